@@ -1,0 +1,25 @@
+# glyphtide_engine_folder(<folder>)
+# Adds the folder's sources to the engine library and builds its tests/
+# folder into one test program registered with CTest.
+function(glyphtide_engine_folder folder)
+  file(GLOB sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  target_sources(glyphtide_engine PRIVATE ${sources})
+
+  if(NOT GLYPHTIDE_BUILD_TESTS)
+    return()
+  endif()
+  file(GLOB test_sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tests/*.cpp)
+  if(NOT test_sources)
+    return()
+  endif()
+  string(REPLACE "/" "_" name ${folder})
+  add_executable(${name}_tests ${test_sources})
+  target_link_libraries(${name}_tests PRIVATE glyphtide_engine GTest::gtest GTest::gmock
+                        glyphtide_test_main)
+  target_compile_definitions(${name}_tests PRIVATE
+    GLYPHTIDE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tests/data")
+  add_test(NAME ${name} COMMAND ${name}_tests)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

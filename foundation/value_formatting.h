@@ -1,0 +1,41 @@
+// How numbers become text and back: "$" hexadecimal display of code points,
+// invariant texts with "." for stored data, display texts in the user's
+// notation, and formatting that never raises.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/exceptions.h"
+#include "foundation/format.h"
+#include "foundation/text.h"
+
+namespace glyphtide {
+
+// Number notation of the user's locale for displayed texts.
+struct TFormatSettings {
+  char16_t DecimalSeparator = u'.';
+  char16_t ThousandSeparator = u',';
+};
+
+// The display settings are read once from the user's locale (LC_ALL,
+// LC_NUMERIC, LANG); tests may replace them.
+const TFormatSettings& DisplayFormatSettings();
+TFormatSettings ReadUserLocaleFormatSettings();
+void SetDisplayFormatSettings(const TFormatSettings& aSettings);
+// The invariant settings: the display settings with "." as decimal separator.
+TFormatSettings InvariantFormatSettings();
+
+TText IntToDisplayStr(int32_t aValue);
+TText RangeToDisplayStr(int32_t aFirst, int32_t aLast);
+TText IntToStrOrEmpty(int32_t aValue);
+int32_t DisplayStrToInt(TTextView aText);
+
+TText FloatToInvariantStr(double aValue);
+double InvariantStrToFloat(TTextView aText);  // raises EConvertError
+double InvariantStrToFloatDef(TTextView aText, double aDefault);
+bool TryInvariantStrToFloat(TTextView aText, double& aValue);
+
+TText FloatToDisplayStr(double aValue, bool aPrecise);
+bool TryDisplayStrToFloat(TTextView aText, double& aValue);
+
+}  // namespace glyphtide

@@ -1,0 +1,47 @@
+// Helpers shared by the test programs.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "foundation/text.h"
+
+namespace glyphtide::testing {
+
+// Prints UTF-16 texts readably in assertion messages.
+inline std::string Show(TTextView aText) { return ToUtf8(aText); }
+
+// A temporary folder removed when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return fPath; }
+
+ private:
+  std::filesystem::path fPath;
+};
+
+// Sets an environment variable for the object's lifetime.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* aName, const std::string& aValue);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string fName;
+  bool fHadValue;
+  std::string fOldValue;
+};
+
+// Runs Debian's python3 with a script; returns its exit code and fills
+// aOutput with what it printed on standard output.
+int RunPython(const std::string& aScript, std::string& aOutput);
+
+}  // namespace glyphtide::testing
