@@ -9,7 +9,9 @@ packages=(
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
   # libraries
-  zlib1g-dev
+  zlib1g-dev libtiff-dev libpng-dev libjpeg62-turbo-dev libgif-dev libpugixml-dev
+  # character data and fonts packed or read at build and test time
+  unicode-data fonts-dejavu-core
   # locales for the locale-independence tests
   locales
   # test oracles
