@@ -2,32 +2,24 @@
 
 #include <iconv.h>
 
-#include <array>
 #include <cerrno>
 #include <map>
 #include <string>
+
+#include "fontdata/ansi_code_page.h"
 
 namespace glyphtide {
 
 namespace {
 
-// Windows-1252 codes 80..9F; the five codes that the code page leaves
-// undefined convert to the C1 controls, as Windows converts them.
-constexpr std::array<char16_t, 32> kAnsiHigh = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+char16_t AnsiByteToUnicode(uint8_t aByte) { return AnsiToText(std::string(1, static_cast<char>(aByte)))[0]; }
 
-char16_t AnsiByteToUnicode(uint8_t aByte) {
-  return aByte >= 0x80 && aByte <= 0x9F ? kAnsiHigh[aByte - 0x80] : aByte;
-}
-
+// The ANSI byte of the character, -1 when it has none.
 int32_t UnicodeToAnsiByte(int32_t aCodepoint) {
-  if ((aCodepoint >= 0 && aCodepoint < 0x80) || (aCodepoint >= 0xA0 && aCodepoint <= 0xFF)) return aCodepoint;
-  for (size_t i = 0; i < kAnsiHigh.size(); ++i) {
-    if (kAnsiHigh[i] == aCodepoint) return static_cast<int32_t>(0x80 + i);
-  }
-  return -1;
+  if (aCodepoint < 0 || aCodepoint > 0xFFFF) return -1;
+  const std::string byte = TextToAnsi(TText(1, static_cast<char16_t>(aCodepoint)));
+  if (byte == "?" && aCodepoint != u'?') return -1;
+  return static_cast<uint8_t>(byte[0]);
 }
 
 std::string IconvName(int32_t aCodePage) {

@@ -269,6 +269,7 @@ const std::array<TMacGlyph, 258> MacGlyphTable = {{
 }};
 
 int32_t MacRomanToUnicode(int32_t aCode) {
+  if (aCode < 0) return -1;
   for (auto it = MacGlyphTable.rbegin(); it != MacGlyphTable.rend(); ++it) {
     if (it->fMacCode == aCode) return it->fUnicode;
   }
