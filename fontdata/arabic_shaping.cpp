@@ -41,7 +41,8 @@ void TUnicodeArabicShapingEntries::ParseArabicShaping(const std::vector<TText>& 
     const TTextView joiningType = TrimDataField(CutDataField(rest, u';'));
     fItems.push_back({static_cast<uint32_t>(*value), JoiningTypeOf(joiningType)});
   }
-  std::stable_sort(fItems.begin(), fItems.end(), [](const auto& a, const auto& b) { return a.CodePoint < b.CodePoint; });
+  std::stable_sort(fItems.begin(), fItems.end(),
+                   [](const auto& a, const auto& b) { return a.CodePoint < b.CodePoint; });
 }
 
 TOpenTypeJoiningTypes TUnicodeArabicShapingEntries::GetArabicShapingEntry(int64_t aCharMapping) const {

@@ -11,10 +11,9 @@ namespace {
 
 std::atomic<const TqvcResourceGroupInline*> gCodePageArchive{nullptr};
 
-constexpr std::array<int32_t, 27> kWindows1252High = {0x0152, 0x0153, 0x0160, 0x0161, 0x0178, 0x017D, 0x017E,
-                                                      0x0192, 0x02C6, 0x02DC, 0x2013, 0x2014, 0x2018, 0x2019,
-                                                      0x201A, 0x201C, 0x201D, 0x201E, 0x2020, 0x2021, 0x2022,
-                                                      0x2026, 0x2030, 0x2039, 0x203A, 0x20AC, 0x2122};
+constexpr std::array<int32_t, 27> kWindows1252High = {
+    0x0152, 0x0153, 0x0160, 0x0161, 0x0178, 0x017D, 0x017E, 0x0192, 0x02C6, 0x02DC, 0x2013, 0x2014, 0x2018, 0x2019,
+    0x201A, 0x201C, 0x201D, 0x201E, 0x2020, 0x2021, 0x2022, 0x2026, 0x2030, 0x2039, 0x203A, 0x20AC, 0x2122};
 
 bool IsAcceptedCodepoint(int32_t aValue) {
   return (aValue >= 32 && aValue <= 126) || (aValue >= 160 && aValue <= 0xD7FF) ||
@@ -29,14 +28,14 @@ struct TRangeBit {
 };
 
 constexpr std::array<TRangeBit, 9> kPlainRange1Bits = {{{1, u"MSWC1250"},
-                                                         {2, u"MSWC1251"},
-                                                         {3, u"MSWC1253"},
-                                                         {4, u"MSWC1254"},
-                                                         {7, u"MSWC1257"},
-                                                         {8, u"MSWC1258"},
-                                                         {16, u"MSWC874"},
-                                                         {29, u"MCROMAN"},
-                                                         {30, u"OEM"}}};
+                                                        {2, u"MSWC1251"},
+                                                        {3, u"MSWC1253"},
+                                                        {4, u"MSWC1254"},
+                                                        {7, u"MSWC1257"},
+                                                        {8, u"MSWC1258"},
+                                                        {16, u"MSWC874"},
+                                                        {29, u"MCROMAN"},
+                                                        {30, u"OEM"}}};
 
 constexpr std::array<const char16_t*, 16> kRange2Keys = {
     u"MSWC869", u"MSWC866", u"MSWC865", u"MSWC864", u"MSWC863", u"MSWC862", u"MSWC861", u"MSWC860",
@@ -119,8 +118,7 @@ bool TCodePages::CoversCodePage(TTextView aKey, const ICodePageFont& aFontContai
   }
 }
 
-uint32_t TCodePages::CalculatedCodePageRange1(const ICodePageFont& aFontContainerList,
-                                              uint32_t aCurrenTCodePageRange) {
+uint32_t TCodePages::CalculatedCodePageRange1(const ICodePageFont& aFontContainerList, uint32_t aCurrenTCodePageRange) {
   if (aFontContainerList.IsSymbolFont()) return Bit(31);
   const auto covers = [&](const char16_t* aKey) { return CoversCodePage(aKey, aFontContainerList); };
   const auto present = [&](int aBit) { return (aCurrenTCodePageRange & Bit(aBit)) != 0; };

@@ -75,7 +75,8 @@ bool SameAsciiName(const std::string& aName, TTextView aWanted) {
 void WriteResourceArchive(const std::vector<TResourceArchiveEntry>& aEntries, TStream& aArchive) {
   if (aEntries.size() > std::numeric_limits<uint16_t>::max()) throw EWriteError(u"Too many resource entries");
   uint64_t directorySize = 2;
-  for (const TResourceArchiveEntry& entry : aEntries) directorySize += 4 + entry.fName.size() + entry.fSource.size() + 8;
+  for (const TResourceArchiveEntry& entry : aEntries)
+    directorySize += 4 + entry.fName.size() + entry.fSource.size() + 8;
   uint64_t offset = directorySize;
   for (const TResourceArchiveEntry& entry : aEntries) offset += entry.fData.size();
   if (offset > std::numeric_limits<uint32_t>::max()) throw EWriteError(u"Resource archive is too large");

@@ -6,13 +6,14 @@
 
 #include "fontdata/code_page_conversion.h"
 #include "fontdata/data_file_text.h"
+#include "fontdata/integer_list.h"
 
 namespace glyphtide {
 
 namespace {
 
 constexpr std::array<const char16_t*, 23> kBidiAbbreviations = {
-    u"L", u"R",   u"AL", u"EN", u"ES",  u"ET",  u"AN",  u"CS",  u"NSM", u"BN",  u"B",  u"S",
+    u"L",  u"R",  u"AL",  u"EN",  u"ES",  u"ET",  u"AN",  u"CS",  u"NSM", u"BN",  u"B",  u"S",
     u"WS", u"ON", u"LRE", u"LRO", u"RLE", u"RLO", u"PDF", u"LRI", u"RLI", u"FSI", u"PDI"};
 
 struct TDecompositionTag {
@@ -54,8 +55,8 @@ TDecompositionType DecompositionTypeFromTag(TTextView aTag) {
 }
 
 bool KeepsMapping(TDecompositionType aType) {
-  return aType == dtCanonical || aType == dtInitial || aType == dtMedial || aType == dtFinal ||
-         aType == dtIsolated || aType == dtCompatibility;
+  return aType == dtCanonical || aType == dtInitial || aType == dtMedial || aType == dtFinal || aType == dtIsolated ||
+         aType == dtCompatibility;
 }
 
 // Reads the decomposition field into the mapping; false when a code point
@@ -132,7 +133,9 @@ bool IsRangeLast(const TUnicodeMapping& aMapping) {
   return StartsWith(aMapping.UnicodeName, u"<") && EndsWith(aMapping.UnicodeName, u", Last>");
 }
 
-uint64_t MappingKey(int32_t a, int32_t b) { return static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b); }
+uint64_t MappingKey(int32_t a, int32_t b) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b);
+}
 
 bool InList(int64_t aValue) {
   static constexpr int32_t kSingles[] = {0x0020, 0x00A0, 0x1680, 0x180E, 0x2011, 0x205F, 0x3000, 0xFEFF,
@@ -143,6 +146,46 @@ bool InList(int64_t aValue) {
   return (aValue >= 0x2000 && aValue <= 0x200F) || (aValue >= 0x2028 && aValue <= 0x202F) ||
          (aValue >= 0x2060 && aValue <= 0x2063) || (aValue >= 0xFE00 && aValue <= 0xFE0F) ||
          (aValue >= 0xFFF9 && aValue <= 0xFFFD);
+}
+
+// The class of a code point, none when the database has no entry for it.
+std::optional<int32_t> CombiningClass(int32_t aCodepoint, const TUnicodeNames* aNames) {
+  const TUnicodeMapping* mapping = aNames ? aNames->GetUnicodeCodePointInfo(aCodepoint) : nullptr;
+  if (!mapping) return std::nullopt;
+  return mapping->CanonicalCombiningClass;
+}
+
+// Writes aValues back, changing only the items that differ.
+void StoreList(TIntegerList& aList, const std::vector<int32_t>& aValues) {
+  for (int32_t i = 0; i < aList.Count(); ++i) {
+    if (aList[i] != aValues[i]) aList.SetItem(i, aValues[i]);
+  }
+}
+
+void MoveItem(std::vector<int32_t>& aValues, size_t aFrom, size_t aTo) {
+  const int32_t value = aValues[aFrom];
+  aValues.erase(aValues.begin() + static_cast<std::ptrdiff_t>(aFrom));
+  aValues.insert(aValues.begin() + static_cast<std::ptrdiff_t>(aTo), value);
+}
+
+void MoveModifierMarks(std::vector<int32_t>& aMarks, const std::vector<int32_t>& aClasses, int32_t aClass) {
+  std::vector<int32_t> classes = aClasses;
+  size_t k = 0;
+  bool stop = false;
+  for (size_t i = 0; i < aMarks.size(); ++i) {
+    if (classes[i] != aClass) {
+      k = 0;
+      stop = false;
+    } else if (!stop) {
+      if (IsArabicModifierMark(aMarks[i])) {
+        MoveItem(aMarks, i, k);
+        MoveItem(classes, i, k);
+        ++k;
+      } else {
+        stop = true;
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -183,9 +226,8 @@ void TUnicodeNames::ParseUnicodeData(const std::vector<TText>& aLines) {
   for (const TText& line : aLines) {
     if (auto mapping = ParseUnicodeDataLine(line)) fItems.push_back(std::move(*mapping));
   }
-  std::stable_sort(fItems.begin(), fItems.end(), [](const TUnicodeMapping& a, const TUnicodeMapping& b) {
-    return a.UnicodeValue < b.UnicodeValue;
-  });
+  std::stable_sort(fItems.begin(), fItems.end(),
+                   [](const TUnicodeMapping& a, const TUnicodeMapping& b) { return a.UnicodeValue < b.UnicodeValue; });
   BuildCanonicals();
   fRanges.clear();
   for (size_t i = 0; i + 1 < fItems.size(); ++i) {
@@ -265,6 +307,56 @@ bool IsInvisibleCodepoint(int64_t aValue, const TUnicodeNames* aNames) {
   if (!aNames || aValue > INT32_MAX) return false;
   const TUnicodeMapping* mapping = aNames->GetUnicodeCodePointInfo(static_cast<int32_t>(aValue));
   return mapping && (mapping->GeneralCategory == gcControl || mapping->GeneralCategory == gcFormat);
+}
+
+void NFCReorder(TIntegerList& aList, const TUnicodeNames* aNames) {
+  std::vector<int32_t> values = aList.Values();
+  std::vector<std::optional<int32_t>> classes;
+  classes.reserve(values.size());
+  for (int32_t v : values) classes.push_back(CombiningClass(v, aNames));
+  // Insertion sort: an item moves left only past known items of a greater
+  // class, which keeps equal classes in order and stops at unknown items.
+  for (size_t i = 1; i < values.size(); ++i) {
+    for (size_t j = i; j > 0 && classes[j] && classes[j - 1] && *classes[j] < *classes[j - 1]; --j) {
+      std::swap(values[j], values[j - 1]);
+      std::swap(classes[j], classes[j - 1]);
+    }
+  }
+  StoreList(aList, values);
+}
+
+bool IsArabicModifierMark(int32_t aCodepoint) {
+  switch (aCodepoint) {
+    case 0x0654:
+    case 0x0655:
+    case 0x0658:
+    case 0x06DC:
+    case 0x06E3:
+    case 0x06E7:
+    case 0x06E8:
+    case 0x08D3:
+    case 0x08F3:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void ReorderArabicMarks(TIntegerList& aList, const TUnicodeNames* aNames) {
+  if (aList.Count() == 0) return;
+  std::vector<int32_t> marks(aList.Values().begin() + 1, aList.Values().end());
+  const auto classOf = [&](int32_t v) { return CombiningClass(v, aNames).value_or(0); };
+
+  std::stable_partition(marks.begin(), marks.end(), [&](int32_t v) { return classOf(v) == 33; });
+  for (int32_t markClass : {230, 220}) {
+    std::vector<int32_t> classes;
+    for (int32_t v : marks) classes.push_back(classOf(v));
+    MoveModifierMarks(marks, classes, markClass);
+  }
+
+  std::vector<int32_t> values{aList[0]};
+  values.insert(values.end(), marks.begin(), marks.end());
+  StoreList(aList, values);
 }
 
 }  // namespace glyphtide

@@ -13,6 +13,8 @@
 
 namespace glyphtide {
 
+class TIntegerList;
+
 class TCanonical {
  public:
   int32_t fUnicodeValue = 0;
@@ -94,5 +96,20 @@ const TUnicodeNames* UnicodeNames();
 // True for blanks, controls, format characters and the other code points
 // that show no ink. Uses aNames, else the process-wide database.
 bool IsInvisibleCodepoint(int64_t aValue, const TUnicodeNames* aNames = UnicodeNames());
+
+// Sorts the code points by canonical combining class, ascending; entries of
+// equal class keep their order. A code point without an entry compares
+// equal to every other, so nothing moves across it.
+void NFCReorder(TIntegerList& aList, const TUnicodeNames* aNames = UnicodeNames());
+
+// The Arabic modifier combining marks U+0654, 0655, 0658, 06DC, 06E3, 06E7,
+// 06E8, 08D3 and 08F3.
+bool IsArabicModifierMark(int32_t aCodepoint);
+
+// Reorders the marks after the base (the first entry) for Arabic shaping,
+// after NFCReorder: shaddas (class 33) first, then the modifier marks of
+// class 230 and then of class 220 to the front of their run. Code points
+// without an entry count as class 0. The list must not be empty.
+void ReorderArabicMarks(TIntegerList& aList, const TUnicodeNames* aNames = UnicodeNames());
 
 }  // namespace glyphtide

@@ -61,7 +61,8 @@ void TUnicodeScripts::ParseScripts(const std::vector<TText>& aLines) {
     AddScriptTag(script->Script);
     fItems.push_back(std::move(script));
   }
-  std::stable_sort(fItems.begin(), fItems.end(), [](const auto& a, const auto& b) { return a->StartCode < b->StartCode; });
+  std::stable_sort(fItems.begin(), fItems.end(),
+                   [](const auto& a, const auto& b) { return a->StartCode < b->StartCode; });
 }
 
 void TUnicodeScripts::AddScriptTag(TScriptValue aScript) {

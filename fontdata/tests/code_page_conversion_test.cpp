@@ -75,7 +75,7 @@ TEST(CodePageConversion, CodesWithoutCharactersAndCharactersWithoutCodes) {
   EXPECT_EQ(UnicodeToCodePageCode(0x41, 936), 0x41);
   EXPECT_EQ(CodePageCodeToUnicode(-1, 932), -1);
   EXPECT_EQ(CodePageCodeToUnicode(0x10000, 932), -1);
-  EXPECT_EQ(CodePageCodeToUnicode(0x81, 932), -1);  // lead byte alone
+  EXPECT_EQ(CodePageCodeToUnicode(0x81, 932), -1);    // lead byte alone
   EXPECT_EQ(CodePageCodeToUnicode(0x41, 99999), -1);  // unknown code page
   EXPECT_EQ(UnicodeToCodePageCode(0x41, 99999), -1);
   EXPECT_EQ(UnicodeToCodePageString(u"A\u0E01B", 932), u"A?B");
@@ -84,11 +84,10 @@ TEST(CodePageConversion, CodesWithoutCharactersAndCharactersWithoutCodes) {
 
 TEST(CodePageConversion, AnsiCodePageAgreesWithPythonsCp1252) {
   std::string output;
-  ASSERT_EQ(testing::RunPython(
-                "for b in range(256):\n"
-                "    try: print('%X' % ord(bytes([b]).decode('cp1252')))\n"
-                "    except UnicodeDecodeError: print('-')\n",
-                output),
+  ASSERT_EQ(testing::RunPython("for b in range(256):\n"
+                               "    try: print('%X' % ord(bytes([b]).decode('cp1252')))\n"
+                               "    except UnicodeDecodeError: print('-')\n",
+                               output),
             0);
   std::istringstream lines(output);
   for (int32_t b = 0; b < 256; ++b) {

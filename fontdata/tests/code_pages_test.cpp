@@ -49,8 +49,7 @@ class FakeFont : public ICodePageFont {
 // Publishes an archive for one test and withdraws it afterwards.
 class PublishedArchive {
  public:
-  explicit PublishedArchive(const std::vector<TResourceArchiveEntry>& aEntries)
-      : fPrevious(CodePageArchive()) {
+  explicit PublishedArchive(const std::vector<TResourceArchiveEntry>& aEntries) : fPrevious(CodePageArchive()) {
     WriteResourceArchive(aEntries, fGroup.Resource().MemoryStream());
     SetCodePageArchive(&fGroup);
   }
@@ -123,7 +122,8 @@ TEST(CodePageList, ParsesTheRepertoireLines) {
   testing::TempDir dir;
   fromFile.LoadFromFile(dir.path() / "missing.dat");
   EXPECT_EQ(fromFile.Count(), 0);
-  std::ofstream(dir.path() / "small.dat") << "\xEF\xBB\xBF" << "0001;0101\r\n0002;0102\r\n";
+  std::ofstream(dir.path() / "small.dat") << "\xEF\xBB\xBF"
+                                          << "0001;0101\r\n0002;0102\r\n";
   fromFile.LoadFromFile(dir.path() / "small.dat");
   EXPECT_EQ(Items(fromFile), (std::vector<int32_t>{0x101, 0x102}));
 }
@@ -141,10 +141,10 @@ TEST(CodePageList, GeneratedRepertoiresHaveTheExpectedSizes) {
   testing::LoadedFontData();
   const TqvcResourceGroupInline* archive = CodePageArchive();
   ASSERT_NE(archive, nullptr);
-  const std::pair<const char16_t*, int32_t> cases[] = {
-      {u"MSWC1254", 6},    {u"MSWC1258", 14},   {u"MCROMAN", 24},    {u"MSWC850", 31},    {u"MSWC1250", 53},
-      {u"OEM", 73},        {u"MSWC932", 7771},  {u"MSWC936", 21763}, {u"MSWC949", 17004}, {u"MSWC950", 13488},
-      {u"MSWC1252", 0},    {u"MSWC1361", 0}};
+  const std::pair<const char16_t*, int32_t> cases[] = {{u"MSWC1254", 6},    {u"MSWC1258", 14},   {u"MCROMAN", 24},
+                                                       {u"MSWC850", 31},    {u"MSWC1250", 53},   {u"OEM", 73},
+                                                       {u"MSWC932", 7771},  {u"MSWC936", 21763}, {u"MSWC949", 17004},
+                                                       {u"MSWC950", 13488}, {u"MSWC1252", 0},    {u"MSWC1361", 0}};
   for (const auto& [key, size] : cases) {
     TMemoryStream data;
     archive->SaveResourceToStream(TText(key) + u".dat", data);
@@ -166,7 +166,7 @@ TEST(CodePages, CoverageThresholds) {
     int32_t fMapped;
     bool fCovered;
   };
-  const TCase cases[] = {{u"SMALL", 82, true},  {u"SMALL", 81, false}, {u"SMALL", 100, true}, {u"SMALL", 0, false},
+  const TCase cases[] = {{u"SMALL", 82, true},  {u"SMALL", 81, false},  {u"SMALL", 100, true}, {u"SMALL", 0, false},
                          {u"LARGE", 140, true}, {u"LARGE", 139, false}, {u"LARGE", 1000, true}};
   for (const TCase& c : cases) {
     FakeFont font;
@@ -219,11 +219,12 @@ class CodePageBits : public ::testing::Test {
     return Repertoire(0x10000 + index * 16, 10);
   }
 
-  CodePageBits() : fArchive([] {
-    std::vector<TResourceArchiveEntry> entries;
-    for (const std::string& key : Keys()) entries.push_back(RepertoireEntry(key, CodesOf(key)));
-    return entries;
-  }()) {}
+  CodePageBits()
+      : fArchive([] {
+          std::vector<TResourceArchiveEntry> entries;
+          for (const std::string& key : Keys()) entries.push_back(RepertoireEntry(key, CodesOf(key)));
+          return entries;
+        }()) {}
 
   static FakeFont Covering(std::initializer_list<const char*> aKeys) {
     FakeFont font;
@@ -239,12 +240,11 @@ class CodePageBits : public ::testing::Test {
 TEST_F(CodePageBits, Range1BitsFollowTheCoveredCodePages) {
   const FakeFont font = Covering({"MSWC1250", "MSWC1251", "MSWC1253", "MSWC1254", "MSWC1257", "MSWC1258", "MSWC874",
                                   "MCROMAN", "OEM", "MSWC1255", "MSWC1256"});
-  EXPECT_EQ(TCodePages::CalculatedCodePageRange1(font, 0),
-            Bit(0) | Bit(1) | Bit(2) | Bit(3) | Bit(4) | Bit(5) | Bit(6) | Bit(7) | Bit(8) | Bit(16) | Bit(29) |
-                Bit(30));
+  EXPECT_EQ(TCodePages::CalculatedCodePageRange1(font, 0), Bit(0) | Bit(1) | Bit(2) | Bit(3) | Bit(4) | Bit(5) |
+                                                               Bit(6) | Bit(7) | Bit(8) | Bit(16) | Bit(29) | Bit(30));
   EXPECT_EQ(TCodePages::CalculatedCodePageRange1(Covering({}), 0), Bit(0));
-  EXPECT_EQ(TCodePages::CalculatedCodePageRange1(Covering({"MSWC1251"}), 0xFFFFFFFF & ~Bit(17) & ~Bit(18) & ~Bit(19) &
-                                                                             ~Bit(20) & ~Bit(21)),
+  EXPECT_EQ(TCodePages::CalculatedCodePageRange1(Covering({"MSWC1251"}),
+                                                 0xFFFFFFFF & ~Bit(17) & ~Bit(18) & ~Bit(19) & ~Bit(20) & ~Bit(21)),
             Bit(0) | Bit(2));
   EXPECT_EQ(TCodePages::CalculatedCodePageRange1(Covering({}), Bit(21)), Bit(0) | Bit(21));
 }

@@ -74,8 +74,8 @@ print(" ".join("%X" % ord(bytes([c]).decode("mac_roman")) for c in range(128, 25
 
 TEST(MacRoman, TextConversions) {
   EXPECT_EQ(StringToMacRomanBytes(u"A\u00C4\u20AC\r\n\u2126"), std::string("A\x80\xDB\r\n\xBD"));
-  EXPECT_EQ(StringToMacRomanBytes(u"\u0141x"), "?x");       // no Mac code: "?" through the ANSI code page
-  EXPECT_EQ(StringToMacRomanBytes(u"\u00A6"), "");          // an ANSI character without a Mac code
+  EXPECT_EQ(StringToMacRomanBytes(u"\u0141x"), "?x");  // no Mac code: "?" through the ANSI code page
+  EXPECT_EQ(StringToMacRomanBytes(u"\u00A6"), "");     // an ANSI character without a Mac code
   EXPECT_EQ(StringToMacRomanBytes(std::u16string(u"a\0b", 3)), "ab");
   EXPECT_EQ(StringToMacRomanBytes(u"\U0001F600"), "?");
 

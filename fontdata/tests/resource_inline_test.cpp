@@ -124,8 +124,8 @@ TEST(ResourceInline, ArchiveEntriesFollowTheDirectoryInOrder) {
   TMemoryStream archive;
   WriteResourceArchive({{"ab", "s", Bytes("xyz")}, {"c", "", Bytes("Q")}}, archive);
   // count, ("ab", "s", offset, size), ("c", "", offset, size), bytes
-  const std::vector<uint8_t> expected = {2, 0, 2, 0, 'a', 'b', 1, 0, 's', 30, 0, 0, 0, 3, 0, 0, 0,
-                                         1, 0, 'c', 0, 0, 33, 0, 0, 0, 1, 0, 0, 0, 'x', 'y', 'z', 'Q'};
+  const std::vector<uint8_t> expected = {2, 0, 2,   0, 'a', 'b', 1, 0, 's', 30, 0, 0, 0, 3,   0,   0,   0,
+                                         1, 0, 'c', 0, 0,   33,  0, 0, 0,   1,  0, 0, 0, 'x', 'y', 'z', 'Q'};
   EXPECT_EQ(archive.Bytes(), expected);
   const auto records = ReadResourceArchiveDirectory(archive.Memory(), archive.Bytes().size());
   ASSERT_EQ(records.size(), 2u);

@@ -98,7 +98,8 @@ TEST(UnicodeBlocks, BlockSizesAndUndefinedCodepoints) {
   };
   const TCase cases[] = {{0x41, false},  {0x44, true},    {0x00, true},   {0x4E01, false}, {0xE012, false},
                          {0xE013, true}, {0xA000, false}, {0x1234, true}, {0x10000, true}};
-  for (const TCase& c : cases) EXPECT_EQ(blocks.IsUndefinedCodepoint(c.fValue, &names), c.fUndefined) << std::hex << c.fValue;
+  for (const TCase& c : cases)
+    EXPECT_EQ(blocks.IsUndefinedCodepoint(c.fValue, &names), c.fUndefined) << std::hex << c.fValue;
   EXPECT_FALSE(TUnicodeBlocks().IsUndefinedCodepoint(0x1234, &names));
 }
 
@@ -215,8 +216,8 @@ TEST(UnicodePlanes, BuiltFromTheLoadedBlocks) {
   const int32_t smp = planes.GetPlaneIndex(1);
   ASSERT_GE(smp, 0);
   EXPECT_EQ(planes[smp].PlaneName, u"Supplementary Multilingual Plane");
-  EXPECT_EQ(planes[smp].StartCode, 0x10000);   // Linear B Syllabary
-  EXPECT_EQ(planes[smp].EndCode, 0x1FBFF);     // Symbols for Legacy Computing
+  EXPECT_EQ(planes[smp].StartCode, 0x10000);  // Linear B Syllabary
+  EXPECT_EQ(planes[smp].EndCode, 0x1FBFF);    // Symbols for Legacy Computing
   EXPECT_TRUE(planes.PlaneExists(14));
   EXPECT_FALSE(planes.PlaneExists(4));
   EXPECT_EQ(UnicodePlanes(), &planes);

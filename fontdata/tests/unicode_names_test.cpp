@@ -155,8 +155,8 @@ print("\n".join(r[1] for r in rows))
     ours << buffer << ToUtf8(m.UnicodeName);
     std::snprintf(buffer, sizeof(buffer), ";%d;%d;%d;%d;%d,%d,%d,%d;%d;%d\n", static_cast<int>(m.GeneralCategory),
                   m.CanonicalCombiningClass, static_cast<int>(m.BidiClass), static_cast<int>(m.DecompositionType),
-                  m.DecompositionMapping1, m.DecompositionMapping2, m.DecompositionMapping3,
-                  m.DecompositionMapping4, m.UppercaseMapping, m.LowercaseMapping);
+                  m.DecompositionMapping1, m.DecompositionMapping2, m.DecompositionMapping3, m.DecompositionMapping4,
+                  m.UppercaseMapping, m.LowercaseMapping);
     ours << buffer;
   }
   std::istringstream expected(output), actual(ours.str());
@@ -264,9 +264,9 @@ TEST(UnicodeNames, InvisibleCodepoints) {
     bool fWithData;
     bool fWithoutData;
   };
-  const TCase cases[] = {{0x41, false, false},  {0x7F, true, true},    {0xAD, true, true},     {0x200B, true, true},
-                         {0xFEFF, true, true},  {0x20, true, true},    {0xA0, true, true},     {0xA1, false, false},
-                         {0x3164, true, true},  {0xFFFC, true, true},  {0xFFFE, false, false}, {0xFE0F, true, true},
+  const TCase cases[] = {{0x41, false, false},  {0x7F, true, true},     {0xAD, true, true},     {0x200B, true, true},
+                         {0xFEFF, true, true},  {0x20, true, true},     {0xA0, true, true},     {0xA1, false, false},
+                         {0x3164, true, true},  {0xFFFC, true, true},   {0xFFFE, false, false}, {0xFE0F, true, true},
                          {0x600, true, false},  {0xE0001, true, false}, {0x1D173, true, false}, {-5, true, true},
                          {0x4E01, false, false}};
   for (const TCase& c : cases) {

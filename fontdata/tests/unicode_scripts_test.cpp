@@ -199,9 +199,9 @@ TEST(UnicodeArabicShaping, ReadsJoiningTypes) {
   entries.LoadFromStream(data);
   ASSERT_EQ(entries.Count(), 7);
   const std::pair<int64_t, TOpenTypeJoiningTypes> cases[] = {
-      {0x628, OTJTDualJoining}, {0x627, OTJTRightJoining}, {0x640, OTJTJoinCausing}, {0x610, OTJTTransparent},
-      {0xA872, OTJTLeftJoining}, {0x600, OTJTNonJoining}, {0x601, OTJTUndefined},  {0x41, OTJTUndefined},
-      {-1, OTJTUndefined}};
+      {0x628, OTJTDualJoining}, {0x627, OTJTRightJoining}, {0x640, OTJTJoinCausing},
+      {0x610, OTJTTransparent}, {0xA872, OTJTLeftJoining}, {0x600, OTJTNonJoining},
+      {0x601, OTJTUndefined},   {0x41, OTJTUndefined},     {-1, OTJTUndefined}};
   for (const auto& [code, type] : cases) EXPECT_EQ(entries.GetArabicShapingEntry(code), type) << std::hex << code;
 
   testing::TempDir dir;
