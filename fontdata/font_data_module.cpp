@@ -1,0 +1,116 @@
+#include "fontdata/font_data_module.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "fontdata/code_pages.h"
+#include "fontdata/embedded_resources.h"
+
+namespace glyphtide {
+
+namespace {
+
+std::mutex gModuleLock;
+std::unique_ptr<TdmGlobalNon> gModule;
+std::atomic<TdmGlobalNon*> gCurrent{nullptr};
+
+// Loads aList from the file of the Unicode folder when it is there, else
+// from the packed resource's payload.
+template <class TList>
+void LoadCharacterData(TList& aList, const std::filesystem::path& aUnicodeFolder, const char* aFileName,
+                       const TqvcResourceInline& aResource) {
+  if (!aUnicodeFolder.empty()) {
+    std::error_code error;
+    const std::filesystem::path file = aUnicodeFolder / aFileName;
+    if (std::filesystem::is_regular_file(file, error)) {
+      aList.LoadFromFile(file);
+      return;
+    }
+  }
+  TMemoryStream& data = aResource.Resource().MemoryStream();
+  data.SetPosition(0);
+  aList.LoadFromStream(data);
+}
+
+}  // namespace
+
+TdmGlobalNon::TdmGlobalNon()
+    : fUnicodeOMPL(std::make_unique<TUnicodeOMPL>()),
+      fArabicShapingEntries(std::make_unique<TUnicodeArabicShapingEntries>()),
+      fScripts(std::make_unique<TUnicodeScripts>()),
+      fNames(std::make_unique<TUnicodeNames>()),
+      fBlocks(std::make_unique<TUnicodeBlocks>()),
+      fPlanes(std::make_unique<TUnicodePlanes>()) {
+  for (TqvcResourceInline* resource : {static_cast<TqvcResourceInline*>(&fqvcrgiCodepages), &friOmpl, &friUnicode,
+                                       &friScripts, &friBlocks, &friArabicShaping}) {
+    LoadEmbeddedResource(*resource, resource->Name());
+  }
+  SetCodePageArchive(&fqvcrgiCodepages);
+}
+
+TdmGlobalNon::~TdmGlobalNon() {
+  if (CodePageArchive() == &fqvcrgiCodepages) SetCodePageArchive(nullptr);
+  fPlanes.reset();
+  fBlocks.reset();
+  fNames.reset();
+  fScripts.reset();
+  fArabicShapingEntries.reset();
+  fUnicodeOMPL.reset();
+}
+
+void TdmGlobalNon::InitFontData(const std::filesystem::path& aUnicodeFolder) {
+  LoadCharacterData(*fUnicodeOMPL, aUnicodeFolder, "BidiMirroring.txt", friOmpl);
+  LoadCharacterData(*fArabicShapingEntries, aUnicodeFolder, "ArabicShaping.txt", friArabicShaping);
+  LoadCharacterData(*fScripts, aUnicodeFolder, "Scripts.txt", friScripts);
+  LoadCharacterData(*fNames, aUnicodeFolder, "UnicodeData.txt", friUnicode);
+  LoadCharacterData(*fBlocks, aUnicodeFolder, "Blocks.txt", friBlocks);
+  fBlocks->CalculateBlockSizes(*fNames);
+  fPlanes->FromBlocks(*fBlocks);
+}
+
+void InitFontData(const std::filesystem::path& aUnicodeFolder) {
+  std::lock_guard guard(gModuleLock);
+  if (!gModule) gModule = std::make_unique<TdmGlobalNon>();
+  gModule->InitFontData(aUnicodeFolder);
+  gCurrent = gModule.get();
+}
+
+void FreeFontData() {
+  std::lock_guard guard(gModuleLock);
+  gCurrent = nullptr;
+  gModule.reset();
+}
+
+TdmGlobalNon* GlobalDataModule() { return gCurrent; }
+
+const TUnicodeNames* UnicodeNames() {
+  const TdmGlobalNon* module = gCurrent;
+  return module ? &module->Names() : nullptr;
+}
+
+const TUnicodeScripts* UnicodeScripts() {
+  const TdmGlobalNon* module = gCurrent;
+  return module ? &module->Scripts() : nullptr;
+}
+
+const TUnicodeBlocks* UnicodeBlocks() {
+  const TdmGlobalNon* module = gCurrent;
+  return module ? &module->Blocks() : nullptr;
+}
+
+const TUnicodePlanes* UnicodePlanes() {
+  const TdmGlobalNon* module = gCurrent;
+  return module ? &module->Planes() : nullptr;
+}
+
+const TUnicodeOMPL* UnicodeOMPL() {
+  const TdmGlobalNon* module = gCurrent;
+  return module ? &module->UnicodeOMPL() : nullptr;
+}
+
+const TUnicodeArabicShapingEntries* UnicodeArabicShapingEntries() {
+  const TdmGlobalNon* module = gCurrent;
+  return module ? &module->ArabicShapingEntries() : nullptr;
+}
+
+}  // namespace glyphtide

@@ -1,0 +1,72 @@
+// The character data of the global data module: the resources that the
+// build packs into the program, the process-wide character-data objects
+// (reached through UnicodeNames(), UnicodeScripts(), UnicodeBlocks(),
+// UnicodePlanes(), UnicodeOMPL(), UnicodeArabicShapingEntries() and
+// CodePageArchive()) and their loading at program start.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "fontdata/arabic_shaping.h"
+#include "fontdata/resource_inline.h"
+#include "fontdata/unicode_blocks.h"
+#include "fontdata/unicode_mirroring.h"
+#include "fontdata/unicode_names.h"
+#include "fontdata/unicode_planes.h"
+#include "fontdata/unicode_scripts.h"
+
+namespace glyphtide {
+
+class TdmGlobalNon : public TObjectEx {
+ public:
+  // Reads the packed resources, publishes the code-page archive and creates
+  // the character-data objects empty.
+  TdmGlobalNon();
+  // Withdraws the code-page archive and frees the objects in reverse order.
+  ~TdmGlobalNon() override;
+  TdmGlobalNon(const TdmGlobalNon&) = delete;
+  TdmGlobalNon& operator=(const TdmGlobalNon&) = delete;
+
+  // Loads the mirroring pairs, the Arabic joining types, the scripts, the
+  // character database and the blocks, each from "ArabicShaping.txt",
+  // "Scripts.txt", "UnicodeData.txt", "Blocks.txt" or "BidiMirroring.txt"
+  // in aUnicodeFolder when that file exists there, else from the packed
+  // copy; then counts the block sizes and builds the planes.
+  void InitFontData(const std::filesystem::path& aUnicodeFolder = {});
+
+  const TqvcResourceGroupInline& qvcrgiCodepages() const { return fqvcrgiCodepages; }
+
+  TUnicodeOMPL& UnicodeOMPL() const { return *fUnicodeOMPL; }
+  TUnicodeArabicShapingEntries& ArabicShapingEntries() const { return *fArabicShapingEntries; }
+  TUnicodeScripts& Scripts() const { return *fScripts; }
+  TUnicodeNames& Names() const { return *fNames; }
+  TUnicodeBlocks& Blocks() const { return *fBlocks; }
+  TUnicodePlanes& Planes() const { return *fPlanes; }
+
+ private:
+  TqvcResourceGroupInline fqvcrgiCodepages{u"qvcrgiCodepages"};
+  TqvcResourceInline friOmpl{u"riOmpl"};
+  TqvcResourceInline friUnicode{u"riUnicode"};
+  TqvcResourceInline friScripts{u"riScripts"};
+  TqvcResourceInline friBlocks{u"riBlocks"};
+  TqvcResourceInline friArabicShaping{u"riArabicShaping"};
+
+  std::unique_ptr<TUnicodeOMPL> fUnicodeOMPL;
+  std::unique_ptr<TUnicodeArabicShapingEntries> fArabicShapingEntries;
+  std::unique_ptr<TUnicodeScripts> fScripts;
+  std::unique_ptr<TUnicodeNames> fNames;
+  std::unique_ptr<TUnicodeBlocks> fBlocks;
+  std::unique_ptr<TUnicodePlanes> fPlanes;
+};
+
+// Creates the process-wide data module when there is none and loads the
+// character data into it. The program runs it at start, before any thread
+// reads the data; tests run it in their set-up. Running it again reloads.
+void InitFontData(const std::filesystem::path& aUnicodeFolder = {});
+// Frees the process-wide data module; the accessors then give none.
+void FreeFontData();
+// The process-wide data module, none before InitFontData.
+TdmGlobalNon* GlobalDataModule();
+
+}  // namespace glyphtide

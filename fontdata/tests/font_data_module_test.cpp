@@ -1,0 +1,63 @@
+#include "fontdata/font_data_module.h"
+
+#include <fstream>
+
+#include "fontdata/code_pages.h"
+#include "fontdata/tests/character_data_support.h"
+#include "testing/test_support.h"
+
+namespace glyphtide {
+namespace {
+
+TEST(FontDataModule, InitFontDataLoadsEveryList) {
+  const TdmGlobalNon& data = testing::LoadedFontData();
+  EXPECT_EQ(GlobalDataModule(), &data);
+  EXPECT_EQ(UnicodeNames(), &data.Names());
+  EXPECT_GT(data.Names().Count(), 34000);
+  EXPECT_GT(data.Scripts().Count(), 2000);
+  EXPECT_GT(data.Blocks().Count(), 300);
+  EXPECT_EQ(data.Planes().MinPlane(), 0);
+  EXPECT_GT(data.UnicodeOMPL().Count(), 400);
+  EXPECT_GT(data.ArabicShapingEntries().Count(), 500);
+  EXPECT_EQ(CodePageArchive(), &data.qvcrgiCodepages());
+  EXPECT_EQ(data.Blocks().GetUnicodeBlock(0x41)->Size, 95);  // block sizes are counted
+}
+
+TEST(FontDataModule, FilesOfTheUnicodeFolderReplaceThePackedCopies) {
+  testing::LoadedFontData();
+  testing::TempDir dir;
+  std::ofstream(dir.path() / "UnicodeData.txt") << "0041;LATIN CAPITAL LETTER A;Lu;0;L;;;;;N;;;;0061;\n"
+                                                   "0042;LATIN CAPITAL LETTER B;Lu;0;L;;;;;N;;;;0062;\n";
+  std::ofstream(dir.path() / "Blocks.txt") << "0000..007F; Basic Latin\n";
+  InitFontData(dir.path());
+  const TdmGlobalNon& data = *GlobalDataModule();
+  EXPECT_EQ(data.Names().Count(), 2);
+  ASSERT_EQ(data.Blocks().Count(), 1);
+  EXPECT_EQ(data.Blocks()[0].Size, 2);
+  EXPECT_EQ(data.Planes().Count(), 1);
+  EXPECT_GT(data.Scripts().Count(), 2000);  // no Scripts.txt there: the packed copy
+  EXPECT_GT(data.UnicodeOMPL().Count(), 400);
+
+  InitFontData();
+  EXPECT_GT(GlobalDataModule()->Names().Count(), 34000);
+}
+
+TEST(FontDataModule, FreeingWithdrawsTheProcessWideObjects) {
+  testing::LoadedFontData();
+  FreeFontData();
+  EXPECT_EQ(GlobalDataModule(), nullptr);
+  EXPECT_EQ(UnicodeNames(), nullptr);
+  EXPECT_EQ(UnicodeScripts(), nullptr);
+  EXPECT_EQ(UnicodeBlocks(), nullptr);
+  EXPECT_EQ(UnicodePlanes(), nullptr);
+  EXPECT_EQ(UnicodeOMPL(), nullptr);
+  EXPECT_EQ(UnicodeArabicShapingEntries(), nullptr);
+  EXPECT_EQ(CodePageArchive(), nullptr);
+  EXPECT_FALSE(IsInvisibleCodepoint(0x600));
+  InitFontData();
+  EXPECT_NE(UnicodeNames(), nullptr);
+  EXPECT_TRUE(IsInvisibleCodepoint(0x600));
+}
+
+}  // namespace
+}  // namespace glyphtide
