@@ -1,0 +1,77 @@
+#include "fontdata/name_record_text.h"
+
+#include <algorithm>
+#include <string>
+
+#include "fontdata/ansi_code_page.h"
+#include "fontdata/code_page_conversion.h"
+#include "fontdata/font_stream_text.h"
+#include "fontdata/mac_roman.h"
+
+namespace glyphtide::name_record_text {
+
+namespace {
+
+// The Windows code page of the encodings 3 (PRC), 4 (Big5) and 5 (Wansung),
+// 0 for the others.
+int32_t WindowsCodePage(int32_t aPlatformID, int32_t aEncodingID) {
+  if (aPlatformID != 3) return 0;
+  switch (aEncodingID) {
+    case 3:
+      return 936;
+    case 4:
+      return 950;
+    case 5:
+      return 949;
+    default:
+      return 0;
+  }
+}
+
+TText BytesAsText(const std::string& aBytes) {
+  TText text;
+  text.reserve(aBytes.size());
+  for (char c : aBytes) text.push_back(static_cast<uint8_t>(c));
+  return text;
+}
+
+std::string TextAsBytes(TTextView aText) {
+  std::string bytes;
+  bytes.reserve(aText.size());
+  for (char16_t c : aText) bytes.push_back(static_cast<char>(c & 0xFF));
+  return bytes;
+}
+
+}  // namespace
+
+TText Encode(int32_t aPlatformID, int32_t aEncodingID, TTextView aText) {
+  if (const int32_t codePage = WindowsCodePage(aPlatformID, aEncodingID)) {
+    return UnicodeToCodePageString(aText, codePage);
+  }
+  if (IsWidePlatform(aPlatformID)) return TText(aText);
+  if (aPlatformID == 1) return BytesAsText(StringToMacRomanBytes(aText));
+  return BytesAsText(TextToAnsi(aText));
+}
+
+void WriteEncoded(TStream& aStream, int32_t aPlatformID, TTextView aEncoded) {
+  if (IsWidePlatform(aPlatformID)) {
+    WriteUnicodeBE(aStream, aEncoded);
+  } else {
+    const std::string bytes = TextAsBytes(aEncoded);
+    aStream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  }
+}
+
+TText Read(TStream& aStream, int32_t aPlatformID, int32_t aEncodingID, int64_t aLength) {
+  if (IsWidePlatform(aPlatformID)) {
+    const TText units = ReadUnicodeBE(aStream, aLength);
+    const int32_t codePage = WindowsCodePage(aPlatformID, aEncodingID);
+    return codePage ? CodePageStringToUnicode(units, codePage) : units;
+  }
+  std::string bytes(static_cast<size_t>(std::max<int64_t>(0, std::min(aLength, aStream.Remaining()))), '\0');
+  aStream.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  if (aPlatformID == 1) return MacRomanBytesToString(bytes);
+  return AnsiToText(bytes);
+}
+
+}  // namespace glyphtide::name_record_text
