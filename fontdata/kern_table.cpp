@@ -1,0 +1,201 @@
+#include "fontdata/kern_table.h"
+
+#include <algorithm>
+
+#include "fontdata/font_stream.h"
+#include "fontdata/number_list.h"
+#include "fontdata/sfnt_values.h"
+#include "fontdata/warning_collector.h"
+
+namespace glyphtide {
+
+namespace {
+
+constexpr int64_t cHeaderSize = 4;
+constexpr int64_t cSubtableHeaderSize = 6;
+constexpr int32_t cPairSize = 6;
+
+void CheckSearchValue(TTextView aName, int32_t aStored, int32_t aExpected) {
+  if (aStored == aExpected) return;
+  TWarningCollector::AddFmt(u"Integrity: Kern SubtableFormat0 %s not correct (%d should be %d).",
+                            {aName, aStored, aExpected});
+}
+
+}  // namespace
+
+TKerningPairEx& TTableKern::Get(int32_t aIndex) const {
+  if (aIndex < 0 || aIndex >= Count()) RaiseErrorAs<EListError>(SafeFormat(u"List index out of bounds (%d)", {aIndex}));
+  return *fKerningPairListNew[static_cast<size_t>(aIndex)];
+}
+
+void TTableKern::Clear() {
+  fKerningPairListNew.clear();
+  fPairsAreSorted = false;
+}
+
+bool TTableKern::AddKerningPairNew(int32_t aGlyphLeft, int32_t aGlyphRight, int32_t aKernValue) {
+  if (Count() >= cMaxKerningPairs) {
+    TWarningCollector::AddFmt(u"kern table holds %d pairs already; pair (%d, %d) dropped.",
+                              {cMaxKerningPairs, static_cast<uint16_t>(aGlyphLeft), static_cast<uint16_t>(aGlyphRight)});
+    return false;
+  }
+  auto pair = std::make_unique<TKerningPairEx>();
+  pair->Left = static_cast<uint16_t>(aGlyphLeft);
+  pair->Right = static_cast<uint16_t>(aGlyphRight);
+  pair->Value = static_cast<int16_t>(aKernValue);
+  fKerningPairListNew.push_back(std::move(pair));
+  fPairsAreSorted = false;
+  return true;
+}
+
+void TTableKern::SortPairs() const {
+  if (fPairsAreSorted) return;
+  std::stable_sort(fKerningPairListNew.begin(), fKerningPairListNew.end(), [](const auto& a, const auto& b) {
+    return a->Left != b->Left ? a->Left < b->Left : a->Right < b->Right;
+  });
+  fPairsAreSorted = true;
+}
+
+void TTableKern::RemoveDuplicates() {
+  if (Count() < 2) return;
+  SortPairs();
+  for (size_t i = fKerningPairListNew.size() - 1; i >= 1; --i) {
+    const TKerningPairEx& pair = *fKerningPairListNew[i];
+    const TKerningPairEx& before = *fKerningPairListNew[i - 1];
+    if (pair.Left != before.Left || pair.Right != before.Right) continue;
+    TWarningCollector::AddFmt(u"kern table has same kerning pair twice (%d, %d) (or more).", {pair.Left, pair.Right});
+    fKerningPairListNew.erase(fKerningPairListNew.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+int32_t TTableKern::KerningPairIndex(int32_t aKerningLeft, int32_t aKerningRight) const {
+  for (size_t i = 0; i < fKerningPairListNew.size(); ++i) {
+    if (fKerningPairListNew[i]->Left == aKerningLeft && fKerningPairListNew[i]->Right == aKerningRight) {
+      return static_cast<int32_t>(i);
+    }
+  }
+  return -1;
+}
+
+void TTableKern::Remove(const TKerningPairEx* aKerningPair) {
+  std::erase_if(fKerningPairListNew, [&](const auto& p) { return p.get() == aKerningPair; });
+}
+
+void TTableKern::ReadPairs(TStream& aStreamData, int32_t aCount, TTextView aWhat) {
+  const int64_t room = aStreamData.Remaining() / cPairSize;
+  if (aCount > room) {
+    TWarningCollector::AddFmt(u"Integrity: %s has %d pairs but room for only %d.", {aWhat, aCount, room});
+    aCount = static_cast<int32_t>(room);
+  }
+  for (int32_t i = 0; i < aCount; ++i) {
+    const uint16_t left = ReadUInt16BE(aStreamData);
+    const uint16_t right = ReadUInt16BE(aStreamData);
+    AddKerningPairNew(left, right, ReadInt16BE(aStreamData));
+  }
+}
+
+void TTableKern::LoadFormat0Subtable(TStream& aStreamData) {
+  const uint16_t nPairs = ReadUInt16BE(aStreamData);
+  const uint16_t searchRange = ReadUInt16BE(aStreamData);
+  const uint16_t entrySelector = ReadUInt16BE(aStreamData);
+  const uint16_t rangeShift = ReadUInt16BE(aStreamData);
+  const TBinarySearchParams expected = CalcBinarySearchParams(nPairs, cPairSize);
+  CheckSearchValue(u"SearchRange", searchRange, expected.searchRange);
+  CheckSearchValue(u"EntrySelector", entrySelector, expected.entrySelector);
+  CheckSearchValue(u"RangeShift", rangeShift, expected.rangeShift);
+  ReadPairs(aStreamData, nPairs, u"Kern SubtableFormat0");
+  if (nPairs > 0) RemoveDuplicates();
+}
+
+void TTableKern::LoadFromStream(TStream& aStreamData) {
+  Clear();
+  const int64_t start = aStreamData.Position();
+  const int64_t size = aStreamData.Size();
+  if (size - start < cHeaderSize) {
+    TWarningCollector::AddFmt(u"Integrity: kern table too short (%d bytes).", {std::max<int64_t>(size - start, 0)});
+    return;
+  }
+  Version = ReadUInt16BE(aStreamData);
+  const uint16_t nTables = ReadUInt16BE(aStreamData);
+  int64_t subtableStart = start + cHeaderSize;
+  bool loaded = false;
+  for (int32_t i = 0; i < nTables; ++i) {
+    if (size - subtableStart < cSubtableHeaderSize) {
+      TWarningCollector::AddFmt(u"Integrity: kern table holds %d subtables, but subtable %d lies past its end.",
+                                {nTables, i});
+      return;
+    }
+    aStreamData.SetPosition(subtableStart);
+    const uint16_t version = ReadUInt16BE(aStreamData);
+    const uint16_t length = ReadUInt16BE(aStreamData);
+    const uint16_t coverage = ReadUInt16BE(aStreamData);
+    const int32_t format = coverage >> 8;
+    if (format == 0 && version == 0) {
+      if (!loaded) LoadFormat0Subtable(aStreamData);
+      loaded = true;
+    } else if (format == 0) {
+      TWarningCollector::AddFmt(u"Unsupported Kern SubtableVersion: FormatType %d SubtableVersion %d.",
+                                {format, version});
+    } else if (format == 2) {
+      TWarningCollector::AddFmt(u"Unsupported Kern FormatType %d Version %d.", {format, version});
+    } else {
+      TWarningCollector::AddFmt(u"Unknown Kern FormatType %d Version %d.", {format, version});
+    }
+    if (length < cSubtableHeaderSize) {
+      if (i + 1 < nTables) {
+        TWarningCollector::AddFmt(u"Integrity: kern subtable %d has the length %d; the subtables after it are not read.",
+                                  {i, length});
+      }
+      return;
+    }
+    subtableStart += length;
+  }
+}
+
+void TTableKern::SaveToStream(TStream& aStreamData) const {
+  SortPairs();
+  WriteUInt16BE(aStreamData, Version);
+  if (fKerningPairListNew.empty()) {
+    WriteUInt16BE(aStreamData, 0);
+    return;
+  }
+  const int32_t count = Count();
+  WriteUInt16BE(aStreamData, 1);
+  WriteUInt16BE(aStreamData, 0);
+  WriteUInt16BE(aStreamData, (14 + cPairSize * count) & 0xFFFF);
+  WriteUInt16BE(aStreamData, 1);
+  const TBinarySearchParams search = CalcBinarySearchParams(count, cPairSize);
+  WriteUInt16BE(aStreamData, count);
+  WriteUInt16BE(aStreamData, search.searchRange);
+  WriteUInt16BE(aStreamData, search.entrySelector);
+  WriteUInt16BE(aStreamData, search.rangeShift);
+  TMemoryStream pairs;
+  for (const auto& pair : fKerningPairListNew) {
+    WriteUInt16BE(pairs, pair->Left);
+    WriteUInt16BE(pairs, pair->Right);
+    WriteInt16BE(pairs, pair->Value);
+  }
+  pairs.SaveToStream(aStreamData);
+}
+
+void TTableKern::LoadKerningPairsFromStream(TStream& aStreamData) {
+  const uint16_t count = ReadUInt16BE(aStreamData);
+  ReadPairs(aStreamData, count, u"kerning pair list");
+}
+
+void TTableKern::SaveKerningPairsToStream(TStream& aStreamData, TSelectedGlyphList& aSelectedGlyphList) const {
+  std::vector<const TKerningPairEx*> selected;
+  for (auto it = fKerningPairListNew.rbegin(); it != fKerningPairListNew.rend(); ++it) {
+    if (aSelectedGlyphList.GetSelected((*it)->Left) || aSelectedGlyphList.GetSelected((*it)->Right)) {
+      selected.push_back(it->get());
+    }
+  }
+  WriteUInt16BE(aStreamData, static_cast<int32_t>(selected.size()));
+  for (const TKerningPairEx* pair : selected) {
+    WriteUInt16BE(aStreamData, pair->Left);
+    WriteUInt16BE(aStreamData, pair->Right);
+    WriteInt16BE(aStreamData, pair->Value);
+  }
+}
+
+}  // namespace glyphtide

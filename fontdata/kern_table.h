@@ -1,0 +1,67 @@
+// The sfnt 'kern' table in its version-0 form with one format-0 subtable:
+// a flat list of kerning pairs (left glyph, right glyph, value). Reading
+// loads the first format-0 subtable and reports every inconsistency as a
+// warning; writing stores one sorted format-0 subtable.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "fontdata/font_table.h"
+#include "fontdata/selected_glyph_list.h"
+#include "fontdata/table_entries.h"
+
+namespace glyphtide {
+
+inline constexpr int32_t cMaxKerningPairs = 65535;
+
+class TTableKern : public TFontTable {
+ public:
+  explicit TTableKern(const TTag& aTableTag = "kern") : TFontTable(aTableTag) {}
+
+  int32_t Count() const { return static_cast<int32_t>(fKerningPairListNew.size()); }
+  // An index outside the list raises EListError.
+  TKerningPairEx& Get(int32_t aIndex) const;
+  bool IsEmpty() const override { return fKerningPairListNew.empty(); }
+  void Clear();
+
+  // Appends a pair, each value kept in 16 bits, without a duplicate check.
+  // A list that already holds 65535 pairs refuses it with a warning and
+  // gives false.
+  bool AddKerningPairNew(int32_t aGlyphLeft, int32_t aGlyphRight, int32_t aKernValue);
+  // By left, then right glyph; pairs with the same glyphs keep their order.
+  void SortPairs() const;
+  // Removes, with a warning each, the pairs whose glyphs equal those of the
+  // pair before them in sorted order.
+  void RemoveDuplicates();
+  // The first pair with both glyphs, -1 when none.
+  int32_t KerningPairIndex(int32_t aKerningLeft, int32_t aKerningRight) const;
+  void Remove(const TKerningPairEx* aKerningPair);
+
+  // Reading never raises for bad data.
+  void LoadFromStream(TStream& aStreamData) override;
+  // Sorts the pairs, then writes the table.
+  void SaveToStream(TStream& aStreamData) const override;
+
+  // A plain pair list: uint16 count, then left, right and value per pair,
+  // big-endian. Loading appends without clearing or removing duplicates; a
+  // count beyond the stream's end reads the pairs that are there, with a
+  // warning.
+  void LoadKerningPairsFromStream(TStream& aStreamData);
+  // The pairs that touch a selected glyph, from the last to the first.
+  void SaveKerningPairsToStream(TStream& aStreamData, TSelectedGlyphList& aSelectedGlyphList) const;
+
+  uint16_t Version = 0;
+
+ private:
+  void LoadFormat0Subtable(TStream& aStreamData);
+  // Reads up to aCount pairs, no more than the stream holds.
+  void ReadPairs(TStream& aStreamData, int32_t aCount, TTextView aWhat);
+
+  // Saving sorts the pairs; their set does not change.
+  mutable std::vector<std::unique_ptr<TKerningPairEx>> fKerningPairListNew;
+  mutable bool fPairsAreSorted = false;
+};
+
+}  // namespace glyphtide
