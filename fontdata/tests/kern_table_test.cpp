@@ -1,0 +1,302 @@
+#include "fontdata/kern_table.h"
+
+#include <map>
+#include <random>
+#include <vector>
+
+#include "fontdata/font_stream.h"
+#include "fontdata/sfnt_values.h"
+#include "fontdata/tests/sfnt_test_support.h"
+#include "fontdata/warning_collector.h"
+#include "testing/test_support.h"
+
+namespace glyphtide {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using testing::Show;
+using Pair = std::tuple<int, int, int>;
+
+Bytes Saved(const TTableKern& aTable) {
+  TMemoryStream stream;
+  aTable.SaveToStream(stream);
+  return stream.Bytes();
+}
+
+std::vector<Pair> Pairs(const TTableKern& aTable) {
+  std::vector<Pair> pairs;
+  for (int32_t i = 0; i < aTable.Count(); ++i) pairs.emplace_back(aTable.Get(i).Left, aTable.Get(i).Right, aTable.Get(i).Value);
+  return pairs;
+}
+
+void Load(TTableKern& aTable, const Bytes& aBytes) {
+  TMemoryStream stream(aBytes);
+  aTable.LoadFromStream(stream);
+}
+
+// A subtable header and format-0 body with the search values given.
+Bytes Format0(const std::vector<Pair>& aPairs, uint16_t aSubtableVersion = 0, int aSearchRange = -1) {
+  TMemoryStream s;
+  const auto n = static_cast<uint32_t>(aPairs.size());
+  const TBinarySearchParams search = CalcBinarySearchParams(n, 6);
+  WriteUInt16BE(s, aSubtableVersion);
+  WriteUInt16BE(s, 14 + 6 * n);
+  WriteUInt16BE(s, 1);
+  WriteUInt16BE(s, n);
+  WriteUInt16BE(s, aSearchRange >= 0 ? aSearchRange : search.searchRange);
+  WriteUInt16BE(s, search.entrySelector);
+  WriteUInt16BE(s, search.rangeShift);
+  for (const auto& [left, right, value] : aPairs) {
+    WriteUInt16BE(s, left);
+    WriteUInt16BE(s, right);
+    WriteInt16BE(s, value);
+  }
+  return s.Bytes();
+}
+
+Bytes KernTable(const std::vector<Bytes>& aSubtables) {
+  Bytes table = {0, 0, 0, static_cast<uint8_t>(aSubtables.size())};
+  for (const Bytes& subtable : aSubtables) table.insert(table.end(), subtable.begin(), subtable.end());
+  return table;
+}
+
+TEST(KernTable, ThreePairsWriteTheStoredForm) {
+  TTableKern table;
+  table.AddKerningPairNew(5, 2, -40);
+  table.AddKerningPairNew(1, 9, 12);
+  table.AddKerningPairNew(1, 3, -70000);  // kept in 16 bits
+  EXPECT_EQ(Saved(table), (Bytes{0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x20, 0x00, 0x01, 0x00, 0x03, 0x00, 0x0C,
+                                 0x00, 0x01, 0x00, 0x06,                                                  //
+                                 0x00, 0x01, 0x00, 0x03, 0xEE, 0x90,                                      //
+                                 0x00, 0x01, 0x00, 0x09, 0x00, 0x0C,                                      //
+                                 0x00, 0x05, 0x00, 0x02, 0xFF, 0xD8}));
+  EXPECT_EQ(Pairs(table).front(), (Pair{1, 3, -4464}));  // saving sorted the list
+}
+
+TEST(KernTable, EmptyTableWritesVersionAndNoSubtable) {
+  TTableKern table;
+  EXPECT_TRUE(table.IsEmpty());
+  EXPECT_EQ(Saved(table), (Bytes{0, 0, 0, 0}));
+  table.Version = 1;
+  EXPECT_EQ(Saved(table), (Bytes{0, 1, 0, 0}));
+}
+
+TEST(KernTable, LargeListKeepsLengthInSixteenBits) {
+  TTableKern table;
+  for (int i = 0; i < 11000; ++i) table.AddKerningPairNew(i / 100, i % 100, i);
+  const Bytes bytes = Saved(table);
+  ASSERT_EQ(bytes.size(), 18u + 6 * 11000);
+  auto word = [&](size_t at) { return bytes[at] << 8 | bytes[at + 1]; };
+  EXPECT_EQ(word(6), 478);
+  EXPECT_EQ(word(10), 11000);
+  EXPECT_EQ(word(12), 49152);
+  EXPECT_EQ(word(14), 13);
+  EXPECT_EQ(word(16), 16848);
+  TTableKern back;
+  TWarningCapture warnings;
+  Load(back, bytes);
+  EXPECT_EQ(back.Count(), 11000);
+  EXPECT_EQ(warnings.Count(), 0u);
+}
+
+TEST(KernTable, PairBeyondTheLimitIsRefusedWithAWarning) {
+  TTableKern table;
+  for (int i = 0; i < cMaxKerningPairs; ++i) ASSERT_TRUE(table.AddKerningPairNew(i, 1, 0));
+  TWarningCapture warnings;
+  EXPECT_FALSE(table.AddKerningPairNew(7, 8, 9));
+  EXPECT_EQ(table.Count(), cMaxKerningPairs);
+  EXPECT_EQ(warnings.Warnings(), (std::vector<TText>{u"kern table holds 65535 pairs already; pair (7, 8) dropped."}));
+}
+
+TEST(KernTable, WrongSearchRangeLoadsAllPairsWithOneWarning) {
+  TTableKern table;
+  TWarningCapture warnings;
+  Load(table, KernTable({Format0({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, 0, 18)}));
+  EXPECT_EQ(table.Count(), 3);
+  EXPECT_EQ(warnings.Warnings(),
+            (std::vector<TText>{u"Integrity: Kern SubtableFormat0 SearchRange not correct (18 should be 12)."}));
+}
+
+TEST(KernTable, DuplicatesLeaveOnePairAndOneWarning) {
+  struct Case {
+    std::vector<Pair> pairs;
+    std::vector<Pair> kept;
+  };
+  const Case cases[] = {
+      {{{3, 4, -10}, {1, 2, 5}, {3, 4, -10}}, {{1, 2, 5}, {3, 4, -10}}},
+      {{{3, 4, -10}, {3, 4, 20}}, {{3, 4, -10}}},
+  };
+  for (const Case& c : cases) {
+    TTableKern table;
+    TWarningCapture warnings;
+    Load(table, KernTable({Format0(c.pairs)}));
+    EXPECT_EQ(Pairs(table), c.kept);
+    EXPECT_EQ(warnings.Warnings(), (std::vector<TText>{u"kern table has same kerning pair twice (3, 4) (or more)."}));
+  }
+}
+
+TEST(KernTable, SubtablesOfOtherFormatsArePassedOver) {
+  Bytes format2 = {0, 0, 0, 10, 0x02, 0x01, 0xAA, 0xBB, 0xCC, 0xDD};
+  Bytes format0v1 = Format0({{9, 9, 9}}, 1);
+  Bytes format3 = {0, 2, 0, 6, 0x03, 0x00};
+  TTableKern table;
+  TWarningCapture warnings;
+  Load(table, KernTable({format2, format0v1, format3, Format0({{1, 2, 3}}), Format0({{4, 5, 6}})}));
+  EXPECT_EQ(Pairs(table), (std::vector<Pair>{{1, 2, 3}}));  // the first format-0 subtable of version 0
+  EXPECT_EQ(warnings.Warnings(), (std::vector<TText>{u"Unsupported Kern FormatType 2 Version 0.",
+                                                     u"Unsupported Kern SubtableVersion: FormatType 0 SubtableVersion 1.",
+                                                     u"Unknown Kern FormatType 3 Version 2."}));
+}
+
+TEST(KernTable, DamagedTablesReadWithWarnings) {
+  TWarningCapture warnings;
+  TTableKern table;
+  Bytes bytes = KernTable({Format0({{1, 2, 3}, {4, 5, 6}})});
+  bytes[11] = 200;  // nPairs past the end
+  Load(table, bytes);
+  EXPECT_EQ(table.Count(), 2);
+  EXPECT_TRUE(warnings.Contains(u"Integrity: Kern SubtableFormat0 has 200 pairs but room for only 2."));
+
+  warnings.Clear();
+  Load(table, {0, 0, 0, 3, 0, 0, 0, 6, 0x02, 0x00});  // three subtables announced, one there
+  EXPECT_TRUE(warnings.Contains(u"subtable 1 lies past its end"));
+  warnings.Clear();
+  Load(table, {0, 0, 0, 3, 0, 0, 0, 0, 0x02, 0x00, 0, 0, 0, 0, 0x02, 0x00});  // length 0
+  EXPECT_EQ(warnings.Count(), 2u);
+  Load(table, {0, 0});
+  EXPECT_TRUE(table.IsEmpty());
+
+  const Bytes original = testing::ReadSfntTable(testing::kDejaVuSans, "kern");
+  ASSERT_FALSE(original.empty());
+  for (size_t length = 0; length < 80; ++length) Load(table, Bytes(original.begin(), original.begin() + length));
+  std::mt19937 random(5);
+  for (int round = 0; round < 200; ++round) {
+    Bytes damaged(original.begin(), original.begin() + 120);
+    for (int i = 0; i < 3; ++i) damaged[random() % 20] = static_cast<uint8_t>(random());
+    Load(table, damaged);
+    EXPECT_LE(table.Count(), 17);
+  }
+}
+
+// Pairs as fontTools holds them after reading the table in the file, one
+// "left right value" line each, by glyph index.
+constexpr char kPairsScript[] = R"(
+import sys
+from fontTools.ttLib import TTFont, newTable
+from fontTools.ttLib.tables._k_e_r_n import KernTable_format_0
+if sys.argv[1] == 'build':
+    font = TTFont()
+    font.setGlyphOrder(['.notdef'] + ['g%d' % i for i in range(1, 400)])
+    kern = newTable('kern')
+    kern.version = 0
+    sub = KernTable_format_0()
+    sub.version, sub.coverage, sub.format = 0, 1, 0
+    sub.kernTable = {('g%d' % (i * 7 % 399 + 1), 'g%d' % (i * 13 % 399 + 1)): (i * 37 % 2001) - 1000 for i in range(300)}
+    kern.kernTables = [sub]
+    print(kern.compile(font).hex())
+    pairs = sub.kernTable
+    order = font.getGlyphOrder()
+else:
+    font = TTFont(sys.argv[1])
+    pairs = font['kern'].kernTables[0].kernTable
+    order = font.getGlyphOrder()
+index = {name: i for i, name in enumerate(order)}
+for (left, right), value in sorted(pairs.items(), key=lambda p: (index[p[0][0]], index[p[0][1]])):
+    print(index[left], index[right], value)
+)";
+
+std::vector<Pair> ParsePairs(const std::vector<std::string>& aLines, size_t aFirst) {
+  std::vector<Pair> pairs;
+  for (size_t i = aFirst; i < aLines.size(); ++i) {
+    int left, right, value;
+    if (std::sscanf(aLines[i].c_str(), "%d %d %d", &left, &right, &value) == 3) pairs.emplace_back(left, right, value);
+  }
+  return pairs;
+}
+
+TEST(KernTableFontTools, TableBuiltWithFontToolsReadsToItsPairs) {
+  std::string output;
+  ASSERT_EQ(testing::RunPython(std::string("import sys\nsys.argv = ['', 'build']\n") + kPairsScript, output), 0)
+      << output;
+  const std::vector<std::string> lines = testing::SplitLines(output);
+  ASSERT_GT(lines.size(), 100u);
+  const Bytes compiled = testing::FromHex(lines[0]);
+  const std::vector<Pair> expected = ParsePairs(lines, 1);
+  TTableKern table;
+  TWarningCapture warnings;
+  Load(table, compiled);
+  EXPECT_EQ(warnings.Count(), 0u);
+  EXPECT_EQ(Pairs(table), expected);
+  // Our writer reproduces fontTools' bytes.
+  EXPECT_EQ(testing::ToHex(Saved(table)), lines[0]);
+}
+
+TEST(KernTableFontTools, DejaVuKernTableReadsToFontToolsPairs) {
+  std::string output;
+  ASSERT_EQ(testing::RunPython("import sys\nsys.argv = ['', '" + testing::kDejaVuSans.string() + "']\n" + kPairsScript,
+                               output),
+            0)
+      << output;
+  const std::vector<Pair> expected = ParsePairs(testing::SplitLines(output), 0);
+  ASSERT_GT(expected.size(), 1000u);
+  TTableKern table;
+  Load(table, testing::ReadSfntTable(testing::kDejaVuSans, "kern"));
+  table.SortPairs();
+  EXPECT_EQ(Pairs(table), expected);
+}
+
+TEST(KernTable, PlainPairListsAndSelections) {
+  TTableKern table;
+  for (const auto& [l, r, v] : std::vector<Pair>{{1, 2, 10}, {3, 4, 20}, {2, 5, 30}, {6, 7, 40}}) {
+    table.AddKerningPairNew(l, r, v);
+  }
+  TSelectedGlyphList selection;
+  selection.SetSelected(2, true);
+  selection.SetSelected(6, true);
+  TMemoryStream stream;
+  table.SaveKerningPairsToStream(stream, selection);
+  EXPECT_EQ(stream.Bytes(), (Bytes{0, 3, 0, 6, 0, 7, 0, 40, 0, 2, 0, 5, 0, 30, 0, 1, 0, 2, 0, 10}));
+
+  TTableKern other;
+  other.AddKerningPairNew(9, 9, 9);
+  stream.SetPosition(0);
+  other.LoadKerningPairsFromStream(stream);
+  EXPECT_EQ(Pairs(other), (std::vector<Pair>{{9, 9, 9}, {6, 7, 40}, {2, 5, 30}, {1, 2, 10}}));
+
+  TSelectedGlyphList none;
+  TMemoryStream empty;
+  table.SaveKerningPairsToStream(empty, none);
+  EXPECT_EQ(empty.Bytes(), (Bytes{0, 0}));
+
+  TMemoryStream cut(Bytes{0, 9, 0, 1, 0, 2, 0, 3, 0});
+  TWarningCapture warnings;
+  other.Clear();
+  other.LoadKerningPairsFromStream(cut);
+  EXPECT_EQ(Pairs(other), (std::vector<Pair>{{1, 2, 3}}));
+  EXPECT_EQ(warnings.Count(), 1u);
+}
+
+TEST(KernTable, LookupRemoveAndAssign) {
+  TTableKern table;
+  table.AddKerningPairNew(4, 4, 1);
+  table.AddKerningPairNew(2, 3, 2);
+  table.AddKerningPairNew(2, 3, 3);
+  EXPECT_EQ(table.KerningPairIndex(2, 3), 1);
+  EXPECT_EQ(table.KerningPairIndex(3, 2), -1);
+  table.Remove(&table.Get(1));
+  EXPECT_EQ(Pairs(table), (std::vector<Pair>{{4, 4, 1}, {2, 3, 3}}));
+  EXPECT_THROW(table.Get(2), EListError);
+  EXPECT_THROW(table.Get(-1), EListError);
+
+  TTableKern copy;
+  copy.Assign(table);
+  EXPECT_TRUE(copy.Equals(&table));
+  EXPECT_EQ(Pairs(copy), (std::vector<Pair>{{2, 3, 3}, {4, 4, 1}}));
+  copy.AddKerningPairNew(0, 0, 0);
+  EXPECT_FALSE(copy.Equals(&table));
+  table.RemoveDuplicates();
+  EXPECT_EQ(table.Count(), 2);
+}
+
+}  // namespace
+}  // namespace glyphtide
