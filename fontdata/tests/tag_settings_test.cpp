@@ -49,7 +49,7 @@ TEST(TagSettings, ForceColorReusesOrNamesNewTags) {
   TTagSettings copy;
   copy.OnChange = [&](TTagSettings&) { ++changes; };
   copy.Assign(tags);
-  EXPECT_EQ(copy.Count(), 7);
+  EXPECT_EQ(copy.Count(), 8);
   EXPECT_EQ(changes, 1);
 }
 
