@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "fontdata/number_list.h"
 #include "foundation/exceptions.h"
 #include "foundation/streams.h"
 #include "foundation/text.h"

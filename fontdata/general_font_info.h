@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fontdata/font_enums.h"
+#include "fontdata/number_list.h"
 #include "foundation/exceptions.h"
 #include "foundation/text.h"
 

@@ -9,6 +9,7 @@
 
 #include "fontdata/alpha_color.h"
 #include "fontdata/font_enums.h"
+#include "fontdata/number_list.h"
 #include "foundation/exceptions.h"
 #include "foundation/streams.h"
 #include "foundation/text.h"
