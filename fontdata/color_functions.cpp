@@ -36,10 +36,9 @@ constexpr std::array<TNamedColor, 17> NamedColorTable = {{
 // The default colours of the system colour indices 0 .. 30 (scroll bar to
 // menu bar), as platform colours.
 constexpr std::array<uint32_t, 31> SystemColorTable = {
-    0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000,
-    0x000000, 0x000000, 0xB4B4B4, 0xFCF7F4, 0xABABAB, 0xD77800, 0xFFFFFF, 0xF0F0F0,
-    0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000,
-    0xE1FFFF, 0x000000, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xFF9933, 0xF0F0F0};
+    0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000, 0x000000, 0xB4B4B4,
+    0xFCF7F4, 0xABABAB, 0xD77800, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969,
+    0xE3E3E3, 0x000000, 0xE1FFFF, 0x000000, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xFF9933, 0xF0F0F0};
 
 uint32_t AdjustByte(uint32_t aColor, int aShift, int32_t aOffset) {
   const int32_t value = std::clamp(static_cast<int32_t>((aColor >> aShift) & 0xFF) + aOffset, 0, 255);
@@ -48,9 +47,7 @@ uint32_t AdjustByte(uint32_t aColor, int aShift, int32_t aOffset) {
 
 }  // namespace
 
-uint32_t SwapRedBlue(uint32_t aColor) {
-  return ((aColor & 0xFF) << 16) | (aColor & 0xFF00) | ((aColor >> 16) & 0xFF);
-}
+uint32_t SwapRedBlue(uint32_t aColor) { return ((aColor & 0xFF) << 16) | (aColor & 0xFF00) | ((aColor >> 16) & 0xFF); }
 
 void ColorToRGBBytes(uint32_t aColor, uint8_t& aByte2, uint8_t& aByte1, uint8_t& aByte0) {
   aByte2 = static_cast<uint8_t>(aColor >> 16);

@@ -33,8 +33,7 @@ bool TFontTable::Equals(const TObjectEx* aObj) const {
   return SameMemoryStreamContent(mine, theirs);
 }
 
-TStreamTable::TStreamTable(const TTag& aTableTag)
-    : TFontTable(aTableTag), fStream(std::make_unique<TMemoryStream>()) {}
+TStreamTable::TStreamTable(const TTag& aTableTag) : TFontTable(aTableTag), fStream(std::make_unique<TMemoryStream>()) {}
 
 void TStreamTable::LoadFromStream(TStream& aStream) { fStream->LoadFromStream(aStream); }
 
@@ -49,8 +48,7 @@ void TStreamTable::CopyFrom(TStream& aStream, int64_t aCount) {
   if (aCount > 0) CopyExactly(*fStream, aStream, aCount);
 }
 
-TTableStream::TTableStream(const TTag& aTableTag)
-    : TFontTable(aTableTag), fStream(std::make_unique<TMemoryStream>()) {}
+TTableStream::TTableStream(const TTag& aTableTag) : TFontTable(aTableTag), fStream(std::make_unique<TMemoryStream>()) {}
 
 void TTableStream::LoadFromStream(TStream& aStream) { fStream->LoadFromStream(aStream); }
 

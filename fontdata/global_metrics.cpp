@@ -36,11 +36,20 @@ TGlobalMetrics::TGlobalMetrics()
 TGlobalMetrics::~TGlobalMetrics() = default;
 
 std::array<TSingleNameList*, 14> TGlobalMetrics::NameLists() const {
-  return {fFontName.get(),        fNameCopyright.get(),  fNameTrademark.get(),
-          fNameDescription.get(), fNameLicense.get(),    fNameLicenseURL.get(),
-          fNameVendor.get(),      fNameVendorURL.get(),  fNameDesigner.get(),
-          fNameDesignerURL.get(), fNameSample.get(),     fNamePaletteBackgroundLight.get(),
-          fNamePaletteBackgroundDark.get(), fNameVarPostScriptPrefix.get()};
+  return {fFontName.get(),
+          fNameCopyright.get(),
+          fNameTrademark.get(),
+          fNameDescription.get(),
+          fNameLicense.get(),
+          fNameLicenseURL.get(),
+          fNameVendor.get(),
+          fNameVendorURL.get(),
+          fNameDesigner.get(),
+          fNameDesignerURL.get(),
+          fNameSample.get(),
+          fNamePaletteBackgroundLight.get(),
+          fNamePaletteBackgroundDark.get(),
+          fNameVarPostScriptPrefix.get()};
 }
 
 bool TGlobalMetrics::LastResort() const { return IsBitSet(static_cast<uint32_t>(fFlags), cLastResortBit); }
@@ -129,8 +138,8 @@ void TGlobalMetrics::LoadFromStream(TStream& aStream, int32_t aVersion) {
   if (v < 2) Skip(aStream, 18);
   fFontEmbedding = ReadInteger(aStream);
   if (v < 3) Skip(aStream, 4);
-  for (uint32_t* range : {&fCodePageRange1, &fCodePageRange2, &fUnicodeRange1, &fUnicodeRange2, &fUnicodeRange3,
-                          &fUnicodeRange4}) {
+  for (uint32_t* range :
+       {&fCodePageRange1, &fCodePageRange2, &fUnicodeRange1, &fUnicodeRange2, &fUnicodeRange3, &fUnicodeRange4}) {
     *range = ReadCardinal(aStream);
   }
   fVendID = ReadTag(aStream);

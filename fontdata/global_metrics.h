@@ -5,8 +5,8 @@
 // project-stream form.
 #pragma once
 
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "fontdata/font_records.h"
@@ -24,8 +24,8 @@ inline constexpr int32_t cGlobalMetricsVersion = 5;
   Type Name() const { return f##Name; }            \
   void Set##Name(Type aValue) { f##Name = aValue; }
 
-#define GLYPHTIDE_GLOBAL_METRICS_TEXT(Name)          \
-  const TText& Name() const { return f##Name; }      \
+#define GLYPHTIDE_GLOBAL_METRICS_TEXT(Name)     \
+  const TText& Name() const { return f##Name; } \
   void Set##Name(TTextView aValue) { f##Name = TText(aValue); }
 
 #define GLYPHTIDE_GLOBAL_METRICS_NAMES(Name) \

@@ -35,8 +35,9 @@ void TTableKern::Clear() {
 
 bool TTableKern::AddKerningPairNew(int32_t aGlyphLeft, int32_t aGlyphRight, int32_t aKernValue) {
   if (Count() >= cMaxKerningPairs) {
-    TWarningCollector::AddFmt(u"kern table holds %d pairs already; pair (%d, %d) dropped.",
-                              {cMaxKerningPairs, static_cast<uint16_t>(aGlyphLeft), static_cast<uint16_t>(aGlyphRight)});
+    TWarningCollector::AddFmt(
+        u"kern table holds %d pairs already; pair (%d, %d) dropped.",
+        {cMaxKerningPairs, static_cast<uint16_t>(aGlyphLeft), static_cast<uint16_t>(aGlyphRight)});
     return false;
   }
   auto pair = std::make_unique<TKerningPairEx>();
@@ -143,8 +144,8 @@ void TTableKern::LoadFromStream(TStream& aStreamData) {
     }
     if (length < cSubtableHeaderSize) {
       if (i + 1 < nTables) {
-        TWarningCollector::AddFmt(u"Integrity: kern subtable %d has the length %d; the subtables after it are not read.",
-                                  {i, length});
+        TWarningCollector::AddFmt(
+            u"Integrity: kern subtable %d has the length %d; the subtables after it are not read.", {i, length});
       }
       return;
     }

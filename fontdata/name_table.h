@@ -41,8 +41,8 @@ class TTableName : public TFontTable {
   TNamePlatformList& GetPlatforms(int32_t aIndex) const { return fNameList->Get(aIndex); }
 
   // Model editing, see TNameList.
-  void SetNameString(uint16_t aPlatformID, uint16_t aPlatformSpecificEncodingID, uint16_t aLanguageID,
-                     uint16_t aNameID, TTextView aNameString) {
+  void SetNameString(uint16_t aPlatformID, uint16_t aPlatformSpecificEncodingID, uint16_t aLanguageID, uint16_t aNameID,
+                     TTextView aNameString) {
     fNameList->SetNameString(aPlatformID, aPlatformSpecificEncodingID, aLanguageID, aNameID, aNameString);
   }
   void DeleteNameString(uint16_t aPlatformID, uint16_t aPlatformSpecificEncodingID, uint16_t aLanguageID,

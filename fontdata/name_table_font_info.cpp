@@ -12,13 +12,13 @@ constexpr uint16_t cEnglishUS = 1033;
 
 // The names sought; a name stays unset until some list holds it.
 struct TFoundNames {
-  std::optional<TText> FullName;            // 4
-  std::optional<TText> WindowsFullName;     // 4
-  std::optional<TText> Family;              // 1
-  std::optional<TText> Style;               // 2
-  std::optional<TText> PreferredFamily;     // 16
-  std::optional<TText> PreferredStyle;      // 17
-  std::optional<TText> PostScriptName;      // 6
+  std::optional<TText> FullName;         // 4
+  std::optional<TText> WindowsFullName;  // 4
+  std::optional<TText> Family;           // 1
+  std::optional<TText> Style;            // 2
+  std::optional<TText> PreferredFamily;  // 16
+  std::optional<TText> PreferredStyle;   // 17
+  std::optional<TText> PostScriptName;   // 6
 };
 
 void TakeIfMissing(std::optional<TText>& aName, const TNameLanguageList& aLanguage, uint16_t aNameID) {

@@ -196,8 +196,7 @@ TNamePlatformList* TNameList::GetWindowsPlatform() const {
 }
 
 TNamePlatformList* TNameList::GetDefaultPlatform() const {
-  static constexpr int32_t cPreferred[][2] = {{3, 1}, {3, 10}, {3, 0}, {3, 2}, {3, 3},
-                                              {3, 4}, {3, 5},  {3, 6}, {1, 0}};
+  static constexpr int32_t cPreferred[][2] = {{3, 1}, {3, 10}, {3, 0}, {3, 2}, {3, 3}, {3, 4}, {3, 5}, {3, 6}, {1, 0}};
   for (const auto& [platformID, encodingID] : cPreferred) {
     if (TNamePlatformList* platform = GetPlatform(platformID, encodingID)) return platform;
   }

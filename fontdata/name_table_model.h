@@ -104,8 +104,8 @@ class TNameList : public TObjectEx {
 
   // Finds or appends the platform list, language list and field, then
   // stores the text.
-  void SetNameString(uint16_t aPlatformID, uint16_t aPlatformSpecificEncodingID, uint16_t aLanguageID,
-                     uint16_t aNameID, TTextView aNameString);
+  void SetNameString(uint16_t aPlatformID, uint16_t aPlatformSpecificEncodingID, uint16_t aLanguageID, uint16_t aNameID,
+                     TTextView aNameString);
   // Raises "Name string not found!" when the platform, language or field is missing.
   void DeleteNameString(uint16_t aPlatformID, uint16_t aPlatformSpecificEncodingID, uint16_t aLanguageID,
                         uint16_t aNameID);
@@ -140,8 +140,7 @@ class TNameList : public TObjectEx {
   int32_t ForceNameString(const TSingleNameList& aNames, TValidNameIds aValidNameIds);
 
  private:
-  bool MatchesSingleNameList(const TNamePlatformList& aPlatform, uint16_t aNameID,
-                             const TSingleNameList& aNames) const;
+  bool MatchesSingleNameList(const TNamePlatformList& aPlatform, uint16_t aNameID, const TSingleNameList& aNames) const;
 
   std::vector<std::unique_ptr<TNamePlatformList>> fPlatforms;
 };

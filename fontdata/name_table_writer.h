@@ -27,8 +27,8 @@ class TExtendedNameField : public TObjectEx {
   uint16_t PlatformSpecificEncodingID = 0;
   uint16_t LanguageID = 0;
   uint16_t NameID = 0;
-  int32_t StringLength = 0;  // bytes
-  int32_t StringOffset = 0;  // into the string storage
+  int32_t StringLength = 0;                           // bytes
+  int32_t StringOffset = 0;                           // into the string storage
   const TExtendedNameField* EmbeddedField = nullptr;  // the field whose bytes hold this text too
   int32_t EmbeddedOffset = 0;                         // characters into EmbeddedField's text
 

@@ -75,7 +75,8 @@ void TSingleNameList::CollectLanguages(TIntegerList& aLanguages) const {
 }
 
 int32_t TSingleNameList::NonDefaultCount() const {
-  return static_cast<int32_t>(std::count_if(fNames.begin(), fNames.end(), [](const auto& n) { return !n->IsDefault(); }));
+  return static_cast<int32_t>(
+      std::count_if(fNames.begin(), fNames.end(), [](const auto& n) { return !n->IsDefault(); }));
 }
 
 void TSingleNameList::Assign(const TSingleNameList& aSource) {
@@ -95,7 +96,8 @@ bool TSingleNameList::Same(TSingleNameList& aOther) {
 }
 
 void TSingleNameList::SortByLanguage() {
-  std::stable_sort(fNames.begin(), fNames.end(), [](const auto& a, const auto& b) { return a->Language < b->Language; });
+  std::stable_sort(fNames.begin(), fNames.end(),
+                   [](const auto& a, const auto& b) { return a->Language < b->Language; });
 }
 
 void TSingleNameList::LoadFromStream(TStream& aStream, bool aFromTL14Alfa) {

@@ -20,10 +20,9 @@ constexpr TTagTableRow DefaultTagTable[] = {
 };
 
 constexpr TTagTableRow TagPaletteTable[] = {
-    {0xFFE1683F, u"Red"},    {0xFFFDB149, u"Orange"},      {0xFFB8955C, u"Brown"},
-    {0xFFF9EB33, u"Yellow"}, {0xFFBCF581, u"Light Green"}, {0xFF3BA73B, u"Dark Green"},
-    {0xFF3FADFB, u"Cyan"},   {0xFF335CE6, u"Blue"},        {0xFF9945D4, u"Purple"},
-    {0xFFFB7DBC, u"Pink"},   {0xFFCCCCCC, u"Light Gray"},  {0xFF666666, u"Dark Gray"},
+    {0xFFE1683F, u"Red"},         {0xFFFDB149, u"Orange"},     {0xFFB8955C, u"Brown"},      {0xFFF9EB33, u"Yellow"},
+    {0xFFBCF581, u"Light Green"}, {0xFF3BA73B, u"Dark Green"}, {0xFF3FADFB, u"Cyan"},       {0xFF335CE6, u"Blue"},
+    {0xFF9945D4, u"Purple"},      {0xFFFB7DBC, u"Pink"},       {0xFFCCCCCC, u"Light Gray"}, {0xFF666666, u"Dark Gray"},
 };
 
 // The colour and the description's count at least.
@@ -46,7 +45,8 @@ TTagEntry& TTagSettings::Get(int32_t aIndex) const {
 }
 
 void TTagSettings::AddTags(const TTagTableRow* aRows, size_t aCount) {
-  for (size_t i = 0; i < aCount; ++i) fTags.push_back(std::make_unique<TTagEntry>(aRows[i].fColor, aRows[i].fDescription));
+  for (size_t i = 0; i < aCount; ++i)
+    fTags.push_back(std::make_unique<TTagEntry>(aRows[i].fColor, aRows[i].fDescription));
 }
 
 void TTagSettings::Reset() {
@@ -67,7 +67,8 @@ TTagEntry& TTagSettings::AddTag() {
 void TTagSettings::Assign(const TTagSettings& aSettings) {
   if (&aSettings != this) {
     Clear();
-    for (const auto& tag : aSettings.fTags) fTags.push_back(std::make_unique<TTagEntry>(tag->fTagColor, tag->fTagDescription));
+    for (const auto& tag : aSettings.fTags)
+      fTags.push_back(std::make_unique<TTagEntry>(tag->fTagColor, tag->fTagDescription));
   }
   if (OnChange) OnChange(*this);
 }

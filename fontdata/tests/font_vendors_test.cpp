@@ -11,7 +11,9 @@ namespace {
 
 using testing::Show;
 
-TMemoryStream TextStream(std::string_view aText) { return TMemoryStream(std::vector<uint8_t>(aText.begin(), aText.end())); }
+TMemoryStream TextStream(std::string_view aText) {
+  return TMemoryStream(std::vector<uint8_t>(aText.begin(), aText.end()));
+}
 
 std::vector<std::string> Ids(const TFontVendors& aVendors) {
   std::vector<std::string> ids;

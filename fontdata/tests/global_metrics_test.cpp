@@ -101,7 +101,7 @@ TEST(GlobalMetrics, StoredLayoutOfTheCurrentVersion) {
   metrics.SaveToStream(stream);
   const Bytes& b = stream.Bytes();
   EXPECT_EQ(Bytes(b.begin(), b.begin() + 8), (Bytes{5, 0, 0, 0, 0x00, 0x02, 0x80, 0x00}));  // version, BE revision
-  EXPECT_EQ(Bytes(b.begin() + 8, b.begin() + 12), (Bytes{0x00, 0x08, 0x00, 0x00}));       // unitsPerEm LE
+  EXPECT_EQ(Bytes(b.begin() + 8, b.begin() + 12), (Bytes{0x00, 0x08, 0x00, 0x00}));         // unitsPerEm LE
   EXPECT_EQ(Bytes(b.begin() + 12, b.begin() + 20), (Bytes{0, 0, 0, 0, 0xD6, 0x93, 0xA4, 0x00}));  // created BE
   // After the dates, ppem and flags: the meta lists as uint16 BE byte lengths.
   EXPECT_EQ(Bytes(b.begin() + 36, b.begin() + 40), (Bytes{0x00, 0x12, 0x00, 'L'}));
@@ -138,9 +138,12 @@ TEST(GlobalMetrics, OlderProjectVersionReadsDoubleRevisionAndDefaults) {
   EXPECT_EQ(metrics.Modified(), 22);
   EXPECT_EQ(metrics.Flags(), 3);
   EXPECT_EQ(metrics.DataSlng(), u"sl");
-  const std::vector<int32_t> maxp = {metrics.MaxZones(),           metrics.MaxTwilightPoints(),
-                                     metrics.MaxStorage(),         metrics.MaxFunctionDefs(),
-                                     metrics.MaxInstructionDefs(), metrics.MaxStackElements(),
+  const std::vector<int32_t> maxp = {metrics.MaxZones(),
+                                     metrics.MaxTwilightPoints(),
+                                     metrics.MaxStorage(),
+                                     metrics.MaxFunctionDefs(),
+                                     metrics.MaxInstructionDefs(),
+                                     metrics.MaxStackElements(),
                                      metrics.MaxSizeOfInstructions()};
   EXPECT_EQ(maxp, (std::vector<int32_t>{2, 500, 1000, 300, 0, 10000, 30000}));
   EXPECT_EQ(metrics.FontEmbedding(), 2);

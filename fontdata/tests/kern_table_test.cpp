@@ -25,7 +25,8 @@ Bytes Saved(const TTableKern& aTable) {
 
 std::vector<Pair> Pairs(const TTableKern& aTable) {
   std::vector<Pair> pairs;
-  for (int32_t i = 0; i < aTable.Count(); ++i) pairs.emplace_back(aTable.Get(i).Left, aTable.Get(i).Right, aTable.Get(i).Value);
+  for (int32_t i = 0; i < aTable.Count(); ++i)
+    pairs.emplace_back(aTable.Get(i).Left, aTable.Get(i).Right, aTable.Get(i).Value);
   return pairs;
 }
 
@@ -65,10 +66,10 @@ TEST(KernTable, ThreePairsWriteTheStoredForm) {
   table.AddKerningPairNew(5, 2, -40);
   table.AddKerningPairNew(1, 9, 12);
   table.AddKerningPairNew(1, 3, -70000);  // kept in 16 bits
-  EXPECT_EQ(Saved(table), (Bytes{0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x20, 0x00, 0x01, 0x00, 0x03, 0x00, 0x0C,
-                                 0x00, 0x01, 0x00, 0x06,                                                  //
-                                 0x00, 0x01, 0x00, 0x03, 0xEE, 0x90,                                      //
-                                 0x00, 0x01, 0x00, 0x09, 0x00, 0x0C,                                      //
+  EXPECT_EQ(Saved(table), (Bytes{0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x20, 0x00,
+                                 0x01, 0x00, 0x03, 0x00, 0x0C, 0x00, 0x01, 0x00, 0x06,  //
+                                 0x00, 0x01, 0x00, 0x03, 0xEE, 0x90,                    //
+                                 0x00, 0x01, 0x00, 0x09, 0x00, 0x0C,                    //
                                  0x00, 0x05, 0x00, 0x02, 0xFF, 0xD8}));
   EXPECT_EQ(Pairs(table).front(), (Pair{1, 3, -4464}));  // saving sorted the list
 }
@@ -143,9 +144,10 @@ TEST(KernTable, SubtablesOfOtherFormatsArePassedOver) {
   TWarningCapture warnings;
   Load(table, KernTable({format2, format0v1, format3, Format0({{1, 2, 3}}), Format0({{4, 5, 6}})}));
   EXPECT_EQ(Pairs(table), (std::vector<Pair>{{1, 2, 3}}));  // the first format-0 subtable of version 0
-  EXPECT_EQ(warnings.Warnings(), (std::vector<TText>{u"Unsupported Kern FormatType 2 Version 0.",
-                                                     u"Unsupported Kern SubtableVersion: FormatType 0 SubtableVersion 1.",
-                                                     u"Unknown Kern FormatType 3 Version 2."}));
+  EXPECT_EQ(warnings.Warnings(),
+            (std::vector<TText>{u"Unsupported Kern FormatType 2 Version 0.",
+                                u"Unsupported Kern SubtableVersion: FormatType 0 SubtableVersion 1.",
+                                u"Unknown Kern FormatType 3 Version 2."}));
 }
 
 TEST(KernTable, DamagedTablesReadWithWarnings) {

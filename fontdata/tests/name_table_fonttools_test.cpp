@@ -121,7 +121,8 @@ TEST(NameTableDamage, CountsPastTheEndReadWithWarnings) {
   warnings.Clear();
   TMemoryStream second(offsetPastEnd);
   table.LoadFromStream(second);
-  EXPECT_EQ(warnings.Warnings(), (std::vector<TText>{u"Integrity: 1 name records point past the end of the name table."}));
+  EXPECT_EQ(warnings.Warnings(),
+            (std::vector<TText>{u"Integrity: 1 name records point past the end of the name table."}));
   EXPECT_EQ(Show(table.GetBestNameString(false, 1)), "Family");
   EXPECT_EQ(table.GetBestNameString(false, 2), u"");
 

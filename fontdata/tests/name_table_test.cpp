@@ -18,7 +18,9 @@ Bytes Saved(const TTableName& aTable) {
   return stream.Bytes();
 }
 
-uint16_t Word(const Bytes& aBytes, size_t aAt) { return static_cast<uint16_t>(aBytes.at(aAt) << 8 | aBytes.at(aAt + 1)); }
+uint16_t Word(const Bytes& aBytes, size_t aAt) {
+  return static_cast<uint16_t>(aBytes.at(aAt) << 8 | aBytes.at(aAt + 1));
+}
 
 struct Record {
   uint16_t platform, encoding, language, name, length, offset;
@@ -64,7 +66,8 @@ TEST(NameTable, ContainedStringIsSharedOnlyAtTheSameWidth) {
   const Bytes bytes = Saved(table);
   // Records in platform, encoding, language and name order; the platform-1
   // text is stored first, then only the bytes of "Bold Regular".
-  EXPECT_EQ(Records(bytes), (std::vector<Record>{{1, 0, 0, 2, 7, 0}, {3, 1, 1033, 2, 14, 7 + 10}, {3, 1, 1033, 4, 24, 7}}));
+  EXPECT_EQ(Records(bytes),
+            (std::vector<Record>{{1, 0, 0, 2, 7, 0}, {3, 1, 1033, 2, 14, 7 + 10}, {3, 1, 1033, 4, 24, 7}}));
   EXPECT_EQ(Word(bytes, 4), 6 + 3 * 12);
   ASSERT_EQ(bytes.size(), 6u + 36 + 7 + 24);
   EXPECT_EQ(std::string(bytes.begin() + 42, bytes.begin() + 49), "Regular");
@@ -128,7 +131,8 @@ TEST(NameTable, FormatOneLoadsWithLowWarning) {
   TWarningCapture warnings;
   const TTableName back = Loaded(bytes);
   EXPECT_EQ(NameOf(back, 3, 1, 1033, 1), u"Family");
-  EXPECT_EQ(warnings.Warnings(), (std::vector<TText>{u"(Warning level: low) FormatSelector is supposed to be zero but is 1"}));
+  EXPECT_EQ(warnings.Warnings(),
+            (std::vector<TText>{u"(Warning level: low) FormatSelector is supposed to be zero but is 1"}));
 
   // With a format other than 0, a record whose ids are all out of range ends the records.
   source.SetNameString(9, 11, 0, 21, u"junk");
@@ -157,8 +161,8 @@ TEST(NameTable, LightReadingKeepsTheNamesOfTheFontList) {
 
 TEST(NameTable, LaterDuplicateRecordWins) {
   // Two records with the same ids: the second text stays.
-  const Bytes bytes = {0, 0, 0, 2, 0, 30, 0, 3, 0, 1, 0x04, 0x09, 0, 1, 0, 2, 0, 0,
-                       0, 3, 0, 1, 0x04, 0x09, 0, 1, 0, 2, 0, 2, 0, 'A', 0, 'B'};
+  const Bytes bytes = {0, 0, 0, 2, 0, 30,   0,    3, 0, 1, 0x04, 0x09, 0, 1, 0,   2, 0,
+                       0, 0, 3, 0, 1, 0x04, 0x09, 0, 1, 0, 2,    0,    2, 0, 'A', 0, 'B'};
   EXPECT_EQ(NameOf(Loaded(bytes), 3, 1, 1033, 1), u"B");
 }
 
@@ -276,7 +280,8 @@ TEST(NameTable, BestNameStringPreferenceOrder) {
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     TTableName table;
-    for (const Entry& e : cases[i].entries) table.SetNameString(e.platform, e.encoding, e.language, cases[i].nameID, e.text);
+    for (const Entry& e : cases[i].entries)
+      table.SetNameString(e.platform, e.encoding, e.language, cases[i].nameID, e.text);
     EXPECT_EQ(Show(table.GetBestNameString(cases[i].symbol, cases[i].nameID)), Show(cases[i].expected)) << "case " << i;
   }
 }

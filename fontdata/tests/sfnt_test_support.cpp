@@ -39,7 +39,8 @@ std::string ToHex(const std::vector<uint8_t>& aBytes) {
 
 std::vector<uint8_t> FromHex(const std::string& aHex) {
   std::vector<uint8_t> bytes;
-  for (size_t i = 0; i + 1 < aHex.size(); i += 2) bytes.push_back(static_cast<uint8_t>(std::stoi(aHex.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < aHex.size(); i += 2)
+    bytes.push_back(static_cast<uint8_t>(std::stoi(aHex.substr(i, 2), nullptr, 16)));
   return bytes;
 }
 

@@ -58,7 +58,8 @@ TEST(TagSettings, StreamFormAndUnknownVersion) {
   tags.AddTag().fTagColor = 0x80FF0000;
   TMemoryStream stream;
   tags.SaveToStream(stream);
-  EXPECT_EQ(Bytes(stream.Bytes().begin(), stream.Bytes().begin() + 12), (Bytes{1, 0, 0, 0, 6, 0, 0, 0, 0x66, 0x66, 0xFF, 0xFF}));
+  EXPECT_EQ(Bytes(stream.Bytes().begin(), stream.Bytes().begin() + 12),
+            (Bytes{1, 0, 0, 0, 6, 0, 0, 0, 0x66, 0x66, 0xFF, 0xFF}));
   stream.SetPosition(0);
   TTagSettings back;
   back.Clear();
@@ -175,8 +176,8 @@ TEST(ColorFunctions, NearestColorNames) {
     const char* name;
   };
   const Case cases[] = {
-      {0xFFFF9999, "Red"},    {0xFF9A99FF, "Blue"},      {0xFF404040, "Dark Gray"}, {0xFF804020, ""},
-      {0xFFFF6666, ""},       {0xFF8017C9, "Purple"},    {0xFF99CCFF, "Cyan"},      {0x00FF9999, "Red"},
+      {0xFFFF9999, "Red"}, {0xFF9A99FF, "Blue"},   {0xFF404040, "Dark Gray"}, {0xFF804020, ""},
+      {0xFFFF6666, ""},    {0xFF8017C9, "Purple"}, {0xFF99CCFF, "Cyan"},      {0x00FF9999, "Red"},
   };
   for (const Case& c : cases) EXPECT_EQ(Show(NearestColorName(c.color)), c.name) << std::hex << c.color;
 }
