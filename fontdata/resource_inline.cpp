@@ -1,12 +1,11 @@
 #include "fontdata/resource_inline.h"
 
-#include "fontdata/resource_archive.h"
-
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
+
+#include "fontdata/resource_archive.h"
 
 namespace glyphtide {
 
