@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
-#include "handwriting/character_list.h"
+#include "fontdata/character_selection.h"
 
 namespace glyphtide {
 
-using TTemplateCharacters = TCharacterList;
-using ETemplateCharactersException = ECharacterListException;
+using TTemplateCharacters = TCharacterSelection;
+using ETemplateCharactersException = ECharacterSelectionException;
 
 inline int32_t CharacterCount(const TTemplateCharacters& aList) { return aList.Count(); }
 inline int32_t CharacterAt(const TTemplateCharacters& aList, int32_t aIndex) { return aList.Items(aIndex); }

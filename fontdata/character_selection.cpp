@@ -1,6 +1,7 @@
-#include "handwriting/character_list.h"
+#include "fontdata/character_selection.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "foundation/value_formatting.h"
 
@@ -38,33 +39,36 @@ int64_t ReadNumberToken(TTextView& s) {
 
 }  // namespace
 
-int32_t TCharacterList::IndexOf(int32_t aValue) const {
-  const auto found = std::find(fItems.begin(), fItems.end(), aValue);
-  return found == fItems.end() ? -1 : int32_t(found - fItems.begin());
+void TCharacterSelection::AssignStringEx(TTextView aInput) {
+  Clear();
+  for (const char32_t c : ToCodepoints(aInput)) {
+    if (c > U' ') Add(int32_t(c));
+  }
 }
 
-TText TCharacterList::ToStringEx(bool aSort) {
-  if (aSort) std::sort(fItems.begin(), fItems.end());
+TText TCharacterSelection::ToStringEx(bool aSort) {
+  if (aSort) Sort();
+  const std::vector<int32_t>& items = Values();
   TText text;
-  for (size_t i = 0; i < fItems.size();) {
+  for (size_t i = 0; i < items.size();) {
     size_t last = i;
-    while (last + 1 < fItems.size() && int64_t(fItems[last + 1]) == int64_t(fItems[last]) + 1) ++last;
+    while (last + 1 < items.size() && int64_t(items[last + 1]) == int64_t(items[last]) + 1) ++last;
     if (!text.empty()) text += u", ";
-    text += RangeToDisplayStr(fItems[i], fItems[last]);
+    text += RangeToDisplayStr(items[i], items[last]);
     i = last + 1;
   }
   return text;
 }
 
-void TCharacterList::AssignCharactersEx(TTextView aInput) {
+void TCharacterSelection::AssignCharactersEx(TTextView aInput) {
   const TText error = ParseCharacters(aInput);
   if (!error.empty()) RaiseError(error);
 }
 
-bool TCharacterList::TryAssignCharactersEx(TTextView aInput) { return ParseCharacters(aInput).empty(); }
+bool TCharacterSelection::TryAssignCharactersEx(TTextView aInput) { return ParseCharacters(aInput).empty(); }
 
-TText TCharacterList::ParseCharacters(TTextView aInput) {
-  fItems.clear();
+TText TCharacterSelection::ParseCharacters(TTextView aInput) {
+  Clear();
   const TText trimmed = Trim(aInput);
   TTextView s = trimmed;
   while (!s.empty()) {
@@ -98,13 +102,57 @@ TText TCharacterList::ParseCharacters(TTextView aInput) {
     } else if (!s.empty()) {
       return SafeFormat(u"Unexpected character [%s] near [%s].", {s.front(), context});
     }
-    if (int64_t(fItems.size()) + (last - first + 1) > kMaxCount) {
+    if (int64_t(Count()) + (last - first + 1) > kMaxCount) {
       return SafeFormat(u"Too many code points [%s].", {context});
     }
-    for (int64_t value = first; value <= last; ++value) fItems.push_back(int32_t(value));
+    Reserve(int32_t(last - first + 1));
+    for (int64_t value = first; value <= last; ++value) Add(int32_t(value));
     if (!error.empty()) return error;
   }
   return {};
+}
+
+int32_t TCharacterSelection::RemoveDuplicates() {
+  if (Count() < 2) return 0;
+  std::unordered_set<int32_t> seen;
+  std::vector<int32_t> kept;
+  for (const int32_t value : Values()) {
+    if (seen.insert(value).second) kept.push_back(value);
+  }
+  return ReplaceItems(kept);
+}
+
+int32_t TCharacterSelection::SortAndRemoveDuplicates() {
+  Sort();
+  std::vector<int32_t> kept = Values();
+  kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+  return ReplaceItems(kept);
+}
+
+int32_t TCharacterSelection::ReplaceItems(const std::vector<int32_t>& aValues) {
+  const int32_t removed = Count() - int32_t(aValues.size());
+  if (removed == 0) return 0;
+  Clear();
+  Reserve(int32_t(aValues.size()));
+  for (const int32_t value : aValues) Add(value);
+  return removed;
+}
+
+bool TCharacterSelection::MatchesEx(TCharacterSelection& aList) {
+  Sort();
+  aList.Sort();
+  return Matches(aList);
+}
+
+TText CodepointToDisplayText(int64_t aCodepoint, bool aIsSymbol) {
+  if (aIsSymbol) {
+    if (aCodepoint < 0xF020 || aCodepoint > 0xF07E) return {};
+    return TText(1, char16_t(aCodepoint - 0xF000));
+  }
+  if (aCodepoint < 0) return u" ";
+  if (aCodepoint < 0x10000) return TText(1, char16_t(aCodepoint));
+  if (aCodepoint > 0x10FFFF) return u"\uFFFD";
+  return {char16_t(0xD7C0 + (aCodepoint >> 10)), char16_t(0xDC00 + (aCodepoint & 0x3FF))};
 }
 
 }  // namespace glyphtide
