@@ -77,7 +77,8 @@ void TFontTemplates::ReadRecords(TStream& aStreamData) {
     try {
       t->LoadFromStream(record);
     } catch (const Exception& e) {
-      const TText warning = SafeFormat(u"Template record %d could not be read and was skipped: %s", {i + 1, e.Message()});
+      const TText warning =
+          SafeFormat(u"Template record %d could not be read and was skipped: %s", {i + 1, e.Message()});
       LogWarning(warning);
       fWarnings.push_back(warning);
       continue;
