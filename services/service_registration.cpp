@@ -1,10 +1,16 @@
 #include "services/service_registration.h"
 
+#include "foundation/garbage_collector.h"
+#include "foundation/performance_manager.h"
+#include "foundation/timer_manager.h"
 #include "services/application_progress.h"
 
 namespace glyphtide {
 
 void RegisterServices() {
+  TPerformanceManager::InitializerProc(ieRegister);
+  TGarbageCollector::InitializerProc(ieRegister);
+  TTimerManager::InitializerProc(ieRegister);
   TApplicationProgress::InitializerProc(ieRegister);
 }
 
