@@ -7,7 +7,7 @@
 
 #include "foundation/main_thread.h"
 #include "foundation/thread_list.h"
-#include "foundation/thread_registry_hooks.h"
+#include "foundation/exception_handler.h"
 
 namespace glyphtide {
 
@@ -133,7 +133,7 @@ void TThreadEx::Synchronize(const std::function<void()>& aMethod, TTextView aMet
 }
 
 void TThreadEx::RecordEscapedException(const TText& aClassName, const TText& aMessage) {
-  ThreadRegistry::StoreInfo(SafeFormat(u"TSubThread.Execute Exception %d", {static_cast<long long>(TickCountMs())}),
+  TExceptionHandler::StoreInfo(SafeFormat(u"TSubThread.Execute Exception %d", {static_cast<long long>(TickCountMs())}),
                             SafeFormat(u"%s: %s", {aClassName, aMessage}));
 }
 
