@@ -12,6 +12,7 @@
 #include "fontdata/unicode_mirroring.h"
 #include "fontdata/unicode_names.h"
 #include "fontdata/unicode_scripts.h"
+#include "foundation/stream_compression.h"
 #include "testing/test_support.h"
 
 namespace glyphtide {
@@ -124,7 +125,10 @@ TEST(CharacterDataRobustness, DamagedStoredFormsRaiseOrGiveNothingOutsideTheArch
       TMemoryStream data(Mutated(round % 2 ? stored.Bytes() : archive, random));
       group.ReadData(data);
       ++read;
-    } catch (const EStreamError&) {
+    } catch (const EReadError&) {
+      ++raised;
+      continue;
+    } catch (const EZDecompressionError&) {
       ++raised;
       continue;
     }
