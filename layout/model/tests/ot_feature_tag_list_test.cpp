@@ -1,0 +1,131 @@
+#include "layout/model/ot_feature_tag_list.h"
+
+#include <string>
+#include <vector>
+
+#include "layout/model/ot_features.h"
+#include "testing/test_support.h"
+
+namespace glyphtide {
+namespace {
+
+TOpenTypeFeatureTagRec Feature(const char (&aTag)[5]) { return TOpenTypeFeatureTagRec(OTSignature(aTag)); }
+
+std::vector<std::string> TagsOf(const TOpenTypeFeatureTagRecList& aList) {
+  std::vector<std::string> tags;
+  for (const auto& tag : aList) tags.push_back(tag.ToAnsiString());
+  return tags;
+}
+
+using Tags = std::vector<std::string>;
+
+TEST(FeatureTagRecList, AddAndRemoveKeepTagsUnique) {
+  TOpenTypeFeatureTagRecList list;
+  EXPECT_TRUE(list.AddFeature(Feature("kern")));
+  EXPECT_FALSE(list.AddFeature(Feature("kern")));
+  EXPECT_TRUE(list.AddFeature(TOpenTypeFeature(OTSignature("liga"))));
+  EXPECT_FALSE(list.AddFeature(TOpenTypeFeature(OTSignature("liga"))));
+  EXPECT_EQ(TagsOf(list), (Tags{"kern", "liga"}));
+  EXPECT_EQ(list.IndexOf(Feature("liga")), 1);
+  EXPECT_EQ(list.IndexOf(Feature("calt")), -1);
+
+  EXPECT_TRUE(list.RemoveFeature(Feature("kern")));
+  EXPECT_FALSE(list.RemoveFeature(Feature("kern")));
+  EXPECT_EQ(TagsOf(list), (Tags{"liga"}));
+}
+
+TEST(FeatureTagRecList, AddingAValueNeedsAValidTextForm) {
+  TOpenTypeFeatureTagRecList list;
+  EXPECT_FALSE(list.AddFeature(TOpenTypeFeature(0)));
+  EXPECT_FALSE(list.AddFeature(TOpenTypeFeature(OTSignature("    "))));
+  EXPECT_FALSE(list.AddFeature(TOpenTypeFeature(OTSignature("ab\tc"))));
+  EXPECT_FALSE(list.AddFeature(TOpenTypeFeature(OTSignature("ab\xE9z"))));
+  EXPECT_FALSE(list.AddFeature(TOpenTypeFeature(OTSignature("ab\0\0"))));
+  EXPECT_EQ(list.Count(), 0u);
+  EXPECT_TRUE(list.AddFeature(TOpenTypeFeature(OTSignature(" ab "))));
+  EXPECT_EQ(TagsOf(list), (Tags{" ab "}));
+}
+
+TEST(FeatureTagRecList, KernDefaultAndAllFeatures) {
+  TOpenTypeFeatureTagRecList list;
+  list.AddKernFeature();
+  EXPECT_EQ(TagsOf(list), (Tags{"kern", "palt"}));
+  list.AddDefaultFeatures();  // 'kern' and 'palt' are default features and stay where they are
+  ASSERT_EQ(list.Count(), 32u);
+  EXPECT_EQ(list[0], Feature("kern"));
+  EXPECT_EQ(list[1], Feature("palt"));
+  EXPECT_EQ(list[2], Feature("abvf"));
+  EXPECT_EQ(list[31], Feature("vjmo"));
+  for (const auto& tag : list) EXPECT_TRUE(IsDefaultFeature(tag)) << tag.ToAnsiString();
+
+  TOpenTypeFeatureTagRecList all;
+  all.AddAllKnownFeatures();
+  ASSERT_EQ(all.Count(), 250u);
+  for (size_t i = 0; i < all.Count(); ++i) EXPECT_EQ(all[i], FeatureRegistry()[i].Feature);
+}
+
+TEST(FeatureTagRecList, LoadFromStringKeepsRepeatsAndDropsBadItems) {
+  TOpenTypeFeatureTagRecList list;
+  list.AddFeature(Feature("calt"));
+  list.LoadFromString(u"kern,kern");
+  EXPECT_EQ(TagsOf(list), (Tags{"kern", "kern"}));
+  EXPECT_FALSE(list.AddFeature(Feature("kern")));
+  EXPECT_EQ(list.Count(), 2u);
+
+  TOpenTypeFeatureTagRecList exclude;
+  exclude.AddFeature(Feature("kern"));
+  list.DoExclude(exclude);
+  EXPECT_EQ(TagsOf(list), (Tags{"kern"}));
+
+  list.LoadFromString(u" liga, smcp ss01,,toolong,\"ab  \",\"c\"\"d\", caf\u00E9, \"\"");
+  EXPECT_EQ(TagsOf(list), (Tags{"liga", "smcp", "ss01", "ab  ", "c\"d "}));
+  list.LoadFromString(u"");
+  EXPECT_EQ(list.Count(), 0u);
+}
+
+TEST(FeatureTagRecList, SaveToStringQuotesTagsWithBlanks) {
+  TOpenTypeFeatureTagRecList list;
+  EXPECT_EQ(list.SaveToString(), u"");
+  list.AddFeature(Feature("kern"));
+  list.AddFeature(Feature("ab  "));
+  list.AddFeature(Feature("a\"b,"));
+  EXPECT_EQ(list.SaveToString(), u"kern,\"ab  \",\"a\"\"b,\"");
+
+  TOpenTypeFeatureTagRecList copy;
+  copy.LoadFromString(list.SaveToString());
+  EXPECT_EQ(TagsOf(copy), TagsOf(list));
+}
+
+TEST(FeatureTagRecList, AssignIncludeExclude) {
+  TOpenTypeFeatureTagRecList source;
+  source.LoadFromString(u"liga,kern,liga,calt");
+
+  TOpenTypeFeatureTagRecList list;
+  list.AddFeature(Feature("smcp"));
+  list.Assign(source);
+  EXPECT_EQ(TagsOf(list), (Tags{"liga", "kern", "liga", "calt"}));
+  list.Assign(list);
+  EXPECT_EQ(list.Count(), 4u);
+
+  TOpenTypeFeatureTagRecList target;
+  target.AddFeature(Feature("kern"));
+  target.AddFeature(Feature("smcp"));
+  target.DoInclude(source);
+  EXPECT_EQ(TagsOf(target), (Tags{"kern", "smcp", "liga", "calt"}));
+
+  target.DoExclude(source);  // each tag of the source removes one occurrence
+  EXPECT_EQ(TagsOf(target), (Tags{"smcp"}));
+
+  list.DoExclude(list);  // every occurrence is removed once per occurrence
+  EXPECT_EQ(TagsOf(list), (Tags{}));
+}
+
+TEST(FeatureTagRecList, SortByTagIgnoresLetterCase) {
+  TOpenTypeFeatureTagRecList list;
+  list.LoadFromString(u"liga,Kern,abvf,ss01,c2sc,\"ab  \",ZERO");
+  list.SortByTag();
+  EXPECT_EQ(TagsOf(list), (Tags{"ab  ", "abvf", "c2sc", "Kern", "liga", "ss01", "ZERO"}));
+}
+
+}  // namespace
+}  // namespace glyphtide
