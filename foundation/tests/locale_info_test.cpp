@@ -12,9 +12,10 @@ TEST(LocaleInfo, LanguageCodeOfLocaleNames) {
     const char16_t* name;
     const char* code;
   } cases[] = {
-      {u"en-US", "en"},       {u"sr-Latn-RS", "sr"}, {u"sr_RS.UTF-8", "sr"}, {u"de", "de"},
-      {u"sr_RS@latin", "sr"}, {u"ca.UTF-8", "ca"},   {u"C", ""},             {u"C.UTF-8", ""},
-      {u"POSIX", ""},         {u"", ""},
+      {u"en-US", "en"}, {u"sr-Latn-RS", "sr"},  {u"sr_RS.UTF-8", "sr"},
+      {u"de", "de"},    {u"sr_RS@latin", "sr"}, {u"ca.UTF-8", "ca"},
+      {u"C", ""},       {u"C.UTF-8", ""},       {u"POSIX", ""},
+      {u"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Show(LanguageCodeFromLocaleName(c.name)), c.code) << Show(c.name);
   EXPECT_EQ(Show(LanguageCodeFromLocaleName(TText(84, u'a'))), std::string(84, 'a'));

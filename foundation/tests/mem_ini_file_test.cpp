@@ -26,8 +26,8 @@ TEST(MemIniFile, TypedValuesReadBackAndFallBackToTheDefault) {
     const char16_t* text;
     int32_t integer;
   } cases[] = {
-      {u"42", 42},       {u"-7", -7},          {u"0x1F", 31},          {u"$FFFFFFFF", -1},
-      {u"2147483648", 99}, {u"12abc", 99},      {u"", 99},              {u"-2147483648", INT32_MIN},
+      {u"42", 42},         {u"-7", -7},    {u"0x1F", 31}, {u"$FFFFFFFF", -1},
+      {u"2147483648", 99}, {u"12abc", 99}, {u"", 99},     {u"-2147483648", INT32_MIN},
   };
   TMemIniFile ini;
   for (const Case& c : cases) {

@@ -30,9 +30,11 @@ TEST(XmlDocument, WrittenDocumentParsesWithPython) {
   document->save(text, "", pugi::format_raw);
   std::string output;
   ASSERT_EQ(testing::RunPython("import xml.dom.minidom as m\n"
-                               "d = m.parseString('''" + text.str() + "''')\n"
-                               "print(d.version, d.documentElement.tagName,"
-                               " d.getElementsByTagName('version')[0].firstChild.data)\n",
+                               "d = m.parseString('''" +
+                                   text.str() +
+                                   "''')\n"
+                                   "print(d.version, d.documentElement.tagName,"
+                                   " d.getElementsByTagName('version')[0].firstChild.data)\n",
                                output),
             0);
   EXPECT_EQ(output, "1.0 versioninfo 8.0\n");
