@@ -2,12 +2,14 @@
 
 #include "foundation/garbage_collector.h"
 #include "foundation/performance_manager.h"
+#include "foundation/thread_manager.h"
 #include "foundation/timer_manager.h"
 #include "services/application_progress.h"
 
 namespace glyphtide {
 
 void RegisterServices() {
+  TThreadManager::InitializerProc(ieRegister);
   TPerformanceManager::InitializerProc(ieRegister);
   TGarbageCollector::InitializerProc(ieRegister);
   TTimerManager::InitializerProc(ieRegister);

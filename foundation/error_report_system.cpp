@@ -1,0 +1,89 @@
+// The computer section of the error reports: disk, up time, languages and
+// monitors, and whether a debugger is attached.
+#include <langinfo.h>
+#include <locale.h>
+#include <sys/statvfs.h>
+#include <time.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "foundation/byte_size_format.h"
+#include "foundation/error_report.h"
+
+namespace glyphtide {
+
+namespace {
+
+// The user's language: the locale that the messages of programs follow.
+std::string UserLocaleName() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    if (const char* value = std::getenv(variable); value && *value) return value;
+  }
+  return "C";
+}
+
+// The system's default language from the system locale settings.
+std::string SystemLocaleName() {
+  for (const char* file : {"/etc/default/locale", "/etc/locale.conf"}) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.starts_with("LANG=")) continue;
+      std::string value = line.substr(5);
+      if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+      if (!value.empty()) return value;
+    }
+  }
+  return "C";
+}
+
+// "de_DE.UTF-8 - German": the locale name and the English name of its language.
+TText LanguageText(const std::string& aLocale) {
+  std::string name;
+  if (locale_t locale = newlocale(LC_ALL_MASK, aLocale.c_str(), static_cast<locale_t>(nullptr))) {
+    if (const char* language = nl_langinfo_l(_NL_IDENTIFICATION_LANGUAGE, locale)) name = language;
+    freelocale(locale);
+  }
+  return FromUtf8(aLocale) + u" - " + FromUtf8(name.empty() ? "unknown" : name);
+}
+
+}  // namespace
+
+bool IsDebuggerAttached() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("TracerPid:")) return std::strtol(line.c_str() + 10, nullptr, 10) != 0;
+  }
+  return false;
+}
+
+void AddComputerSection(TStringList& aLines, const TErrorReportShellInfo& aShell) {
+  // The system disk: the file system of the root folder.
+  struct statvfs disk {};
+  uint64_t total = 0, free = 0;
+  if (statvfs("/", &disk) == 0) {
+    total = static_cast<uint64_t>(disk.f_blocks) * disk.f_frsize;
+    free = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
+  }
+  aLines.Add(u"Total Disk C : " + FormatByteSizeRounded(total));
+  aLines.Add(u"Free Disk C  : " + FormatByteSizeRounded(free));
+  timespec boot{};
+  clock_gettime(CLOCK_BOOTTIME, &boot);
+  aLines.Add(u"Up Time      : " + IntToText(static_cast<long long>(boot.tv_sec)) + u" seconds");
+  const std::string system = SystemLocaleName(), user = UserLocaleName();
+  if (system == user) {
+    aLines.Add(u"Language     : " + LanguageText(user));
+  } else {
+    aLines.Add(u"Language Sys : " + LanguageText(system));
+    aLines.Add(u"Language User: " + LanguageText(user));
+  }
+  aLines.Add(u"Monitors     : " + IntToText(aShell.MonitorCount ? aShell.MonitorCount() : 0));
+  if (aShell.MonitorLines) {
+    for (const TText& line : aShell.MonitorLines()) aLines.Add(line);
+  }
+}
+
+}  // namespace glyphtide
