@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "foundation/mem_ini_file.h"
+#include "foundation/ini_file.h"
 
 namespace glyphtide {
 
@@ -14,8 +14,6 @@ using TOnMemIniFileChanged = std::function<void(TMemIniFileEx& aSender)>;
 
 class TMemIniFileEx : public TMemIniFile {
  public:
-  using TMemIniFile::TMemIniFile;
-
   void WriteString(TTextView aSection, TTextView aIdent, TTextView aValue) override;
 
   virtual void BeginUpdate() { ++fUpdateCount; }
