@@ -1,6 +1,7 @@
 #include "services/service_registration.h"
 
 #include "foundation/garbage_collector.h"
+#include "foundation/log_client.h"
 #include "foundation/performance_manager.h"
 #include "foundation/thread_manager.h"
 #include "foundation/timer_manager.h"
@@ -9,6 +10,7 @@
 namespace glyphtide {
 
 void RegisterServices() {
+  TLogCollector::InitializerProc(ieRegister);
   TThreadManager::InitializerProc(ieRegister);
   TPerformanceManager::InitializerProc(ieRegister);
   TGarbageCollector::InitializerProc(ieRegister);
