@@ -1,5 +1,6 @@
 #include "services/service_registration.h"
 
+#include "foundation/exception_uploader.h"
 #include "foundation/garbage_collector.h"
 #include "foundation/log_client.h"
 #include "foundation/performance_manager.h"
@@ -16,6 +17,7 @@ void RegisterServices() {
   TGarbageCollector::InitializerProc(ieRegister);
   TTimerManager::InitializerProc(ieRegister);
   TApplicationProgress::InitializerProc(ieRegister);
+  TExceptionUploader::InitializerProc(ieRegister);
 }
 
 }  // namespace glyphtide
