@@ -48,9 +48,9 @@ class TMemIniFile : public TCustomIniFile {
   void EraseSection(TTextView aSection) override;
   void DeleteKey(TTextView aSection, TTextView aIdent) override;
 
-  // "[section]" lines and "key=value" lines (blanks around keys and values
-  // are dropped); blank lines and lines starting
-  // with ";" are skipped, as are lines outside a section.
+  // "[section]" lines and "key=value" lines, blanks around keys and values
+  // dropped; blank lines, lines starting with ";" and lines outside a
+  // section are skipped.
   void SetText(TTextView aText);
   TText GetText() const;  // lines ended by CR LF
 

@@ -1,0 +1,24 @@
+#include "services/service_registration.h"
+
+#include "foundation/thread_manager.h"
+#include "services/application_progress.h"
+#include "testing/test_support.h"
+
+namespace glyphtide {
+namespace {
+
+TEST(ServiceRegistration, ServicesStartAndStopThroughTheInitializer) {
+  TUnitInitializer& initializer = TUnitInitializer::Process();
+  const size_t before = initializer.Count();
+  RegisterServices();
+  EXPECT_EQ(initializer.Count(), before + 2);
+  initializer.Initialize();
+  EXPECT_NE(TApplicationProgress::Current(), nullptr);
+  EXPECT_EQ(TThreadManager::RegisterObject(nullptr, u"service test"), 1u);  // created on first use
+  initializer.Finalize();
+  EXPECT_EQ(TApplicationProgress::Current(), nullptr);
+  EXPECT_EQ(TThreadManager::State(), TThreadManager::TState::Freed);
+}
+
+}  // namespace
+}  // namespace glyphtide
