@@ -1,5 +1,6 @@
 #include "services/service_registration.h"
 
+#include "foundation/exception_uploader.h"
 #include "foundation/thread_manager.h"
 #include "services/application_progress.h"
 #include "testing/test_support.h"
@@ -11,13 +12,15 @@ TEST(ServiceRegistration, ServicesStartAndStopThroughTheInitializer) {
   TUnitInitializer& initializer = TUnitInitializer::Process();
   const size_t before = initializer.Count();
   RegisterServices();
-  EXPECT_EQ(initializer.Count(), before + 2);
+  EXPECT_EQ(initializer.Count(), before + 7);
   initializer.Initialize();
   EXPECT_NE(TApplicationProgress::Current(), nullptr);
+  EXPECT_TRUE(TExceptionUploader::HasInstance());  // started at priority 9; no address, so it sends nothing
   EXPECT_EQ(TThreadManager::RegisterObject(nullptr, u"service test"), 1u);  // created on first use
   initializer.Finalize();
   EXPECT_EQ(TApplicationProgress::Current(), nullptr);
   EXPECT_EQ(TThreadManager::State(), TThreadManager::TState::Freed);
+  EXPECT_EQ(TExceptionUploader::State(), TExceptionUploader::TState::Freed);
 }
 
 }  // namespace
