@@ -8,9 +8,14 @@ namespace glyphtide {
 
 namespace {
 
-// Subdivision stops here whatever the flatness, so that input beyond the
-// range of doubles (infinities, NaN) cannot recurse without end.
+// Subdivision stops here whatever the flatness. Pieces with coordinates
+// beyond the range of doubles (infinities, NaN) are dropped, since no box
+// test can prune them.
 constexpr int kMaxDepth = 48;
+
+bool Finite(const TDoubleRect& aBox) {
+  return std::isfinite(aBox.Left) && std::isfinite(aBox.Top) && std::isfinite(aBox.Right) && std::isfinite(aBox.Bottom);
+}
 
 const TCoordinatePoint& Start(const TBezierQuadratic& c) { return c.PointA; }
 const TCoordinatePoint& Start(const TBezierCubic& c) { return c.PointA; }
@@ -53,7 +58,9 @@ class TCurveLineSearch {
       : fExcludes(aExcludes), fMatches(aMatches) {}
 
   void Run(const Curve& aCurve, const TLineDouble& aSegment, double a, double b, int aDepth) {
-    if (aDepth > kMaxDepth || !MeetsSegment(aCurve, aSegment)) return;
+    if (aDepth > kMaxDepth || !Finite(ControlBox(aCurve)) ||
+        !Finite(TIntersecting::MakeBoundingBox(aSegment[0], aSegment[1])) || !MeetsSegment(aCurve, aSegment))
+      return;
     const double m = (a + b) / 2;
     if (IsFlat(aCurve, b - a)) {
       if (AlmostEqual(a, 0) && OnSegment(Start(aCurve), aSegment)) fMatches.AddMatch(0, Start(aCurve));
@@ -108,9 +115,10 @@ class TCurveCurveSearch {
       : fExcludes(aExcludes), fMatches(aMatches) {}
 
   void Run(const CurveA& A, const CurveB& B, double a1, double b1, double a2, double b2, int aDepth) {
-    if (aDepth > kMaxDepth) return;
-    if (!TIntersecting::OverlappingBoundingBoxesReal(TIntersecting::BoundingBoxAddMargin(ControlBox(A), 1e-5),
-                                                     TIntersecting::BoundingBoxAddMargin(ControlBox(B), 1e-5)))
+    const TDoubleRect boxA = ControlBox(A), boxB = ControlBox(B);
+    if (aDepth > kMaxDepth || !Finite(boxA) || !Finite(boxB)) return;
+    if (!TIntersecting::OverlappingBoundingBoxesReal(TIntersecting::BoundingBoxAddMargin(boxA, 1e-5),
+                                                     TIntersecting::BoundingBoxAddMargin(boxB, 1e-5)))
       return;
     const bool flatA = IsFlat(A, b1 - a1);
     const double m1 = (a1 + b1) / 2, m2 = (a2 + b2) / 2;
