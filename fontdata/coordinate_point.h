@@ -31,6 +31,11 @@ struct TCoordinatePoint {
   friend bool operator==(const TCoordinatePoint&, const TCoordinatePoint&) = default;
 };
 
+inline TCoordinatePoint operator+(const TCoordinatePoint& a, const TCoordinatePoint& b) { return a.Add(b); }
+inline TCoordinatePoint operator-(const TCoordinatePoint& a, const TCoordinatePoint& b) { return a.Subtract(b); }
+inline TCoordinatePoint operator*(const TCoordinatePoint& p, double f) { return {p.X * f, p.Y * f}; }
+inline TCoordinatePoint operator*(double f, const TCoordinatePoint& p) { return p * f; }
+
 using TLineDouble = std::array<TCoordinatePoint, 2>;
 
 struct TCrossArea {

@@ -1,7 +1,7 @@
 #include "foundation/garbage_collector.h"
 
 #include "foundation/performance_manager.h"
-#include "foundation/thread_registry_hooks.h"
+#include "foundation/exception_handler.h"
 
 namespace glyphtide {
 
@@ -23,10 +23,8 @@ void TGarbageCollectorInstance::FreeOne(const TRelease& aRelease) {
   if (!aRelease) return;
   try {
     aRelease();
-  } catch (const Exception& e) {
-    ThreadRegistry::ReportHandledException(ClassNameOf(typeid(e)), e.Message());
   } catch (const std::exception& e) {
-    ThreadRegistry::ReportHandledException(ClassNameOf(typeid(e)), FromUtf8(e.what()));
+    TExceptionHandler::HandleException(e);
   }
 }
 

@@ -1,13 +1,13 @@
 #include "foundation/main_thread.h"
 
+#include "foundation/thread_ids.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <optional>
-#include <thread>
 
 namespace glyphtide {
 
@@ -25,7 +25,6 @@ struct Dispatcher {
   std::condition_variable queued;    // a call was queued
   std::condition_variable finished;  // a call has run
   std::deque<std::shared_ptr<PendingCall>> calls;
-  std::optional<std::thread::id> mainThread;
   std::function<void()> wakeUp;
 };
 
@@ -34,28 +33,12 @@ Dispatcher& Get() {
   return dispatcher;
 }
 
-std::thread::id MainThreadId(Dispatcher& d) {
-  // Called with d.lock held.
-  if (!d.mainThread) d.mainThread = std::this_thread::get_id();
-  return *d.mainThread;
-}
-
 // How often a waiting worker looks at its cancel test.
 constexpr auto kCancelPoll = std::chrono::milliseconds(20);
 
 }  // namespace
 
-void TMainThread::SetCurrentThreadAsMain() {
-  Dispatcher& d = Get();
-  std::lock_guard guard(d.lock);
-  d.mainThread = std::this_thread::get_id();
-}
-
-bool TMainThread::IsMainThread() {
-  Dispatcher& d = Get();
-  std::lock_guard guard(d.lock);
-  return MainThreadId(d) == std::this_thread::get_id();
-}
+bool TMainThread::IsMainThread() { return glyphtide::IsMainThread(); }
 
 bool TMainThread::Synchronize(const std::function<void()>& aCall, const std::function<bool()>& aCancelled) {
   if (IsMainThread()) {
@@ -129,9 +112,3 @@ size_t TMainThread::PendingCount() {
 
 }  // namespace glyphtide
 
-namespace glyphtide {
-namespace {
-// The thread that runs static initialisation is the program's main thread.
-const bool kMainThreadRecorded = (TMainThread::SetCurrentThreadAsMain(), true);
-}  // namespace
-}  // namespace glyphtide

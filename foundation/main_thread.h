@@ -11,9 +11,7 @@ namespace glyphtide {
 
 class TMainThread {
  public:
-  // Records the calling thread as the main thread. The thread that first
-  // uses the dispatcher is the main thread unless this was called before.
-  static void SetCurrentThreadAsMain();
+  // The main thread is the thread that started the process.
   static bool IsMainThread();
 
   // Runs aCall on the main thread and waits until it has run; an exception

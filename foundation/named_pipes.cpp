@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "foundation/thread_ex.h"
+#include "foundation/thread_ids.h"
 
 namespace glyphtide {
 
@@ -117,7 +118,7 @@ void TNamedPipeSocket::Attach(int aHandle, bool aMessageMode) {
 
 void TNamedPipeSocket::Disconnect() {
   if (!Check(Connected(), u"Socket is already disconnected")) return;
-  Check(fActiveThreadId == 0 || fActiveThreadId == CurrentThreadId(),
+  Check(fActiveThreadId == 0 || fActiveThreadId == GetCurrentThreadId(),
         u"Only the calling thread (R/W) can disconnect, see MSDN: CancelIO");
   for (auto [op, status] : {std::pair{&fReadOverlapped, fReadStatus.get()}, {&fWriteOverlapped, fWriteStatus.get()}}) {
     if (!op->fWorker.joinable()) continue;
@@ -138,9 +139,9 @@ void TNamedPipeSocket::CheckUsable(TNamedPipeRWStatus& aStatus, const char16_t* 
   if (!Connected()) RaiseErrorOfClass<ENamedPipeNotConnected>(u"Not connected");
   if (aStatus.fStatus != ssIdle && aStatus.fStatus != ssReady) RaiseError(aNotIdleMessage);
   if (fActiveThreadId == 0) {
-    fActiveThreadId = CurrentThreadId();
+    fActiveThreadId = GetCurrentThreadId();
   } else {
-    Check(fActiveThreadId == CurrentThreadId(),
+    Check(fActiveThreadId == GetCurrentThreadId(),
           u"Read and write operations can only be done from the same thread context");
   }
 }

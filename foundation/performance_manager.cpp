@@ -1,6 +1,6 @@
 #include "foundation/performance_manager.h"
 
-#include "foundation/thread_ex.h"
+#include "foundation/thread_ids.h"
 
 namespace glyphtide {
 
@@ -52,7 +52,7 @@ TPerformanceObject* TPerformanceManagerInstance::FindTimer(TTextView aName, uint
 
 void TPerformanceManagerInstance::StartTimer(TTextView aTimerName, TTextView aInfo) {
   const auto guard = LockTimers();
-  const uint32_t thread = CurrentThreadId();
+  const uint32_t thread = GetCurrentThreadId();
   TPerformanceObject* timer = FindTimer(aTimerName, thread);
   if (!timer) {
     fPerformanceObjects.push_back(std::make_unique<TPerformanceObject>(TText(aTimerName), thread));
@@ -68,7 +68,7 @@ void TPerformanceManagerInstance::StartTimer(TTextView aFormat, const TFormatArg
 
 int64_t TPerformanceManagerInstance::PauseTimer(TTextView aTimerName) {
   const auto guard = LockTimers();
-  const uint32_t thread = CurrentThreadId();
+  const uint32_t thread = GetCurrentThreadId();
   TPerformanceObject* timer = FindTimer(aTimerName, thread);
   if (!timer) {
     LogError(u"Failed to pause timer as the performance object %s (thread %d) does not exist",

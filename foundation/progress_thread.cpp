@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "foundation/thread_registry_hooks.h"
+#include "foundation/exception_handler.h"
 
 namespace glyphtide {
 
@@ -62,7 +62,7 @@ void TProgressThreadEx::Execute() {
   } catch (const EProgressThreadAborted&) {
     fFinishedState = tfAbortedByUser;
   } catch (const Exception& e) {
-    ThreadRegistry::ReportHandledException(ClassNameOf(typeid(e)), e.Message());
+    TExceptionHandler::HandleException(e);
     fFinishedText = e.Message();
     fFinishedState = tfError;
   }

@@ -1,14 +1,13 @@
 #include "foundation/thread_ex.h"
 
 #include <pthread.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 
 #include "foundation/main_thread.h"
-#include "foundation/thread_registry_hooks.h"
+#include "foundation/thread_list.h"
+#include "foundation/exception_handler.h"
 
 namespace glyphtide {
 
@@ -25,8 +24,6 @@ TText Hex8(uint32_t aValue) { return Format(u"%.8x", {aValue}); }
 
 }  // namespace
 
-uint32_t CurrentThreadId() { return static_cast<uint32_t>(::syscall(SYS_gettid)); }
-
 TThreadEx::TThreadEx(TTextView aName, bool aSuspended, bool aNeedsCom)
     : fSuspended(aSuspended), fNeedsCom(aNeedsCom) {
   const TText base = aName.empty() ? ClassNameOf(typeid(*this)) : TText(aName);
@@ -41,7 +38,7 @@ void TThreadEx::AfterConstruction() {
 }
 
 TThreadEx::~TThreadEx() {
-  ThreadRegistry::SetState(ThreadId(), ThreadRegistry::wsRunning, u"Destroying...");
+  TThreadList::SetThreadState(ThreadId(), wsRunning, u"Destroying...");
   LogInfo(u"TThreadEx.Destroy (%s) - Terminating", {fName});
   if (!Terminated()) {
     LogFatal(ClassName() + u" is not yet terminated!! terminate TThreadEx before calling \"inherited Destroy\"!");
@@ -50,7 +47,7 @@ TThreadEx::~TThreadEx() {
   }
   LogInfo(u"TThreadEx.Destroy (%s) - Terminated", {fName});
   if (fSystemThread.joinable()) fSystemThread.join();
-  ThreadRegistry::SetState(ThreadId(), ThreadRegistry::wsTerminated, u"Destroyed");
+  TThreadList::SetThreadState(ThreadId(), wsTerminated, u"Destroyed");
 }
 
 uint32_t TThreadEx::LogTag() {
@@ -81,11 +78,11 @@ void TThreadEx::Terminate() {
     return;
   }
   LogInfo(u"TThreadEx.Terminate (%s) - Terminating", {fName});
-  ThreadRegistry::SetState(ThreadId(), ThreadRegistry::wsTerminating, u"Terminating by " + Hex8(CurrentThreadId()));
+  TThreadList::SetThreadState(ThreadId(), wsTerminating, u"Terminating by " + Hex8(GetCurrentThreadId()));
   fTerminated = true;
   fSleepEvent.SetEvent();
   DoTerminate();
-  ThreadRegistry::SetState(ThreadId(), ThreadRegistry::wsTerminated, u"You have been Terminated");
+  TThreadList::SetThreadState(ThreadId(), wsTerminated, u"You have been Terminated");
 }
 
 bool TThreadEx::WaitFor(uint32_t aTimeoutMs) {
@@ -113,18 +110,18 @@ void TThreadEx::Synchronize(const std::function<void()>& aMethod, TTextView aMet
   }
   TThreadEx* worker = tCurrentThread;
   if (worker) {
-    ThreadRegistry::SetWaitState(true, u"Synchronizing...");
+    TThreadList::SetThreadWaitState(true, u"Synchronizing...");
     try {
       TMainThread::Synchronize(aMethod, [worker] { return worker->Terminated(); });
     } catch (const Exception& e) {
-      ThreadRegistry::SetWaitState(false, u"Synchronized");
+      TThreadList::SetThreadWaitState(false, u"Synchronized");
       throw ESynchronizedException(
           SafeFormat(u"Synchronize (%s) raised an exception: %s", {name, e.Message()}));
     } catch (...) {
-      ThreadRegistry::SetWaitState(false, u"Synchronized");
+      TThreadList::SetThreadWaitState(false, u"Synchronized");
       throw;
     }
-    ThreadRegistry::SetWaitState(false, u"Synchronized");
+    TThreadList::SetThreadWaitState(false, u"Synchronized");
     return;
   }
   if (TMainThread::IsMainThread()) {
@@ -136,22 +133,22 @@ void TThreadEx::Synchronize(const std::function<void()>& aMethod, TTextView aMet
 }
 
 void TThreadEx::RecordEscapedException(const TText& aClassName, const TText& aMessage) {
-  ThreadRegistry::StoreInfo(SafeFormat(u"TSubThread.Execute Exception %d", {static_cast<long long>(TickCountMs())}),
+  TExceptionHandler::StoreInfo(SafeFormat(u"TSubThread.Execute Exception %d", {static_cast<long long>(TickCountMs())}),
                             SafeFormat(u"%s: %s", {aClassName, aMessage}));
 }
 
 void TThreadEx::Run() {
   tCurrentThread = this;
-  fThreadId = CurrentThreadId();
+  fThreadId = GetCurrentThreadId();
   fIdKnown.SetEvent();
   // Linux limits thread names to 15 bytes.
   pthread_setname_np(pthread_self(), ToUtf8(fName).substr(0, 15).c_str());
-  ThreadRegistry::AddThread(this, ThreadId(), fName);
+  TThreadList::AddThread(this, ThreadId(), fName);
   CheckTerminated();
-  ThreadRegistry::SetState(ThreadId(), ThreadRegistry::wsInitializing, u"Runnable");
+  TThreadList::SetThreadState(ThreadId(), wsInitializing, u"Runnable");
   bool failed = false;
   if (!CheckTerminated()) {
-    ThreadRegistry::SetState(ThreadId(), ThreadRegistry::wsRunning, u"Running");
+    TThreadList::SetThreadState(ThreadId(), wsRunning, u"Running");
     // COM initialisation has no counterpart on Linux; fNeedsCom is kept for callers.
     try {
       Execute();
@@ -165,7 +162,7 @@ void TThreadEx::Run() {
       failed = true;
       RecordEscapedException(u"unknown", u"an exception of unknown type");
     }
-    if (!CheckTerminated()) ThreadRegistry::SetState(ThreadId(), ThreadRegistry::wsFinished, u"Finished");
+    if (!CheckTerminated()) TThreadList::SetThreadState(ThreadId(), wsFinished, u"Finished");
   }
   if (!failed) fFinished = true;
   fTermEvent.SetEvent();

@@ -17,14 +17,12 @@
 
 #include "foundation/event.h"
 #include "foundation/exceptions.h"
+#include "foundation/thread_ids.h"
 
 namespace glyphtide {
 
 GLYPHTIDE_DECLARE_EXCEPTION(EThreadExException, Exception);
 GLYPHTIDE_DECLARE_EXCEPTION(ESynchronizedException, Exception);
-
-// System id of the calling thread (its Linux thread id).
-uint32_t CurrentThreadId();
 
 class TThreadEx : public TObjectEx {
  public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/main_thread.h"
-#include "foundation/thread_registry_hooks.h"
+#include "foundation/exception_handler.h"
 
 namespace glyphtide {
 
@@ -67,9 +67,9 @@ void TThreadedTimer::DoTimer() {
   try {
     fOnTimer(*this);
   } catch (const Exception& e) {
-    ThreadRegistry::StoreInfo(SafeFormat(u"TSubThread.Execute Exception %d", {static_cast<long long>(TickCountMs())}),
+    TExceptionHandler::StoreInfo(SafeFormat(u"TSubThread.Execute Exception %d", {static_cast<long long>(TickCountMs())}),
                               SafeFormat(u"%s: %s", {ClassNameOf(typeid(e)), e.Message()}));
-    ThreadRegistry::ReportHandledException(ClassNameOf(typeid(e)), e.Message());
+    TExceptionHandler::HandleException(e);
   }
 }
 
@@ -136,8 +136,7 @@ void TTimerManagerInstance::FireDueTimers() {
     } catch (const std::exception& e) {
       fTimers.Remove(timer);
       LogInfo(u"TTimerManagerInstance.fTimers[vI].CheckTimer raised exception: " + FromUtf8(e.what()));
-      ThreadRegistry::ReportHandledException(u"TTimerManagerInstance.fTimers[vI].CheckTimer raised exception.",
-                                             FromUtf8(e.what()));
+      TExceptionHandler::StoreException(u"TTimerManagerInstance.fTimers[vI].CheckTimer raised exception.");
     }
     {
       std::lock_guard guard(fFiringLock);

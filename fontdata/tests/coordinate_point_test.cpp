@@ -17,6 +17,9 @@ TEST(CoordinatePoint, RoundingAndArithmetic) {
   EXPECT_EQ(p.AsPointF(), (TPointF{2.5f, -3.5f}));
   EXPECT_EQ(p.Add({1, 1}), (TCoordinatePoint{3.5, -2.5}));
   EXPECT_EQ(p.Subtract({1, 1}), (TCoordinatePoint{1.5, -4.5}));
+  EXPECT_EQ((p + TCoordinatePoint{1, 1}), (TCoordinatePoint{3.5, -2.5}));
+  EXPECT_EQ((p - TCoordinatePoint{1, 1}), (TCoordinatePoint{1.5, -4.5}));
+  EXPECT_EQ(2 * p, (TCoordinatePoint{5, -7}));
   EXPECT_TRUE(p.IsEqual({2.5 + 1e-8, -3.5 - 1e-8}));
   EXPECT_FALSE(p.IsEqual({2.5, -3.5 + 1e-6}));
   TCoordinatePoint q{4, 5};

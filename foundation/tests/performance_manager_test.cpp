@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "foundation/thread_ex.h"
+#include "foundation/thread_ids.h"
 #include "testing/test_support.h"
 
 namespace glyphtide {
@@ -46,11 +46,11 @@ TEST(PerformanceManagerInstance, TimersArePerThread) {
   std::thread other([&] { manager.StartTimer(u"load"); });
   other.join();
   EXPECT_EQ(manager.TimerCount(), 2u);
-  ASSERT_NE(manager.FindTimer(u"load", CurrentThreadId()), nullptr);
-  EXPECT_EQ(manager.FindTimer(u"Load", CurrentThreadId()), nullptr);
+  ASSERT_NE(manager.FindTimer(u"load", GetCurrentThreadId()), nullptr);
+  EXPECT_EQ(manager.FindTimer(u"Load", GetCurrentThreadId()), nullptr);
   manager.PauseTimer(u"load");
-  EXPECT_EQ(manager.FindTimer(u"load", CurrentThreadId())->Counter, 1);
-  EXPECT_EQ(manager.FindTimer(u"load", CurrentThreadId())->TimerStatus, tsIdle);
+  EXPECT_EQ(manager.FindTimer(u"load", GetCurrentThreadId())->Counter, 1);
+  EXPECT_EQ(manager.FindTimer(u"load", GetCurrentThreadId())->TimerStatus, tsIdle);
 }
 
 }  // namespace

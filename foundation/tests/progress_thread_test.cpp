@@ -108,3 +108,48 @@ TEST(ActionStatus, FollowsTheProgressState) {
 
 }  // namespace
 }  // namespace glyphtide
+
+#include <filesystem>
+
+#include "foundation/exception_handler.h"
+#include "foundation/thread_list.h"
+
+namespace glyphtide {
+namespace {
+
+size_t ReportFiles() {
+  size_t count = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(TExceptionHandler::ErrorReportFolder(), error)) {
+    if (entry.path().extension() == ".dat") ++count;
+  }
+  return count;
+}
+
+class TFailingJob : public TProgressThreadEx {
+ public:
+  TFailingJob() : TProgressThreadEx(u"TFailingJob") {}
+  ~TFailingJob() override {
+    Terminate();
+    WaitFor();
+  }
+
+ protected:
+  void DoExecute() override { throw Exception(u"cannot trace cell 7"); }
+};
+
+TEST(ProgressThread, AFailingJobWritesOneErrorReport) {
+  testing::TempDir home;
+  testing::ScopedEnv data("XDG_DATA_HOME", home.path().string());
+  TExceptionHandler::ResetReportCount();
+  TExceptionHandler::SetMessagesSuppressed(true);
+  TFailingJob job;
+  job.Start();
+  ASSERT_TRUE(job.WaitFor(10000));
+  EXPECT_EQ(job.FinishedState(), tfError);
+  EXPECT_EQ(job.FinishedText(), u"cannot trace cell 7");
+  EXPECT_EQ(ReportFiles(), 1u);
+}
+
+}  // namespace
+}  // namespace glyphtide

@@ -147,3 +147,75 @@ TEST(ThreadEx, AnEscapingExceptionEndsTheThreadCleanly) {
 
 }  // namespace
 }  // namespace glyphtide
+
+#include "foundation/exception_handler.h"
+#include "foundation/string_list.h"
+#include "foundation/thread_list.h"
+
+namespace glyphtide {
+namespace {
+
+class TNamedThread : public TThreadEx {
+ public:
+  explicit TNamedThread(std::function<void()> aJob) : TThreadEx(u"TNamedThread"), fJob(std::move(aJob)) {}
+  ~TNamedThread() override {
+    Terminate();
+    WaitFor();
+  }
+
+ protected:
+  void Execute() override { fJob(); }
+
+ private:
+  std::function<void()> fJob;
+};
+
+std::optional<TThreadObject> EntryOf(const TThreadEx& aThread) {
+  TStringList lines;
+  TThreadList::Output(lines);
+  std::optional<TThreadObject> found;
+  for (size_t i = 0; i < lines.Count(); ++i) {
+    if (lines[i].find(aThread.Name()) != TText::npos) {
+      TThreadObject entry;
+      entry.ThreadName = lines[i];
+      found = entry;
+    }
+  }
+  return found;
+}
+
+TEST(ThreadEx, RegistryFollowsTheThreadsStates) {
+  std::atomic<bool> release{false};
+  TNamedThread thread([&] {
+    while (!release.load()) TThreadEx::Sleep(1);
+  });
+  thread.Start();
+  const auto deadline = steady_clock::now() + seconds(5);
+  std::optional<TThreadObject> entry;
+  while (steady_clock::now() < deadline) {
+    entry = EntryOf(thread);
+    if (entry && entry->ThreadName.find(u"Running") != TText::npos) break;
+    std::this_thread::sleep_for(milliseconds(2));
+  }
+  ASSERT_TRUE(entry.has_value());
+  EXPECT_NE(entry->ThreadName.find(u"Running (since"), TText::npos) << testing::Show(entry->ThreadName);
+  release = true;
+  ASSERT_TRUE(thread.WaitFor(5000));
+  EXPECT_NE(EntryOf(thread)->ThreadName.find(u"Finished"), TText::npos);
+  thread.Terminate();
+  EXPECT_NE(EntryOf(thread)->ThreadName.find(u"You have been Terminated"), TText::npos);
+}
+
+TEST(ThreadEx, AnEscapedExceptionBecomesAnInfoItem) {
+  TNamedThread thread([] { throw Exception(u"lost glyph"); });
+  thread.Start();
+  ASSERT_TRUE(thread.WaitFor(5000));
+  bool found = false;
+  for (const TInfoObject& item : TExceptionHandler::InfoItems()) {
+    if (StartsWith(item.Name, u"TSubThread.Execute Exception ") && item.Value == u"Exception: lost glyph") found = true;
+  }
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
+}  // namespace glyphtide
