@@ -129,17 +129,6 @@ void TLogCollector::LogFatal(TTextView aString) { TExceptionHandler::StoreExcept
 
 void TLogCollector::LogFatal(TTextView aFormat, const TFormatArgs& aArgs) { LogFatal(SafeFormat(aFormat, aArgs)); }
 
-void TLogCollector::InitializerProc(TInitializerEvent aEvent) {
-  switch (aEvent) {
-    case ieRegister:
-      TUnitInitializer::Process().Register(&InitializerProc, kInitializerPriority);
-      break;
-    case ieInitialize:
-      break;
-    case ieFinalize:
-      FreeInstance();
-      break;
-  }
-}
+void TLogCollector::InitializerProc(TInitializerEvent aEvent) { SingletonServiceProc<TLogCollector>(aEvent); }
 
 }  // namespace glyphtide
