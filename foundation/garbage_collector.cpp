@@ -113,17 +113,6 @@ void TGarbageCollectorInstance::Execute() {
   }
 }
 
-void TGarbageCollector::InitializerProc(TInitializerEvent aEvent) {
-  switch (aEvent) {
-    case ieRegister:
-      TUnitInitializer::Process().Register(&InitializerProc, kInitializerPriority);
-      break;
-    case ieInitialize:
-      break;  // created on first use
-    case ieFinalize:
-      FreeInstance();
-      break;
-  }
-}
+void TGarbageCollector::InitializerProc(TInitializerEvent aEvent) { SingletonServiceProc<TGarbageCollector>(aEvent); }
 
 }  // namespace glyphtide

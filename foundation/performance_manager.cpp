@@ -83,17 +83,6 @@ int64_t TPerformanceManagerInstance::PauseTimer(TTextView aFormat, const TFormat
   return PauseTimer(SafeFormat(aFormat, aArgs));
 }
 
-void TPerformanceManager::InitializerProc(TInitializerEvent aEvent) {
-  switch (aEvent) {
-    case ieRegister:
-      TUnitInitializer::Process().Register(&InitializerProc, kInitializerPriority);
-      break;
-    case ieInitialize:
-      break;
-    case ieFinalize:
-      FreeInstance();
-      break;
-  }
-}
+void TPerformanceManager::InitializerProc(TInitializerEvent aEvent) { SingletonServiceProc<TPerformanceManager>(aEvent); }
 
 }  // namespace glyphtide
