@@ -5,6 +5,14 @@
 set(GLYPHTIDE_PYTHON /usr/bin/python3 CACHE FILEPATH "Python used by the build steps")
 set(GLYPHTIDE_UNICODE_DIR /usr/share/unicode CACHE PATH "Unicode character database (Debian unicode-data)")
 
+# The Unicode version the character data and its tests are pinned to
+# (Debian 12's unicode-data 15.0.0-1).
+set(GLYPHTIDE_UNICODE_VERSION 15.0.0)
+file(STRINGS ${GLYPHTIDE_UNICODE_DIR}/Scripts.txt unicode_header LIMIT_COUNT 1)
+if(NOT unicode_header STREQUAL "# Scripts-${GLYPHTIDE_UNICODE_VERSION}.txt")
+  message(WARNING "${GLYPHTIDE_UNICODE_DIR} holds \"${unicode_header}\", not Unicode ${GLYPHTIDE_UNICODE_VERSION}")
+endif()
+
 set(resources_out ${CMAKE_BINARY_DIR}/resources)
 set(codepages_stamp ${resources_out}/codepages.stamp)
 set(resources_cpp ${resources_out}/embedded_resources_data.cpp)

@@ -141,7 +141,7 @@ TText UnicodeToCodePageString(TTextView aText, int32_t aCodePage) {
   TText result;
   std::string bytes;
   for (char32_t c : ToCodepoints(aText)) {
-    if (!EncodeCodepoint(static_cast<int32_t>(c), aCodePage, bytes)) bytes = "?";
+    if (!EncodeCodepoint(static_cast<int32_t>(c), aCodePage, bytes)) bytes.assign(1, '?');
     for (char b : bytes) result.push_back(static_cast<uint8_t>(b));
   }
   return result;

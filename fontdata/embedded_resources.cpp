@@ -1,7 +1,5 @@
 #include "fontdata/embedded_resources.h"
 
-#include <cstring>
-
 namespace glyphtide {
 
 const TEmbeddedResource* FindEmbeddedResource(TTextView aName) {

@@ -5,6 +5,7 @@
 
 #include "fontdata/code_pages.h"
 #include "fontdata/embedded_resources.h"
+#include "foundation/system_utils.h"
 
 namespace glyphtide {
 
@@ -14,18 +15,29 @@ std::mutex gModuleLock;
 std::unique_ptr<TdmGlobalNon> gModule;
 std::atomic<TdmGlobalNon*> gCurrent{nullptr};
 
-// Loads aList from the file of the Unicode folder when it is there, else
-// from the packed resource's payload.
+// The data file that replaces a packed copy: in aUnicodeFolder when one is
+// given, else at the best data path of the folder "Unicode" (the per-user
+// copy before the installed one); empty when there is none.
+std::filesystem::path FindDataFile(const std::filesystem::path& aUnicodeFolder, const char* aFileName) {
+  std::filesystem::path file;
+  if (aUnicodeFolder.empty()) {
+    if (!TSystemUtils::GetBestDataPath("Unicode", aFileName, file)) return {};
+  } else {
+    file = aUnicodeFolder / aFileName;
+  }
+  std::error_code error;
+  return std::filesystem::is_regular_file(file, error) ? file : std::filesystem::path();
+}
+
+// Loads aList from its data file when there is one, else from the packed
+// resource's payload.
 template <class TList>
 void LoadCharacterData(TList& aList, const std::filesystem::path& aUnicodeFolder, const char* aFileName,
                        const TqvcResourceInline& aResource) {
-  if (!aUnicodeFolder.empty()) {
-    std::error_code error;
-    const std::filesystem::path file = aUnicodeFolder / aFileName;
-    if (std::filesystem::is_regular_file(file, error)) {
-      aList.LoadFromFile(file);
-      return;
-    }
+  const std::filesystem::path file = FindDataFile(aUnicodeFolder, aFileName);
+  if (!file.empty()) {
+    aList.LoadFromFile(file);
+    return;
   }
   TMemoryStream& data = aResource.Resource().MemoryStream();
   data.SetPosition(0);

@@ -29,10 +29,11 @@ class TdmGlobalNon : public TObjectEx {
   TdmGlobalNon& operator=(const TdmGlobalNon&) = delete;
 
   // Loads the mirroring pairs, the Arabic joining types, the scripts, the
-  // character database and the blocks, each from "ArabicShaping.txt",
-  // "Scripts.txt", "UnicodeData.txt", "Blocks.txt" or "BidiMirroring.txt"
-  // in aUnicodeFolder when that file exists there, else from the packed
-  // copy; then counts the block sizes and builds the planes.
+  // character database and the blocks, each from "BidiMirroring.txt",
+  // "ArabicShaping.txt", "Scripts.txt", "UnicodeData.txt" or "Blocks.txt"
+  // when that file exists (in aUnicodeFolder, or without one at the best
+  // data path of the data folder "Unicode"), else from the packed copy; then
+  // counts the block sizes and builds the planes.
   void InitFontData(const std::filesystem::path& aUnicodeFolder = {});
 
   const TqvcResourceGroupInline& qvcrgiCodepages() const { return fqvcrgiCodepages; }

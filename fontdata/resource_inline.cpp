@@ -1,76 +1,20 @@
 #include "fontdata/resource_inline.h"
 
-#include "fontdata/resource_archive.h"
-
-#include <zlib.h>
-
-#include <algorithm>
-#include <cstring>
 #include <vector>
+
+#include "fontdata/resource_archive.h"
+#include "foundation/stream_compression.h"
 
 namespace glyphtide {
 
 namespace {
 
 constexpr size_t kSignatureLength = 63;
-constexpr size_t kChunkSize = 1 << 20;
 
 std::string PaddedSignature(const std::string& aText) {
   std::string text = aText;
   text.resize(kSignatureLength, ' ');
   return text;
-}
-
-// The payload of a group: a 32-bit unpacked length, then a zlib stream at
-// the fastest level.
-std::vector<uint8_t> PackArchive(const std::vector<uint8_t>& aArchive) {
-  z_stream zs{};
-  if (deflateInit(&zs, Z_BEST_SPEED) != Z_OK) throw EWriteError(u"Resource compression failed");
-  std::vector<uint8_t> packed(4);
-  const uint32_t length = static_cast<uint32_t>(aArchive.size());
-  for (int i = 0; i < 4; ++i) packed[i] = static_cast<uint8_t>(length >> (8 * i));
-  zs.next_in = const_cast<Bytef*>(aArchive.data());
-  zs.avail_in = static_cast<uInt>(aArchive.size());
-  std::vector<uint8_t> chunk(kChunkSize);
-  int status;
-  do {
-    zs.next_out = chunk.data();
-    zs.avail_out = static_cast<uInt>(chunk.size());
-    status = deflate(&zs, Z_FINISH);
-    packed.insert(packed.end(), chunk.data(), chunk.data() + (chunk.size() - zs.avail_out));
-  } while (status == Z_OK || status == Z_BUF_ERROR);
-  deflateEnd(&zs);
-  if (status != Z_STREAM_END) throw EWriteError(u"Resource compression failed");
-  return packed;
-}
-
-// Inflates exactly the stated number of bytes; the output grows with the
-// data, so a false length cannot make it allocate more than arrives.
-std::vector<uint8_t> UnpackArchive(const uint8_t* aData, size_t aSize) {
-  if (aSize < 4) throw EReadError(u"Stream read error");
-  const uint32_t length = static_cast<uint32_t>(aData[0]) | static_cast<uint32_t>(aData[1]) << 8 |
-                          static_cast<uint32_t>(aData[2]) << 16 | static_cast<uint32_t>(aData[3]) << 24;
-  z_stream zs{};
-  if (inflateInit(&zs) != Z_OK) throw EResourceDecompressionError(u"Decompression error");
-  zs.next_in = const_cast<Bytef*>(aData + 4);
-  zs.avail_in = static_cast<uInt>(aSize - 4);
-  std::vector<uint8_t> archive;
-  int status = Z_OK;
-  while (archive.size() < length && status == Z_OK) {
-    const size_t done = archive.size();
-    archive.resize(done + std::min<size_t>(kChunkSize, length - done));
-    zs.next_out = archive.data() + done;
-    zs.avail_out = static_cast<uInt>(archive.size() - done);
-    status = inflate(&zs, Z_NO_FLUSH);
-    archive.resize(archive.size() - zs.avail_out);
-    if (status == Z_BUF_ERROR && zs.avail_in > 0) status = Z_OK;
-  }
-  inflateEnd(&zs);
-  if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
-    throw EResourceDecompressionError(u"Decompression error");
-  }
-  if (archive.size() < length) throw EReadError(u"Stream read error");
-  return archive;
 }
 
 void MarkCorrupt(TMemoryStream& aStream) {
@@ -126,9 +70,12 @@ void TqvcResourceInline::ReadData(TStream& aData) {
   if (payload > 0) {
     target.CopyFrom(aData, payload);
     if (IsGroup()) {
-      std::vector<uint8_t> archive = UnpackArchive(target.Memory(), static_cast<size_t>(target.Size()));
-      target.Clear();
-      target.WriteBuffer(archive.data(), static_cast<int64_t>(archive.size()));
+      try {
+        DecompressStreamInPlace(target);
+      } catch (...) {
+        target.Clear();  // no packed bytes left to be taken for an archive
+        throw;
+      }
     }
   }
   target.SetPosition(0);
@@ -145,8 +92,9 @@ void TqvcResourceInline::WriteData(TStream& aData) const {
     aData.WriteBuffer(payload.data(), static_cast<int64_t>(payload.size()));
     return;
   }
-  const std::vector<uint8_t> packed = PackArchive(payload);
-  aData.WriteBuffer(packed.data(), static_cast<int64_t>(packed.size()));
+  TMemoryStream packed(payload);
+  CompressStreamInPlace(packed);
+  packed.SaveToStream(aData);
 }
 
 void TqvcResourceGroupInline::SaveResourceToStream(TTextView aResourceName, TStream& aResourceStream) const {

@@ -12,8 +12,6 @@
 
 namespace glyphtide {
 
-GLYPHTIDE_DECLARE_EXCEPTION(EResourceDecompressionError, EStreamError);
-
 // The payload of a single resource.
 class TqvcResource : public TObjectEx {
  public:
@@ -50,7 +48,7 @@ class TqvcResourceInline : public TObjectEx {
 
   // Reads the stored form. A stored form without a valid signature leaves
   // the corrupt-data text as payload and raises nothing; a damaged packed
-  // payload raises EResourceDecompressionError or EReadError.
+  // payload raises EZDecompressionError or EReadError.
   void ReadData(TStream& aData);
   // Writes the stored form of the payload.
   void WriteData(TStream& aData) const;

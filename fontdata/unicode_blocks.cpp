@@ -1,6 +1,7 @@
 #include "fontdata/unicode_blocks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "fontdata/data_file_text.h"
@@ -17,7 +18,8 @@ void TUnicodeBlock::MarkKnownChar(int32_t aCodePoint, const TText& aName) {
 void TUnicodeBlock::CalcSizeAndKnown() {
   if (Size < 3 || StartCode == 0xE000 || StartCode == 0xF0000 || StartCode == 0x100000) {
     HasKnownUnicodeNames = false;
-    CharCount = (LastChar > 0 ? LastChar : EndCode) + 1 - StartCode;
+    const int64_t count = static_cast<int64_t>(LastChar > 0 ? LastChar : EndCode) + 1 - StartCode;
+    CharCount = static_cast<int32_t>(std::clamp<int64_t>(count, INT32_MIN, INT32_MAX));
   } else {
     CharCount = Size;
   }

@@ -1,15 +1,13 @@
 #include "fontdata/unicode_scripts.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "fontdata/data_file_text.h"
+#include "layout/model/ot_scripts.h"
 
 namespace glyphtide {
 
 namespace {
-
-std::atomic<TUnicodeScriptTagFunction> gScriptTagFunction{nullptr};
 
 TText DisplayName(TTextView aScriptName) {
   if (aScriptName == u"Phags_Pa") return u"Phags-Pa";
@@ -19,10 +17,6 @@ TText DisplayName(TTextView aScriptName) {
 }
 
 }  // namespace
-
-void SetUnicodeScriptTagFunction(TUnicodeScriptTagFunction aFunction) { gScriptTagFunction = aFunction; }
-
-TUnicodeScriptTagFunction UnicodeScriptTagFunction() { return gScriptTagFunction; }
 
 void TUnicodeScripts::LoadFromFile(const std::filesystem::path& aFilename) {
   std::error_code error;
@@ -36,9 +30,8 @@ void TUnicodeScripts::LoadFromStream(TStream& aData) { ParseScripts(ReadDataFile
 void TUnicodeScripts::ParseScripts(const std::vector<TText>& aLines) {
   fItems.clear();
   fScripts.clear();
-  const TUnicodeScriptTagFunction tagOf = gScriptTagFunction;
   TText lastName;
-  TScriptValue lastScript = 0;
+  TOpenTypeScriptTag lastScript;
   for (const TText& line : aLines) {
     TTextView rest = line;
     TTextView codes = CutDataField(rest, u';');
@@ -55,7 +48,7 @@ void TUnicodeScripts::ParseScripts(const std::vector<TText>& aLines) {
     script->Name = DisplayName(name);
     if (name != lastName || fItems.empty()) {
       lastName = TText(name);
-      lastScript = tagOf ? tagOf(name) : 0;
+      lastScript = UnicodeScriptToOTScriptTag(name);
     }
     script->Script = lastScript;
     AddScriptTag(script->Script);
@@ -65,7 +58,7 @@ void TUnicodeScripts::ParseScripts(const std::vector<TText>& aLines) {
                    [](const auto& a, const auto& b) { return a->StartCode < b->StartCode; });
 }
 
-void TUnicodeScripts::AddScriptTag(TScriptValue aScript) {
+void TUnicodeScripts::AddScriptTag(TOpenTypeScriptTag aScript) {
   for (const auto& item : fScripts) {
     if (item->Script == aScript) return;
   }
@@ -82,9 +75,9 @@ const TUnicodeScript* TUnicodeScripts::GetScriptBlock(int64_t aCharMapping) cons
   return aCharMapping <= script.EndCode ? &script : nullptr;
 }
 
-TScriptValue TUnicodeScripts::GetScript(int64_t aCharMapping) const {
+TOpenTypeScriptTag TUnicodeScripts::GetScript(int64_t aCharMapping) const {
   const TUnicodeScript* script = GetScriptBlock(aCharMapping);
-  return script ? script->Script : 0;
+  return script ? script->Script : TOpenTypeScriptTag();
 }
 
 }  // namespace glyphtide

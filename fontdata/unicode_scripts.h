@@ -1,5 +1,7 @@
-// Script ranges from Scripts.txt, each with its OpenType script value, and
-// the distinct script values in order of first appearance.
+// Script ranges from Scripts.txt, each with its OpenType script value from
+// the tag registry (a tag, or 0 for no script, 1 for Common, 2 for
+// Inherited, 4 for a Unicode script without a tag), and the distinct script
+// values in order of first appearance.
 #pragma once
 
 #include <cstdint>
@@ -8,33 +10,21 @@
 #include <vector>
 
 #include "foundation/streams.h"
+#include "layout/model/ot_tag.h"
 
 namespace glyphtide {
-
-// A script value: the Signature of an OpenType script tag (the first
-// character in the lowest byte), or 0 for no script, 1 for Common, 2 for
-// Inherited, 4 for a Unicode script without an OpenType tag.
-using TScriptValue = uint32_t;
-
-// Turns a script name as written in Scripts.txt into its script value; the
-// OpenType tag registry provides it.
-using TUnicodeScriptTagFunction = TScriptValue (*)(TTextView aScriptName);
-
-// The function that the script loaders use; without one every range gets 0.
-void SetUnicodeScriptTagFunction(TUnicodeScriptTagFunction aFunction);
-TUnicodeScriptTagFunction UnicodeScriptTagFunction();
 
 class TUnicodeScript {
  public:
   int32_t StartCode = 0;
   int32_t EndCode = 0;
   TText Name;
-  TScriptValue Script = 0;
+  TOpenTypeScriptTag Script;
 };
 
 class TUnicodeScriptItem {
  public:
-  TScriptValue Script = 0;
+  TOpenTypeScriptTag Script;
 };
 
 class TUnicodeScripts : public TObjectEx {
@@ -50,11 +40,11 @@ class TUnicodeScripts : public TObjectEx {
   // The range holding the code point, or none.
   const TUnicodeScript* GetScriptBlock(int64_t aCharMapping) const;
   // The range's script value, or 0.
-  TScriptValue GetScript(int64_t aCharMapping) const;
+  TOpenTypeScriptTag GetScript(int64_t aCharMapping) const;
 
  private:
   void ParseScripts(const std::vector<TText>& aLines);
-  void AddScriptTag(TScriptValue aScript);
+  void AddScriptTag(TOpenTypeScriptTag aScript);
 
   std::vector<std::unique_ptr<TUnicodeScript>> fItems;
   std::vector<std::unique_ptr<TUnicodeScriptItem>> fScripts;

@@ -239,7 +239,11 @@ void TExceptionHandler::SetStartTime(TDateTime aStartTime) {
   state.fStartTime = aStartTime;
 }
 
-TDateTime TExceptionHandler::StartTime() { return State().fStartTime; }
+TDateTime TExceptionHandler::StartTime() {
+  THandlerState& state = State();
+  std::lock_guard guard(state.fLock);
+  return state.fStartTime;
+}
 
 void TExceptionHandler::SetBuildTime(TDateTime aBuildTime) {
   THandlerState& state = State();
@@ -247,7 +251,11 @@ void TExceptionHandler::SetBuildTime(TDateTime aBuildTime) {
   state.fBuildTime = aBuildTime;
 }
 
-TDateTime TExceptionHandler::BuildTime() { return State().fBuildTime; }
+TDateTime TExceptionHandler::BuildTime() {
+  THandlerState& state = State();
+  std::lock_guard guard(state.fLock);
+  return state.fBuildTime;
+}
 
 void TExceptionHandler::ResetReportCount() {
   THandlerState& state = State();

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "foundation/exceptions.h"
+#include "foundation/initializer.h"
 
 namespace glyphtide {
 
@@ -86,5 +87,22 @@ class TSingleton : public TObjectEx {
     return data;
   }
 };
+
+// The initializer procedure of a singleton service that is created on first
+// use: it registers S at S::kInitializerPriority and frees the instance when
+// the initialiser stops.
+template <class S>
+void SingletonServiceProc(TInitializerEvent aEvent) {
+  switch (aEvent) {
+    case ieRegister:
+      TUnitInitializer::Process().Register(&SingletonServiceProc<S>, S::kInitializerPriority);
+      break;
+    case ieInitialize:
+      break;
+    case ieFinalize:
+      S::FreeInstance();
+      break;
+  }
+}
 
 }  // namespace glyphtide

@@ -56,17 +56,6 @@ void TThreadExManagerInstance::SetWaitState(uint32_t aObjectId, TThreadExWaitSta
   Send(record);
 }
 
-void TThreadManager::InitializerProc(TInitializerEvent aEvent) {
-  switch (aEvent) {
-    case ieRegister:
-      TUnitInitializer::Process().Register(&InitializerProc, kInitializerPriority);
-      break;
-    case ieInitialize:
-      break;
-    case ieFinalize:
-      FreeInstance();
-      break;
-  }
-}
+void TThreadManager::InitializerProc(TInitializerEvent aEvent) { SingletonServiceProc<TThreadManager>(aEvent); }
 
 }  // namespace glyphtide

@@ -124,11 +124,11 @@ def main():
     args = parser.parse_args()
 
     resources = []
-    for spec in args.resources:
-        kind, _, rest = spec.partition(":")
+    for item in args.resources:
+        kind, _, rest = item.partition(":")
         name, _, source = rest.partition("=")
         if not name or not source or not name.isidentifier():
-            raise SystemExit("bad resource: " + spec)
+            raise SystemExit("bad resource: " + item)
         resources.append((name, stored_form(kind, source)))
 
     if args.stored_forms:

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # libraries
   zlib1g-dev libtiff-dev libpng-dev libjpeg62-turbo-dev libgif-dev libpugixml-dev
+  libcurl4-openssl-dev
   # character data and fonts packed or read at build and test time
   unicode-data fonts-dejavu-core
   # locales for the locale-independence tests

@@ -1,13 +1,23 @@
 #include "services/service_registration.h"
 
+#include "foundation/exception_uploader.h"
+#include "foundation/garbage_collector.h"
+#include "foundation/log_client.h"
+#include "foundation/performance_manager.h"
 #include "foundation/thread_manager.h"
+#include "foundation/timer_manager.h"
 #include "services/application_progress.h"
 
 namespace glyphtide {
 
 void RegisterServices() {
+  TLogCollector::InitializerProc(ieRegister);
   TThreadManager::InitializerProc(ieRegister);
+  TPerformanceManager::InitializerProc(ieRegister);
+  TGarbageCollector::InitializerProc(ieRegister);
+  TTimerManager::InitializerProc(ieRegister);
   TApplicationProgress::InitializerProc(ieRegister);
+  TExceptionUploader::InitializerProc(ieRegister);
 }
 
 }  // namespace glyphtide

@@ -1,5 +1,5 @@
-// Helpers of the character-data tests: the process-wide data loaded once,
-// a script-tag double for the OpenType registry, and text streams.
+// Helpers of the character-data tests: the process-wide data loaded once
+// and text streams.
 #pragma once
 
 #include <string>
@@ -9,17 +9,7 @@
 
 namespace glyphtide::testing {
 
-// The Signature of a four-character tag: the first character in the lowest byte.
-constexpr uint32_t TagValue(const char (&aTag)[5]) {
-  return uint32_t(uint8_t(aTag[0])) | uint32_t(uint8_t(aTag[1])) << 8 | uint32_t(uint8_t(aTag[2])) << 16 |
-         uint32_t(uint8_t(aTag[3])) << 24;
-}
-
-// A stand-in for the registry's lookup: a few scripts with their tags, 1 for
-// Common, 2 for Inherited, 4 for "Unknown", 0 otherwise.
-uint32_t FakeScriptTag(TTextView aScriptName);
-
-// Installs FakeScriptTag and loads the process-wide character data once.
+// The process-wide character data, loaded when not yet loaded.
 const TdmGlobalNon& LoadedFontData();
 
 inline TMemoryStream TextStream(std::string_view aText) {

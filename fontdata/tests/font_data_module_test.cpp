@@ -4,6 +4,7 @@
 
 #include "fontdata/code_pages.h"
 #include "fontdata/tests/character_data_support.h"
+#include "foundation/system_utils.h"
 #include "testing/test_support.h"
 
 namespace glyphtide {
@@ -40,6 +41,21 @@ TEST(FontDataModule, FilesOfTheUnicodeFolderReplaceThePackedCopies) {
 
   InitFontData();
   EXPECT_GT(GlobalDataModule()->Names().Count(), 34000);
+}
+
+TEST(FontDataModule, ThePerUserUnicodeFolderIsTheDefaultDataPath) {
+  testing::LoadedFontData();
+  const std::filesystem::path folder = TSystemUtils::GetSettingsFolder() / "Unicode";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "Blocks.txt") << "0000..007F; Basic Latin\n0080..00FF; Latin-1 Supplement\n";
+  InitFontData();
+  std::filesystem::remove_all(folder);
+  ASSERT_EQ(GlobalDataModule()->Blocks().Count(), 2);
+  EXPECT_EQ(GlobalDataModule()->Blocks()[1].Size, 96);  // counted from the packed character database
+  EXPECT_GT(GlobalDataModule()->Names().Count(), 34000);
+
+  InitFontData();
+  EXPECT_GT(GlobalDataModule()->Blocks().Count(), 300);
 }
 
 TEST(FontDataModule, FreeingWithdrawsTheProcessWideObjects) {

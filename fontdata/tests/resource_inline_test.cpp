@@ -4,6 +4,7 @@
 
 #include "fontdata/embedded_resources.h"
 #include "fontdata/resource_archive.h"
+#include "foundation/stream_compression.h"
 #include "testing/test_support.h"
 
 namespace glyphtide {
@@ -169,7 +170,7 @@ TEST(ResourceInline, DamagedGroupPayloadRaises) {
   damaged[70] ^= 0xFF;
   damaged[71] ^= 0xFF;
   TqvcResourceGroupInline group;
-  EXPECT_THROW(Load(group, damaged), EResourceDecompressionError);
+  EXPECT_THROW(Load(group, damaged), EZDecompressionError);
 
   std::vector<uint8_t> truncated(stored.begin(), stored.begin() + 75);
   EXPECT_THROW(Load(group, truncated), EReadError);

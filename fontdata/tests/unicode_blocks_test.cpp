@@ -101,6 +101,15 @@ TEST(UnicodeBlocks, BlockSizesAndUndefinedCodepoints) {
   for (const TCase& c : cases)
     EXPECT_EQ(blocks.IsUndefinedCodepoint(c.fValue, &names), c.fUndefined) << std::hex << c.fValue;
   EXPECT_FALSE(TUnicodeBlocks().IsUndefinedCodepoint(0x1234, &names));
+
+  // Blocks of a data file that span everything do not overflow the counts.
+  TUnicodeBlocks huge = ParseBlocks("0000..7FFFFFFF; Everything\n7FFFFFFF..0; Backwards\n");
+  huge.CalculateBlockSizes(names);
+  EXPECT_EQ(huge[0].CharCount, 9);
+  TUnicodeBlocks emptyNames = ParseBlocks("0000..7FFFFFFF; Everything\n");
+  emptyNames.CalculateBlockSizes(TUnicodeNames());
+  EXPECT_EQ(emptyNames[0].CharCount, INT32_MAX);
+  EXPECT_TRUE(huge.IsUndefinedCodepoint(0x7FFFFFFF, &names));
 }
 
 TEST(UnicodeBlocks, SymbolViewsAndCurrentBlock) {

@@ -6,25 +6,15 @@
 #include "fontdata/arabic_shaping.h"
 #include "fontdata/tests/character_data_support.h"
 #include "fontdata/unicode_mirroring.h"
+#include "layout/model/ot_scripts.h"
 #include "testing/test_support.h"
 
 namespace glyphtide {
 namespace {
 
-using testing::TagValue;
 using testing::TextStream;
 
-// Installs the registry double for one test and restores the previous one.
-class ScriptTagFunction {
- public:
-  explicit ScriptTagFunction(TUnicodeScriptTagFunction aFunction) : fPrevious(UnicodeScriptTagFunction()) {
-    SetUnicodeScriptTagFunction(aFunction);
-  }
-  ~ScriptTagFunction() { SetUnicodeScriptTagFunction(fPrevious); }
-
- private:
-  TUnicodeScriptTagFunction fPrevious;
-};
+TOpenTypeScriptTag Tag(const char (&aTag)[5]) { return TOpenTypeScriptTag(OTSignature(aTag)); }
 
 TUnicodeScripts ParseScripts(std::string_view aText) {
   TUnicodeScripts scripts;
@@ -34,7 +24,6 @@ TUnicodeScripts ParseScripts(std::string_view aText) {
 }
 
 TEST(UnicodeScripts, ReadsRangesNamesAndTags) {
-  ScriptTagFunction tags(&testing::FakeScriptTag);
   const TUnicodeScripts scripts = ParseScripts(
       "# Scripts-15.0.0.txt\n"
       "0061..007A    ; Latin # L&  [26] LATIN SMALL LETTER A..LATIN SMALL LETTER Z\n"
@@ -50,36 +39,29 @@ TEST(UnicodeScripts, ReadsRangesNamesAndTags) {
   EXPECT_EQ(upper.StartCode, 0x41);
   EXPECT_EQ(upper.EndCode, 0x5A);
   EXPECT_EQ(upper.Name, u"Latin");
-  EXPECT_EQ(upper.Script, TagValue("latn"));
+  EXPECT_EQ(upper.Script, Tag("latn"));
   EXPECT_EQ(scripts[0].StartCode, 0x20);
   EXPECT_EQ(scripts[0].EndCode, 0x20);
-  EXPECT_EQ(scripts[0].Script, 1u);
+  EXPECT_EQ(scripts[0].Script, cScriptCommon);
 
-  EXPECT_EQ(scripts.GetScript(0x41), TagValue("latn"));
-  EXPECT_EQ(scripts.GetScript(0x7A), TagValue("latn"));
-  EXPECT_EQ(scripts.GetScript(0x301), 2u);
-  EXPECT_EQ(scripts.GetScript(0x5B), 0u);
-  EXPECT_EQ(scripts.GetScript(0x10), 0u);
-  EXPECT_EQ(scripts.GetScript(0x10FFFF), 0u);
+  EXPECT_EQ(scripts.GetScript(0x41), Tag("latn"));
+  EXPECT_EQ(scripts.GetScript(0x7A), Tag("latn"));
+  EXPECT_EQ(scripts.GetScript(0x301), cScriptInherited);
+  EXPECT_EQ(scripts.GetScript(0x5B), cScriptNone);
+  EXPECT_EQ(scripts.GetScript(0x10), cScriptNone);
+  EXPECT_EQ(scripts.GetScript(0x10FFFF), cScriptNone);
   const TUnicodeScript* phagsPa = scripts.GetScriptBlock(0xA850);
   ASSERT_NE(phagsPa, nullptr);
   EXPECT_EQ(phagsPa->Name, u"Phags-Pa");
-  EXPECT_EQ(phagsPa->Script, TagValue("phag"));
+  EXPECT_EQ(phagsPa->Script, Tag("phag"));
   EXPECT_EQ(scripts.GetScriptBlock(0x16A0)->Name, u"Old Hungarian Like");
-  EXPECT_EQ(scripts.GetScript(0x16A0), 0u);
+  EXPECT_EQ(scripts.GetScript(0x16A0), cScriptNone);  // no script of that name
 
   // Distinct values in order of first appearance in the file.
-  std::vector<uint32_t> distinct;
+  std::vector<TOpenTypeScriptTag> distinct;
   for (const auto& item : scripts.Scripts()) distinct.push_back(item->Script);
-  EXPECT_EQ(distinct, (std::vector<uint32_t>{TagValue("latn"), 1, 2, TagValue("phag"), 0}));
-}
-
-TEST(UnicodeScripts, WithoutATagFunctionEveryRangeGetsZero) {
-  ScriptTagFunction none(nullptr);
-  const TUnicodeScripts scripts = ParseScripts("0041..005A    ; Latin # L&\n");
-  ASSERT_EQ(scripts.Count(), 1);
-  EXPECT_EQ(scripts.GetScript(0x41), 0u);
-  EXPECT_NE(scripts.GetScriptBlock(0x41), nullptr);
+  EXPECT_EQ(distinct,
+            (std::vector<TOpenTypeScriptTag>{Tag("latn"), cScriptCommon, cScriptInherited, Tag("phag"), cScriptNone}));
 }
 
 TEST(UnicodeScripts, LoadedScriptsAnswerEveryListedCodePoint) {
@@ -115,19 +97,21 @@ for a, b, name in ranges:
     std::string expectedName = name == "Phags_Pa" ? "Phags-Pa" : name;
     std::replace(expectedName.begin(), expectedName.end(), '_', ' ');
     ASSERT_EQ(ToUtf8(range.Name), expectedName);
-    ASSERT_EQ(range.Script, testing::FakeScriptTag(FromUtf8(name))) << line;
+    ASSERT_EQ(range.Script, UnicodeScriptToOTScriptTag(FromUtf8(name))) << line;
     ASSERT_EQ(scripts.GetScriptBlock(start), &range);
     ASSERT_EQ(scripts.GetScriptBlock(end), &range);
   }
   EXPECT_EQ(count, scripts.Count());
   EXPECT_GT(count, 2000);
-  EXPECT_EQ(scripts.GetScript(0x41), TagValue("latn"));
-  EXPECT_EQ(scripts.GetScript(0x3B1), TagValue("grek"));
-  EXPECT_EQ(scripts.GetScript(0x628), TagValue("arab"));
-  EXPECT_EQ(scripts.GetScript(0x915), TagValue("dev2"));
-  EXPECT_EQ(scripts.GetScript(0x20), 1u);
-  EXPECT_EQ(scripts.GetScript(0x301), 2u);
-  EXPECT_EQ(scripts.GetScript(0x378), 0u);
+  EXPECT_EQ(scripts.GetScript(0x41), Tag("latn"));
+  EXPECT_EQ(scripts.GetScript(0x3B1), Tag("grek"));
+  EXPECT_EQ(scripts.GetScript(0x628), Tag("arab"));
+  EXPECT_EQ(scripts.GetScript(0x915), Tag("dev2"));
+  EXPECT_EQ(scripts.GetScript(0x20), cScriptCommon);
+  EXPECT_EQ(scripts.GetScript(0x301), cScriptInherited);
+  EXPECT_EQ(scripts.GetScript(0x378), cScriptNone);
+  EXPECT_EQ(scripts.GetScript(0xA840), Tag("phag"));
+  EXPECT_EQ(OTTagToTrimmedString(scripts.GetScript(0x1E900)), u"adlm");
   EXPECT_EQ(UnicodeScripts(), &scripts);
 }
 

@@ -1,0 +1,72 @@
+#include "foundation/progress_thread.h"
+
+#include <cstdlib>
+
+#include "foundation/exception_handler.h"
+
+namespace glyphtide {
+
+TActionStatus ProgressStateToActionStatus(TProgressThreadState aState) {
+  TActionStatus status;
+  switch (aState) {
+    case tfBusy: status.Init(); break;
+    case tfCompleted: status.Success(); break;
+    case tfAbortedByUser: status.Abort(); break;
+    case tfError: status.Failed(); break;
+  }
+  return status;
+}
+
+TProgressThreadEx::~TProgressThreadEx() {
+  TThreadEx::Terminate();
+  WaitFor(INFINITE);
+}
+
+void TProgressThreadEx::RaiseAborted() {
+  fAborted = true;
+  throw EProgressThreadAborted(u"");
+}
+
+bool TProgressThreadEx::ProgressIntervalElapsed(int64_t aMilliseconds) const {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now() - fStopwatch).count() > aMilliseconds;
+}
+
+// Keeping the computer awake while a job reports progress has no portable
+// counterpart here; the stopwatch is what the throttling needs.
+void TProgressThreadEx::RestartProgressTimer() { fStopwatch = std::chrono::steady_clock::now(); }
+
+void TProgressThreadEx::UpdateProgress(TTextView aTitle, int32_t aPercentage, bool aForce) {
+  if (!aForce && std::abs(aPercentage - fProgressPercentage) <= 4 && !ProgressIntervalElapsed(100)) return;
+  fProgressTitle = TText(aTitle);
+  fProgressPercentage = aPercentage;
+  Synchronize([this] { DoProgress(); }, u"DoProgress");
+  RestartProgressTimer();
+}
+
+void TProgressThreadEx::DoProgress() {
+  if (OnProgress && !TThreadEx::Terminated()) OnProgress(*this, fProgressTitle, fProgressPercentage);
+}
+
+void TProgressThreadEx::DoFinished() {
+  if (OnFinished) OnFinished(*this, fFinishedState.load(), fFinishedText);
+}
+
+void TProgressThreadEx::Execute() {
+  fFinishedState = tfBusy;
+  fFinishedText.clear();
+  RestartProgressTimer();
+  try {
+    DoExecute();
+    fFinishedState = fAborted ? tfAbortedByUser : tfCompleted;
+  } catch (const EProgressThreadAborted&) {
+    fFinishedState = tfAbortedByUser;
+  } catch (const Exception& e) {
+    TExceptionHandler::HandleException(e);
+    fFinishedText = e.Message();
+    fFinishedState = tfError;
+  }
+  Synchronize([this] { DoFinished(); }, u"DoFinished");
+}
+
+}  // namespace glyphtide

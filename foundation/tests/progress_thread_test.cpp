@@ -1,0 +1,155 @@
+#include "foundation/progress_thread.h"
+
+#include <vector>
+
+#include "testing/test_support.h"
+
+namespace glyphtide {
+namespace {
+
+// Runs a job given as a function and records what reached the main thread.
+class TJob : public TProgressThreadEx {
+ public:
+  explicit TJob(std::function<void(TJob&)> aJob) : TProgressThreadEx(u"TJob"), fJob(std::move(aJob)) {
+    OnProgress = [this](TProgressThreadEx&, const TText& aTitle, int32_t aPercentage) {
+      titles.push_back(aTitle);
+      percentages.push_back(aPercentage);
+    };
+    OnFinished = [this](TProgressThreadEx&, TProgressThreadState aState, const TText& aText) {
+      ++finishedCalls;
+      finishedState = aState;
+      finishedText = aText;
+    };
+  }
+  ~TJob() override {
+    Terminate();
+    WaitFor();
+  }
+
+  void Report(int32_t aPercentage, bool aForce = false) { UpdateProgress(u"Step", aPercentage, aForce); }
+  [[noreturn]] void Abandon() { RaiseAborted(); }
+
+  std::vector<TText> titles;
+  std::vector<int32_t> percentages;
+  int finishedCalls = 0;
+  TProgressThreadState finishedState = tfBusy;
+  TText finishedText = u"<unset>";
+
+ protected:
+  void DoExecute() override { fJob(*this); }
+
+ private:
+  std::function<void(TJob&)> fJob;
+};
+
+void RunToEnd(TJob& aJob) {
+  aJob.Start();
+  ASSERT_TRUE(aJob.WaitFor(10000));
+}
+
+TEST(ProgressThread, ThrottlesUnforcedReports) {
+  TJob job([](TJob& self) {
+    for (int p : {10, 12, 14, 15}) self.Report(p);
+  });
+  RunToEnd(job);
+  EXPECT_EQ(job.percentages, (std::vector<int32_t>{10, 15}));
+  EXPECT_EQ(job.finishedState, tfCompleted);
+  EXPECT_EQ(job.finishedCalls, 1);
+}
+
+TEST(ProgressThread, ForcedReportAlwaysArrives) {
+  TJob job([](TJob& self) {
+    self.Report(0, true);
+    self.Report(0, true);
+  });
+  RunToEnd(job);
+  EXPECT_EQ(job.percentages, (std::vector<int32_t>{0, 0}));
+}
+
+TEST(ProgressThread, EndStates) {
+  const struct {
+    std::function<void(TJob&)> job;
+    TProgressThreadState state;
+    const char16_t* text;
+  } cases[] = {
+      {[](TJob&) {}, tfCompleted, u""},
+      {[](TJob& self) { self.Abandon(); }, tfAbortedByUser, u""},
+      {[](TJob& self) { self.Abort(); }, tfAbortedByUser, u""},
+      {[](TJob&) { throw Exception(u"x"); }, tfError, u"x"},
+  };
+  for (const auto& c : cases) {
+    TJob job(c.job);
+    RunToEnd(job);
+    EXPECT_EQ(job.finishedState, c.state);
+    EXPECT_EQ(job.FinishedState(), c.state);
+    EXPECT_EQ(job.finishedText, c.text);
+    EXPECT_EQ(job.finishedCalls, 1);
+  }
+}
+
+TEST(ActionStatus, FollowsTheProgressState) {
+  const struct {
+    TProgressThreadState state;
+    TActionResult result;
+  } cases[] = {{tfBusy, arInit}, {tfCompleted, arSucceeded}, {tfAbortedByUser, arCancelled}, {tfError, arFailed}};
+  for (const auto& c : cases) {
+    const TActionStatus status = ProgressStateToActionStatus(c.state);
+    EXPECT_EQ(status.fResult, c.result);
+    EXPECT_TRUE(status.fInfo.empty());
+  }
+  TActionStatus status;
+  status.Error(u"disk full");
+  EXPECT_EQ(status.fResult, arError);
+  EXPECT_EQ(status.fInfo, u"disk full");
+  status.Success();
+  EXPECT_TRUE(status.IsSucceeded());
+  EXPECT_TRUE(status.fInfo.empty());
+}
+
+}  // namespace
+}  // namespace glyphtide
+
+#include <filesystem>
+
+#include "foundation/exception_handler.h"
+#include "foundation/thread_list.h"
+
+namespace glyphtide {
+namespace {
+
+size_t ReportFiles() {
+  size_t count = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(TExceptionHandler::ErrorReportFolder(), error)) {
+    if (entry.path().extension() == ".dat") ++count;
+  }
+  return count;
+}
+
+class TFailingJob : public TProgressThreadEx {
+ public:
+  TFailingJob() : TProgressThreadEx(u"TFailingJob") {}
+  ~TFailingJob() override {
+    Terminate();
+    WaitFor();
+  }
+
+ protected:
+  void DoExecute() override { throw Exception(u"cannot trace cell 7"); }
+};
+
+TEST(ProgressThread, AFailingJobWritesOneErrorReport) {
+  testing::TempDir home;
+  testing::ScopedEnv data("XDG_DATA_HOME", home.path().string());
+  TExceptionHandler::ResetReportCount();
+  TExceptionHandler::SetMessagesSuppressed(true);
+  TFailingJob job;
+  job.Start();
+  ASSERT_TRUE(job.WaitFor(10000));
+  EXPECT_EQ(job.FinishedState(), tfError);
+  EXPECT_EQ(job.FinishedText(), u"cannot trace cell 7");
+  EXPECT_EQ(ReportFiles(), 1u);
+}
+
+}  // namespace
+}  // namespace glyphtide

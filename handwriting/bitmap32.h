@@ -1,0 +1,78 @@
+// The 32-bit bitmap of page and cell pictures.
+//
+// A pixel is a TColor32 $AARRGGBB, so that in memory each pixel reads blue,
+// green, red, alpha (BGRA, not premultiplied). Rows are stored top to bottom
+// without padding: the stride is width x 4 bytes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "handwriting/picture_errors.h"
+
+namespace glyphtide {
+
+using TColor32 = uint32_t;
+
+constexpr TColor32 clBlack32 = 0xFF000000;
+constexpr TColor32 clWhite32 = 0xFFFFFFFF;
+
+constexpr TColor32 Color32(uint8_t aRed, uint8_t aGreen, uint8_t aBlue, uint8_t aAlpha = 0xFF) {
+  return (TColor32(aAlpha) << 24) | (TColor32(aRed) << 16) | (TColor32(aGreen) << 8) | aBlue;
+}
+constexpr uint8_t AlphaComponent(TColor32 aColor) { return uint8_t(aColor >> 24); }
+constexpr uint8_t RedComponent(TColor32 aColor) { return uint8_t(aColor >> 16); }
+constexpr uint8_t GreenComponent(TColor32 aColor) { return uint8_t(aColor >> 8); }
+constexpr uint8_t BlueComponent(TColor32 aColor) { return uint8_t(aColor); }
+
+// Brightness of a pixel's colour channels, 0..255 (alpha is not looked at).
+constexpr int32_t PixelLuminance(TColor32 aColor) {
+  return (GreenComponent(aColor) * 174 + RedComponent(aColor) * 61 + BlueComponent(aColor) * 21) >> 8;
+}
+
+class TBitmap32 {
+ public:
+  TBitmap32() = default;
+  TBitmap32(int32_t aWidth, int32_t aHeight) { SetSize(aWidth, aHeight); }
+
+  int32_t Width() const { return fWidth; }
+  int32_t Height() const { return fHeight; }
+  bool Empty() const { return fWidth == 0 || fHeight == 0; }
+
+  // New contents are 0 (transparent black). A size of 0 in either direction
+  // empties the bitmap; negative sizes and sizes beyond the picture limits
+  // raise EInvalidGraphic and leave the bitmap as it was.
+  void SetSize(int32_t aWidth, int32_t aHeight);
+  void Delete() { SetSize(0, 0); }
+  void Clear(TColor32 aFillColor = clBlack32);
+
+  // Unchecked access: the caller keeps x and y inside the bitmap.
+  TColor32 Pixel(int32_t x, int32_t y) const { return fBits[Index(x, y)]; }
+  void SetPixel(int32_t x, int32_t y, TColor32 aColor) { fBits[Index(x, y)] = aColor; }
+
+  // Checked access: outside the bitmap reads give OuterColor and writes do nothing.
+  bool Contains(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < fWidth && y < fHeight; }
+  TColor32 PixelS(int32_t x, int32_t y) const { return Contains(x, y) ? Pixel(x, y) : fOuterColor; }
+  void SetPixelS(int32_t x, int32_t y, TColor32 aColor) {
+    if (Contains(x, y)) SetPixel(x, y, aColor);
+  }
+  TColor32 OuterColor() const { return fOuterColor; }
+  void SetOuterColor(TColor32 aColor) { fOuterColor = aColor; }
+
+  TColor32* ScanLine(int32_t y) { return fBits.data() + size_t(y) * size_t(fWidth); }
+  const TColor32* ScanLine(int32_t y) const { return fBits.data() + size_t(y) * size_t(fWidth); }
+  TColor32* Bits() { return fBits.data(); }
+  const TColor32* Bits() const { return fBits.data(); }
+
+  bool operator==(const TBitmap32&) const = default;
+
+ private:
+  size_t Index(int32_t x, int32_t y) const { return size_t(y) * size_t(fWidth) + size_t(x); }
+
+  int32_t fWidth = 0;
+  int32_t fHeight = 0;
+  TColor32 fOuterColor = 0;
+  std::vector<TColor32> fBits;
+};
+
+}  // namespace glyphtide

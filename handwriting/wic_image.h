@@ -1,0 +1,51 @@
+// Multi-frame picture reader for completed template pages.
+//
+// Reads a picture file whole and hands out its frames as 32-bit BGRA
+// bitmaps: every image of a TIFF file is one frame; PNG, JPEG, GIF (its
+// first image) and BMP files have one frame. The format is told by the
+// file's contents, not its name.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+#include "handwriting/bitmap32.h"
+#include "handwriting/picture_decoders.h"
+
+namespace glyphtide {
+
+class TWICImageEx : public TObjectEx {
+ public:
+  GLYPHTIDE_EXCEPTION_CLASS(EInvalidGraphic)
+
+  // Picture files larger than this are refused unread.
+  static constexpr int64_t kMaxFileSize = int64_t(2) << 30;
+
+  // Always true: the decoders are linked in.
+  bool IsSupported() const { return true; }
+
+  // Raises EFOpenError when the file cannot be opened and EInvalidGraphic
+  // ("Invalid image") when it is not a picture that can be read. After a
+  // failure the object holds no picture (FrameCount 0).
+  void LoadFromFile(const std::filesystem::path& aFileName);
+  void LoadFromBytes(std::vector<uint8_t> aBytes);
+
+  uint32_t FrameCount() const { return fFrameCount; }
+
+  // Sizes aBitmap to frame aIndex (from 0) and fills it with the frame's
+  // straight BGRA pixels; aBitmap keeps its outer colour. Raises
+  // EInvalidGraphic for an index out of range or a frame that cannot be
+  // decoded, leaving aBitmap unchanged.
+  void GetFrame(TBitmap32& aBitmap, uint32_t aIndex) const;
+
+ private:
+  void Reset();
+
+  std::vector<uint8_t> fData;
+  TPictureFormat fFormat = pfUnknown;
+  uint32_t fFrameCount = 0;
+};
+
+}  // namespace glyphtide
