@@ -18,7 +18,9 @@ class TRunMarker {
     const TCoordinatePoint& p = fContour.Items(int32_t(Wrap(i)))->Coordinate;
     return fUseX ? p.X : p.Y;
   }
-  void Mark(int64_t i) const { static_cast<TAdvancedTrueTypePoint*>(fContour.Items(int32_t(Wrap(i))))->IsOncurve = true; }
+  void Mark(int64_t i) const {
+    static_cast<TAdvancedTrueTypePoint*>(fContour.Items(int32_t(Wrap(i))))->IsOncurve = true;
+  }
   // Points in a row, from aFrom walking by aDirection, whose value equals
   // that of aFrom; at least 1.
   int64_t SameValueCount(int64_t aFrom, int64_t aDirection) const;

@@ -23,7 +23,9 @@ class TSpanPoints {
 
   int32_t Wrap(int64_t i) const { return int32_t(((i % fCount) + fCount) % fCount); }
   const TCoordinatePoint& At(int64_t i) const { return fContour.Items(Wrap(i))->Coordinate; }
-  bool Marked(int64_t i) const { return static_cast<const TAdvancedTrueTypePoint*>(fContour.Items(Wrap(i)))->IsOncurve; }
+  bool Marked(int64_t i) const {
+    return static_cast<const TAdvancedTrueTypePoint*>(fContour.Items(Wrap(i)))->IsOncurve;
+  }
   // The number of points strictly between s and e, walking forward.
   int32_t Interior(int32_t s, int32_t e) const { return std::max(0, Wrap(int64_t{e} - s) - 1); }
 
@@ -56,8 +58,8 @@ constexpr int32_t kDirections[8][2] = {{1, 1}, {0, 1}, {1, 0}, {-1, 1}, {1, -1},
 }  // namespace
 
 TCoordinatePoint TBitmapToContours::NearestPointOnQuadratic(const TCoordinatePoint& P0, const TCoordinatePoint& C,
-                                                             const TCoordinatePoint& P2, const TCoordinatePoint& P,
-                                                             double& t) {
+                                                            const TCoordinatePoint& P2, const TCoordinatePoint& P,
+                                                            double& t) {
   const double polygonLength = CoordinateDistance(P0, C) + CoordinateDistance(C, P2);
   const double samples = 5 * (std::nearbyint(polygonLength) + 20);
   const double step = 1 / std::min(samples + 1, 1000.0);
@@ -100,8 +102,7 @@ TSegmentFit TBitmapToContours::MeasureFitError(const TContour& aContour, int32_t
 }
 
 bool TBitmapToContours::FitAccepted(const TSegmentFit& aFit) const {
-  return aFit.MeanError <= kMaxMeanError && aFit.MaxError <= FSmoothFilter / 4.0 + kMaxError &&
-         aFit.MaxRun <= kMaxRun;
+  return aFit.MeanError <= kMaxMeanError && aFit.MaxError <= FSmoothFilter / 4.0 + kMaxError && aFit.MaxRun <= kMaxRun;
 }
 
 TSegmentFit TBitmapToContours::SearchControlPoint(const TContour& aContour, int32_t s, int32_t e,

@@ -13,11 +13,14 @@ TOriginPart OriginColumn(TBitmapPositionOrigin aOrigin) {
   switch (aOrigin) {
     case bpoLeftTop:
     case bpoLeftMid:
-    case bpoLeftBottom: return TOriginPart::opStart;
+    case bpoLeftBottom:
+      return TOriginPart::opStart;
     case bpoMidTop:
     case bpoMidMid:
-    case bpoMidBottom: return TOriginPart::opMid;
-    default: return TOriginPart::opEnd;
+    case bpoMidBottom:
+      return TOriginPart::opMid;
+    default:
+      return TOriginPart::opEnd;
   }
 }
 
@@ -26,11 +29,14 @@ TOriginPart OriginRow(TBitmapPositionOrigin aOrigin) {
   switch (aOrigin) {
     case bpoLeftTop:
     case bpoMidTop:
-    case bpoRightTop: return TOriginPart::opStart;
+    case bpoRightTop:
+      return TOriginPart::opStart;
     case bpoLeftMid:
     case bpoMidMid:
-    case bpoRightMid: return TOriginPart::opMid;
-    default: return TOriginPart::opEnd;
+    case bpoRightMid:
+      return TOriginPart::opMid;
+    default:
+      return TOriginPart::opEnd;
   }
 }
 
@@ -38,14 +44,26 @@ TOriginPart OriginRow(TBitmapPositionOrigin aOrigin) {
 TCoordinatePoint ReferencePoint(const TDoubleRect& R, TBitmapPositionOrigin aOrigin) {
   TCoordinatePoint reference;
   switch (OriginColumn(aOrigin)) {
-    case TOriginPart::opStart: reference.X = R.Left; break;
-    case TOriginPart::opMid: reference.X = (R.Left + R.Right) / 2; break;
-    case TOriginPart::opEnd: reference.X = R.Right; break;
+    case TOriginPart::opStart:
+      reference.X = R.Left;
+      break;
+    case TOriginPart::opMid:
+      reference.X = (R.Left + R.Right) / 2;
+      break;
+    case TOriginPart::opEnd:
+      reference.X = R.Right;
+      break;
   }
   switch (OriginRow(aOrigin)) {
-    case TOriginPart::opStart: reference.Y = R.Bottom; break;
-    case TOriginPart::opMid: reference.Y = (R.Top + R.Bottom) / 2; break;
-    case TOriginPart::opEnd: reference.Y = R.Top; break;
+    case TOriginPart::opStart:
+      reference.Y = R.Bottom;
+      break;
+    case TOriginPart::opMid:
+      reference.Y = (R.Top + R.Bottom) / 2;
+      break;
+    case TOriginPart::opEnd:
+      reference.Y = R.Top;
+      break;
   }
   return reference;
 }

@@ -19,10 +19,10 @@ struct TCornerTest {
 };
 
 constexpr TCornerTest kCornerTests[4] = {
-    {2, {{-1, -1}, {-1, 0}, {0, -1}}},   // top-left: up-left, left, up
-    {8, {{0, -1}, {1, -1}, {1, 0}}},     // top-right: up, up-right, right
-    {32, {{0, 1}, {1, 1}, {1, 0}}},      // bottom-right: down, down-right, right
-    {128, {{-1, 0}, {-1, 1}, {0, 1}}},   // bottom-left: left, down-left, down
+    {2, {{-1, -1}, {-1, 0}, {0, -1}}},  // top-left: up-left, left, up
+    {8, {{0, -1}, {1, -1}, {1, 0}}},    // top-right: up, up-right, right
+    {32, {{0, 1}, {1, 1}, {1, 0}}},     // bottom-right: down, down-right, right
+    {128, {{-1, 0}, {-1, 1}, {0, 1}}},  // bottom-left: left, down-left, down
 };
 
 constexpr int32_t kKernel3[9] = {1, 2, 1, 2, 5, 2, 1, 2, 1};
@@ -62,11 +62,17 @@ void TBitmapToContours::ApplyThreshold() {
 
 void TBitmapToContours::SmoothImage() {
   switch (FSmoothFilter) {
-    case 1: SmoothWithKernel(kKernel3, 3, 17); break;
-    case 2: SmoothWithKernel(kKernel5, 5, 84); break;
+    case 1:
+      SmoothWithKernel(kKernel3, 3, 17);
+      break;
+    case 2:
+      SmoothWithKernel(kKernel5, 5, 84);
+      break;
     // Without a kernel the thresholded values still become ink (1) and
     // background (0), which every later step expects.
-    default: BinariseImage(); break;
+    default:
+      BinariseImage();
+      break;
   }
 }
 
@@ -85,7 +91,8 @@ void TBitmapToContours::SmoothWithKernel(const int32_t* aKernel, int32_t aSize, 
     for (int32_t x = 0; x < old.Rows(); ++x) {
       int32_t sum = 0;
       for (int32_t ky = 0; ky < aSize; ++ky)
-        for (int32_t kx = 0; kx < aSize; ++kx) sum += aKernel[ky * aSize + kx] * old.GetValue(x + kx - half, y + ky - half);
+        for (int32_t kx = 0; kx < aSize; ++kx)
+          sum += aKernel[ky * aSize + kx] * old.GetValue(x + kx - half, y + ky - half);
       smoothed->Cell(x, y) = sum / aWeightSum < 95 ? 1 : 0;
     }
   }
