@@ -17,6 +17,8 @@ packages=(
   locales
   # test oracles
   python3 python3-fonttools python3-pil python3-numpy
+  # tracing comparison of the trace_cells benchmark
+  potrace
 )
 
 missing=()

@@ -1,0 +1,242 @@
+// Quadratic fitting of the traced contours: each span between marked
+// points becomes one quadratic whose control point a pattern search finds,
+// shortened by bisection where no control point fits closely enough.
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/rounding.h"
+#include "geometry/intersecting.h"
+#include "handwriting/bitmap_to_contours.h"
+
+namespace glyphtide {
+
+namespace {
+
+constexpr double kMaxMeanError = 0.45;
+constexpr double kMaxError = 1.45;
+constexpr double kMaxRun = 500;
+constexpr double kNoDistance = 9999999.0;
+
+class TSpanPoints {
+ public:
+  explicit TSpanPoints(const TContour& aContour) : fContour(aContour), fCount(aContour.Count()) {}
+
+  int32_t Wrap(int64_t i) const { return int32_t(((i % fCount) + fCount) % fCount); }
+  const TCoordinatePoint& At(int64_t i) const { return fContour.Items(Wrap(i))->Coordinate; }
+  bool Marked(int64_t i) const {
+    return static_cast<const TAdvancedTrueTypePoint*>(fContour.Items(Wrap(i)))->IsOncurve;
+  }
+  // The number of points strictly between s and e, walking forward.
+  int32_t Interior(int32_t s, int32_t e) const { return std::max(0, Wrap(int64_t{e} - s) - 1); }
+
+ private:
+  const TContour& fContour;
+  int32_t fCount;
+};
+
+double SquaredDistance(const TCoordinatePoint& a, const TCoordinatePoint& b) {
+  const double dx = a.X - b.X, dy = a.Y - b.Y;
+  return dx * dx + dy * dy;
+}
+
+TCoordinatePoint QuadraticAt(const TCoordinatePoint& P0, const TCoordinatePoint& C, const TCoordinatePoint& P2,
+                             double t) {
+  const double u = 1 - t;
+  return {u * u * P0.X + 2 * t * u * C.X + t * t * P2.X, u * u * P0.Y + 2 * t * u * C.Y + t * t * P2.Y};
+}
+
+// Both factors apply to a point one step from one end and two from the other.
+double EndWeight(int32_t aStepsFromStart, int32_t aStepsFromEnd) {
+  double weight = 1;
+  if (aStepsFromStart == 1 || aStepsFromEnd == 1) weight *= 3;
+  if (aStepsFromStart == 2 || aStepsFromEnd == 2) weight *= 2;
+  return weight;
+}
+
+constexpr int32_t kDirections[8][2] = {{1, 1}, {0, 1}, {1, 0}, {-1, 1}, {1, -1}, {-1, 0}, {0, -1}, {-1, -1}};
+
+}  // namespace
+
+TCoordinatePoint TBitmapToContours::NearestPointOnQuadratic(const TCoordinatePoint& P0, const TCoordinatePoint& C,
+                                                            const TCoordinatePoint& P2, const TCoordinatePoint& P,
+                                                            double& t) {
+  const double polygonLength = CoordinateDistance(P0, C) + CoordinateDistance(C, P2);
+  const double samples = 5 * (std::nearbyint(polygonLength) + 20);
+  const double step = 1 / std::min(samples + 1, 1000.0);
+  double best = kNoDistance, bestT = -1;
+  for (double sample = t; sample <= 1; sample += step) {
+    const double d = SquaredDistance(P, QuadraticAt(P0, C, P2, sample));
+    if (!(d < best)) break;
+    best = d;
+    bestT = sample;
+  }
+  t = bestT;
+  return QuadraticAt(P0, C, P2, bestT);
+}
+
+TSegmentFit TBitmapToContours::MeasureFitError(const TContour& aContour, int32_t s, int32_t e,
+                                               TCoordinatePoint C) const {
+  const TSpanPoints points(aContour);
+  const TCoordinatePoint P0 = points.At(s), P2 = points.At(e);
+  C.X = std::clamp(C.X, double(RoundToInt(std::min(P0.X, P2.X))), double(RoundToInt(std::max(P0.X, P2.X))));
+  C.Y = std::clamp(C.Y, double(RoundToInt(std::min(P0.Y, P2.Y))), double(RoundToInt(std::max(P0.Y, P2.Y))));
+  TSegmentFit fit;
+  const int32_t k = points.Interior(s, e);
+  double t = 0, sum = 0, run = 0;
+  for (int32_t j = 1; j <= k; ++j) {
+    const TCoordinatePoint& P = points.At(int64_t{s} + j);
+    const double d = SquaredDistance(P, NearestPointOnQuadratic(P0, C, P2, P, t));
+    if (d < 0.1) {
+      run = 0;
+    } else {
+      run += d;
+      fit.MaxRun = std::max(fit.MaxRun, run);
+    }
+    fit.MaxError = std::max(fit.MaxError, d);
+    sum += d * EndWeight(j, k + 1 - j);
+  }
+  fit.MeanError = sum / (double(k + 1) * double(k + 1));
+  fit.Straight = (P0.X == C.X && C.X == P2.X) || (P0.Y == C.Y && C.Y == P2.Y);
+  fit.ControlPoint = C;
+  return fit;
+}
+
+bool TBitmapToContours::FitAccepted(const TSegmentFit& aFit) const {
+  return aFit.MeanError <= kMaxMeanError && aFit.MaxError <= FSmoothFilter / 4.0 + kMaxError && aFit.MaxRun <= kMaxRun;
+}
+
+TSegmentFit TBitmapToContours::SearchControlPoint(const TContour& aContour, int32_t s, int32_t e,
+                                                  TCoordinatePoint aStart, double aStep) const {
+  TSegmentFit best = MeasureFitError(aContour, s, e, aStart);
+  TCoordinatePoint current = aStart;
+  double step = aStep;
+  do {
+    const TCoordinatePoint base = current;
+    for (const auto& direction : kDirections) {
+      const TCoordinatePoint trial{base.X + direction[0] * step, base.Y + direction[1] * step};
+      const TSegmentFit r = MeasureFitError(aContour, s, e, trial);
+      if (r.MeanError < best.MeanError) {
+        best = r;
+        current = trial;
+      }
+    }
+    step /= 2;
+  } while (step >= 0.2);
+  best.Accepted = FitAccepted(best);
+  return best;
+}
+
+TSegmentFit TBitmapToContours::FitSpan(const TContour& aContour, int32_t s, int32_t e) const {
+  const TSpanPoints points(aContour);
+  const TLineDouble chord{points.At(s), points.At(e)};
+  const int32_t k = points.Interior(s, e);
+  double farthest = 0;
+  int32_t farthestIndex = -1;
+  for (int32_t j = 1; j <= k; ++j) {
+    const double d = TIntersecting::DistancePointToLine(points.At(int64_t{s} + j), chord);
+    if (d > farthest) {
+      farthest = d;
+      farthestIndex = points.Wrap(int64_t{s} + j);
+    }
+  }
+  if (farthestIndex >= 0) {
+    const double step = (points.Wrap(int64_t{e} - s) + 1) / 2.0;
+    return SearchControlPoint(aContour, s, e, points.At(farthestIndex).Round(), step);
+  }
+  TSegmentFit fit;
+  fit.Straight = true;
+  fit.ControlPoint = chord[0].Round();
+  fit.MaxError = 0;
+  fit.Accepted = true;
+  return fit;
+}
+
+void TBitmapToContours::FitContour(const TContour& aTraced, TContour& aFitted, int64_t aDone, int64_t aTotal) {
+  const int32_t n = aTraced.Count();
+  if (n == 0) return;
+  const TSpanPoints points(aTraced);
+  int32_t start = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (points.Marked(i)) {
+      start = i;
+      break;
+    }
+  }
+  int32_t e = start;
+  do {
+    const int32_t s = e;
+    bool lastMarked;
+    do {
+      e = points.Wrap(int64_t{e} + 1);
+      lastMarked = points.Marked(e);
+    } while (!lastMarked && e != start);
+    const int32_t span = points.Wrap(int64_t{e} - s + 1);
+    if (span <= 1) {
+      aFitted.AddNewCoordinatePoint(points.At(s), true);
+    } else {
+      bool found = false;
+      TSegmentFit best;
+      int32_t bestEnd = e;
+      TSegmentFit r = FitSpan(aTraced, s, e);
+      if (r.Accepted) {
+        best = r;
+        found = true;
+      } else {
+        int32_t half = 0;
+        if (span > 2) {
+          half = span / 2;
+          e = points.Wrap(int64_t{e} - half);
+        }
+        r = FitSpan(aTraced, s, e);
+        bestEnd = e;
+        if (r.Accepted) {
+          best = r;
+          found = true;
+        }
+        while (half >= 1) {
+          const int32_t w = (half + 1) / 2;
+          half -= w;
+          const bool forward = r.Accepted || e == points.Wrap(int64_t{s} + 1);
+          e = points.Wrap(forward ? int64_t{e} + w : int64_t{e} - w);
+          r = FitSpan(aTraced, s, e);
+          if (r.Accepted) {
+            best = r;
+            found = true;
+            bestEnd = e;
+          }
+        }
+      }
+      // A span of one step always fits, so the end never falls back onto
+      // the start; the guard keeps the walk moving whatever happens.
+      e = bestEnd == s ? points.Wrap(int64_t{s} + 1) : bestEnd;
+      if (found) {
+        aFitted.AddNewCoordinatePoint(points.At(s), true);
+        if (!best.Straight) aFitted.AddNewCoordinatePoint(best.ControlPoint, false);
+      } else if (lastMarked) {
+        aFitted.AddNewCoordinatePoint(points.At(s), true);
+      }
+    }
+    if (e != start) {
+      const double done = double(points.Wrap(int64_t{e} - start)) + double(aDone);
+      UpdateProgress(u"Retrieving Contours", 11 + RoundToInt(88 * done / double(aTotal)));
+    }
+  } while (e != start && !Terminated());
+}
+
+void TBitmapToContours::FitQuadraticSegments() {
+  if (fContours->Count() == 0) return;
+  auto fitted = std::make_unique<TOutlineContours>();
+  int64_t total = 0, done = 0;
+  for (int32_t i = 0; i < fContours->Count(); ++i) total += fContours->Items(i)->Count();
+  for (int32_t i = 0; i < fContours->Count(); ++i) {
+    const TContour& traced = *fContours->Items(i);
+    TContour& contour = *fitted->Add(std::make_unique<TContour>(bcQuadraticTTF));
+    FitContour(traced, contour, done, total);
+    done += traced.Count();
+    if (Terminated()) break;
+  }
+  fContours = std::move(fitted);
+  fTracedPoints.clear();
+}
+
+}  // namespace glyphtide

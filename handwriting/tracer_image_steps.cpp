@@ -1,0 +1,167 @@
+// The tracer's image preparation on the work grid: grey values, threshold,
+// smoothing, growing and shrinking, the edge flags and the preview.
+#include <algorithm>
+#include <memory>
+
+#include "handwriting/bitmap_to_contours.h"
+
+namespace glyphtide {
+
+namespace {
+
+constexpr int32_t kBackground = 255;
+
+// The corner bits of the edge flags and, per corner, the three pixels that
+// share it, as (dx, dy) offsets.
+struct TCornerTest {
+  int32_t Bit;
+  int32_t Offsets[3][2];
+};
+
+constexpr TCornerTest kCornerTests[4] = {
+    {2, {{-1, -1}, {-1, 0}, {0, -1}}},  // top-left: up-left, left, up
+    {8, {{0, -1}, {1, -1}, {1, 0}}},    // top-right: up, up-right, right
+    {32, {{0, 1}, {1, 1}, {1, 0}}},     // bottom-right: down, down-right, right
+    {128, {{-1, 0}, {-1, 1}, {0, 1}}},  // bottom-left: left, down-left, down
+};
+
+constexpr int32_t kKernel3[9] = {1, 2, 1, 2, 5, 2, 1, 2, 1};
+constexpr int32_t kKernel5[25] = {1, 2, 4, 2, 1, 2, 4, 6, 4, 2, 4, 6, 8, 6, 4, 2, 4, 6, 4, 2, 1, 2, 4, 2, 1};
+
+std::unique_ptr<TDynamicIntegerArray> SameSizeGrid(const TDynamicIntegerArray& aGrid, int32_t aOutOfBoundingValue) {
+  auto grid = std::make_unique<TDynamicIntegerArray>(aGrid.Rows(), aGrid.Columns(), 0);
+  grid->SetAllowOneBorderAroundActualArray(aGrid.AllowOneBorderAroundActualArray());
+  grid->SetAllowOutOfBoundingBox(aGrid.AllowOutOfBoundingBox());
+  grid->SetOutOfBoundingValue(aOutOfBoundingValue);
+  return grid;
+}
+
+}  // namespace
+
+void TBitmapToContours::LoadGreyValues(const TBitmap32& aBitmap) {
+  fContours->Clear();
+  fTracedPoints.clear();
+  TDynamicIntegerArray& grid = *TheDynamicIntegerArray;
+  const int32_t width = std::min(grid.Rows(), aBitmap.Width());
+  const int32_t height = std::min(grid.Columns(), aBitmap.Height());
+  for (int32_t y = 0; y < height; ++y) {
+    const TColor32* line = aBitmap.ScanLine(y);
+    for (int32_t x = 0; x < width; ++x) {
+      const int32_t grey = 255 - ((AlphaComponent(line[x]) * (255 - PixelLuminance(line[x]))) >> 8);
+      grid.Cell(x, y) = FInvertBitmap ? 255 - grey : grey;
+    }
+  }
+}
+
+void TBitmapToContours::ApplyThreshold() {
+  TDynamicIntegerArray& grid = *TheDynamicIntegerArray;
+  const int32_t threshold = FInvertBitmap ? 255 - FThreshold : FThreshold;
+  for (int32_t y = 0; y < grid.Columns(); ++y)
+    for (int32_t x = 0; x < grid.Rows(); ++x) grid.Cell(x, y) = grid.Cell(x, y) > threshold ? kBackground : 0;
+}
+
+void TBitmapToContours::SmoothImage() {
+  switch (FSmoothFilter) {
+    case 1:
+      SmoothWithKernel(kKernel3, 3, 17);
+      break;
+    case 2:
+      SmoothWithKernel(kKernel5, 5, 84);
+      break;
+    // Without a kernel the thresholded values still become ink (1) and
+    // background (0), which every later step expects.
+    default:
+      BinariseImage();
+      break;
+  }
+}
+
+void TBitmapToContours::BinariseImage() {
+  TDynamicIntegerArray& grid = *TheDynamicIntegerArray;
+  for (int32_t y = 0; y < grid.Columns(); ++y)
+    for (int32_t x = 0; x < grid.Rows(); ++x) grid.Cell(x, y) = grid.Cell(x, y) == kBackground ? 0 : 1;
+}
+
+void TBitmapToContours::SmoothWithKernel(const int32_t* aKernel, int32_t aSize, int32_t aWeightSum) {
+  TDynamicIntegerArray& old = *TheDynamicIntegerArray;
+  old.SetOutOfBoundingValue(kBackground);
+  auto smoothed = SameSizeGrid(old, kBackground);
+  const int32_t half = aSize / 2;
+  for (int32_t y = 0; y < old.Columns(); ++y) {
+    for (int32_t x = 0; x < old.Rows(); ++x) {
+      int32_t sum = 0;
+      for (int32_t ky = 0; ky < aSize; ++ky)
+        for (int32_t kx = 0; kx < aSize; ++kx)
+          sum += aKernel[ky * aSize + kx] * old.GetValue(x + kx - half, y + ky - half);
+      smoothed->Cell(x, y) = sum / aWeightSum < 95 ? 1 : 0;
+    }
+  }
+  TheDynamicIntegerArray = std::move(smoothed);
+  TheDynamicIntegerArray->SetOutOfBoundingValue(0);
+}
+
+void TBitmapToContours::ErodeOrDilate(int32_t aPasses) {
+  const bool grow = aPasses > 0;
+  const int64_t passes = aPasses < 0 ? -int64_t{aPasses} : aPasses;
+  for (int64_t i = 0; i < passes; ++i) GrowOrShrinkOnce(grow);
+}
+
+void TBitmapToContours::GrowOrShrinkOnce(bool aGrow) {
+  TDynamicIntegerArray& grid = *TheDynamicIntegerArray;
+  const int32_t width = grid.Rows(), height = grid.Columns();
+  // A growing pass spreads from ink, a shrinking pass from background.
+  const int32_t source = aGrow ? 1 : 0;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      if ((grid.Cell(x, y) & 1) != source) continue;
+      for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx)
+          if ((dx != 0 || dy != 0) && grid.Inside(x + dx, y + dy)) grid.Cell(x + dx, y + dy) |= 2;
+    }
+  }
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      int32_t& v = grid.Cell(x, y);
+      if (aGrow)
+        v = v > 1 ? 1 : v;
+      else
+        v = v < 2 ? 1 : 0;
+    }
+  }
+}
+
+void TBitmapToContours::ComputeEdgeFlags() {
+  const TDynamicIntegerArray& old = *TheDynamicIntegerArray;
+  auto flags = SameSizeGrid(old, 0);
+  flags->SetAllowOutOfBoundingBox(true);
+  for (int32_t y = 0; y < old.Columns(); ++y) {
+    for (int32_t x = 0; x < old.Rows(); ++x) {
+      const int32_t v = old.Cell(x, y);
+      if (v <= 0) {
+        flags->Cell(x, y) = v;
+        continue;
+      }
+      int32_t value = 1;
+      for (const TCornerTest& corner : kCornerTests) {
+        for (const auto& offset : corner.Offsets) {
+          if (old.GetValue(x + offset[0], y + offset[1]) < 1) {
+            value += corner.Bit;
+            break;
+          }
+        }
+      }
+      flags->Cell(x, y) = value;
+    }
+  }
+  TheDynamicIntegerArray = std::move(flags);
+}
+
+void TBitmapToContours::RenderPreview() {
+  const TDynamicIntegerArray& grid = *TheDynamicIntegerArray;
+  for (int32_t y = 0; y < grid.Columns(); ++y) {
+    TColor32* line = ThePreviewBitmap2.ScanLine(y);
+    for (int32_t x = 0; x < grid.Rows(); ++x) line[x] = grid.Cell(x, y) == 1 ? clBlack32 : clWhite32;
+  }
+}
+
+}  // namespace glyphtide
