@@ -1,0 +1,145 @@
+// A closed or open contour of outline points, quadratic or cubic as a
+// whole: construction, cutting into segments and the visitor iteration,
+// elementary point operations, transforms, its two stream forms and its
+// SVG path text.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/text.h"
+#include "geometry/bezier.h"
+#include "geometry/contour_segment.h"
+#include "geometry/contour_types.h"
+#include "geometry/coordinate_list.h"
+#include "geometry/point_object_list.h"
+#include "geometry/true_type_point.h"
+
+namespace glyphtide {
+
+class TStream;
+
+class TContour : public TPointObjectList<TTrueTypePoint> {
+ public:
+  // Empty, closed and owning.
+  explicit TContour(TBezierCurve aBezierCurve);
+  ~TContour() override;
+
+  // While true, points leaving the list by deletion or clearing are freed.
+  bool OwnsObjects() const { return fOwnsObjects; }
+  void SetOwnsObjects(bool aValue) { fOwnsObjects = aValue; }
+  bool Closed() const { return fClosed; }
+  void SetClosed(bool aValue) { fClosed = aValue; }
+  void ToggleOpenContour() { fClosed = !fClosed; }
+  TContourDirection ContourDirectionTmp() const { return fContourDirectionTmp; }
+  void SetContourDirectionTmp(TContourDirection aValue) { fContourDirectionTmp = aValue; }
+
+  // Written by the compatibility checks of contour lists.
+  int32_t RecommendedStartPoint = 0;
+  bool RecommendedChangeDirection = false;
+  bool RecommendedSwap = false;
+
+  // Construction.
+  TTrueTypePoint* AddCopy(const TTrueTypePoint& Value);
+  // PointB, PointC off-curve and PointD on-curve, continuing from PointA.
+  void AddCubic(const TBezierCubic& aCubic);
+  // PointA on-curve, PointB and PointC off-curve; the next piece ends it.
+  void AddCubicABC(const TBezierCubic& aCubic);
+  // Takes over the point objects of aContour, which is left empty and
+  // non-owning.
+  void AddFromContour(TContour& aContour);
+  // Reverses the order, keeping the first point first.
+  void ChangeDirection();
+  void DeleteLastPointIfEqualToFirst();
+  void DeleteByFlag(TTrueTypePointFlag aFlag);
+  // Clears all flags, then sets ttpfPrevIsOff and ttpfNextIsOff on on-curve
+  // points next to off-curve points.
+  void InitFlags();
+  void TestJoinCubic() {}
+  // A coordinate of this contour not in aPoints: an on-curve point, then a
+  // midpoint between two on-curve neighbours, then between two off-curve
+  // neighbours.
+  bool GetPointNotInList(const TCoordinateList& aPoints, TCoordinatePoint& aPoint) const;
+  TContourDeletionState ContourDeletionState() const;
+  // Some point rounds to the rounded coordinate (and is on-curve when asked).
+  bool CoordinateExists(const TCoordinatePoint& TheCoordinate, bool OnCurveOnly) const;
+  void TransMatrix(const TCM& aTransformationMatrix);
+  void TransMatrixComplete(const TCM& aTransformationMatrix);
+
+  // Segments. GetSegment cuts the segment that starts at aIndex and advances
+  // aIndex past it; it needs at least one point.
+  TContourSegment GetSegment(int32_t& aIndex) const;
+  TContourSegment GetSegmentAt(int32_t aIndex) const;
+  void IterateSegments(const TContourGetSegmentProc& aCallback, void* Data) const;
+  void IterateSegmentRange(int32_t aFrom, int32_t aTo, const TContourGetSegmentProc& aCallback, void* Data) const;
+
+  // Appending and inserting points (new points have no flags unless given).
+  TTrueTypePoint* AddNewCoordinatePoint(const TCoordinatePoint& aPoint, bool OnCurve, TTrueTypePointFlags aFlags = {});
+  void AddNewPoint(int32_t X, int32_t Y, bool OnCurve);
+  void AddNewPointDouble(double X, double Y, bool OnCurve);
+  TTrueTypePoint* InsertNewCoordinatePoint(int32_t Index, const TCoordinatePoint& aPoint, bool OnCurve);
+  TTrueTypePoint* InsertNewCoordinatePointAfter(const TTrueTypePoint* aCurrentPoint, const TCoordinatePoint& aPoint,
+                                                bool OnCurve);
+  TTrueTypePoint* InsertNewCoordinatePointBefore(const TTrueTypePoint* aCurrentPoint, const TCoordinatePoint& aPoint,
+                                                 bool OnCurve);
+  void InsertNewOnCurveCoordinatePoint(int32_t Index, const TCoordinatePoint& aPoint);
+  void InsertNewPointDouble(int32_t Index, double X, double Y, bool OnCurve);
+
+  // Whole-contour operations.
+  // Curve kind, closed flag and copies of all points.
+  void Assign(const TContour& Source);
+  using TObjectEx::Equals;
+  // Same curve kind and points (rounded coordinates and on-curve flags) from
+  // some start point, forwards or backwards; the closed flags do not count.
+  bool Equals(const TContour& OtherContour) const;
+  void MovePoints(double DiffX, double DiffY);
+  void MarkAllOrg();
+  void RoundCoordinates();
+  void RoundCoordinatesEx(int32_t aDecimals);
+  // Some point rounds outside -32768..32767.
+  bool OutOfBounds() const;
+  TCoordinatePoint CalcCenter() const;
+  // The number of points that differ from their predecessor, at least 1
+  // for a contour that has points.
+  int32_t DiverseCount() const;
+  // Replaces the points by an ellipse starting at the bottom, clockwise.
+  void AsEllipse(double aCX, double aCY, double aRX, double aRY);
+  // Moves aStart..aEnd (inclusive, wrapping when aEnd < aStart) to the end
+  // of aContour; the point objects change owner.
+  void MoveRangeTo(TContour& aContour, int32_t aStart, int32_t aEnd);
+
+  // Cyclic access.
+  TTrueTypePoint* PointNear(int32_t aIndex, int32_t aOffset) const;
+  TTrueTypePoint* PointBefore(int32_t aIndex) const;
+  TTrueTypePoint* PointAfter(int32_t aIndex) const;
+  int32_t NumberOfPointsInRange(int32_t aIndex1, int32_t aIndex2) const;
+  bool NextNotMarkedForDeletion(int32_t aIndexCur, int32_t& aIndex) const;
+  bool PreviousNotMarkedForDeletion(int32_t aIndexCur, int32_t& aIndex) const;
+
+  // Start point.
+  void StartWithON();
+  void StartWithOnAtBottomLeft();
+
+  // Stream forms. Loading replaces all points; a point count beyond what
+  // the stream still holds raises EReadError before anything is allocated.
+  void SaveToProjectStream(TStream& StreamData) const;
+  void LoadFromProjectStream(TStream& StreamData, uint32_t aVersion);
+  // Raises an Exception for more than 65,535 points, before writing.
+  void SaveToStream(TStream& StreamData) const;
+  void LoadFromStream(TStream& StreamData);
+  // The SVG path data of the contour.
+  TText ToPath(bool aSingleLine) const;
+
+ protected:
+  void Notify(TTrueTypePoint* aPoint, TListNotification aAction) override;
+
+ private:
+  // Reads aCount point records, then replaces the contour's points and sets
+  // its curve kind and closed flag; on a failed read nothing changes.
+  void ReadPoints(TStream& StreamData, int64_t aCount, bool aProjectForm, TBezierCurve aKind, bool aClosed);
+
+  bool fOwnsObjects = true;
+  bool fClosed = true;
+  TContourDirection fContourDirectionTmp = cdClockwise;  // what a never-stored cache holds
+};
+
+}  // namespace glyphtide

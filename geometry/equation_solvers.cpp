@@ -1,0 +1,109 @@
+#include "geometry/equation_solvers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace glyphtide {
+
+namespace {
+
+bool IsZero(double x) { return std::fabs(x) <= 1e-12; }
+
+// The real cube root, 0 for values almost 0.
+double RealCubeRoot(double x) {
+  if (AlmostEqual(x, 0)) return 0;
+  return x < 0 ? -std::pow(-x, 1.0 / 3.0) : std::pow(x, 1.0 / 3.0);
+}
+
+void SolveDegenerateCubic(double b, double c, double d, TSolutions& aRoots) {
+  if (AlmostEqual(b, 0)) {
+    if (!AlmostEqual(c, 0)) aRoots.Add(-d / c);
+    return;
+  }
+  const double delta = c * c - 4 * b * d;
+  if (AlmostEqual(delta, 0)) {
+    aRoots.Add(-c / (2 * b));
+  } else if (GreaterNotAlmostEqual(delta, 0)) {
+    const double s = std::sqrt(delta);
+    aRoots.Add((-c - s) / (2 * b));
+    aRoots.Add((-c + s) / (2 * b));
+  }
+}
+
+}  // namespace
+
+bool SolveQuadraticRoots(double a, double b, double c, TSolutions& aRoots) {
+  if (IsZero(a)) {
+    if (IsZero(b)) return false;
+    aRoots.Add(-c / b);
+    return true;
+  }
+  const double h = b / 2;
+  const double discriminant = h * h - a * c;
+  if (!(discriminant >= 0)) return false;
+  const double root = std::sqrt(discriminant);
+  const double q = h < 0 ? -(h - root) : -(h + root);
+  aRoots.Add(q / a);
+  if (!IsZero(q)) aRoots.Add(c / q);
+  return true;
+}
+
+bool SolveCubicRoots(double a, double b, double c, double d, TSolutions& aRoots) {
+  aRoots.Clear();
+  if (!GreaterNotAlmostEqual(std::fabs(a), 1e-4)) {
+    SolveDegenerateCubic(b, c, d, aRoots);
+    return !aRoots.IsEmpty();
+  }
+  const double B = b / a, C = c / a, E = d / a;
+  const double p = C - B * B / 3;
+  const double q = B * (2 * B * B - 9 * C) / 27 + E;
+  const double delta = q * q + 4 * p * p * p / 27;
+  const double shift = -B / 3;
+  if (AlmostEqual(delta, 0)) {
+    const double u = AlmostEqual(q, 0) ? 0 : RealCubeRoot(-q / 2);
+    aRoots.Add(2 * u + shift);
+    aRoots.Add(-u + shift);
+  } else if (GreaterNotAlmostEqual(delta, 0)) {
+    const double s = std::sqrt(delta);
+    aRoots.Add(RealCubeRoot((-q + s) / 2) + RealCubeRoot((-q - s) / 2) + shift);
+  } else {
+    const double r = 2 * std::sqrt(-p / 3);
+    // Rounding can push the cosine a hair beyond ±1.
+    const double cosine = std::clamp(-std::sqrt(-27 / (p * p * p)) * q / 2, -1.0, 1.0);
+    const double phi = std::acos(cosine) / 3;
+    constexpr double kThird = 2 * std::numbers::pi / 3;
+    aRoots.Add(r * std::cos(phi) + shift);
+    aRoots.Add(r * std::cos(phi + kThird) + shift);
+    aRoots.Add(r * std::cos(phi + 2 * kThird) + shift);
+  }
+  return !aRoots.IsEmpty();
+}
+
+bool CubicInflectionParameters(const TBezierCubic& aCubic, TExtremes& aParameters) {
+  const TCoordinatePoint& p0 = aCubic.PointA;
+  const double angle = CoordinateTurnAngle(MakeCoordinatePoint(aCubic.PointD.X, p0.Y), p0, aCubic.PointD);
+  TCM align;
+  MatrixSetIdentity(align);
+  MatrixRotate(align, angle * 0.017453292519943295);
+  MatrixTranslate(align, -p0.X, -p0.Y);
+  const TCoordinatePoint p1 = MatrixTransformCoordinate(align, aCubic.PointB);
+  const TCoordinatePoint p2 = MatrixTransformCoordinate(align, aCubic.PointC);
+  const TCoordinatePoint p3 = MatrixTransformCoordinate(align, aCubic.PointD);
+  const double a = p2.X * p1.Y, b = p3.X * p1.Y, c = p1.X * p2.Y, d = p3.X * p2.Y;
+  const double A = 18 * (-3 * a + 2 * b + 3 * c - d);
+  const double B = 18 * (3 * a - b - 3 * c);
+  const double C = 18 * (c - a);
+  TSolutions roots;
+  SolveQuadraticRoots(A, B, C, roots);
+  bool appended = false;
+  for (const double t : roots) {
+    if (t >= 0.01 && t <= 0.99) {
+      aParameters.Add(t);
+      appended = true;
+    }
+  }
+  return appended;
+}
+
+}  // namespace glyphtide

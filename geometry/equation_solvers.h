@@ -1,0 +1,22 @@
+// Solvers for quadratic and cubic equations and the inflection parameters
+// of a cubic curve.
+#pragma once
+
+#include "geometry/bezier.h"
+
+namespace glyphtide {
+
+// Roots of a·t² + b·t + c = 0, appended without clearing aRoots (a double
+// root twice). False when nothing was appended.
+bool SolveQuadraticRoots(double a, double b, double c, TSolutions& aRoots);
+
+// Real roots of a·t³ + b·t² + c·t + d = 0 into the cleared aRoots; for
+// |a| up to 1e-4 the equation is solved as a quadratic or linear one.
+// True when the list is not empty.
+bool SolveCubicRoots(double a, double b, double c, double d, TSolutions& aRoots);
+
+// Appends the inflection parameters of the cubic within [0.01, 0.99], in
+// the order the solver gives them. True when one was appended.
+bool CubicInflectionParameters(const TBezierCubic& aCubic, TExtremes& aParameters);
+
+}  // namespace glyphtide

@@ -1,0 +1,88 @@
+// Nearest points on quadratic and cubic curves.
+#include <algorithm>
+
+#include "geometry/equation_solvers.h"
+#include "geometry/intersecting.h"
+
+namespace glyphtide {
+
+namespace {
+
+double Dot(const TCoordinatePoint& a, const TCoordinatePoint& b) { return a.X * b.X + a.Y * b.Y; }
+
+}  // namespace
+
+TNearestPointOnBezierQuadraticResult TIntersecting::FindNearestPointOnBezierMargin(
+    const TBezierQuadratic& aBezier, const TCoordinatePoint& aPoint, double /*aTStart*/, double /*aTEnd*/,
+    double aMargin, const TNearestPointOnBezierQuadraticResult& aResult) {
+  TNearestPointOnBezierQuadraticResult result = aResult;
+  result.Distance = 9999;
+  const auto offer = [&](const TCoordinatePoint& aCandidate, double aT, double aDistance) {
+    if (aDistance <= aMargin && aDistance < result.Distance) {
+      result.Found = true;
+      result.PointOnCurve = aCandidate;
+      result.TPossible = aT;
+      result.Distance = aDistance;
+    }
+  };
+  const TLineDouble chord = {aBezier.PointA, aBezier.PointC};
+  if (FindNearestPointOnLine(chord, aBezier.PointB, 0.5, {}).Found) {
+    const TNearestPointOnLineResult foot = FindNearestPointOnLine(chord, aPoint, aMargin, {});
+    if (foot.Found) {
+      // A nearly straight curve: the foot on the chord stands for the curve.
+      offer(foot.PointOnCurve, 0.5, foot.Distance);
+      return result;
+    }
+  }
+  const TCoordinatePoint& p0 = aBezier.PointA;
+  const TCoordinatePoint A = {aBezier.PointB.X - p0.X, aBezier.PointB.Y - p0.Y};
+  const TCoordinatePoint B = {p0.X - 2 * aBezier.PointB.X + aBezier.PointC.X,
+                              p0.Y - 2 * aBezier.PointB.Y + aBezier.PointC.Y};
+  const TCoordinatePoint M = {p0.X - aPoint.X, p0.Y - aPoint.Y};
+  TSolutions roots;
+  SolveCubicRoots(Dot(B, B), 3 * Dot(A, B), 2 * Dot(A, A) + Dot(M, B), Dot(M, A), roots);
+  for (const double root : roots) {
+    const double t = std::clamp(root, 0.0, 1.0);
+    const TCoordinatePoint candidate = QuadraticPointAt(aBezier, t);
+    offer(candidate, t, CoordinateDistance(candidate, aPoint));
+  }
+  return result;
+}
+
+TNearestPointOnBezierQuadraticResult TIntersecting::FindNearestPointOnBezier(
+    const TBezierQuadratic& aBezier, const TCoordinatePoint& aPoint, double aTStart, double aTEnd,
+    const TNearestPointOnBezierQuadraticResult& aResult) {
+  return FindNearestPointOnBezierMargin(aBezier, aPoint, aTStart, aTEnd, 3.0, aResult);
+}
+
+TNearestPointOnBezierCubicResult TIntersecting::FindNearestPointOnBezierCubicMargin(
+    const TBezierCubic& aBezier, const TCoordinatePoint& aPoint, double aTStart, double aTEnd, double aMargin,
+    const TNearestPointOnBezierCubicResult& aResult) {
+  if (aMargin >= 0 && !PointInRect(BoundingBoxAddMargin(BezierCubicGlyfBoundingBox(aBezier), aMargin), aPoint))
+    return aResult;
+  constexpr int kSteps = 40;
+  const double step = (aTEnd - aTStart) / kSteps;
+  TNearestPointOnBezierCubicResult best;
+  for (int k = 0; k <= kSteps; ++k) {
+    const double t = aTStart + k * step;
+    if (t > aTEnd) break;
+    const TCoordinatePoint point = CubicPointAt(aBezier, t);
+    const double d = CoordinateDistance(point, aPoint);
+    if (!best.Found || d < best.Distance) best = {true, point, t, d};
+  }
+  if (!best.Found) return aResult;
+  if (step > 1e-4) {
+    best = FindNearestPointOnBezierCubicMargin(aBezier, aPoint, std::max(0.0, best.T - step),
+                                               std::min(1.0, best.T + step), aMargin, best);
+  }
+  if ((aMargin > best.Distance || aMargin < 0) && (!aResult.Found || aResult.Distance > best.Distance)) return best;
+  return aResult;
+}
+
+TNearestPointOnBezierCubicResult TIntersecting::FindNearestPointOnBezierCubic(
+    const TBezierCubic& aBezier, const TCoordinatePoint& aPoint, double aTStart, double aTEnd,
+    const TNearestPointOnBezierCubicResult& aResult) {
+  return FindNearestPointOnBezierCubicMargin(aBezier, aPoint, aTStart, aTEnd, 3.0, aResult);
+}
+
+}  // namespace glyphtide

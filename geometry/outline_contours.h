@@ -1,0 +1,44 @@
+// An owning list of contours: the simple outline of one glyph layer where
+// whole-glyph geometry is needed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "foundation/text.h"
+#include "geometry/contour.h"
+
+namespace glyphtide {
+
+class TOutlineContours {
+ public:
+  TOutlineContours() = default;
+  TOutlineContours(const TOutlineContours&) = delete;
+  TOutlineContours& operator=(const TOutlineContours&) = delete;
+
+  int32_t Count() const { return static_cast<int32_t>(fItems.size()); }
+  // Raises EGeometryIndexError outside 0..Count-1.
+  TContour* Items(int32_t aIndex) const;
+  TContour* operator[](int32_t aIndex) const { return Items(aIndex); }
+  TContour* Add(std::unique_ptr<TContour> aContour);
+  void Delete(int32_t aIndex);
+  std::unique_ptr<TContour> Extract(int32_t aIndex);
+  void Clear() { fItems.clear(); }
+
+  // Appends a new contour that is a copy of aSource.
+  TContour* AddDuplicateFrom(const TContour& aSource);
+  void AddContours(const TOutlineContours& aOutlineContours);
+  void Assign(const TOutlineContours& Source);
+  // Every contour has that curve kind (true for an empty list).
+  bool AllBezierCurves(TBezierCurve aValue) const;
+  void TransMatrix(const TCM& aTransformationMatrix);
+  // The path texts of the non-empty contours joined by blanks, wrapped in a
+  // path element; aFill, when given, is a complete attribute text.
+  TText ToPath(bool aSingleLine, const TText& aFill) const;
+
+ private:
+  std::vector<std::unique_ptr<TContour>> fItems;
+};
+
+}  // namespace glyphtide
