@@ -175,12 +175,17 @@ TEST(FixDuplicateKnots, RepairsThePairAndIsIdempotent) {
       MakeContour(bcCubicCFF, {{0, 0, true}, {50, 50, false}, {50, 50, false}, {100, 0, true}})->FixDuplicateKnots());
 }
 
-TEST(FixDuplicateKnots, InsertionsBetweenOffCurvePoints) {
-  // Three off-curve points, the last two on one spot: the copy that the
-  // repair inserts would sit on the third off-curve point; the repeated
-  // pass settles that too.
-  auto contour =
-      MakeContour(bcQuadraticTTF, {{0, 0, true}, {20, 60, false}, {50, 80, false}, {50, 80, false}, {80, 60, false}});
+TEST(FixDuplicateKnots, RepairsThatLeaveKnotsAreRepeated) {
+  // One pass of the repair rows over this contour still leaves a knot behind
+  // (a repaired point lands on a neighbour); the repeated pass repairs it.
+  auto contour = MakeContour(bcQuadraticTTF, {{1, 1, true},
+                                              {2, 2, false},
+                                              {3, 1, false},
+                                              {3, 2, false},
+                                              {1, 1, true},
+                                              {1, 1, false},
+                                              {1, 2, false},
+                                              {3, 2, false}});
   EXPECT_TRUE(contour->FixDuplicateKnots());
   TPointSelection knots;
   contour->CheckDuplicateKnots(0, &knots);
