@@ -8,14 +8,17 @@
 
 #include "foundation/text.h"
 #include "geometry/bezier.h"
+#include "geometry/contour_records.h"
 #include "geometry/contour_segment.h"
 #include "geometry/contour_types.h"
 #include "geometry/coordinate_list.h"
+#include "geometry/point_actions.h"
 #include "geometry/point_object_list.h"
 #include "geometry/true_type_point.h"
 
 namespace glyphtide {
 
+class TPointSelection;
 class TStream;
 
 class TContour : public TPointObjectList<TTrueTypePoint> {
@@ -129,6 +132,61 @@ class TContour : public TPointObjectList<TTrueTypePoint> {
   void LoadFromStream(TStream& StreamData);
   // The SVG path data of the contour.
   TText ToPath(bool aSingleLine) const;
+
+  // Corner angles: 180 where the outline runs straight on; 0 (false) where
+  // no segment starts at aIndex.
+  double AngleAtIndex(int32_t aIndex) const;
+  bool AlmostHorizontalOrVerticalAtIndex(int32_t aIndex) const;
+
+  // Boxes (0, 0, 0, 0 when empty), the length along the outline (the first
+  // segment counted twice) and the distance between flattened outlines (-1
+  // unless both flatten to one polygon).
+  TDoubleRect CalculateFullBoundingBox() const;
+  TDoubleRect CalculateBoundingBoxOn() const;
+  TDoubleRect CalculateVisualBoundingBox() const;
+  double CalcContourLength() const;
+  double DistanceBetweenContours(const TContour& TheContour) const;
+
+  // Extremes and inflections.
+  bool InsertOnCurveExtremePoints(bool PerformMethod, TCoordinateList* TheIntersectingPoints, bool Local, bool aRound,
+                                  const TDoubleRect& TheVisualGlyphBoundingBox);
+  TInflectionItem FindFirstInflection() const;
+  void SplitCubicCurve(const TInflectionItem& aInflectionItem);
+  // Splits the quadratic of the first three points at TheT.
+  void AddPoint(double TheT);
+
+  // Redundant points, suspicious points and knot repair.
+  bool CheckRedundantPoints(int32_t TheContourIndex, TPointSelection* aRedundantPoints,
+                            TPointSelection* aSuspiciousPoints, bool AllowOnCurveDiagonals, bool AllowOffCurveDiagonals,
+                            double TheMaximumRedundantOnCurvePointDistance,
+                            double TheMaximumRedundantOffCurvePointDistance) const;
+  int32_t NextOnCurveIndex(int32_t aIndex) const;
+  TRedundantRun FindRedundantRun(int32_t aStart, int32_t aStop, bool AllowOnCurveDiagonals, bool AllowOffCurveDiagonals,
+                                 double TheMaximumRedundantOnCurvePointDistance,
+                                 double TheMaximumRedundantOffCurvePointDistance) const;
+  void CheckDuplicateKnots(int32_t aElementIndex, TPointSelection* aDuplicateKnots) const;
+  bool FixDuplicateKnots();
+  void FixOffOff();
+  void ForceValidCurve();
+  void AddOffCurvesBetweenOnCurves();
+
+  // Editing of selected points, in Prepare and Perform pairs that talk only
+  // through point flags.
+  void DeleteSelectedPointsPrepare();
+  void DeleteSelectedPointsPerform(bool aSmart, double aMargin);
+  void TransformSelectedPointsPrepare(TPointActions aActions);
+  void TransformSelectedPointsPerform(double aOffsetX, double aOffsetY, TPointActions aActions);
+  void DeleteVirtualsEx();
+  void DeleteRedundantOnBetweenOffs();
+  bool DeleteRedundantPoints(double aMaximumRedundantOnCurvePointDistance,
+                             double aMaximumRedundantOffCurvePointDistance);
+  bool RemoveRedundantPoints(bool AllowOnCurveDiagonals, bool AllowOffCurveDiagonals,
+                             double TheMaximumRedundantOnCurvePointDistance,
+                             double TheMaximumRedundantOffCurvePointDistance);
+  void RemoveCloseOnOffOn();
+
+  // Simplification within a tolerance (clamped to 0.25 .. 500 per segment).
+  void OptimizeContour(double aTolerance, bool aForceOnCurveExtremePoints);
 
  protected:
   void Notify(TTrueTypePoint* aPoint, TListNotification aAction) override;

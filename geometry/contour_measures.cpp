@@ -1,0 +1,134 @@
+// Boxes, length and distance of a contour.
+#include <cmath>
+#include <limits>
+
+#include "geometry/contour.h"
+#include "geometry/contour_visitors.h"
+#include "geometry/intersecting.h"
+#include "geometry/poly_polygon.h"
+
+namespace glyphtide {
+
+namespace {
+
+TDoubleRect SegmentBox(const TContourSegment& s) {
+  switch (s.SegmentType) {
+    case stPoint:
+      return TIntersecting::MakeBoundingBoxFromSinglePoint(s.Point1());
+    case stLine:
+      return TIntersecting::MakeBoundingBox(s.Point1(), s.Point2());
+    case stQuadratic:
+      return TIntersecting::MakeBoundingBoxFromQuadratic(s.ToBezierRecQuadratic());
+    case stCubic:
+      return TIntersecting::MakeBoundingBoxFromCubic(s.Point1(), s.Point2(), s.Point3(), s.Point4());
+    default:
+      return {};
+  }
+}
+
+double SegmentLength(const TContourSegment& s) {
+  switch (s.SegmentType) {
+    case stLine:
+      return TIntersecting::LineLength(s.ToLine());
+    case stQuadratic:
+      return CurveLengthBySampling(s.ToBezierRecQuadratic());
+    case stCubic:
+      return CurveLengthBySampling(s.ToBezierRecCubic());
+    default:
+      return 0;
+  }
+}
+
+// Merges points into a box that the first point replaces.
+class TBoxBuilder {
+ public:
+  void Merge(const TCoordinatePoint& aPoint) {
+    fBox = fEmpty ? TIntersecting::MakeBoundingBoxFromSinglePoint(aPoint)
+                  : TIntersecting::MergeBoundingBoxAndPoint(fBox, aPoint);
+    fEmpty = false;
+  }
+  TDoubleRect Box() const { return fBox; }
+
+ private:
+  TDoubleRect fBox;
+  bool fEmpty = true;
+};
+
+void FlattenForDistance(const TContour& aContour, TPolyPolyGon& aPolygon) {
+  aPolygon.Origin = {0, 0};
+  aPolygon.Scale = 1;
+  aPolygon.OffsetX = aPolygon.OffsetY = 0;
+  aPolygon.xscale = aPolygon.yscale = 1;
+  aPolygon.scale01 = aPolygon.scale10 = 0;
+  aPolygon.DestRect = {};
+  aPolygon.MinScale = 0.1;
+  aPolygon.AddOutlines(aContour, 0.1);
+}
+
+}  // namespace
+
+TDoubleRect TContour::CalculateFullBoundingBox() const {
+  TBoxBuilder box;
+  for (const TTrueTypePoint* point : *this) box.Merge(point->Coordinate);
+  return box.Box();
+}
+
+TDoubleRect TContour::CalculateBoundingBoxOn() const {
+  TBoxBuilder box;
+  if (IsEmpty()) return box.Box();
+  const TTrueTypePoint* previous = Last();
+  const bool quadratic = BezierCurve() == bcQuadraticTTF;
+  for (const TTrueTypePoint* point : *this) {
+    if (point->OnCurve)
+      box.Merge(point->Coordinate);
+    else if (quadratic && !previous->OnCurve)
+      box.Merge(CoordinateMidPoint(previous->Coordinate, point->Coordinate));
+    previous = point;
+  }
+  return box.Box();
+}
+
+TDoubleRect TContour::CalculateVisualBoundingBox() const {
+  if (IsEmpty()) return {};
+  TContourIterationBounding visitor;
+  IterateSegments(
+      [](TContourSegment& aSegment, void* aData, bool&) {
+        auto& state = *static_cast<TContourIterationBounding*>(aData);
+        const TDoubleRect box = SegmentBox(aSegment);
+        state.BoundingBox = state.SegmentCount == 0 ? box : TIntersecting::MergeBoundingBoxes(state.BoundingBox, box);
+        ++state.SegmentCount;
+      },
+      &visitor);
+  return visitor.SegmentCount == 0 ? TDoubleRect{} : visitor.BoundingBox;
+}
+
+double TContour::CalcContourLength() const {
+  if (IsEmpty()) return 0;
+  TContourIterationContourLength visitor;
+  const TContourGetSegmentProc add = [](TContourSegment& aSegment, void* aData, bool&) {
+    static_cast<TContourIterationContourLength*>(aData)->ContourLength += SegmentLength(aSegment);
+  };
+  IterateSegments(add, &visitor);
+  // The segment that starts at point 0 counts a second time.
+  IterateSegmentRange(0, 0, add, &visitor);
+  return visitor.ContourLength;
+}
+
+double TContour::DistanceBetweenContours(const TContour& TheContour) const {
+  TPolyPolyGon first, second;
+  FlattenForDistance(*this, first);
+  FlattenForDistance(TheContour, second);
+  if (first.NumberOfPolygons() != 1 || second.NumberOfPolygons() != 1) return -1;
+  double best = std::numeric_limits<double>::infinity();
+  for (int32_t i = 0; i < first.NumberOfPoints; ++i) {
+    const TPoint& a = first.PolysArray[size_t(i)];
+    for (int32_t k = 0; k < second.NumberOfPoints; ++k) {
+      const TPoint& b = second.PolysArray[size_t(k)];
+      const double dx = double(a.X) - b.X, dy = double(a.Y) - b.Y;
+      best = std::fmin(best, dx * dx + dy * dy);
+    }
+  }
+  return std::sqrt(best);
+}
+
+}  // namespace glyphtide

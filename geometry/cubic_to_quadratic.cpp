@@ -1,0 +1,178 @@
+#include "geometry/cubic_to_quadratic.h"
+
+#include <cmath>
+
+#include "geometry/contour.h"
+#include "geometry/equation_solvers.h"
+#include "geometry/intersecting.h"
+
+namespace glyphtide {
+
+namespace {
+
+constexpr double kFitThreshold = 10.0;
+constexpr double kMissedError = 9999.0;
+constexpr int32_t kMaxDepth = 20;
+// The error measure stops once it reaches the tolerance, so it would accept
+// any fit for a tolerance of 0 or below: smaller tolerances work as this one.
+constexpr double kMinimumTolerance = 1e-6;
+
+double EffectiveTolerance(double aTolerance) { return aTolerance > kMinimumTolerance ? aTolerance : kMinimumTolerance; }
+
+// Cuts the cubic into aCount pieces of equal parameter length and hands
+// them to aVisit in order until it returns false; true when all were taken.
+template <class Visit>
+bool ForEachPiece(const TBezierCubic& aCubic, int32_t aCount, Visit aVisit) {
+  TBezierCubic remainder = aCubic;
+  for (int32_t k = aCount; k >= 1; --k) {
+    TBezierCubic piece = remainder;
+    if (k > 1) {
+      const TCubicSplit split = SplitCubic(remainder, 1.0 / k);
+      piece = CubicSplitLeft(split);
+      remainder = CubicSplitRight(split);
+    }
+    if (!aVisit(piece)) return false;
+  }
+  return true;
+}
+
+bool AllPiecesFit(const TBezierCubic& aCubic, int32_t aCount, double aTolerance) {
+  return ForEachPiece(aCubic, aCount,
+                      [&](const TBezierCubic& aPiece) { return FitQuadraticToCubic(aPiece, aTolerance).Ok; });
+}
+
+// The first piece count up to the bound whose pieces all fit, 0 when none.
+int32_t FittingPieceCount(const TBezierCubic& aCubic, double aTolerance) {
+  for (int32_t n = 1; n <= kMaxQuadraticPieces; ++n)
+    if (AllPiecesFit(aCubic, n, aTolerance)) return n;
+  return 0;
+}
+
+// Appends the start point on-curve and the control point of every piece
+// off-curve. Between two pieces the implied midpoint of their control points
+// stands for the split point only while moving the piece ends there keeps
+// both pieces within the tolerance; otherwise, or when aExplicitJoints, the
+// split point is appended on-curve.
+void AppendPieces(TContour& aContour, const TBezierCubic& aCubic, double aTolerance, int32_t aCount,
+                  bool aExplicitJoints) {
+  aContour.AddNewCoordinatePoint(aCubic.PointA, true);
+  bool first = true;
+  TQuadraticFit previous;
+  ForEachPiece(aCubic, aCount, [&](const TBezierCubic& aPiece) {
+    const TQuadraticFit fit = FitQuadraticToCubic(aPiece, aTolerance);
+    if (!first) {
+      const double shift =
+          CoordinateDistance(CoordinateMidPoint(previous.ControlPoint, fit.ControlPoint), aPiece.PointA);
+      const double allowance = aTolerance - std::fmax(previous.Error, fit.Error);
+      if (aExplicitJoints || !previous.Ok || !fit.Ok || shift > allowance)
+        aContour.AddNewCoordinatePoint(aPiece.PointA, true);
+    }
+    aContour.AddNewCoordinatePoint(fit.ControlPoint, false);
+    previous = fit;
+    first = false;
+    return true;
+  });
+}
+
+void ApproximatePiece(TContour& aContour, const TBezierCubic& aCubic, double aTolerance, double t0, double t1,
+                      int32_t aDepth) {
+  ++aDepth;
+  if (TIntersecting::FlatCubic(aCubic, t1 - t0) || aDepth > kMaxDepth) {
+    aContour.AddNewCoordinatePoint(aCubic.PointA, true);
+    return;
+  }
+  const auto splitAt = [&](double u) {
+    const TCubicSplit split = SplitCubic(aCubic, u);
+    const double tm = t0 + (t1 - t0) * u;
+    ApproximatePiece(aContour, CubicSplitLeft(split), aTolerance, t0, tm, aDepth);
+    ApproximatePiece(aContour, CubicSplitRight(split), aTolerance, tm, t1, aDepth);
+  };
+  TExtremes inflections;
+  if (CubicInflectionParameters(aCubic, inflections)) {
+    splitAt(inflections[0]);
+    return;
+  }
+  const int32_t count = FittingPieceCount(aCubic, aTolerance);
+  if (count > 0) {
+    AppendPieces(aContour, aCubic, aTolerance, count, false);
+    return;
+  }
+  // The search is bounded: a piece that needs more quadratics is halved.
+  splitAt(0.5);
+}
+
+// The other way round: how far the quadratic strays from the cubic at its
+// quarter points and at its vertex, where a quadratic that cuts a tight turn
+// of the cubic short (or overshoots it) is farthest away.
+double OvershootError(const TBezierQuadratic& aQuadratic, const TBezierCubic& aCubic, double aTolerance) {
+  const TCoordinatePoint a = aQuadratic.PointB - aQuadratic.PointA;
+  const TCoordinatePoint b = aQuadratic.PointA - 2 * aQuadratic.PointB + aQuadratic.PointC;
+  const double bb = b.X * b.X + b.Y * b.Y;
+  const double vertex = bb > 1e-12 ? -(a.X * b.X + a.Y * b.Y) / bb : 0.5;
+  double error = 0;
+  for (const double t : {0.25, 0.5, 0.75, vertex}) {
+    if (t <= 0 || t >= 1) continue;
+    const TNearestPointOnBezierCubicResult nearest = TIntersecting::FindNearestPointOnBezierCubicMargin(
+        aCubic, QuadraticPointAt(aQuadratic, t), 0, 1, aTolerance, {});
+    if (!nearest.Found) return kMissedError;
+    error = std::fmax(error, nearest.Distance);
+  }
+  return error;
+}
+
+}  // namespace
+
+double QuadraticFitError(const TBezierQuadratic& aQuadratic, const TBezierCubic& aCubic, double aTolerance) {
+  aTolerance = EffectiveTolerance(aTolerance);
+  static constexpr double kRanges[][2] = {{0.2, 0.3},  {0.7, 0.8},  {0.45, 0.55}, {0, 0.2},
+                                          {0.3, 0.45}, {0.55, 0.7}, {0.8, 1}};
+  double error = 0;
+  for (const auto& range : kRanges) {
+    if (error >= aTolerance) break;
+    for (double t = range[0]; t <= range[1] && error < aTolerance; t += 0.02) {
+      const TNearestPointOnBezierQuadraticResult nearest =
+          TIntersecting::FindNearestPointOnBezierMargin(aQuadratic, CubicPointAt(aCubic, t), 0, 1, aTolerance, {});
+      error = nearest.Found ? std::fmax(error, nearest.Distance) : kMissedError;
+    }
+  }
+  if (error < aTolerance) error = std::fmax(error, OvershootError(aQuadratic, aCubic, aTolerance));
+  return error;
+}
+
+TQuadraticFit FitQuadraticToCubic(const TBezierCubic& aCubic, double aTolerance) {
+  aTolerance = EffectiveTolerance(aTolerance);
+  const TCoordinatePoint &p0 = aCubic.PointA, &p1 = aCubic.PointB, &p2 = aCubic.PointC, &p3 = aCubic.PointD;
+  const double polygon = CoordinateDistance(p0, p1) + CoordinateDistance(p1, p2) + CoordinateDistance(p2, p3);
+  TCoordinatePoint cross;
+  if (!TIntersecting::SamePointEx(p1, p0) && !TIntersecting::SamePointEx(p2, p3) &&
+      TIntersecting::IntersectingFullLines({p0, p1}, {p3, p2}, cross)) {
+    const double error = QuadraticFitError({p0, cross, p3}, aCubic, aTolerance);
+    if (error < kFitThreshold) return {true, cross, error};
+  }
+  const TCoordinatePoint a = (3 * p1 - p0) * 0.5;
+  const TCoordinatePoint b = (3 * p2 - p3) * 0.5;
+  TCoordinatePoint control = CoordinateMidPoint(a, b);
+  if (polygon < 0.1) return {true, control, 0};
+  if (std::fabs(p0.X - p1.X) <= 0.001 || std::fabs(p0.Y - p1.Y) <= 0.001) control = a;
+  if (std::fabs(p2.X - p3.X) <= 0.001 || std::fabs(p2.Y - p3.Y) <= 0.001) control = b;
+  const double error = QuadraticFitError({p0, control, p3}, aCubic, aTolerance);
+  const bool ok = error < kFitThreshold;
+  return {ok, control, ok ? error : 0};
+}
+
+void ApproximateCubicWithQuadratics(TContour& aContour, const TBezierCubic& aCubic, double aTolerance) {
+  ApproximatePiece(aContour, aCubic, EffectiveTolerance(aTolerance), 0, 1, 0);
+}
+
+int32_t CubicQuadraticPieceCount(const TBezierCubic& aCubic, double aTolerance) {
+  const int32_t count = FittingPieceCount(aCubic, EffectiveTolerance(aTolerance));
+  return count > 0 ? count : kMaxQuadraticPieces + 1;
+}
+
+void AppendCubicAsQuadraticPieces(TContour& aContour, const TBezierCubic& aCubic, double aTolerance,
+                                  int32_t aPieceCount) {
+  if (aPieceCount < 1) aPieceCount = 1;
+  AppendPieces(aContour, aCubic, EffectiveTolerance(aTolerance), aPieceCount, true);
+}
+
+}  // namespace glyphtide
