@@ -127,6 +127,8 @@ class TBitmapToContours : public TProgressThreadEx {
 
  private:
   enum class TConversionEnd { ceCompleted, ceStopped };
+  class TFittingSpan;
+  TSegmentFit SearchSpan(const TFittingSpan& aSpan, TCoordinatePoint aStart, double aStep) const;
   TConversionEnd RunConversionSteps();
   bool ReportStep(TTextView aTitle, int32_t aPercentage);
   void FitContour(const TContour& aTraced, TContour& aFitted, int64_t aDone, int64_t aTotal);

@@ -2,11 +2,26 @@
 
 namespace glyphtide {
 
+namespace {
+
+// The cells of the grid freed last on this thread. A tracer makes and
+// frees grids of one size over and over; taking the memory again saves
+// the system from handing out and clearing fresh pages every time.
+thread_local std::vector<int32_t> tSpareCells;
+
+}  // namespace
+
 TDynamicIntegerArray::TDynamicIntegerArray(int32_t Rows, int32_t Columns, int32_t InitialValue) {
   if (Rows < 0 || Columns < 0) RaiseError(u"Invalid grid size %d x %d", {Rows, Columns});
   fRows = Rows;
   fColumns = Columns;
-  fMatrix.assign(size_t(Rows) * size_t(Columns), InitialValue);
+  const size_t count = size_t(Rows) * size_t(Columns);
+  if (tSpareCells.capacity() >= count) fMatrix.swap(tSpareCells);
+  fMatrix.assign(count, InitialValue);
+}
+
+TDynamicIntegerArray::~TDynamicIntegerArray() {
+  if (fMatrix.capacity() > tSpareCells.capacity()) fMatrix.swap(tSpareCells);
 }
 
 bool TDynamicIntegerArray::CaughtOutside(int32_t Row, int32_t Column) const {

@@ -19,6 +19,9 @@ class TDynamicIntegerArray {
 
   // Every cell holds InitialValue. Negative sizes raise.
   TDynamicIntegerArray(int32_t Rows, int32_t Columns, int32_t InitialValue);
+  ~TDynamicIntegerArray();
+  TDynamicIntegerArray(const TDynamicIntegerArray&) = delete;
+  TDynamicIntegerArray& operator=(const TDynamicIntegerArray&) = delete;
 
   int32_t Rows() const { return fRows; }
   int32_t Columns() const { return fColumns; }
@@ -49,6 +52,11 @@ class TDynamicIntegerArray {
   // Unchecked access for loops that stay inside the grid.
   int32_t Cell(int32_t Row, int32_t Column) const { return fMatrix[Index(Row, Column)]; }
   int32_t& Cell(int32_t Row, int32_t Column) { return fMatrix[Index(Row, Column)]; }
+
+  // The cells of one column, rows 0 to Rows - 1 side by side (in the
+  // tracer: the pixels of one image line).
+  int32_t* ColumnCells(int32_t Column) { return fMatrix.data() + size_t(Column) * size_t(fRows); }
+  const int32_t* ColumnCells(int32_t Column) const { return fMatrix.data() + size_t(Column) * size_t(fRows); }
 
   bool Inside(int32_t Row, int32_t Column) const {
     return static_cast<uint32_t>(Row) < static_cast<uint32_t>(fRows) &&

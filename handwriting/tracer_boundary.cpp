@@ -47,8 +47,9 @@ void TBitmapToContours::TraceContours() {
   // whose flags do not describe boundaries.
   const int64_t maxSteps = 4 * int64_t{width} * int64_t{height} + 4;
   for (int32_t startY = 0; startY < height; ++startY) {
+    const int32_t* line = grid.ColumnCells(startY);
     for (int32_t startX = 0; startX < width; ++startX) {
-      if (grid.Cell(startX, startY) <= 1) continue;
+      if (line[startX] <= 1) continue;
       const int32_t startState = StartState(grid.Cell(startX, startY));
       TContour& contour = *AddTracedContour();
       int32_t x = startX, y = startY, state = startState;

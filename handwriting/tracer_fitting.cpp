@@ -3,10 +3,14 @@
 // shortened by bisection where no control point fits closely enough.
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
 
 #include "foundation/rounding.h"
 #include "geometry/intersecting.h"
 #include "handwriting/bitmap_to_contours.h"
+#include "handwriting/quadratic_samples.h"
 
 namespace glyphtide {
 
@@ -45,6 +49,97 @@ TCoordinatePoint QuadraticAt(const TCoordinatePoint& P0, const TCoordinatePoint&
   return {u * u * P0.X + 2 * t * u * C.X + t * t * P2.X, u * u * P0.Y + 2 * t * u * C.Y + t * t * P2.Y};
 }
 
+// The parameter step of the nearest-point march is 1 / divisor: five
+// samples per unit of the control polygon and 100 more, at most 1000 per
+// curve.
+double SampleDivisor(const TCoordinatePoint& P0, const TCoordinatePoint& C, const TCoordinatePoint& P2) {
+  const double polygonLength = CoordinateDistance(P0, C) + CoordinateDistance(C, P2);
+  const double samples = 5 * (std::nearbyint(polygonLength) + 20);
+  return std::min(samples + 1, 1000.0);
+}
+
+double SampleStep(const TCoordinatePoint& P0, const TCoordinatePoint& C, const TCoordinatePoint& P2) {
+  return 1 / SampleDivisor(P0, C, P2);
+}
+
+// The points of one quadratic at the prepared samples, worked out in
+// chunks as the marches reach them, each exactly as the march computes it
+// from t. The march of MarchToNearest then only measures distances.
+class TCurveSamples {
+ public:
+  TCurveSamples(const TQuadraticSamples& aSamples, const TCoordinatePoint& P0, const TCoordinatePoint& C,
+                const TCoordinatePoint& P2)
+      : fSamples(aSamples), fP0(P0), fC(C), fP2(P2) {
+    if (tX.size() < size_t(aSamples.Count)) {
+      tX.resize(size_t(aSamples.Count));
+      tY.resize(size_t(aSamples.Count));
+    }
+  }
+
+  // From sample aFrom on: the index of the closest sample, -1 when none
+  // was taken, and its squared distance in aDistance.
+  int32_t Nearest(const TCoordinatePoint& P, int32_t aFrom, double& aDistance) {
+    double best = kNoDistance;
+    int32_t bestIndex = -1;
+    for (int32_t i = aFrom; i < fSamples.Count;) {
+      if (i >= fComputed) Extend();
+      const double* x = tX.data();
+      const double* y = tY.data();
+      for (const int32_t computed = fComputed; i < computed; ++i) {
+        const double dx = P.X - x[i], dy = P.Y - y[i];
+        const double d = dx * dx + dy * dy;
+        if (!(d < best)) {
+          aDistance = best;
+          return bestIndex;
+        }
+        best = d;
+        bestIndex = i;
+      }
+    }
+    aDistance = best;
+    return bestIndex;
+  }
+
+ private:
+  void Extend() {
+    constexpr int32_t kChunk = 32;
+    const int32_t to = std::min(fSamples.Count, fComputed + kChunk);
+    const double* start = fSamples.Start.data();
+    const double* mid = fSamples.Mid.data();
+    const double* end = fSamples.End.data();
+    double* x = tX.data();
+    double* y = tY.data();
+    for (int32_t i = fComputed; i < to; ++i) {
+      x[i] = start[i] * fP0.X + mid[i] * fC.X + end[i] * fP2.X;
+      y[i] = start[i] * fP0.Y + mid[i] * fC.Y + end[i] * fP2.Y;
+    }
+    fComputed = to;
+  }
+
+  static thread_local std::vector<double> tX, tY;
+
+  const TQuadraticSamples& fSamples;
+  TCoordinatePoint fP0, fC, fP2;
+  int32_t fComputed = 0;
+};
+
+thread_local std::vector<double> TCurveSamples::tX, TCurveSamples::tY;
+
+// From t forward while the samples come closer to P; t becomes the closest
+// sample, -1 when no sample was taken.
+TCoordinatePoint MarchToNearest(const TCoordinatePoint& P0, const TCoordinatePoint& C, const TCoordinatePoint& P2,
+                                const TCoordinatePoint& P, double aStep, double& t) {
+  double best = kNoDistance, bestT = -1;
+  for (double sample = t; sample <= 1; sample += aStep) {
+    const double d = SquaredDistance(P, QuadraticAt(P0, C, P2, sample));
+    if (!(d < best)) break;
+    best = d;
+    bestT = sample;
+  }
+  t = bestT;
+  return QuadraticAt(P0, C, P2, bestT);
+}
+
 // Both factors apply to a point one step from one end and two from the other.
 double EndWeight(int32_t aStepsFromStart, int32_t aStepsFromEnd) {
   double weight = 1;
@@ -55,37 +150,74 @@ double EndWeight(int32_t aStepsFromStart, int32_t aStepsFromEnd) {
 
 constexpr int32_t kDirections[8][2] = {{1, 1}, {0, 1}, {1, 0}, {-1, 1}, {1, -1}, {-1, 0}, {0, -1}, {-1, -1}};
 
+constexpr double kNoBound = std::numeric_limits<double>::infinity();
+
 }  // namespace
 
-TCoordinatePoint TBitmapToContours::NearestPointOnQuadratic(const TCoordinatePoint& P0, const TCoordinatePoint& C,
-                                                            const TCoordinatePoint& P2, const TCoordinatePoint& P,
-                                                            double& t) {
-  const double polygonLength = CoordinateDistance(P0, C) + CoordinateDistance(C, P2);
-  const double samples = 5 * (std::nearbyint(polygonLength) + 20);
-  const double step = 1 / std::min(samples + 1, 1000.0);
-  double best = kNoDistance, bestT = -1;
-  for (double sample = t; sample <= 1; sample += step) {
-    const double d = SquaredDistance(P, QuadraticAt(P0, C, P2, sample));
-    if (!(d < best)) break;
-    best = d;
-    bestT = sample;
+// The points of one span, from s to e, side by side.
+class TBitmapToContours::TFittingSpan {
+ public:
+  TFittingSpan(const TContour& aContour, int32_t s, int32_t e) {
+    const TSpanPoints points(aContour);
+    const int32_t k = points.Interior(s, e);
+    fPoints.reserve(size_t(k) + 2);
+    for (int32_t j = 0; j <= k; ++j) fPoints.push_back(points.At(int64_t{s} + j));
+    fPoints.push_back(points.At(e));
   }
-  t = bestT;
-  return QuadraticAt(P0, C, P2, bestT);
-}
 
-TSegmentFit TBitmapToContours::MeasureFitError(const TContour& aContour, int32_t s, int32_t e,
-                                               TCoordinatePoint C) const {
-  const TSpanPoints points(aContour);
-  const TCoordinatePoint P0 = points.At(s), P2 = points.At(e);
-  C.X = std::clamp(C.X, double(RoundToInt(std::min(P0.X, P2.X))), double(RoundToInt(std::max(P0.X, P2.X))));
-  C.Y = std::clamp(C.Y, double(RoundToInt(std::min(P0.Y, P2.Y))), double(RoundToInt(std::max(P0.Y, P2.Y))));
+  const TCoordinatePoint& P0() const { return fPoints.front(); }
+  const TCoordinatePoint& P2() const { return fPoints.back(); }
+  // Interior points are 1 .. Interior().
+  int32_t Interior() const { return int32_t(fPoints.size()) - 2; }
+  const TCoordinatePoint& operator[](int32_t j) const { return fPoints[size_t(j)]; }
+
+  // C inside the box of the two ends, whose edges are rounded.
+  TCoordinatePoint Clamp(TCoordinatePoint C) const {
+    C.X = std::clamp(C.X, double(RoundToInt(std::min(P0().X, P2().X))), double(RoundToInt(std::max(P0().X, P2().X))));
+    C.Y = std::clamp(C.Y, double(RoundToInt(std::min(P0().Y, P2().Y))), double(RoundToInt(std::max(P0().Y, P2().Y))));
+    return C;
+  }
+
+  // The errors of the quadratic through the ends with the clamped control
+  // point C. The sum only grows, so once the mean error so far reaches
+  // aBound the measuring stops: the fit cannot be better than aBound, and
+  // its errors are then partial.
+  TSegmentFit Measure(const TCoordinatePoint& C, double aBound) const;
+
+ private:
+  std::vector<TCoordinatePoint> fPoints;
+};
+
+TSegmentFit TBitmapToContours::TFittingSpan::Measure(const TCoordinatePoint& C, double aBound) const {
+  const TCoordinatePoint& P0 = this->P0();
+  const TCoordinatePoint& P2 = this->P2();
   TSegmentFit fit;
-  const int32_t k = points.Interior(s, e);
+  const int32_t k = Interior();
+  const double denominator = double(k + 1) * double(k + 1);
+  const double divisor = SampleDivisor(P0, C, P2);
+  // The march starts at sample 0 and goes on from the sample it stopped
+  // at, so it stays on the prepared samples until a march takes none.
+  const bool prepared = divisor >= 1 && divisor <= 1000;
+  std::optional<TCurveSamples> curve;
+  if (prepared) curve.emplace(TQuadraticSamples::ForDivisor(int32_t(divisor)), P0, C, P2);
+  // Stopping once sum / denominator >= aBound, with a margin far above the
+  // rounding of that division, so that it stops only where it would.
+  const double limit = aBound * denominator * (1 + 1e-9);
+  int32_t from = 0;
   double t = 0, sum = 0, run = 0;
   for (int32_t j = 1; j <= k; ++j) {
-    const TCoordinatePoint& P = points.At(int64_t{s} + j);
-    const double d = SquaredDistance(P, NearestPointOnQuadratic(P0, C, P2, P, t));
+    const TCoordinatePoint& P = fPoints[size_t(j)];
+    double d;
+    if (curve) {
+      from = curve->Nearest(P, from, d);
+      if (from < 0) {
+        curve.reset();
+        t = -1;
+        d = SquaredDistance(P, QuadraticAt(P0, C, P2, t));
+      }
+    } else {
+      d = SquaredDistance(P, MarchToNearest(P0, C, P2, P, 1 / divisor, t));
+    }
     if (d < 0.1) {
       run = 0;
     } else {
@@ -94,27 +226,47 @@ TSegmentFit TBitmapToContours::MeasureFitError(const TContour& aContour, int32_t
     }
     fit.MaxError = std::max(fit.MaxError, d);
     sum += d * EndWeight(j, k + 1 - j);
+    if (sum >= limit) break;
   }
-  fit.MeanError = sum / (double(k + 1) * double(k + 1));
+  fit.MeanError = sum / denominator;
   fit.Straight = (P0.X == C.X && C.X == P2.X) || (P0.Y == C.Y && C.Y == P2.Y);
   fit.ControlPoint = C;
   return fit;
+}
+
+TCoordinatePoint TBitmapToContours::NearestPointOnQuadratic(const TCoordinatePoint& P0, const TCoordinatePoint& C,
+                                                            const TCoordinatePoint& P2, const TCoordinatePoint& P,
+                                                            double& t) {
+  return MarchToNearest(P0, C, P2, P, SampleStep(P0, C, P2), t);
+}
+
+TSegmentFit TBitmapToContours::MeasureFitError(const TContour& aContour, int32_t s, int32_t e,
+                                               TCoordinatePoint C) const {
+  const TFittingSpan span(aContour, s, e);
+  return span.Measure(span.Clamp(C), kNoBound);
 }
 
 bool TBitmapToContours::FitAccepted(const TSegmentFit& aFit) const {
   return aFit.MeanError <= kMaxMeanError && aFit.MaxError <= FSmoothFilter / 4.0 + kMaxError && aFit.MaxRun <= kMaxRun;
 }
 
-TSegmentFit TBitmapToContours::SearchControlPoint(const TContour& aContour, int32_t s, int32_t e,
-                                                  TCoordinatePoint aStart, double aStep) const {
-  TSegmentFit best = MeasureFitError(aContour, s, e, aStart);
+// A trial is taken only when its mean error is strictly below the best so
+// far, which never rises. So a control point measured before in this
+// search (after clamping) can never be taken, and a trial is measured only
+// as far as it can still beat the best.
+TSegmentFit TBitmapToContours::SearchSpan(const TFittingSpan& span, TCoordinatePoint aStart, double aStep) const {
+  std::vector<TCoordinatePoint> measured{span.Clamp(aStart)};
+  TSegmentFit best = span.Measure(measured.front(), kNoBound);
   TCoordinatePoint current = aStart;
   double step = aStep;
   do {
     const TCoordinatePoint base = current;
     for (const auto& direction : kDirections) {
       const TCoordinatePoint trial{base.X + direction[0] * step, base.Y + direction[1] * step};
-      const TSegmentFit r = MeasureFitError(aContour, s, e, trial);
+      const TCoordinatePoint clamped = span.Clamp(trial);
+      if (std::find(measured.begin(), measured.end(), clamped) != measured.end()) continue;
+      measured.push_back(clamped);
+      const TSegmentFit r = span.Measure(clamped, best.MeanError);
       if (r.MeanError < best.MeanError) {
         best = r;
         current = trial;
@@ -126,23 +278,25 @@ TSegmentFit TBitmapToContours::SearchControlPoint(const TContour& aContour, int3
   return best;
 }
 
+TSegmentFit TBitmapToContours::SearchControlPoint(const TContour& aContour, int32_t s, int32_t e,
+                                                  TCoordinatePoint aStart, double aStep) const {
+  const TFittingSpan span(aContour, s, e);
+  return SearchSpan(span, aStart, aStep);
+}
+
 TSegmentFit TBitmapToContours::FitSpan(const TContour& aContour, int32_t s, int32_t e) const {
-  const TSpanPoints points(aContour);
-  const TLineDouble chord{points.At(s), points.At(e)};
-  const int32_t k = points.Interior(s, e);
+  const TFittingSpan span(aContour, s, e);
+  const TLineDouble chord{span.P0(), span.P2()};
   double farthest = 0;
   int32_t farthestIndex = -1;
-  for (int32_t j = 1; j <= k; ++j) {
-    const double d = TIntersecting::DistancePointToLine(points.At(int64_t{s} + j), chord);
+  for (int32_t j = 1; j <= span.Interior(); ++j) {
+    const double d = TIntersecting::DistancePointToLine(span[j], chord);
     if (d > farthest) {
       farthest = d;
-      farthestIndex = points.Wrap(int64_t{s} + j);
+      farthestIndex = j;
     }
   }
-  if (farthestIndex >= 0) {
-    const double step = (points.Wrap(int64_t{e} - s) + 1) / 2.0;
-    return SearchControlPoint(aContour, s, e, points.At(farthestIndex).Round(), step);
-  }
+  if (farthestIndex >= 0) return SearchSpan(span, span[farthestIndex].Round(), (span.Interior() + 2) / 2.0);
   TSegmentFit fit;
   fit.Straight = true;
   fit.ControlPoint = chord[0].Round();

@@ -44,11 +44,13 @@ void TBitmapToContours::LoadGreyValues(const TBitmap32& aBitmap) {
   TDynamicIntegerArray& grid = *TheDynamicIntegerArray;
   const int32_t width = std::min(grid.Rows(), aBitmap.Width());
   const int32_t height = std::min(grid.Columns(), aBitmap.Height());
+  const bool invert = FInvertBitmap;
   for (int32_t y = 0; y < height; ++y) {
-    const TColor32* line = aBitmap.ScanLine(y);
+    const TColor32* pixels = aBitmap.ScanLine(y);
+    int32_t* cells = grid.ColumnCells(y);
     for (int32_t x = 0; x < width; ++x) {
-      const int32_t grey = 255 - ((AlphaComponent(line[x]) * (255 - PixelLuminance(line[x]))) >> 8);
-      grid.Cell(x, y) = FInvertBitmap ? 255 - grey : grey;
+      const int32_t grey = 255 - ((AlphaComponent(pixels[x]) * (255 - PixelLuminance(pixels[x]))) >> 8);
+      cells[x] = invert ? 255 - grey : grey;
     }
   }
 }
@@ -56,8 +58,11 @@ void TBitmapToContours::LoadGreyValues(const TBitmap32& aBitmap) {
 void TBitmapToContours::ApplyThreshold() {
   TDynamicIntegerArray& grid = *TheDynamicIntegerArray;
   const int32_t threshold = FInvertBitmap ? 255 - FThreshold : FThreshold;
-  for (int32_t y = 0; y < grid.Columns(); ++y)
-    for (int32_t x = 0; x < grid.Rows(); ++x) grid.Cell(x, y) = grid.Cell(x, y) > threshold ? kBackground : 0;
+  const int32_t width = grid.Rows(), height = grid.Columns();
+  for (int32_t y = 0; y < height; ++y) {
+    int32_t* cells = grid.ColumnCells(y);
+    for (int32_t x = 0; x < width; ++x) cells[x] = cells[x] > threshold ? kBackground : 0;
+  }
 }
 
 void TBitmapToContours::SmoothImage() {
@@ -78,8 +83,11 @@ void TBitmapToContours::SmoothImage() {
 
 void TBitmapToContours::BinariseImage() {
   TDynamicIntegerArray& grid = *TheDynamicIntegerArray;
-  for (int32_t y = 0; y < grid.Columns(); ++y)
-    for (int32_t x = 0; x < grid.Rows(); ++x) grid.Cell(x, y) = grid.Cell(x, y) == kBackground ? 0 : 1;
+  const int32_t width = grid.Rows(), height = grid.Columns();
+  for (int32_t y = 0; y < height; ++y) {
+    int32_t* cells = grid.ColumnCells(y);
+    for (int32_t x = 0; x < width; ++x) cells[x] = cells[x] == kBackground ? 0 : 1;
+  }
 }
 
 void TBitmapToContours::SmoothWithKernel(const int32_t* aKernel, int32_t aSize, int32_t aWeightSum) {
@@ -130,30 +138,32 @@ void TBitmapToContours::GrowOrShrinkOnce(bool aGrow) {
   }
 }
 
+// A flag value keeps an ink cell at 1 or more and a background cell as it
+// is, so whether a neighbour is background (< 1) reads the same before and
+// after its own flags are in: the flags are computed in place.
 void TBitmapToContours::ComputeEdgeFlags() {
-  const TDynamicIntegerArray& old = *TheDynamicIntegerArray;
-  auto flags = SameSizeGrid(old, 0);
-  flags->SetAllowOutOfBoundingBox(true);
-  for (int32_t y = 0; y < old.Columns(); ++y) {
-    for (int32_t x = 0; x < old.Rows(); ++x) {
-      const int32_t v = old.Cell(x, y);
-      if (v <= 0) {
-        flags->Cell(x, y) = v;
-        continue;
-      }
+  TDynamicIntegerArray& grid = *TheDynamicIntegerArray;
+  grid.SetAllowOutOfBoundingBox(true);
+  grid.SetOutOfBoundingValue(0);
+  const int32_t width = grid.Rows(), height = grid.Columns();
+  for (int32_t y = 0; y < height; ++y) {
+    int32_t* cells = grid.ColumnCells(y);
+    const bool innerRow = y > 0 && y < height - 1;
+    for (int32_t x = 0; x < width; ++x) {
+      if (cells[x] <= 0) continue;
+      const bool inner = innerRow && x > 0 && x < width - 1;
+      const auto background = [&](const int32_t* aOffset) {
+        return (inner ? cells[x + aOffset[0] + ptrdiff_t(aOffset[1]) * width]
+                      : grid.GetValue(x + aOffset[0], y + aOffset[1])) < 1;
+      };
       int32_t value = 1;
       for (const TCornerTest& corner : kCornerTests) {
-        for (const auto& offset : corner.Offsets) {
-          if (old.GetValue(x + offset[0], y + offset[1]) < 1) {
-            value += corner.Bit;
-            break;
-          }
-        }
+        if (background(corner.Offsets[0]) || background(corner.Offsets[1]) || background(corner.Offsets[2]))
+          value += corner.Bit;
       }
-      flags->Cell(x, y) = value;
+      cells[x] = value;
     }
   }
-  TheDynamicIntegerArray = std::move(flags);
 }
 
 void TBitmapToContours::RenderPreview() {

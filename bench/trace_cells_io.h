@@ -1,0 +1,24 @@
+// Pictures in and outlines out for the trace_cells program: PBM pictures
+// (plain and raw) read into the page bitmap, and traced contours written
+// as an SVG path in pixel coordinates.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "geometry/outline_contours.h"
+#include "handwriting/bitmap32.h"
+
+namespace glyphtide {
+
+// A P1 or P4 picture: 1 is black ink on white. Raises EInvalidGraphic for
+// anything else and for truncated data, before allocating the pixels.
+void LoadPbmPicture(TBitmap32& aPicture, const std::filesystem::path& aFileName);
+
+// One filled path of all contours; the contours are in glyph coordinates
+// with one unit per pixel and y up from the picture's lower edge, so y is
+// flipped back to the picture's own y down. The view box is the picture.
+std::string ContoursToSvg(const TOutlineContours& aContours, int32_t aWidth, int32_t aHeight);
+
+}  // namespace glyphtide
