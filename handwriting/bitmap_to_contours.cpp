@@ -81,8 +81,7 @@ TBitmapToContours::TConversionEnd TBitmapToContours::RunConversionSteps() {
   constexpr TConversionEnd kStopped = TConversionEnd::ceStopped;
   if (!ReportStep(u"Analyze Image", 1)) return kStopped;
   if (!ReportStep(u"Smooth Image", 3)) return kStopped;
-  ApplyThreshold();
-  SmoothImage();
+  ThresholdAndSmooth();
   if (!ReportStep(u"Erode or Dilate", 5)) return kStopped;
   ErodeOrDilate(FErode);
   if (!ReportStep(u"Retrieving Contours", 7)) return kStopped;
@@ -122,8 +121,7 @@ const TBitmap32& TBitmapToContours::PreviewContours() {
   std::unique_ptr<TDynamicIntegerArray> prepared = std::move(TheDynamicIntegerArray);
   CreateWorkGrid();
   LoadGreyValues(*source);
-  ApplyThreshold();
-  SmoothImage();
+  ThresholdAndSmooth();
   ErodeOrDilate(FErode);
   RenderPreview();
   TheDynamicIntegerArray = std::move(prepared);

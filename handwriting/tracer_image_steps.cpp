@@ -44,14 +44,13 @@ void TBitmapToContours::LoadGreyValues(const TBitmap32& aBitmap) {
   TDynamicIntegerArray& grid = *TheDynamicIntegerArray;
   const int32_t width = std::min(grid.Rows(), aBitmap.Width());
   const int32_t height = std::min(grid.Columns(), aBitmap.Height());
-  const bool invert = FInvertBitmap;
+  // The inverted value 255 - grey is (A (255 - L)) >> 8.
+  const int32_t offset = FInvertBitmap ? 0 : 255, sign = FInvertBitmap ? 1 : -1;
   for (int32_t y = 0; y < height; ++y) {
     const TColor32* pixels = aBitmap.ScanLine(y);
     int32_t* cells = grid.ColumnCells(y);
-    for (int32_t x = 0; x < width; ++x) {
-      const int32_t grey = 255 - ((AlphaComponent(pixels[x]) * (255 - PixelLuminance(pixels[x]))) >> 8);
-      cells[x] = invert ? 255 - grey : grey;
-    }
+    for (int32_t x = 0; x < width; ++x)
+      cells[x] = offset + sign * ((int32_t(AlphaComponent(pixels[x])) * (255 - PixelLuminance(pixels[x]))) >> 8);
   }
 }
 
@@ -78,6 +77,23 @@ void TBitmapToContours::SmoothImage() {
     default:
       BinariseImage();
       break;
+  }
+}
+
+void TBitmapToContours::ThresholdAndSmooth() {
+  if (FSmoothFilter == 1 || FSmoothFilter == 2) {
+    ApplyThreshold();
+    SmoothImage();
+    return;
+  }
+  // Thresholding and binarising in one pass: grey values up to the
+  // threshold become 1, the others 0.
+  TDynamicIntegerArray& grid = *TheDynamicIntegerArray;
+  const int32_t threshold = FInvertBitmap ? 255 - FThreshold : FThreshold;
+  const int32_t width = grid.Rows(), height = grid.Columns();
+  for (int32_t y = 0; y < height; ++y) {
+    int32_t* cells = grid.ColumnCells(y);
+    for (int32_t x = 0; x < width; ++x) cells[x] = cells[x] > threshold ? 0 : 1;
   }
 }
 
