@@ -63,7 +63,7 @@ void TBezierCubic::Swap() {
 }
 
 double TDoubleList::operator[](int32_t aIndex) const {
-  if (aIndex < 0 || aIndex >= Count()) RaiseIndexOutOfRange();
+  if (aIndex < 0 || aIndex >= Count()) RaiseIndexOutOfRange(aIndex);
   return fItems[static_cast<size_t>(aIndex)];
 }
 

@@ -37,7 +37,7 @@ class TDoubleList {
  public:
   int32_t Count() const { return static_cast<int32_t>(fItems.size()); }
   bool IsEmpty() const { return fItems.empty(); }
-  // Raises EGeometryIndexError outside 0..Count-1.
+  // Raises EListError outside 0..Count-1.
   double operator[](int32_t aIndex) const;
   void Add(double aValue) { fItems.push_back(aValue); }
   void Clear() { fItems.clear(); }

@@ -104,7 +104,8 @@ class TContour : public TPointObjectList<TTrueTypePoint> {
   // Replaces the points by an ellipse starting at the bottom, clockwise.
   void AsEllipse(double aCX, double aCY, double aRX, double aRY);
   // Moves aStart..aEnd (inclusive, wrapping when aEnd < aStart) to the end
-  // of aContour; the point objects change owner.
+  // of aContour; the point objects change owner. Moving to the contour
+  // itself does nothing.
   void MoveRangeTo(TContour& aContour, int32_t aStart, int32_t aEnd);
 
   // Cyclic access.

@@ -40,7 +40,7 @@ struct TContourPairCount {
 class TContourPairs {
  public:
   int32_t Count() const { return static_cast<int32_t>(fItems.size()); }
-  // Raises EGeometryIndexError outside 0..Count-1.
+  // Raises EListError outside 0..Count-1.
   TContourPair& Items(int32_t aIndex) const;
 
   void AddPair(const TContour* aContour1, const TContour* aContour2, TContourMatch aContourMatch);

@@ -32,7 +32,7 @@ void AddSegmentToPath(const TContourSegment& aSegment, TContourIterationPath& aP
   const bool round = aPath.RoundFloats;
   bool afterLetter = false;
   if (aSegment.fIsFirst) {
-    aPath.Path = u"M";
+    aPath.Path.assign(1, u'M');
     afterLetter = true;
     AppendNumber(aPath.Path, Absolute(aSegment.fPoint1.X, round), afterLetter);
     AppendNumber(aPath.Path, Absolute(aSegment.fPoint1.Y, round), afterLetter);

@@ -31,7 +31,7 @@ void TContour::AddNewPoint(int32_t X, int32_t Y, bool OnCurve) {
 void TContour::AddNewPointDouble(double X, double Y, bool OnCurve) { AddNewCoordinatePoint({X, Y}, OnCurve); }
 
 TTrueTypePoint* TContour::InsertNewCoordinatePoint(int32_t Index, const TCoordinatePoint& aPoint, bool OnCurve) {
-  if (Index < 0 || Index > Count()) RaiseIndexOutOfRange();
+  if (Index < 0 || Index > Count()) RaiseIndexOutOfRange(Index);
   auto* point = new TTrueTypePoint(aPoint, OnCurve);
   Insert(Index, point);
   return point;
@@ -155,7 +155,9 @@ void TContour::AsEllipse(double aCX, double aCY, double aRX, double aRY) {
 }
 
 void TContour::MoveRangeTo(TContour& aContour, int32_t aStart, int32_t aEnd) {
-  if (&aContour == this || !ValidIndex(aStart) || !ValidIndex(aEnd)) RaiseIndexOutOfRange();
+  if (&aContour == this) return;
+  if (!ValidIndex(aStart)) RaiseIndexOutOfRange(aStart);
+  if (!ValidIndex(aEnd)) RaiseIndexOutOfRange(aEnd);
   if (aEnd >= aStart) {
     for (int32_t i = aStart; i <= aEnd; ++i) aContour.Add(Extract(aStart));
     return;

@@ -97,7 +97,7 @@ TContourSegment TContourSegment::GetPrevSegment() const {
 }
 
 int32_t TContourSegment::OffsetFromFirstIndex(int32_t aOffset) const {
-  if (!Source || Source->IsEmpty()) RaiseIndexOutOfRange();
+  if (!Source || Source->IsEmpty()) RaiseIndexOutOfRange(FirstIndex);
   return static_cast<int32_t>((int64_t{FirstIndex} + aOffset) % Source->Count());
 }
 

@@ -1,4 +1,7 @@
 // Cutting a contour into segments and walking them with a visitor.
+#include <algorithm>
+#include <limits>
+
 #include "geometry/contour.h"
 
 namespace glyphtide {
@@ -84,7 +87,9 @@ void TContour::IterateSegmentRange(int32_t aFrom, int32_t aTo, const TContourGet
   bool abort = false;
   bool first = aFrom == 0;
   int32_t i = aFrom;
-  while (i <= aTo && !abort) {
+  // GetSegment advances by at most 3; the bound keeps i from overflowing.
+  const int32_t last = std::min(aTo, std::numeric_limits<int32_t>::max() - 3);
+  while (i <= last && !abort) {
     TContourSegment s = GetSegment(i);
     if (s.SegmentType == stUndefined) continue;
     s.fIsFirst = first;

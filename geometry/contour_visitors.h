@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "fontdata/integer_list.h"
 #include "foundation/text.h"
 #include "geometry/contour.h"
 #include "geometry/contour_records.h"
@@ -171,6 +172,23 @@ class TContourIterationConvertBezier : public TContourIterationContourBase {
   using TContourIterationContourBase::TContourIterationContourBase;
 
   double Tolerance = 0;
+};
+
+// Per segment index, the largest number of quadratic pieces any contour
+// of a set of compatible contours needs.
+class TContourIterationCompatConvertInit {
+ public:
+  double Tolerance = 0;
+  TIntegerList* MaxSegments = nullptr;
+  int32_t Index = 0;
+};
+
+class TContourIterationCompatConvertApply : public TContourIterationConvertBezier {
+ public:
+  using TContourIterationConvertBezier::TContourIterationConvertBezier;
+
+  TIntegerList* MaxSegments = nullptr;
+  int32_t Index = 0;
 };
 
 }  // namespace glyphtide

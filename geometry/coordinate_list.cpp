@@ -19,12 +19,12 @@ bool SameBytes(const TCoordinatePoint& a, const TCoordinatePoint& b) {
 }  // namespace
 
 const TCoordinatePoint& TCoordinateList::operator[](int32_t aIndex) const {
-  if (aIndex < 0 || aIndex >= Count()) RaiseIndexOutOfRange();
+  if (aIndex < 0 || aIndex >= Count()) RaiseIndexOutOfRange(aIndex);
   return fItems[static_cast<size_t>(aIndex)];
 }
 
 TCoordinatePoint& TCoordinateList::operator[](int32_t aIndex) {
-  if (aIndex < 0 || aIndex >= Count()) RaiseIndexOutOfRange();
+  if (aIndex < 0 || aIndex >= Count()) RaiseIndexOutOfRange(aIndex);
   return fItems[static_cast<size_t>(aIndex)];
 }
 
@@ -34,7 +34,7 @@ int32_t TCoordinateList::Add(const TCoordinatePoint& aCoordinate) {
 }
 
 void TCoordinateList::Delete(int32_t aIndex) {
-  if (aIndex < 0 || aIndex >= Count()) RaiseIndexOutOfRange();
+  if (aIndex < 0 || aIndex >= Count()) RaiseIndexOutOfRange(aIndex);
   fItems.erase(fItems.begin() + aIndex);
 }
 

@@ -16,7 +16,7 @@ class TCoordinateList {
 
   int32_t Count() const { return static_cast<int32_t>(fItems.size()); }
   bool IsEmpty() const { return fItems.empty(); }
-  // Raises EGeometryIndexError for an index outside 0..Count-1.
+  // Raises EListError for an index outside 0..Count-1.
   const TCoordinatePoint& operator[](int32_t aIndex) const;
   TCoordinatePoint& operator[](int32_t aIndex);
   const TCoordinatePoint& First() const { return (*this)[0]; }

@@ -5,7 +5,7 @@
 namespace glyphtide {
 
 TContour* TOutlineContours::Items(int32_t aIndex) const {
-  if (aIndex < 0 || aIndex >= Count()) RaiseIndexOutOfRange();
+  if (aIndex < 0 || aIndex >= Count()) RaiseIndexOutOfRange(aIndex);
   return fItems[static_cast<size_t>(aIndex)].get();
 }
 

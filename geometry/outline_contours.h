@@ -18,7 +18,7 @@ class TOutlineContours {
   TOutlineContours& operator=(const TOutlineContours&) = delete;
 
   int32_t Count() const { return static_cast<int32_t>(fItems.size()); }
-  // Raises EGeometryIndexError outside 0..Count-1.
+  // Raises EListError outside 0..Count-1.
   TContour* Items(int32_t aIndex) const;
   TContour* operator[](int32_t aIndex) const { return Items(aIndex); }
   TContour* Add(std::unique_ptr<TContour> aContour);

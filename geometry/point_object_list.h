@@ -7,13 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "fontdata/number_list.h"
 #include "foundation/exceptions.h"
 #include "geometry/geometry_types.h"
 
 namespace glyphtide {
-
-enum class TListNotification : uint8_t { lnAdded, lnExtracted, lnDeleted };
-using enum TListNotification;
 
 template <class TPoint>
 class TPointObjectList : public TObjectEx {
@@ -26,9 +24,9 @@ class TPointObjectList : public TObjectEx {
 
   int32_t Count() const { return static_cast<int32_t>(fItems.size()); }
   bool IsEmpty() const { return fItems.empty(); }
-  // Raise EGeometryIndexError outside 0..Count-1.
+  // Raise EListError outside 0..Count-1.
   TPoint* Items(int32_t aIndex) const {
-    if (!ValidIndex(aIndex)) RaiseIndexOutOfRange();
+    if (!ValidIndex(aIndex)) RaiseIndexOutOfRange(aIndex);
     return fItems[static_cast<size_t>(aIndex)];
   }
   TPoint* operator[](int32_t aIndex) const { return Items(aIndex); }
@@ -44,7 +42,7 @@ class TPointObjectList : public TObjectEx {
   }
   // aIndex = Count appends.
   void Insert(int32_t aIndex, TPoint* aPoint) {
-    if (aIndex < 0 || aIndex > Count()) RaiseIndexOutOfRange();
+    if (aIndex < 0 || aIndex > Count()) RaiseIndexOutOfRange(aIndex);
     fItems.insert(fItems.begin() + aIndex, aPoint);
     Notify(aPoint, lnAdded);
   }
@@ -81,7 +79,7 @@ class TPointObjectList : public TObjectEx {
   }
   void Reverse() { std::reverse(fItems.begin(), fItems.end()); }
 
-  // ((Count + (aIndex rem Count)) rem Count); raises EGeometryIndexError on
+  // ((Count + (aIndex rem Count)) rem Count); raises EListError on
   // an empty list.
   int32_t RealIndex(int32_t aIndex) const {
     if (fItems.empty()) RaiseEmptyList();
@@ -109,9 +107,7 @@ class TPointObjectList : public TObjectEx {
   // Called after a point entered or left the list.
   virtual void Notify(TPoint* /*aPoint*/, TListNotification /*aAction*/) {}
 
-  [[noreturn]] static void RaiseEmptyList() {
-    throw EGeometryIndexError(u"A cyclic point index needs at least one point");
-  }
+  [[noreturn]] static void RaiseEmptyList() { throw EListError(u"A cyclic point index needs at least one point"); }
 
   TBezierCurve fBezierCurve;
 

@@ -11,7 +11,7 @@
 namespace glyphtide {
 
 const TContourSelectionItem& TContourSelection::Items(int32_t aIndex) const {
-  if (aIndex < 0 || aIndex >= Count()) RaiseIndexOutOfRange();
+  if (aIndex < 0 || aIndex >= Count()) RaiseIndexOutOfRange(aIndex);
   return *fItems[static_cast<size_t>(aIndex)];
 }
 

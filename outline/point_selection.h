@@ -26,7 +26,7 @@ class TPointSelection {
   TPointSelection& operator=(const TPointSelection&) = delete;
 
   int32_t Count() const { return static_cast<int32_t>(fItems.size()); }
-  // Raises EGeometryIndexError outside 0..Count-1.
+  // Raises EListError outside 0..Count-1.
   const TPointSelectionItem& Items(int32_t aIndex) const;
   void Delete(int32_t aIndex);
   void Clear();

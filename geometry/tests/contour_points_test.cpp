@@ -82,9 +82,9 @@ TEST(ContourPoints, AddingAndInserting) {
   TTrueTypePoint stranger;
   contour.InsertNewCoordinatePointAfter(&stranger, {-1, -1}, true);
   EXPECT_EQ(contour.Items(0)->Coordinate, (TCoordinatePoint{-1, -1}));
-  EXPECT_THROW(contour.InsertNewCoordinatePointBefore(&stranger, {0, 0}, true), EGeometryIndexError);
-  EXPECT_THROW(contour.InsertNewCoordinatePoint(-1, {0, 0}, true), EGeometryIndexError);
-  EXPECT_THROW(contour.InsertNewCoordinatePoint(contour.Count() + 1, {0, 0}, true), EGeometryIndexError);
+  EXPECT_THROW(contour.InsertNewCoordinatePointBefore(&stranger, {0, 0}, true), EListError);
+  EXPECT_THROW(contour.InsertNewCoordinatePoint(-1, {0, 0}, true), EListError);
+  EXPECT_THROW(contour.InsertNewCoordinatePoint(contour.Count() + 1, {0, 0}, true), EListError);
   contour.InsertNewCoordinatePoint(contour.Count(), {9, 9}, true);
   EXPECT_EQ(contour.Last()->Coordinate, (TCoordinatePoint{9, 9}));
 }
@@ -97,7 +97,7 @@ TEST(ContourPoints, CyclicNeighbours) {
   EXPECT_EQ(Number(five->PointBefore(0)), 4);
   EXPECT_EQ(Number(five->PointBefore(3)), 2);
   EXPECT_EQ(Number(five->PointBefore(5)), 4);
-  EXPECT_THROW(five->PointBefore(6), EGeometryIndexError);
+  EXPECT_THROW(five->PointBefore(6), EListError);
   EXPECT_EQ(Number(five->PointAfter(4)), 0);
   EXPECT_EQ(Number(five->PointAfter(1)), 2);
   EXPECT_EQ(five->NumberOfPointsInRange(3, 1), 4);
@@ -105,8 +105,8 @@ TEST(ContourPoints, CyclicNeighbours) {
   EXPECT_EQ(five->NumberOfPointsInRange(1, 3), 3);
   EXPECT_EQ(five->NumberOfPointsInRange(-1, 5), 2);
   const TContour empty(bcQuadraticTTF);
-  EXPECT_THROW(empty.PointNear(0, 1), EGeometryIndexError);
-  EXPECT_THROW(empty.NumberOfPointsInRange(0, 0), EGeometryIndexError);
+  EXPECT_THROW(empty.PointNear(0, 1), EListError);
+  EXPECT_THROW(empty.NumberOfPointsInRange(0, 0), EListError);
 }
 
 TEST(ContourPoints, NeighboursNotMarkedForDeletion) {
@@ -225,7 +225,7 @@ TEST(ContourPoints, MoveRangeTo) {
   wrapped->MoveRangeTo(wrapTarget, 3, 1);
   EXPECT_EQ(Coordinates(wrapTarget), (std::vector<TCoordinatePoint>{{3, 0}, {4, 0}, {0, 0}, {1, 0}}));
   EXPECT_EQ(Coordinates(*wrapped), (std::vector<TCoordinatePoint>{{2, 0}}));
-  EXPECT_THROW(wrapped->MoveRangeTo(wrapTarget, 0, 1), EGeometryIndexError);
+  EXPECT_THROW(wrapped->MoveRangeTo(wrapTarget, 0, 1), EListError);
 }
 
 }  // namespace

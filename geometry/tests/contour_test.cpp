@@ -36,13 +36,13 @@ TEST(Contour, CyclicIndexes) {
 
 TEST(Contour, CyclicIndexesOfAnEmptyContourRaise) {
   const TContour empty(bcQuadraticTTF);
-  EXPECT_THROW(empty.RealIndex(0), EGeometryIndexError);
-  EXPECT_THROW(empty.RealPoint(3), EGeometryIndexError);
-  EXPECT_THROW(empty.PreviousIndex(0), EGeometryIndexError);
-  EXPECT_THROW(empty.NextIndex(0), EGeometryIndexError);
+  EXPECT_THROW(empty.RealIndex(0), EListError);
+  EXPECT_THROW(empty.RealPoint(3), EListError);
+  EXPECT_THROW(empty.PreviousIndex(0), EListError);
+  EXPECT_THROW(empty.NextIndex(0), EListError);
   int32_t index = 0;
-  EXPECT_THROW(empty.GetSegment(index), EGeometryIndexError);
-  EXPECT_THROW(empty.Items(0), EGeometryIndexError);
+  EXPECT_THROW(empty.GetSegment(index), EListError);
+  EXPECT_THROW(empty.Items(0), EListError);
 }
 
 TEST(Contour, SetFirstPoint) {

@@ -103,9 +103,9 @@ TEST(CoordinateList, AddPointsByLengthSpreadsPointsAlongThePolygon) {
 
 TEST(CoordinateList, IndexOutsideTheListRaises) {
   TCoordinateList list = ListOf({{1, 1}});
-  EXPECT_THROW(list[1], EGeometryIndexError);
-  EXPECT_THROW(list[-1], EGeometryIndexError);
-  EXPECT_THROW(list.Delete(3), EGeometryIndexError);
+  EXPECT_THROW(list[1], EListError);
+  EXPECT_THROW(list[-1], EListError);
+  EXPECT_THROW(list.Delete(3), EListError);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ namespace {
 using testing::PyCurve;
 using testing::PyNumber;
 using testing::PyPoint;
+using testing::PyTuple;
 using testing::RandomCurves;
 using testing::RunFontTools;
 
@@ -35,7 +36,7 @@ TEST(FontToolsOracle, SplitsAgree) {
     cubics.push_back(random.Cubic());
     quadratics.push_back(random.Quadratic());
     ts.push_back(random.Unit());
-    data += "(" + PyCurve(cubics.back()) + "," + PyCurve(quadratics.back()) + "," + PyNumber(ts.back()) + "),";
+    data += PyTuple({PyCurve(cubics.back()), PyCurve(quadratics.back()), PyNumber(ts.back())}) + ",";
   }
   const auto lines = RunFontTools(data +
                                   "]\n"
@@ -62,7 +63,7 @@ TEST(FontToolsOracle, TightBoundsAgree) {
   for (int i = 0; i < kCurves; ++i) {
     cubics.push_back(random.Cubic());
     quadratics.push_back(random.Quadratic());
-    data += "(" + PyCurve(cubics.back()) + "," + PyCurve(quadratics.back()) + "),";
+    data += PyTuple({PyCurve(cubics.back()), PyCurve(quadratics.back())}) + ",";
   }
   const auto lines = RunFontTools(data +
                                   "]\n"
@@ -96,7 +97,7 @@ TEST(FontToolsOracle, ExtremeParametersAgree) {
   for (int i = 0; i < kCurves; ++i) {
     cubics.push_back(random.Cubic());
     quadratics.push_back(random.Quadratic());
-    data += "(" + PyCurve(cubics.back()) + "," + PyCurve(quadratics.back()) + "),";
+    data += PyTuple({PyCurve(cubics.back()), PyCurve(quadratics.back())}) + ",";
   }
   // The parameters where the derivative of X or of Y vanishes inside the curve.
   const auto lines = RunFontTools(data +
@@ -140,7 +141,7 @@ TEST(FontToolsOracle, EquationRootsAgree) {
     const double sign = random.Unit() < 0.5 ? -1 : 1;
     quadratics.push_back({sign * random.Between(0.5, 5), random.Between(-10, 10), random.Between(-10, 10), 0});
     const Equation& q = quadratics.back();
-    data += "(" + PyNumber(q.a) + "," + PyNumber(q.b) + "," + PyNumber(q.c) + "),";
+    data += PyTuple({PyNumber(q.a), PyNumber(q.b), PyNumber(q.c)}) + ",";
   }
   data += "]\ncubics = [";
   for (int i = 0; i < kCurves; ++i) {
@@ -158,7 +159,7 @@ TEST(FontToolsOracle, EquationRootsAgree) {
       e.d = random.Between(-10, 10);
     }
     cubics.push_back(e);
-    data += "(" + PyNumber(e.a) + "," + PyNumber(e.b) + "," + PyNumber(e.c) + "," + PyNumber(e.d) + "),";
+    data += PyTuple({PyNumber(e.a), PyNumber(e.b), PyNumber(e.c), PyNumber(e.d)}) + ",";
   }
   const auto lines = RunFontTools(data +
                                   "]\n"
@@ -245,8 +246,9 @@ TEST(FontToolsOracle, CurveWithSegmentCrossingsAgree) {
     cubics.push_back(random.Cubic());
     quadratics.push_back(random.Quadratic());
     lines.push_back({random.Point(), random.Point()});
-    data += "(" + PyCurve(cubics.back()) + "," + PyCurve(quadratics.back()) + ",[" + PyPoint(lines.back()[0]) + "," +
-            PyPoint(lines.back()[1]) + "]),";
+    data += PyTuple({PyCurve(cubics.back()), PyCurve(quadratics.back()),
+                     PyTuple({PyPoint(lines.back()[0]), PyPoint(lines.back()[1])})}) +
+            ",";
   }
   // fontTools crosses the infinite line; the segment keeps what lies on it.
   const auto results = RunFontTools(std::string(kClearCrossings) + data +
@@ -297,8 +299,9 @@ TEST(FontToolsOracle, CurveWithCurveCrossingsAgree) {
     cubics2.push_back(random.Cubic());
     quadratics1.push_back(random.Quadratic());
     quadratics2.push_back(random.Quadratic());
-    data += "(" + PyCurve(cubics1.back()) + "," + PyCurve(cubics2.back()) + "," + PyCurve(quadratics1.back()) + "," +
-            PyCurve(quadratics2.back()) + "),";
+    data += PyTuple({PyCurve(cubics1.back()), PyCurve(cubics2.back()), PyCurve(quadratics1.back()),
+                     PyCurve(quadratics2.back())}) +
+            ",";
   }
   const auto results = RunFontTools(std::string(kClearCrossings) + data +
                                     "]\n"

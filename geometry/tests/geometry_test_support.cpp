@@ -11,17 +11,24 @@ std::string PyNumber(double aValue) {
   return std::string(buffer, result.ptr);
 }
 
-std::string PyPoint(const TCoordinatePoint& aPoint) {
-  return "(" + PyNumber(aPoint.X) + "," + PyNumber(aPoint.Y) + ")";
+std::string PyTuple(std::initializer_list<std::string> aItems) {
+  std::string text(1, '(');
+  for (const std::string& item : aItems) {
+    if (text.size() > 1) text.push_back(',');
+    text.append(item);
+  }
+  text.push_back(')');
+  return text;
 }
 
+std::string PyPoint(const TCoordinatePoint& aPoint) { return PyTuple({PyNumber(aPoint.X), PyNumber(aPoint.Y)}); }
+
 std::string PyCurve(const TBezierQuadratic& aCurve) {
-  return "[" + PyPoint(aCurve.PointA) + "," + PyPoint(aCurve.PointB) + "," + PyPoint(aCurve.PointC) + "]";
+  return PyTuple({PyPoint(aCurve.PointA), PyPoint(aCurve.PointB), PyPoint(aCurve.PointC)});
 }
 
 std::string PyCurve(const TBezierCubic& aCurve) {
-  return "[" + PyPoint(aCurve.PointA) + "," + PyPoint(aCurve.PointB) + "," + PyPoint(aCurve.PointC) + "," +
-         PyPoint(aCurve.PointD) + "]";
+  return PyTuple({PyPoint(aCurve.PointA), PyPoint(aCurve.PointB), PyPoint(aCurve.PointC), PyPoint(aCurve.PointD)});
 }
 
 std::vector<std::vector<double>> RunFontTools(const std::string& aBody) {

@@ -60,8 +60,10 @@ class RandomCurves {
   std::mt19937 fEngine;
 };
 
-// Python text of a point, a curve and a number, exact to the last bit.
+// Python text of a point, a curve and a number, exact to the last bit, and
+// of a tuple of such texts.
 std::string PyNumber(double aValue);
+std::string PyTuple(std::initializer_list<std::string> aItems);
 std::string PyPoint(const TCoordinatePoint& aPoint);
 std::string PyCurve(const TBezierQuadratic& aCurve);
 std::string PyCurve(const TBezierCubic& aCurve);

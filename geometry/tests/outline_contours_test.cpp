@@ -44,8 +44,8 @@ TEST(OutlineContours, KindsTransformsAndRemoval) {
   EXPECT_EQ(outline.Count(), 1);
   outline.Delete(0);
   EXPECT_EQ(outline.Count(), 0);
-  EXPECT_THROW(outline.Items(0), EGeometryIndexError);
-  EXPECT_THROW(outline.Delete(0), EGeometryIndexError);
+  EXPECT_THROW(outline.Items(0), EListError);
+  EXPECT_THROW(outline.Delete(0), EListError);
 }
 
 }  // namespace

@@ -131,8 +131,8 @@ TEST(PointSelection, DamagedStreamsFailCleanly) {
 
 TEST(PointSelection, IndexOutsideRaises) {
   TPointSelection selection;
-  EXPECT_THROW(selection.Items(0), EGeometryIndexError);
-  EXPECT_THROW(selection.Delete(0), EGeometryIndexError);
+  EXPECT_THROW(selection.Items(0), EListError);
+  EXPECT_THROW(selection.Delete(0), EListError);
 }
 
 TEST(ContourSelection, AddFirstKeepsAPresentContourInPlace) {
