@@ -119,11 +119,16 @@ const TBitmap32& TBitmapToContours::PreviewContours() {
   ThePreviewBitmap2.SetSize(fSourceWidth, fSourceHeight);
   // The preview uses a grid of its own; a grid prepared by Init stays.
   std::unique_ptr<TDynamicIntegerArray> prepared = std::move(TheDynamicIntegerArray);
-  CreateWorkGrid();
-  LoadGreyValues(*source);
-  ThresholdAndSmooth();
-  ErodeOrDilate(FErode);
-  RenderPreview();
+  try {
+    CreateWorkGrid();
+    LoadGreyValues(*source);
+    ThresholdAndSmooth();
+    ErodeOrDilate(FErode);
+    RenderPreview();
+  } catch (...) {
+    TheDynamicIntegerArray = std::move(prepared);
+    throw;
+  }
   TheDynamicIntegerArray = std::move(prepared);
   return ThePreviewBitmap2;
 }
