@@ -19,7 +19,7 @@ namespace {
 constexpr double kMaxMeanError = 0.45;
 constexpr double kMaxError = 1.45;
 constexpr double kMaxRun = 500;
-constexpr double kNoDistance = 9999999.0;
+constexpr double kNoDistance = TQuadraticCurveSamples::kNoDistance;
 
 class TSpanPoints {
  public:
