@@ -81,8 +81,7 @@ TBitmapToContours::TConversionEnd TBitmapToContours::RunConversionSteps() {
   constexpr TConversionEnd kStopped = TConversionEnd::ceStopped;
   if (!ReportStep(u"Analyze Image", 1)) return kStopped;
   if (!ReportStep(u"Smooth Image", 3)) return kStopped;
-  ApplyThreshold();
-  SmoothImage();
+  ThresholdAndSmooth();
   if (!ReportStep(u"Erode or Dilate", 5)) return kStopped;
   ErodeOrDilate(FErode);
   if (!ReportStep(u"Retrieving Contours", 7)) return kStopped;
@@ -120,12 +119,16 @@ const TBitmap32& TBitmapToContours::PreviewContours() {
   ThePreviewBitmap2.SetSize(fSourceWidth, fSourceHeight);
   // The preview uses a grid of its own; a grid prepared by Init stays.
   std::unique_ptr<TDynamicIntegerArray> prepared = std::move(TheDynamicIntegerArray);
-  CreateWorkGrid();
-  LoadGreyValues(*source);
-  ApplyThreshold();
-  SmoothImage();
-  ErodeOrDilate(FErode);
-  RenderPreview();
+  try {
+    CreateWorkGrid();
+    LoadGreyValues(*source);
+    ThresholdAndSmooth();
+    ErodeOrDilate(FErode);
+    RenderPreview();
+  } catch (...) {
+    TheDynamicIntegerArray = std::move(prepared);
+    throw;
+  }
   TheDynamicIntegerArray = std::move(prepared);
   return ThePreviewBitmap2;
 }

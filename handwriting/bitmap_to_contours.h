@@ -89,6 +89,8 @@ class TBitmapToContours : public TProgressThreadEx {
   void ApplyThreshold();
   void SmoothImage();
   void BinariseImage();
+  // ApplyThreshold, then SmoothImage.
+  void ThresholdAndSmooth();
   void SmoothWithKernel(const int32_t* aKernel, int32_t aSize, int32_t aWeightSum);
   void ErodeOrDilate(int32_t aPasses);
   void GrowOrShrinkOnce(bool aGrow);

@@ -1,6 +1,8 @@
 // Internal: the parameter samples of the tracer's nearest-point march on a
-// quadratic. A march with the step 1 / D visits the samples 0, 0 + step,
-// (0 + step) + step, ... up to 1; each sample is kept with the weights of
+// quadratic, and the march itself over them.
+//
+// A march with the step 1 / D visits the samples 0, 0 + step,
+// (0 + step) + step, ... up to 1. Each sample is kept with the weights of
 // the curve's three points at it, so that the curve point
 // ((1 - t)^2 P0 + 2 t (1 - t) C) + t^2 P2 comes out exactly as computed
 // from t, without computing the weights again.
@@ -9,13 +11,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "fontdata/coordinate_point.h"
+
 namespace glyphtide {
 
 struct TQuadraticSamples {
-  // Each list holds Count samples and kPadding copies of the last one, so
-  // that blocks of kPadding + 1 samples can be read from any sample on.
-  static constexpr int32_t kPadding = 3;
-
   std::vector<double> T;      // the accumulated parameters
   std::vector<double> Start;  // (1 - t)^2
   std::vector<double> Mid;    // 2 t (1 - t)
@@ -25,6 +25,30 @@ struct TQuadraticSamples {
   // The samples of the step 1 / aDivisor, for aDivisor 1 .. 1000; built once
   // per thread and divisor.
   static const TQuadraticSamples& ForDivisor(int32_t aDivisor);
+};
+
+// The points of one quadratic at the samples, worked out in chunks as the
+// marches reach them. The buffers belong to the thread: one curve at a
+// time per thread.
+class TQuadraticCurveSamples {
+ public:
+  TQuadraticCurveSamples(const TQuadraticSamples& aSamples, const TCoordinatePoint& P0, const TCoordinatePoint& C,
+                         const TCoordinatePoint& P2);
+
+  // The march from sample aFrom on while the samples come closer to P: the
+  // index of the closest sample, -1 when none was taken, and its squared
+  // distance in aDistance (9999999 when none).
+  int32_t Nearest(const TCoordinatePoint& P, int32_t aFrom, double& aDistance);
+
+  static constexpr double kNoDistance = 9999999.0;
+
+ private:
+  // Works out the curve points at least up to aTo (at most all of them).
+  void Extend(int32_t aTo);
+
+  const TQuadraticSamples& fSamples;
+  TCoordinatePoint fP0, fC, fP2;
+  int32_t fComputed = 0;
 };
 
 }  // namespace glyphtide

@@ -19,7 +19,7 @@ namespace {
 constexpr double kMaxMeanError = 0.45;
 constexpr double kMaxError = 1.45;
 constexpr double kMaxRun = 500;
-constexpr double kNoDistance = 9999999.0;
+constexpr double kNoDistance = TQuadraticCurveSamples::kNoDistance;
 
 class TSpanPoints {
  public:
@@ -61,69 +61,6 @@ double SampleDivisor(const TCoordinatePoint& P0, const TCoordinatePoint& C, cons
 double SampleStep(const TCoordinatePoint& P0, const TCoordinatePoint& C, const TCoordinatePoint& P2) {
   return 1 / SampleDivisor(P0, C, P2);
 }
-
-// The points of one quadratic at the prepared samples, worked out in
-// chunks as the marches reach them, each exactly as the march computes it
-// from t. The march of MarchToNearest then only measures distances.
-class TCurveSamples {
- public:
-  TCurveSamples(const TQuadraticSamples& aSamples, const TCoordinatePoint& P0, const TCoordinatePoint& C,
-                const TCoordinatePoint& P2)
-      : fSamples(aSamples), fP0(P0), fC(C), fP2(P2) {
-    if (tX.size() < size_t(aSamples.Count)) {
-      tX.resize(size_t(aSamples.Count));
-      tY.resize(size_t(aSamples.Count));
-    }
-  }
-
-  // From sample aFrom on: the index of the closest sample, -1 when none
-  // was taken, and its squared distance in aDistance.
-  int32_t Nearest(const TCoordinatePoint& P, int32_t aFrom, double& aDistance) {
-    double best = kNoDistance;
-    int32_t bestIndex = -1;
-    for (int32_t i = aFrom; i < fSamples.Count;) {
-      if (i >= fComputed) Extend();
-      const double* x = tX.data();
-      const double* y = tY.data();
-      for (const int32_t computed = fComputed; i < computed; ++i) {
-        const double dx = P.X - x[i], dy = P.Y - y[i];
-        const double d = dx * dx + dy * dy;
-        if (!(d < best)) {
-          aDistance = best;
-          return bestIndex;
-        }
-        best = d;
-        bestIndex = i;
-      }
-    }
-    aDistance = best;
-    return bestIndex;
-  }
-
- private:
-  void Extend() {
-    constexpr int32_t kChunk = 32;
-    const int32_t to = std::min(fSamples.Count, fComputed + kChunk);
-    const double* start = fSamples.Start.data();
-    const double* mid = fSamples.Mid.data();
-    const double* end = fSamples.End.data();
-    double* x = tX.data();
-    double* y = tY.data();
-    for (int32_t i = fComputed; i < to; ++i) {
-      x[i] = start[i] * fP0.X + mid[i] * fC.X + end[i] * fP2.X;
-      y[i] = start[i] * fP0.Y + mid[i] * fC.Y + end[i] * fP2.Y;
-    }
-    fComputed = to;
-  }
-
-  static thread_local std::vector<double> tX, tY;
-
-  const TQuadraticSamples& fSamples;
-  TCoordinatePoint fP0, fC, fP2;
-  int32_t fComputed = 0;
-};
-
-thread_local std::vector<double> TCurveSamples::tX, TCurveSamples::tY;
 
 // From t forward while the samples come closer to P; t becomes the closest
 // sample, -1 when no sample was taken.
@@ -198,7 +135,7 @@ TSegmentFit TBitmapToContours::TFittingSpan::Measure(const TCoordinatePoint& C, 
   // The march starts at sample 0 and goes on from the sample it stopped
   // at, so it stays on the prepared samples until a march takes none.
   const bool prepared = divisor >= 1 && divisor <= 1000;
-  std::optional<TCurveSamples> curve;
+  std::optional<TQuadraticCurveSamples> curve;
   if (prepared) curve.emplace(TQuadraticSamples::ForDivisor(int32_t(divisor)), P0, C, P2);
   // Stopping once sum / denominator >= aBound, with a margin far above the
   // rounding of that division, so that it stops only where it would.

@@ -2,6 +2,8 @@
 // smoothing, growing and shrinking, the edge flags and the preview.
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "handwriting/bitmap_to_contours.h"
 
@@ -10,20 +12,6 @@ namespace glyphtide {
 namespace {
 
 constexpr int32_t kBackground = 255;
-
-// The corner bits of the edge flags and, per corner, the three pixels that
-// share it, as (dx, dy) offsets.
-struct TCornerTest {
-  int32_t Bit;
-  int32_t Offsets[3][2];
-};
-
-constexpr TCornerTest kCornerTests[4] = {
-    {2, {{-1, -1}, {-1, 0}, {0, -1}}},  // top-left: up-left, left, up
-    {8, {{0, -1}, {1, -1}, {1, 0}}},    // top-right: up, up-right, right
-    {32, {{0, 1}, {1, 1}, {1, 0}}},     // bottom-right: down, down-right, right
-    {128, {{-1, 0}, {-1, 1}, {0, 1}}},  // bottom-left: left, down-left, down
-};
 
 constexpr int32_t kKernel3[9] = {1, 2, 1, 2, 5, 2, 1, 2, 1};
 constexpr int32_t kKernel5[25] = {1, 2, 4, 2, 1, 2, 4, 6, 4, 2, 4, 6, 8, 6, 4, 2, 4, 6, 4, 2, 1, 2, 4, 2, 1};
@@ -44,14 +32,13 @@ void TBitmapToContours::LoadGreyValues(const TBitmap32& aBitmap) {
   TDynamicIntegerArray& grid = *TheDynamicIntegerArray;
   const int32_t width = std::min(grid.Rows(), aBitmap.Width());
   const int32_t height = std::min(grid.Columns(), aBitmap.Height());
-  const bool invert = FInvertBitmap;
+  // The inverted value 255 - grey is (A (255 - L)) >> 8.
+  const int32_t offset = FInvertBitmap ? 0 : 255, sign = FInvertBitmap ? 1 : -1;
   for (int32_t y = 0; y < height; ++y) {
     const TColor32* pixels = aBitmap.ScanLine(y);
     int32_t* cells = grid.ColumnCells(y);
-    for (int32_t x = 0; x < width; ++x) {
-      const int32_t grey = 255 - ((AlphaComponent(pixels[x]) * (255 - PixelLuminance(pixels[x]))) >> 8);
-      cells[x] = invert ? 255 - grey : grey;
-    }
+    for (int32_t x = 0; x < width; ++x)
+      cells[x] = offset + sign * ((int32_t(AlphaComponent(pixels[x])) * (255 - PixelLuminance(pixels[x]))) >> 8);
   }
 }
 
@@ -78,6 +65,23 @@ void TBitmapToContours::SmoothImage() {
     default:
       BinariseImage();
       break;
+  }
+}
+
+void TBitmapToContours::ThresholdAndSmooth() {
+  if (FSmoothFilter == 1 || FSmoothFilter == 2) {
+    ApplyThreshold();
+    SmoothImage();
+    return;
+  }
+  // Thresholding and binarising in one pass: grey values up to the
+  // threshold become 1, the others 0.
+  TDynamicIntegerArray& grid = *TheDynamicIntegerArray;
+  const int32_t threshold = FInvertBitmap ? 255 - FThreshold : FThreshold;
+  const int32_t width = grid.Rows(), height = grid.Columns();
+  for (int32_t y = 0; y < height; ++y) {
+    int32_t* cells = grid.ColumnCells(y);
+    for (int32_t x = 0; x < width; ++x) cells[x] = cells[x] > threshold ? 0 : 1;
   }
 }
 
@@ -138,31 +142,50 @@ void TBitmapToContours::GrowOrShrinkOnce(bool aGrow) {
   }
 }
 
-// A flag value keeps an ink cell at 1 or more and a background cell as it
-// is, so whether a neighbour is background (< 1) reads the same before and
-// after its own flags are in: the flags are computed in place.
+namespace {
+
+// 1 where the cell of image line aY is background (< 1), with the outside
+// of the grid (both ends of the line, lines above and below) background.
+void MarkBackground(const TDynamicIntegerArray& aGrid, int32_t aY, std::vector<uint8_t>& aBackground) {
+  const int32_t width = aGrid.Rows();
+  aBackground.assign(size_t(width) + 2, 1);
+  if (aY < 0 || aY >= aGrid.Columns()) return;
+  const int32_t* cells = aGrid.ColumnCells(aY);
+  for (int32_t x = 0; x < width; ++x) aBackground[size_t(x) + 1] = cells[x] < 1;
+}
+
+}  // namespace
+
+// A corner is on the boundary when one of the three pixels that share it
+// is background. A flag value keeps an ink cell at 1 or more and a
+// background cell as it is, so the background of a line reads the same
+// before and after its flags are in: the flags are computed in place, from
+// the background of the line and of the lines above and below.
 void TBitmapToContours::ComputeEdgeFlags() {
   TDynamicIntegerArray& grid = *TheDynamicIntegerArray;
   grid.SetAllowOutOfBoundingBox(true);
   grid.SetOutOfBoundingValue(0);
   const int32_t width = grid.Rows(), height = grid.Columns();
+  std::vector<uint8_t> above, line, below;
+  MarkBackground(grid, -1, above);
+  MarkBackground(grid, 0, line);
   for (int32_t y = 0; y < height; ++y) {
+    MarkBackground(grid, y + 1, below);
     int32_t* cells = grid.ColumnCells(y);
-    const bool innerRow = y > 0 && y < height - 1;
+    const uint8_t* u = above.data();
+    const uint8_t* m = line.data();
+    const uint8_t* d = below.data();
     for (int32_t x = 0; x < width; ++x) {
-      if (cells[x] <= 0) continue;
-      const bool inner = innerRow && x > 0 && x < width - 1;
-      const auto background = [&](const int32_t* aOffset) {
-        return (inner ? cells[x + aOffset[0] + ptrdiff_t(aOffset[1]) * width]
-                      : grid.GetValue(x + aOffset[0], y + aOffset[1])) < 1;
-      };
-      int32_t value = 1;
-      for (const TCornerTest& corner : kCornerTests) {
-        if (background(corner.Offsets[0]) || background(corner.Offsets[1]) || background(corner.Offsets[2]))
-          value += corner.Bit;
-      }
-      cells[x] = value;
+      // Index x + 1 of the background lines is the pixel x.
+      const int32_t topLeft = u[x] | m[x] | u[x + 1];
+      const int32_t topRight = u[x + 1] | u[x + 2] | m[x + 2];
+      const int32_t bottomRight = d[x + 1] | d[x + 2] | m[x + 2];
+      const int32_t bottomLeft = m[x] | d[x] | d[x + 1];
+      const int32_t flags = 1 + 2 * topLeft + 8 * topRight + 32 * bottomRight + 128 * bottomLeft;
+      cells[x] = cells[x] <= 0 ? cells[x] : flags;
     }
+    std::swap(above, line);
+    std::swap(line, below);
   }
 }
 

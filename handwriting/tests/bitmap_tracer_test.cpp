@@ -392,5 +392,19 @@ TEST(BitmapTracer, WorkerRunMatchesTheSynchronousRun) {
     EXPECT_EQ(PointsOf(*worker.Contours()[i]), PointsOf(*synchronous.Contours()[i]));
 }
 
+TEST(BitmapTracer, PreviewLeavesThePreparedGridAlone) {
+  TTestTracer tracer;
+  tracer.UseCellSettings();
+  tracer.ConversionBitmapOrg() = PictureWithBlock(20, 20, 5, 5, 15, 15, clBlack32);
+  tracer.Init();
+  tracer.SetErode(-20);  // the preview shows nothing left
+  EXPECT_EQ(RowsOf(tracer.PreviewContours())[10], "....................");
+  tracer.SetErode(0);
+  tracer.Start();
+  ASSERT_TRUE(tracer.WaitFor(10000));
+  ASSERT_EQ(tracer.Contours().Count(), 1);
+  EXPECT_EQ(PointsOf(*tracer.Contours()[0]), (TPoints{{5, 15}, {15, 15}, {15, 5}, {5, 5}}));
+}
+
 }  // namespace
 }  // namespace glyphtide

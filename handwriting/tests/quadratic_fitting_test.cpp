@@ -73,6 +73,9 @@ TEST(CornerMarking, MarksTheEndsOfStraightRuns) {
         {0, 2},
         {0, 1}},
        {0, 1, 8, 9, 10, 11}},
+      // No vertical run at all: the pass ends when it comes round to the
+      // start; the ends of the spike are marked by the horizontal pass.
+      {"spike on one vertical line", {{0, 0}, {0, 1}, {0, 2}, {0, 1}}, {0, 2}},
   };
   for (const auto& c : cases) {
     TTestTracer tracer;
