@@ -57,37 +57,6 @@ void TOutlineSegment::RemoveAt(int32_t aIndex) {
   if (size_t(aIndex) < fOrigin.size()) fOrigin.erase(fOrigin.begin() + aIndex);
 }
 
-bool TOutlineSegment::FitsOriginal(const TBezierQuadratic* aQuadratic, const TBezierCubic* aCubic, int32_t aFirst,
-                                   int32_t aLast, double aLimit) const {
-  if (!fOriginal || aFirst < 0 || aLast < 0) return true;
-  if (aFirst > aLast) std::swap(aFirst, aLast);
-  TContour run(fBezierCurve);
-  run.SetClosed(false);
-  for (int32_t k = aFirst; k <= aLast && k < fOriginal->Count(); ++k) run.AddCopy(*(*fOriginal)[k]);
-  if (run.Count() < 2) return true;
-  const auto near = [&](const TCoordinatePoint& aPoint) {
-    if (aQuadratic) return TIntersecting::FindNearestPointOnBezierMargin(*aQuadratic, aPoint, 0, 1, aLimit, {}).Found;
-    return TIntersecting::FindNearestPointOnBezierCubicMargin(*aCubic, aPoint, 0, 1, aLimit, {}).Found;
-  };
-  bool fits = true;
-  run.IterateSegments(
-      [&](TContourSegment& s, void*, bool& Abort) {
-        for (const double t : {0.0, 0.25, 0.5, 0.75}) {
-          TCoordinatePoint p = s.Point1();
-          if (s.SegmentType == stLine) p = TIntersecting::PointBetweenEx(s.Point1(), s.Point2(), t);
-          if (s.SegmentType == stQuadratic) p = QuadraticPointAt(s.ToBezierRecQuadratic(), t);
-          if (s.SegmentType == stCubic) p = CubicPointAt(s.ToBezierRecCubic(), t);
-          if (!near(p)) {
-            fits = false;
-            Abort = true;
-            return;
-          }
-        }
-      },
-      nullptr);
-  return fits;
-}
-
 bool TOutlineSegment::SimplifyQuadratic(double aTolerance, double aLimit) {
   bool changed = false;
   const auto origin = [&](int32_t i) { return size_t(i) < fOrigin.size() ? fOrigin[size_t(i)] : -1; };
@@ -101,7 +70,7 @@ bool TOutlineSegment::SimplifyQuadratic(double aTolerance, double aLimit) {
     const TJoinResult r = JoinQuadratics(c[0], c[1], c[2], c[3], c[4], true);
     if (!r.Found || !(aTolerance > r.Error)) continue;
     const TBezierQuadratic joined = {c[0], r.Control1, c[4]};
-    if (!FitsOriginal(&joined, nullptr, origin(i), origin(i + 4), aLimit)) continue;
+    if (fOriginal && !fOriginal->Fits(joined, origin(i), origin(i + 4), aLimit)) continue;
     P[1]->Coordinate = r.Control1;
     RemoveAt(i + 3);
     RemoveAt(i + 2);
@@ -122,7 +91,8 @@ bool TOutlineSegment::SimplifyCubic(double aTolerance, double aLimit) {
     if (on(0) && !on(1) && !on(2) && on(3) && !on(4) && !on(5) && on(6) && !IsExtremeBetween(c(0), c(3), c(6))) {
       const TJoinResult r = JoinCubics(c(0), c(1), c(2), c(3), c(4), c(5), c(6), false, aTolerance);
       const TBezierCubic joined = {c(0), r.Control1, r.Control2, c(6)};
-      if (r.Found && aTolerance >= r.Error && FitsOriginal(nullptr, &joined, origin(i), origin(i + 6), aLimit)) {
+      if (r.Found && aTolerance >= r.Error &&
+          (!fOriginal || fOriginal->Fits(joined, origin(i), origin(i + 6), aLimit))) {
         P[1]->Coordinate = r.Control1;
         P[2]->Coordinate = r.Control2;
         P[1]->MarkReal();
@@ -163,8 +133,7 @@ void TOutlineSegment::OptimizeSegment(double aTolerance) {
   const double tolerance = aTolerance > 0.25 ? std::min(aTolerance, 500.0) : 0.25;
   TOutlineSegment work(fBezierCurve);
   work.Assign(*this);
-  work.fOriginal = std::make_unique<TContour>(fBezierCurve);
-  work.fOriginal->Assign(Points);
+  work.fOriginal = std::make_unique<TOriginalOutline>(Points);
   work.fOrigin.resize(size_t(Points.Count()));
   for (int32_t k = 0; k < Points.Count(); ++k) work.fOrigin[size_t(k)] = k;
   work.Points.Reverse();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geometry/contour.h"
+#include "geometry/original_outline.h"
 
 namespace glyphtide {
 
@@ -41,13 +42,11 @@ class TOutlineSegment {
   bool SimplifyOnce(double aTolerance, double aLimit);
   bool SimplifyQuadratic(double aTolerance, double aLimit);
   bool SimplifyCubic(double aTolerance, double aLimit);
-  bool FitsOriginal(const TBezierQuadratic* aQuadratic, const TBezierCubic* aCubic, int32_t aFirst, int32_t aLast,
-                    double aLimit) const;
   void RemoveAt(int32_t aIndex);
   void Clean();
 
   // The segment before simplification and, per point of Points, its index there.
-  std::unique_ptr<TContour> fOriginal;
+  std::unique_ptr<TOriginalOutline> fOriginal;
   std::vector<int32_t> fOrigin;
 };
 

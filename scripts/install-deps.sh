@@ -12,10 +12,14 @@ packages=(
   zlib1g-dev libtiff-dev libpng-dev libjpeg62-turbo-dev libgif-dev libpugixml-dev
   # character data and fonts packed or read at build and test time
   unicode-data fonts-dejavu-core
+  # a font with cubic outlines for the quadratic-conversion benchmark
+  fonts-freefont-otf
   # locales for the locale-independence tests
   locales
   # test oracles
   python3 python3-fonttools python3-pil python3-numpy
+  # tracing comparison of the trace_cells benchmark
+  potrace
 )
 
 missing=()
