@@ -95,14 +95,24 @@ bool TOriginalOutline::FitsPolyline(const std::vector<TCoordinatePoint>& aPolyli
 }
 
 bool TOriginalOutline::Fits(const TBezierQuadratic& aCurve, int32_t aFirst, int32_t aLast, double aLimit) const {
-  const double bend = 2 * Length(aCurve.PointA - 2 * aCurve.PointB + aCurve.PointC);
-  return FitsPolyline(Flatten([&](double t) { return QuadraticPointAt(aCurve, t); }, bend), aFirst, aLast, aLimit);
+  return Fits(std::vector<TBezierQuadratic>{aCurve}, aFirst, aLast, aLimit);
 }
 
 bool TOriginalOutline::Fits(const TBezierCubic& aCurve, int32_t aFirst, int32_t aLast, double aLimit) const {
   const double bend = 6 * std::fmax(Length(aCurve.PointA - 2 * aCurve.PointB + aCurve.PointC),
                                     Length(aCurve.PointB - 2 * aCurve.PointC + aCurve.PointD));
   return FitsPolyline(Flatten([&](double t) { return CubicPointAt(aCurve, t); }, bend), aFirst, aLast, aLimit);
+}
+
+bool TOriginalOutline::Fits(const std::vector<TBezierQuadratic>& aPieces, int32_t aFirst, int32_t aLast,
+                            double aLimit) const {
+  std::vector<TCoordinatePoint> polyline;
+  for (const TBezierQuadratic& piece : aPieces) {
+    const std::vector<TCoordinatePoint> part = Flatten([&](double t) { return QuadraticPointAt(piece, t); },
+                                                       2 * Length(piece.PointA - 2 * piece.PointB + piece.PointC));
+    polyline.insert(polyline.end(), part.begin() + (polyline.empty() ? 0 : 1), part.end());
+  }
+  return FitsPolyline(polyline, aFirst, aLast, aLimit);
 }
 
 }  // namespace glyphtide

@@ -19,6 +19,8 @@ class TOriginalOutline {
   // order) lies within aLimit of the curve.
   bool Fits(const TBezierQuadratic& aCurve, int32_t aFirst, int32_t aLast, double aLimit) const;
   bool Fits(const TBezierCubic& aCurve, int32_t aFirst, int32_t aLast, double aLimit) const;
+  // The same for consecutive quadratic pieces.
+  bool Fits(const std::vector<TBezierQuadratic>& aPieces, int32_t aFirst, int32_t aLast, double aLimit) const;
 
  private:
   bool FitsPolyline(const std::vector<TCoordinatePoint>& aPolyline, int32_t aFirst, int32_t aLast, double aLimit) const;

@@ -34,7 +34,7 @@ void TOutlineSegment::Assign(const TOutlineSegment& aOutlineSegment) {
   if (&aOutlineSegment == this) return;
   fBezierCurve = aOutlineSegment.fBezierCurve;
   Points.Assign(aOutlineSegment.Points);
-  fOriginal.reset();
+  fOriginal = nullptr;
   fOrigin.clear();
 }
 
@@ -111,18 +111,30 @@ bool TOutlineSegment::SimplifyOnce(double aTolerance, double aLimit) {
   return fBezierCurve == bcQuadraticTTF ? SimplifyQuadratic(aTolerance, aLimit) : SimplifyCubic(aTolerance, aLimit);
 }
 
-void TOutlineSegment::Clean() {
+void TOutlineSegment::Clean(const TOriginalOutline& aOriginal, double aLimit) {
   if (fBezierCurve != bcQuadraticTTF) return;
+  // The points of a segment that was not simplified are the original ones.
+  const auto origin = [&](int32_t i) { return fOrigin.empty() ? i : fOrigin[size_t(i)]; };
+  const auto at = [&](int32_t i) { return Points[i]->Coordinate; };
   for (int32_t n = Points.Count() - 2; n >= 1; --n) {
     const TTrueTypePoint *before = Points[n - 1], *point = Points[n], *after = Points[n + 1];
-    if (!point->OnCurve && before->OnCurve && after->OnCurve &&
-        CoordinateDistance(point->Coordinate, CoordinateMidPoint(before->Coordinate, after->Coordinate)) < 0.75)
+    if (point->OnCurve || !before->OnCurve || !after->OnCurve) continue;
+    const TCoordinatePoint middle = CoordinateMidPoint(before->Coordinate, after->Coordinate);
+    if (CoordinateDistance(point->Coordinate, middle) < 0.75 &&
+        aOriginal.Fits(TBezierQuadratic{at(n - 1), middle, at(n + 1)}, origin(n - 1), origin(n + 1), aLimit))
       RemoveAt(n);
   }
   for (int32_t n = Points.Count() - 2; n >= 1; --n) {
-    if (TIntersecting::IsRedundantOnBetweenOffs(*Points.RealPoint(n - 2), *Points.RealPoint(n - 1), *Points[n],
-                                                *Points.RealPoint(n + 1), *Points.RealPoint(n + 2)))
-      RemoveAt(n);
+    if (!TIntersecting::IsRedundantOnBetweenOffs(*Points.RealPoint(n - 2), *Points.RealPoint(n - 1), *Points[n],
+                                                 *Points.RealPoint(n + 1), *Points.RealPoint(n + 2)))
+      continue;
+    // Without the point the two pieces meet at the implied midpoint of the controls.
+    const bool startOn = Points[n - 2]->OnCurve, endOn = Points[n + 2]->OnCurve;
+    const TCoordinatePoint start = startOn ? at(n - 2) : CoordinateMidPoint(at(n - 2), at(n - 1));
+    const TCoordinatePoint end = endOn ? at(n + 2) : CoordinateMidPoint(at(n + 1), at(n + 2));
+    const TCoordinatePoint middle = CoordinateMidPoint(at(n - 1), at(n + 1));
+    const std::vector<TBezierQuadratic> pieces = {{start, at(n - 1), middle}, {middle, at(n + 1), end}};
+    if (aOriginal.Fits(pieces, origin(n - 2), origin(endOn ? n + 2 : n + 1), aLimit)) RemoveAt(n);
   }
 }
 
@@ -133,7 +145,8 @@ void TOutlineSegment::OptimizeSegment(double aTolerance) {
   const double tolerance = aTolerance > 0.25 ? std::min(aTolerance, 500.0) : 0.25;
   TOutlineSegment work(fBezierCurve);
   work.Assign(*this);
-  work.fOriginal = std::make_unique<TOriginalOutline>(Points);
+  const TOriginalOutline original(Points);
+  work.fOriginal = &original;
   work.fOrigin.resize(size_t(Points.Count()));
   for (int32_t k = 0; k < Points.Count(); ++k) work.fOrigin[size_t(k)] = k;
   work.Points.Reverse();
@@ -142,8 +155,9 @@ void TOutlineSegment::OptimizeSegment(double aTolerance) {
   work.Points.Reverse();
   std::reverse(work.fOrigin.begin(), work.fOrigin.end());
   if (changed) work.SimplifyOnce(tolerance / 2, tolerance);
-  work.Clean();
-  Clean();
+  work.Clean(original, tolerance);
+  Clean(original, tolerance);
+  work.fOriginal = nullptr;
   if (work.Points.Count() < Points.Count()) Assign(work);
 }
 

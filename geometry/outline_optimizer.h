@@ -43,10 +43,14 @@ class TOutlineSegment {
   bool SimplifyQuadratic(double aTolerance, double aLimit);
   bool SimplifyCubic(double aTolerance, double aLimit);
   void RemoveAt(int32_t aIndex);
-  void Clean();
+  // Straightens nearly straight pieces and drops redundant on-curve points
+  // between control points, each only while the outline stays within
+  // aLimit of aOriginal.
+  void Clean(const TOriginalOutline& aOriginal, double aLimit);
 
-  // The segment before simplification and, per point of Points, its index there.
-  std::unique_ptr<TOriginalOutline> fOriginal;
+  // During OptimizeSegment: the segment before simplification (not owned)
+  // and, per point of Points, its index there.
+  const TOriginalOutline* fOriginal = nullptr;
   std::vector<int32_t> fOrigin;
 };
 

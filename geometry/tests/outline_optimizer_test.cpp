@@ -4,7 +4,9 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <sstream>
 
+#include "geometry/cubic_to_quadratic.h"
 #include "geometry/curve_joining.h"
 #include "geometry/outline_optimizer.h"
 #include "geometry/tests/geometry_test_support.h"
@@ -85,6 +87,85 @@ TEST(OptimizeContour, DenseOutlinesLosePointsAndKeepTheirShape) {
       if ((*contour)[i]->OnCurve && contour->GetSegmentAt(i).SegmentType == stUndefined) ++undefined;
     EXPECT_EQ(undefined, 0);
   }
+}
+
+// Contours of glyphs rendered at 300 pixels to the em and traced by potrace
+// without curve optimisation, in font units (1000 to the em).
+std::vector<std::unique_ptr<TContour>> PotraceContours(const std::string& aCharacters) {
+  std::string output;
+  const int code = testing::RunPython(R"(
+import subprocess, sys, tempfile, os
+import xml.etree.ElementTree as ET
+from PIL import Image, ImageDraw, ImageFont
+from fontTools.pens.recordingPen import RecordingPen
+from fontTools.svgLib.path import parse_path
+font = ImageFont.truetype('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf', 300)
+for ch in ')" + aCharacters + R"(':
+  img = Image.new('1', (450, 450), 1)
+  ImageDraw.Draw(img).text((75, 0), ch, font=font, fill=0)
+  with tempfile.TemporaryDirectory() as tmp:
+    pbm = os.path.join(tmp, 'g.pbm')
+    img.save(pbm)
+    svg = subprocess.run(['potrace', '-b', 'svg', '-n', '-o', '-', pbm], capture_output=True, check=True).stdout
+  for path in ET.fromstring(svg).iter('{http://www.w3.org/2000/svg}path'):
+    pen = RecordingPen()
+    parse_path(path.get('d'), pen)
+    for op, args in pen.value:
+      if op == 'moveTo': print('C'); print(*args[0], 1)
+      elif op == 'lineTo': print(*args[0], 1)
+      elif op == 'curveTo': print(*args[0], 0); print(*args[1], 0); print(*args[2], 1)
+)",
+                                      output);
+  EXPECT_EQ(code, 0) << output;
+  std::vector<std::unique_ptr<TContour>> contours;
+  std::istringstream lines(output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line == "C") {
+      contours.push_back(std::make_unique<TContour>(bcCubicCFF));
+      continue;
+    }
+    double x, y;
+    int on;
+    if (contours.empty() || std::sscanf(line.c_str(), "%lf %lf %d", &x, &y, &on) != 3) continue;
+    contours.back()->AddNewPointDouble(x / 3, y / 3, on != 0);
+  }
+  for (auto& contour : contours) contour->DeleteLastPointIfEqualToFirst();
+  return contours;
+}
+
+TEST(OptimizeContour, PotraceOutlinesOfGlyphs) {
+  const auto contours = PotraceContours("gS&");
+  ASSERT_GE(contours.size(), size_t{4});
+  int32_t before = 0, after = 0;
+  for (const auto& traced : contours) {
+    for (const TBezierCurve kind : {bcCubicCFF, bcQuadraticTTF}) {
+      // The quadratic form is the traced outline converted within 0.1.
+      TContour old(kind);
+      if (kind == bcCubicCFF) {
+        old.Assign(*traced);
+      } else {
+        traced->IterateSegments(
+            [&](TContourSegment& s, void*, bool&) {
+              if (s.SegmentType == stCubic)
+                ApproximateCubicWithQuadratics(old, s.ToBezierRecCubic(), 0.1);
+              else if (s.SegmentType == stLine)
+                old.AddNewCoordinatePoint(s.Point1(), true);
+            },
+            nullptr);
+      }
+      TContour simplified(kind);
+      simplified.Assign(old);
+      simplified.OptimizeContour(0.5, false);
+      before += old.Count();
+      after += simplified.Count();
+      EXPECT_LE(LargestDistance(SampleOutline(old, 16), SampleOutline(simplified, 64)), 0.5 + kCleanupAllowance)
+          << (kind == bcCubicCFF ? "cubic " : "quadratic ") << old.Count() << " " << simplified.Count();
+    }
+  }
+  EXPECT_LT(after, before * 3 / 4);
+  RecordProperty("points_before", before);
+  RecordProperty("points_after", after);
 }
 
 TEST(OptimizeContour, LargerToleranceDropsMorePoints) {
@@ -179,11 +260,12 @@ TEST(OptimizeSegment, ToleranceBelowAQuarterWorksAsAQuarter) {
   auto segment = PushedQuadraticHalves(0.2);
   segment->OptimizeSegment(0);  // works as 0.25: joined
   EXPECT_EQ(segment->Points.Count(), 3);
-  // A deviation of 0.3 is beyond 0.25: the pieces stay (the cleaning turns
-  // the joint into an implied point), and a tolerance of 0.35 joins them.
+  // A deviation of 0.3 is beyond 0.25: the pieces stay, and the cleaning
+  // may not make the joint an implied point either; a tolerance of 0.35
+  // joins them.
   auto pushed = PushedQuadraticHalves(0.3);
   pushed->OptimizeSegment(0);
-  EXPECT_EQ(pushed->Points.Count(), 4);
+  EXPECT_EQ(pushed->Points.Count(), 5);
   auto wider = PushedQuadraticHalves(0.3);
   wider->OptimizeSegment(0.35);
   EXPECT_EQ(wider->Points.Count(), 3);
