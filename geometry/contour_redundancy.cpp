@@ -8,6 +8,7 @@
 #include "geometry/contour.h"
 #include "geometry/contour_visitors.h"
 #include "geometry/intersecting.h"
+#include "geometry/redundant_points.h"
 #include "outline/point_selection.h"
 
 namespace glyphtide {
@@ -19,6 +20,7 @@ struct TAllowances {
   bool OffCurveDiagonals;
   double MaximumOnCurveDistance;
   double MaximumOffCurveDistance;
+  bool RoundedPositions;
 };
 
 bool SameRounded(const TTrueTypePoint& a, const TTrueTypePoint& b) {
@@ -26,15 +28,21 @@ bool SameRounded(const TTrueTypePoint& a, const TTrueTypePoint& b) {
          RoundToInt(a.Coordinate.Y) == RoundToInt(b.Coordinate.Y);
 }
 
+TCoordinatePoint Position(const TTrueTypePoint& aPoint, bool aRounded) {
+  return aRounded ? TIntersecting::RoundPoint(aPoint.Coordinate) : aPoint.Coordinate;
+}
+
 // Every point strictly between i1 and i2 lies on the line through their
-// rounded positions, within 0.01 or within the allowance of its kind.
+// rounded positions, within 0.01 or within the allowance of its kind; a
+// point counts by the nearer of its rounded and its own position. Without
+// RoundedPositions only the coordinates themselves count.
 bool PointsBetweenOnLine(const TContour& aContour, int32_t i1, int32_t i2, const TAllowances& aAllowances) {
   if (i1 == i2 || aContour.NextIndex(i1) == i2) return true;
-  const TLineDouble line = {TIntersecting::RoundPoint(aContour[i1]->Coordinate),
-                            TIntersecting::RoundPoint(aContour[i2]->Coordinate)};
+  const bool rounded = aAllowances.RoundedPositions;
+  const TLineDouble line = {Position(*aContour[i1], rounded), Position(*aContour[i2], rounded)};
   for (int32_t q = aContour.NextIndex(i1); q != i2; q = aContour.NextIndex(q)) {
     const TTrueTypePoint& point = *aContour[q];
-    const double d = std::fmin(TIntersecting::DistancePointToLine(TIntersecting::RoundPoint(point.Coordinate), line),
+    const double d = std::fmin(TIntersecting::DistancePointToLine(Position(point, rounded), line),
                                TIntersecting::DistancePointToLine(point.Coordinate, line));
     const bool onLine = d < 0.01 ||
                         (point.OnCurve && aAllowances.OnCurveDiagonals && d <= aAllowances.MaximumOnCurveDistance) ||
@@ -131,36 +139,79 @@ int32_t TContour::NextOnCurveIndex(int32_t aIndex) const {
   return -1;
 }
 
-TRedundantRun TContour::FindRedundantRun(int32_t aStart, int32_t aStop, bool AllowOnCurveDiagonals,
-                                         bool AllowOffCurveDiagonals, double TheMaximumRedundantOnCurvePointDistance,
-                                         double TheMaximumRedundantOffCurvePointDistance) const {
-  const TAllowances allowances = {AllowOnCurveDiagonals, AllowOffCurveDiagonals,
-                                  TheMaximumRedundantOnCurvePointDistance, TheMaximumRedundantOffCurvePointDistance};
+namespace {
+
+TRedundantRun FindRun(const TContour& aContour, int32_t aStart, int32_t aStop, const TAllowances& aAllowances) {
   TRedundantRun run;
   run.Reset();
   run.StartIndex = run.EndIndex = aStart;
-  const int32_t i1 = NextOnCurveIndex(aStart);
+  const int32_t i1 = aContour.NextOnCurveIndex(aStart);
   if (i1 < 0) {
     run.ReachedStop = true;
     return run;
   }
   run.StartIndex = i1;
-  int32_t i2 = NextOnCurveIndex(int32_t(RealIndexOf(int64_t{aStart} + 1)));
+  int32_t i2 = aContour.NextOnCurveIndex(aContour.RealIndexOf(int64_t{aStart} + 1));
   run.EndIndex = i2;
   if (i2 == aStop) run.ReachedStop = true;
   if (i1 == i2) return run;
-  if (PointsBetweenOnLine(*this, i1, i2, allowances)) {
+  if (PointsBetweenOnLine(aContour, i1, i2, aAllowances)) {
     run.Found = true;
     while (true) {
       run.EndIndex = i2;
       if (i2 == aStop) run.ReachedStop = true;
-      i2 = NextOnCurveIndex(NextIndex(i2));
-      if (i2 == i1 || !PointsBetweenOnLine(*this, i1, i2, allowances)) break;
+      i2 = aContour.NextOnCurveIndex(aContour.NextIndex(i2));
+      if (i2 == i1 || !PointsBetweenOnLine(aContour, i1, i2, aAllowances)) break;
     }
   }
   run.SameRoundedEnds =
-      TIntersecting::SameRoundedPoint(Items(run.StartIndex)->Coordinate, Items(run.EndIndex)->Coordinate);
+      TIntersecting::SameRoundedPoint(aContour[run.StartIndex]->Coordinate, aContour[run.EndIndex]->Coordinate);
   return run;
+}
+
+// The redundant points of the contour into aRedundantPoints; true when there is one.
+bool CollectRedundantPoints(const TContour& aContour, int32_t aContourIndex, TPointSelection* aRedundantPoints,
+                            const TAllowances& aAllowances) {
+  bool result = false;
+  TRedundantRun run = FindRun(aContour, 0, -1, aAllowances);
+  const int32_t stop = run.EndIndex;
+  // Every step moves on by at least one on-curve point, so the stop comes
+  // within Count steps; the bound only guards against a walk that never
+  // meets it.
+  for (int32_t steps = 0; steps <= aContour.Count() + 1; ++steps) {
+    run = FindRun(aContour, run.EndIndex, stop, aAllowances);
+    if (run.Found && run.StartIndex != run.EndIndex) {
+      for (int32_t idx = run.StartIndex; idx != run.EndIndex; idx = aContour.NextIndex(idx)) {
+        if (idx == run.StartIndex && !run.SameRoundedEnds) continue;
+        result = true;
+        if (aRedundantPoints) aRedundantPoints->AddSelection(aContourIndex, idx);
+      }
+    }
+    if (run.ReachedStop) break;
+  }
+  return result;
+}
+
+}  // namespace
+
+bool DeleteRedundantPointsUnrounded(TContour& aContour, double aMaximumOnCurveDistance,
+                                    double aMaximumOffCurveDistance) {
+  if (aContour.Count() <= 2) return false;
+  TPointSelection redundant;
+  CollectRedundantPoints(aContour, -1, &redundant,
+                         {true, true, aMaximumOnCurveDistance, aMaximumOffCurveDistance, false});
+  redundant.SortByIndex();
+  for (int32_t k = redundant.Count() - 1; k >= 0 && aContour.Count() > 1; --k)
+    aContour.Delete(redundant.Items(k).PointIndex);
+  return redundant.Count() > 0;
+}
+
+TRedundantRun TContour::FindRedundantRun(int32_t aStart, int32_t aStop, bool AllowOnCurveDiagonals,
+                                         bool AllowOffCurveDiagonals, double TheMaximumRedundantOnCurvePointDistance,
+                                         double TheMaximumRedundantOffCurvePointDistance) const {
+  return FindRun(*this, aStart, aStop,
+                 {AllowOnCurveDiagonals, AllowOffCurveDiagonals, TheMaximumRedundantOnCurvePointDistance,
+                  TheMaximumRedundantOffCurvePointDistance, true});
 }
 
 bool TContour::CheckRedundantPoints(int32_t TheContourIndex, TPointSelection* aRedundantPoints,
@@ -168,27 +219,10 @@ bool TContour::CheckRedundantPoints(int32_t TheContourIndex, TPointSelection* aR
                                     bool AllowOffCurveDiagonals, double TheMaximumRedundantOnCurvePointDistance,
                                     double TheMaximumRedundantOffCurvePointDistance) const {
   if (Count() <= 2) return false;
-  const auto find = [&](int32_t aStart, int32_t aStop) {
-    return FindRedundantRun(aStart, aStop, AllowOnCurveDiagonals, AllowOffCurveDiagonals,
-                            TheMaximumRedundantOnCurvePointDistance, TheMaximumRedundantOffCurvePointDistance);
-  };
-  bool result = false;
-  TRedundantRun run = find(0, -1);
-  const int32_t stop = run.EndIndex;
-  // Every step moves on by at least one on-curve point, so the stop comes
-  // within Count steps; the bound only guards against a walk that never
-  // meets it.
-  for (int32_t steps = 0; steps <= Count() + 1; ++steps) {
-    run = find(run.EndIndex, stop);
-    if (run.Found && run.StartIndex != run.EndIndex) {
-      for (int32_t idx = run.StartIndex; idx != run.EndIndex; idx = NextIndex(idx)) {
-        if (idx == run.StartIndex && !run.SameRoundedEnds) continue;
-        result = true;
-        if (aRedundantPoints) aRedundantPoints->AddSelection(TheContourIndex, idx);
-      }
-    }
-    if (run.ReachedStop) break;
-  }
+  const bool result =
+      CollectRedundantPoints(*this, TheContourIndex, aRedundantPoints,
+                             {AllowOnCurveDiagonals, AllowOffCurveDiagonals, TheMaximumRedundantOnCurvePointDistance,
+                              TheMaximumRedundantOffCurvePointDistance, true});
   TContourIterationCheckRedundantPointsCubic visitor;
   visitor.ContourIndex = TheContourIndex;
   visitor.SuspiciousPoints = aSuspiciousPoints;

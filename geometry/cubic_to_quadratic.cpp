@@ -101,21 +101,50 @@ void ApproximatePiece(TContour& aContour, const TBezierCubic& aCubic, double aTo
   splitAt(0.5);
 }
 
+double SquaredDistance(const TCoordinatePoint& a, const TCoordinatePoint& b) {
+  const double dx = a.X - b.X, dy = a.Y - b.Y;
+  return dx * dx + dy * dy;
+}
+
+// The distance from aPoint to the cubic, found by sampling and refining
+// around the best sample; a sample within aEnough ends the search early,
+// since the caller only needs to know that the distance is no larger.
+double DistanceToCubic(const TBezierCubic& aCubic, const TCoordinatePoint& aPoint, double aEnough) {
+  constexpr int kSamples = 40;
+  const double enough = aEnough * aEnough;
+  double from = 0, to = 1, best = INFINITY, bestT = 0;
+  for (int level = 0; level < 3; ++level) {
+    const double step = (to - from) / kSamples;
+    for (int k = 0; k <= kSamples; ++k) {
+      const double t = from + k * step;
+      const double d = SquaredDistance(CubicPointAt(aCubic, t), aPoint);
+      if (d < best) {
+        best = d;
+        bestT = t;
+        if (best <= enough) return std::sqrt(best);
+      }
+    }
+    from = std::fmax(0, bestT - step);
+    to = std::fmin(1, bestT + step);
+  }
+  return std::sqrt(best);
+}
+
 // The other way round: how far the quadratic strays from the cubic at its
 // quarter points and at its vertex, where a quadratic that cuts a tight turn
 // of the cubic short (or overshoots it) is farthest away.
-double OvershootError(const TBezierQuadratic& aQuadratic, const TBezierCubic& aCubic, double aTolerance) {
+double OvershootError(const TBezierQuadratic& aQuadratic, const TBezierCubic& aCubic, double aTolerance,
+                      double aError) {
   const TCoordinatePoint a = aQuadratic.PointB - aQuadratic.PointA;
   const TCoordinatePoint b = aQuadratic.PointA - 2 * aQuadratic.PointB + aQuadratic.PointC;
   const double bb = b.X * b.X + b.Y * b.Y;
   const double vertex = bb > 1e-12 ? -(a.X * b.X + a.Y * b.Y) / bb : 0.5;
-  double error = 0;
+  double error = aError;
   for (const double t : {0.25, 0.5, 0.75, vertex}) {
     if (t <= 0 || t >= 1) continue;
-    const TNearestPointOnBezierCubicResult nearest = TIntersecting::FindNearestPointOnBezierCubicMargin(
-        aCubic, QuadraticPointAt(aQuadratic, t), 0, 1, aTolerance, {});
-    if (!nearest.Found) return kMissedError;
-    error = std::fmax(error, nearest.Distance);
+    const double d = DistanceToCubic(aCubic, QuadraticPointAt(aQuadratic, t), error);
+    if (!(d <= aTolerance)) return kMissedError;
+    error = std::fmax(error, d);
   }
   return error;
 }
@@ -135,7 +164,7 @@ double QuadraticFitError(const TBezierQuadratic& aQuadratic, const TBezierCubic&
       error = nearest.Found ? std::fmax(error, nearest.Distance) : kMissedError;
     }
   }
-  if (error < aTolerance) error = std::fmax(error, OvershootError(aQuadratic, aCubic, aTolerance));
+  if (error < aTolerance) error = OvershootError(aQuadratic, aCubic, aTolerance, error);
   return error;
 }
 

@@ -13,6 +13,8 @@ packages=(
   libcurl4-openssl-dev
   # character data and fonts packed or read at build and test time
   unicode-data fonts-dejavu-core
+  # a font with cubic outlines for the quadratic-conversion benchmark
+  fonts-freefont-otf
   # locales for the locale-independence tests
   locales
   # test oracles
