@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-namespace glyphtide {
+#include "fontdata/color_functions.h"
 
-using TColor = int32_t;
+namespace glyphtide {
 
 struct TColorRGB {
   uint8_t Red = 0;
