@@ -8,6 +8,7 @@ set(GLYPHTIDE_UNICODE_DIR /usr/share/unicode CACHE PATH "Unicode character datab
 # The Unicode version the character data and its tests are pinned to
 # (Debian 12's unicode-data 15.0.0-1).
 set(GLYPHTIDE_UNICODE_VERSION 15.0.0)
+set(GLYPHTIDE_AGLFN_FILE /usr/share/aglfn/aglfn.txt CACHE FILEPATH "Adobe Glyph List For New Fonts (Debian aglfn)")
 file(STRINGS ${GLYPHTIDE_UNICODE_DIR}/Scripts.txt unicode_header LIMIT_COUNT 1)
 if(NOT unicode_header STREQUAL "# Scripts-${GLYPHTIDE_UNICODE_VERSION}.txt")
   message(WARNING "${GLYPHTIDE_UNICODE_DIR} holds \"${unicode_header}\", not Unicode ${GLYPHTIDE_UNICODE_VERSION}")
@@ -37,7 +38,10 @@ add_custom_command(
           single:riArabicShaping=${GLYPHTIDE_UNICODE_DIR}/ArabicShaping.txt
           single:riOmpl=${GLYPHTIDE_UNICODE_DIR}/BidiMirroring.txt
           group:qvcrgiCodepages=${resources_out}/codepages
+          single:qvcRIAGLFN=${GLYPHTIDE_AGLFN_FILE}
+          single:riLegacyGlyphNames=${CMAKE_SOURCE_DIR}/resources/glyphnameslegacy.dat
   DEPENDS ${CMAKE_SOURCE_DIR}/resources/pack_resources.py ${codepages_stamp} ${unicode_paths}
+          ${GLYPHTIDE_AGLFN_FILE} ${CMAKE_SOURCE_DIR}/resources/glyphnameslegacy.dat
   COMMENT "Packing embedded resources"
   VERBATIM)
 

@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "fontdata/unicode_scalar.h"
 #include "foundation/value_formatting.h"
 
 namespace glyphtide {
 
 namespace {
-
-bool IsUnicodeScalarValue(int64_t aValue) {
-  return (aValue >= 0 && aValue <= 0xD7FF) || (aValue >= 0xE000 && aValue <= 0x10FFFF);
-}
 
 // Blanks separate items; line breaks and tabs count as blanks.
 bool IsBlank(char16_t c) { return c <= u' '; }

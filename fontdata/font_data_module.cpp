@@ -5,6 +5,7 @@
 
 #include "fontdata/code_pages.h"
 #include "fontdata/embedded_resources.h"
+#include "fontdata/glyph_name_derivation.h"
 #include "foundation/system_utils.h"
 
 namespace glyphtide {
@@ -44,6 +45,15 @@ void LoadCharacterData(TList& aList, const std::filesystem::path& aUnicodeFolder
   aList.LoadFromStream(data);
 }
 
+// A glyph-name file among the data files (the per-user copy before the
+// installed one); empty when there is none.
+std::filesystem::path FindGlyphNameFile(const char* aFileName) {
+  std::filesystem::path file;
+  if (!TSystemUtils::GetBestDataPath({}, aFileName, file)) return {};
+  std::error_code error;
+  return std::filesystem::is_regular_file(file, error) ? file : std::filesystem::path();
+}
+
 }  // namespace
 
 TdmGlobalNon::TdmGlobalNon()
@@ -52,9 +62,13 @@ TdmGlobalNon::TdmGlobalNon()
       fScripts(std::make_unique<TUnicodeScripts>()),
       fNames(std::make_unique<TUnicodeNames>()),
       fBlocks(std::make_unique<TUnicodeBlocks>()),
-      fPlanes(std::make_unique<TUnicodePlanes>()) {
-  for (TqvcResourceInline* resource : {static_cast<TqvcResourceInline*>(&fqvcrgiCodepages), &friOmpl, &friUnicode,
-                                       &friScripts, &friBlocks, &friArabicShaping}) {
+      fPlanes(std::make_unique<TUnicodePlanes>()),
+      fGlyphList(std::make_unique<TGlyphNames>()),
+      fLegacyGlyphNames(std::make_unique<TLegacyGlyphNameList>()),
+      fDerivedGlyphNames(std::make_unique<TGlyphNames>()) {
+  for (TqvcResourceInline* resource :
+       {static_cast<TqvcResourceInline*>(&fqvcrgiCodepages), &friOmpl, &friUnicode, &friScripts, &friBlocks,
+        &friArabicShaping, &fqvcRIAGLFN, &friLegacyGlyphNames}) {
     LoadEmbeddedResource(*resource, resource->Name());
   }
   SetCodePageArchive(&fqvcrgiCodepages);
@@ -62,6 +76,9 @@ TdmGlobalNon::TdmGlobalNon()
 
 TdmGlobalNon::~TdmGlobalNon() {
   if (CodePageArchive() == &fqvcrgiCodepages) SetCodePageArchive(nullptr);
+  fDerivedGlyphNames.reset();
+  fLegacyGlyphNames.reset();
+  fGlyphList.reset();
   fPlanes.reset();
   fBlocks.reset();
   fNames.reset();
@@ -78,6 +95,35 @@ void TdmGlobalNon::InitFontData(const std::filesystem::path& aUnicodeFolder) {
   LoadCharacterData(*fBlocks, aUnicodeFolder, "Blocks.txt", friBlocks);
   fBlocks->CalculateBlockSizes(*fNames);
   fPlanes->FromBlocks(*fBlocks);
+  LoadGlyphNames();
+}
+
+void TdmGlobalNon::LoadGlyphNames() {
+  const std::filesystem::path glyphList = FindGlyphNameFile("glyphlist.dat");
+  if (!glyphList.empty()) {
+    fGlyphList->LoadFromFile(glyphList);
+  } else {
+    TMemoryStream& data = fqvcRIAGLFN.Resource().MemoryStream();
+    data.SetPosition(0);
+    fGlyphList->LoadFromStream(data);
+  }
+  const std::filesystem::path legacy = FindGlyphNameFile("glyphnameslegacy.dat");
+  if (!legacy.empty()) {
+    fLegacyGlyphNames->LoadFromFile(legacy);
+  } else {
+    TMemoryStream& data = friLegacyGlyphNames.Resource().MemoryStream();
+    data.SetPosition(0);
+    fLegacyGlyphNames->LoadFromStream(data);
+  }
+
+  fDerivedGlyphNames->Clear();
+  for (const TUnicodeMapping& mapping : fNames->Items()) {
+    const TText name = GlyphNameForUnicodeMapping(mapping, fGlyphList.get(), fScripts.get(), fNames.get());
+    if (!name.empty()) fDerivedGlyphNames->AddName(mapping.UnicodeValue, name, false);
+  }
+  const std::filesystem::path overrides = FindGlyphNameFile("glyphnamesnew.dat");
+  if (!overrides.empty()) fDerivedGlyphNames->OverrideFromFile(overrides);
+  fDerivedGlyphNames->SortByCodepoint();
 }
 
 void InitFontData(const std::filesystem::path& aUnicodeFolder) {
@@ -123,6 +169,21 @@ const TUnicodeOMPL* UnicodeOMPL() {
 const TUnicodeArabicShapingEntries* UnicodeArabicShapingEntries() {
   const TdmGlobalNon* module = gCurrent;
   return module ? &module->ArabicShapingEntries() : nullptr;
+}
+
+const TGlyphNames* AglfnGlyphList() {
+  const TdmGlobalNon* module = gCurrent;
+  return module ? &module->GlyphList() : nullptr;
+}
+
+const TLegacyGlyphNameList* LegacyGlyphNames() {
+  const TdmGlobalNon* module = gCurrent;
+  return module ? &module->LegacyGlyphNameList() : nullptr;
+}
+
+const TGlyphNames* DerivedGlyphNames() {
+  const TdmGlobalNon* module = gCurrent;
+  return module ? &module->DerivedGlyphNameList() : nullptr;
 }
 
 }  // namespace glyphtide

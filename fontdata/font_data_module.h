@@ -1,14 +1,16 @@
 // The character data of the global data module: the resources that the
 // build packs into the program, the process-wide character-data objects
 // (reached through UnicodeNames(), UnicodeScripts(), UnicodeBlocks(),
-// UnicodePlanes(), UnicodeOMPL(), UnicodeArabicShapingEntries() and
-// CodePageArchive()) and their loading at program start.
+// UnicodePlanes(), UnicodeOMPL(), UnicodeArabicShapingEntries(),
+// CodePageArchive(), AglfnGlyphList(), LegacyGlyphNames() and
+// DerivedGlyphNames()) and their loading at program start.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 
 #include "fontdata/arabic_shaping.h"
+#include "fontdata/glyph_names.h"
 #include "fontdata/resource_inline.h"
 #include "fontdata/unicode_blocks.h"
 #include "fontdata/unicode_mirroring.h"
@@ -33,7 +35,11 @@ class TdmGlobalNon : public TObjectEx {
   // "ArabicShaping.txt", "Scripts.txt", "UnicodeData.txt" or "Blocks.txt"
   // when that file exists (in aUnicodeFolder, or without one at the best
   // data path of the data folder "Unicode"), else from the packed copy; then
-  // counts the block sizes and builds the planes.
+  // counts the block sizes and builds the planes. Then the glyph list and
+  // the legacy list from "glyphlist.dat" and "glyphnameslegacy.dat" among
+  // the data files when found, else from the packed copies, and the derived
+  // list: a name for every character of the database, overridden by
+  // "glyphnamesnew.dat" among the data files when found.
   void InitFontData(const std::filesystem::path& aUnicodeFolder = {});
 
   const TqvcResourceGroupInline& qvcrgiCodepages() const { return fqvcrgiCodepages; }
@@ -44,6 +50,9 @@ class TdmGlobalNon : public TObjectEx {
   TUnicodeNames& Names() const { return *fNames; }
   TUnicodeBlocks& Blocks() const { return *fBlocks; }
   TUnicodePlanes& Planes() const { return *fPlanes; }
+  TGlyphNames& GlyphList() const { return *fGlyphList; }
+  TLegacyGlyphNameList& LegacyGlyphNameList() const { return *fLegacyGlyphNames; }
+  TGlyphNames& DerivedGlyphNameList() const { return *fDerivedGlyphNames; }
 
  private:
   TqvcResourceGroupInline fqvcrgiCodepages{u"qvcrgiCodepages"};
@@ -52,6 +61,10 @@ class TdmGlobalNon : public TObjectEx {
   TqvcResourceInline friScripts{u"riScripts"};
   TqvcResourceInline friBlocks{u"riBlocks"};
   TqvcResourceInline friArabicShaping{u"riArabicShaping"};
+  TqvcResourceInline fqvcRIAGLFN{u"qvcRIAGLFN"};
+  TqvcResourceInline friLegacyGlyphNames{u"riLegacyGlyphNames"};
+
+  void LoadGlyphNames();
 
   std::unique_ptr<TUnicodeOMPL> fUnicodeOMPL;
   std::unique_ptr<TUnicodeArabicShapingEntries> fArabicShapingEntries;
@@ -59,6 +72,9 @@ class TdmGlobalNon : public TObjectEx {
   std::unique_ptr<TUnicodeNames> fNames;
   std::unique_ptr<TUnicodeBlocks> fBlocks;
   std::unique_ptr<TUnicodePlanes> fPlanes;
+  std::unique_ptr<TGlyphNames> fGlyphList;
+  std::unique_ptr<TLegacyGlyphNameList> fLegacyGlyphNames;
+  std::unique_ptr<TGlyphNames> fDerivedGlyphNames;
 };
 
 // Creates the process-wide data module when there is none and loads the

@@ -12,7 +12,7 @@ packages=(
   zlib1g-dev libtiff-dev libpng-dev libjpeg62-turbo-dev libgif-dev libpugixml-dev
   libcurl4-openssl-dev
   # character data and fonts packed or read at build and test time
-  unicode-data fonts-dejavu-core
+  unicode-data aglfn fonts-dejavu-core
   # a font with cubic outlines for the quadratic-conversion benchmark
   fonts-freefont-otf
   # locales for the locale-independence tests

@@ -22,6 +22,11 @@ TEST(FontDataModule, InitFontDataLoadsEveryList) {
   EXPECT_GT(data.ArabicShapingEntries().Count(), 500);
   EXPECT_EQ(CodePageArchive(), &data.qvcrgiCodepages());
   EXPECT_EQ(data.Blocks().GetUnicodeBlock(0x41)->Size, 95);  // block sizes are counted
+  EXPECT_EQ(AglfnGlyphList(), &data.GlyphList());
+  EXPECT_EQ(data.GlyphList().Count(), 586);  // AGLFN 1.7
+  EXPECT_EQ(LegacyGlyphNames(), &data.LegacyGlyphNameList());
+  EXPECT_EQ(DerivedGlyphNames(), &data.DerivedGlyphNameList());
+  EXPECT_GT(data.DerivedGlyphNameList().Count(), 30000);
 }
 
 TEST(FontDataModule, FilesOfTheUnicodeFolderReplaceThePackedCopies) {
@@ -69,6 +74,9 @@ TEST(FontDataModule, FreeingWithdrawsTheProcessWideObjects) {
   EXPECT_EQ(UnicodeOMPL(), nullptr);
   EXPECT_EQ(UnicodeArabicShapingEntries(), nullptr);
   EXPECT_EQ(CodePageArchive(), nullptr);
+  EXPECT_EQ(AglfnGlyphList(), nullptr);
+  EXPECT_EQ(LegacyGlyphNames(), nullptr);
+  EXPECT_EQ(DerivedGlyphNames(), nullptr);
   EXPECT_FALSE(IsInvisibleCodepoint(0x600));
   InitFontData();
   EXPECT_NE(UnicodeNames(), nullptr);

@@ -1,0 +1,111 @@
+#include "fontdata/glyph_name_lookup.h"
+
+#include "fontdata/integer_list.h"
+#include "fontdata/unicode_scalar.h"
+
+namespace glyphtide {
+
+namespace {
+
+int HexDigit(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+// The hexadecimal number of 1 to 8 digits, -1 when it is none.
+int64_t HexValue(TTextView aDigits) {
+  if (aDigits.empty() || aDigits.size() > 8) return -1;
+  int64_t value = 0;
+  for (char16_t c : aDigits) {
+    const int digit = HexDigit(c);
+    if (digit < 0) return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+// A listed name's code point when it is a scalar value, else -1.
+int32_t ListedCodepoint(const TGlyphNames* aList, TTextView aName) {
+  if (!aList) return -1;
+  const int32_t value = aList->GetUnicodeValueBasic(aName);
+  return IsUnicodeScalarValue(value) ? value : -1;
+}
+
+bool ReadUniGroups(TTextView aDigits, TIntegerList& aList) {
+  if (aDigits.empty() || aDigits.size() % 4 != 0) return false;
+  for (size_t at = 0; at < aDigits.size(); at += 4) {
+    const int64_t value = HexValue(aDigits.substr(at, 4));
+    if (!IsUnicodeScalarValue(value)) return false;
+    aList.Add(static_cast<int32_t>(value));
+  }
+  return true;
+}
+
+TText SpecialName(int32_t aCodepoint) {
+  if (aCodepoint == 0) return u".null";
+  if (aCodepoint == 9 || aCodepoint == 10 || aCodepoint == 13) return u"nonmarkingreturn";
+  return {};
+}
+
+}  // namespace
+
+TText AglfnGlyphName(int32_t aCodepoint) {
+  const TGlyphNames* list = AglfnGlyphList();
+  return list ? list->GetGlyphName(aCodepoint) : TText();
+}
+
+int32_t AglfnGlyphNameToCodepoint(TTextView aName) {
+  const TGlyphNames* list = AglfnGlyphList();
+  return list ? list->GetUnicodeValueBasic(aName) : -1;
+}
+
+TText LegacyToNewGlyphName(TTextView aName) {
+  const TLegacyGlyphNameList* list = LegacyGlyphNames();
+  return list ? list->GetNewGlyphName(aName) : TText();
+}
+
+TText DefaultGlyphName(int32_t aCodepoint) {
+  TText name = SpecialName(aCodepoint);
+  if (!name.empty()) return name;
+  const TGlyphNames* derived = DerivedGlyphNames();
+  return derived ? derived->GetGlyphName(aCodepoint) : TText();
+}
+
+TText DefaultGlyphNameEx(int32_t aCodepoint, TTextView aFallback) {
+  const TGlyphNames* derived = DerivedGlyphNames();
+  if (!derived) return TText(aFallback);
+  TText name = SpecialName(aCodepoint);
+  if (!name.empty()) return name;
+  if (aFallback.empty()) return derived->GetGlyphNameEx(aCodepoint);
+  name = derived->GetGlyphName(aCodepoint);
+  return name.empty() ? TText(aFallback) : name;
+}
+
+bool GlyphNameToCodepoints(TTextView aName, TIntegerList& aList) {
+  aList.Clear();
+  const TText name = Trim(aName);
+  int32_t value = ListedCodepoint(AglfnGlyphList(), name);
+  if (value < 0) value = ListedCodepoint(DerivedGlyphNames(), name);
+  if (value >= 0) {
+    aList.Add(value);
+    return true;
+  }
+  if (StartsWith(name, u"uni")) return ReadUniGroups(TTextView(name).substr(3), aList);
+  if (name.size() >= 5 && name.size() <= 7 && name[0] == u'u') {
+    const int64_t single = HexValue(TTextView(name).substr(1));
+    if (IsUnicodeScalarValue(single)) {
+      aList.Add(static_cast<int32_t>(single));
+      return true;
+    }
+  }
+  return false;
+}
+
+int32_t GlyphNameToSingleCodepoint(TTextView aName) {
+  TIntegerList list;
+  return GlyphNameToCodepoints(aName, list) && list.Count() == 1 ? list[0] : -1;
+}
+
+}  // namespace glyphtide
