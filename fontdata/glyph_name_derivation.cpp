@@ -269,11 +269,12 @@ bool TNameDerivation::SkipLetterWord(TTextView w, TTextView p, TTextView n) {
 // The rules decided on the word itself; true when w is skipped. May turn
 // w into another word.
 bool TNameDerivation::SkipBeforeCase(TText& w, TTextView p, TTextView n) {
-  if (Is(gcFormat)) {
-    if ((TagIs("bhks") || TagIs("brah")) && IsOneOf(w, {u"DIGIT", u"NUMBER"})) {
+  if (TagIs("bhks") || TagIs("brah")) {
+    if (IsOneOf(w, {u"DIGIT", u"NUMBER"})) {
       fPending += LowerCase(w);
       return true;
     }
+  } else if (Is(gcFormat)) {
     return false;
   }
   if (w == u"WITH" && !Is(gcMathSymbol) && !Is(gcOtherSymbol)) {

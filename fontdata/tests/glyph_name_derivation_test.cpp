@@ -60,6 +60,19 @@ TEST(GlyphNameDerivation, NamesOfTheCharacterDatabase) {
       {0x1F30E, u"globeamericas"},
       {0x1F3FB, u"em12"},
       {0x2170, u"oneromannumeral"},
+      {0x11C51, u"onedigit-bhks"},
+      {0x11C5A, u"onenumber-bhks"},
+      {0xE0041, u"taglatincapitallettera"},  // format characters keep every word
+      {0xE0061, u"taglatinsmalllettera"},
+      {0x0F60, u"alow-tibt"},
+      {0x2460, u"onecircled"},
+      {0x0E01, u"kokai-thai"},
+      {0x0915, u"ka-dev2"},
+      {0x2070, u"zerosuperior"},
+      {0x2080, u"zeroinferior"},
+      {0x1D00, u"asmallcapital"},
+      {0x30A2, u"katakanaa-kana"},
+      {0x13000, u"a001-egyp"},
       {0x0001, u""},  // control
       {0x4E00, u""},  // range entry
   };
@@ -128,8 +141,9 @@ TEST(GlyphNameDerivation, EveryCharacterGetsAValidName) {
     }
     if (!seen.insert(item.GlyphName).second) ++duplicates;
   }
-  // The derivation rules do not keep every name apart; most names are unique.
-  EXPECT_LT(duplicates, derived.Count() / 20);
+  // The derivation rules keep nearly every name apart (Unicode 15.0: six
+  // pairs such as "gscript" for U+0261 and U+210A).
+  EXPECT_LE(duplicates, 10);
 }
 
 }  // namespace
