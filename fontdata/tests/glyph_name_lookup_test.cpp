@@ -1,6 +1,7 @@
 #include "fontdata/glyph_name_lookup.h"
 
 #include <fstream>
+#include <sstream>
 
 #include "fontdata/integer_list.h"
 #include "fontdata/postscript_names.h"
@@ -40,6 +41,8 @@ TEST(GlyphNameLookup, NameToCodepoints) {
       {u"u12345678", false, {}},  // too long for a "u" name
       {u"u0041x", false, {}},
       {u"zzz", false, {}},
+      {u"65", false, {}},
+      {u"0xZZ", false, {}},
       {u"", false, {}},
   };
   for (const Case& c : cases) {
@@ -51,6 +54,37 @@ TEST(GlyphNameLookup, NameToCodepoints) {
   EXPECT_EQ(GlyphNameToSingleCodepoint(u"uni00410042"), -1);
   EXPECT_EQ(GlyphNameToSingleCodepoint(u"uni0041ZZZZ"), -1);
   EXPECT_EQ(GlyphNameToSingleCodepoint(u"space"), 0x20);
+}
+
+// Names on which our reading and fontTools' reading of the Adobe Glyph List
+// rules agree (fontTools also splits ligature names and takes upper-case
+// digits only, which ours does not).
+TEST(GlyphNameLookup, NameToCodepointsAgreesWithFontTools) {
+  testing::LoadedFontData();
+  const char* names[] = {"uni0041", "uni00410042", "u1F600",  "u10FFFF", "uniD800", "u110000",     "uniDFFF0041",
+                         "A",       "eacute",      "Euro",    "space",   "uni",     "u0041",       "uni004",
+                         "65",      "0xZZ",        "uni00E9", "u0000",   "uni0000", "uni0041ZZZZ", "uE000"};
+  std::string script = "from fontTools.agl import toUnicode\nfor n in [";
+  for (const char* name : names) script += std::string("'") + name + "',";
+  script += "]: print(n, *[ord(c) for c in toUnicode(n)])\n";
+  std::string output;
+  ASSERT_EQ(testing::RunPython(script, output), 0);
+  std::istringstream lines(output);
+  std::string line;
+  int checked = 0;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string name;
+    fields >> name;
+    std::vector<int32_t> expected;
+    for (int32_t cp; fields >> cp;) expected.push_back(cp);
+    TIntegerList list;
+    const bool found = GlyphNameToCodepoints(FromUtf8(name), list);
+    EXPECT_EQ(found, !expected.empty()) << name;
+    if (found) EXPECT_EQ(list.Values(), expected) << name;
+    ++checked;
+  }
+  EXPECT_EQ(checked, static_cast<int>(std::size(names)));
 }
 
 TEST(GlyphNameLookup, ProcessWideListsAndDefaults) {
