@@ -81,7 +81,9 @@ TEST(GlyphNameLookup, NameToCodepointsAgreesWithFontTools) {
     TIntegerList list;
     const bool found = GlyphNameToCodepoints(FromUtf8(name), list);
     EXPECT_EQ(found, !expected.empty()) << name;
-    if (found) EXPECT_EQ(list.Values(), expected) << name;
+    if (found) {
+      EXPECT_EQ(list.Values(), expected) << name;
+    }
     ++checked;
   }
   EXPECT_EQ(checked, static_cast<int>(std::size(names)));
