@@ -12,6 +12,7 @@
 #include "geometry/contour_segment.h"
 #include "geometry/contour_types.h"
 #include "geometry/coordinate_list.h"
+#include "geometry/millisecond_clock.h"
 #include "geometry/point_actions.h"
 #include "geometry/point_object_list.h"
 #include "geometry/true_type_point.h"
@@ -187,6 +188,21 @@ class TContour : public TPointObjectList<TTrueTypePoint> {
 
   // Simplification within a tolerance (clamped to 0.25 .. 500 per segment).
   void OptimizeContour(double aTolerance, bool aForceOnCurveExtremePoints);
+
+  // Direction. ContourDirection works on a copy split at its extremes: by
+  // the total turning angle, cdUnknown within 180 degrees of 0.
+  // ContourDirectionSure first splits the contour at its self-crossings and
+  // gives cdNotCalculated unless one piece remains that turns clearly; it
+  // passes on the time-limit error of the working list (aClock, when given,
+  // is that list's clock). CommonDirection: clockwise for a quadratic and
+  // counter-clockwise for a cubic contour. UpdateDirection stores
+  // ContourDirection in ContourDirectionTmp.
+  TContourDirection ContourDirection() const;
+  TContourDirection ContourDirectionSure(const TMillisecondClock& aClock = {}) const;
+  bool CommonDirection() const;
+  void UpdateDirection();
+  // Clockwise unless the turning angle of the split copy is negative.
+  TContourDirection TryGetContourDirection() const;
 
  protected:
   void Notify(TTrueTypePoint* aPoint, TListNotification aAction) override;
