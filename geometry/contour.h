@@ -204,6 +204,7 @@ class TContour : public TPointObjectList<TTrueTypePoint> {
   // Clockwise unless the turning angle of the split copy is negative.
   TContourDirection TryGetContourDirection() const;
 
+
  protected:
   void Notify(TTrueTypePoint* aPoint, TListNotification aAction) override;
 
