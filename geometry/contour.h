@@ -188,6 +188,12 @@ class TContour : public TPointObjectList<TTrueTypePoint> {
   // Simplification within a tolerance (clamped to 0.25 .. 500 per segment).
   void OptimizeContour(double aTolerance, bool aForceOnCurveExtremePoints);
 
+  // Turning angle, hit tests and editing at a position, crossings, curve
+  // kind conversion and the queries built on them.
+  // Total turning angle in degrees, clockwise positive; deletes the
+  // redundant points of this contour first, so callers hand it a copy.
+  double CalcContourAngleInternal();
+
  protected:
   void Notify(TTrueTypePoint* aPoint, TListNotification aAction) override;
 
