@@ -193,6 +193,19 @@ class TContour : public TPointObjectList<TTrueTypePoint> {
   // Total turning angle in degrees, clockwise positive; deletes the
   // redundant points of this contour first, so callers hand it a copy.
   double CalcContourAngleInternal();
+  // Inside by the crossing count of a horizontal line (aMargin is not
+  // used), or else on the outline within aMargin.
+  bool PointInContour(const TCoordinatePoint& aPoint, double aMargin) const;
+  bool PointInContourInternally(const TCoordinatePoint& aPoint, double aMargin) const;
+  bool PointOnOutline(const TCoordinatePoint& aPoint, double aMargin) const;
+  // Cuts the first segment within aMargin of aPos at its nearest point;
+  // aPointIndex receives the new on-curve point. A negative aMargin skips
+  // the box test.
+  bool SplitContourSegmentAtPos(const TCoordinatePoint& aPos, double aMargin, int32_t& aPointIndex);
+  // Reshapes the first segment within aMargin of aPosStart so that it
+  // passes through aPosEnd at the same curve parameter (kept away from the
+  // segment's ends, so that the new points stay finite).
+  bool PerformSegmentMove(const TCoordinatePoint& aPosStart, const TCoordinatePoint& aPosEnd, double aMargin);
 
  protected:
   void Notify(TTrueTypePoint* aPoint, TListNotification aAction) override;

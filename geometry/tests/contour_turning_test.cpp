@@ -43,12 +43,9 @@ TEST(CalcContourAngleInternal, CurvedLoopsCountTheTurnInsideTheCurves) {
   EXPECT_GT(drop->Count(), 3);
   EXPECT_NEAR(TurningAngle(*drop), 360, 1e-9);
   // A quadratic with one off-curve point per side of a triangle.
-  auto rounded = MakeContour(bcQuadraticTTF, {{0, 0, true},
-                                               {-20, 50, false},
-                                               {50, 100, true},
-                                               {120, 50, false},
-                                               {100, 0, true},
-                                               {50, -20, false}});
+  auto rounded = MakeContour(
+      bcQuadraticTTF,
+      {{0, 0, true}, {-20, 50, false}, {50, 100, true}, {120, 50, false}, {100, 0, true}, {50, -20, false}});
   EXPECT_NEAR(TurningAngle(*rounded), 360, 1e-9);
 }
 
@@ -63,8 +60,8 @@ TEST(CalcContourAngleInternal, FigureEightAndDegenerateContoursTurnByZero) {
 }
 
 TEST(CalcContourAngleInternal, DeletesRedundantPointsOfTheContourItself) {
-  auto square = MakeContour(bcQuadraticTTF,
-                            {{0, 0, true}, {0, 50, true}, {0, 100, true}, {100, 100, true}, {100, 0, true}});
+  auto square =
+      MakeContour(bcQuadraticTTF, {{0, 0, true}, {0, 50, true}, {0, 100, true}, {100, 100, true}, {100, 0, true}});
   EXPECT_NEAR(square->CalcContourAngleInternal(), 360, 1e-9);
   EXPECT_EQ(square->Count(), 4);
 }
