@@ -30,10 +30,18 @@ std::unique_ptr<TContour> Circle(TBezierCurve aKind, double aX, double aY, doubl
                                         {aX, aY + aR, true},
                                         {aX + aR, aY + aR, false}});
   const double k = 0.5522847498 * aR;
-  return MakeContour(bcCubicCFF, {{aX + aR, aY, true},     {aX + aR, aY - k, false}, {aX + k, aY - aR, false},
-                                  {aX, aY - aR, true},     {aX - k, aY - aR, false}, {aX - aR, aY - k, false},
-                                  {aX - aR, aY, true},     {aX - aR, aY + k, false}, {aX - k, aY + aR, false},
-                                  {aX, aY + aR, true},     {aX + k, aY + aR, false}, {aX + aR, aY + k, false}});
+  return MakeContour(bcCubicCFF, {{aX + aR, aY, true},
+                                  {aX + aR, aY - k, false},
+                                  {aX + k, aY - aR, false},
+                                  {aX, aY - aR, true},
+                                  {aX - k, aY - aR, false},
+                                  {aX - aR, aY - k, false},
+                                  {aX - aR, aY, true},
+                                  {aX - aR, aY + k, false},
+                                  {aX - k, aY + aR, false},
+                                  {aX, aY + aR, true},
+                                  {aX + k, aY + aR, false},
+                                  {aX + aR, aY + k, false}});
 }
 
 // The points of aContour that have links, with their link counts.
@@ -210,7 +218,8 @@ TEST(ContourMSICrossings, CubicAndQuadraticCurvesDoNotMix) {
     EXPECT_EQ(e.Message(), u"Cannot combine cubic with quadratic curves");
   }
   // Lines of a cubic contour meet quadratic curves without complaint.
-  TContourMSI* square = list.Add(*MakeContour(bcCubicCFF, {{0, 0, true}, {0, 90, true}, {90, 90, true}, {90, 0, true}}));
+  TContourMSI* square =
+      list.Add(*MakeContour(bcCubicCFF, {{0, 0, true}, {0, 90, true}, {90, 90, true}, {90, 0, true}}));
   EXPECT_TRUE(list.PrepairConnectionsBetweenTwoContours(square, a, 100, false));
 }
 
@@ -264,9 +273,9 @@ TEST(ContourMSICrossings, FigureEightSplitsIntoTwoLoopsOfTheSamePoints) {
 TEST(ContourMSICrossings, DoubleLoopSplitsIntoThree) {
   // A zig-zag band that crosses itself twice.
   TContourMSIList list;
-  list.Add(*MakeContour(bcQuadraticTTF,
-                        {{0, 0, true}, {100, 100, true}, {200, 0, true}, {200, 100, true}, {100, 0, true},
-                         {0, 100, true}}));
+  list.Add(
+      *MakeContour(bcQuadraticTTF,
+                   {{0, 0, true}, {100, 100, true}, {200, 0, true}, {200, 100, true}, {100, 0, true}, {0, 100, true}}));
   ASSERT_TRUE(list.SplitSelfIntersectingContours());
   EXPECT_EQ(list.Count(), 3);
 }

@@ -122,8 +122,8 @@ TEST(ContourMSI, AssignStartsOnAnOnCurvePointAndAddsImpliedPoints) {
 
 TEST(ContourMSI, RemoveAdjacentPointsKeepsOneOfEachRun) {
   TContourMSIList list;
-  TContourMSI* contour = AddWorking(list, bcQuadraticTTF,
-                                    {{0, 0, true}, {0, 0, true}, {0, 100, true}, {100, 100, true}, {0, 0, true}});
+  TContourMSI* contour =
+      AddWorking(list, bcQuadraticTTF, {{0, 0, true}, {0, 0, true}, {0, 100, true}, {100, 100, true}, {0, 0, true}});
   contour->RemoveAdjacentPoints();
   EXPECT_EQ(contour->Count(), 3);
   TContourMSI* same = AddWorking(list, bcQuadraticTTF, {{5, 5, true}, {5, 5, true}, {5, 5, true}});
@@ -144,7 +144,8 @@ TEST(ContourMSI, EqualityIsCyclicForwardsOrBackwards) {
   EXPECT_TRUE(a->IsEqual(*reversed));
   EXPECT_FALSE(a->IsEqualForward(*reversed));
   EXPECT_TRUE(a->IsEqualForward(*rotated));
-  TContourMSI* moved = AddWorking(list, bcQuadraticTTF, {{0, 0, true}, {0, 100, true}, {100, 100, true}, {100, 1, true}});
+  TContourMSI* moved =
+      AddWorking(list, bcQuadraticTTF, {{0, 0, true}, {0, 100, true}, {100, 100, true}, {100, 1, true}});
   EXPECT_FALSE(a->IsEqual(*moved));
   TContourMSI* empty1 = AddWorking(list, bcQuadraticTTF, {});
   TContourMSI* empty2 = AddWorking(list, bcQuadraticTTF, {});
@@ -153,8 +154,8 @@ TEST(ContourMSI, EqualityIsCyclicForwardsOrBackwards) {
 
 TEST(ContourMSI, EqualPointSearch) {
   TContourMSIList list;
-  TContourMSI* c = AddWorking(list, bcQuadraticTTF,
-                              {{0, 0, true}, {50, 50, false}, {100, 0, true}, {50, 50, false}, {0, 0, true}});
+  TContourMSI* c =
+      AddWorking(list, bcQuadraticTTF, {{0, 0, true}, {50, 50, false}, {100, 0, true}, {50, 50, false}, {0, 0, true}});
   EXPECT_EQ(c->GetIndexOfEqualPoint(*c, 0, true), 4);
   EXPECT_EQ(c->GetIndexOfEqualPoint(*c, 4, true), 0);
   EXPECT_EQ(c->GetIndexOfEqualPoint(*c, 1, true), -1);
@@ -180,9 +181,9 @@ TEST(ContourMSI, PiecesOfQuadraticAndCubicContours) {
     bool HasFirst;
     bool HasLast;
   } cases[] = {
-      {0, stQuadratic, 2, 2, true, true},   // on off on
-      {2, stQuadratic, 3, 1, true, false},  // on off off: implied end
-      {3, stQuadratic, 0, 2, false, true},  // off off on: implied start
+      {0, stQuadratic, 2, 2, true, true},    // on off on
+      {2, stQuadratic, 3, 1, true, false},   // on off off: implied end
+      {3, stQuadratic, 0, 2, false, true},   // off off on: implied start
       {1, stUndefined, 0, 1, false, false},  // off on
   };
   for (const auto& c : cases) {
@@ -239,7 +240,8 @@ TEST(ContourMSI, PointInContourByTheEvenOddRule) {
   EXPECT_FALSE(square->PointInContour(-1, 50));
   // A diamond: the test line through the bottom vertex (both neighbours
   // above) and through the top vertex (both below) changes nothing.
-  TContourMSI* diamond = AddWorking(list, bcQuadraticTTF, {{50, 0, true}, {0, 50, true}, {50, 100, true}, {100, 50, true}});
+  TContourMSI* diamond =
+      AddWorking(list, bcQuadraticTTF, {{50, 0, true}, {0, 50, true}, {50, 100, true}, {100, 50, true}});
   EXPECT_FALSE(diamond->PointInContour(20, 0));
   EXPECT_FALSE(diamond->PointInContour(80, 100));
   EXPECT_TRUE(diamond->PointInContour(50, 50));
@@ -255,13 +257,28 @@ TEST(ContourMSI, PointInContourFollowsTheCurves) {
   // A circle of radius 100 around (0, 0) from four quadratic arcs, and the
   // same as four cubic arcs.
   TContourMSI* q = AddWorking(list, bcQuadraticTTF,
-                              {{100, 0, true}, {100, -100, false}, {0, -100, true}, {-100, -100, false},
-                               {-100, 0, true}, {-100, 100, false}, {0, 100, true}, {100, 100, false}});
+                              {{100, 0, true},
+                               {100, -100, false},
+                               {0, -100, true},
+                               {-100, -100, false},
+                               {-100, 0, true},
+                               {-100, 100, false},
+                               {0, 100, true},
+                               {100, 100, false}});
   const double k = 55.228475;
   TContourMSI* c = AddWorking(list, bcCubicCFF,
-                              {{100, 0, true}, {100, -k, false}, {k, -100, false}, {0, -100, true}, {-k, -100, false},
-                               {-100, -k, false}, {-100, 0, true}, {-100, k, false}, {-k, 100, false}, {0, 100, true},
-                               {k, 100, false}, {100, k, false}});
+                              {{100, 0, true},
+                               {100, -k, false},
+                               {k, -100, false},
+                               {0, -100, true},
+                               {-k, -100, false},
+                               {-100, -k, false},
+                               {-100, 0, true},
+                               {-100, k, false},
+                               {-k, 100, false},
+                               {0, 100, true},
+                               {k, 100, false},
+                               {100, k, false}});
   // (72, 40): inside the curves, outside the polygon of the on-curve points.
   for (TContourMSI* contour : {q, c}) {
     EXPECT_TRUE(contour->PointInContour(72, 40));

@@ -29,9 +29,18 @@ std::unique_ptr<TContour> Circle(TBezierCurve aKind, double aR) {
                                         {0, aR, true},
                                         {aR, aR, false}});
   const double k = 0.5522847498 * aR;
-  return MakeContour(bcCubicCFF, {{aR, 0, true}, {aR, -k, false}, {k, -aR, false}, {0, -aR, true}, {-k, -aR, false},
-                                  {-aR, -k, false}, {-aR, 0, true}, {-aR, k, false}, {-k, aR, false}, {0, aR, true},
-                                  {k, aR, false}, {aR, k, false}});
+  return MakeContour(bcCubicCFF, {{aR, 0, true},
+                                  {aR, -k, false},
+                                  {k, -aR, false},
+                                  {0, -aR, true},
+                                  {-k, -aR, false},
+                                  {-aR, -k, false},
+                                  {-aR, 0, true},
+                                  {-aR, k, false},
+                                  {-k, aR, false},
+                                  {0, aR, true},
+                                  {k, aR, false},
+                                  {aR, k, false}});
 }
 
 TEST(ContourMSIOverlap, StatusOfTwoContours) {
@@ -75,8 +84,8 @@ TEST(ContourMSIOverlap, AContourOfOnlySharedEdgesCastsNoVote) {
   TContourMSI* a = list.Add(*Square(0, 0, 100));
   // The square's outline with a second loop hanging off its corner.
   auto* b = new TContourMSI(bcQuadraticTTF);
-  for (const TCoordinatePoint& p : std::initializer_list<TCoordinatePoint>{
-           {0, 0}, {0, 100}, {100, 100}, {100, 0}, {0, 0}, {-50, -50}, {-50, 0}})
+  for (const TCoordinatePoint& p :
+       std::initializer_list<TCoordinatePoint>{{0, 0}, {0, 100}, {100, 100}, {100, 0}, {0, 0}, {-50, -50}, {-50, 0}})
     b->AddNewPoint(p, true);
   list.Add(b);
   EXPECT_EQ(a->OverlapStatus(*b), osNotOverlapping);
@@ -124,9 +133,12 @@ TEST(ContourMSIOverlap, SampledTurningAngle) {
   EXPECT_EQ(line->SampledTurningAngle(), 0);
   // Two off-curve points in a row imply the on-curve point between them.
   auto* implied = new TContourMSI(bcQuadraticTTF);
-  for (const testing::PointSpec& p : std::initializer_list<testing::PointSpec>{
-           {100, 0, true}, {100, -100, false}, {-100, -100, false}, {-100, 0, true}, {-100, 100, false},
-           {100, 100, false}})
+  for (const testing::PointSpec& p : std::initializer_list<testing::PointSpec>{{100, 0, true},
+                                                                               {100, -100, false},
+                                                                               {-100, -100, false},
+                                                                               {-100, 0, true},
+                                                                               {-100, 100, false},
+                                                                               {100, 100, false}})
     implied->AddNewPoint({p.X, p.Y}, p.OnCurve);
   list.Add(implied);
   EXPECT_NEAR(implied->SampledTurningAngle(), 360, 1e-6);
