@@ -4,12 +4,15 @@
 #include <array>
 #include <memory>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace glyphtide {
 
 namespace {
 
 constexpr int32_t kMaxDivisor = 1000;
-constexpr int32_t kChunk = 32;
 
 TQuadraticSamples BuildSamples(int32_t aDivisor) {
   TQuadraticSamples samples;
@@ -25,8 +28,6 @@ TQuadraticSamples BuildSamples(int32_t aDivisor) {
   return samples;
 }
 
-thread_local std::vector<double> tX, tY;
-
 }  // namespace
 
 const TQuadraticSamples& TQuadraticSamples::ForDivisor(int32_t aDivisor) {
@@ -36,48 +37,64 @@ const TQuadraticSamples& TQuadraticSamples::ForDivisor(int32_t aDivisor) {
   return *tables[index];
 }
 
-TQuadraticCurveSamples::TQuadraticCurveSamples(const TQuadraticSamples& aSamples, const TCoordinatePoint& P0,
-                                               const TCoordinatePoint& C, const TCoordinatePoint& P2)
-    : fSamples(aSamples), fP0(P0), fC(C), fP2(P2) {
-  const size_t size = size_t(aSamples.Count);
-  if (tX.size() < size) {
-    tX.resize(size);
-    tY.resize(size);
-  }
+// Every curve point is ((1 - t)^2 P0 + 2 t (1 - t) C) + t^2 P2 and every
+// distance dx^2 + dy^2, in this order, whichever way it is computed.
+double TQuadraticCurveSamples::Distance(const TCoordinatePoint& P, int32_t i) const {
+  const size_t k = size_t(i);
+  const double x = fSamples.Start[k] * fP0.X + fSamples.Mid[k] * fC.X + fSamples.End[k] * fP2.X;
+  const double y = fSamples.Start[k] * fP0.Y + fSamples.Mid[k] * fC.Y + fSamples.End[k] * fP2.Y;
+  const double dx = P.X - x, dy = P.Y - y;
+  return dx * dx + dy * dy;
 }
 
-// A chunk at a time: most marches go on where the last one stopped.
-void TQuadraticCurveSamples::Extend(int32_t aTo) {
-  const int32_t to = std::min(fSamples.Count, std::max(aTo, fComputed + kChunk));
+int32_t TQuadraticCurveSamples::Nearest(const TCoordinatePoint& P, int32_t aFrom, double& aDistance) const {
+  double best = kNoDistance;
+  int32_t bestIndex = -1;
+  int32_t i = std::max(aFrom, 0);
+  const int32_t count = fSamples.Count;
+#ifdef __SSE2__
+  // Four samples at a time: the march goes on past them when each comes
+  // closer than the one before.
   const double* start = fSamples.Start.data();
   const double* mid = fSamples.Mid.data();
   const double* end = fSamples.End.data();
-  double* x = tX.data();
-  double* y = tY.data();
-  for (int32_t i = fComputed; i < to; ++i) {
-    x[i] = start[i] * fP0.X + mid[i] * fC.X + end[i] * fP2.X;
-    y[i] = start[i] * fP0.Y + mid[i] * fC.Y + end[i] * fP2.Y;
-  }
-  fComputed = to;
-}
-
-int32_t TQuadraticCurveSamples::Nearest(const TCoordinatePoint& P, int32_t aFrom, double& aDistance) {
-  double best = kNoDistance;
-  int32_t bestIndex = -1;
-  for (int32_t i = aFrom; i < fSamples.Count;) {
-    if (i >= fComputed) Extend(i + 1);
-    const double* x = tX.data();
-    const double* y = tY.data();
-    for (const int32_t computed = fComputed; i < computed; ++i) {
-      const double dx = P.X - x[i], dy = P.Y - y[i];
-      const double d = dx * dx + dy * dy;
-      if (!(d < best)) {
-        aDistance = best;
-        return bestIndex;
-      }
-      best = d;
-      bestIndex = i;
+  const __m128d p0x = _mm_set1_pd(fP0.X), p0y = _mm_set1_pd(fP0.Y), cx = _mm_set1_pd(fC.X), cy = _mm_set1_pd(fC.Y),
+                p2x = _mm_set1_pd(fP2.X), p2y = _mm_set1_pd(fP2.Y), px = _mm_set1_pd(P.X), py = _mm_set1_pd(P.Y);
+  const auto distances = [&](int32_t k) {
+    const __m128d s = _mm_loadu_pd(start + k), m = _mm_loadu_pd(mid + k), e = _mm_loadu_pd(end + k);
+    const __m128d x = _mm_add_pd(_mm_add_pd(_mm_mul_pd(s, p0x), _mm_mul_pd(m, cx)), _mm_mul_pd(e, p2x));
+    const __m128d y = _mm_add_pd(_mm_add_pd(_mm_mul_pd(s, p0y), _mm_mul_pd(m, cy)), _mm_mul_pd(e, p2y));
+    const __m128d dx = _mm_sub_pd(px, x), dy = _mm_sub_pd(py, y);
+    return _mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy));
+  };
+  for (; i + 4 <= count; i += 4) {
+    const __m128d d01 = distances(i), d23 = distances(i + 2);
+    const __m128d before01 = _mm_unpacklo_pd(_mm_set_sd(best), d01);
+    const __m128d before23 = _mm_shuffle_pd(d01, d23, 1);
+    const int closer =
+        _mm_movemask_pd(_mm_cmplt_pd(d01, before01)) | (_mm_movemask_pd(_mm_cmplt_pd(d23, before23)) << 2);
+    alignas(16) double d[4];
+    _mm_store_pd(d, d01);
+    _mm_store_pd(d + 2, d23);
+    if (closer == 0xF) {
+      best = d[3];
+      bestIndex = i + 3;
+      continue;
     }
+    const int taken = __builtin_ctz(unsigned(~closer));
+    if (taken > 0) {
+      best = d[taken - 1];
+      bestIndex = i + taken - 1;
+    }
+    aDistance = best;
+    return bestIndex;
+  }
+#endif
+  for (; i < count; ++i) {
+    const double d = Distance(P, i);
+    if (!(d < best)) break;
+    best = d;
+    bestIndex = i;
   }
   aDistance = best;
   return bestIndex;

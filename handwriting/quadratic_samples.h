@@ -27,28 +27,27 @@ struct TQuadraticSamples {
   static const TQuadraticSamples& ForDivisor(int32_t aDivisor);
 };
 
-// The points of one quadratic at the samples, worked out in chunks as the
-// marches reach them. The buffers belong to the thread: one curve at a
-// time per thread.
+// The points of one quadratic at the samples, worked out as the marches
+// reach them.
 class TQuadraticCurveSamples {
  public:
   TQuadraticCurveSamples(const TQuadraticSamples& aSamples, const TCoordinatePoint& P0, const TCoordinatePoint& C,
-                         const TCoordinatePoint& P2);
+                         const TCoordinatePoint& P2)
+      : fSamples(aSamples), fP0(P0), fC(C), fP2(P2) {}
 
   // The march from sample aFrom on while the samples come closer to P: the
   // index of the closest sample, -1 when none was taken, and its squared
   // distance in aDistance (9999999 when none).
-  int32_t Nearest(const TCoordinatePoint& P, int32_t aFrom, double& aDistance);
+  int32_t Nearest(const TCoordinatePoint& P, int32_t aFrom, double& aDistance) const;
 
   static constexpr double kNoDistance = 9999999.0;
 
  private:
-  // Works out the curve points at least up to aTo (at most all of them).
-  void Extend(int32_t aTo);
+  // The squared distance of P from the curve point at sample i.
+  double Distance(const TCoordinatePoint& P, int32_t i) const;
 
   const TQuadraticSamples& fSamples;
   TCoordinatePoint fP0, fC, fP2;
-  int32_t fComputed = 0;
 };
 
 }  // namespace glyphtide
