@@ -114,6 +114,10 @@ TCellResult TraceCell(const TBitmap32& aCell, const fs::path& aSvgFile, int aRep
   std::sort(times.begin(), times.end());
   const size_t middle = times.size() / 2;
   result.Milliseconds = times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+  // A new file rather than an old one cut short: ext4 writes a truncated
+  // file back at once when it is closed.
+  std::error_code ignored;
+  fs::remove(aSvgFile, ignored);
   std::ofstream(aSvgFile, std::ios::binary) << svg;
   return result;
 }

@@ -29,12 +29,19 @@ TThreadEx::TThreadEx(TTextView aName, bool aSuspended, bool aNeedsCom)
   const TText base = aName.empty() ? ClassNameOf(typeid(*this)) : TText(aName);
   fName = base + u".@" + IntToText(static_cast<long long>(reinterpret_cast<uintptr_t>(this)));
   LogInfo(u"TThreadEx.Create with name \"%s\"", {fName});
+}
+
+void TThreadEx::StartSystemThread() {
+  std::lock_guard guard(fStartLock);
+  if (fSystemThread.joinable() || fTermEvent.WaitFor(0) == wrSignaled) return;
   fSystemThread = std::thread([this] { Run(); });
   fIdKnown.WaitFor(INFINITE);
 }
 
 void TThreadEx::AfterConstruction() {
-  if (!fSuspended) fSleepEvent.SetEvent();
+  if (fSuspended) return;
+  StartSystemThread();
+  fSleepEvent.SetEvent();
 }
 
 TThreadEx::~TThreadEx() {
@@ -57,6 +64,7 @@ uint32_t TThreadEx::LogTag() {
 
 void TThreadEx::Start() {
   LogInfo(u"TThreadEx.Start (%s) - Starting", {fName});
+  StartSystemThread();
   fSleepEvent.SetEvent();
 }
 
@@ -81,6 +89,15 @@ void TThreadEx::Terminate() {
   TThreadList::SetThreadState(ThreadId(), wsTerminating, u"Terminating by " + Hex8(GetCurrentThreadId()));
   fTerminated = true;
   fSleepEvent.SetEvent();
+  {
+    // A thread that never started has nothing left to run: it ends here
+    // as it would have at its start gate.
+    std::lock_guard guard(fStartLock);
+    if (!fSystemThread.joinable()) {
+      fFinished = true;
+      fTermEvent.SetEvent();
+    }
+  }
   DoTerminate();
   TThreadList::SetThreadState(ThreadId(), wsTerminated, u"You have been Terminated");
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "foundation/event.h"
@@ -30,6 +31,9 @@ class TThreadEx : public TObjectEx {
 
   // Creates the thread with its gate closed. Threads created with
   // aSuspended false through Create<T> open the gate once constructed.
+  // The system thread itself starts when the gate first opens, so a worker
+  // that only ever runs in the calling thread costs no thread; until then
+  // ThreadId is 0 and the thread is not in the registry.
   explicit TThreadEx(TTextView aName = {}, bool aSuspended = true, bool aNeedsCom = false);
   ~TThreadEx() override;
   TThreadEx(const TThreadEx&) = delete;
@@ -84,6 +88,8 @@ class TThreadEx : public TObjectEx {
 
  private:
   void Run();
+  // Starts the system thread unless it runs or the worker has ended.
+  void StartSystemThread();
   void RecordEscapedException(const TText& aClassName, const TText& aMessage);
 
   TText fName;
@@ -95,6 +101,7 @@ class TThreadEx : public TObjectEx {
   mutable TEvent fSleepEvent{true, false};
   TEvent fTermEvent{true, false};
   TEvent fIdKnown{true, false};
+  std::mutex fStartLock;
   std::thread fSystemThread;
 };
 

@@ -171,7 +171,7 @@ TRedundantRun FindRun(const TContour& aContour, int32_t aStart, int32_t aStop, c
 
 // The redundant points of the contour into aRedundantPoints; true when there is one.
 bool CollectRedundantPoints(const TContour& aContour, int32_t aContourIndex, TPointSelection* aRedundantPoints,
-                            const TAllowances& aAllowances) {
+                            const TAllowances& aAllowances, const TRedundantRunCheck* aCheck = nullptr) {
   bool result = false;
   TRedundantRun run = FindRun(aContour, 0, -1, aAllowances);
   const int32_t stop = run.EndIndex;
@@ -180,9 +180,15 @@ bool CollectRedundantPoints(const TContour& aContour, int32_t aContourIndex, TPo
   // meets it.
   for (int32_t steps = 0; steps <= aContour.Count() + 1; ++steps) {
     run = FindRun(aContour, run.EndIndex, stop, aAllowances);
-    if (run.Found && run.StartIndex != run.EndIndex) {
+    bool withStart = run.SameRoundedEnds;
+    bool accepted = run.Found && run.StartIndex != run.EndIndex;
+    if (accepted && aCheck && !(*aCheck)(run.StartIndex, run.EndIndex, withStart)) {
+      accepted = withStart && (*aCheck)(run.StartIndex, run.EndIndex, false);
+      withStart = false;
+    }
+    if (accepted) {
       for (int32_t idx = run.StartIndex; idx != run.EndIndex; idx = aContour.NextIndex(idx)) {
-        if (idx == run.StartIndex && !run.SameRoundedEnds) continue;
+        if (idx == run.StartIndex && !withStart) continue;
         result = true;
         if (aRedundantPoints) aRedundantPoints->AddSelection(aContourIndex, idx);
       }
@@ -196,10 +202,16 @@ bool CollectRedundantPoints(const TContour& aContour, int32_t aContourIndex, TPo
 
 bool DeleteRedundantPointsUnrounded(TContour& aContour, double aMaximumOnCurveDistance,
                                     double aMaximumOffCurveDistance) {
+  return DeleteRedundantPointsUnrounded(aContour, aMaximumOnCurveDistance, aMaximumOffCurveDistance, nullptr);
+}
+
+bool DeleteRedundantPointsUnrounded(TContour& aContour, double aMaximumOnCurveDistance,
+                                    double aMaximumOffCurveDistance, const TRedundantRunCheck& aCheck) {
   if (aContour.Count() <= 2) return false;
   TPointSelection redundant;
   CollectRedundantPoints(aContour, -1, &redundant,
-                         {true, true, aMaximumOnCurveDistance, aMaximumOffCurveDistance, false});
+                         {true, true, aMaximumOnCurveDistance, aMaximumOffCurveDistance, false},
+                         aCheck ? &aCheck : nullptr);
   redundant.SortByIndex();
   for (int32_t k = redundant.Count() - 1; k >= 0 && aContour.Count() > 1; --k)
     aContour.Delete(redundant.Items(k).PointIndex);

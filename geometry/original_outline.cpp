@@ -13,6 +13,16 @@ namespace {
 // simplification tolerance.
 constexpr double kFlatness = 0.02;
 constexpr int32_t kMaxPolylineSegments = 1024;
+// The samples of the outline before simplification lie at most this far
+// apart along a piece, so that the outline between them cannot stray
+// noticeably further from the replacing piece than they do.
+constexpr double kSampleSpacing = 0.5;
+constexpr int32_t kMaxPieceSamples = 256;
+
+// Samples per piece of a control polygon of length aLength.
+int32_t PieceSamples(double aLength) {
+  return std::clamp(int32_t(std::ceil(aLength / kSampleSpacing)), int32_t{4}, kMaxPieceSamples);
+}
 
 double Length(const TCoordinatePoint& aVector) { return std::sqrt(aVector.X * aVector.X + aVector.Y * aVector.Y); }
 
@@ -39,20 +49,28 @@ TOriginalOutline::TOriginalOutline(const TContour& aPoints) : fOffset(size_t(aPo
         [this](TContourSegment& s, void*, bool&) {
           if (s.FirstIndex >= 0 && size_t(s.FirstIndex) < fOffset.size() && fOffset[size_t(s.FirstIndex)] < 0)
             fOffset[size_t(s.FirstIndex)] = int32_t(fSamples.size());
-          for (const double t : {0.0, 0.25, 0.5, 0.75}) {
-            switch (s.SegmentType) {
-              case stLine:
-                fSamples.push_back(TIntersecting::PointBetweenEx(s.Point1(), s.Point2(), t));
-                break;
-              case stQuadratic:
-                fSamples.push_back(QuadraticPointAt(s.ToBezierRecQuadratic(), t));
-                break;
-              case stCubic:
-                fSamples.push_back(CubicPointAt(s.ToBezierRecCubic(), t));
-                break;
-              default:
-                break;
+          switch (s.SegmentType) {
+            case stLine: {
+              const TCoordinatePoint a = s.Point1(), b = s.Point2();
+              const int32_t n = PieceSamples(Length(b - a));
+              for (int32_t k = 0; k < n; ++k) fSamples.push_back(TIntersecting::PointBetweenEx(a, b, double(k) / n));
+              break;
             }
+            case stQuadratic: {
+              const TBezierQuadratic q = s.ToBezierRecQuadratic();
+              const int32_t n = PieceSamples(Length(q.PointB - q.PointA) + Length(q.PointC - q.PointB));
+              for (int32_t k = 0; k < n; ++k) fSamples.push_back(QuadraticPointAt(q, double(k) / n));
+              break;
+            }
+            case stCubic: {
+              const TBezierCubic c = s.ToBezierRecCubic();
+              const int32_t n = PieceSamples(Length(c.PointB - c.PointA) + Length(c.PointC - c.PointB) +
+                                             Length(c.PointD - c.PointC));
+              for (int32_t k = 0; k < n; ++k) fSamples.push_back(CubicPointAt(c, double(k) / n));
+              break;
+            }
+            default:
+              break;
           }
         },
         nullptr);
@@ -70,6 +88,8 @@ bool TOriginalOutline::FitsPolyline(const std::vector<TCoordinatePoint>& aPolyli
   if (aFirst > aLast) std::swap(aFirst, aLast);
   if (aFirst < 0 || size_t(aLast) >= fOffset.size() || aPolyline.size() < 2) return true;
   const int32_t segments = int32_t(aPolyline.size()) - 1;
+  // The chords lie within kFlatness of the piece.
+  aLimit -= kFlatness;
   const auto distance = [&](const TCoordinatePoint& p, int32_t j) {
     return TIntersecting::DistancePointToLineEx(p, {aPolyline[size_t(j)], aPolyline[size_t(j) + 1]});
   };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "foundation/performance_manager.h"
 #include "geometry/curve_joining.h"
@@ -27,6 +28,70 @@ class TTimerScope {
  private:
   TTextView fName;
 };
+
+double ClampedTolerance(double aTolerance) {
+  // NaN falls to the lower bound.
+  return aTolerance > 0.25 ? std::min(aTolerance, 500.0) : 0.25;
+}
+
+// The closed outline before simplification, against which the final
+// redundant-point step is checked. It is kept twice round, so that a run
+// across point 0 is one stretch of it; its on-curve points are found again
+// in the rebuilt contour, which keeps copies of them in the same order.
+class TOriginalRing {
+ public:
+  explicit TOriginalRing(const TContour& aContour) : fOld(aContour.BezierCurve()) { fOld.Assign(aContour); }
+
+  // The line from point aStart to point aEnd of aContour stays within
+  // aLimit of the outline between their originals.
+  bool LineFits(const TContour& aContour, int32_t aStart, int32_t aEnd, double aLimit) {
+    Prepare(aContour);
+    const int32_t first = fIndex[size_t(aStart)], last = fIndex[size_t(aEnd)];
+    if (first < 0 || last < 0) return false;
+    const TCoordinatePoint a = aContour[aStart]->Coordinate, b = aContour[aEnd]->Coordinate;
+    return fOutline->Fits(TBezierQuadratic{a, CoordinateMidPoint(a, b), b}, first,
+                          last <= first ? last + fOld.Count() : last, aLimit);
+  }
+
+ private:
+  void Prepare(const TContour& aContour) {
+    if (fOutline) return;
+    const int32_t n = fOld.Count();
+    TContour twice(fOld.BezierCurve());
+    for (int32_t i = 0; i <= 2 * n; ++i) twice.AddCopy(*fOld[i % n]);
+    fOutline.emplace(twice);
+    // Each on-curve point of aContour is the next original one at its place.
+    fIndex.assign(size_t(aContour.Count()), -1);
+    int32_t at = -1;
+    for (int32_t i = 0; i < aContour.Count(); ++i) {
+      const TTrueTypePoint& point = *aContour[i];
+      if (!point.OnCurve) continue;
+      for (int32_t step = 1; step <= n; ++step) {
+        const int32_t k = ((at < 0 ? -1 : at) + step) % n;
+        if (fOld[k]->OnCurve && fOld[k]->Coordinate == point.Coordinate) {
+          at = k;
+          fIndex[size_t(i)] = k;
+          break;
+        }
+      }
+    }
+  }
+
+  TContour fOld;
+  std::optional<TOriginalOutline> fOutline;
+  std::vector<int32_t> fIndex;
+};
+
+// The redundant-point clean-up, each run dropped only where the outline
+// stays within the tolerance of the outline before simplification.
+void DeleteRedundantPointsWithin(TContour& aContour, TOriginalRing& aOriginal, double aTolerance) {
+  const double limit = ClampedTolerance(aTolerance);
+  DeleteRedundantPointsUnrounded(aContour, 0.25, 0.25, [&](int32_t aStart, int32_t aEnd, bool aWithStart) {
+    // Without its start the piece before the run would end elsewhere.
+    if (aWithStart && !(aContour[aStart]->Coordinate == aContour[aEnd]->Coordinate)) return false;
+    return aOriginal.LineFits(aContour, aStart, aEnd, limit);
+  });
+}
 
 }  // namespace
 
@@ -141,8 +206,7 @@ void TOutlineSegment::Clean(const TOriginalOutline& aOriginal, double aLimit) {
 void TOutlineSegment::OptimizeSegment(double aTolerance) {
   TTimerScope timer(u"OptimizeSegment");
   if (Points.Count() < 5) return;
-  // NaN falls to the lower bound.
-  const double tolerance = aTolerance > 0.25 ? std::min(aTolerance, 500.0) : 0.25;
+  const double tolerance = ClampedTolerance(aTolerance);
   TOutlineSegment work(fBezierCurve);
   work.Assign(*this);
   const TOriginalOutline original(Points);
@@ -210,10 +274,11 @@ void TOutlineOptimizer::OptimizeQuadratic(TContour& aContour) {
     }
     if (close) segment = &NewSegment(bcQuadraticTTF);
   }
+  TOriginalRing original(aContour);
   CloseRing(aContour);
   Rebuild(aContour);
   if (aContour.Closed() && !startsOnCurve) aContour.SetFirstPoint(aContour.Count() - 1);
-  DeleteRedundantPointsUnrounded(aContour, 0.25, 0.25);
+  DeleteRedundantPointsWithin(aContour, original, Tolerance);
   aContour.FixDuplicateKnots();
 }
 
@@ -244,9 +309,10 @@ void TOutlineOptimizer::OptimizeCubic(TContour& aContour) {
     }
     if (close) segment = &NewSegment(bcCubicCFF);
   }
+  TOriginalRing original(aContour);
   CloseRing(aContour);
   Rebuild(aContour);
-  DeleteRedundantPointsUnrounded(aContour, 0.25, 0.25);
+  DeleteRedundantPointsWithin(aContour, original, Tolerance);
 }
 
 void TOutlineOptimizer::OptimizeOutline(TContour& aContour) {

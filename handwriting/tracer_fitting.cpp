@@ -100,6 +100,10 @@ class TBitmapToContours::TFittingSpan {
     fPoints.reserve(size_t(k) + 2);
     for (int32_t j = 0; j <= k; ++j) fPoints.push_back(points.At(int64_t{s} + j));
     fPoints.push_back(points.At(e));
+    fBoxLeft = double(RoundToInt(std::min(P0().X, P2().X)));
+    fBoxRight = double(RoundToInt(std::max(P0().X, P2().X)));
+    fBoxTop = double(RoundToInt(std::min(P0().Y, P2().Y)));
+    fBoxBottom = double(RoundToInt(std::max(P0().Y, P2().Y)));
   }
 
   const TCoordinatePoint& P0() const { return fPoints.front(); }
@@ -110,8 +114,8 @@ class TBitmapToContours::TFittingSpan {
 
   // C inside the box of the two ends, whose edges are rounded.
   TCoordinatePoint Clamp(TCoordinatePoint C) const {
-    C.X = std::clamp(C.X, double(RoundToInt(std::min(P0().X, P2().X))), double(RoundToInt(std::max(P0().X, P2().X))));
-    C.Y = std::clamp(C.Y, double(RoundToInt(std::min(P0().Y, P2().Y))), double(RoundToInt(std::max(P0().Y, P2().Y))));
+    C.X = std::clamp(C.X, fBoxLeft, fBoxRight);
+    C.Y = std::clamp(C.Y, fBoxTop, fBoxBottom);
     return C;
   }
 
@@ -123,6 +127,8 @@ class TBitmapToContours::TFittingSpan {
 
  private:
   std::vector<TCoordinatePoint> fPoints;
+  // The box of the two ends, its edges rounded.
+  double fBoxLeft, fBoxRight, fBoxTop, fBoxBottom;
 };
 
 TSegmentFit TBitmapToContours::TFittingSpan::Measure(const TCoordinatePoint& C, double aBound) const {
@@ -192,7 +198,9 @@ bool TBitmapToContours::FitAccepted(const TSegmentFit& aFit) const {
 // search (after clamping) can never be taken, and a trial is measured only
 // as far as it can still beat the best.
 TSegmentFit TBitmapToContours::SearchSpan(const TFittingSpan& span, TCoordinatePoint aStart, double aStep) const {
-  std::vector<TCoordinatePoint> measured{span.Clamp(aStart)};
+  // One trial per direction and halving of the step, most of them new.
+  thread_local std::vector<TCoordinatePoint> measured;
+  measured.assign(1, span.Clamp(aStart));
   TSegmentFit best = span.Measure(measured.front(), kNoBound);
   TCoordinatePoint current = aStart;
   double step = aStep;

@@ -34,11 +34,23 @@ void TBitmapToContours::LoadGreyValues(const TBitmap32& aBitmap) {
   const int32_t height = std::min(grid.Columns(), aBitmap.Height());
   // The inverted value 255 - grey is (A (255 - L)) >> 8.
   const int32_t offset = FInvertBitmap ? 0 : 255, sign = FInvertBitmap ? 1 : -1;
+  const auto grey = [&](TColor32 aPixel) {
+    return offset + sign * ((int32_t(AlphaComponent(aPixel)) * (255 - PixelLuminance(aPixel))) >> 8);
+  };
+  // Pictures of ink on paper repeat their pixels: runs of one colour reuse
+  // its value.
+  TColor32 last = 0;
+  int32_t lastValue = grey(last);
   for (int32_t y = 0; y < height; ++y) {
     const TColor32* pixels = aBitmap.ScanLine(y);
     int32_t* cells = grid.ColumnCells(y);
-    for (int32_t x = 0; x < width; ++x)
-      cells[x] = offset + sign * ((int32_t(AlphaComponent(pixels[x])) * (255 - PixelLuminance(pixels[x]))) >> 8);
+    for (int32_t x = 0; x < width; ++x) {
+      if (pixels[x] != last) {
+        last = pixels[x];
+        lastValue = grey(last);
+      }
+      cells[x] = lastValue;
+    }
   }
 }
 

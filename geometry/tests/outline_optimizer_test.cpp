@@ -20,9 +20,9 @@ using testing::LargestPointDeviation;
 using testing::MakeContour;
 using testing::SampleOutline;
 
-// The redundant-point clean-up at the end of the optimizer removes points
-// within 0.25 of the line through their neighbours, on top of the tolerance.
-constexpr double kCleanupAllowance = 0.25;
+// The outline measures sample both outlines; beyond the tolerance only
+// rounding is allowed.
+constexpr double kSlack = 1e-9;
 
 enum class TDenseKind { dkPolyline, dkCurves };
 
@@ -79,8 +79,8 @@ TEST(OptimizeContour, DenseOutlinesLosePointsAndKeepTheirShape) {
     EXPECT_TRUE(contour->Closed());
     EXPECT_LT(contour->Count(), old.Count() / 3);
     // The old outline, on-curve points and all, stays within the tolerance.
-    EXPECT_LE(LargestPointDeviation(old, *contour, true), c.Tolerance + kCleanupAllowance);
-    EXPECT_LE(LargestDistance(SampleOutline(old, 8), SampleOutline(*contour, 64)), c.Tolerance + kCleanupAllowance);
+    EXPECT_LE(LargestPointDeviation(old, *contour, true), c.Tolerance + kSlack);
+    EXPECT_LE(LargestDistance(SampleOutline(old, 8), SampleOutline(*contour, 64)), c.Tolerance + kSlack);
     // Every curve piece of the result is well formed.
     int32_t undefined = 0;
     for (int32_t i = 0; i < contour->Count(); ++i)
@@ -159,7 +159,7 @@ TEST(OptimizeContour, PotraceOutlinesOfGlyphs) {
       simplified.OptimizeContour(0.5, false);
       before += old.Count();
       after += simplified.Count();
-      EXPECT_LE(LargestDistance(SampleOutline(old, 16), SampleOutline(simplified, 64)), 0.5 + kCleanupAllowance)
+      EXPECT_LE(LargestDistance(SampleOutline(old, 16), SampleOutline(simplified, 64)), 0.5 + kSlack)
           << (kind == bcCubicCFF ? "cubic " : "quadratic ") << old.Count() << " " << simplified.Count();
     }
   }
@@ -313,7 +313,7 @@ TEST(OutlineSegment, PointOperations) {
 TEST(OptimizeSegment, CleaningStraightensNearlyStraightPieces) {
   TOutlineSegment segment(bcQuadraticTTF);
   segment.AddPoint(TTrueTypePoint({0, 0}, true));
-  segment.AddPoint(TTrueTypePoint({20, 0.5}, false));  // 0.5 from the midpoint of its neighbours
+  segment.AddPoint(TTrueTypePoint({20, 0.4}, false));  // 0.4 from the midpoint of its neighbours, 0.2 from the line
   segment.AddPoint(TTrueTypePoint({40, 0}, true));
   segment.AddPoint(TTrueTypePoint({60, 30}, false));
   segment.AddPoint(TTrueTypePoint({80, 0}, true));
