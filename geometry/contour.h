@@ -202,6 +202,13 @@ class TContour : public TPointObjectList<TTrueTypePoint> {
   void ExtendCorners();
   void ExtendCorner(int32_t aIndex);
 
+  // Comparison for interpolation: same point count and on-curve pattern,
+  // same curve kind, and fewer than one edge in six whose direction differs
+  // by roughly a right angle between the two contours.
+  bool CompatibleNodes(const TContour& aContour) const;
+  bool CompatibleFlavour(const TContour& aContour) const;
+  bool CompatibleAngles(const TContour& aContour) const;
+
  protected:
   void Notify(TTrueTypePoint* aPoint, TListNotification aAction) override;
 
