@@ -12,6 +12,7 @@
 #include "geometry/contour_segment.h"
 #include "geometry/contour_types.h"
 #include "geometry/coordinate_list.h"
+#include "geometry/millisecond_clock.h"
 #include "geometry/point_actions.h"
 #include "geometry/point_object_list.h"
 #include "geometry/true_type_point.h"
@@ -208,6 +209,41 @@ class TContour : public TPointObjectList<TTrueTypePoint> {
   bool CompatibleNodes(const TContour& aContour) const;
   bool CompatibleFlavour(const TContour& aContour) const;
   bool CompatibleAngles(const TContour& aContour) const;
+
+  // Turning angle, hit tests and editing at a position, crossings, curve
+  // kind conversion and the queries built on them.
+  // Total turning angle in degrees, clockwise positive; deletes the
+  // redundant points of this contour first, so callers hand it a copy.
+  double CalcContourAngleInternal();
+  // Inside by the crossing count of a horizontal line (aMargin is not
+  // used), or else on the outline within aMargin.
+  bool PointInContour(const TCoordinatePoint& aPoint, double aMargin) const;
+  bool PointInContourInternally(const TCoordinatePoint& aPoint, double aMargin) const;
+  bool PointOnOutline(const TCoordinatePoint& aPoint, double aMargin) const;
+  // Cuts the first segment within aMargin of aPos at its nearest point;
+  // aPointIndex receives the new on-curve point. A negative aMargin skips
+  // the box test.
+  bool SplitContourSegmentAtPos(const TCoordinatePoint& aPos, double aMargin, int32_t& aPointIndex);
+  // Reshapes the first segment within aMargin of aPosStart so that it
+  // passes through aPosEnd at the same curve parameter (kept away from the
+  // segment's ends, so that the new points stay finite).
+  bool PerformSegmentMove(const TCoordinatePoint& aPosStart, const TCoordinatePoint& aPosEnd, double aMargin);
+
+  // Direction. ContourDirection works on a copy split at its extremes: by
+  // the total turning angle, cdUnknown within 180 degrees of 0.
+  // ContourDirectionSure first splits the contour at its self-crossings and
+  // gives cdNotCalculated unless one piece remains that turns clearly; it
+  // passes on the time-limit error of the working list (aClock, when given,
+  // is that list's clock). CommonDirection: clockwise for a quadratic and
+  // counter-clockwise for a cubic contour. UpdateDirection stores
+  // ContourDirection in ContourDirectionTmp.
+  TContourDirection ContourDirection() const;
+  TContourDirection ContourDirectionSure(const TMillisecondClock& aClock = {}) const;
+  bool CommonDirection() const;
+  void UpdateDirection();
+  // Clockwise unless the turning angle of a copy with its extremes
+  // inserted is negative.
+  TContourDirection TryGetContourDirection() const;
 
  protected:
   void Notify(TTrueTypePoint* aPoint, TListNotification aAction) override;

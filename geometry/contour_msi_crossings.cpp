@@ -1,0 +1,251 @@
+// The crossing search between two working contours: every crossing is
+// inserted as a working point into both contours and the two points are
+// linked; touching vertices are linked without counting as crossings.
+#include "geometry/contour_msi.h"
+#include "geometry/contour_msi_intersecting.h"
+#include "geometry/contour_msi_list.h"
+#include "geometry/intersecting.h"
+
+namespace glyphtide {
+
+namespace {
+
+// Index just after the piece's first working point, found by identity.
+int32_t IndexAfterFirst(const TContourMSISegment& aSegment) {
+  const int32_t index = aSegment.Source->IndexOf(aSegment.PointMSIFirst);
+  if (index < 0) RaiseIndexOutOfRange(index);
+  return index + 1;
+}
+
+// The working point for aCross on a line piece.
+TTrueTypePointMSI* PlaceOnLine(const TContourMSISegment& aSegment, const TCoordinatePoint& aCross) {
+  if (aSegment.PointMSILast && TIntersecting::SamePointEx(aCross, aSegment.PointMSILast->Coordinate)) {
+    aSegment.PointMSILast->MarkReal();
+    return aSegment.PointMSILast;
+  }
+  return aSegment.Source->InsertNewPoint(IndexAfterFirst(aSegment), aCross, true);
+}
+
+// The working point for aCross at aT on a quadratic piece, which becomes
+// P0, Q1, X, Q2, P2.
+TTrueTypePointMSI* PlaceOnQuadratic(const TContourMSISegment& aSegment, const TCoordinatePoint& aCross, double aT,
+                                    bool aTolerantEnd) {
+  TTrueTypePointMSI* last = aSegment.PointMSILast;
+  if (last && (aTolerantEnd ? TIntersecting::SamePointEx(aCross, last->Coordinate) : aCross.IsEqual(last->Coordinate))) {
+    last->MarkReal();
+    return last;
+  }
+  aSegment.PointMSIFirst->MarkReal();
+  if (last) last->MarkReal();
+  const TQuadraticSplit split = SplitQuadratic(aSegment.ToBezierRecQuadratic(), aT);
+  TContourMSI& contour = *aSegment.Source;
+  const int32_t after = IndexAfterFirst(aSegment);
+  contour.RealPoint(after)->Coordinate = split[3];
+  TTrueTypePointMSI* cross = contour.InsertNewPoint(after, aCross, true);
+  contour.InsertNewPoint(after, split[1], false);
+  return cross;
+}
+
+// The same for a cubic piece, which becomes P0, Q1, Q2, X, R1, R2, P3.
+TTrueTypePointMSI* PlaceOnCubic(const TContourMSISegment& aSegment, const TCoordinatePoint& aCross, double aT) {
+  TTrueTypePointMSI* last = aSegment.PointMSILast;
+  if (last && TIntersecting::SamePointEx(aCross, last->Coordinate)) {
+    last->MarkReal();
+    return last;
+  }
+  aSegment.PointMSIFirst->MarkReal();
+  if (last) last->MarkReal();
+  const TCubicSplit split = SplitCubic(aSegment.ToBezierRecCubic(), aT);
+  TContourMSI& contour = *aSegment.Source;
+  const int32_t after = IndexAfterFirst(aSegment);
+  contour.RealPoint(after)->Coordinate = split[4];
+  contour.RealPoint(int64_t{after} + 1)->Coordinate = split[5];
+  TTrueTypePointMSI* cross = contour.InsertNewPoint(after, aCross, true);
+  contour.InsertNewPoint(after, split[2], false);
+  contour.InsertNewPoint(after, split[1], false);
+  return cross;
+}
+
+bool IsCurve(const TContourMSISegment& aSegment) {
+  return aSegment.SegmentType == stQuadratic || aSegment.SegmentType == stCubic;
+}
+
+// The cross area of a piece at aCross, false when the crossing lies inside
+// a curve.
+bool CrossArea(const TContourMSISegment& aSegment, const TCoordinatePoint& aCross, TCrossArea& aArea) {
+  aArea.Point2 = aCross;
+  if (TIntersecting::SamePointEx(aSegment.Point1(), aCross)) {
+    aArea.Point1 = aSegment.GetPrevSegment().PointCloseToEnd();
+    aArea.Point3 = aSegment.PointCloseToStart();
+    return true;
+  }
+  if (TIntersecting::SamePointEx(aSegment.LastPoint(), aCross)) {
+    aArea.Point1 = aSegment.PointCloseToEnd();
+    aArea.Point3 = aSegment.GetNextSegment().PointCloseToStart();
+    return true;
+  }
+  if (IsCurve(aSegment)) return false;
+  aArea.Point1 = aSegment.Point1();
+  aArea.Point3 = aSegment.Point2();
+  return true;
+}
+
+// Whether the pieces can take a crossing point: they have working end
+// points of their own.
+bool Placeable(const TContourMSISegment& aSegment) {
+  return aSegment.PointMSIFirst && (aSegment.SegmentType == stLine || aSegment.PointMSILast);
+}
+
+// Links the working points of one crossing and classifies it.
+void Link(TContourMSIIterationIntersecting& aVisitor, const TCoordinatePoint& aCross,
+          const TContourMSISegment& aFirst, TTrueTypePointMSI* aFirstPoint, const TContourMSISegment& aSecond,
+          TTrueTypePointMSI* aSecondPoint) {
+  if (aFirstPoint == aSecondPoint || aFirstPoint->IsConnectedWithPoint(aSecondPoint)) return;
+  aFirstPoint->ConnectToOtherContour(aSecond.Source, aSecondPoint);
+  aSecondPoint->ConnectToOtherContour(aFirst.Source, aFirstPoint);
+  aVisitor.ProcessMatch(aCross, aFirst, aSecond);
+}
+
+void LineLine(TContourMSIIterationIntersecting& aVisitor, const TContourMSISegment& aLine1,
+              const TContourMSISegment& aLine2, const TCoordinateList& aExcludes) {
+  TCoordinatePoint cross;
+  if (!TIntersecting::IntersectingLines(aLine1.ToLine(), aLine2.ToLine(), &aExcludes, cross)) return;
+  TTrueTypePointMSI* first = PlaceOnLine(aLine1, cross);
+  TTrueTypePointMSI* second = PlaceOnLine(aLine2, cross);
+  Link(aVisitor, cross, aLine1, first, aLine2, second);
+}
+
+void LineCurve(TContourMSIIterationIntersecting& aVisitor, const TContourMSISegment& aLine,
+               const TContourMSISegment& aCurve, const TCoordinateList& aExcludes) {
+  TIntersectingLineBezier matches;
+  if (aCurve.SegmentType == stQuadratic) {
+    TIntersecting::IntersectingBezierWithDoubleLine(aCurve.ToBezierRecQuadratic(), aLine.ToLine(), &aExcludes,
+                                                    &aVisitor.TheIntersectingPoints, matches);
+  } else {
+    TIntersecting::IntersectingBezierCubicWithDoubleLine(aCurve.ToBezierRecCubic(), aLine.ToLine(), &aExcludes,
+                                                         &aVisitor.TheIntersectingPoints, matches);
+  }
+  if (!matches.FoundIt()) return;
+  const TIntersectingMatchLineBezier match = matches.Match.front();
+  TTrueTypePointMSI* first = PlaceOnLine(aLine, match.CrossPoint);
+  TTrueTypePointMSI* second = aCurve.SegmentType == stQuadratic
+                                  ? PlaceOnQuadratic(aCurve, match.CrossPoint, match.CrossT, false)
+                                  : PlaceOnCubic(aCurve, match.CrossPoint, match.CrossT);
+  Link(aVisitor, match.CrossPoint, aLine, first, aCurve, second);
+}
+
+void CurveCurve(TContourMSIIterationIntersecting& aVisitor, const TContourMSISegment& aCurve1,
+                const TContourMSISegment& aCurve2, const TCoordinateList& aExcludes) {
+  TIntersectingBeziers matches;
+  const bool quadratic = aCurve1.SegmentType == stQuadratic;
+  if (quadratic) {
+    TIntersecting::IntersectingBeziers(aCurve1.ToBezierRecQuadratic(), aCurve2.ToBezierRecQuadratic(), &aExcludes,
+                                       &aVisitor.TheIntersectingPoints, matches);
+  } else {
+    TIntersecting::IntersectingBeziersCubic(aCurve1.ToBezierRecCubic(), aCurve2.ToBezierRecCubic(), &aExcludes,
+                                            &aVisitor.TheIntersectingPoints, matches);
+  }
+  if (!matches.FoundIt()) return;
+  const TIntersectingMatchBeziers match = matches.Match.front();
+  TTrueTypePointMSI* first = quadratic ? PlaceOnQuadratic(aCurve1, match.CrossPoint, match.CrossT1, true)
+                                       : PlaceOnCubic(aCurve1, match.CrossPoint, match.CrossT1);
+  // The first insertion may have moved the second piece's points when both
+  // pieces come from one contour; the points are found by identity.
+  TTrueTypePointMSI* second = quadratic ? PlaceOnQuadratic(aCurve2, match.CrossPoint, match.CrossT2, true)
+                                        : PlaceOnCubic(aCurve2, match.CrossPoint, match.CrossT2);
+  Link(aVisitor, match.CrossPoint, aCurve1, first, aCurve2, second);
+}
+
+}  // namespace
+
+void TContourMSIIterationIntersecting::Init() {
+  TheIntersectingPoints.Clear();
+  TouchingPoints.Clear();
+  Intersecting = false;
+  SimilarCurve = false;
+}
+
+void TContourMSIIterationIntersecting::EqualUnconnected(const TContourMSISegment& aSegment) {
+  TTrueTypePointMSI* const mine[2] = {Segment.PointMSIFirst, Segment.PointMSILast};
+  TTrueTypePointMSI* const theirs[2] = {aSegment.PointMSIFirst, aSegment.PointMSILast};
+  for (TTrueTypePointMSI* a : mine) {
+    for (TTrueTypePointMSI* b : theirs) {
+      if (!a || !b || a == b || !a->IsEqual(*b) || a->IsConnectedWithPoint(b)) continue;
+      a->ConnectToOtherContour(aSegment.Source, b);
+      b->ConnectToOtherContour(Segment.Source, a);
+    }
+  }
+}
+
+void TContourMSIIterationIntersecting::ProcessMatch(const TCoordinatePoint& aCrossPoint,
+                                                    const TContourMSISegment& aSegment1,
+                                                    const TContourMSISegment& aSegment2) {
+  TCrossArea area1, area2;
+  if (CrossArea(aSegment1, aCrossPoint, area1) && CrossArea(aSegment2, aCrossPoint, area2) &&
+      TIntersecting::TouchingCrossAreas(area1, area2)) {
+    TouchingPoints.AddCoordinateUnique(aCrossPoint);
+    return;
+  }
+  Intersecting = true;
+  TheIntersectingPoints.AddCoordinateUnique(aCrossPoint);
+}
+
+void TContourMSIIterationIntersecting::VisitSegment(const TContourMSISegment& aSegment) {
+  const TContourMSISegment& a = Segment;
+  const TContourMSISegment& b = aSegment;
+  TCoordinateList excludes;
+  if (a.Source == b.Source) {
+    if (a.FirstIndex == b.FirstIndex) return;
+    if (a.FirstIndex == b.LastIndex) excludes.Add(a.Point1());
+    if (a.LastIndex == b.FirstIndex) excludes.Add(a.LastPoint());
+  }
+  EqualUnconnected(b);
+  if (a.PointMSIFirst) excludes.AddCoordinateUnique(a.PointMSIFirst->Coordinate);
+  if (b.PointMSIFirst) excludes.AddCoordinateUnique(b.PointMSIFirst->Coordinate);
+  const TSegmentType ta = a.SegmentType, tb = b.SegmentType;
+  if (ta == stPoint || tb == stPoint) return;
+  if ((ta == stQuadratic && tb == stCubic) || (ta == stCubic && tb == stQuadratic))
+    TObjectEx::RaiseError(u"Cannot combine cubic with quadratic curves");
+  if (!Placeable(a) || !Placeable(b)) return;
+  if (ta == stLine && tb == stLine) {
+    LineLine(*this, a, b, excludes);
+  } else if (ta == stLine) {
+    LineCurve(*this, a, b, excludes);
+  } else if (tb == stLine) {
+    LineCurve(*this, b, a, excludes);
+  } else {
+    CurveCurve(*this, b, a, excludes);
+  }
+}
+
+bool TContourMSIList::PrepairConnectionsBetweenTwoContours(TContourMSI* aContourA, TContourMSI* aContourB,
+                                                           int32_t aMaxCount, bool aOpen) {
+  // Pieces between two off-curve points would have no working end points to
+  // take a crossing.
+  aContourA->InsertImpliedOnCurvePoints();
+  aContourB->InsertImpliedOnCurvePoints();
+  TContourMSIIterationIntersecting visitor;
+  int32_t index = 0;
+  while (index < aContourA->Count()) {
+    CheckTimeout();
+    const int32_t start = index;
+    const TContourMSISegment piece = aContourA->CutSegment(index);
+    if (aOpen && index >= aContourA->Count()) break;
+    if (piece.SegmentType == stLine || piece.SegmentType == stQuadratic || piece.SegmentType == stCubic) {
+      visitor.Init();
+      visitor.Segment = piece;
+      aContourB->IterateSegments(
+          [](TContourMSISegment& aSegment, void* aData, bool& Abort) {
+            auto& state = *static_cast<TContourMSIIterationIntersecting*>(aData);
+            state.VisitSegment(aSegment);
+            Abort = state.Intersecting;
+          },
+          &visitor);
+      if (visitor.Intersecting) index = start;
+    }
+    if (aContourB->Count() > aMaxCount) return false;
+  }
+  return true;
+}
+
+}  // namespace glyphtide

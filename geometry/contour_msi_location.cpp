@@ -1,0 +1,252 @@
+// Where points and pieces lie relative to a working contour: the even-odd
+// test on the flattened contour, probe points, and the overlap status of
+// two contours. Cubic contours are walked as cubic pieces (on, off, off,
+// on), quadratic ones as quadratic pieces.
+#include <cmath>
+#include <vector>
+
+#include "fontdata/comparisons.h"
+#include "geometry/contour_msi.h"
+#include "geometry/intersecting.h"
+
+namespace glyphtide {
+
+namespace {
+
+// Deep enough for any curve of font size; guards against non-finite input.
+constexpr int kMaxFlattenDepth = 40;
+
+class TFlatPolygon {
+ public:
+  explicit TFlatPolygon(double aY) : fY(aY) {}
+
+  void AddPoint(const TCoordinatePoint& aPoint) {
+    const auto near = [&](const TCoordinatePoint& aOther) {
+      return std::fabs(aOther.X - aPoint.X) <= 1e-4 && std::fabs(aOther.Y - aPoint.Y) <= 1e-4;
+    };
+    if (!fPoints.empty() && (near(fPoints.back()) || near(fPoints.front()))) return;
+    fPoints.push_back(aPoint);
+  }
+  void AddLine(const TCoordinatePoint& aFrom, const TCoordinatePoint& aTo) {
+    AddPoint(aFrom);
+    AddPoint(aTo);
+  }
+  void AddQuadratic(const TBezierQuadratic& aCurve, double aT0, double aT1, int aDepth) {
+    const TCoordinatePoint points[3] = {aCurve.PointA, aCurve.PointB, aCurve.PointC};
+    if (aDepth >= kMaxFlattenDepth || AllOnOneSide(points, 3) || TIntersecting::Flat(aCurve, aT1 - aT0)) {
+      AddLine(aCurve.PointA, aCurve.PointC);
+      return;
+    }
+    AddPoint(aCurve.PointA);
+    TBezierQuadratic left, right;
+    TIntersecting::SubDivideBezier(aCurve, left, right);
+    const double m = (aT0 + aT1) / 2;
+    AddQuadratic(left, aT0, m, aDepth + 1);
+    AddQuadratic(right, m, aT1, aDepth + 1);
+  }
+  void AddCubic(const TBezierCubic& aCurve, double aT0, double aT1, int aDepth) {
+    const TCoordinatePoint points[4] = {aCurve.PointA, aCurve.PointB, aCurve.PointC, aCurve.PointD};
+    if (aDepth >= kMaxFlattenDepth || AllOnOneSide(points, 4) || TIntersecting::FlatCubic(aCurve, aT1 - aT0)) {
+      AddLine(aCurve.PointA, aCurve.PointD);
+      return;
+    }
+    AddPoint(aCurve.PointA);
+    TBezierCubic left, right;
+    TIntersecting::SubDivideBezierCubic(aCurve, left, right);
+    const double m = (aT0 + aT1) / 2;
+    AddCubic(left, aT0, m, aDepth + 1);
+    AddCubic(right, m, aT1, aDepth + 1);
+  }
+
+  // The even-odd rule at (X, fY), the closing edge included.
+  bool Contains(double X) const {
+    bool result = false;
+    const size_t n = fPoints.size();
+    for (size_t k = 0; k < n; ++k) {
+      const TCoordinatePoint& v = fPoints[k];
+      const TCoordinatePoint& w = fPoints[(k + 1) % n];
+      const bool counts = (LessOrAlmostEqual(v.Y, fY) && LessNotAlmostEqual(fY, w.Y)) ||
+                          (LessOrAlmostEqual(w.Y, fY) && LessNotAlmostEqual(fY, v.Y));
+      if (counts && LessNotAlmostEqual(X - v.X, (w.X - v.X) * (fY - v.Y) / (w.Y - v.Y))) result = !result;
+    }
+    return result;
+  }
+
+ private:
+  bool AllOnOneSide(const TCoordinatePoint* aPoints, int aCount) const {
+    bool below = true, above = true;
+    for (int k = 0; k < aCount; ++k) {
+      below = below && LessNotAlmostEqual(aPoints[k].Y, fY);
+      above = above && GreaterNotAlmostEqual(aPoints[k].Y, fY);
+    }
+    return below || above;
+  }
+
+  double fY;
+  std::vector<TCoordinatePoint> fPoints;
+};
+
+const TCoordinatePoint& At(const TContourMSI& aContour, int64_t aIndex) {
+  return aContour.Items(aContour.RealIndexOf(aIndex))->Coordinate;
+}
+bool OnAt(const TContourMSI& aContour, int64_t aIndex) { return aContour.Items(aContour.RealIndexOf(aIndex))->OnCurve; }
+
+// The cubic piece that starts at point aIndex (on, off, off, on).
+bool CubicPieceStartingAt(const TContourMSI& aContour, int64_t aIndex, TBezierCubic& aCurve) {
+  if (aContour.BezierCurve() != bcCubicCFF || aContour.Count() < 4) return false;
+  if (!OnAt(aContour, aIndex) || OnAt(aContour, aIndex + 1) || OnAt(aContour, aIndex + 2) ||
+      !OnAt(aContour, aIndex + 3))
+    return false;
+  aCurve = {At(aContour, aIndex), At(aContour, aIndex + 1), At(aContour, aIndex + 2), At(aContour, aIndex + 3)};
+  return true;
+}
+
+// The cubic piece that runs from point aIndex to point aIndex + 1.
+bool CubicPieceThrough(const TContourMSI& aContour, int64_t aIndex, TBezierCubic& aCurve) {
+  for (int back = 0; back <= 2; ++back)
+    if (CubicPieceStartingAt(aContour, aIndex - back, aCurve)) return true;
+  return false;
+}
+
+// Whether aContour has aCount consecutive points (cyclically) equal to
+// aPoints, in that order or in the reverse order.
+bool HasRun(const TContourMSI& aContour, const TTrueTypePointMSI* const* aPoints, int aCount) {
+  const int32_t n = aContour.Count();
+  for (int32_t j = 0; j < n; ++j) {
+    bool forward = true, backward = true;
+    for (int k = 0; k < aCount && (forward || backward); ++k) {
+      const TTrueTypePointMSI* q = aContour.RealPoint(j + k);
+      forward = forward && q->IsEqual(*aPoints[k]);
+      backward = backward && q->IsEqual(*aPoints[aCount - 1 - k]);
+    }
+    if (forward || backward) return true;
+  }
+  return false;
+}
+
+enum class TClassification { clNone, clInside, clOutside, clMixed };
+using enum TClassification;
+
+void Vote(TClassification& aResult, bool aInside) {
+  if (aInside) {
+    aResult = aResult == clNone ? clInside : (aResult == clOutside ? clMixed : aResult);
+  } else {
+    aResult = aResult == clNone ? clOutside : (aResult == clInside ? clMixed : aResult);
+  }
+}
+
+// How the pieces of aSelf that aOther does not share lie relative to aOther.
+TClassification ClassifyAgainst(const TContourMSI& aSelf, const TContourMSI& aOther) {
+  TClassification result = clNone;
+  int32_t i = 0;
+  while (i < aSelf.Count()) {
+    const TTrueTypePointMSI* p[4] = {aSelf.RealPoint(i), aSelf.RealPoint(i + 1), aSelf.RealPoint(i + 2),
+                                     aSelf.RealPoint(i + 3)};
+    TBezierCubic cubic;
+    TCoordinatePoint probe;
+    int pieceCount;
+    int32_t advance;
+    if (p[1]->OnCurve) {
+      pieceCount = 2;
+      probe = CoordinateMidPoint(p[0]->Coordinate, p[1]->Coordinate);
+      advance = 1;
+    } else if (CubicPieceStartingAt(aSelf, i, cubic)) {
+      pieceCount = 4;
+      probe = CubicPointAt(cubic, 0.5);
+      advance = 3;
+    } else {
+      pieceCount = 3;
+      probe = QuadraticPointAt(p[0]->Coordinate, p[1]->Coordinate, p[2]->Coordinate, 0.5);
+      advance = 2;
+    }
+    if (HasRun(aOther, p, pieceCount)) {
+      i += pieceCount == 4 ? advance : 1;
+      continue;
+    }
+    i += advance;
+    if (aOther.PointOnOutline(probe, 0)) continue;
+    Vote(result, aOther.PointInContour(probe.X, probe.Y));
+  }
+  return result;
+}
+
+}  // namespace
+
+bool TContourMSI::PointInContour(double X, double Y) const {
+  if (IsEmpty()) return false;
+  TFlatPolygon polygon(Y);
+  const bool quadratic = fBezierCurve == bcQuadraticTTF;
+  int32_t i = 0;
+  while (i < Count()) {
+    const TCoordinatePoint& p = At(*this, i);
+    const TCoordinatePoint& q = At(*this, int64_t{i} + 1);
+    const TCoordinatePoint& r = At(*this, int64_t{i} + 2);
+    if (quadratic) {
+      if (OnAt(*this, int64_t{i} + 1)) {
+        polygon.AddLine(p, q);
+        i += 1;
+      } else {
+        polygon.AddQuadratic({p, q, r}, 0, 1, 0);
+        i += 2;
+      }
+    } else if (OnAt(*this, int64_t{i} + 1) || OnAt(*this, int64_t{i} + 2)) {
+      polygon.AddLine(p, q);
+      i += 1;
+    } else {
+      polygon.AddCubic({p, q, r, At(*this, int64_t{i} + 3)}, 0, 1, 0);
+      i += 3;
+    }
+  }
+  return polygon.Contains(X);
+}
+
+TCoordinatePoint TContourMSI::HalfWayAfterPoint(int32_t Index) const {
+  TBezierCubic cubic;
+  const int64_t i = Index;
+  if (!(OnAt(*this, i) && OnAt(*this, i + 1)) && CubicPieceThrough(*this, i, cubic)) return CubicPointAt(cubic, 0.5);
+  const TCoordinatePoint &a = At(*this, i - 1), &b = At(*this, i), &c = At(*this, i + 1), &d = At(*this, i + 2);
+  const TCoordinatePoint p = OnAt(*this, i) ? b : QuadraticPointAt(a, b, c, 0.5);
+  const TCoordinatePoint q = OnAt(*this, i + 1) ? c : QuadraticPointAt(b, c, d, 0.5);
+  return CoordinateMidPoint(p, q);
+}
+
+ContoursMSI::TPointLocation TContourMSI::PointLocationHalfWayAfterPoint(const TContourMSI& aOtherContour,
+                                                           int32_t aPointIndex) const {
+  const TCoordinatePoint probe = aOtherContour.HalfWayAfterPoint(aPointIndex);
+  if (PointOnOutline(probe, 0)) return plOnContour;
+  return PointInContour(probe.X, probe.Y) ? plInside : plOutside;
+}
+
+TOverlapStatus TContourMSI::OverlapStatus(const TContourMSI& TheOtherContour) const {
+  if (IsEmpty() || TheOtherContour.IsEmpty()) return osNotOverlapping;
+  if (IsEqual(TheOtherContour)) return osEqual;
+  const TClassification a = ClassifyAgainst(*this, TheOtherContour);
+  if (a == clMixed) return osOverlapping;
+  if (a == clInside) return osInside;
+  const TClassification b = ClassifyAgainst(TheOtherContour, *this);
+  if (b == clInside) return osOutside;
+  if (b == clOutside) return osNotOverlapping;
+  return a == clOutside ? osOutside : osNotOverlapping;
+}
+
+bool TContourMSI::AllSegmentMidpointsInside(const TContourMSI& aOtherContour) const {
+  for (int32_t i = 0; i < Count(); ++i) {
+    const TTrueTypePointMSI* p[2] = {RealPoint(i), RealPoint(i + 1)};
+    if (HasRun(aOtherContour, p, 2)) continue;
+    TBezierCubic cubic;
+    TCoordinatePoint probe;
+    if (p[1]->OnCurve && p[0]->OnCurve) {
+      probe = CoordinateMidPoint(p[0]->Coordinate, p[1]->Coordinate);
+    } else if (CubicPieceThrough(*this, i, cubic)) {
+      probe = CubicPointAt(cubic, 0.5);
+    } else if (p[1]->OnCurve) {
+      probe = CoordinateMidPoint(p[0]->Coordinate, p[1]->Coordinate);
+    } else {
+      probe = QuadraticPointAt(p[0]->Coordinate, p[1]->Coordinate, RealPoint(i + 2)->Coordinate, 0.5);
+    }
+    if (!aOtherContour.PointInContour(probe.X, probe.Y)) return false;
+  }
+  return true;
+}
+
+}  // namespace glyphtide
