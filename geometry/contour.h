@@ -228,6 +228,16 @@ class TContour : public TPointObjectList<TTrueTypePoint> {
   // passes through aPosEnd at the same curve parameter (kept away from the
   // segment's ends, so that the new points stay finite).
   bool PerformSegmentMove(const TCoordinatePoint& aPosStart, const TCoordinatePoint& aPosEnd, double aMargin);
+  // The outlines of the two contours cross (aContour may be this one).
+  // Crossing and touching points go to the lists when given; without
+  // aFindAllIntersections the search stops after the first crossing
+  // segment of this contour.
+  bool OverlapsWithContourInternaly(const TContour& aContour, bool aFindAllIntersections,
+                                    TCoordinateList* aIntersectingPoints, TCoordinateList* aTouchingPoints) const;
+  bool SelfIntersecting(TCoordinateList* aIntersectingPoints) const;
+  // Two on-curve points that are not neighbours round to the same place;
+  // the first point of each such pair is added to the list when given.
+  bool EqualCoordinates(TCoordinateList* TheIntersectingPoints) const;
 
   // Direction. ContourDirection works on a copy split at its extremes: by
   // the total turning angle, cdUnknown within 180 degrees of 0.
