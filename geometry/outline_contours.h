@@ -11,6 +11,9 @@
 
 namespace glyphtide {
 
+class TContourPairs;
+class TContourSelection;
+
 class TOutlineContours {
  public:
   TOutlineContours() = default;
@@ -60,6 +63,19 @@ class TOutlineContours {
   // The first difference that stops this list and aOutlineContours from
   // being interpolated; empty when there is none.
   TInterpolationIssues Compatible(const TOutlineContours& aOutlineContours) const;
+  // Start points, directions and order against the other master; fills the
+  // Recommended fields of this list's contours and reports the most
+  // important finding (swapped, then direction, then start point).
+  // aOutlineContours must hold at least as many contours as this list.
+  TInterpolationIssuesExtended CompatibleExtended(const TOutlineContours& aOutlineContours);
+
+  // Nesting order. FindContourPairs records for every pair of contours
+  // whether one lies inside the other or whether they cross; the indexes of
+  // crossing contours go to aSelection when given. OrderBySVG moves every
+  // contour in front of the contours it contains; contours whose relations
+  // never settle keep their order behind the ones placed.
+  void FindContourPairs(TContourPairs& aPairs, TContourSelection* aSelection) const;
+  void OrderBySVG();
 
  private:
   std::vector<std::unique_ptr<TContour>> fItems;
