@@ -35,6 +35,8 @@ class TOutlineContours {
   void Assign(const TOutlineContours& Source);
   // Every contour has that curve kind (true for an empty list).
   bool AllBezierCurves(TBezierCurve aValue) const;
+  // Converts every contour of the other curve kind (which reverses it).
+  void SetAllBezierCurves(TBezierCurve aBezierCurve, double aTolerance);
   void TransMatrix(const TCM& aTransformationMatrix);
   // The path texts of the non-empty contours joined by blanks, wrapped in a
   // path element; aFill, when given, is a complete attribute text.
@@ -57,6 +59,16 @@ class TOutlineContours {
   // than two points (aIndex = aCount = 0: all); false for a range outside
   // the list or when no contour counts.
   bool VisualBoundingBoxRange(TDoubleRect& aBoundingBox, int32_t aIndex, int32_t aCount) const;
+  // The same union of the contours skewed by aAngleX (radians) about the
+  // centre of their unskewed union.
+  bool VisualBoundingBoxRangeSkewed(TDoubleRect& aBoundingBox, int32_t aIndex, int32_t aCount, double aAngleX) const;
+  TDoubleRect VisualBoundingBoxSkewed(int32_t aIndex, const TSkewRecord& aSkewRecord) const;
+  // The union of the visual boxes of the contours with more than two
+  // points, skewed by aAngle (radians) about the origin.
+  TDoubleRect CalculateContourRevSlantedBoundings(double aAngle) const;
+  // The point, ink and on-curve unions, and the ink union skewed by aAngle
+  // (degrees; the ink union itself when aAngle is roughly 0).
+  TBoundingRects CalcBoundings(double aAngle) const;
   // The smallest non-negative distance between the contour at aIndex and
   // another contour; -1 when there is none.
   double CalculateMinDistanceBetweenContours(int32_t aIndex) const;
