@@ -1,7 +1,6 @@
 // The last steps of a run: clean-up of the fitted contours and their
 // placement in glyph coordinates (scaled, y up, at the glyph position).
 #include "handwriting/bitmap_to_contours.h"
-#include "handwriting/traced_contour_cleanup.h"
 
 namespace glyphtide {
 
@@ -70,7 +69,7 @@ TCoordinatePoint ReferencePoint(const TDoubleRect& R, TBitmapPositionOrigin aOri
 
 }  // namespace
 
-void TBitmapToContours::CleanUpContours() { RemoveRedundantTracedPoints(*fContours); }
+void TBitmapToContours::CleanUpContours() { fContours->RemoveRedundantPoints(true, true, 0, 0); }
 
 void TBitmapToContours::CalculateGlyphCoordinates() {
   const double m = FMultiplier;
@@ -80,7 +79,7 @@ void TBitmapToContours::CalculateGlyphCoordinates() {
       point->Coordinate.Y *= m;
     }
   }
-  FCountoursBoundingRectangle = TracedContoursVisualBounds(*fContours);
+  FCountoursBoundingRectangle = fContours->CalculateContourVisualBoundings();
   const double height = fSourceHeight * m;
   TDoubleRect R;
   if (FBitmapPositionType == bptImage) {
