@@ -1,9 +1,9 @@
 #include "trace_cells_io.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "handwriting/picture_errors.h"
@@ -51,9 +51,15 @@ class TPbmReader {
 };
 
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& aFileName) {
-  std::ifstream file(aFileName, std::ios::binary);
+  std::ifstream file(aFileName, std::ios::binary | std::ios::ate);
   if (!file) throw EInvalidGraphic(u"Cannot open " + FromUtf8(aFileName.string()));
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const std::streamoff size = file.tellg();
+  if (size < 0) throw EInvalidGraphic(u"Cannot read " + FromUtf8(aFileName.string()));
+  std::vector<uint8_t> data(static_cast<size_t>(size));
+  file.seekg(0);
+  if (!file.read(reinterpret_cast<char*>(data.data()), size))
+    throw EInvalidGraphic(u"Cannot read " + FromUtf8(aFileName.string()));
+  return data;
 }
 
 void AppendNumber(std::string& aText, double aValue) {
@@ -106,12 +112,14 @@ void LoadPbmPicture(TBitmap32& aPicture, const std::filesystem::path& aFileName)
     const int64_t rowBytes = (width + 7) / 8;
     if (int64_t(reader.Remaining()) < rowBytes * height) RaiseInvalidImage();
     aPicture.SetSize(int32_t(width), int32_t(height));
+    // A set bit is ink; the colour comes from the bit without a branch.
+    const TColor32 colours[2] = {clWhite32, clBlack32};
     for (int32_t y = 0; y < height; ++y) {
       TColor32* line = aPicture.ScanLine(y);
-      uint8_t bits = 0;
-      for (int32_t x = 0; x < width; ++x) {
-        if (x % 8 == 0) bits = reader.Byte();
-        line[x] = (bits & (0x80 >> (x % 8))) ? clBlack32 : clWhite32;
+      for (int32_t x = 0; x < width; x += 8) {
+        const uint8_t bits = reader.Byte();
+        const int32_t count = std::min<int32_t>(8, int32_t(width) - x);
+        for (int32_t b = 0; b < count; ++b) line[x + b] = colours[(bits >> (7 - b)) & 1];
       }
     }
     return;

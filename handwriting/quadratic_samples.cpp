@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <memory>
 
 namespace glyphtide {
@@ -35,5 +36,22 @@ const TQuadraticSamples& TQuadraticSamples::ForDivisor(int32_t aDivisor) {
   if (!tables[index]) tables[index] = std::make_unique<TQuadraticSamples>(BuildSamples(int32_t(index)));
   return *tables[index];
 }
+
+namespace {
+
+std::atomic<bool> gWideMarchAllowed{true};
+
+}  // namespace
+
+bool WideMarchAvailable() {
+#ifdef GLYPHTIDE_WIDE_MARCH
+  static const bool available = __builtin_cpu_supports("avx2");
+  return available && gWideMarchAllowed.load(std::memory_order_relaxed);
+#else
+  return false;
+#endif
+}
+
+void AllowWideMarch(bool aAllow) { gWideMarchAllowed = aAllow; }
 
 }  // namespace glyphtide

@@ -18,6 +18,11 @@
 #include <emmintrin.h>
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define GLYPHTIDE_WIDE_MARCH 1
+#endif
+
 namespace glyphtide {
 
 struct TQuadraticSamples {
@@ -118,5 +123,96 @@ inline int32_t TQuadraticCurveSamples::Nearest(const TCoordinatePoint& P, int32_
   aDistance = best;
   return bestIndex;
 }
+
+// Whether the march may run on 256-bit vectors: the processor has AVX2 and
+// the tests have not switched it off.
+bool WideMarchAvailable();
+// For the tests, which hold both marches against the plain computation.
+void AllowWideMarch(bool aAllow);
+
+#ifdef GLYPHTIDE_WIDE_MARCH
+
+// TQuadraticCurveSamples with the march eight samples at a time, for code
+// compiled for AVX2 only; the same products, sums and comparisons, none of
+// them contracted (the target has no fused multiply-add).
+class TWideQuadraticCurveSamples {
+ public:
+  TWideQuadraticCurveSamples(const TQuadraticSamples& aSamples, const TCoordinatePoint& P0, const TCoordinatePoint& C,
+                             const TCoordinatePoint& P2)
+      : fSamples(aSamples), fP0(P0), fC(C), fP2(P2) {}
+
+  __attribute__((target("avx2"))) int32_t Nearest(const TCoordinatePoint& P, int32_t aFrom, double& aDistance) const;
+
+  static constexpr double kNoDistance = TQuadraticCurveSamples::kNoDistance;
+
+ private:
+  __attribute__((target("avx2"))) double Distance(const TCoordinatePoint& P, int32_t i) const {
+    const size_t k = size_t(i);
+    const double x = fSamples.Start[k] * fP0.X + fSamples.Mid[k] * fC.X + fSamples.End[k] * fP2.X;
+    const double y = fSamples.Start[k] * fP0.Y + fSamples.Mid[k] * fC.Y + fSamples.End[k] * fP2.Y;
+    const double dx = P.X - x, dy = P.Y - y;
+    return dx * dx + dy * dy;
+  }
+
+  const TQuadraticSamples& fSamples;
+  TCoordinatePoint fP0, fC, fP2;
+};
+
+__attribute__((target("avx2"))) inline int32_t TWideQuadraticCurveSamples::Nearest(const TCoordinatePoint& P,
+                                                                                   int32_t aFrom,
+                                                                                   double& aDistance) const {
+  double best = kNoDistance;
+  int32_t bestIndex = -1;
+  int32_t i = std::max(aFrom, 0);
+  const int32_t count = fSamples.Count;
+  const double* start = fSamples.Start.data();
+  const double* mid = fSamples.Mid.data();
+  const double* end = fSamples.End.data();
+  const __m256d p0x = _mm256_set1_pd(fP0.X), p0y = _mm256_set1_pd(fP0.Y), cx = _mm256_set1_pd(fC.X),
+                cy = _mm256_set1_pd(fC.Y), p2x = _mm256_set1_pd(fP2.X), p2y = _mm256_set1_pd(fP2.Y),
+                px = _mm256_set1_pd(P.X), py = _mm256_set1_pd(P.Y);
+  const auto distances = [&](int32_t k) __attribute__((target("avx2"))) {
+    const __m256d s = _mm256_loadu_pd(start + k), m = _mm256_loadu_pd(mid + k), e = _mm256_loadu_pd(end + k);
+    const __m256d x = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(s, p0x), _mm256_mul_pd(m, cx)), _mm256_mul_pd(e, p2x));
+    const __m256d y = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(s, p0y), _mm256_mul_pd(m, cy)), _mm256_mul_pd(e, p2y));
+    const __m256d dx = _mm256_sub_pd(px, x), dy = _mm256_sub_pd(py, y);
+    return _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+  };
+  // The march goes on past eight samples when each comes closer than the
+  // one before.
+  for (; i + 8 <= count; i += 8) {
+    const __m256d d0 = distances(i), d1 = distances(i + 4);
+    // The distances one sample back: best, d0, d1, d2 and d3, d4, d5, d6.
+    const __m256d before0 = _mm256_blend_pd(_mm256_permute4x64_pd(d0, 0x90), _mm256_set1_pd(best), 1);
+    const __m256d before1 = _mm256_shuffle_pd(_mm256_permute2f128_pd(d0, d1, 0x21), d1, 0x5);
+    const int closer = _mm256_movemask_pd(_mm256_cmp_pd(d0, before0, _CMP_LT_OQ)) |
+                       (_mm256_movemask_pd(_mm256_cmp_pd(d1, before1, _CMP_LT_OQ)) << 4);
+    alignas(32) double d[8];
+    _mm256_store_pd(d, d0);
+    _mm256_store_pd(d + 4, d1);
+    if (closer == 0xFF) {
+      best = d[7];
+      bestIndex = i + 7;
+      continue;
+    }
+    const int taken = __builtin_ctz(unsigned(~closer));
+    if (taken > 0) {
+      best = d[taken - 1];
+      bestIndex = i + taken - 1;
+    }
+    aDistance = best;
+    return bestIndex;
+  }
+  for (; i < count; ++i) {
+    const double d = Distance(P, i);
+    if (!(d < best)) break;
+    best = d;
+    bestIndex = i;
+  }
+  aDistance = best;
+  return bestIndex;
+}
+
+#endif
 
 }  // namespace glyphtide

@@ -124,6 +124,10 @@ class TBitmapToContours::TFittingSpan {
   // aBound the measuring stops: the fit cannot be better than aBound, and
   // its errors are then partial.
   TSegmentFit Measure(const TCoordinatePoint& C, double aBound) const;
+  // Measure with the march of TCurve.
+  template <class TCurve>
+  TSegmentFit MeasureWith(const TCoordinatePoint& C, double aBound) const;
+  TSegmentFit MeasureWide(const TCoordinatePoint& C, double aBound) const;
 
  private:
   std::vector<TCoordinatePoint> fPoints;
@@ -131,7 +135,23 @@ class TBitmapToContours::TFittingSpan {
   double fBoxLeft, fBoxRight, fBoxTop, fBoxBottom;
 };
 
+#ifdef GLYPHTIDE_WIDE_MARCH
+// The whole measuring compiled for AVX2, the march inlined into it.
+__attribute__((target("avx2"), flatten)) TSegmentFit TBitmapToContours::TFittingSpan::MeasureWide(
+    const TCoordinatePoint& C, double aBound) const {
+  return MeasureWith<TWideQuadraticCurveSamples>(C, aBound);
+}
+#endif
+
 TSegmentFit TBitmapToContours::TFittingSpan::Measure(const TCoordinatePoint& C, double aBound) const {
+#ifdef GLYPHTIDE_WIDE_MARCH
+  if (WideMarchAvailable()) return MeasureWide(C, aBound);
+#endif
+  return MeasureWith<TQuadraticCurveSamples>(C, aBound);
+}
+
+template <class TCurve>
+TSegmentFit TBitmapToContours::TFittingSpan::MeasureWith(const TCoordinatePoint& C, double aBound) const {
   const TCoordinatePoint& P0 = this->P0();
   const TCoordinatePoint& P2 = this->P2();
   TSegmentFit fit;
@@ -141,7 +161,7 @@ TSegmentFit TBitmapToContours::TFittingSpan::Measure(const TCoordinatePoint& C, 
   // The march starts at sample 0 and goes on from the sample it stopped
   // at, so it stays on the prepared samples until a march takes none.
   const bool prepared = divisor >= 1 && divisor <= 1000;
-  std::optional<TQuadraticCurveSamples> curve;
+  std::optional<TCurve> curve;
   if (prepared) curve.emplace(TQuadraticSamples::ForDivisor(int32_t(divisor)), P0, C, P2);
   // Stopping once sum / denominator >= aBound, with a margin far above the
   // rounding of that division, so that it stops only where it would.

@@ -105,7 +105,21 @@ void ExpectSameFit(const TSegmentFit& aActual, const TSegmentFit& aExpected, con
   EXPECT_EQ(aActual.Straight, aExpected.Straight) << aWhat;
 }
 
-TEST(FittingEquivalence, MeasureMatchesThePlainMarch) {
+// The measuring runs with the march on 256-bit vectors where the processor
+// has them and with the 128-bit march otherwise; both must match.
+class FittingMarch : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam() && !WideMarchAvailable()) GTEST_SKIP() << "no AVX2";
+    AllowWideMarch(GetParam());
+  }
+  void TearDown() override { AllowWideMarch(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Marches, FittingMarch, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& aInfo) { return aInfo.param ? "Wide" : "Narrow"; });
+
+TEST_P(FittingMarch, MeasureMatchesThePlainMarch) {
   std::mt19937 random(14);
   std::uniform_real_distribution<double> offset(-8, 8);
   for (int round = 0; round < 60; ++round) {
@@ -123,7 +137,7 @@ TEST(FittingEquivalence, MeasureMatchesThePlainMarch) {
   }
 }
 
-TEST(FittingEquivalence, SearchMatchesThePlainPatternSearch) {
+TEST_P(FittingMarch, SearchMatchesThePlainPatternSearch) {
   std::mt19937 random(8122);
   for (int round = 0; round < 25; ++round) {
     const TPoints span = RandomSpan(random, 6 + round * 4);
