@@ -189,6 +189,25 @@ class TContour : public TPointObjectList<TTrueTypePoint> {
   // Simplification within a tolerance (clamped to 0.25 .. 500 per segment).
   void OptimizeContour(double aTolerance, bool aForceOnCurveExtremePoints);
 
+  // Turning angle, hit tests and editing at a position, crossings, curve
+  // kind conversion and the queries built on them.
+  // Total turning angle in degrees, clockwise positive; deletes the
+  // redundant points of this contour first, so callers hand it a copy.
+  double CalcContourAngleInternal();
+  // Inside by the crossing count of a horizontal line (aMargin is not
+  // used), or else on the outline within aMargin.
+  bool PointInContour(const TCoordinatePoint& aPoint, double aMargin) const;
+  bool PointInContourInternally(const TCoordinatePoint& aPoint, double aMargin) const;
+  bool PointOnOutline(const TCoordinatePoint& aPoint, double aMargin) const;
+  // Cuts the first segment within aMargin of aPos at its nearest point;
+  // aPointIndex receives the new on-curve point. A negative aMargin skips
+  // the box test.
+  bool SplitContourSegmentAtPos(const TCoordinatePoint& aPos, double aMargin, int32_t& aPointIndex);
+  // Reshapes the first segment within aMargin of aPosStart so that it
+  // passes through aPosEnd at the same curve parameter (kept away from the
+  // segment's ends, so that the new points stay finite).
+  bool PerformSegmentMove(const TCoordinatePoint& aPosStart, const TCoordinatePoint& aPosEnd, double aMargin);
+
   // Direction. ContourDirection works on a copy split at its extremes: by
   // the total turning angle, cdUnknown within 180 degrees of 0.
   // ContourDirectionSure first splits the contour at its self-crossings and
@@ -201,7 +220,8 @@ class TContour : public TPointObjectList<TTrueTypePoint> {
   TContourDirection ContourDirectionSure(const TMillisecondClock& aClock = {}) const;
   bool CommonDirection() const;
   void UpdateDirection();
-  // Clockwise unless the turning angle of the split copy is negative.
+  // Clockwise unless the turning angle of a copy with its extremes
+  // inserted is negative.
   TContourDirection TryGetContourDirection() const;
 
  protected:

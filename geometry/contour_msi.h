@@ -74,7 +74,8 @@ class TContourMSI : public TPointObjectList<TTrueTypePointMSI> {
   bool PointInContour(double X, double Y) const;
   bool PointOnOutline(const TCoordinatePoint& aPoint, double aMargin) const;
   TCoordinatePoint HalfWayAfterPoint(int32_t Index) const;
-  ContoursMSI::TPointLocation PointLocationHalfWayAfterPoint(const TContourMSI& aOtherContour, int32_t aPointIndex) const;
+  ContoursMSI::TPointLocation PointLocationHalfWayAfterPoint(const TContourMSI& aOtherContour,
+                                                             int32_t aPointIndex) const;
   TOverlapStatus OverlapStatus(const TContourMSI& TheOtherContour) const;
   // Every probe point that does not lie on a piece shared with
   // aOtherContour is inside it.

@@ -31,7 +31,8 @@ TTrueTypePointMSI* PlaceOnLine(const TContourMSISegment& aSegment, const TCoordi
 TTrueTypePointMSI* PlaceOnQuadratic(const TContourMSISegment& aSegment, const TCoordinatePoint& aCross, double aT,
                                     bool aTolerantEnd) {
   TTrueTypePointMSI* last = aSegment.PointMSILast;
-  if (last && (aTolerantEnd ? TIntersecting::SamePointEx(aCross, last->Coordinate) : aCross.IsEqual(last->Coordinate))) {
+  if (last &&
+      (aTolerantEnd ? TIntersecting::SamePointEx(aCross, last->Coordinate) : aCross.IsEqual(last->Coordinate))) {
     last->MarkReal();
     return last;
   }
@@ -97,9 +98,8 @@ bool Placeable(const TContourMSISegment& aSegment) {
 }
 
 // Links the working points of one crossing and classifies it.
-void Link(TContourMSIIterationIntersecting& aVisitor, const TCoordinatePoint& aCross,
-          const TContourMSISegment& aFirst, TTrueTypePointMSI* aFirstPoint, const TContourMSISegment& aSecond,
-          TTrueTypePointMSI* aSecondPoint) {
+void Link(TContourMSIIterationIntersecting& aVisitor, const TCoordinatePoint& aCross, const TContourMSISegment& aFirst,
+          TTrueTypePointMSI* aFirstPoint, const TContourMSISegment& aSecond, TTrueTypePointMSI* aSecondPoint) {
   if (aFirstPoint == aSecondPoint || aFirstPoint->IsConnectedWithPoint(aSecondPoint)) return;
   aFirstPoint->ConnectToOtherContour(aSecond.Source, aSecondPoint);
   aSecondPoint->ConnectToOtherContour(aFirst.Source, aFirstPoint);

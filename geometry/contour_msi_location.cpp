@@ -211,7 +211,7 @@ TCoordinatePoint TContourMSI::HalfWayAfterPoint(int32_t Index) const {
 }
 
 ContoursMSI::TPointLocation TContourMSI::PointLocationHalfWayAfterPoint(const TContourMSI& aOtherContour,
-                                                           int32_t aPointIndex) const {
+                                                                        int32_t aPointIndex) const {
   const TCoordinatePoint probe = aOtherContour.HalfWayAfterPoint(aPointIndex);
   if (PointOnOutline(probe, 0)) return plOnContour;
   return PointInContour(probe.X, probe.Y) ? plInside : plOutside;
