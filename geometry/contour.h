@@ -189,6 +189,27 @@ class TContour : public TPointObjectList<TTrueTypePoint> {
   // Simplification within a tolerance (clamped to 0.25 .. 500 per segment).
   void OptimizeContour(double aTolerance, bool aForceOnCurveExtremePoints);
 
+  // Offsetting: every point moves sideways, away from the outline, by SizeX
+  // horizontally and SizeY vertically (negative sizes thin the outline).
+  // Corners are mitred; too long mitres become bevels, which give way to
+  // the crossing of the neighbouring offset pieces where they cross.
+  void ChangeThickness(int32_t SizeX, int32_t SizeY);
+
+  // Strokes and corner extension. The strokes make a path that returns to
+  // its start; ExtendCorner turns the on-curve corner at aIndex into two
+  // points, each continuing one of the pieces past the corner.
+  void PerformSingleStroke();
+  void PerformDoubleStroke();
+  void ExtendCorners();
+  void ExtendCorner(int32_t aIndex);
+
+  // Comparison for interpolation: same point count and on-curve pattern,
+  // same curve kind, and fewer than one edge in six whose direction differs
+  // by roughly a right angle between the two contours.
+  bool CompatibleNodes(const TContour& aContour) const;
+  bool CompatibleFlavour(const TContour& aContour) const;
+  bool CompatibleAngles(const TContour& aContour) const;
+
   // Turning angle, hit tests and editing at a position, crossings, curve
   // kind conversion and the queries built on them.
   // Total turning angle in degrees, clockwise positive; deletes the

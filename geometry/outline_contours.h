@@ -37,6 +37,30 @@ class TOutlineContours {
   // path element; aFill, when given, is a complete attribute text.
   TText ToPath(bool aSingleLine, const TText& aFill) const;
 
+  // Clean-up, boxes, distances and the compatibility of two masters. The
+  // per-contour operations raise EListError for an index outside the list.
+  // True when any contour changed.
+  bool RemoveRedundantPoints(bool AllowOnCurveDiagonals, bool AllowOffCurveDiagonals,
+                             double TheMaximumRedundantOnCurvePointDistance,
+                             double TheMaximumRedundantOffCurvePointDistance);
+  TDoubleRect CalculateGlyfBoundingBox(int32_t ContourIndex) const;
+  TDoubleRect CalculateVisualBoundingBox(int32_t ContourIndex) const;
+  // Unions; (0, 0, 0, 0) when no contour counts. The visual union skips
+  // contours of fewer than two points.
+  TDoubleRect CalculateContourGlyfBoundings() const;
+  TDoubleRect CalculateContourOnBoundings() const;
+  TDoubleRect CalculateContourVisualBoundings() const;
+  // The visual union of the contours aIndex .. aIndex + aCount - 1 with more
+  // than two points (aIndex = aCount = 0: all); false for a range outside
+  // the list or when no contour counts.
+  bool VisualBoundingBoxRange(TDoubleRect& aBoundingBox, int32_t aIndex, int32_t aCount) const;
+  // The smallest non-negative distance between the contour at aIndex and
+  // another contour; -1 when there is none.
+  double CalculateMinDistanceBetweenContours(int32_t aIndex) const;
+  // The first difference that stops this list and aOutlineContours from
+  // being interpolated; empty when there is none.
+  TInterpolationIssues Compatible(const TOutlineContours& aOutlineContours) const;
+
  private:
   std::vector<std::unique_ptr<TContour>> fItems;
 };
