@@ -1,8 +1,10 @@
 // Equal elementary contours and the winding count of each elementary
 // contour against the initial contours.
 #include <memory>
+#include <vector>
 
 #include "geometry/contour_msi.h"
+#include "geometry/contour_msi_boxes.h"
 #include "geometry/contour_msi_list.h"
 
 namespace glyphtide {
@@ -35,6 +37,8 @@ void TContourMSIList::ClassifyElementaryContours(const TContourMSIList& aInitial
   TContourMSIList S(fTimeout, fClock);
   S.ListCopy(*this);
   for (TContourMSI* contour : S.ContourList) contour->IsValidElementaryContour = false;
+  std::vector<TMSIBox> initialBoxes;
+  for (const TContourMSI* X : aInitial.ContourList) initialBoxes.push_back(TMSIBox::Of(*X));
   for (int32_t pass = 1;; ++pass) {
     bool validated = false;
     for (int32_t e = S.Count() - 1; e >= 0; --e) {
@@ -44,8 +48,13 @@ void TContourMSIList::ClassifyElementaryContours(const TContourMSIList& aInitial
       TContourMSI* equal = nullptr;
       bool free = true;
       bool held = false;
-      for (TContourMSI* X : aInitial.ContourList) {
+      const TMSIBox box = TMSIBox::Of(*E);
+      for (size_t x = 0; x < aInitial.ContourList.size(); ++x) {
+        TContourMSI* X = aInitial.ContourList[x];
         CheckTimeout();
+        // Boxes apart cannot overlap; once E is not free, only holding counts.
+        if (box.Apart(initialBoxes[x])) continue;
+        if (!free && !box.MayLieIn(initialBoxes[x])) continue;
         const TOverlapStatus status = E->OverlapStatus(*X);
         if (status == osEqual || status == osInside) {
           winding += WindingOf(*X);

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "geometry/contour.h"
 #include "geometry/contour_msi.h"
+#include "geometry/contour_msi_boxes.h"
 #include "geometry/contour_msi_list.h"
 #include "geometry/outline_contours.h"
 
@@ -78,11 +80,13 @@ void OrientNested(TContourMSI& E, const TContourMSI* aParent) {
 }  // namespace
 
 void TContourMSIList::CalculateElementDepth2() {
+  std::vector<TMSIBox> boxes;
+  for (const TContourMSI* contour : ContourList) boxes.push_back(TMSIBox::Of(*contour));
   for (int32_t e = 0; e < Count(); ++e) {
     TContourMSI* E = Get(e);
     int32_t depth = 0;
     for (int32_t x = 0; x < Count(); ++x) {
-      if (x == e) continue;
+      if (x == e || !boxes[size_t(e)].MayLieIn(boxes[size_t(x)])) continue;
       const TOverlapStatus status = E->OverlapStatus(*Get(x));
       if (status == osEqual || status == osInside) ++depth;
     }
@@ -92,9 +96,10 @@ void TContourMSIList::CalculateElementDepth2() {
 
 TContourMSI* TContourMSIList::GetParentContour(const TContourMSI* TheContour) const {
   TContourMSI* candidate = nullptr;
+  const TMSIBox box = TMSIBox::Of(*TheContour);
   for (int32_t x = Count() - 1; x >= 0; --x) {
     TContourMSI* X = Get(x);
-    if (X == TheContour || TheContour->OverlapStatus(*X) != osInside) continue;
+    if (X == TheContour || !box.MayLieIn(TMSIBox::Of(*X)) || TheContour->OverlapStatus(*X) != osInside) continue;
     if (!candidate || X->OverlapStatus(*candidate) == osInside) candidate = X;
   }
   return candidate;

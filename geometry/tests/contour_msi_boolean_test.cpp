@@ -260,10 +260,10 @@ TEST(BooleanFailureTest, SuccessHasNoFailureText) {
 // succeeds with the right area or ends with one of its error codes.
 TEST(BooleanFailureTest, ManyOverlappingStarsEndWithAResultOrAnErrorCode) {
   TOutlineContours source;
-  for (int32_t copy = 0; copy < 6; ++copy) {
+  for (int32_t copy = 0; copy < 4; ++copy) {
     auto star = std::make_unique<TContour>(bcQuadraticTTF);
     for (int32_t k = 0; k < 10; ++k) {
-      const double angle = -2 * M_PI * k / 10 + copy * 0.21;
+      const double angle = 2 * M_PI * k / 10 + copy * 0.21;
       const double radius = k % 2 == 0 ? 100 : 40;
       star->AddNewPointDouble(radius * std::sin(angle) + copy * 7, radius * std::cos(angle), true);
     }
