@@ -6,6 +6,7 @@
 
 #include "geometry/contour_msi.h"
 #include "geometry/contour_msi_list.h"
+#include "geometry/contour_msi_verification.h"
 
 namespace glyphtide {
 
@@ -111,6 +112,12 @@ bool TContourMSIManager::OverlapAdd(TOutlineContours& aSource, TMSIOperation aOp
     result->SelectByOperation(*prepared, aOperation);
     TOutlineContours contours;
     result->AddToContours(contours);
+    // A result whose outline does not bound the fill of the source is not
+    // passed off as a success; the caller keeps the source.
+    if (!ResultBoundsSourceFill(contours, *prepared, aOperation)) {
+      SetFailed(u"The result of the operation does not match the filled area of the contours.");
+      return false;
+    }
     MoveResult(contours, *OutlineContours);
   } catch (const Exception& error) {
     SetError(error.Message());
