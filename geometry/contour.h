@@ -19,8 +19,10 @@
 
 namespace glyphtide {
 
+class TIntegerList;
 class TPointSelection;
 class TStream;
+struct TSkewRecord;
 
 class TContour : public TPointObjectList<TTrueTypePoint> {
  public:
@@ -228,6 +230,30 @@ class TContour : public TPointObjectList<TTrueTypePoint> {
   // passes through aPosEnd at the same curve parameter (kept away from the
   // segment's ends, so that the new points stay finite).
   bool PerformSegmentMove(const TCoordinatePoint& aPosStart, const TCoordinatePoint& aPosEnd, double aMargin);
+  // The outlines of the two contours cross (aContour may be this one).
+  // Crossing and touching points go to the lists when given; without
+  // aFindAllIntersections the search stops after the first crossing
+  // segment of this contour.
+  bool OverlapsWithContourInternaly(const TContour& aContour, bool aFindAllIntersections,
+                                    TCoordinateList* aIntersectingPoints, TCoordinateList* aTouchingPoints) const;
+  bool SelfIntersecting(TCoordinateList* aIntersectingPoints) const;
+  // Two on-curve points that are not neighbours round to the same place;
+  // the first point of each such pair is added to the list when given.
+  bool EqualCoordinates(TCoordinateList* TheIntersectingPoints) const;
+  // Converts to the other curve kind (cubics into quadratics within
+  // aTolerance) and reverses the point order; nothing for the same kind.
+  void SetBezierCurve(TBezierCurve aBezierCurve, double aTolerance);
+  // For compatible masters: Init keeps per segment the largest number of
+  // quadratic pieces any master needs, Apply converts with those counts.
+  void CompatConvertToQuadraticInit(TIntegerList& aMaxSegments, double aTolerance) const;
+  void CompatConvertToQuadraticApply(const TIntegerList& aMaxSegments, double aTolerance);
+  TPointInfo GetPointInfo(int32_t aIndex) const;
+  // This contour lies inside aContour: no crossing, and a point of it that
+  // is not a touching point lies inside aContour.
+  bool InContour(const TContour& aContour) const;
+  // All points fit in a box narrower and lower than 0.1.
+  bool IsTiny() const;
+  TDoubleRect VisualBoundingBoxSkewed(const TSkewRecord& aSkewRecord) const;
 
   // Direction. ContourDirection works on a copy split at its extremes: by
   // the total turning angle, cdUnknown within 180 degrees of 0.

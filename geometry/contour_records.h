@@ -37,6 +37,13 @@ struct TComparedContours {
   void Init() { *this = {}; }
 };
 
+// A point and whether the outline runs smoothly through it.
+struct TPointInfo {
+  TCoordinatePoint Coordinate;
+  bool OnCurve = false;
+  bool IsSmooth = false;
+};
+
 // One step of the redundant-point search.
 struct TRedundantRun {
   bool Found = false;            // a run of redundant points follows the start point
