@@ -211,6 +211,11 @@ class TContour : public TPointObjectList<TTrueTypePoint> {
   bool CompatibleNodes(const TContour& aContour) const;
   bool CompatibleFlavour(const TContour& aContour) const;
   bool CompatibleAngles(const TContour& aContour) const;
+  // The start offset and direction under which this contour best matches
+  // aContour point by point (lower scores are better); not Valid when the
+  // counts differ, a visual box is thinner than 1.5 or no mapping keeps the
+  // on-curve pattern.
+  TComparedContours CompareEx(const TContour& aContour) const;
 
   // Turning angle, hit tests and editing at a position, crossings, curve
   // kind conversion and the queries built on them.

@@ -7,6 +7,8 @@
 
 namespace glyphtide {
 
+class TContour;
+
 enum class TPointLocation : uint8_t { plUndefined, plSame, plAbove, plBelow };
 using enum TPointLocation;
 
@@ -35,6 +37,15 @@ struct TComparedContours {
   double Score = 0;
 
   void Init() { *this = {}; }
+  // The sum of the distances between the points of aContour1, taken
+  // relative to aReference1, and their mapped points of aContour2, relative
+  // to aReference2; -1 unless both have the same, non-zero count.
+  double CalcDistance(const TContour& aContour1, const TContour& aContour2, const TCoordinatePoint& aReference1,
+                      const TCoordinatePoint& aReference2) const;
+  // The index of aContour's point that point aIndex maps to, not yet cyclic.
+  int64_t MappedIndex(int32_t aIndex) const {
+    return SameDirection ? int64_t{StartIndex} + aIndex : int64_t{StartIndex} - aIndex;
+  }
 };
 
 // A point and whether the outline runs smoothly through it.

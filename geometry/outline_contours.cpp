@@ -47,6 +47,11 @@ bool TOutlineContours::AllBezierCurves(TBezierCurve aValue) const {
   return std::all_of(fItems.begin(), fItems.end(), [&](const auto& c) { return c->BezierCurve() == aValue; });
 }
 
+void TOutlineContours::SetAllBezierCurves(TBezierCurve aBezierCurve, double aTolerance) {
+  for (const auto& contour : fItems)
+    if (contour->BezierCurve() != aBezierCurve) contour->SetBezierCurve(aBezierCurve, aTolerance);
+}
+
 void TOutlineContours::TransMatrix(const TCM& aTransformationMatrix) {
   for (const auto& contour : fItems) contour->TransMatrixComplete(aTransformationMatrix);
 }

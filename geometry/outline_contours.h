@@ -11,6 +11,9 @@
 
 namespace glyphtide {
 
+class TContourPairs;
+class TContourSelection;
+
 class TOutlineContours {
  public:
   TOutlineContours() = default;
@@ -32,6 +35,8 @@ class TOutlineContours {
   void Assign(const TOutlineContours& Source);
   // Every contour has that curve kind (true for an empty list).
   bool AllBezierCurves(TBezierCurve aValue) const;
+  // Converts every contour of the other curve kind (which reverses it).
+  void SetAllBezierCurves(TBezierCurve aBezierCurve, double aTolerance);
   void TransMatrix(const TCM& aTransformationMatrix);
   // The path texts of the non-empty contours joined by blanks, wrapped in a
   // path element; aFill, when given, is a complete attribute text.
@@ -54,12 +59,35 @@ class TOutlineContours {
   // than two points (aIndex = aCount = 0: all); false for a range outside
   // the list or when no contour counts.
   bool VisualBoundingBoxRange(TDoubleRect& aBoundingBox, int32_t aIndex, int32_t aCount) const;
+  // The same union of the contours skewed by aAngleX (radians) about the
+  // centre of their unskewed union.
+  bool VisualBoundingBoxRangeSkewed(TDoubleRect& aBoundingBox, int32_t aIndex, int32_t aCount, double aAngleX) const;
+  TDoubleRect VisualBoundingBoxSkewed(int32_t aIndex, const TSkewRecord& aSkewRecord) const;
+  // The union of the visual boxes of the contours with more than two
+  // points, skewed by aAngle (radians) about the origin.
+  TDoubleRect CalculateContourRevSlantedBoundings(double aAngle) const;
+  // The point, ink and on-curve unions, and the ink union skewed by aAngle
+  // (degrees; the ink union itself when aAngle is roughly 0).
+  TBoundingRects CalcBoundings(double aAngle) const;
   // The smallest non-negative distance between the contour at aIndex and
   // another contour; -1 when there is none.
   double CalculateMinDistanceBetweenContours(int32_t aIndex) const;
   // The first difference that stops this list and aOutlineContours from
   // being interpolated; empty when there is none.
   TInterpolationIssues Compatible(const TOutlineContours& aOutlineContours) const;
+  // Start points, directions and order against the other master; fills the
+  // Recommended fields of this list's contours and reports the most
+  // important finding (swapped, then direction, then start point).
+  // aOutlineContours must hold at least as many contours as this list.
+  TInterpolationIssuesExtended CompatibleExtended(const TOutlineContours& aOutlineContours);
+
+  // Nesting order. FindContourPairs records for every pair of contours
+  // whether one lies inside the other or whether they cross; the indexes of
+  // crossing contours go to aSelection when given. OrderBySVG moves every
+  // contour in front of the contours it contains; contours whose relations
+  // never settle keep their order behind the ones placed.
+  void FindContourPairs(TContourPairs& aPairs, TContourSelection* aSelection) const;
+  void OrderBySVG();
 
  private:
   std::vector<std::unique_ptr<TContour>> fItems;

@@ -66,6 +66,51 @@ bool TOutlineContours::VisualBoundingBoxRange(TDoubleRect& aBoundingBox, int32_t
   return taken;
 }
 
+bool TOutlineContours::VisualBoundingBoxRangeSkewed(TDoubleRect& aBoundingBox, int32_t aIndex, int32_t aCount,
+                                                    double aAngleX) const {
+  TDoubleRect unskewed;
+  if (!VisualBoundingBoxRange(unskewed, aIndex, aCount)) return false;
+  if (aAngleX == 0) {
+    aBoundingBox = unskewed;
+    return true;
+  }
+  if (aIndex == 0 && aCount == 0) aCount = Count();
+  TSkewRecord skew;
+  skew.PerformPoint = DoubleRectMidPoint(unskewed);
+  skew.AngleX = aAngleX;
+  TDoubleRect box{};
+  bool taken = false;
+  for (int32_t i = aIndex; i < aIndex + aCount; ++i)
+    if (Items(i)->Count() > 2) Unite(box, taken, Items(i)->VisualBoundingBoxSkewed(skew));
+  aBoundingBox = box;
+  return true;
+}
+
+TDoubleRect TOutlineContours::VisualBoundingBoxSkewed(int32_t aIndex, const TSkewRecord& aSkewRecord) const {
+  return Items(aIndex)->VisualBoundingBoxSkewed(aSkewRecord);
+}
+
+TDoubleRect TOutlineContours::CalculateContourRevSlantedBoundings(double aAngle) const {
+  TSkewRecord skew;
+  skew.AngleX = aAngle;
+  TDoubleRect box{};
+  bool taken = false;
+  for (const auto& contour : fItems)
+    if (contour->Count() > 2) Unite(box, taken, contour->VisualBoundingBoxSkewed(skew));
+  return box;
+}
+
+TBoundingRects TOutlineContours::CalcBoundings(double aAngle) const {
+  TBoundingRects rects;
+  rects.BoundingBoxPoint = CalculateContourGlyfBoundings();
+  rects.BoundingBoxInk = CalculateContourVisualBoundings();
+  rects.BoundingBoxOn = CalculateContourOnBoundings();
+  rects.BoundingBoxRevSlanted = RoughlyEqual(aAngle, 0)
+                                    ? rects.BoundingBoxInk
+                                    : CalculateContourRevSlantedBoundings(aAngle * 0.017453292519943295);
+  return rects;
+}
+
 double TOutlineContours::CalculateMinDistanceBetweenContours(int32_t aIndex) const {
   double result = -1;
   for (int32_t j = 0; j < Count(); ++j) {

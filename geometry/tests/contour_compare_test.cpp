@@ -1,11 +1,30 @@
 #include <numbers>
 
+#include "geometry/outline_contours.h"
+
 #include "geometry/tests/geometry_test_support.h"
 
 namespace glyphtide {
 namespace {
 
 using testing::MakeContour;
+
+// An irregular clockwise shape with curves, so that only one mapping fits.
+std::unique_ptr<TContour> Blob(double aDx = 0) {
+  return MakeContour(bcQuadraticTTF, {{0 + aDx, 0, true},
+                                      {-20 + aDx, 80, false},
+                                      {30 + aDx, 150, true},
+                                      {120 + aDx, 170, true},
+                                      {160 + aDx, 60, false},
+                                      {110 + aDx, 10, true},
+                                      {60 + aDx, -10, true}});
+}
+
+std::unique_ptr<TContour> Copy(const TContour& aSource) {
+  auto copy = std::make_unique<TContour>(aSource.BezierCurve());
+  copy->Assign(aSource);
+  return copy;
+}
 
 TEST(ContourCompare, NodesAndFlavour) {
   auto a = MakeContour(bcQuadraticTTF, {{0, 0, true}, {50, 100, false}, {100, 0, true}});
@@ -60,6 +79,138 @@ TEST(ContourCompare, AnglesCountRightAngleTurns) {
   auto fewer = Dodecagon(0);
   fewer->Delete(0);
   EXPECT_FALSE(reference->CompatibleAngles(*fewer));
+}
+
+TEST(ContourCompare, CompareExFindsStartAndDirection) {
+  const auto blob = Blob();
+  const TComparedContours self = blob->CompareEx(*Copy(*blob));
+  EXPECT_TRUE(self.Valid);
+  EXPECT_TRUE(self.SameDirection);
+  EXPECT_EQ(self.StartIndex, 0);
+  EXPECT_EQ(self.Score, 0);
+
+  auto started = Copy(*blob);
+  started->SetFirstPoint(3);
+  const TComparedContours moved = blob->CompareEx(*started);
+  EXPECT_TRUE(moved.Valid);
+  EXPECT_TRUE(moved.SameDirection);
+  EXPECT_EQ(moved.StartIndex, blob->Count() - 3);
+  EXPECT_NEAR(moved.Score, 0, 1e-9);
+
+  auto reversed = Copy(*blob);
+  reversed->ChangeDirection();
+  const TComparedContours back = blob->CompareEx(*reversed);
+  EXPECT_TRUE(back.Valid);
+  EXPECT_FALSE(back.SameDirection);
+  EXPECT_EQ(back.StartIndex, 0);
+  EXPECT_NEAR(back.Score, 0, 1e-9);
+
+  // Reversed and started elsewhere, and moved as a whole: the scores are
+  // taken about the centres.
+  reversed->SetFirstPoint(2);
+  reversed->MovePoints(500, -300);
+  const TComparedContours both = blob->CompareEx(*reversed);
+  EXPECT_TRUE(both.Valid);
+  EXPECT_FALSE(both.SameDirection);
+  for (int32_t i = 0; i < blob->Count(); ++i) {
+    const TCoordinatePoint expected = blob->Items(i)->Coordinate + TCoordinatePoint{500, -300};
+    EXPECT_EQ(reversed->RealPoint(reversed->RealIndexOf(both.MappedIndex(i)))->Coordinate, expected);
+  }
+}
+
+TEST(ContourCompare, CompareExInvalidCases) {
+  const auto blob = Blob();
+  auto fewer = Copy(*blob);
+  fewer->Delete(1);
+  EXPECT_FALSE(blob->CompareEx(*fewer).Valid);
+  EXPECT_FALSE(TContour(bcQuadraticTTF).CompareEx(TContour(bcQuadraticTTF)).Valid);
+  // One unit wide.
+  auto thin = MakeContour(bcQuadraticTTF, {{0, 0, true}, {0, 100, true}, {1, 100, true}, {1, 0, true}});
+  EXPECT_FALSE(thin->CompareEx(*Copy(*thin)).Valid);
+  // No rotation keeps the on-curve pattern.
+  auto pattern = Copy(*blob);
+  for (TTrueTypePoint* p : *pattern) p->OnCurve = true;
+  EXPECT_FALSE(blob->CompareEx(*pattern).Valid);
+}
+
+TEST(ContourCompare, CalcDistanceOfMappedPoints) {
+  const auto blob = Blob();
+  TComparedContours mapping;
+  mapping.Init();
+  EXPECT_EQ(mapping.CalcDistance(*blob, *Copy(*blob), {0, 0}, {0, 0}), 0);
+  // Every point is 10 further right against references 10 apart: 0; with
+  // equal references, 10 per point.
+  EXPECT_NEAR(mapping.CalcDistance(*blob, *Blob(10), {0, 0}, {10, 0}), 0, 1e-9);
+  EXPECT_NEAR(mapping.CalcDistance(*blob, *Blob(10), {0, 0}, {0, 0}), 10 * blob->Count(), 1e-9);
+  auto square = MakeContour(bcQuadraticTTF, {{0, 0, true}, {0, 1, true}, {1, 1, true}, {1, 0, true}});
+  auto five = Copy(*square);
+  five->AddNewPoint(2, 2, true);
+  EXPECT_EQ(mapping.CalcDistance(*square, *five, {0, 0}, {0, 0}), -1);
+  EXPECT_EQ(mapping.CalcDistance(TContour(bcQuadraticTTF), TContour(bcQuadraticTTF), {0, 0}, {0, 0}), -1);
+}
+
+std::unique_ptr<TContour> Diamond(double aCx, double aCy) {
+  return MakeContour(bcQuadraticTTF,
+                     {{aCx, aCy - 50, true}, {aCx - 50, aCy, true}, {aCx, aCy + 50, true}, {aCx + 50, aCy, true}});
+}
+
+std::unique_ptr<TContour> Square(double aLeft, double aBottom) {
+  return MakeContour(bcQuadraticTTF, {{aLeft, aBottom, true},
+                                      {aLeft, aBottom + 100, true},
+                                      {aLeft + 100, aBottom + 100, true},
+                                      {aLeft + 100, aBottom, true}});
+}
+
+TEST(ContourCompare, CompatibleExtendedReportsTheMostImportantFinding) {
+  TOutlineContours master;
+  master.Add(Blob());
+  master.Add(Square(300, 0));
+  TOutlineContours other;
+  other.AddContours(master);
+  EXPECT_EQ(master.CompatibleExtended(other), TInterpolationIssuesExtended{});
+
+  other[0]->SetFirstPoint(2);
+  EXPECT_EQ(master.CompatibleExtended(other), TInterpolationIssuesExtended{lciOutlineContourStart});
+  EXPECT_EQ(master[0]->RecommendedStartPoint, master[0]->Count() - 2);
+  EXPECT_EQ(master[1]->RecommendedStartPoint, 0);
+
+  other[1]->ChangeDirection();
+  EXPECT_EQ(master.CompatibleExtended(other), TInterpolationIssuesExtended{lciOutlineContourDirection});
+  EXPECT_TRUE(master[1]->RecommendedChangeDirection);
+  EXPECT_FALSE(master[0]->RecommendedChangeDirection);
+
+  // A fresh check resets the recommendations.
+  TOutlineContours same;
+  same.AddContours(master);
+  EXPECT_EQ(master.CompatibleExtended(same), TInterpolationIssuesExtended{});
+  EXPECT_EQ(master[0]->RecommendedStartPoint, 0);
+  EXPECT_FALSE(master[1]->RecommendedChangeDirection);
+
+  TOutlineContours shorter;
+  shorter.Add(Blob());
+  EXPECT_THROW(master.CompatibleExtended(shorter), EListError);
+}
+
+TEST(ContourCompare, CompatibleExtendedFindsSwappedContours) {
+  TOutlineContours master;
+  master.Add(Square(0, 0));
+  master.Add(Diamond(300, 50));
+  TOutlineContours swapped;
+  swapped.Add(Diamond(300, 50));
+  swapped.Add(Square(0, 0));
+  EXPECT_EQ(master.CompatibleExtended(swapped), TInterpolationIssuesExtended{lciOutlineContourSwapped});
+  EXPECT_TRUE(master[0]->RecommendedSwap);
+  EXPECT_TRUE(master[1]->RecommendedSwap);
+
+  // Two squares that differ only in position are no swap.
+  TOutlineContours squares;
+  squares.Add(Square(0, 0));
+  squares.Add(Square(300, 0));
+  TOutlineContours exchanged;
+  exchanged.Add(Square(300, 0));
+  exchanged.Add(Square(0, 0));
+  EXPECT_EQ(squares.CompatibleExtended(exchanged), TInterpolationIssuesExtended{});
+  EXPECT_FALSE(squares[0]->RecommendedSwap);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Boxes, distances, clean-up and compatibility of contour lists; the boxes
 // of random outlines against fontTools' bounds pens.
+#include <numbers>
+
 #include "geometry/outline_contours.h"
 #include "geometry/tests/geometry_test_support.h"
 
@@ -150,6 +152,49 @@ TEST(OutlineContoursCompatibility, FirstFailingCheckDecides) {
   EXPECT_EQ(empty.Compatible(TOutlineContours()), TInterpolationIssues{});
 }
 
+TEST(OutlineContoursBoxes, CalcBoundingsAndSkewedRanges) {
+  TOutlineContours outline;
+  outline.Add(MakeContour(bcQuadraticTTF, {{0, 0, true}, {50, 100, false}, {100, 0, true}}));
+  outline.Add(MakeContour(bcQuadraticTTF, {{200, 200, true}, {210, 220, true}}));
+  const TBoundingRects flat = outline.CalcBoundings(0.00005);
+  ExpectRect(flat.BoundingBoxPoint, {0, 0, 210, 220});
+  ExpectRect(flat.BoundingBoxInk, {0, 0, 210, 220});
+  ExpectRect(flat.BoundingBoxOn, {0, 0, 210, 220});
+  EXPECT_EQ(flat.BoundingBoxRevSlanted, flat.BoundingBoxInk);
+  // Skewed, the two-point contour no longer counts.
+  const TBoundingRects slanted = outline.CalcBoundings(12);
+  EXPECT_NEAR(slanted.BoundingBoxRevSlanted.Top, 0, 1e-9);
+  EXPECT_NEAR(slanted.BoundingBoxRevSlanted.Bottom, 50, 1e-9);
+  EXPECT_NEAR(slanted.BoundingBoxRevSlanted.Right - slanted.BoundingBoxRevSlanted.Left, 100, 1e-6);
+
+  TOutlineContours squares;
+  squares.Add(MakeContour(bcQuadraticTTF, {{0, 0, true}, {0, 100, true}, {100, 100, true}, {100, 0, true}}));
+  squares.Add(MakeContour(bcQuadraticTTF, {{500, 500, true}}));
+  TDoubleRect box;
+  ASSERT_TRUE(squares.VisualBoundingBoxRangeSkewed(box, 0, 0, 0));
+  ExpectRect(box, {0, 0, 100, 100});
+  // 45 degrees about the centre (50, 50): the sides lean by 50 each way.
+  ASSERT_TRUE(squares.VisualBoundingBoxRangeSkewed(box, 0, 0, std::numbers::pi / 4));
+  ExpectRect(box, {-50, 0, 150, 100});
+  ASSERT_TRUE(squares.VisualBoundingBoxRangeSkewed(box, 0, 1, std::numbers::pi / 4));
+  ExpectRect(box, {-50, 0, 150, 100});
+  EXPECT_FALSE(squares.VisualBoundingBoxRangeSkewed(box, 1, 1, std::numbers::pi / 4));
+  EXPECT_FALSE(squares.VisualBoundingBoxRangeSkewed(box, 1, 5, 0));
+  ExpectRect(squares.VisualBoundingBoxSkewed(0, {{50, 50}, std::numbers::pi / 4, 0}), {-50, 0, 150, 100});
+  EXPECT_THROW(squares.VisualBoundingBoxSkewed(2, {}), EListError);
+}
+
+TEST(OutlineContoursConversion, SetAllBezierCurvesConvertsTheOthers) {
+  TOutlineContours outline;
+  outline.Add(MakeContour(bcQuadraticTTF, {{0, 0, true}, {0, 100, true}, {100, 100, true}, {100, 0, true}}));
+  outline.Add(MakeContour(bcCubicCFF, {{0, 0, true}, {100, 0, true}, {100, 100, true}}));
+  outline.SetAllBezierCurves(bcCubicCFF, 0.5);
+  EXPECT_TRUE(outline.AllBezierCurves(bcCubicCFF));
+  // The converted contour is reversed, the other untouched.
+  EXPECT_EQ(testing::Coordinates(*outline[0]), (std::vector<TCoordinatePoint>{{100, 0}, {100, 100}, {0, 100}, {0, 0}}));
+  EXPECT_EQ(testing::Coordinates(*outline[1]), (std::vector<TCoordinatePoint>{{0, 0}, {100, 0}, {100, 100}}));
+}
+
 // Random outlines of quadratic contours (with runs of off-curve points and
 // contours of off-curve points only) and cubic ones, drawn into fontTools'
 // bounds pens.
@@ -165,7 +210,7 @@ TEST(OutlineContoursBoxes, AgreeWithFontToolsPens) {
     for (int c = 0; c < contours; ++c) {
       const bool cubic = (o + c) % 2 == 1;
       auto contour = std::make_unique<TContour>(cubic ? bcCubicCFF : bcQuadraticTTF);
-      const int pieces = 2 + (o + c) % 4;
+      const int pieces = 3 + (o + c) % 3;  // at least three points
       for (int k = 0; k < pieces; ++k) {
         const int offs = cubic ? (random.Unit() < 0.3 ? 0 : 2) : int(random.Unit() * 3);
         const bool allOff = !cubic && o % 7 == 3;
@@ -186,6 +231,9 @@ TEST(OutlineContoursBoxes, AgreeWithFontToolsPens) {
                                   "]\n"
                                   "from fontTools.pens.boundsPen import BoundsPen, ControlBoundsPen\n"
                                   "from fontTools.pens.pointPen import PointToSegmentPen\n"
+                                  "from fontTools.pens.transformPen import TransformPen\n"
+                                  "from fontTools.misc.transform import Transform\n"
+                                  "import math\n"
                                   "def draw(pen, outline):\n"
                                   "  pp = PointToSegmentPen(pen)\n"
                                   "  for kind, points in outline:\n"
@@ -202,15 +250,21 @@ TEST(OutlineContoursBoxes, AgreeWithFontToolsPens) {
                                   "  ink, control = BoundsPen(None), ControlBoundsPen(None)\n"
                                   "  draw(ink, outline)\n"
                                   "  draw(control, outline)\n"
-                                  "  print(' '.join(repr(float(v)) for v in ink.bounds + control.bounds))\n");
+                                  "  skewed = BoundsPen(None)\n"
+                                  "  draw(TransformPen(skewed, Transform().skew(math.radians(12))), outline)\n"
+                                  "  print(' '.join(repr(float(v)) for v in ink.bounds + control.bounds + "
+                                  "skewed.bounds))\n");
   ASSERT_EQ(lines.size(), size_t{kOutlines});
   for (int o = 0; o < kOutlines; ++o) {
     SCOPED_TRACE(o);
     const std::vector<double>& e = lines[size_t(o)];
-    ASSERT_EQ(e.size(), 8u);
+    ASSERT_EQ(e.size(), 12u);
     // fontTools gives (xMin, yMin, xMax, yMax); Top is the smallest Y.
     ExpectRect(outlines[size_t(o)]->CalculateContourVisualBoundings(), {e[0], e[1], e[2], e[3]}, 1e-6);
     ExpectRect(outlines[size_t(o)]->CalculateContourGlyfBoundings(), {e[4], e[5], e[6], e[7]}, 1e-9);
+    const TBoundingRects rects = outlines[size_t(o)]->CalcBoundings(12);
+    ExpectRect(rects.BoundingBoxRevSlanted, {e[8], e[9], e[10], e[11]}, 1e-6);
+    ExpectRect(rects.BoundingBoxInk, {e[0], e[1], e[2], e[3]}, 1e-6);
   }
 }
 
