@@ -77,7 +77,8 @@ void PerformOperationAt(TContourMSIList& aList, const TContourMSIList& aInitial,
     all.ListCopy(S);
     for (int32_t k = S.Count() - 1; k >= 0; --k) {
       TContourMSI* contour = S.Get(k);
-      if (Positive(contour->SampledTurningAngle()) && !InsideSome(*contour, all, [](const TContourMSI&) { return true; }))
+      if (Positive(contour->SampledTurningAngle()) &&
+          !InsideSome(*contour, all, [](const TContourMSI&) { return true; }))
         continue;
       deferred.Add(contour);
       S.Delete(k);

@@ -125,7 +125,8 @@ struct TPieceWalk {
 
 }  // namespace
 
-bool TContourMSIList::CutThroughContour(int32_t Index, TContourMSI* TheCutContour, TContourMSIList& TheNewContourMSIList) {
+bool TContourMSIList::CutThroughContour(int32_t Index, TContourMSI* TheCutContour,
+                                        TContourMSIList& TheNewContourMSIList) {
   TContourMSI* X = Get(Index);
   if (X->IsEmpty()) return false;
   bool found = false;

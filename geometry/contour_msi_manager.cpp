@@ -15,13 +15,9 @@ namespace {
 constexpr uint64_t kDefaultTimeout = 5000;
 constexpr int32_t kPairSlack = 20;
 
-void RemoveRedundantPointsOf(TOutlineContours& aContours) {
-  for (int32_t i = 0; i < aContours.Count(); ++i) aContours.Items(i)->RemoveRedundantPoints(false, false, 0, 0);
-}
-
 // Moves the contours of aResult with at least 3 points to aTarget.
 void MoveResult(TOutlineContours& aResult, TOutlineContours& aTarget) {
-  RemoveRedundantPointsOf(aResult);
+  aResult.RemoveRedundantPoints(false, false, 0, 0);
   for (int32_t i = 0; i < aResult.Count(); ++i)
     if (aResult.Items(i)->Count() >= 3) aTarget.Add(aResult.Extract(i--));
 }
@@ -85,7 +81,7 @@ bool TContourMSIManager::OverlapAdd(TOutlineContours& aSource, TMSIOperation aOp
     return false;
   }
   try {
-    RemoveRedundantPointsOf(aSource);
+    aSource.RemoveRedundantPoints(false, false, 0, 0);
     const std::unique_ptr<TContourMSIList> prepared = NewList();
     for (int32_t i = 0; i < aSource.Count(); ++i) {
       const TContour& source = *aSource.Items(i);

@@ -26,7 +26,9 @@ double DistanceSquared(const TCoordinatePoint& a, const TCoordinatePoint& b) {
 }
 
 // The point before the last one of R, or none.
-const TTrueTypePointMSI* SecondToLast(const TContourMSI& R) { return R.Count() >= 2 ? R.Items(R.Count() - 2) : nullptr; }
+const TTrueTypePointMSI* SecondToLast(const TContourMSI& R) {
+  return R.Count() >= 2 ? R.Items(R.Count() - 2) : nullptr;
+}
 
 // Appends the point where the walk stands on A; false when the walk turned
 // back on itself.
@@ -95,8 +97,8 @@ bool ReturnToA(const TContourMSI& A, const TContourMSI& B, int32_t j, int32_t& a
 
 }  // namespace
 
-bool TContourMSIManager::WalkContour(TContourMSI* A, TContourMSI* B, TContourMSI* R, int32_t aIndex,
-                                     bool aJustSwitched, TContourMSIList& aWork) {
+bool TContourMSIManager::WalkContour(TContourMSI* A, TContourMSI* B, TContourMSI* R, int32_t aIndex, bool aJustSwitched,
+                                     TContourMSIList& aWork) {
   std::unique_ptr<TContourMSI> walked(R);
   R->TheProcessedContours->Append(*A->TheProcessedContours);
   R->TheProcessedContours->Add(B);

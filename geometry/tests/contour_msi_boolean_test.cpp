@@ -43,9 +43,9 @@ std::unique_ptr<TContour> QuadraticCircle(double aX, double aY, double aRadius) 
 std::unique_ptr<TContour> CubicCircle(double aX, double aY, double aRadius) {
   auto contour = std::make_unique<TContour>(bcCubicCFF);
   const double r = aRadius, k = aRadius * 0.5522847498;
-  const PointSpec points[] = {{-r, 0, true}, {-r, k, false}, {-k, r, false}, {0, r, true},
-                              {k, r, false}, {r, k, false},  {r, 0, true},   {r, -k, false},
-                              {k, -r, false}, {0, -r, true}, {-k, -r, false}, {-r, -k, false}};
+  const PointSpec points[] = {{-r, 0, true},  {-r, k, false}, {-k, r, false},  {0, r, true},
+                              {k, r, false},  {r, k, false},  {r, 0, true},    {r, -k, false},
+                              {k, -r, false}, {0, -r, true},  {-k, -r, false}, {-r, -k, false}};
   for (const PointSpec& p : points) contour->AddNewPointDouble(aX + p.X, aY + p.Y, p.OnCurve);
   return contour;
 }
@@ -93,22 +93,20 @@ TEST_P(BooleanAreaTest, AreaAgreesWithPolygonClipping) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, BooleanAreaTest,
-    ::testing::Values(
-        TAreaCase{"CornerSquares", [] { return Square(0, 0, 100); }, [] { return Square(50, 50, 100); },
-                  bcQuadraticTTF},
-        TAreaCase{"SideSquares", [] { return Square(0, 0, 100); }, [] { return Square(60, 20, 100); },
-                  bcQuadraticTTF},
-        TAreaCase{"Cross", [] { return Rectangle(0, 40, 200, 30); }, [] { return Rectangle(80, 0, 40, 200); },
-                  bcQuadraticTTF},
-        TAreaCase{"QuadraticCircles", [] { return QuadraticCircle(0, 0, 100); },
-                  [] { return QuadraticCircle(70, 30, 80); }, bcQuadraticTTF},
-        TAreaCase{"CircleAndSquare", [] { return QuadraticCircle(0, 0, 100); }, [] { return Square(20, -150, 200); },
-                  bcQuadraticTTF},
-        TAreaCase{"CubicCircles", [] { return CubicCircle(0, 0, 100); }, [] { return CubicCircle(60, -50, 90); },
-                  bcCubicCFF}),
-    [](const ::testing::TestParamInfo<TAreaCase>& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Shapes, BooleanAreaTest,
+                         ::testing::Values(TAreaCase{"CornerSquares", [] { return Square(0, 0, 100); },
+                                                     [] { return Square(50, 50, 100); }, bcQuadraticTTF},
+                                           TAreaCase{"SideSquares", [] { return Square(0, 0, 100); },
+                                                     [] { return Square(60, 20, 100); }, bcQuadraticTTF},
+                                           TAreaCase{"Cross", [] { return Rectangle(0, 40, 200, 30); },
+                                                     [] { return Rectangle(80, 0, 40, 200); }, bcQuadraticTTF},
+                                           TAreaCase{"QuadraticCircles", [] { return QuadraticCircle(0, 0, 100); },
+                                                     [] { return QuadraticCircle(70, 30, 80); }, bcQuadraticTTF},
+                                           TAreaCase{"CircleAndSquare", [] { return QuadraticCircle(0, 0, 100); },
+                                                     [] { return Square(20, -150, 200); }, bcQuadraticTTF},
+                                           TAreaCase{"CubicCircles", [] { return CubicCircle(0, 0, 100); },
+                                                     [] { return CubicCircle(60, -50, 90); }, bcCubicCFF}),
+                         [](const ::testing::TestParamInfo<TAreaCase>& info) { return info.param.Name; });
 
 // The results of the corner squares, piece by piece.
 TEST(BooleanSquaresTest, CornerSquaresGiveOneOutlineOneOverlapAndTwoLShapes) {
