@@ -74,7 +74,6 @@ TEST(OverlapRemovalRasterTest, TwoGlyphsOverlaidFillTheSamePixels) {
       if (glyph.Name == aName && glyph.Kind == aKind) return glyph;
     throw std::runtime_error(aName);
   };
-  // e over c runs into the time limit in the sanitizer build.
   const std::pair<const char*, const char*> pairs[] = {{"o", "x"}, {"A", "V"}, {"n", "u"}, {"B", "eight"}};
   for (TBezierCurve kind : {bcQuadraticTTF, bcCubicCFF})
     for (const auto& [first, second] : pairs) {
@@ -85,6 +84,28 @@ TEST(OverlapRemovalRasterTest, TwoGlyphsOverlaidFillTheSamePixels) {
       both.Contours.insert(both.Contours.end(), other.Contours.begin(), other.Contours.end());
       ExpectUnionMatchesInput(both, kind == bcCubicCFF ? 20 : 40, 0);
     }
+  // e over c is beyond the walk (E8132 or the time limit for the quadratic
+  // outlines, a result that does not bound the fill for the cubic ones): a
+  // union either fills the same pixels or reports that it gave up.
+  for (TBezierCurve kind : {bcQuadraticTTF, bcCubicCFF}) {
+    SCOPED_TRACE(kind == bcCubicCFF ? "e+c (cubic)" : "e+c (quadratic)");
+    TOutlineContours source;
+    AddGlyphContours(find("e", kind), source);
+    AddGlyphContours(find("c", kind), source, kind == bcCubicCFF ? 20 : 40, 0);
+    const std::vector<TPolygon> input = Flatten(source, 16);
+    TContourMSIManager manager(kind, 0);
+    if (manager.TryOverlapAdd(source, opUnion)) {
+      const double cell = kind == bcCubicCFF ? 1000.0 / 128 : 2048.0 / 128;
+      const TDoubleRect box = BoxOf(input);
+      EXPECT_LE(DifferingPixels(RasterNonZero(input, box, cell),
+                                RasterNonZero(Flatten(*manager.OutlineContours, 16), box, cell)),
+                kFewPixels);
+    } else {
+      EXPECT_NE(manager.Status().fResult, arSucceeded);
+      EXPECT_FALSE(manager.FailureText(u"e+c").empty());
+      EXPECT_EQ(manager.OutlineContours->Count(), 0);
+    }
+  }
 }
 
 }  // namespace
