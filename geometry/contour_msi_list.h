@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "fontdata/font_enums.h"
 #include "geometry/contour_msi.h"
 #include "geometry/millisecond_clock.h"
 
 namespace glyphtide {
+
+class TOutlineContours;
 
 class TContourMSIList : public TObjectEx {
  public:
@@ -52,6 +55,45 @@ class TContourMSIList : public TObjectEx {
   // cross themselves; false when a crossing search gave up.
   bool SplitSelfIntersectingContours();
   bool SplitSelfIntersections(int32_t Index);
+
+  // Elementary contours, selection and joining of the boolean operations.
+  // RemoveEqualContours deletes every contour that equals a later one.
+  // ClassifyElementaryContours sets the winding (UnitedDirection) of every
+  // contour against the initial contours and deletes the contours that
+  // neither lie in, equal nor stay free of them. SelectByOperation keeps the
+  // regions of aOperation, joins neighbours and orients the result: outer
+  // contours clockwise, holes counter-clockwise. CalculateElementDepth2
+  // counts for every contour the others that hold or equal it;
+  // GetParentContour is the innermost contour that holds TheContour.
+  // JoinContours merges contours that run along the same edge in opposite
+  // directions. AddToContours appends the contours without their implied
+  // points.
+  void RemoveEqualContours();
+  void ClassifyElementaryContours(const TContourMSIList& aInitial);
+  void SelectByOperation(const TContourMSIList& aInitial, TMSIOperation aOperation);
+  void CalculateElementDepth2();
+  TContourMSI* GetParentContour(const TContourMSI* TheContour) const;
+  void JoinContours();
+  void AddToContours(TOutlineContours& TheOutlineContours) const;
+
+  // Cutting along a line and the list operations of older selection schemes.
+  // PerformCutThroughContours cuts every contour along TheCutLine into
+  // TheNewContourMSIList; CutThroughContour cuts the contour at Index along
+  // the prepared cut contour. GetLocationUnitedDirection is the winding of
+  // the list at a point. Split replaces a contour by its two halves between
+  // two point indexes. The remaining operations select by sampled turning
+  // angles; their operation arguments play no part.
+  bool PerformCutThroughContours(const TLineDouble& TheCutLine, TContourMSIList& TheNewContourMSIList);
+  bool CutThroughContour(int32_t Index, TContourMSI* TheCutContour, TContourMSIList& TheNewContourMSIList);
+  int32_t GetLocationUnitedDirection(const TCoordinatePoint& TheLocation) const;
+  void Split(int32_t aContourIndex, int32_t aPointIndex1, int32_t aPointIndex2);
+  void PerformOperation(const TContourMSIList& TheInitialContourMSIList, TMSIOperation TheOperation);
+  void PerformActualOperation(const TContourMSIList& TheInitialContourMSIList, TMSIOperation TheOperation);
+  void RemoveUnwantedContours(TContourMSI* TheContourMSIA, TContourMSI* TheContourMSIB, TMSIOperation TheOperation);
+  void RemoveUnwantedOriginals(const TContourMSIList& TheInitialContourMSIList);
+  void RemoveOverlappingContours();
+  void MarkUnwantedContours();
+  void RemoveDuplicates();
 
  private:
   std::vector<TContourMSI*> ContourList;

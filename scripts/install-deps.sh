@@ -19,6 +19,8 @@ packages=(
   locales
   # test oracles
   python3 python3-fonttools python3-pil python3-numpy
+  # polygon clipping oracle of the boolean-operation tests
+  libpolyclipping-dev
   # tracing comparison of the trace_cells benchmark
   potrace
 )
