@@ -12,54 +12,6 @@ void RoundInPlace(TCoordinatePoint& aPoint) { aPoint = aPoint.Round(); }
 
 }  // namespace
 
-TCoordinatePoint TContourMSISegment::Point1() const { return SegmentType >= stPoint ? fPoint1 : TCoordinatePoint{}; }
-TCoordinatePoint TContourMSISegment::Point2() const { return SegmentType >= stLine ? fPoint2 : TCoordinatePoint{}; }
-TCoordinatePoint TContourMSISegment::Point3() const {
-  return SegmentType >= stQuadratic ? fPoint3 : TCoordinatePoint{};
-}
-TCoordinatePoint TContourMSISegment::Point4() const { return SegmentType == stCubic ? fPoint4 : TCoordinatePoint{}; }
-
-TCoordinatePoint TContourMSISegment::LastPoint() const {
-  switch (SegmentType) {
-    case stPoint:
-      return fPoint1;
-    case stLine:
-      return fPoint2;
-    case stQuadratic:
-      return fPoint3;
-    case stCubic:
-      return fPoint4;
-    default:
-      return {};
-  }
-}
-
-TCoordinatePoint TContourMSISegment::PointBeforeLast() const {
-  switch (SegmentType) {
-    case stPoint:
-    case stLine:
-      return fPoint1;
-    case stQuadratic:
-      return fPoint2;
-    case stCubic:
-      return fPoint3;
-    default:
-      return {};
-  }
-}
-
-TCoordinatePoint TContourMSISegment::PointCloseToStart() const {
-  if (SegmentType == stQuadratic) return PointCloseToCurveStart(ToBezierRecQuadratic());
-  if (SegmentType == stCubic) return PointCloseToCurveStart(ToBezierRecCubic());
-  return Point2();
-}
-
-TCoordinatePoint TContourMSISegment::PointCloseToEnd() const {
-  if (SegmentType == stQuadratic) return PointCloseToCurveEnd(ToBezierRecQuadratic());
-  if (SegmentType == stCubic) return PointCloseToCurveEnd(ToBezierRecCubic());
-  return Point1();
-}
-
 bool TContourMSISegment::PointIsFirst(const TCoordinatePoint& aPoint) const { return Point1().IsEqual(aPoint); }
 bool TContourMSISegment::PointIsLast(const TCoordinatePoint& aPoint) const { return LastPoint().IsEqual(aPoint); }
 bool TContourMSISegment::PointIsFirstOrLast(const TCoordinatePoint& aPoint) const {
@@ -102,16 +54,6 @@ int32_t TContourMSISegment::OffsetFromFirstIndex(int32_t aOffset) const {
 }
 
 TLineDouble TContourMSISegment::ToLine() const { return {Point1(), Point2()}; }
-
-TBezierQuadratic TContourMSISegment::ToBezierRecQuadratic() const {
-  if (SegmentType != stQuadratic) TObjectEx::RaiseError(u"Wrong bezier curver type");
-  return {fPoint1, fPoint2, fPoint3};
-}
-
-TBezierCubic TContourMSISegment::ToBezierRecCubic() const {
-  if (SegmentType != stCubic) TObjectEx::RaiseError(u"Wrong bezier curver type");
-  return {fPoint1, fPoint2, fPoint3, fPoint4};
-}
 
 bool TContourMSISegment::SameLocation() const {
   int n = 0;

@@ -9,6 +9,7 @@
 #include "fontdata/enum_set.h"
 #include "geometry/bezier.h"
 #include "geometry/contour_types.h"
+#include "geometry/segment_points.h"
 
 namespace glyphtide {
 
@@ -21,32 +22,14 @@ enum class TVirtualPoint : uint8_t { vpFirst, vpLast };
 using enum TVirtualPoint;
 using TVirtualPoints = TEnumSet<TVirtualPoint>;
 
-struct TContourMSISegment {
-  // Control points in contour order: one for a point, two for a line, three
-  // for a quadratic, four for a cubic.
-  TCoordinatePoint fPoint1;
-  TCoordinatePoint fPoint2;
-  TCoordinatePoint fPoint3;
-  TCoordinatePoint fPoint4;
+struct TContourMSISegment : TSegmentPoints {
   TContourMSI* Source = nullptr;  // not owned
-  TSegmentType SegmentType = stUndefined;
   TVirtualPoints VirtualPoints;
   int32_t FirstIndex = 0;
   int32_t LastIndex = 0;
   TTrueTypePointMSI* PointMSIFirst = nullptr;  // none for an implied end
   TTrueTypePointMSI* PointMSILast = nullptr;
 
-  // The control point when the segment type has it, else (0, 0).
-  TCoordinatePoint Point1() const;
-  TCoordinatePoint Point2() const;
-  TCoordinatePoint Point3() const;
-  TCoordinatePoint Point4() const;
-  TCoordinatePoint LastPoint() const;
-  TCoordinatePoint PointBeforeLast() const;
-  // Points that give the direction in which the piece leaves its start and
-  // enters its end.
-  TCoordinatePoint PointCloseToStart() const;
-  TCoordinatePoint PointCloseToEnd() const;
   // Equality within 1e-7.
   bool PointIsFirst(const TCoordinatePoint& aPoint) const;
   bool PointIsLast(const TCoordinatePoint& aPoint) const;
@@ -65,9 +48,6 @@ struct TContourMSISegment {
   int32_t OffsetFromFirstIndex(int32_t aOffset) const;
 
   TLineDouble ToLine() const;
-  // Raise an Exception "Wrong bezier curver type" for another segment type.
-  TBezierQuadratic ToBezierRecQuadratic() const;
-  TBezierCubic ToBezierRecCubic() const;
   // All control points coincide; false for points and undefined pieces.
   bool SameLocation() const;
   // Rounding in place; RoundAll keeps the implied ends of a quadratic.

@@ -15,52 +15,6 @@ void RoundInPlace(TCoordinatePoint& aPoint) { aPoint = TIntersecting::RoundPoint
 
 }  // namespace
 
-TCoordinatePoint TContourSegment::Point1() const { return SegmentType >= stPoint ? fPoint1 : TCoordinatePoint{}; }
-TCoordinatePoint TContourSegment::Point2() const { return SegmentType >= stLine ? fPoint2 : TCoordinatePoint{}; }
-TCoordinatePoint TContourSegment::Point3() const { return SegmentType >= stQuadratic ? fPoint3 : TCoordinatePoint{}; }
-TCoordinatePoint TContourSegment::Point4() const { return SegmentType == stCubic ? fPoint4 : TCoordinatePoint{}; }
-
-TCoordinatePoint TContourSegment::LastPoint() const {
-  switch (SegmentType) {
-    case stPoint:
-      return fPoint1;
-    case stLine:
-      return fPoint2;
-    case stQuadratic:
-      return fPoint3;
-    case stCubic:
-      return fPoint4;
-    default:
-      return {};
-  }
-}
-
-TCoordinatePoint TContourSegment::PointBeforeLast() const {
-  switch (SegmentType) {
-    case stPoint:
-    case stLine:
-      return fPoint1;
-    case stQuadratic:
-      return fPoint2;
-    case stCubic:
-      return fPoint3;
-    default:
-      return {};
-  }
-}
-
-TCoordinatePoint TContourSegment::PointCloseToStart() const {
-  if (SegmentType == stQuadratic) return PointCloseToCurveStart(ToBezierRecQuadratic());
-  if (SegmentType == stCubic) return PointCloseToCurveStart(ToBezierRecCubic());
-  return Point2();
-}
-
-TCoordinatePoint TContourSegment::PointCloseToEnd() const {
-  if (SegmentType == stQuadratic) return PointCloseToCurveEnd(ToBezierRecQuadratic());
-  if (SegmentType == stCubic) return PointCloseToCurveEnd(ToBezierRecCubic());
-  return Point1();
-}
-
 double TContourSegment::AngleAtStart() const {
   if (SegmentType == stUndefined) return 0;
   return CoordinateBearingDegrees(PointCloseToStart(), Point1());
@@ -104,16 +58,6 @@ int32_t TContourSegment::OffsetFromFirstIndex(int32_t aOffset) const {
 bool TContourSegment::IsLastIndex(int32_t /*aIndex*/) const { return LastIndex <= FirstIndex; }
 
 TLineDouble TContourSegment::ToLine() const { return {fPoint1, fPoint2}; }
-
-TBezierQuadratic TContourSegment::ToBezierRecQuadratic() const {
-  if (SegmentType != stQuadratic) TObjectEx::RaiseError(u"Wrong bezier curver type");
-  return {fPoint1, fPoint2, fPoint3};
-}
-
-TBezierCubic TContourSegment::ToBezierRecCubic() const {
-  if (SegmentType != stCubic) TObjectEx::RaiseError(u"Wrong bezier curver type");
-  return {fPoint1, fPoint2, fPoint3, fPoint4};
-}
 
 bool TContourSegment::SameLocation() const {
   int n = 0;

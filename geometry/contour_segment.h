@@ -7,40 +7,22 @@
 
 #include "geometry/bezier.h"
 #include "geometry/contour_types.h"
+#include "geometry/segment_points.h"
 #include "geometry/true_type_point.h"
 
 namespace glyphtide {
 
 class TContour;
 
-struct TContourSegment {
-  bool fIsFirst = false;  // first segment of the iteration
-  bool fIsLast = false;   // last segment of the iteration (wraps to the start)
-  // In contour order: a line uses 1-2, a quadratic 1-3 (2 is the control
-  // point), a cubic 1-4.
-  TCoordinatePoint fPoint1;
-  TCoordinatePoint fPoint2;
-  TCoordinatePoint fPoint3;
-  TCoordinatePoint fPoint4;
+struct TContourSegment : TSegmentPoints {
+  bool fIsFirst = false;             // first segment of the iteration
+  bool fIsLast = false;              // last segment of the iteration (wraps to the start)
   const TContour* Source = nullptr;  // not owned
-  TSegmentType SegmentType = stUndefined;
-  TTrueTypePointFlags FlagsFirst;  // ttpfVirtual marks an implied on-curve point
+  TTrueTypePointFlags FlagsFirst;    // ttpfVirtual marks an implied on-curve point
   TTrueTypePointFlags FlagsLast;
   int32_t FirstIndex = 0;
   int32_t LastIndex = 0;
 
-  // The point when the segment type has it, else (0, 0).
-  TCoordinatePoint Point1() const;
-  TCoordinatePoint Point2() const;
-  TCoordinatePoint Point3() const;
-  TCoordinatePoint Point4() const;
-
-  TCoordinatePoint LastPoint() const;
-  TCoordinatePoint PointBeforeLast() const;
-  // Points that give the direction in which the segment leaves its start
-  // and enters its end.
-  TCoordinatePoint PointCloseToStart() const;
-  TCoordinatePoint PointCloseToEnd() const;
   // Bearings in degrees: from PointCloseToStart back to the start, and from
   // PointCloseToEnd to the end.
   double AngleAtStart() const;
@@ -61,9 +43,6 @@ struct TContourSegment {
   bool IsLastIndex(int32_t aIndex) const;
 
   TLineDouble ToLine() const;
-  // Raise an Exception "Wrong bezier curver type" for another segment type.
-  TBezierQuadratic ToBezierRecQuadratic() const;
-  TBezierCubic ToBezierRecCubic() const;
 
   // All points of a line or curve almost equal.
   bool SameLocation() const;
