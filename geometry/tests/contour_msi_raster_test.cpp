@@ -18,10 +18,6 @@ namespace {
 // pixel centres lie within a chord's distance of an edge.
 constexpr int32_t kFewPixels = 8;
 
-// The rings of copyright and registered, whose holes overlap the shifted
-// copy's holes: the selection keeps a piece of a hole that the copy fills,
-// and the check of the result against the source fill reports the give-up.
-const std::set<std::string> kReportedGiveUps = {"copyright (quadratic)", "registered (quadratic)"};
 // The cubic at: a sliver between the two copies goes missing (11 pixels);
 // a missing region leaves no edge for the result check to catch.
 const std::set<std::string> kKnownWrong = {"at (cubic)"};
@@ -37,13 +33,6 @@ void ExpectUnionMatchesInput(const TFixtureGlyph& aGlyph, double aDX, double aDY
   AddGlyphContours(aGlyph, source, aDX, aDY);
   const std::vector<TPolygon> input = Flatten(source, 16);
   TContourMSIManager manager(aGlyph.Kind, 0);
-  if (kReportedGiveUps.count(Title(aGlyph))) {
-    EXPECT_FALSE(manager.TryOverlapAdd(source, opUnion));
-    EXPECT_EQ(manager.Status().fResult, arFailed);
-    EXPECT_NE(manager.FailureText(FromUtf8(aGlyph.Name)).find(FromUtf8(aGlyph.Name)), TText::npos);
-    EXPECT_EQ(manager.OutlineContours->Count(), 0);
-    return;
-  }
   ASSERT_TRUE(manager.TryOverlapAdd(source, opUnion)) << ToUtf8(manager.FailureText(FromUtf8(aGlyph.Name)));
   const std::vector<TPolygon> output = Flatten(*manager.OutlineContours, 16);
   const double cell = aGlyph.Kind == bcCubicCFF ? 1000.0 / 128 : 2048.0 / 128;
