@@ -4,7 +4,6 @@
 // must not cross itself.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 #include "foundation/text.h"
@@ -18,9 +17,11 @@ namespace {
 // pixel centres lie within a chord's distance of an edge.
 constexpr int32_t kFewPixels = 8;
 
-// The cubic at: a sliver between the two copies goes missing (11 pixels);
-// a missing region leaves no edge for the result check to catch.
-const std::set<std::string> kKnownWrong = {"at (cubic)"};
+// Chords per curve of the flattened outlines. The union splits curves at
+// the crossings, so its pieces are flattened more finely than the source's
+// whole curves; with too few chords the long cubic curves of at stray
+// from their chords by enough to move pixel centres.
+constexpr int32_t kChords = 32;
 
 std::string Title(const TFixtureGlyph& aGlyph) {
   return aGlyph.Name + (aGlyph.Kind == bcCubicCFF ? " (cubic)" : " (quadratic)");
@@ -31,10 +32,10 @@ void ExpectUnionMatchesInput(const TFixtureGlyph& aGlyph, double aDX, double aDY
   TOutlineContours source;
   AddGlyphContours(aGlyph, source);
   AddGlyphContours(aGlyph, source, aDX, aDY);
-  const std::vector<TPolygon> input = Flatten(source, 16);
+  const std::vector<TPolygon> input = Flatten(source, kChords);
   TContourMSIManager manager(aGlyph.Kind, 0);
   ASSERT_TRUE(manager.TryOverlapAdd(source, opUnion)) << ToUtf8(manager.FailureText(FromUtf8(aGlyph.Name)));
-  const std::vector<TPolygon> output = Flatten(*manager.OutlineContours, 16);
+  const std::vector<TPolygon> output = Flatten(*manager.OutlineContours, kChords);
   const double cell = aGlyph.Kind == bcCubicCFF ? 1000.0 / 128 : 2048.0 / 128;
   const TDoubleRect box = BoxOf(input);
   EXPECT_LE(DifferingPixels(RasterNonZero(input, box, cell), RasterNonZero(output, box, cell)), kFewPixels);
@@ -47,7 +48,6 @@ TEST(OverlapRemovalRasterTest, UnionOfGlyphAndShiftedCopyFillsTheSamePixels) {
   const std::vector<TFixtureGlyph> glyphs = LoadFixtureGlyphs();
   int32_t cubic = 0;
   for (const TFixtureGlyph& glyph : glyphs) {
-    if (kKnownWrong.count(Title(glyph))) continue;
     const double shift = glyph.Kind == bcCubicCFF ? 45 : 90;
     ExpectUnionMatchesInput(glyph, shift, shift * 0.6);
     cubic += glyph.Kind == bcCubicCFF;
@@ -81,13 +81,13 @@ TEST(OverlapRemovalRasterTest, TwoGlyphsOverlaidFillTheSamePixels) {
     TOutlineContours source;
     AddGlyphContours(find("e", kind), source);
     AddGlyphContours(find("c", kind), source, kind == bcCubicCFF ? 20 : 40, 0);
-    const std::vector<TPolygon> input = Flatten(source, 16);
+    const std::vector<TPolygon> input = Flatten(source, kChords);
     TContourMSIManager manager(kind, 0);
     if (manager.TryOverlapAdd(source, opUnion)) {
       const double cell = kind == bcCubicCFF ? 1000.0 / 128 : 2048.0 / 128;
       const TDoubleRect box = BoxOf(input);
       EXPECT_LE(DifferingPixels(RasterNonZero(input, box, cell),
-                                RasterNonZero(Flatten(*manager.OutlineContours, 16), box, cell)),
+                                RasterNonZero(Flatten(*manager.OutlineContours, kChords), box, cell)),
                 kFewPixels);
     } else {
       EXPECT_NE(manager.Status().fResult, arSucceeded);
