@@ -73,9 +73,8 @@ TEST(OverlapRemovalRasterTest, TwoGlyphsOverlaidFillTheSamePixels) {
       both.Contours.insert(both.Contours.end(), other.Contours.begin(), other.Contours.end());
       ExpectUnionMatchesInput(both, kind == bcCubicCFF ? 20 : 40, 0);
     }
-  // e over c is beyond the walk (E8132 or the time limit for the quadratic
-  // outlines, a result that does not bound the fill for the cubic ones): a
-  // union either fills the same pixels or reports that it gave up.
+  // e over c: the inner edges of their lower arms run within a unit of
+  // each other, and the bowl's hole is partly covered.
   for (TBezierCurve kind : {bcQuadraticTTF, bcCubicCFF}) {
     SCOPED_TRACE(kind == bcCubicCFF ? "e+c (cubic)" : "e+c (quadratic)");
     TOutlineContours source;
@@ -83,17 +82,12 @@ TEST(OverlapRemovalRasterTest, TwoGlyphsOverlaidFillTheSamePixels) {
     AddGlyphContours(find("c", kind), source, kind == bcCubicCFF ? 20 : 40, 0);
     const std::vector<TPolygon> input = Flatten(source, kChords);
     TContourMSIManager manager(kind, 0);
-    if (manager.TryOverlapAdd(source, opUnion)) {
-      const double cell = kind == bcCubicCFF ? 1000.0 / 128 : 2048.0 / 128;
-      const TDoubleRect box = BoxOf(input);
-      EXPECT_LE(DifferingPixels(RasterNonZero(input, box, cell),
-                                RasterNonZero(Flatten(*manager.OutlineContours, kChords), box, cell)),
-                kFewPixels);
-    } else {
-      EXPECT_NE(manager.Status().fResult, arSucceeded);
-      EXPECT_FALSE(manager.FailureText(u"e+c").empty());
-      EXPECT_EQ(manager.OutlineContours->Count(), 0);
-    }
+    ASSERT_TRUE(manager.TryOverlapAdd(source, opUnion)) << ToUtf8(manager.FailureText(u"e+c"));
+    const std::vector<TPolygon> output = Flatten(*manager.OutlineContours, kChords);
+    const double cell = kind == bcCubicCFF ? 1000.0 / 128 : 2048.0 / 128;
+    const TDoubleRect box = BoxOf(input);
+    EXPECT_LE(DifferingPixels(RasterNonZero(input, box, cell), RasterNonZero(output, box, cell)), kFewPixels);
+    EXPECT_FALSE(HasCrossings(output));
   }
 }
 
