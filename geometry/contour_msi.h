@@ -70,7 +70,9 @@ class TContourMSI : public TPointObjectList<TTrueTypePointMSI> {
   int32_t NumberOfConnectionsWithContour(const TContourMSI* aContour) const;
 
   // Location. PointInContour uses the even-odd rule on the flattened
-  // contour; the probe point of a piece lies halfway along it.
+  // contour; the probe point of a piece lies on it, halfway between its
+  // start and its next point (a quarter of the way along a quadratic curve
+  // from its on-curve start, three quarters from its off-curve point).
   bool PointInContour(double X, double Y) const;
   bool PointOnOutline(const TCoordinatePoint& aPoint, double aMargin) const;
   TCoordinatePoint HalfWayAfterPoint(int32_t Index) const;

@@ -205,6 +205,10 @@ TCoordinatePoint TContourMSI::HalfWayAfterPoint(int32_t Index) const {
   const int64_t i = Index;
   if (!(OnAt(*this, i) && OnAt(*this, i + 1)) && CubicPieceThrough(*this, i, cubic)) return CubicPointAt(cubic, 0.5);
   const TCoordinatePoint &a = At(*this, i - 1), &b = At(*this, i), &c = At(*this, i + 1), &d = At(*this, i + 2);
+  // On the curve itself: the middle of a chord can lie across a thin sliver
+  // between two nearly tangent curves.
+  if (OnAt(*this, i) && !OnAt(*this, i + 1) && OnAt(*this, i + 2)) return QuadraticPointAt(b, c, d, 0.25);
+  if (!OnAt(*this, i) && OnAt(*this, i + 1) && OnAt(*this, i - 1)) return QuadraticPointAt(a, b, c, 0.75);
   const TCoordinatePoint p = OnAt(*this, i) ? b : QuadraticPointAt(a, b, c, 0.5);
   const TCoordinatePoint q = OnAt(*this, i + 1) ? c : QuadraticPointAt(b, c, d, 0.5);
   return CoordinateMidPoint(p, q);

@@ -10,6 +10,7 @@
 #include "geometry/contour_msi.h"
 #include "geometry/contour_msi_boxes.h"
 #include "geometry/contour_msi_list.h"
+#include "geometry/contour_msi_verification.h"
 #include "geometry/outline_contours.h"
 
 namespace glyphtide {
@@ -77,6 +78,19 @@ void OrientNested(TContourMSI& E, const TContourMSI* aParent) {
   if (E.UnitedDirection != 0) E.ElementDepth2 = kDropped;
 }
 
+// A join gives the area that its outline encloses without covering the
+// winding of the joined contours' group, but the selection's contours
+// overlap: other contours can cover that area. A contour of winding 0
+// whose inside the source fills is no hole; it takes the source winding.
+void CorrectJoinedHoles(TContourMSIList& S, const TContourMSIList& aInitial, TMSIOperation aOperation) {
+  for (int32_t i = 0; i < S.Count(); ++i) {
+    TContourMSI* contour = S.Get(i);
+    int32_t winding = 0;
+    if (contour->UnitedDirection == 0 && FilledInside(*contour, aInitial, aOperation, winding))
+      contour->UnitedDirection = winding;
+  }
+}
+
 }  // namespace
 
 void TContourMSIList::CalculateElementDepth2() {
@@ -105,7 +119,7 @@ TContourMSI* TContourMSIList::GetParentContour(const TContourMSI* TheContour) co
   return candidate;
 }
 
-void TContourMSIList::SelectByOperation(const TContourMSIList& /*aInitial*/, TMSIOperation aOperation) {
+void TContourMSIList::SelectByOperation(const TContourMSIList& aInitial, TMSIOperation aOperation) {
   TContourMSIList S(fTimeout, fClock);
   S.ListCopy(*this);
   if (aOperation == opIntersection)
@@ -121,6 +135,7 @@ void TContourMSIList::SelectByOperation(const TContourMSIList& /*aInitial*/, TMS
     JoinGroup(S, depth, [](int32_t winding) { return winding == 0; });
     JoinGroup(S, depth, [](int32_t winding) { return winding > 0; });
   }
+  CorrectJoinedHoles(S, aInitial, aOperation);
   DropEqualPairs(S);
 
   S.CalculateElementDepth2();

@@ -8,8 +8,14 @@
 
 namespace glyphtide {
 
+class TContourMSI;
 class TContourMSIList;
 
 bool ResultBoundsSourceFill(const TOutlineContours& aResult, const TContourMSIList& aSource, TMSIOperation aOperation);
+
+// Whether the source is filled just inside aContour, by the majority of
+// probes beside its pieces; aWinding becomes the most frequent winding
+// there. False also for a contour without a direction or a piece to probe.
+bool FilledInside(TContourMSI& aContour, const TContourMSIList& aSource, TMSIOperation aOperation, int32_t& aWinding);
 
 }  // namespace glyphtide

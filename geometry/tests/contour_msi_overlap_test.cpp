@@ -101,9 +101,15 @@ TEST(ContourMSIOverlap, ProbePointsAndTheirLocation) {
   EXPECT_EQ(square->PointLocationHalfWayAfterPoint(*inner, 2), plInside);
   EXPECT_EQ(inner->PointLocationHalfWayAfterPoint(*square, 2), plOutside);
 
-  // Quadratic: the average of the start point and the middle of the curve.
+  // Quadratic: on the curve, a quarter of the way from the piece's start
+  // and three quarters from an off-curve point (not the middle of a chord,
+  // which lies off the curve).
   TContourMSI* q = list.Add(*Circle(bcQuadraticTTF, 100));
-  EXPECT_POINT_NEAR(q->HalfWayAfterPoint(0), (TCoordinatePoint{87.5, -37.5}), 1e-9);
+  EXPECT_POINT_NEAR(q->HalfWayAfterPoint(0), (TCoordinatePoint{93.75, -43.75}), 1e-9);
+  EXPECT_POINT_NEAR(q->HalfWayAfterPoint(1), (TCoordinatePoint{43.75, -93.75}), 1e-9);
+  TContourMSI* just = list.Add(*Circle(bcQuadraticTTF, 99.8));
+  for (int32_t index = 0; index < q->Count(); ++index)
+    EXPECT_EQ(just->PointLocationHalfWayAfterPoint(*q, index), plOutside) << index;
   // Cubic: the middle of the cubic piece, from its start and from the
   // point before its end alike.
   TContourMSI* c = list.Add(*Circle(bcCubicCFF, 100));

@@ -4,7 +4,6 @@
 // must not cross itself.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 #include "foundation/text.h"
@@ -18,13 +17,11 @@ namespace {
 // pixel centres lie within a chord's distance of an edge.
 constexpr int32_t kFewPixels = 8;
 
-// The rings of copyright and registered, whose holes overlap the shifted
-// copy's holes: the selection keeps a piece of a hole that the copy fills,
-// and the check of the result against the source fill reports the give-up.
-const std::set<std::string> kReportedGiveUps = {"copyright (quadratic)", "registered (quadratic)"};
-// The cubic at: a sliver between the two copies goes missing (11 pixels);
-// a missing region leaves no edge for the result check to catch.
-const std::set<std::string> kKnownWrong = {"at (cubic)"};
+// Chords per curve of the flattened outlines. The union splits curves at
+// the crossings, so its pieces are flattened more finely than the source's
+// whole curves; with too few chords the long cubic curves of at stray
+// from their chords by enough to move pixel centres.
+constexpr int32_t kChords = 32;
 
 std::string Title(const TFixtureGlyph& aGlyph) {
   return aGlyph.Name + (aGlyph.Kind == bcCubicCFF ? " (cubic)" : " (quadratic)");
@@ -35,17 +32,10 @@ void ExpectUnionMatchesInput(const TFixtureGlyph& aGlyph, double aDX, double aDY
   TOutlineContours source;
   AddGlyphContours(aGlyph, source);
   AddGlyphContours(aGlyph, source, aDX, aDY);
-  const std::vector<TPolygon> input = Flatten(source, 16);
+  const std::vector<TPolygon> input = Flatten(source, kChords);
   TContourMSIManager manager(aGlyph.Kind, 0);
-  if (kReportedGiveUps.count(Title(aGlyph))) {
-    EXPECT_FALSE(manager.TryOverlapAdd(source, opUnion));
-    EXPECT_EQ(manager.Status().fResult, arFailed);
-    EXPECT_NE(manager.FailureText(FromUtf8(aGlyph.Name)).find(FromUtf8(aGlyph.Name)), TText::npos);
-    EXPECT_EQ(manager.OutlineContours->Count(), 0);
-    return;
-  }
   ASSERT_TRUE(manager.TryOverlapAdd(source, opUnion)) << ToUtf8(manager.FailureText(FromUtf8(aGlyph.Name)));
-  const std::vector<TPolygon> output = Flatten(*manager.OutlineContours, 16);
+  const std::vector<TPolygon> output = Flatten(*manager.OutlineContours, kChords);
   const double cell = aGlyph.Kind == bcCubicCFF ? 1000.0 / 128 : 2048.0 / 128;
   const TDoubleRect box = BoxOf(input);
   EXPECT_LE(DifferingPixels(RasterNonZero(input, box, cell), RasterNonZero(output, box, cell)), kFewPixels);
@@ -58,7 +48,6 @@ TEST(OverlapRemovalRasterTest, UnionOfGlyphAndShiftedCopyFillsTheSamePixels) {
   const std::vector<TFixtureGlyph> glyphs = LoadFixtureGlyphs();
   int32_t cubic = 0;
   for (const TFixtureGlyph& glyph : glyphs) {
-    if (kKnownWrong.count(Title(glyph))) continue;
     const double shift = glyph.Kind == bcCubicCFF ? 45 : 90;
     ExpectUnionMatchesInput(glyph, shift, shift * 0.6);
     cubic += glyph.Kind == bcCubicCFF;
@@ -84,27 +73,21 @@ TEST(OverlapRemovalRasterTest, TwoGlyphsOverlaidFillTheSamePixels) {
       both.Contours.insert(both.Contours.end(), other.Contours.begin(), other.Contours.end());
       ExpectUnionMatchesInput(both, kind == bcCubicCFF ? 20 : 40, 0);
     }
-  // e over c is beyond the walk (E8132 or the time limit for the quadratic
-  // outlines, a result that does not bound the fill for the cubic ones): a
-  // union either fills the same pixels or reports that it gave up.
+  // e over c: the inner edges of their lower arms run within a unit of
+  // each other, and the bowl's hole is partly covered.
   for (TBezierCurve kind : {bcQuadraticTTF, bcCubicCFF}) {
     SCOPED_TRACE(kind == bcCubicCFF ? "e+c (cubic)" : "e+c (quadratic)");
     TOutlineContours source;
     AddGlyphContours(find("e", kind), source);
     AddGlyphContours(find("c", kind), source, kind == bcCubicCFF ? 20 : 40, 0);
-    const std::vector<TPolygon> input = Flatten(source, 16);
+    const std::vector<TPolygon> input = Flatten(source, kChords);
     TContourMSIManager manager(kind, 0);
-    if (manager.TryOverlapAdd(source, opUnion)) {
-      const double cell = kind == bcCubicCFF ? 1000.0 / 128 : 2048.0 / 128;
-      const TDoubleRect box = BoxOf(input);
-      EXPECT_LE(DifferingPixels(RasterNonZero(input, box, cell),
-                                RasterNonZero(Flatten(*manager.OutlineContours, 16), box, cell)),
-                kFewPixels);
-    } else {
-      EXPECT_NE(manager.Status().fResult, arSucceeded);
-      EXPECT_FALSE(manager.FailureText(u"e+c").empty());
-      EXPECT_EQ(manager.OutlineContours->Count(), 0);
-    }
+    ASSERT_TRUE(manager.TryOverlapAdd(source, opUnion)) << ToUtf8(manager.FailureText(u"e+c"));
+    const std::vector<TPolygon> output = Flatten(*manager.OutlineContours, kChords);
+    const double cell = kind == bcCubicCFF ? 1000.0 / 128 : 2048.0 / 128;
+    const TDoubleRect box = BoxOf(input);
+    EXPECT_LE(DifferingPixels(RasterNonZero(input, box, cell), RasterNonZero(output, box, cell)), kFewPixels);
+    EXPECT_FALSE(HasCrossings(output));
   }
 }
 
