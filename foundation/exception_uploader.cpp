@@ -36,8 +36,8 @@ std::filesystem::path ResultFile(const std::filesystem::path& aReport) {
 
 void WriteUploadResult(const std::filesystem::path& aReport, TTextView aResult) {
   try {
-    const std::string line = ToUtf8(TText(aResult) + u"\r\n");
-    WriteFileBytes(ResultFile(aReport), std::vector<uint8_t>(line.begin(), line.end()));
+    // Written beside and renamed over, so a reader never sees a half-written result.
+    TSystemUtils::WriteFileSafely(ResultFile(aReport), ToUtf8(TText(aResult) + u"\r\n"));
   } catch (...) {
     // The report is handled again in a later pass.
   }
