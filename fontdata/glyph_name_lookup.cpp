@@ -1,5 +1,6 @@
 #include "fontdata/glyph_name_lookup.h"
 
+#include "fontdata/data_file_text.h"
 #include "fontdata/integer_list.h"
 #include "fontdata/unicode_scalar.h"
 
@@ -7,24 +8,8 @@ namespace glyphtide {
 
 namespace {
 
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
-
 // The hexadecimal number of 1 to 8 digits, -1 when it is none.
-int64_t HexValue(TTextView aDigits) {
-  if (aDigits.empty() || aDigits.size() > 8) return -1;
-  int64_t value = 0;
-  for (char16_t c : aDigits) {
-    const int digit = HexDigit(c);
-    if (digit < 0) return -1;
-    value = value * 16 + digit;
-  }
-  return value;
-}
+int64_t HexValue(TTextView aDigits) { return DataFieldHex(aDigits).value_or(-1); }
 
 // A listed name's code point when it is a scalar value, else -1.
 int32_t ListedCodepoint(const TGlyphNames* aList, TTextView aName) {

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <string>
 
 #include "fontdata/data_file_text.h"
 #include "fontdata/unicode_scalar.h"
+#include "foundation/system_utils.h"
 
 namespace glyphtide {
 
@@ -78,9 +79,11 @@ TText HexLine(const TGlyphName& aItem) {
   return FromLatin1(code) + aItem.GlyphName;
 }
 
+// Raises EInOutError when the file cannot be written; an old file stays whole.
 void WriteLines(const std::filesystem::path& aFilename, const std::vector<TText>& aLines) {
-  std::ofstream file(aFilename, std::ios::binary | std::ios::trunc);
-  for (const TText& line : aLines) file << ToUtf8(line) << '\n';
+  std::string bytes;
+  for (const TText& line : aLines) bytes += ToUtf8(line) + '\n';
+  TSystemUtils::WriteFileSafely(aFilename, bytes);
 }
 
 }  // namespace
