@@ -38,3 +38,19 @@ endif()
 
 glyphtide_shell_folder(services/widgets)
 glyphtide_shell_folder(shell)
+
+if(GLYPHTIDE_BUILD_TESTS)
+  # Smoke test on a virtual X server: the German test dialog, shown, its
+  # screenshot in build*/screenshots/translated_dialog.png.
+  find_program(XVFB_RUN xvfb-run REQUIRED)
+  add_executable(translated_dialog_smoke testing/translated_dialog_smoke.cpp testing/screenshot_check.cpp
+                 services/widgets/tests/test_forms.h)
+  set_target_properties(translated_dialog_smoke PROPERTIES AUTOMOC ON)
+  target_link_libraries(translated_dialog_smoke PRIVATE glyphtide_shell)
+  add_test(NAME translated_dialog_smoke
+           COMMAND ${XVFB_RUN} -a $<TARGET_FILE:translated_dialog_smoke>
+                   ${GLYPHTIDE_SCREENSHOT_DIR}/translated_dialog.png
+                   ${CMAKE_CURRENT_SOURCE_DIR}/services/widgets/tests/data)
+  set_tests_properties(translated_dialog_smoke PROPERTIES TIMEOUT 60
+    ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=xcb")
+endif()
