@@ -23,6 +23,8 @@ packages=(
   libpolyclipping-dev
   # tracing comparison of the trace_cells benchmark
   potrace
+  # the desktop shell (Qt 6 Widgets) and its screenshot tests under a virtual X server
+  qt6-base-dev xvfb xauth
 )
 
 missing=()

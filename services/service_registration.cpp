@@ -7,6 +7,7 @@
 #include "foundation/thread_manager.h"
 #include "foundation/timer_manager.h"
 #include "services/application_progress.h"
+#include "services/language_manager.h"
 
 namespace glyphtide {
 
@@ -17,6 +18,7 @@ void RegisterServices() {
   TGarbageCollector::InitializerProc(ieRegister);
   TTimerManager::InitializerProc(ieRegister);
   TApplicationProgress::InitializerProc(ieRegister);
+  TLanguageManager::InitializerProc(ieRegister);
   TExceptionUploader::InitializerProc(ieRegister);
 }
 

@@ -14,7 +14,7 @@ TEST(ServiceRegistration, ServicesStartAndStopThroughTheInitializer) {
   TUnitInitializer& initializer = TUnitInitializer::Process();
   const size_t before = initializer.Count();
   RegisterServices();
-  EXPECT_EQ(initializer.Count(), before + 7);
+  EXPECT_EQ(initializer.Count(), before + 8);
   EXPECT_EQ(TTimerManager::Instance(), nullptr);
   initializer.Initialize();
   EXPECT_NE(TApplicationProgress::Current(), nullptr);
