@@ -4,6 +4,7 @@
 #include "foundation/garbage_collector.h"
 #include "foundation/log_client.h"
 #include "foundation/performance_manager.h"
+#include "foundation/sys_info_memory.h"
 #include "foundation/thread_manager.h"
 #include "foundation/timer_manager.h"
 #include "services/application_progress.h"
@@ -18,6 +19,7 @@ void RegisterServices() {
   TTimerManager::InitializerProc(ieRegister);
   TApplicationProgress::InitializerProc(ieRegister);
   TExceptionUploader::InitializerProc(ieRegister);
+  TSysInfoMemory::InitializerProc(ieRegister);
 }
 
 }  // namespace glyphtide
