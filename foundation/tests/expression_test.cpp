@@ -126,7 +126,7 @@ TEST(UnicodeLetters, FollowTheLetterCategories) {
       {0x20000, true},  {0x2A6DF, true},  {U'1', false},    {U'_', false},    {0x301, false},
       {0x663, false},   {0xD800, false},  {0x1F600, false}, {0x10FFFF, false}, {0, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(IsUnicodeLetter(c.codepoint), c.letter) << std::hex << c.codepoint;
+  for (const auto& c : cases) EXPECT_EQ(IsUnicodeLetter(c.codepoint), c.letter) << std::hex << uint32_t(c.codepoint);
 }
 
 TEST(BasicExpression, SelfPrefixesCallSelf) {

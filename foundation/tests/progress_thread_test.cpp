@@ -119,11 +119,11 @@ TEST(ProgressThread, StaysAwakeFromTheFirstReportUntilDestroyed) {
     SleepLocks locks(grant);
     {
       TJob job([](TJob& self) {
-        for (int p = 0; p <= 100; p += 10) self.Report(p);
+        for (int p : {10, 50, 90}) self.Report(p);
       });
       RunToEnd(job);
       EXPECT_EQ(job.finishedState, tfCompleted);
-      EXPECT_EQ(job.percentages.size(), 11u);
+      EXPECT_EQ(job.percentages, (std::vector<int32_t>{10, 50, 90}));
       // One request per worker, whatever it answered.
       EXPECT_EQ(locks.asked, 1);
       EXPECT_EQ(locks.held, grant ? 1 : 0);
