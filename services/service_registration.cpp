@@ -4,6 +4,7 @@
 #include "foundation/garbage_collector.h"
 #include "foundation/log_client.h"
 #include "foundation/performance_manager.h"
+#include "foundation/sys_info_memory.h"
 #include "foundation/thread_manager.h"
 #include "foundation/timer_manager.h"
 #include "services/application_progress.h"
@@ -20,6 +21,7 @@ void RegisterServices() {
   TApplicationProgress::InitializerProc(ieRegister);
   TLanguageManager::InitializerProc(ieRegister);
   TExceptionUploader::InitializerProc(ieRegister);
+  TSysInfoMemory::InitializerProc(ieRegister);
 }
 
 }  // namespace glyphtide
