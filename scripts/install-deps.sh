@@ -23,6 +23,8 @@ packages=(
   libpolyclipping-dev
   # tracing comparison of the trace_cells benchmark
   potrace
+  # benchmark peers of compare_hot_paths.py: overlap removal, tracing in-process
+  python3-fontforge libpotrace-dev
 )
 
 missing=()
