@@ -118,8 +118,8 @@ bool HasRun(const TContourMSI& aContour, const TTrueTypePointMSI* const* aPoints
     bool forward = true, backward = true;
     for (int k = 0; k < aCount && (forward || backward); ++k) {
       const TTrueTypePointMSI* q = aContour.RealPoint(j + k);
-      forward = forward && q->IsEqual(*aPoints[k]);
-      backward = backward && q->IsEqual(*aPoints[aCount - 1 - k]);
+      forward = forward && EqualPoints(*q, *aPoints[k]);
+      backward = backward && EqualPoints(*q, *aPoints[aCount - 1 - k]);
     }
     if (forward || backward) return true;
   }
@@ -183,7 +183,9 @@ TClassification ClassifyAgainst(const TContourMSI& aSelf, const TContourMSI& aOt
 }  // namespace
 
 bool TContourMSI::PointInContour(double X, double Y) const {
-  if (IsEmpty()) return false;
+  // Outside the box no edge of the flattened contour is crossed, or all
+  // are, an even number.
+  if (!TMSIBox::Of(*this).MayHold({X, Y})) return false;
   thread_local std::vector<TCoordinatePoint> buffer;
   TFlatPolygon polygon(Y, buffer);
   const bool quadratic = fBezierCurve == bcQuadraticTTF;
