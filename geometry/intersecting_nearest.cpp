@@ -71,6 +71,9 @@ TNearestPointOnBezierQuadraticResult TIntersecting::FindNearestPointOnBezier(
 TNearestPointOnBezierCubicResult TIntersecting::FindNearestPointOnBezierCubicMargin(
     const TBezierCubic& aBezier, const TCoordinatePoint& aPoint, double aTStart, double aTEnd, double aMargin,
     const TNearestPointOnBezierCubicResult& aResult) {
+  // A sample is taken only when strictly nearer than the margin: with none,
+  // nothing can be found.
+  if (aMargin == 0) return aResult;
   if (aMargin >= 0 && !PointInRect(BoundingBoxAddMargin(BezierCubicGlyfBoundingBox(aBezier), aMargin), aPoint))
     return aResult;
   constexpr int kSteps = 40;
