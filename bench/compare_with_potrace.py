@@ -196,25 +196,27 @@ def run_trace_cells(program, pictures, out, repeat):
     return float(values["total_ms"]) / int(values["cells"]), summary
 
 
-def wall_per_cell(command, cells, repeat):
-    """Median wall time per cell of whole runs of a program over all
-    pictures: start, reading, tracing and writing."""
-    times = []
+def interleaved_walls(commands, cells, repeat):
+    """Wall times per cell (ms) of whole runs of each program over all
+    pictures (start, reading, tracing and writing), the programs taking
+    turns round by round so that a loaded machine weighs on all alike."""
+    times = [[] for _ in commands]
     for _ in range(repeat):
-        start = time.perf_counter()
-        subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
-        times.append((time.perf_counter() - start) / cells)
-    return statistics.median(times) * 1000
+        for command, samples in zip(commands, times):
+            start = time.perf_counter()
+            subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+            samples.append((time.perf_counter() - start) / cells * 1000)
+    return times
 
 
-def run_potrace(pbm_folder, out, repeat):
-    """Wall time per cell of potrace runs over all pictures at once; the
-    SVG files land beside copies of the pictures."""
+def potrace_command(pbm_folder, out):
+    """potrace over copies of all pictures at once; the SVG files land
+    beside the copies."""
     if out.exists():
         shutil.rmtree(out)
     shutil.copytree(pbm_folder, out)
     files = sorted(str(f) for f in out.glob("*.pbm"))
-    return wall_per_cell(["potrace", "-b", "svg"] + files, len(files), repeat)
+    return ["potrace", "-b", "svg"] + files
 
 
 def main(argv):
@@ -234,9 +236,14 @@ def main(argv):
         pbm_folder, png_folder = draw_cells(folder, size)
         pbms = sorted(pbm_folder.glob("*.pbm"))
         ours_ms, summary = run_trace_cells(program, pbm_folder, folder / "ours", repeat)
-        ours_wall = wall_per_cell([program, str(pbm_folder), str(folder / "ours_wall")], len(pbms), repeat)
         print(size, "trace_cells:", summary)
-        potrace_ms = run_potrace(pbm_folder, folder / "potrace", repeat)
+        walls = interleaved_walls([[program, str(pbm_folder), str(folder / "ours_wall")],
+                                   potrace_command(pbm_folder, folder / "potrace")], len(pbms), repeat)
+        ours_wall, potrace_ms = (statistics.median(w) for w in walls)
+        print("%s wall ms per cell, interleaved over %d rounds: trace_cells median %.3f min %.3f, "
+              "potrace median %.3f min %.3f, ratio median %.2fx min %.2fx" %
+              (size, repeat, ours_wall, min(walls[0]), potrace_ms, min(walls[1]), ours_wall / potrace_ms,
+               min(walls[0]) / min(walls[1])))
         ours = fidelity(pbms, folder / "ours")
         theirs = fidelity(pbms, folder / "potrace")
         # The grey pictures: trace_cells thresholds them itself.

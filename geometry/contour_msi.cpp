@@ -100,7 +100,7 @@ bool TContourMSI::IsEqual(const TContourMSI& OtherContour) const {
 
 int32_t TContourMSI::GetIndexOfEqualPointByPoint(const TTrueTypePoint& aPoint) const {
   for (int32_t i = 0; i < Count(); ++i)
-    if (Items(i)->IsEqual(aPoint)) return i;
+    if (EqualPoints(*Items(i), aPoint)) return i;
   return -1;
 }
 
@@ -110,7 +110,7 @@ int32_t TContourMSI::GetIndexOfEqualPoint(const TContourMSI& aContour, int32_t a
   if (aOnlyOncurve && !point->OnCurve) return -1;
   for (int32_t i = 0; i < Count(); ++i) {
     if (&aContour == this && i == aIndex) continue;
-    if (Items(i)->IsEqual(*point)) return i;
+    if (EqualPoints(*Items(i), *point)) return i;
   }
   return -1;
 }

@@ -34,6 +34,13 @@ struct TMSIBox {
     return Empty || aOther.Empty || Left > aOther.Right + kSlack || aOther.Left > Right + kSlack ||
            Bottom > aOther.Top + kSlack || aOther.Bottom > Top + kSlack;
   }
+  // The point may lie in or on the contour, or be one of its points.
+  // Non-finite coordinates are not excluded.
+  bool MayHold(const TCoordinatePoint& aPoint) const {
+    constexpr double kSlack = 1e-3;
+    return !Empty && !(aPoint.X < Left - kSlack || aPoint.X > Right + kSlack || aPoint.Y < Bottom - kSlack ||
+                       aPoint.Y > Top + kSlack);
+  }
   // This contour may lie in the other or equal it.
   bool MayLieIn(const TMSIBox& aOther) const {
     constexpr double kSlack = 1e-3;

@@ -1,6 +1,8 @@
 // The crossing search between two working contours: every crossing is
 // inserted as a working point into both contours and the two points are
 // linked; touching vertices are linked without counting as crossings.
+#include <algorithm>
+
 #include "geometry/contour_msi.h"
 #include "geometry/contour_msi_intersecting.h"
 #include "geometry/contour_msi_list.h"
@@ -95,6 +97,33 @@ bool CrossArea(const TContourMSISegment& aSegment, const TCoordinatePoint& aCros
 // points of their own.
 bool Placeable(const TContourMSISegment& aSegment) {
   return aSegment.PointMSIFirst && (aSegment.SegmentType == stLine || aSegment.PointMSILast);
+}
+
+// The control points of the pieces lie so far apart that no search finds a
+// crossing or touch of them (their tolerances are below 0.002). Non-finite
+// values are left to the searches.
+bool FarApart(const TContourMSISegment& a, const TContourMSISegment& b) {
+  constexpr double kSlack = 0.01;
+  const auto drawn = [](const TContourMSISegment& s) {
+    return s.SegmentType == stLine || s.SegmentType == stQuadratic || s.SegmentType == stCubic;
+  };
+  if (!drawn(a) || !drawn(b)) return false;
+  const auto box = [](const TContourMSISegment& s, double aBox[4]) {
+    const TCoordinatePoint points[4] = {s.fPoint1, s.fPoint2, s.fPoint3, s.fPoint4};
+    const int n = s.SegmentType == stLine ? 2 : s.SegmentType == stQuadratic ? 3 : 4;
+    aBox[0] = aBox[2] = points[0].X;
+    aBox[1] = aBox[3] = points[0].Y;
+    for (int k = 1; k < n; ++k) {
+      aBox[0] = std::min(aBox[0], points[k].X);
+      aBox[1] = std::min(aBox[1], points[k].Y);
+      aBox[2] = std::max(aBox[2], points[k].X);
+      aBox[3] = std::max(aBox[3], points[k].Y);
+    }
+  };
+  double p[4], q[4];
+  box(a, p);
+  box(b, q);
+  return p[0] > q[2] + kSlack || q[0] > p[2] + kSlack || p[1] > q[3] + kSlack || q[1] > p[3] + kSlack;
 }
 
 // Links the working points of one crossing and classifies it.
@@ -206,7 +235,7 @@ void TContourMSIIterationIntersecting::VisitSegment(const TContourMSISegment& aS
   if (ta == stPoint || tb == stPoint) return;
   if ((ta == stQuadratic && tb == stCubic) || (ta == stCubic && tb == stQuadratic))
     TObjectEx::RaiseError(u"Cannot combine cubic with quadratic curves");
-  if (!Placeable(a) || !Placeable(b)) return;
+  if (!Placeable(a) || !Placeable(b) || FarApart(a, b)) return;
   if (ta == stLine && tb == stLine) {
     LineLine(*this, a, b, excludes);
   } else if (ta == stLine) {

@@ -7,6 +7,7 @@
 
 #include "fontdata/comparisons.h"
 #include "geometry/contour_msi.h"
+#include "geometry/contour_msi_boxes.h"
 #include "geometry/intersecting.h"
 
 namespace glyphtide {
@@ -18,7 +19,8 @@ constexpr int kMaxFlattenDepth = 40;
 
 class TFlatPolygon {
  public:
-  explicit TFlatPolygon(double aY) : fY(aY) {}
+  // aBuffer holds the points; its earlier content is dropped.
+  TFlatPolygon(double aY, std::vector<TCoordinatePoint>& aBuffer) : fY(aY), fPoints(aBuffer) { fPoints.clear(); }
 
   void AddPoint(const TCoordinatePoint& aPoint) {
     const auto near = [&](const TCoordinatePoint& aOther) {
@@ -83,7 +85,7 @@ class TFlatPolygon {
   }
 
   double fY;
-  std::vector<TCoordinatePoint> fPoints;
+  std::vector<TCoordinatePoint>& fPoints;
 };
 
 const TCoordinatePoint& At(const TContourMSI& aContour, int64_t aIndex) {
@@ -116,8 +118,8 @@ bool HasRun(const TContourMSI& aContour, const TTrueTypePointMSI* const* aPoints
     bool forward = true, backward = true;
     for (int k = 0; k < aCount && (forward || backward); ++k) {
       const TTrueTypePointMSI* q = aContour.RealPoint(j + k);
-      forward = forward && q->IsEqual(*aPoints[k]);
-      backward = backward && q->IsEqual(*aPoints[aCount - 1 - k]);
+      forward = forward && EqualPoints(*q, *aPoints[k]);
+      backward = backward && EqualPoints(*q, *aPoints[aCount - 1 - k]);
     }
     if (forward || backward) return true;
   }
@@ -136,10 +138,13 @@ void Vote(TClassification& aResult, bool aInside) {
 }
 
 // How the pieces of aSelf that aOther does not share lie relative to aOther.
+// Points outside the box of aOther are neither on it nor in it, and are
+// none of its points; once mixed, the result stays so.
 TClassification ClassifyAgainst(const TContourMSI& aSelf, const TContourMSI& aOther) {
   TClassification result = clNone;
+  const TMSIBox box = TMSIBox::Of(aOther);
   int32_t i = 0;
-  while (i < aSelf.Count()) {
+  while (i < aSelf.Count() && result != clMixed) {
     const TTrueTypePointMSI* p[4] = {aSelf.RealPoint(i), aSelf.RealPoint(i + 1), aSelf.RealPoint(i + 2),
                                      aSelf.RealPoint(i + 3)};
     TBezierCubic cubic;
@@ -159,11 +164,16 @@ TClassification ClassifyAgainst(const TContourMSI& aSelf, const TContourMSI& aOt
       probe = QuadraticPointAt(p[0]->Coordinate, p[1]->Coordinate, p[2]->Coordinate, 0.5);
       advance = 2;
     }
-    if (HasRun(aOther, p, pieceCount)) {
+    if (box.MayHold(p[0]->Coordinate) && box.MayHold(p[pieceCount - 1]->Coordinate) &&
+        HasRun(aOther, p, pieceCount)) {
       i += pieceCount == 4 ? advance : 1;
       continue;
     }
     i += advance;
+    if (!box.MayHold(probe)) {
+      Vote(result, false);
+      continue;
+    }
     if (aOther.PointOnOutline(probe, 0)) continue;
     Vote(result, aOther.PointInContour(probe.X, probe.Y));
   }
@@ -173,8 +183,11 @@ TClassification ClassifyAgainst(const TContourMSI& aSelf, const TContourMSI& aOt
 }  // namespace
 
 bool TContourMSI::PointInContour(double X, double Y) const {
-  if (IsEmpty()) return false;
-  TFlatPolygon polygon(Y);
+  // Outside the box no edge of the flattened contour is crossed, or all
+  // are, an even number.
+  if (!TMSIBox::Of(*this).MayHold({X, Y})) return false;
+  thread_local std::vector<TCoordinatePoint> buffer;
+  TFlatPolygon polygon(Y, buffer);
   const bool quadratic = fBezierCurve == bcQuadraticTTF;
   int32_t i = 0;
   while (i < Count()) {
@@ -217,6 +230,7 @@ TCoordinatePoint TContourMSI::HalfWayAfterPoint(int32_t Index) const {
 ContoursMSI::TPointLocation TContourMSI::PointLocationHalfWayAfterPoint(const TContourMSI& aOtherContour,
                                                                         int32_t aPointIndex) const {
   const TCoordinatePoint probe = aOtherContour.HalfWayAfterPoint(aPointIndex);
+  if (!TMSIBox::Of(*this).MayHold(probe)) return plOutside;
   if (PointOnOutline(probe, 0)) return plOnContour;
   return PointInContour(probe.X, probe.Y) ? plInside : plOutside;
 }

@@ -66,12 +66,6 @@ std::vector<TCoordinatePoint> SampledOutline(const TContourMSI& aContour) {
 
 }  // namespace
 
-bool TContourMSI::PointOnOutline(const TCoordinatePoint& aPoint, double aMargin) const {
-  TContour contour(fBezierCurve);
-  AssignTo(contour);
-  return contour.PointOnOutline(aPoint, aMargin);
-}
-
 double TContourMSI::CalcContourAngle() const {
   TContour contour(fBezierCurve);
   AssignTo(contour);

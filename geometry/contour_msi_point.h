@@ -6,12 +6,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "fontdata/comparisons.h"
 #include "geometry/true_type_point.h"
 
 namespace glyphtide {
 
 class TContourMSI;
 class TTrueTypePointMSI;
+
+// TTrueTypePoint::IsEqual inline, for the point searches of the working
+// contours: the same kind of point at almost the same place.
+inline bool EqualPoints(const TTrueTypePoint& a, const TTrueTypePoint& b) {
+  return a.OnCurve == b.OnCurve && AlmostEqual(a.Coordinate.X, b.Coordinate.X) &&
+         AlmostEqual(a.Coordinate.Y, b.Coordinate.Y);
+}
 
 // One link to the point at the same place in another (or the same) contour.
 struct TCrossContourPointItem {

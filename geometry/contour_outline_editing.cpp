@@ -8,6 +8,7 @@
 #include "geometry/contour.h"
 #include "geometry/contour_visitors.h"
 #include "geometry/intersecting.h"
+#include "geometry/outline_hits.h"
 
 namespace glyphtide {
 
@@ -181,11 +182,16 @@ struct TOutlineWalk {
   TContour* Contour;  // only for the edits
 };
 
+std::optional<TOutlineHit> HitOnSegment(const TContourSegment& aSegment, const TCoordinatePoint& aPoint,
+                                        double aMargin) {
+  if (aSegment.SegmentType == stPoint || aSegment.SameLocation()) return std::nullopt;
+  return NearestOnSegment(aSegment, aPoint, aMargin);
+}
+
 void VisitOutline(TContourSegment& aSegment, void* aData, bool& Abort) {
   auto& walk = *static_cast<TOutlineWalk*>(aData);
   TContourIterationPointOnOutline& visitor = *walk.Visitor;
-  if (aSegment.SegmentType == stPoint || aSegment.SameLocation()) return;
-  const std::optional<TOutlineHit> hit = NearestOnSegment(aSegment, visitor.Point, visitor.Margin);
+  const std::optional<TOutlineHit> hit = HitOnSegment(aSegment, visitor.Point, visitor.Margin);
   if (!hit) return;
   visitor.Found = true;
   Abort = true;
@@ -203,6 +209,10 @@ bool NearBox(const TContour& aContour, const TCoordinatePoint& aPoint, double aM
 }
 
 }  // namespace
+
+bool SegmentPassesNear(const TContourSegment& aSegment, const TCoordinatePoint& aPoint, double aMargin) {
+  return HitOnSegment(aSegment, aPoint, aMargin).has_value();
+}
 
 bool TContour::PointOnOutline(const TCoordinatePoint& aPoint, double aMargin) const {
   if (Count() <= 1 || !NearBox(*this, aPoint, aMargin)) return false;

@@ -5,6 +5,7 @@
 #include "geometry/contour.h"
 #include "geometry/equation_solvers.h"
 #include "geometry/intersecting.h"
+#include "geometry/quadratic_nearest.h"
 
 namespace glyphtide {
 
@@ -36,23 +37,61 @@ bool ForEachPiece(const TBezierCubic& aCubic, int32_t aCount, Visit aVisit) {
   return true;
 }
 
-bool AllPiecesFit(const TBezierCubic& aCubic, int32_t aCount, double aTolerance) {
-  return ForEachPiece(aCubic, aCount,
-                      [&](const TBezierCubic& aPiece) { return FitQuadraticToCubic(aPiece, aTolerance).Ok; });
+// The pieces of one piece count and their fits, as far as they were taken.
+struct TPieceFits {
+  int32_t Count = 0;
+  TBezierCubic Pieces[kMaxQuadraticPieces];
+  TQuadraticFit Fits[kMaxQuadraticPieces];
+
+  void Add(const TBezierCubic& aPiece, const TQuadraticFit& aFit) {
+    Pieces[Count] = aPiece;
+    Fits[Count] = aFit;
+    ++Count;
+  }
+};
+
+// Whether all aCount pieces fit; aFits holds the pieces up to the first
+// that does not.
+bool AllPiecesFit(const TBezierCubic& aCubic, int32_t aCount, double aTolerance, TPieceFits& aFits) {
+  aFits.Count = 0;
+  return ForEachPiece(aCubic, aCount, [&](const TBezierCubic& aPiece) {
+    aFits.Add(aPiece, FitQuadraticToCubic(aPiece, aTolerance));
+    return aFits.Fits[aFits.Count - 1].Ok;
+  });
 }
 
-// The first piece count up to the bound whose pieces all fit, 0 when none.
-int32_t FittingPieceCount(const TBezierCubic& aCubic, double aTolerance) {
+// The first piece count up to the bound whose pieces all fit, with their
+// fits in aFits; 0 when none.
+int32_t FittingPieceCount(const TBezierCubic& aCubic, double aTolerance, TPieceFits& aFits) {
   for (int32_t n = 1; n <= kMaxQuadraticPieces; ++n)
-    if (AllPiecesFit(aCubic, n, aTolerance)) return n;
+    if (AllPiecesFit(aCubic, n, aTolerance, aFits)) return n;
   return 0;
 }
 
-// Appends the start point on-curve and the control point of every piece
-// off-curve. Between two pieces the implied midpoint of their control points
-// stands for the split point only while moving the piece ends there keeps
-// both pieces within the tolerance; otherwise, or when aExplicitJoints, the
-// split point is appended on-curve.
+// Between two pieces the implied midpoint of their control points stands
+// for the split point only while moving the piece ends there keeps both
+// pieces within the tolerance; otherwise, or when aExplicitJoints, the split
+// point is appended on-curve.
+bool NeedsJoint(const TQuadraticFit& aPrevious, const TQuadraticFit& aFit, const TCoordinatePoint& aJoint,
+                double aTolerance, bool aExplicitJoints) {
+  const double shift = CoordinateDistance(CoordinateMidPoint(aPrevious.ControlPoint, aFit.ControlPoint), aJoint);
+  const double allowance = aTolerance - std::fmax(aPrevious.Error, aFit.Error);
+  return aExplicitJoints || !aPrevious.Ok || !aFit.Ok || shift > allowance;
+}
+
+// Appends the start point on-curve, the control point of every fit
+// off-curve and the split points that are needed on-curve.
+void AppendFits(TContour& aContour, const TBezierCubic& aCubic, double aTolerance, const TPieceFits& aFits) {
+  aContour.AddNewCoordinatePoint(aCubic.PointA, true);
+  for (int32_t k = 0; k < aFits.Count; ++k) {
+    const TCoordinatePoint& joint = aFits.Pieces[k].PointA;
+    if (k > 0 && NeedsJoint(aFits.Fits[k - 1], aFits.Fits[k], joint, aTolerance, false))
+      aContour.AddNewCoordinatePoint(joint, true);
+    aContour.AddNewCoordinatePoint(aFits.Fits[k].ControlPoint, false);
+  }
+}
+
+// The same for aCount pieces fitted one after the other, any count.
 void AppendPieces(TContour& aContour, const TBezierCubic& aCubic, double aTolerance, int32_t aCount,
                   bool aExplicitJoints) {
   aContour.AddNewCoordinatePoint(aCubic.PointA, true);
@@ -60,13 +99,8 @@ void AppendPieces(TContour& aContour, const TBezierCubic& aCubic, double aTolera
   TQuadraticFit previous;
   ForEachPiece(aCubic, aCount, [&](const TBezierCubic& aPiece) {
     const TQuadraticFit fit = FitQuadraticToCubic(aPiece, aTolerance);
-    if (!first) {
-      const double shift =
-          CoordinateDistance(CoordinateMidPoint(previous.ControlPoint, fit.ControlPoint), aPiece.PointA);
-      const double allowance = aTolerance - std::fmax(previous.Error, fit.Error);
-      if (aExplicitJoints || !previous.Ok || !fit.Ok || shift > allowance)
-        aContour.AddNewCoordinatePoint(aPiece.PointA, true);
-    }
+    if (!first && NeedsJoint(previous, fit, aPiece.PointA, aTolerance, aExplicitJoints))
+      aContour.AddNewCoordinatePoint(aPiece.PointA, true);
     aContour.AddNewCoordinatePoint(fit.ControlPoint, false);
     previous = fit;
     first = false;
@@ -92,9 +126,9 @@ void ApproximatePiece(TContour& aContour, const TBezierCubic& aCubic, double aTo
     splitAt(inflections[0]);
     return;
   }
-  const int32_t count = FittingPieceCount(aCubic, aTolerance);
-  if (count > 0) {
-    AppendPieces(aContour, aCubic, aTolerance, count, false);
+  TPieceFits fits;
+  if (FittingPieceCount(aCubic, aTolerance, fits) > 0) {
+    AppendFits(aContour, aCubic, aTolerance, fits);
     return;
   }
   // The search is bounded: a piece that needs more quadratics is halved.
@@ -106,18 +140,41 @@ double SquaredDistance(const TCoordinatePoint& a, const TCoordinatePoint& b) {
   return dx * dx + dy * dy;
 }
 
+constexpr int kDistanceSamples = 40;
+
+// The points of the first sampling level of DistanceToCubic, at
+// t = k / 40, taken as they are first needed: they are the same for every
+// point measured against the cubic.
+class TCubicSamples {
+ public:
+  explicit TCubicSamples(const TBezierCubic& aCubic) : fCubic(aCubic) {}
+
+  const TBezierCubic& Cubic() const { return fCubic; }
+  const TCoordinatePoint& At(int k) {
+    for (; fTaken <= k; ++fTaken) fPoints[fTaken] = CubicPointAt(fCubic, 0 + fTaken * kStep);
+    return fPoints[k];
+  }
+
+  static constexpr double kStep = (1.0 - 0.0) / kDistanceSamples;
+
+ private:
+  const TBezierCubic& fCubic;
+  TCoordinatePoint fPoints[kDistanceSamples + 1];
+  int fTaken = 0;
+};
+
 // The distance from aPoint to the cubic, found by sampling and refining
 // around the best sample; a sample within aEnough ends the search early,
 // since the caller only needs to know that the distance is no larger.
-double DistanceToCubic(const TBezierCubic& aCubic, const TCoordinatePoint& aPoint, double aEnough) {
-  constexpr int kSamples = 40;
+double DistanceToCubic(TCubicSamples& aSamples, const TCoordinatePoint& aPoint, double aEnough) {
   const double enough = aEnough * aEnough;
   double from = 0, to = 1, best = INFINITY, bestT = 0;
   for (int level = 0; level < 3; ++level) {
-    const double step = (to - from) / kSamples;
-    for (int k = 0; k <= kSamples; ++k) {
+    const double step = (to - from) / kDistanceSamples;
+    for (int k = 0; k <= kDistanceSamples; ++k) {
       const double t = from + k * step;
-      const double d = SquaredDistance(CubicPointAt(aCubic, t), aPoint);
+      const TCoordinatePoint sample = level == 0 ? aSamples.At(k) : CubicPointAt(aSamples.Cubic(), t);
+      const double d = SquaredDistance(sample, aPoint);
       if (d < best) {
         best = d;
         bestT = t;
@@ -139,10 +196,11 @@ double OvershootError(const TBezierQuadratic& aQuadratic, const TBezierCubic& aC
   const TCoordinatePoint b = aQuadratic.PointA - 2 * aQuadratic.PointB + aQuadratic.PointC;
   const double bb = b.X * b.X + b.Y * b.Y;
   const double vertex = bb > 1e-12 ? -(a.X * b.X + a.Y * b.Y) / bb : 0.5;
+  TCubicSamples samples(aCubic);
   double error = aError;
   for (const double t : {0.25, 0.5, 0.75, vertex}) {
     if (t <= 0 || t >= 1) continue;
-    const double d = DistanceToCubic(aCubic, QuadraticPointAt(aQuadratic, t), error);
+    const double d = DistanceToCubic(samples, QuadraticPointAt(aQuadratic, t), error);
     if (!(d <= aTolerance)) return kMissedError;
     error = std::fmax(error, d);
   }
@@ -155,12 +213,12 @@ double QuadraticFitError(const TBezierQuadratic& aQuadratic, const TBezierCubic&
   aTolerance = EffectiveTolerance(aTolerance);
   static constexpr double kRanges[][2] = {{0.2, 0.3},  {0.7, 0.8},  {0.45, 0.55}, {0, 0.2},
                                           {0.3, 0.45}, {0.55, 0.7}, {0.8, 1}};
+  const TQuadraticNearest quadratic(aQuadratic);
   double error = 0;
   for (const auto& range : kRanges) {
     if (error >= aTolerance) break;
     for (double t = range[0]; t <= range[1] && error < aTolerance; t += 0.02) {
-      const TNearestPointOnBezierQuadraticResult nearest =
-          TIntersecting::FindNearestPointOnBezierMargin(aQuadratic, CubicPointAt(aCubic, t), 0, 1, aTolerance, {});
+      const TNearestPointOnBezierQuadraticResult nearest = quadratic.Find(CubicPointAt(aCubic, t), aTolerance, {});
       error = nearest.Found ? std::fmax(error, nearest.Distance) : kMissedError;
     }
   }
@@ -194,7 +252,8 @@ void ApproximateCubicWithQuadratics(TContour& aContour, const TBezierCubic& aCub
 }
 
 int32_t CubicQuadraticPieceCount(const TBezierCubic& aCubic, double aTolerance) {
-  const int32_t count = FittingPieceCount(aCubic, EffectiveTolerance(aTolerance));
+  TPieceFits fits;
+  const int32_t count = FittingPieceCount(aCubic, EffectiveTolerance(aTolerance), fits);
   return count > 0 ? count : kMaxQuadraticPieces + 1;
 }
 

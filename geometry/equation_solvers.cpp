@@ -16,7 +16,8 @@ double RealCubeRoot(double x) {
   return x < 0 ? -std::pow(-x, 1.0 / 3.0) : std::pow(x, 1.0 / 3.0);
 }
 
-void SolveDegenerateCubic(double b, double c, double d, TSolutions& aRoots) {
+template <class TRoots>
+void SolveDegenerateCubic(double b, double c, double d, TRoots& aRoots) {
   if (AlmostEqual(b, 0)) {
     if (!AlmostEqual(c, 0)) aRoots.Add(-d / c);
     return;
@@ -49,11 +50,13 @@ bool SolveQuadraticRoots(double a, double b, double c, TSolutions& aRoots) {
   return true;
 }
 
-bool SolveCubicRoots(double a, double b, double c, double d, TSolutions& aRoots) {
-  aRoots.Clear();
+namespace {
+
+template <class TRoots>
+void SolveCubic(double a, double b, double c, double d, TRoots& aRoots) {
   if (!GreaterNotAlmostEqual(std::fabs(a), 1e-4)) {
     SolveDegenerateCubic(b, c, d, aRoots);
-    return !aRoots.IsEmpty();
+    return;
   }
   const double B = b / a, C = c / a, E = d / a;
   const double p = C - B * B / 3;
@@ -77,7 +80,19 @@ bool SolveCubicRoots(double a, double b, double c, double d, TSolutions& aRoots)
     aRoots.Add(r * std::cos(phi + kThird) + shift);
     aRoots.Add(r * std::cos(phi + 2 * kThird) + shift);
   }
+}
+
+}  // namespace
+
+bool SolveCubicRoots(double a, double b, double c, double d, TSolutions& aRoots) {
+  aRoots.Clear();
+  SolveCubic(a, b, c, d, aRoots);
   return !aRoots.IsEmpty();
+}
+
+void SolveCubicRoots(double a, double b, double c, double d, TCubicRoots& aRoots) {
+  aRoots.Count = 0;
+  SolveCubic(a, b, c, d, aRoots);
 }
 
 bool CubicInflectionParameters(const TBezierCubic& aCubic, TExtremes& aParameters) {

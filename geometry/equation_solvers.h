@@ -2,6 +2,8 @@
 // of a cubic curve.
 #pragma once
 
+#include <cstdint>
+
 #include "geometry/bezier.h"
 
 namespace glyphtide {
@@ -14,6 +16,17 @@ bool SolveQuadraticRoots(double a, double b, double c, TSolutions& aRoots);
 // |a| up to 1e-4 the equation is solved as a quadratic or linear one.
 // True when the list is not empty.
 bool SolveCubicRoots(double a, double b, double c, double d, TSolutions& aRoots);
+
+// The same roots, in the same order, without a heap list.
+struct TCubicRoots {
+  double Values[3];
+  int32_t Count = 0;
+
+  void Add(double aValue) { Values[Count++] = aValue; }
+  const double* begin() const { return Values; }
+  const double* end() const { return Values + Count; }
+};
+void SolveCubicRoots(double a, double b, double c, double d, TCubicRoots& aRoots);
 
 // Appends the inflection parameters of the cubic within [0.01, 0.99], in
 // the order the solver gives them. True when one was appended.

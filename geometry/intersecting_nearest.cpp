@@ -3,6 +3,7 @@
 
 #include "geometry/equation_solvers.h"
 #include "geometry/intersecting.h"
+#include "geometry/quadratic_nearest.h"
 
 namespace glyphtide {
 
@@ -12,9 +13,19 @@ double Dot(const TCoordinatePoint& a, const TCoordinatePoint& b) { return a.X * 
 
 }  // namespace
 
-TNearestPointOnBezierQuadraticResult TIntersecting::FindNearestPointOnBezierMargin(
-    const TBezierQuadratic& aBezier, const TCoordinatePoint& aPoint, double /*aTStart*/, double /*aTEnd*/,
-    double aMargin, const TNearestPointOnBezierQuadraticResult& aResult) {
+TQuadraticNearest::TQuadraticNearest(const TBezierQuadratic& aBezier)
+    : fBezier(aBezier), fChord{aBezier.PointA, aBezier.PointC} {
+  fNearlyStraight = TIntersecting::FindNearestPointOnLine(fChord, aBezier.PointB, 0.5, {}).Found;
+  const TCoordinatePoint& p0 = aBezier.PointA;
+  fA = {aBezier.PointB.X - p0.X, aBezier.PointB.Y - p0.Y};
+  fB = {p0.X - 2 * aBezier.PointB.X + aBezier.PointC.X, p0.Y - 2 * aBezier.PointB.Y + aBezier.PointC.Y};
+  fBB = Dot(fB, fB);
+  fAB3 = 3 * Dot(fA, fB);
+  fAA2 = 2 * Dot(fA, fA);
+}
+
+TNearestPointOnBezierQuadraticResult TQuadraticNearest::Find(
+    const TCoordinatePoint& aPoint, double aMargin, const TNearestPointOnBezierQuadraticResult& aResult) const {
   TNearestPointOnBezierQuadraticResult result = aResult;
   result.Distance = 9999;
   const auto offer = [&](const TCoordinatePoint& aCandidate, double aT, double aDistance) {
@@ -25,28 +36,30 @@ TNearestPointOnBezierQuadraticResult TIntersecting::FindNearestPointOnBezierMarg
       result.Distance = aDistance;
     }
   };
-  const TLineDouble chord = {aBezier.PointA, aBezier.PointC};
-  if (FindNearestPointOnLine(chord, aBezier.PointB, 0.5, {}).Found) {
-    const TNearestPointOnLineResult foot = FindNearestPointOnLine(chord, aPoint, aMargin, {});
+  if (fNearlyStraight) {
+    const TNearestPointOnLineResult foot = TIntersecting::FindNearestPointOnLine(fChord, aPoint, aMargin, {});
     if (foot.Found) {
       // A nearly straight curve: the foot on the chord stands for the curve.
       offer(foot.PointOnCurve, 0.5, foot.Distance);
       return result;
     }
   }
-  const TCoordinatePoint& p0 = aBezier.PointA;
-  const TCoordinatePoint A = {aBezier.PointB.X - p0.X, aBezier.PointB.Y - p0.Y};
-  const TCoordinatePoint B = {p0.X - 2 * aBezier.PointB.X + aBezier.PointC.X,
-                              p0.Y - 2 * aBezier.PointB.Y + aBezier.PointC.Y};
+  const TCoordinatePoint& p0 = fBezier.PointA;
   const TCoordinatePoint M = {p0.X - aPoint.X, p0.Y - aPoint.Y};
-  TSolutions roots;
-  SolveCubicRoots(Dot(B, B), 3 * Dot(A, B), 2 * Dot(A, A) + Dot(M, B), Dot(M, A), roots);
+  TCubicRoots roots;
+  SolveCubicRoots(fBB, fAB3, fAA2 + Dot(M, fB), Dot(M, fA), roots);
   for (const double root : roots) {
     const double t = std::clamp(root, 0.0, 1.0);
-    const TCoordinatePoint candidate = QuadraticPointAt(aBezier, t);
+    const TCoordinatePoint candidate = QuadraticPointAt(fBezier, t);
     offer(candidate, t, CoordinateDistance(candidate, aPoint));
   }
   return result;
+}
+
+TNearestPointOnBezierQuadraticResult TIntersecting::FindNearestPointOnBezierMargin(
+    const TBezierQuadratic& aBezier, const TCoordinatePoint& aPoint, double /*aTStart*/, double /*aTEnd*/,
+    double aMargin, const TNearestPointOnBezierQuadraticResult& aResult) {
+  return TQuadraticNearest(aBezier).Find(aPoint, aMargin, aResult);
 }
 
 TNearestPointOnBezierQuadraticResult TIntersecting::FindNearestPointOnBezier(
@@ -58,6 +71,9 @@ TNearestPointOnBezierQuadraticResult TIntersecting::FindNearestPointOnBezier(
 TNearestPointOnBezierCubicResult TIntersecting::FindNearestPointOnBezierCubicMargin(
     const TBezierCubic& aBezier, const TCoordinatePoint& aPoint, double aTStart, double aTEnd, double aMargin,
     const TNearestPointOnBezierCubicResult& aResult) {
+  // A sample is taken only when strictly nearer than the margin: with none,
+  // nothing can be found.
+  if (aMargin == 0) return aResult;
   if (aMargin >= 0 && !PointInRect(BoundingBoxAddMargin(BezierCubicGlyfBoundingBox(aBezier), aMargin), aPoint))
     return aResult;
   constexpr int kSteps = 40;

@@ -1,0 +1,25 @@
+// The nearest point on one quadratic curve to many points: what depends on
+// the curve alone is worked out once.
+#pragma once
+
+#include "geometry/intersecting.h"
+
+namespace glyphtide {
+
+class TQuadraticNearest {
+ public:
+  explicit TQuadraticNearest(const TBezierQuadratic& aBezier);
+
+  // TIntersecting::FindNearestPointOnBezierMargin on this curve.
+  TNearestPointOnBezierQuadraticResult Find(const TCoordinatePoint& aPoint, double aMargin,
+                                            const TNearestPointOnBezierQuadraticResult& aResult) const;
+
+ private:
+  TBezierQuadratic fBezier;
+  TLineDouble fChord;
+  bool fNearlyStraight;  // the control point lies within half a unit of the chord
+  TCoordinatePoint fA, fB;
+  double fBB, fAB3, fAA2;  // the curve's terms of the cubic equation
+};
+
+}  // namespace glyphtide
