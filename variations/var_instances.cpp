@@ -238,10 +238,14 @@ void TVarInstances::LoadFromProjectStream(TStream& aStream) {
   RequireStreamBytes(aStream, 4);
   const int32_t version = std::min(ReadInteger(aStream), kInstancesStreamVersion);
   const int32_t count = ReadCheckedCount(aStream, kMinInstanceBytes);
+  const int32_t used = fVariationAxes->Used();
   std::vector<std::unique_ptr<TVarInstance>> read;
   for (int32_t i = 0; i < count; ++i) {
     auto instance = std::make_unique<TVarInstance>();
     instance->LoadFromProjectStream(aStream, version);
+    if (instance->fCoordinates.Count() != used) {
+      throw EReadError(SafeFormat(u"Instance location has %d values for %d axes", {instance->fCoordinates.Count(), used}));
+    }
     read.push_back(std::move(instance));
   }
   fInstances = std::move(read);

@@ -65,8 +65,9 @@ class TVarInstances : public TObjectEx {
   void RebuildIds();
 
   // int32 version (4 written; higher read as 4), int32 count, the records.
-  // Loading replaces the list; a damaged stream raises EReadError and
-  // leaves it as it was.
+  // The axes must be loaded first. Loading replaces the list; a damaged
+  // stream, or a location that does not fit the used axes, raises
+  // EReadError and leaves the list as it was.
   void LoadFromProjectStream(TStream& aStream);
   void SaveToProjectStream(TStream& aStream) const;
   // Every instance's coordinates (int32 count and singles), no count in

@@ -285,6 +285,31 @@ TEST(VarInstancesStream, HostileStreamsRaiseAndChangeNothing) {
   }
 }
 
+TEST(VarInstancesStream, ALocationThatDoesNotFitTheAxesRaises) {
+  TMemoryStream s;
+  WriteInteger(s, 4);
+  WriteInteger(s, 1);
+  WriteUInt16BE(s, 0);
+  WriteInteger(s, 1);  // one coordinate for two axes
+  WriteSingle(s, 400);
+  WriteInteger(s, 0);
+  WriteInteger(s, 0);
+  WriteBoolean(s, true);
+  for (int i = 0; i < 2 + 9 + 2; ++i) WriteInteger(s, 0);
+  for (int i = 0; i < 10; ++i) WriteByte(s, 0);
+  WriteInteger(s, 0);
+  s.SetPosition(0);
+  InstanceFont font;
+  try {
+    font.instances.LoadFromProjectStream(s);
+    FAIL() << "no error";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(Show(e.Message()), "Instance location has 1 values for 2 axes");
+  }
+  EXPECT_EQ(s.Remaining(), 0);
+  EXPECT_EQ(font.instances.Count(), 0);
+}
+
 TEST(VarInstancesStream, UndoRecordOfTheCoordinates) {
   InstanceFont font;
   TVarInstance& a = font.Add(400, 100);
