@@ -104,7 +104,7 @@ class TFontMaster : public TBaseLayer {
   std::unique_ptr<TVariationMetricsExPrimary> fMetricsEx;
   TVarTuple fTuple;
   TVarCoordinates fCoordinates;
-  bool fVisible = false;
+  bool fVisible = true;
   TAlphaColor fColor = 0;
   bool fSelected = false;
   TText fNote;

@@ -38,6 +38,7 @@ TEST(FontMasters, AddDefaultWithoutAxes) {
   EXPECT_TRUE(master.IsDefault());
   EXPECT_TRUE(master.IsPrimary());
   EXPECT_TRUE(master.Selected());
+  EXPECT_TRUE(master.Visible());
   EXPECT_EQ(master.Tuple().Count(), 0);
   EXPECT_EQ(master.Metrics().CaretSlopeRise(), 1);
   const std::unique_ptr<TMetricsInstance> instance = masters.MetricsNeeded(master);
