@@ -11,6 +11,8 @@ packages=(
   # libraries
   zlib1g-dev libtiff-dev libpng-dev libjpeg62-turbo-dev libgif-dev libpugixml-dev
   libcurl4-openssl-dev
+  # JSON of the settings file
+  nlohmann-json3-dev
   # character data and fonts packed or read at build and test time
   unicode-data aglfn fonts-dejavu-core
   # a font with cubic outlines for the quadratic-conversion benchmark
