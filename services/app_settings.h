@@ -90,8 +90,8 @@ class TAppSettings : public TBaseAppSettings {
   TText SampleText;
   TText TemplateLogoFilename;
   int32_t LastTemplateUsed = 0;
-  TText Language = u"auto";  // "auto" follows the user's locale
-  int32_t MeasurementUnit = 0;  // 0 inches, 1 centimetres, 2 millimetres
+  TText Language = u"auto";            // "auto" follows the user's locale
+  int32_t MeasurementUnit = 0;         // 0 inches, 1 centimetres, 2 millimetres
   double FontGenerationScale = 100.0;  // percent
   int32_t FontGenerateThreshold = 0;
   int32_t FontGenerateFilter = 1;

@@ -77,14 +77,11 @@ TVersionResource ProgramVersionResource(int aMajor, int aMinor, int aRelease, in
   TVersionResource resource;
   resource.FixedInfo = fixed;
   resource.Translations = {kUsEnglish1252};
-  resource.Strings = {{table + u"CompanyName", build.CompanyName},
-                      {table + u"FileDescription", build.ProductName},
-                      {table + u"FileVersion", build.FileVersion},
-                      {table + u"InternalName", build.ProductName},
-                      {table + u"LegalCopyright", kProgramCopyright},
-                      {table + u"OriginalFilename", std::move(aOriginalFilename)},
-                      {table + u"ProductName", build.ProductName},
-                      {table + u"ProductVersion", build.Version}};
+  resource.Strings = {
+      {table + u"CompanyName", build.CompanyName},    {table + u"FileDescription", build.ProductName},
+      {table + u"FileVersion", build.FileVersion},    {table + u"InternalName", build.ProductName},
+      {table + u"LegalCopyright", kProgramCopyright}, {table + u"OriginalFilename", std::move(aOriginalFilename)},
+      {table + u"ProductName", build.ProductName},    {table + u"ProductVersion", build.Version}};
   return resource;
 }
 

@@ -168,7 +168,10 @@ TEST_F(SettingsTest, ALoneSurrogateIsWrittenAsReplacementCharacter) {
   settings->FontTrademark = TText(u"a") + char16_t(0xD800) + u"b";
   settings->Language = u"de";
   ASSERT_TRUE(settings->SaveToFile());
-  EXPECT_NE(ReadBytes(SettingsFile()).find("\"a\xEF\xBF\xBD" "b\""), std::string::npos);
+  EXPECT_NE(ReadBytes(SettingsFile())
+                .find("\"a\xEF\xBF\xBD"
+                      "b\""),
+            std::string::npos);
   auto loaded = Create();
   loaded->LoadFromFile();
   EXPECT_EQ(Show(loaded->FontTrademark), "a\uFFFDb");

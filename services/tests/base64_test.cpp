@@ -9,8 +9,14 @@ namespace {
 
 TEST(Base64, KnownVectors) {
   const std::pair<std::string, const char*> cases[] = {
-      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},          {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {std::string("\0\xFF\xFE", 3), "AP/+"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {std::string("\0\xFF\xFE", 3), "AP/+"},
   };
   for (const auto& [bytes, text] : cases) {
     EXPECT_EQ(Show(Base64Encode(bytes)), text);
@@ -22,8 +28,8 @@ TEST(Base64, KnownVectors) {
 
 TEST(Base64, InvalidTextGivesNoBytes) {
   const std::u16string cases[] = {
-      u"Zg=",       u"Zg",       u"Zg=a",      u"Z===",        u"====",     u"Zh==",      u"Zm9=",
-      u"Zm8=Zm9v",  u"Zm9v\r\n", u"Zm 9v",     u"Zm9vYg==\n",  u"Zm9\u00E9", u"Zm-_",     u"Zm9v=",
+      u"Zg=",      u"Zg",       u"Zg=a",  u"Z===",       u"====",      u"Zh==", u"Zm9=",
+      u"Zm8=Zm9v", u"Zm9v\r\n", u"Zm 9v", u"Zm9vYg==\n", u"Zm9\u00E9", u"Zm-_", u"Zm9v=",
   };
   for (const std::u16string& text : cases) {
     std::string decoded = "stale";
@@ -51,9 +57,10 @@ TEST(Base64, EqualsPythonsEncoderOnRandomBytes) {
     hexList += "'" + hex + "',\n";
   }
   std::string output;
-  ASSERT_EQ(RunPython("import base64\nfor h in [" + hexList + "]:\n    print(base64.b64encode(bytes.fromhex(h)).decode())\n",
-                      output),
-            0);
+  ASSERT_EQ(
+      RunPython("import base64\nfor h in [" + hexList + "]:\n    print(base64.b64encode(bytes.fromhex(h)).decode())\n",
+                output),
+      0);
   std::string ours;
   for (const std::string& bytes : inputs) {
     const TText text = Base64Encode(bytes);

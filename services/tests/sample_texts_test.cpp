@@ -95,9 +95,12 @@ TEST(SampleList, ReadingStoredBytes) {
                                .Int(2)
                                .Int(0)
                                .Int(3)
-                               .Text(u"One").Text(u"1")
-                               .Text(u"Two").Text(u"2")
-                               .Text(u"Three").Text(u"3")
+                               .Text(u"One")
+                               .Text(u"1")
+                               .Text(u"Two")
+                               .Text(u"2")
+                               .Text(u"Three")
+                               .Text(u"3")
                                .Int(7)
                                .Text(u"stored text")
                                .Text(u"stored title")
@@ -115,12 +118,18 @@ TEST(SampleList, ReadingStoredBytes) {
       {"empty", "", -1, 0, "Default"},
       {"truncated", full.substr(0, full.size() - 5), -1, 0, "Default"},
       {"cut in a text", full.substr(0, 40), -1, 0, "Default"},
-      {"text length beyond the data", Bytes().Int(2).Int(0).Int(1).Raw("U\xFF\xFF\xFF\x7F" "A").Get(), -1, 0,
-       "Default"},
+      {"text length beyond the data",
+       Bytes()
+           .Int(2)
+           .Int(0)
+           .Int(1)
+           .Raw("U\xFF\xFF\xFF\x7F"
+                "A")
+           .Get(),
+       -1, 0, "Default"},
       // Valid but for one value, so only that value can make the read fail.
       {"odd text length", Valid(Bytes().Raw(std::string("U\x03\0\0\0A\0B|", 9))), -1, 0, "Default"},
-      {"count of 2^31-1 over a short buffer", Bytes().Int(2).Int(0).Int(2147483647).Text(u"A").Get(), -1, 0,
-       "Default"},
+      {"count of 2^31-1 over a short buffer", Bytes().Int(2).Int(0).Int(2147483647).Text(u"A").Get(), -1, 0, "Default"},
       {"wrong token end", Valid(Bytes().Raw(std::string("U\x02\0\0\0A\0#", 8))), -1, 0, "Default"},
       {"control: the same bytes undamaged", Valid(Bytes().Text(u"A")), 1, 0, "t"},
       {"text where a number belongs", Bytes().Int(2).Int(0).Text(u"1").Get(), -1, 0, "Default"},
@@ -144,8 +153,10 @@ TEST(SampleList, StoredTextsAreKeptAsTheyStand) {
                        .Int(2)
                        .Int(0)
                        .Int(2)
-                       .Text(u"One").Text(TText(3000, u'x'))
-                       .Text(u"Two").Text(u"2")
+                       .Text(u"One")
+                       .Text(TText(3000, u'x'))
+                       .Text(u"Two")
+                       .Text(u"2")
                        .Int(-1)
                        .Text(u"typed")
                        .Text(u"Mine")

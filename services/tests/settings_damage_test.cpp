@@ -141,10 +141,8 @@ TEST_F(SettingsTest, OfDuplicateKeysTheLastWins) {
     int32_t runCounter;
     bool copied;
   } cases[] = {
-      {R"({"RunCounter": 1, "RunCounter": 2})", 2, false},
-      {R"({"RunCounter": "x", "RunCounter": 5})", 5, false},
-      {R"({"RunCounter": [1], "RunCounter": 6})", 6, false},
-      {R"({"RunCounter": 5, "RunCounter": "x"})", 0, true},
+      {R"({"RunCounter": 1, "RunCounter": 2})", 2, false},       {R"({"RunCounter": "x", "RunCounter": 5})", 5, false},
+      {R"({"RunCounter": [1], "RunCounter": 6})", 6, false},     {R"({"RunCounter": 5, "RunCounter": "x"})", 0, true},
       {R"({"RunCounter": 5, "RunCounter": {"a": 1}})", 0, true},
   };
   for (const auto& c : cases) {

@@ -32,9 +32,11 @@ TEST_F(SettingsTest, PythonReadsOurFileToTheSameValuesAndTypes) {
   ASSERT_TRUE(settings->SaveToFile());
   std::string output;
   ASSERT_EQ(RunPython("import json, sys\n"
-                      "data = json.load(open('" + SettingsFile().string() + "', encoding='utf-8-sig'))\n"
-                      "out = ''.join(f'{k}\\t{type(v).__name__}\\t{v}\\n' for k, v in sorted(data.items()))\n"
-                      "sys.stdout.buffer.write(out.encode('utf-8'))\n",
+                      "data = json.load(open('" +
+                          SettingsFile().string() +
+                          "', encoding='utf-8-sig'))\n"
+                          "out = ''.join(f'{k}\\t{type(v).__name__}\\t{v}\\n' for k, v in sorted(data.items()))\n"
+                          "sys.stdout.buffer.write(out.encode('utf-8'))\n",
                       output),
             0);
   // Python prints doubles by repr, which matches the shortest form of ours.
@@ -49,8 +51,10 @@ TEST_F(SettingsTest, AFileFromPythonReadsBackUnchanged) {
                       "        'RunCounter': 42, 'FirstRun': False, 'TemplatePrintMarginTop': 2.5,\n"
                       "        'FontGenerationScale': 120, 'FirstRunDate': '2023-01-02T03:04:05.678',\n"
                       "        'TemplateGuideLineAscenderColor': 255, 'LastKnownFolderSaveFont': '/srv/f\\u00f6nts'}\n"
-                      "with open('" + SettingsFile().string() + "', 'w', encoding='utf-8') as f:\n"
-                      "    json.dump(data, f, ensure_ascii=False, indent=4)\n",
+                      "with open('" +
+                          SettingsFile().string() +
+                          "', 'w', encoding='utf-8') as f:\n"
+                          "    json.dump(data, f, ensure_ascii=False, indent=4)\n",
                       output),
             0);
   ASSERT_NE(ReadBytes(SettingsFile()).find("\xC2\xA9"), std::string::npos) << "written as raw UTF-8";
