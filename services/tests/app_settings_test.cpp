@@ -137,7 +137,9 @@ TEST_F(SettingsTest, AFolderThatCannotBeCreatedLeavesTheMemberEmpty) {
   auto settings = Create();
   settings->LoadFromFile();
   for (const auto& [key, value] : MemberTexts(*settings)) {
-    if (key.starts_with("LastKnownFolder") || key.starts_with("OpenDialog")) EXPECT_EQ(value, "\"\"") << key;
+    if (key.starts_with("LastKnownFolder") || key.starts_with("OpenDialog")) {
+      EXPECT_EQ(value, "\"\"") << key;
+    }
   }
 }
 

@@ -53,8 +53,12 @@ TEST_F(WebLinkTest, EveryKindHasItsOwnPageButTheHomePageTwice) {
   std::set<std::string> addresses;
   for (int32_t kind = wlHome; kind <= wlSupportMail; ++kind) {
     const std::string address = Show(WebLinkAddress(kind));
-    if (kind != wlNone) EXPECT_TRUE(addresses.insert(address).second) << kind << " " << address;
-    if (kind != wlSupportMail) EXPECT_TRUE(address.starts_with(Show(kMakerWebAddress) + "/")) << kind;
+    if (kind != wlNone) {
+      EXPECT_TRUE(addresses.insert(address).second) << kind << " " << address;
+    }
+    if (kind != wlSupportMail) {
+      EXPECT_TRUE(address.starts_with(Show(kMakerWebAddress) + "/")) << kind;
+    }
   }
   EXPECT_EQ(WebLinkAddress(wlNone), WebLinkAddress(wlHome));
 }
