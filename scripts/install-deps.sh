@@ -13,6 +13,8 @@ packages=(
   libcurl4-openssl-dev
   # sleep inhibitor of progress workers (sd-bus)
   libsystemd-dev
+  # JSON of the settings file
+  nlohmann-json3-dev
   # character data and fonts packed or read at build and test time
   unicode-data aglfn fonts-dejavu-core
   # a font with cubic outlines for the quadratic-conversion benchmark

@@ -1,0 +1,77 @@
+#include "services/web_links.h"
+
+#include <array>
+#include <mutex>
+
+#include "foundation/system_utils.h"
+#include "services/maker_web_address.h"
+
+namespace glyphtide {
+
+namespace {
+
+struct TWebLink {
+  int32_t Kind;
+  const char16_t* Page;  // after the maker's web address
+};
+
+constexpr std::array<TWebLink, 14> kWebLinks = {{
+    {wlHome, u"/"},
+    {wlSupport, u"/support"},
+    {wlNews, u"/news"},
+    {wlPurchase, u"/glyphtide/buy"},
+    {wlUpgrade, u"/glyphtide/upgrade"},
+    {wlDownload, u"/glyphtide/download"},
+    {wlOfficialDownload, u"/download"},
+    {wlForum, u"/forum"},
+    {wlNone, u"/"},
+    {wlTypeloom, u"/typeloom"},
+    {wlTypeloomFaq, u"/typeloom/faq"},
+    {wlTypeloomManual, u"/typeloom/manual/8"},
+    {wlRackmere, u"/rackmere"},
+    {wlSupportMail, nullptr},
+}};
+
+constexpr char16_t kSupportMail[] = u"mailto:support@quorvane.com";
+// The platform family of the query: neither "win" nor "mac" here.
+constexpr char16_t kPlatform[] = u"other";
+constexpr char16_t kProductCode[] = u"gt";
+
+std::mutex gOpenerLock;
+TWebLinkOpener gOpener;
+
+bool DefaultOpener(const TText& aAddress) { return TSystemUtils::LaunchFile(ToPath(aAddress)); }
+
+TWebLinkOpener CurrentOpener() {
+  std::lock_guard lock(gOpenerLock);
+  return gOpener ? gOpener : TWebLinkOpener(DefaultOpener);
+}
+
+}  // namespace
+
+TText WebLinkAddress(int32_t aKind) {
+  for (const TWebLink& link : kWebLinks) {
+    if (link.Kind != aKind) continue;
+    return link.Page ? kMakerWebAddress + TText(link.Page) : TText(kSupportMail);
+  }
+  return kMakerWebAddress + TText(u"/");
+}
+
+TText OpenWebLinkQuery() {
+  return TText(u"plt=") + kPlatform + u"&prod=" + kProductCode + u"&ver=" + TSystemUtils::AppVersion();
+}
+
+bool OpenWebLink(int32_t aKind, bool aWithQuery) {
+  TText address = WebLinkAddress(aKind);
+  if (aWithQuery && aKind != wlSupportMail) address += u"?" + OpenWebLinkQuery();
+  return CurrentOpener()(address);
+}
+
+TWebLinkOpener SetWebLinkOpener(TWebLinkOpener aOpener) {
+  std::lock_guard lock(gOpenerLock);
+  TWebLinkOpener previous = std::move(gOpener);
+  gOpener = std::move(aOpener);
+  return previous;
+}
+
+}  // namespace glyphtide
