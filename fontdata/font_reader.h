@@ -11,6 +11,7 @@
 // sub-readers.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -102,6 +103,22 @@ class TFontReader {
   // LONGDATETIME: seconds since 1904-01-01, signed.
   int64_t ReadInt64() { return static_cast<int64_t>(ReadUInt64()); }
 
+  // Little-endian values, for the formats that store them (BMP, resource
+  // archives, project streams); font tables are big-endian throughout.
+  uint16_t ReadUInt16LE() {
+    if (Remaining() < 2) return FailValue<uint16_t>();
+    const uint8_t* p = fData + fPos;
+    fPos += 2;
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+  }
+  uint32_t ReadUInt32LE() {
+    if (Remaining() < 4) return FailValue<uint32_t>();
+    const uint8_t* p = fData + fPos;
+    fPos += 4;
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  }
+  int32_t ReadInt32LE() { return static_cast<int32_t>(ReadUInt32LE()); }
+
   // 16.16 Fixed as stored (see FixedToDouble).
   int32_t ReadFixed() { return ReadInt32(); }
   // 2.14 as stored (see F2Dot14ToDouble).
@@ -116,6 +133,24 @@ class TFontReader {
     const char* p = reinterpret_cast<const char*>(fData + fPos);
     fPos += 4;
     return TTag(std::string_view(p, 4));
+  }
+
+  // Runs of aCount big-endian values, checked once and swapped in bulk (the
+  // fast path for arrays: loca, hmtx, coordinates); on failure nothing is
+  // stored or consumed.
+  bool ReadUInt16Array(uint16_t* aValues, size_t aCount) {
+    if (aCount > Remaining() / 2) return Fail();
+    const uint8_t* p = fData + fPos;
+    for (size_t i = 0; i < aCount; ++i) aValues[i] = FromBigEndian<uint16_t>(p + 2 * i);
+    fPos += 2 * aCount;
+    return true;
+  }
+  bool ReadUInt32Array(uint32_t* aValues, size_t aCount) {
+    if (aCount > Remaining() / 4) return Fail();
+    const uint8_t* p = fData + fPos;
+    for (size_t i = 0; i < aCount; ++i) aValues[i] = FromBigEndian<uint32_t>(p + 4 * i);
+    fPos += 4 * aCount;
+    return true;
   }
 
   // Copies aCount bytes; on failure copies nothing.
@@ -170,6 +205,16 @@ class TFontReader {
   bool Fail() {
     fFailed = true;
     return false;
+  }
+  template <typename T>
+  static T FromBigEndian(const uint8_t* aBytes) {
+    T value;
+    std::memcpy(&value, aBytes, sizeof(T));
+    if constexpr (std::endian::native == std::endian::little) {
+      if constexpr (sizeof(T) == 2) value = __builtin_bswap16(value);
+      if constexpr (sizeof(T) == 4) value = __builtin_bswap32(value);
+    }
+    return value;
   }
   template <typename T>
   T FailValue() {

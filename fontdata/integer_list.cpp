@@ -4,6 +4,7 @@
 
 #include "fontdata/font_stream.h"
 #include "fontdata/project_stream_values.h"
+#include "foundation/integer_text.h"
 
 namespace glyphtide {
 
@@ -60,29 +61,8 @@ std::vector<TText> SplitDelimited(TTextView aText) {
 }  // namespace
 
 bool TryTextToInt(TTextView aText, int32_t& aValue) {
-  const TText text = Trim(aText);
-  size_t p = 0;
-  bool negative = false;
-  if (p < text.size() && (text[p] == u'-' || text[p] == u'+')) negative = text[p++] == u'-';
-  int base = 10;
-  if (p < text.size() && text[p] == u'$') {
-    base = 16, ++p;
-  } else if (p + 1 < text.size() && text[p] == u'0' && (text[p + 1] == u'x' || text[p + 1] == u'X')) {
-    base = 16, p += 2;
-  }
-  if (p >= text.size()) return false;
   int64_t value = 0;
-  for (; p < text.size(); ++p) {
-    const char16_t c = AsciiUpper(text[p]);
-    int digit = -1;
-    if (c >= u'0' && c <= u'9') digit = c - u'0';
-    if (base == 16 && c >= u'A' && c <= u'F') digit = c - u'A' + 10;
-    if (digit < 0) return false;
-    value = value * base + digit;
-    if (value > int64_t{INT32_MAX} + 1) return false;
-  }
-  if (negative) value = -value;
-  if (value < INT32_MIN || value > INT32_MAX) return false;
+  if (!TryParseIntegerText(aText, {.Min = INT32_MIN, .Max = INT32_MAX}, value)) return false;
   aValue = static_cast<int32_t>(value);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fontdata/font_reader_stream.h"
 #include "fontdata/font_stream.h"
 #include "fontdata/number_list.h"
 #include "fontdata/sfnt_values.h"
@@ -11,8 +12,8 @@ namespace glyphtide {
 
 namespace {
 
-constexpr int64_t cHeaderSize = 4;
-constexpr int64_t cSubtableHeaderSize = 6;
+constexpr size_t cHeaderSize = 4;
+constexpr size_t cSubtableHeaderSize = 6;
 constexpr int32_t cPairSize = 6;
 
 void CheckSearchValue(TTextView aName, int32_t aStored, int32_t aExpected) {
@@ -82,57 +83,61 @@ void TTableKern::Remove(const TKerningPairEx* aKerningPair) {
   std::erase_if(fKerningPairListNew, [&](const auto& p) { return p.get() == aKerningPair; });
 }
 
-void TTableKern::ReadPairs(TStream& aStreamData, int32_t aCount, TTextView aWhat) {
-  const int64_t room = aStreamData.Remaining() / cPairSize;
+void TTableKern::ReadPairs(TFontReader& aReader, size_t aCount, TTextView aWhat) {
+  const size_t room = aReader.Remaining() / cPairSize;
   if (aCount > room) {
-    TWarningCollector::AddFmt(u"Integrity: %s has %d pairs but room for only %d.", {aWhat, aCount, room});
-    aCount = static_cast<int32_t>(room);
+    TWarningCollector::AddFmt(u"Integrity: %s has %d pairs but room for only %d.",
+                              {aWhat, static_cast<int64_t>(aCount), static_cast<int64_t>(room)});
+    aCount = room;
   }
-  for (int32_t i = 0; i < aCount; ++i) {
-    const uint16_t left = ReadUInt16BE(aStreamData);
-    const uint16_t right = ReadUInt16BE(aStreamData);
-    AddKerningPairNew(left, right, ReadInt16BE(aStreamData));
+  for (size_t i = 0; i < aCount; ++i) {
+    const uint16_t left = aReader.ReadUInt16();
+    const uint16_t right = aReader.ReadUInt16();
+    AddKerningPairNew(left, right, aReader.ReadInt16());
   }
 }
 
-void TTableKern::LoadFormat0Subtable(TStream& aStreamData) {
-  const uint16_t nPairs = ReadUInt16BE(aStreamData);
-  const uint16_t searchRange = ReadUInt16BE(aStreamData);
-  const uint16_t entrySelector = ReadUInt16BE(aStreamData);
-  const uint16_t rangeShift = ReadUInt16BE(aStreamData);
+void TTableKern::LoadFormat0Subtable(TFontReader& aSubtable) {
+  const uint16_t nPairs = aSubtable.ReadUInt16();
+  const uint16_t searchRange = aSubtable.ReadUInt16();
+  const uint16_t entrySelector = aSubtable.ReadUInt16();
+  const uint16_t rangeShift = aSubtable.ReadUInt16();
   const TBinarySearchParams expected = CalcBinarySearchParams(nPairs, cPairSize);
   CheckSearchValue(u"SearchRange", searchRange, expected.searchRange);
   CheckSearchValue(u"EntrySelector", entrySelector, expected.entrySelector);
   CheckSearchValue(u"RangeShift", rangeShift, expected.rangeShift);
-  ReadPairs(aStreamData, nPairs, u"Kern SubtableFormat0");
+  ReadPairs(aSubtable, nPairs, u"Kern SubtableFormat0");
   if (nPairs > 0) RemoveDuplicates();
 }
 
 void TTableKern::LoadFromStream(TStream& aStreamData) {
   Clear();
-  const int64_t start = aStreamData.Position();
-  const int64_t size = aStreamData.Size();
-  if (size - start < cHeaderSize) {
-    TWarningCollector::AddFmt(u"Integrity: kern table too short (%d bytes).", {std::max<int64_t>(size - start, 0)});
+  TStreamFontReader source(aStreamData);
+  TFontReader& table = source.Reader();
+  source.SetStreamPosition(table.Size());
+  if (!table.CanRead(cHeaderSize)) {
+    TWarningCollector::AddFmt(u"Integrity: kern table too short (%d bytes).", {static_cast<int64_t>(table.Size())});
     return;
   }
-  Version = ReadUInt16BE(aStreamData);
-  const uint16_t nTables = ReadUInt16BE(aStreamData);
-  int64_t subtableStart = start + cHeaderSize;
+  Version = table.ReadUInt16();
+  const uint16_t nTables = table.ReadUInt16();
+  size_t subtableStart = cHeaderSize;
   bool loaded = false;
   for (int32_t i = 0; i < nTables; ++i) {
-    if (size - subtableStart < cSubtableHeaderSize) {
+    // A format-0 subtable's pairs run to the table's end: its 16-bit length
+    // overflows past 10,920 pairs.
+    TFontReader subtable = table.SubReaderFrom(subtableStart);
+    if (!subtable.CanRead(cSubtableHeaderSize)) {
       TWarningCollector::AddFmt(u"Integrity: kern table holds %d subtables, but subtable %d lies past its end.",
                                 {nTables, i});
       return;
     }
-    aStreamData.SetPosition(subtableStart);
-    const uint16_t version = ReadUInt16BE(aStreamData);
-    const uint16_t length = ReadUInt16BE(aStreamData);
-    const uint16_t coverage = ReadUInt16BE(aStreamData);
+    const uint16_t version = subtable.ReadUInt16();
+    const uint16_t length = subtable.ReadUInt16();
+    const uint16_t coverage = subtable.ReadUInt16();
     const int32_t format = coverage >> 8;
     if (format == 0 && version == 0) {
-      if (!loaded) LoadFormat0Subtable(aStreamData);
+      if (!loaded) LoadFormat0Subtable(subtable);
       loaded = true;
     } else if (format == 0) {
       TWarningCollector::AddFmt(u"Unsupported Kern SubtableVersion: FormatType %d SubtableVersion %d.",
@@ -180,8 +185,11 @@ void TTableKern::SaveToStream(TStream& aStreamData) const {
 }
 
 void TTableKern::LoadKerningPairsFromStream(TStream& aStreamData) {
-  const uint16_t count = ReadUInt16BE(aStreamData);
-  ReadPairs(aStreamData, count, u"kerning pair list");
+  TStreamFontReader source(aStreamData);
+  TFontReader& list = source.Reader();
+  const uint16_t count = list.ReadUInt16();
+  ReadPairs(list, count, u"kerning pair list");
+  source.SetStreamPositionToReader();
 }
 
 void TTableKern::SaveKerningPairsToStream(TStream& aStreamData, TSelectedGlyphList& aSelectedGlyphList) const {

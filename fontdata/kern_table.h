@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "fontdata/font_reader.h"
 #include "fontdata/font_table.h"
 #include "fontdata/selected_glyph_list.h"
 #include "fontdata/table_entries.h"
@@ -55,9 +56,9 @@ class TTableKern : public TFontTable {
   uint16_t Version = 0;
 
  private:
-  void LoadFormat0Subtable(TStream& aStreamData);
-  // Reads up to aCount pairs, no more than the stream holds.
-  void ReadPairs(TStream& aStreamData, int32_t aCount, TTextView aWhat);
+  void LoadFormat0Subtable(TFontReader& aSubtable);
+  // Reads up to aCount pairs, no more than the reader holds.
+  void ReadPairs(TFontReader& aReader, size_t aCount, TTextView aWhat);
 
   // Saving sorts the pairs; their set does not change.
   mutable std::vector<std::unique_ptr<TKerningPairEx>> fKerningPairListNew;

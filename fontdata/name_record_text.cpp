@@ -1,6 +1,5 @@
 #include "fontdata/name_record_text.h"
 
-#include <algorithm>
 #include <string>
 
 #include "fontdata/ansi_code_page.h"
@@ -62,16 +61,17 @@ void WriteEncoded(TStream& aStream, int32_t aPlatformID, TTextView aEncoded) {
   }
 }
 
-TText Read(TStream& aStream, int32_t aPlatformID, int32_t aEncodingID, int64_t aLength) {
+TText Read(const TFontReader& aBytes, int32_t aPlatformID, int32_t aEncodingID) {
+  const std::span<const uint8_t> bytes = aBytes.Bytes();
   if (IsWidePlatform(aPlatformID)) {
-    const TText units = ReadUnicodeBE(aStream, aLength);
+    TText units(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < units.size(); ++i) units[i] = static_cast<char16_t>(bytes[2 * i] << 8 | bytes[2 * i + 1]);
     const int32_t codePage = WindowsCodePage(aPlatformID, aEncodingID);
     return codePage ? CodePageStringToUnicode(units, codePage) : units;
   }
-  std::string bytes(static_cast<size_t>(std::max<int64_t>(0, std::min(aLength, aStream.Remaining()))), '\0');
-  aStream.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-  if (aPlatformID == 1) return MacRomanBytesToString(bytes);
-  return AnsiToText(bytes);
+  const std::string text(bytes.begin(), bytes.end());
+  if (aPlatformID == 1) return MacRomanBytesToString(text);
+  return AnsiToText(text);
 }
 
 }  // namespace glyphtide::name_record_text

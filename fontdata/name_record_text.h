@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "fontdata/font_reader.h"
 #include "foundation/streams.h"
 #include "foundation/text.h"
 
@@ -23,7 +24,7 @@ inline bool IsWidePlatform(int32_t aPlatformID) { return aPlatformID == 0 || aPl
 TText Encode(int32_t aPlatformID, int32_t aEncodingID, TTextView aText);
 // The stored bytes of an encoded text.
 void WriteEncoded(TStream& aStream, int32_t aPlatformID, TTextView aEncoded);
-// Reads aLength bytes at the stream's position and decodes them.
-TText Read(TStream& aStream, int32_t aPlatformID, int32_t aEncodingID, int64_t aLength);
+// Decodes the whole window of aBytes (a wide text drops an odd last byte).
+TText Read(const TFontReader& aBytes, int32_t aPlatformID, int32_t aEncodingID);
 
 }  // namespace glyphtide::name_record_text

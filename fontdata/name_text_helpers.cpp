@@ -53,31 +53,4 @@ bool TrySplitAtSeparator(TTextView aText, TTextView aSeparator, TText& aLeft, TT
   return true;
 }
 
-TText EscapeXmlEntities(TTextView aText) {
-  TText result;
-  result.reserve(aText.size());
-  for (char16_t c : aText) {
-    switch (c) {
-      case u'"':
-        result += u"&quot;";
-        break;
-      case u'&':
-        result += u"&amp;";
-        break;
-      case u'\'':
-        result += u"&apos;";
-        break;
-      case u'<':
-        result += u"&lt;";
-        break;
-      case u'>':
-        result += u"&gt;";
-        break;
-      default:
-        result += c;
-    }
-  }
-  return result;
-}
-
 }  // namespace glyphtide

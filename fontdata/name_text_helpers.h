@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "foundation/text.h"
+#include "foundation/xml_escape.h"  // EscapeXmlEntities, once declared here
 
 namespace glyphtide {
 
@@ -25,8 +26,5 @@ TText CutToken(TText& aSource, TTextView aSeparator);
 TText CutField(TText& aSource, TTextView aSeparator);
 // The parts before and after the first aSeparator; false and both empty without one.
 bool TrySplitAtSeparator(TTextView aText, TTextView aSeparator, TText& aLeft, TText& aRight);
-
-// Replaces the double quote, "&", "'", "<" and ">" with their XML entities.
-TText EscapeXmlEntities(TTextView aText);
 
 }  // namespace glyphtide

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "fontdata/font_reader.h"
+
 namespace glyphtide {
 
 namespace {
@@ -23,44 +25,20 @@ void WriteShortString(TStream& aStream, const std::string& aText) {
   aStream.WriteBuffer(aText.data(), static_cast<int64_t>(aText.size()));
 }
 
-// A bounds-checked reader over the archive bytes.
-class TArchiveReader {
- public:
-  TArchiveReader(const uint8_t* aData, size_t aSize) : fData(aData), fSize(aSize) {}
+bool ReadShortString(TFontReader& aReader, std::string& aText) {
+  const uint16_t length = aReader.ReadUInt16LE();
+  const std::span<const uint8_t> bytes = aReader.ReadSpan(length);
+  if (aReader.Failed()) return false;
+  aText.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return true;
+}
 
-  bool ReadUInt16(uint16_t& aValue) {
-    if (fSize - fPos < 2) return false;
-    aValue = static_cast<uint16_t>(fData[fPos] | fData[fPos + 1] << 8);
-    fPos += 2;
-    return true;
-  }
-
-  bool ReadUInt32(uint32_t& aValue) {
-    if (fSize - fPos < 4) return false;
-    aValue = static_cast<uint32_t>(fData[fPos]) | static_cast<uint32_t>(fData[fPos + 1]) << 8 |
-             static_cast<uint32_t>(fData[fPos + 2]) << 16 | static_cast<uint32_t>(fData[fPos + 3]) << 24;
-    fPos += 4;
-    return true;
-  }
-
-  bool ReadShortString(std::string& aText) {
-    uint16_t length;
-    if (!ReadUInt16(length) || fSize - fPos < length) return false;
-    aText.assign(reinterpret_cast<const char*>(fData + fPos), length);
-    fPos += length;
-    return true;
-  }
-
-  bool ReadRecord(TResourceArchiveRecord& aRecord) {
-    return ReadShortString(aRecord.fName) && ReadShortString(aRecord.fSource) && ReadUInt32(aRecord.fOffset) &&
-           ReadUInt32(aRecord.fSize);
-  }
-
- private:
-  const uint8_t* fData;
-  size_t fSize;
-  size_t fPos = 0;
-};
+bool ReadRecord(TFontReader& aReader, TResourceArchiveRecord& aRecord) {
+  if (!ReadShortString(aReader, aRecord.fName) || !ReadShortString(aReader, aRecord.fSource)) return false;
+  aRecord.fOffset = aReader.ReadUInt32LE();
+  aRecord.fSize = aReader.ReadUInt32LE();
+  return aReader.Ok();
+}
 
 bool SameAsciiName(const std::string& aName, TTextView aWanted) {
   if (aName.size() != aWanted.size()) return false;
@@ -99,12 +77,11 @@ void WriteResourceArchive(const std::vector<TResourceArchiveEntry>& aEntries, TS
 
 std::vector<TResourceArchiveRecord> ReadResourceArchiveDirectory(const uint8_t* aArchive, size_t aSize) {
   std::vector<TResourceArchiveRecord> records;
-  TArchiveReader reader(aArchive, aSize);
-  uint16_t count;
-  if (!reader.ReadUInt16(count)) return records;
+  TFontReader reader(aArchive, aSize);
+  const uint16_t count = reader.ReadUInt16LE();
   for (uint16_t i = 0; i < count; ++i) {
     TResourceArchiveRecord record;
-    if (!reader.ReadRecord(record)) break;
+    if (!ReadRecord(reader, record)) break;
     records.push_back(std::move(record));
   }
   return records;
@@ -112,12 +89,11 @@ std::vector<TResourceArchiveRecord> ReadResourceArchiveDirectory(const uint8_t* 
 
 std::optional<TResourceArchiveRecord> FindResourceArchiveRecord(const uint8_t* aArchive, size_t aSize,
                                                                 TTextView aName) {
-  TArchiveReader reader(aArchive, aSize);
-  uint16_t count;
-  if (!reader.ReadUInt16(count)) return std::nullopt;
+  TFontReader reader(aArchive, aSize);
+  const uint16_t count = reader.ReadUInt16LE();
   for (uint16_t i = 0; i < count; ++i) {
     TResourceArchiveRecord record;
-    if (!reader.ReadRecord(record)) return std::nullopt;
+    if (!ReadRecord(reader, record)) return std::nullopt;
     if (!SameAsciiName(record.fName, aName)) continue;
     if (record.fOffset > aSize || record.fSize > aSize - record.fOffset) return std::nullopt;
     return record;

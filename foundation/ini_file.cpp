@@ -2,46 +2,15 @@
 
 #include <algorithm>
 
+#include "foundation/integer_text.h"
 #include "foundation/string_list.h"
 
 namespace glyphtide {
 
 namespace {
 
-bool ParseInteger(TTextView aText, int64_t& aValue) {
-  const TText text = Trim(aText);
-  if (text.empty()) return false;
-  size_t i = 0;
-  bool negative = false;
-  if (text[0] == u'-' || text[0] == u'+') {
-    negative = text[0] == u'-';
-    i = 1;
-  }
-  int base = 10;
-  if (i < text.size() && text[i] == u'$') {
-    base = 16, ++i;
-  } else if (i + 1 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
-    base = 16, i += 2;
-  }
-  if (i >= text.size()) return false;
-  uint64_t value = 0;
-  for (; i < text.size(); ++i) {
-    int digit;
-    const char16_t c = AsciiUpper(text[i]);
-    if (c >= u'0' && c <= u'9') {
-      digit = c - u'0';
-    } else if (base == 16 && c >= u'A' && c <= u'F') {
-      digit = c - u'A' + 10;
-    } else {
-      return false;
-    }
-    if (value > (UINT64_MAX - static_cast<uint64_t>(digit)) / static_cast<uint64_t>(base)) return false;
-    value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
-  }
-  if (value > static_cast<uint64_t>(INT64_MAX) + (negative ? 1 : 0)) return false;
-  aValue = negative ? static_cast<int64_t>(0 - value) : static_cast<int64_t>(value);
-  return true;
-}
+// Decimal, or hexadecimal after "$" or "0x", with a sign before either.
+bool ParseInteger(TTextView aText, int64_t& aValue) { return TryParseIntegerText(aText, {}, aValue); }
 
 }  // namespace
 

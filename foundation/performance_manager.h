@@ -77,4 +77,29 @@ class TPerformanceManager : public TSingleton<TPerformanceManagerInstance> {
   static void InitializerProc(TInitializerEvent aEvent);
 };
 
+// Starts a performance timer and pauses it at every exit of the scope. The
+// name is not copied: it must outlive the scope (a literal, as a rule).
+class TTimerScope {
+ public:
+  // Through the class-level entry points.
+  explicit TTimerScope(TTextView aName) : fName(aName) { TPerformanceManager::StartTimer(fName); }
+  // Through an instance of the timing mechanism.
+  TTimerScope(TPerformanceManagerInstance& aManager, TTextView aName) : fManager(&aManager), fName(aName) {
+    fManager->StartTimer(fName);
+  }
+  ~TTimerScope() {
+    if (fManager) {
+      fManager->PauseTimer(fName);
+    } else {
+      TPerformanceManager::PauseTimer(fName);
+    }
+  }
+  TTimerScope(const TTimerScope&) = delete;
+  TTimerScope& operator=(const TTimerScope&) = delete;
+
+ private:
+  TPerformanceManagerInstance* fManager = nullptr;  // not owned; null for the class-level entry points
+  TTextView fName;
+};
+
 }  // namespace glyphtide

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <optional>
 
+#include "foundation/integer_text.h"
+
 namespace glyphtide {
 
 namespace {
@@ -108,37 +110,11 @@ TText RangeToDisplayStr(int32_t aFirst, int32_t aLast) {
 TText IntToStrOrEmpty(int32_t aValue) { return aValue < 0 ? TText() : IntToText(aValue); }
 
 int32_t DisplayStrToInt(TTextView aText) {
-  const TText text = Trim(aText);
-  int base = 10;
-  size_t start = 0;
-  if (StartsWith(text, u"$")) {
-    base = 16, start = 1;
-  } else if (StartsWith(text, u"0x") || StartsWith(text, u"0X")) {
-    base = 16, start = 2;
-  }
-  bool negative = false;
-  if (base == 10 && start < text.size() && (text[start] == u'-' || text[start] == u'+')) {
-    negative = text[start] == u'-';
-    ++start;
-  }
-  if (start >= text.size()) return -1;
-  long long value = 0;
-  for (size_t i = start; i < text.size(); ++i) {
-    const char16_t c = AsciiUpper(text[i]);
-    int digit;
-    if (c >= u'0' && c <= u'9') {
-      digit = c - u'0';
-    } else if (base == 16 && c >= u'A' && c <= u'F') {
-      digit = c - u'A' + 10;
-    } else {
-      return -1;
-    }
-    value = value * base + digit;
-    if (value > 0xFFFFFFFFLL) return -1;
-  }
-  if (base == 16) return static_cast<int32_t>(static_cast<uint32_t>(value));
-  if (negative) value = -value;
-  if (value > INT32_MAX || value < INT32_MIN) return -1;
+  // A sign only before decimal digits; "$FFFFFFFF" is -1.
+  static constexpr TIntegerTextFormat kFormat{
+      .SignedHexadecimal = false, .HexadecimalBits = 32, .Min = INT32_MIN, .Max = INT32_MAX};
+  int64_t value = -1;
+  TryParseIntegerText(aText, kFormat, value);
   return static_cast<int32_t>(value);
 }
 

@@ -49,18 +49,6 @@ TJoinResult JudgeQuadratic(const TCoordinatePoint& P0, const TCoordinatePoint& P
   return result;
 }
 
-// Starts the performance timer and pauses it at every exit.
-class TTimerScope {
- public:
-  explicit TTimerScope(TTextView aName) : fName(aName) { TPerformanceManager::StartTimer(fName); }
-  ~TTimerScope() { TPerformanceManager::PauseTimer(fName); }
-  TTimerScope(const TTimerScope&) = delete;
-  TTimerScope& operator=(const TTimerScope&) = delete;
-
- private:
-  TTextView fName;
-};
-
 // The nearest distance of aPoint to either cubic piece, none when neither
 // lies within aMargin.
 std::optional<double> DistanceToPieces(const TBezierCubic& aFirst, const TBezierCubic& aSecond,

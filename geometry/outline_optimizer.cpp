@@ -18,17 +18,6 @@ bool IsExtremeBetween(const TCoordinatePoint& A, const TCoordinatePoint& C, cons
   return (C.X > A.X && C.X > E.X) || (C.X < A.X && C.X < E.X) || (C.Y > A.Y && C.Y > E.Y) || (C.Y < A.Y && C.Y < E.Y);
 }
 
-class TTimerScope {
- public:
-  explicit TTimerScope(TTextView aName) : fName(aName) { TPerformanceManager::StartTimer(fName); }
-  ~TTimerScope() { TPerformanceManager::PauseTimer(fName); }
-  TTimerScope(const TTimerScope&) = delete;
-  TTimerScope& operator=(const TTimerScope&) = delete;
-
- private:
-  TTextView fName;
-};
-
 double ClampedTolerance(double aTolerance) {
   // NaN falls to the lower bound.
   return aTolerance > 0.25 ? std::min(aTolerance, 500.0) : 0.25;

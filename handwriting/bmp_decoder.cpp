@@ -10,6 +10,7 @@
 #include <bit>
 #include <optional>
 
+#include "fontdata/font_reader.h"
 #include "handwriting/picture_decoders.h"
 
 namespace glyphtide {
@@ -18,40 +19,6 @@ namespace {
 
 constexpr uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3, kBiAlphaBitfields = 6;
 constexpr uint32_t kFileHeaderSize = 14;
-
-// Little-endian reads over a byte span; a read past the end sets Failed.
-class TByteReader {
- public:
-  explicit TByteReader(std::span<const uint8_t> aData) : fData(aData) {}
-
-  bool Failed() const { return fFailed; }
-  size_t Position() const { return fPosition; }
-  size_t Remaining() const { return fPosition < fData.size() ? fData.size() - fPosition : 0; }
-  void Seek(size_t aPosition) {
-    if (aPosition > fData.size()) fFailed = true;
-    fPosition = std::min(aPosition, fData.size());
-  }
-  uint8_t U8() { return Remaining() >= 1 ? fData[fPosition++] : Fail(); }
-  uint16_t U16() {
-    const uint16_t low = U8();
-    return uint16_t(low | (U8() << 8));
-  }
-  uint32_t U32() {
-    const uint32_t low = U16();
-    return low | (uint32_t(U16()) << 16);
-  }
-  int32_t I32() { return int32_t(U32()); }
-
- private:
-  uint8_t Fail() {
-    fFailed = true;
-    return 0;
-  }
-
-  std::span<const uint8_t> fData;
-  size_t fPosition = 0;
-  bool fFailed = false;
-};
 
 // One channel of a bit-field pixel: its mask shifted down and scaled to 8 bits.
 struct TChannel {
@@ -89,40 +56,40 @@ struct TBmpHeader {
 
 [[noreturn]] void Invalid() { RaiseInvalidImage(); }
 
-TBmpHeader ReadHeader(TByteReader& aReader) {
+TBmpHeader ReadHeader(TFontReader& aReader) {
   TBmpHeader header;
-  if (aReader.U8() != 'B' || aReader.U8() != 'M') Invalid();
-  aReader.U32();  // file size, often wrong
-  aReader.U32();  // reserved
-  header.DataOffset = aReader.U32();
-  header.HeaderSize = aReader.U32();
+  if (aReader.ReadUInt8() != 'B' || aReader.ReadUInt8() != 'M') Invalid();
+  aReader.ReadUInt32LE();  // file size, often wrong
+  aReader.ReadUInt32LE();  // reserved
+  header.DataOffset = aReader.ReadUInt32LE();
+  header.HeaderSize = aReader.ReadUInt32LE();
   if (header.HeaderSize == 12) {
-    header.Width = aReader.U16();
-    header.Height = aReader.U16();
-    aReader.U16();  // planes
-    header.BitCount = aReader.U16();
+    header.Width = aReader.ReadUInt16LE();
+    header.Height = aReader.ReadUInt16LE();
+    aReader.ReadUInt16LE();  // planes
+    header.BitCount = aReader.ReadUInt16LE();
   } else if (header.HeaderSize >= 40 && header.HeaderSize <= aReader.Remaining() + 4) {
-    header.Width = aReader.I32();
-    const int32_t height = aReader.I32();
+    header.Width = aReader.ReadInt32LE();
+    const int32_t height = aReader.ReadInt32LE();
     header.TopDown = height < 0;
     header.Height = height < 0 ? -int64_t(height) : height;
-    aReader.U16();  // planes
-    header.BitCount = aReader.U16();
-    header.Compression = aReader.U32();
-    aReader.U32();  // image size
-    aReader.U32();  // horizontal resolution
-    aReader.U32();  // vertical resolution
-    header.ColorsUsed = aReader.U32();
-    aReader.U32();  // important colours
+    aReader.ReadUInt16LE();  // planes
+    header.BitCount = aReader.ReadUInt16LE();
+    header.Compression = aReader.ReadUInt32LE();
+    aReader.ReadUInt32LE();  // image size
+    aReader.ReadUInt32LE();  // horizontal resolution
+    aReader.ReadUInt32LE();  // vertical resolution
+    header.ColorsUsed = aReader.ReadUInt32LE();
+    aReader.ReadUInt32LE();  // important colours
     const bool bitfields = header.Compression == kBiBitfields || header.Compression == kBiAlphaBitfields;
     // The 64-byte OS/2 2.x header holds other fields where later Windows headers hold masks.
     if (bitfields && header.HeaderSize == 64) Invalid();
     const size_t maskCount = header.HeaderSize >= 56 ? 4 : header.HeaderSize >= 52 ? 3 : 0;
-    for (size_t i = 0; i < maskCount; ++i) header.Masks[i] = aReader.U32();
+    for (size_t i = 0; i < maskCount; ++i) header.Masks[i] = aReader.ReadUInt32LE();
     aReader.Seek(kFileHeaderSize + header.HeaderSize);
     if (bitfields && header.HeaderSize == 40) {  // the masks follow the header
       const size_t count = header.Compression == kBiAlphaBitfields ? 4 : 3;
-      for (size_t i = 0; i < count; ++i) header.Masks[i] = aReader.U32();
+      for (size_t i = 0; i < count; ++i) header.Masks[i] = aReader.ReadUInt32LE();
     }
     header.HasMasks = bitfields;
   } else {
@@ -132,7 +99,7 @@ TBmpHeader ReadHeader(TByteReader& aReader) {
   return header;
 }
 
-std::vector<TColor32> ReadPalette(TByteReader& aReader, const TBmpHeader& aHeader) {
+std::vector<TColor32> ReadPalette(TFontReader& aReader, const TBmpHeader& aHeader) {
   if (aHeader.BitCount > 8) return {};
   const uint32_t entrySize = aHeader.HeaderSize == 12 ? 3 : 4;
   const uint32_t maxEntries = 1u << aHeader.BitCount;
@@ -141,8 +108,8 @@ std::vector<TColor32> ReadPalette(TByteReader& aReader, const TBmpHeader& aHeade
   std::vector<TColor32> palette(maxEntries, clBlack32);
   const size_t position = aReader.Position();
   for (uint32_t i = 0; i < std::min<uint64_t>(declared, maxEntries); ++i) {
-    const uint8_t blue = aReader.U8(), green = aReader.U8(), red = aReader.U8();
-    if (entrySize == 4) aReader.U8();
+    const uint8_t blue = aReader.ReadUInt8(), green = aReader.ReadUInt8(), red = aReader.ReadUInt8();
+    if (entrySize == 4) aReader.ReadUInt8();
     palette[i] = Color32(red, green, blue);
   }
   aReader.Seek(position + size_t(declared * entrySize));
@@ -216,7 +183,7 @@ void DecodeRows(std::span<const uint8_t> aData, size_t aOffset, const TBmpHeader
 // RLE8 and RLE4: runs and literal groups of palette indices, with escapes
 // for end of line, end of picture and a jump. Pixels never written take
 // palette entry 0.
-void DecodeRle(TByteReader& aReader, const TBmpHeader& aHeader, const TPixelFormat& aFormat, TBitmap32& aBitmap) {
+void DecodeRle(TFontReader& aReader, const TBmpHeader& aHeader, const TPixelFormat& aFormat, TBitmap32& aBitmap) {
   const bool rle4 = aHeader.Compression == kBiRle4;
   const int64_t width = aHeader.Width, height = aHeader.Height;
   const TRowMapping rows{aBitmap.Height(), false};
@@ -227,8 +194,8 @@ void DecodeRle(TByteReader& aReader, const TBmpHeader& aHeader, const TPixelForm
     ++x;
   };
   while (y < height) {
-    const uint8_t count = aReader.U8();
-    const uint8_t value = aReader.U8();
+    const uint8_t count = aReader.ReadUInt8();
+    const uint8_t value = aReader.ReadUInt8();
     if (aReader.Failed()) Invalid();  // the data ended before the picture
     if (count > 0) {
       for (int i = 0; i < count; ++i) put(rle4 ? ((i % 2 == 0) ? value >> 4 : value & 0x0F) : value);
@@ -237,12 +204,12 @@ void DecodeRle(TByteReader& aReader, const TBmpHeader& aHeader, const TPixelForm
     } else if (value == 1) {
       return;
     } else if (value == 2) {
-      x += aReader.U8();
-      y += aReader.U8();
+      x += aReader.ReadUInt8();
+      y += aReader.ReadUInt8();
     } else {
       const size_t bytes = rle4 ? (value + 1u) / 2 : value;
       for (int i = 0; i < value; ++i) {
-        const uint8_t byte = aReader.U8();
+        const uint8_t byte = aReader.ReadUInt8();
         if (rle4) {
           put(byte >> 4);
           if (++i < value) put(byte & 0x0F);
@@ -250,7 +217,7 @@ void DecodeRle(TByteReader& aReader, const TBmpHeader& aHeader, const TPixelForm
           put(byte);
         }
       }
-      if (bytes % 2) aReader.U8();  // literal groups are padded to 16 bits
+      if (bytes % 2) aReader.ReadUInt8();  // literal groups are padded to 16 bits
     }
     if (aReader.Failed()) Invalid();
   }
@@ -276,7 +243,7 @@ bool ValidFormat(const TBmpHeader& aHeader) {
 }  // namespace
 
 void DecodeBmp(std::span<const uint8_t> aData, TBitmap32& aBitmap) {
-  TByteReader reader(aData);
+  TFontReader reader(aData);
   const TBmpHeader header = ReadHeader(reader);
   if (!ValidFormat(header)) Invalid();
   CheckPictureSize(header.Width, header.Height);

@@ -2,16 +2,11 @@
 
 #include <algorithm>
 
+#include "fontdata/font_reader_stream.h"
+
 namespace glyphtide {
 
 namespace {
-
-bool ReadInt32BE(TStream& aStream, int32_t& aValue) {
-  uint8_t bytes[4];
-  if (aStream.Read(bytes, 4) != 4) return false;
-  aValue = int32_t(uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3]);
-  return true;
-}
 
 void WriteInt32BE(TStream& aStream, uint32_t aValue) {
   const uint8_t bytes[4] = {uint8_t(aValue >> 24), uint8_t(aValue >> 16), uint8_t(aValue >> 8), uint8_t(aValue)};
@@ -53,26 +48,28 @@ void TFontTemplates::LoadFromStream(TStream& aStreamData) {
 }
 
 void TFontTemplates::ReadRecords(TStream& aStreamData) {
-  int32_t version = 0, count = 0;
-  if (!ReadInt32BE(aStreamData, version) || !ReadInt32BE(aStreamData, count)) {
-    RaiseError(u"The template store is damaged: it ends in its header.");
-  }
+  TStreamFontReader source(aStreamData);
+  TFontReader& store = source.Reader();
+  const int32_t version = store.ReadInt32();
+  const int32_t count = store.ReadInt32();
+  if (store.Failed()) RaiseError(u"The template store is damaged: it ends in its header.");
+  source.SetStreamPositionToReader();
   if ((uint32_t(version) >> 16) != 1) {
     fWarnings.push_back(SafeFormat(u"The template store has the unknown version $%.8x.", {version}));
     return;
   }
   // Each record takes at least its 4-byte length.
-  if (count > 0 && count > aStreamData.Remaining() / 4) {
+  if (count > 0 && !store.CheckRecords(size_t(count), 4)) {
     RaiseError(u"The template store is damaged: %d records do not fit in it.", {count});
   }
   for (int32_t i = 0; i < count; ++i) {
-    int32_t length = 0;
-    if (!ReadInt32BE(aStreamData, length) || length < 0 || length > aStreamData.Remaining()) {
+    const int32_t length = store.ReadInt32();
+    const std::span<const uint8_t> bytes = length < 0 ? std::span<const uint8_t>() : store.ReadSpan(size_t(length));
+    if (store.Failed() || length < 0) {
       RaiseError(u"The template store is damaged: record %d of %d is cut off.", {i + 1, count});
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(length));
-    aStreamData.ReadBuffer(bytes.data(), length);
-    TMemoryStream record(std::move(bytes));
+    source.SetStreamPositionToReader();
+    TMemoryStream record(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     auto t = std::make_unique<TFontTemplate>();
     try {
       t->LoadFromStream(record);

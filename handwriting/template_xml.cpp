@@ -10,7 +10,9 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/integer_text.h"
 #include "foundation/value_formatting.h"
+#include "foundation/xml_escape.h"
 #include "handwriting/font_template.h"
 
 namespace glyphtide {
@@ -20,32 +22,6 @@ namespace {
 constexpr int64_t kMaxDocumentSize = 16 << 20;
 constexpr int32_t kMaxGridSide = 100;
 constexpr int32_t kMaxShare = 10000;
-
-TText EscapeXml(TTextView aText) {
-  TText out;
-  for (const char16_t c : aText) {
-    switch (c) {
-      case u'"':
-        out += u"&quot;";
-        break;
-      case u'&':
-        out += u"&amp;";
-        break;
-      case u'\'':
-        out += u"&apos;";
-        break;
-      case u'<':
-        out += u"&lt;";
-        break;
-      case u'>':
-        out += u"&gt;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 const char16_t* BoolText(bool aValue) { return aValue ? u"TRUE" : u"FALSE"; }
 
@@ -83,36 +59,9 @@ TText ElementText(const pugi::xml_node& aElement) {
 // Decimal, or hexadecimal after "$" or "0x"; hexadecimal values may use
 // the full unsigned range of aBits bits.
 bool TryParseInteger(TTextView aText, int aBits, int64_t& aValue) {
-  const TText text = Trim(aText);
-  size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
-  int base = 10;
-  if (i < text.size() && text[i] == u'$') {
-    base = 16, ++i;
-  } else if (i + 1 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
-    base = 16, i += 2;
-  }
-  if (i >= text.size()) return false;
-  const uint64_t limit = aBits == 64 ? (base == 16 ? UINT64_MAX : uint64_t(INT64_MAX) + negative)
-                                     : (base == 16 ? UINT32_MAX : uint64_t(INT32_MAX) + negative);
-  uint64_t value = 0;
-  for (; i < text.size(); ++i) {
-    const char16_t c = AsciiUpper(text[i]);
-    int digit;
-    if (c >= u'0' && c <= u'9') {
-      digit = c - u'0';
-    } else if (base == 16 && c >= u'A' && c <= u'F') {
-      digit = c - u'A' + 10;
-    } else {
-      return false;
-    }
-    if (value > (limit - uint64_t(digit)) / uint64_t(base)) return false;
-    value = value * uint64_t(base) + uint64_t(digit);
-  }
-  if (aBits == 32 && base == 16) value = uint64_t(int64_t(int32_t(uint32_t(value))));  // $FFFFFFFF is -1
-  aValue = negative ? int64_t(0 - value) : int64_t(value);
-  return true;
+  const TIntegerTextFormat format{
+      .HexadecimalBits = aBits, .Min = aBits == 64 ? INT64_MIN : INT32_MIN, .Max = aBits == 64 ? INT64_MAX : INT32_MAX};
+  return TryParseIntegerText(aText, format, aValue);
 }
 
 class TTemplateReader {
@@ -220,7 +169,7 @@ void TFontTemplate::SaveToStream(TStream& aStreamData) {
   w.Line(u"<DATA>");
   w.Line(u"  <%s>", {u"Template"});
   w.Line(u"      <Version>%d</Version>", {Version});
-  w.Line(u"      <Name>%s</Name>", {EscapeXml(FName)});
+  w.Line(u"      <Name>%s</Name>", {EscapeXmlEntities(FName)});
   w.Line(u"      <Columns>%d</Columns>", {TableColumns});
   w.Line(u"      <Rows>%d</Rows>", {TableRows});
   w.Line(u"      <Characters>%s</Characters>", {CharactersToText(*Characters)});

@@ -25,6 +25,35 @@ TEST(FontReaderTest, ReadsBigEndianValuesOfEverySize) {
   EXPECT_TRUE(reader.Ok());
 }
 
+TEST(FontReaderTest, ReadsLittleEndianValuesWhenAskedTo) {
+  const std::vector<uint8_t> bytes = {0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xFF, 0xFF, 0xFF, 0xFF, 0x01};
+  TFontReader reader(bytes);
+  EXPECT_EQ(reader.ReadUInt16LE(), 0x1234);
+  EXPECT_EQ(reader.ReadUInt32LE(), 0x12345678u);
+  EXPECT_EQ(reader.ReadInt32LE(), -1);
+  EXPECT_EQ(reader.ReadUInt16LE(), 0);
+  EXPECT_TRUE(reader.Failed());
+  EXPECT_EQ(reader.Position(), 10u);
+}
+
+TEST(FontReaderTest, RunsOfValuesAreReadWholeOrNotAtAll) {
+  const std::vector<uint8_t> bytes = {0x00, 0x01, 0xAB, 0xCD, 0x12, 0x34, 0x56, 0x78, 0x9A};
+  TFontReader reader(bytes);
+  uint16_t shorts[2] = {};
+  ASSERT_TRUE(reader.ReadUInt16Array(shorts, 2));
+  EXPECT_EQ(shorts[0], 0x0001);
+  EXPECT_EQ(shorts[1], 0xABCD);
+  uint32_t longs[2] = {7, 7};
+  EXPECT_FALSE(reader.ReadUInt32Array(longs, 2));  // 5 bytes left
+  EXPECT_EQ(longs[0], 7u);
+  EXPECT_EQ(reader.Position(), 4u);
+  EXPECT_TRUE(reader.ReadUInt32Array(longs, 1));
+  EXPECT_EQ(longs[0], 0x12345678u);
+  EXPECT_FALSE(reader.ReadUInt16Array(shorts, SIZE_MAX));  // no overflow in the byte count
+  EXPECT_TRUE(reader.ReadUInt16Array(shorts, 0));
+  EXPECT_TRUE(reader.Failed());
+}
+
 TEST(FontReaderTest, AReadPastTheEndAnswersZeroConsumesNothingAndSticks) {
   const std::vector<uint8_t> bytes = {1, 2, 3};
   TFontReader reader(bytes);

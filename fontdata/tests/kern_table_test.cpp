@@ -6,8 +6,8 @@
 
 #include "fontdata/font_stream.h"
 #include "fontdata/sfnt_values.h"
-#include "fontdata/tests/sfnt_test_support.h"
 #include "fontdata/warning_collector.h"
+#include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"
 
 namespace glyphtide {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "fontdata/name_table.h"
-#include "fontdata/tests/sfnt_test_support.h"
 #include "fontdata/warning_collector.h"
+#include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"
 
 namespace glyphtide {

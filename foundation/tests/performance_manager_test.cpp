@@ -53,5 +53,22 @@ TEST(PerformanceManagerInstance, TimersArePerThread) {
   EXPECT_EQ(manager.FindTimer(u"load", GetCurrentThreadId())->TimerStatus, tsIdle);
 }
 
+TEST(TimerScope, RunsTheTimerForTheScopeAndPausesItOnEveryExit) {
+  TPerformanceManagerInstance manager;
+  auto step = [&](bool aThrow) {
+    TTimerScope timer(manager, u"step");
+    EXPECT_EQ(manager.FindTimer(u"step", GetCurrentThreadId())->TimerStatus, tsRunning);
+    if (aThrow) throw Exception(u"cut short");
+  };
+  step(false);
+  EXPECT_THROW(step(true), Exception);
+  const TPerformanceObject* timer = manager.FindTimer(u"step", GetCurrentThreadId());
+  ASSERT_NE(timer, nullptr);
+  EXPECT_EQ(timer->Counter, 2);
+  EXPECT_EQ(timer->TimerStatus, tsIdle);
+  { TTimerScope inert(u"class level"); }
+  EXPECT_FALSE(TPerformanceManager::HasInstance());
+}
+
 }  // namespace
 }  // namespace glyphtide

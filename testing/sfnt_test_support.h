@@ -13,8 +13,9 @@ namespace glyphtide::testing {
 
 inline const std::filesystem::path kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-// The bytes of the table with that tag from the directory of an sfnt file;
-// empty when the font has none.
+// The bytes of the table with that tag from the directory of an sfnt file,
+// read through TFontReader; empty when the font has none. A directory or
+// table outside the file fails the calling test and gives what lies inside.
 std::vector<uint8_t> ReadSfntTable(const std::filesystem::path& aFont, const char (&aTag)[5]);
 
 // Lower-case hex digits, two per byte.

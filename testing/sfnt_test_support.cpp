@@ -1,28 +1,32 @@
-#include "fontdata/tests/sfnt_test_support.h"
+#include "testing/sfnt_test_support.h"
+
+#include <gtest/gtest.h>
 
 #include <sstream>
 
+#include "fontdata/font_reader.h"
+
 namespace glyphtide::testing {
-
-namespace {
-
-uint32_t BigEndian(const std::vector<uint8_t>& aBytes, size_t aAt, int aSize) {
-  uint32_t value = 0;
-  for (int i = 0; i < aSize; ++i) value = (value << 8) | aBytes.at(aAt + i);
-  return value;
-}
-
-}  // namespace
 
 std::vector<uint8_t> ReadSfntTable(const std::filesystem::path& aFont, const char (&aTag)[5]) {
   const std::vector<uint8_t> font = ReadFileBytes(aFont);
-  const uint32_t numTables = BigEndian(font, 4, 2);
-  for (uint32_t i = 0; i < numTables; ++i) {
-    const size_t record = 12 + 16 * i;
-    if (std::string(font.begin() + record, font.begin() + record + 4) != aTag) continue;
-    const uint32_t offset = BigEndian(font, record + 8, 4);
-    const uint32_t length = BigEndian(font, record + 12, 4);
-    return std::vector<uint8_t>(font.begin() + offset, font.begin() + offset + length);
+  TFontReader file(font);
+  file.Skip(4);  // sfnt version
+  const uint16_t numTables = file.ReadUInt16();
+  file.Skip(6);  // binary search values
+  if (!file.CheckRecords(numTables, 16)) {
+    ADD_FAILURE() << aFont << ": the table directory is cut off";
+    return {};
+  }
+  for (uint16_t i = 0; i < numTables; ++i) {
+    const TTag tag = file.ReadTag();
+    file.Skip(4);  // checksum
+    const uint32_t offset = file.ReadUInt32();
+    const uint32_t length = file.ReadUInt32();
+    if (tag != TTag(aTag)) continue;
+    const TFontReader table = file.SubReader(offset, length);
+    if (!table.Ok()) ADD_FAILURE() << aFont << ": table " << aTag << " lies outside the file";
+    return std::vector<uint8_t>(table.Bytes().begin(), table.Bytes().end());
   }
   return {};
 }
