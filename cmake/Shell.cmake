@@ -33,7 +33,8 @@ if(GLYPHTIDE_BUILD_TESTS)
            COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_CURRENT_SOURCE_DIR}/testing/data -DFOLDERS=engine_with_qt
                    -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/CheckNoQtHeaders.cmake)
   set_tests_properties(engine_without_qt_finds_qt PROPERTIES
-    PASS_REGULAR_EXPRESSION "Qt headers in engine folders:.*uses_qt.h: #include <QString>")
+    # CMake wraps long messages at blanks.
+    PASS_REGULAR_EXPRESSION "Qt headers in engine folders:.*uses_qt\\.h:[ \t\n]+#include[ \t\n]+<QString>")
 endif()
 
 glyphtide_shell_folder(services/widgets)
