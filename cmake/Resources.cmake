@@ -46,3 +46,14 @@ add_custom_command(
   VERBATIM)
 
 target_sources(glyphtide_engine PRIVATE ${resources_cpp})
+
+# The letter ranges of the expression evaluator's names.
+set(letters_cpp ${resources_out}/unicode_letters_data.cpp)
+add_custom_command(
+  OUTPUT ${letters_cpp}
+  COMMAND ${GLYPHTIDE_PYTHON} ${CMAKE_SOURCE_DIR}/resources/make_letter_ranges.py
+          ${GLYPHTIDE_UNICODE_DIR}/UnicodeData.txt ${letters_cpp}
+  DEPENDS ${CMAKE_SOURCE_DIR}/resources/make_letter_ranges.py ${GLYPHTIDE_UNICODE_DIR}/UnicodeData.txt
+  COMMENT "Generating Unicode letter ranges"
+  VERBATIM)
+target_sources(glyphtide_engine PRIVATE ${letters_cpp})

@@ -64,11 +64,12 @@ class TGlyphNames : public TObjectEx {
   int32_t SearchPartOfName(TTextView aSearchString, int64_t aPreviousUnicodeValue, bool aMatchCase,
                            bool aFindWholeWordsOnly, bool aSearchBackward) const;
 
-  // Sorts by code point and writes a commented "%.4x;%s" line per item;
-  // write errors are ignored.
+  // Sorts by code point and writes a commented "%.4x;%s" line per item.
+  // The file is written beside its old version and renamed over it; a
+  // failed write raises EInOutError and leaves an old file whole.
   void SaveToFile(const std::filesystem::path& aFilename);
   // With more than one item: sorts by name and writes the neighbours that
-  // share a name, or "No dupes!".
+  // share a name, or "No dupes!"; write errors raise as for SaveToFile.
   void SaveDupesToFile(const std::filesystem::path& aFilename);
 
  private:

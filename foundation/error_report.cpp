@@ -17,6 +17,7 @@ namespace glyphtide {
 namespace {
 
 TText DateText(TDateTime aValue) { return FormatDateTime(u"yyyy-mm-dd hh:nn:ss", aValue); }
+TText MilliTime(TDateTime aValue) { return FormatDateTime(u"yyyy-mm-dd hh:nn:ss:zzz", aValue); }
 
 TText Hex(uint64_t aValue, int aDigits) {
   char buffer[32];
@@ -73,6 +74,17 @@ void AddErrorSection(TStringList& aLines, const TErrorReportData& aData) {
   aLines.Add({});
 }
 
+TText TrackItemLine(const TTrackItem& aItem) {
+  TText state = u" [Active]";
+  if (aItem.MarkedForFailed) {
+    state = u" [Marked For Failed!!!] since " + aItem.TouchedToString();
+  } else if (aItem.MarkedForDeletion) {
+    state = u" [Marked For Deletion] since " + aItem.TouchedToString();
+  }
+  return Hex(aItem.ThreadId, 8) + u" : " + aItem.Name + u" (" + aItem.CreatedToString() + u")" + state +
+         (aItem.IsInLock ? u" [InLock]" : u" [OutsideLock]");
+}
+
 void AddInfoSection(TStringList& aLines, const TErrorReportData& aData) {
   aLines.Add(u"- Threads -");
   TThreadList::Output(aLines);
@@ -90,13 +102,16 @@ void AddInfoSection(TStringList& aLines, const TErrorReportData& aData) {
     aLines.Add({});
     aLines.Add(u"- DBLock Items -");
     for (auto it = aData.Locks.rbegin(); it != aData.Locks.rend(); ++it) {
-      const TText time = FormatDateTime(u"yyyy-mm-dd hh:nn:ss:zzz", it->fCreated);
-      aLines.Add(Hex(it->ThreadId, 8) + u" : " + it->Name + u" (" + time + u")" +
+      aLines.Add(Hex(it->ThreadId, 8) + u" : " + it->Name + u" (" + it->CreatedToString() + u")" +
                  (it->FullAccess ? u" W - " : u" R - ") +
-                 (it->MarkedForDeletion
-                      ? u" [Marked For Deletion] since " + FormatDateTime(u"yyyy-mm-dd hh:nn:ss:zzz", it->fDeleted)
-                      : TText(u" [Active]")));
+                 (it->MarkedForDeletion ? u" [Marked For Deletion] since " + it->DeletedToString()
+                                        : TText(u" [Active]")));
     }
+  }
+  if (!aData.Tracks.empty()) {
+    aLines.Add({});
+    aLines.Add(u"- Track Items -");
+    for (const TTrackItem& item : aData.Tracks) aLines.Add(TrackItemLine(item));
   }
 }
 
@@ -129,6 +144,25 @@ void TDBLockItem::MarkForDeletion(TDateTime aNow) {
   MarkedForDeletion = true;
   fDeleteAfter = aNow + 1000.0 / kMillisecondsPerDay;
 }
+
+TText TDBLockItem::CreatedToString() const { return MilliTime(fCreated); }
+TText TDBLockItem::DeletedToString() const { return MilliTime(fDeleted); }
+
+void TTrackItem::MarkFailed(TDateTime aNow) {
+  fTouched = aNow;
+  MarkedForFailed = true;
+}
+
+void TTrackItem::MarkForDeletion(TDateTime aNow) {
+  fTouched = aNow;
+  MarkedForDeletion = true;
+  fDeleteAfter = aNow + (IsInLock ? 50.0 : 200.0) / kMillisecondsPerDay;
+}
+
+void TTrackItem::AddLockInfo(TTextView aInfo) { Name = TText(aInfo) + u" --<> " + Name; }
+
+TText TTrackItem::CreatedToString() const { return MilliTime(fCreated); }
+TText TTrackItem::TouchedToString() const { return MilliTime(fTouched); }
 
 TStringList BuildErrorReport(const TErrorReportData& aData) {
   TStringList lines;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "foundation/date_time.h"
@@ -33,7 +34,35 @@ struct TDBLockItem {
 
   void MarkForDeletion(TDateTime aNow);
   bool CanBeDeleted(TDateTime aNow) const { return MarkedForDeletion && aNow > fDeleteAfter; }
+  TText CreatedToString() const;  // "yyyy-mm-dd hh:nn:ss:zzz"
+  TText DeletedToString() const;
 };
+
+// One tracked object. Nothing in the program tracks objects yet; the
+// reports list the items when there are any.
+struct TTrackItem {
+  TText Name;
+  uint32_t ThreadId = 0;
+  TDateTime fCreated = 0;
+  TDateTime fTouched = 0;
+  bool MarkedForDeletion = false;
+  bool MarkedForFailed = false;
+  bool IsInLock = false;
+  TDateTime fDeleteAfter = 0;
+
+  void InLock() { IsInLock = true; }
+  void MarkFailed(TDateTime aNow);
+  // Deletable 50 ms later inside a lock, 200 ms later outside one.
+  void MarkForDeletion(TDateTime aNow);
+  // aInfo + " --<> " + the name so far.
+  void AddLockInfo(TTextView aInfo);
+  bool CanBeDeleted(TDateTime aNow) const { return MarkedForDeletion && aNow > fDeleteAfter; }
+  TText CreatedToString() const;  // "yyyy-mm-dd hh:nn:ss:zzz"
+  TText TouchedToString() const;
+};
+
+// The owning list of tracked objects, in order of tracking.
+using TTrackList = std::vector<std::unique_ptr<TTrackItem>>;
 
 // What the desktop shell knows and the engine does not. Empty functions
 // give: state "-", no monitors, no active form or control, not terminating.
@@ -56,6 +85,7 @@ struct TErrorReportData {
   TText ModuleHash;
   std::vector<TInfoObject> Info;
   std::vector<TDBLockItem> Locks;
+  std::vector<TTrackItem> Tracks;
   TErrorReportShellInfo Shell;
 };
 

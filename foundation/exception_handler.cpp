@@ -10,6 +10,7 @@
 #include "foundation/call_stack.h"
 #include "foundation/error_message.h"
 #include "foundation/exceptions.h"
+#include "foundation/show_message_thread.h"
 #include "foundation/system_utils.h"
 #include "foundation/thread_ids.h"
 
@@ -21,6 +22,7 @@ struct THandlerState {
   std::recursive_mutex fLock;
   std::vector<TInfoObject> fInfo;
   std::vector<TDBLockItem> fLocks;
+  TTrackList fTracks;
   int32_t fReportCount = 0;
   TDateTime fStartTime = 0;
   TDateTime fBuildTime = 0;
@@ -32,7 +34,6 @@ struct THandlerState {
   std::terminate_handler fPreviousHook = nullptr;
   bool fPreviousHookKnown = false;
   std::atomic<bool> fSuppressed{false};
-  std::atomic<int> fOpenMessages{0};
 
   TDateTime Now() const { return fClock ? fClock() : glyphtide::Now(); }
 };
@@ -127,14 +128,18 @@ void TExceptionHandler::StoreException(TTextView aMessage) { WriteErrorReport(rs
 
 void TExceptionHandler::StoreFrozenException(TTextView aMessage) { WriteErrorReport(rsFrozen, aMessage); }
 
-void TExceptionHandler::HandleException(const std::exception& aException) {
+bool TExceptionHandler::ApplicationTerminating() {
   std::function<bool()> terminating;
   {
     THandlerState& state = State();
     std::lock_guard guard(state.fLock);
     terminating = state.fShell.IsTerminating;
   }
-  if (terminating && terminating()) return;
+  return terminating && terminating();
+}
+
+void TExceptionHandler::HandleException(const std::exception& aException) {
+  if (ApplicationTerminating()) return;
   StoreException(ExceptionClassName(aException) + u": " + ExceptionMessage(aException));
   if (IsMainThread()) ShowBackgroundMessage(ExceptionMessage(aException));
 }
@@ -161,10 +166,8 @@ void TExceptionHandler::ShowError(TTextView aMessage, uint32_t aThreadID) {
 }
 
 void TExceptionHandler::ShowBackgroundMessage(TTextView aMessage) {
-  THandlerState& state = State();
-  if (state.fSuppressed) return;
-  if (state.fOpenMessages.fetch_add(1) + 1 == 1) ShowErrorMessage(aMessage);
-  state.fOpenMessages.fetch_sub(1);
+  if (State().fSuppressed) return;
+  TShowMessageThread::Show(aMessage);
 }
 
 void TExceptionHandler::ReInit() {
@@ -209,6 +212,23 @@ bool TExceptionHandler::EndDBLock(TTextView aName) {
     }
   }
   return closed;
+}
+
+void TExceptionHandler::BeginTrack(TTextView aName, bool aInLock) {
+  THandlerState& state = State();
+  std::lock_guard guard(state.fLock);
+  auto item = std::make_unique<TTrackItem>();
+  item->Name = TText(aName);
+  item->ThreadId = GetCurrentThreadId();
+  item->fCreated = item->fTouched = state.Now();
+  if (aInLock) item->InLock();
+  state.fTracks.push_back(std::move(item));
+}
+
+void TExceptionHandler::ChangeTrackItems(const std::function<void(TTrackList& aItems, TDateTime aNow)>& aChange) {
+  THandlerState& state = State();
+  std::lock_guard guard(state.fLock);
+  aChange(state.fTracks, state.Now());
 }
 
 std::filesystem::path TExceptionHandler::ErrorReportFolder() {
@@ -297,6 +317,7 @@ void TExceptionHandler::WriteErrorReport(int aSource, TTextView aMessage) {
     data.ModuleHash = state.fModuleHash;
     data.Info = state.fInfo;
     data.Locks = state.fLocks;
+    for (const auto& item : state.fTracks) data.Tracks.push_back(*item);
     data.Shell = state.fShell;
     const TStringList lines = BuildErrorReport(data);
     TText baseName = TSystemUtils::GetValidFileName(TSystemUtils::AppName());

@@ -54,9 +54,13 @@ class TExceptionHandler {
   // Shows aMessage (ShowErrorMessage) only when aThreadID is the main
   // thread and messages are not suppressed.
   static void ShowError(TTextView aMessage, uint32_t aThreadID);
-  // A message from the handled-exception path; one that arrives while
-  // another is shown is dropped.
+  // A message from the handled-exception path, shown by a thread of its
+  // own through the main thread (TShowMessageThread); one that arrives
+  // while another is shown is dropped.
   static void ShowBackgroundMessage(TTextView aMessage);
+  // What the desktop shell says about the application ending; false
+  // without a shell.
+  static bool ApplicationTerminating();
 
   // Installs the hook for exceptions that nothing caught (std::terminate):
   // it writes a source-3 report and ends the process with exit code 1.
@@ -69,6 +73,11 @@ class TExceptionHandler {
   // Lock brackets, listed in the reports.
   static void BeginDBLock(TTextView aName, bool aWrite);
   static bool EndDBLock(TTextView aName);
+
+  // Tracked objects, listed in the reports when there are any: a new item
+  // for the calling thread, and changes to the items under the lock.
+  static void BeginTrack(TTextView aName, bool aInLock);
+  static void ChangeTrackItems(const std::function<void(TTrackList& aItems, TDateTime aNow)>& aChange);
 
   static std::filesystem::path ErrorReportFolder();  // GetPublicPath()/Quorvane/Errors
   static int32_t ReportCount();

@@ -1,9 +1,9 @@
 #include "foundation/expression.h"
 
 #include <cmath>
-#include <cwctype>
 
 #include "foundation/rounding.h"
+#include "foundation/unicode_letters.h"
 #include "foundation/value_formatting.h"
 
 namespace glyphtide {
@@ -13,11 +13,22 @@ namespace {
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
-bool IsNameChar(char16_t c, bool aFirst) {
-  if (c == u'-' || c == u'.' || c == u'_') return true;
-  if (!aFirst && IsDigit(c)) return true;
-  if (c >= 0xD800 && c <= 0xDFFF) return false;
-  return std::iswalpha(static_cast<wint_t>(c)) != 0 || IsAsciiLetter(c);
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The length in UTF-16 units of the name character at aPos, 0 when there
+// is none: any Unicode letter, "-", "." and "_", and digits after the first
+// character.
+size_t NameCharLength(const TText& aText, size_t aPos, bool aFirst) {
+  const char16_t c = aText[aPos];
+  if (c == u'-' || c == u'.' || c == u'_') return 1;
+  if (!aFirst && IsDigit(c)) return 1;
+  if (IsHighSurrogate(c)) {
+    if (aPos + 1 >= aText.size() || !IsLowSurrogate(aText[aPos + 1])) return 0;
+    const char32_t codepoint = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (aText[aPos + 1] - 0xDC00);
+    return IsUnicodeLetter(codepoint) ? 2 : 0;
+  }
+  return IsUnicodeLetter(c) ? 1 : 0;
 }
 
 }  // namespace
@@ -83,7 +94,11 @@ void TBasicExpression::ReadParameter() {
   const bool quoted = !AtEnd() && Peek() == u'"';
   if (quoted) ++fNextCharPos;
   const size_t start = fNextCharPos;
-  while (!AtEnd() && IsNameChar(Peek(), fNextCharPos == start)) ++fNextCharPos;
+  while (!AtEnd()) {
+    const size_t length = NameCharLength(fInput, fNextCharPos, fNextCharPos == start);
+    if (length == 0) break;
+    fNextCharPos += length;
+  }
   const TText parameter = fInput.substr(start, fNextCharPos - start);
   if (quoted) {
     if (AtEnd() || Peek() != u'"') {

@@ -57,7 +57,8 @@ class Formatter {
     if (aPos < fFormat.size() && fFormat[aPos] == u'*') {
       ++aPos;
       const auto* value = std::get_if<long long>(&TakeArg().value());
-      if (!value) Invalid();
+      // A width taken from an argument is bounded like a written one.
+      if (!value || *value > 100000 || *value < -100000) Invalid();
       return static_cast<int>(*value);
     }
     if (aPos >= fFormat.size() || fFormat[aPos] < u'0' || fFormat[aPos] > u'9') return -1;

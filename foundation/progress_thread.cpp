@@ -20,6 +20,7 @@ TActionStatus ProgressStateToActionStatus(TProgressThreadState aState) {
 TProgressThreadEx::~TProgressThreadEx() {
   TThreadEx::Terminate();
   WaitFor(INFINITE);
+  fSleepInhibitor.Release();
 }
 
 void TProgressThreadEx::RaiseAborted() {
@@ -32,9 +33,10 @@ bool TProgressThreadEx::ProgressIntervalElapsed(int64_t aMilliseconds) const {
   return duration_cast<milliseconds>(steady_clock::now() - fStopwatch).count() > aMilliseconds;
 }
 
-// Keeping the computer awake while a job reports progress has no portable
-// counterpart here; the stopwatch is what the throttling needs.
-void TProgressThreadEx::RestartProgressTimer() { fStopwatch = std::chrono::steady_clock::now(); }
+void TProgressThreadEx::RestartProgressTimer() {
+  fSleepInhibitor.Acquire(u"A long job of Glyphtide is running");
+  fStopwatch = std::chrono::steady_clock::now();
+}
 
 void TProgressThreadEx::UpdateProgress(TTextView aTitle, int32_t aPercentage, bool aForce) {
   if (!aForce && std::abs(aPercentage - fProgressPercentage) <= 4 && !ProgressIntervalElapsed(100)) return;
@@ -55,7 +57,7 @@ void TProgressThreadEx::DoFinished() {
 void TProgressThreadEx::Execute() {
   fFinishedState = tfBusy;
   fFinishedText.clear();
-  RestartProgressTimer();
+  fStopwatch = std::chrono::steady_clock::now();
   try {
     DoExecute();
     fFinishedState = fAborted ? tfAbortedByUser : tfCompleted;

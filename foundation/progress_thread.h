@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 
+#include "foundation/sleep_inhibitor.h"
 #include "foundation/thread_ex.h"
 
 namespace glyphtide {
@@ -71,6 +72,8 @@ class TProgressThreadEx : public TThreadEx {
   [[noreturn]] void RaiseAborted();
   void UpdateProgress(TTextView aTitle, int32_t aPercentage, bool aForce = false);
   bool ProgressIntervalElapsed(int64_t aMilliseconds) const;
+  // Keeps the machine awake from the first call until the worker is
+  // destroyed, and restarts the stopwatch of the throttling.
   void RestartProgressTimer();
 
   void Execute() override;
@@ -85,6 +88,7 @@ class TProgressThreadEx : public TThreadEx {
   TText fFinishedText;
   std::atomic<bool> fAborted{false};
   std::chrono::steady_clock::time_point fStopwatch = std::chrono::steady_clock::now();
+  TSleepInhibitor fSleepInhibitor;
 };
 
 }  // namespace glyphtide

@@ -60,18 +60,6 @@ void WriteFigures(TCustomIniFile& aIni, TTextView aSection, const TMemoryInfo& a
   aIni.WriteString(aSection, u"percent", FormatFixedDisplay(aInfo.Percent, 2));
 }
 
-// Registers "memory" while the program runs.
-struct TMemoryModuleRegistration {
-  TMemoryModuleRegistration() { TSystemInfoFactory::RegisterClass(u"memory", &TSysInfoMemory::Create); }
-  ~TMemoryModuleRegistration() {
-    try {
-      TSystemInfoFactory::UnRegisterClass(u"memory");
-    } catch (const Exception&) {
-      // Already gone: nothing to undo at process end.
-    }
-  }
-} gMemoryModuleRegistration;
-
 }  // namespace
 
 bool ReadSystemMemoryStatus(TMemoryStatus& aStatus) {
@@ -110,6 +98,20 @@ void TSysInfoMemory::ToIni(TCustomIniFile& aIniFile) const {
   WriteFigures(aIniFile, u"memory.paged", fPaged);
   WriteFigures(aIniFile, u"memory.physical", fPhysical);
   WriteFigures(aIniFile, u"memory.virtual", fVirtual);
+}
+
+void TSysInfoMemory::InitializerProc(TInitializerEvent aEvent) {
+  switch (aEvent) {
+    case ieRegister:
+      TUnitInitializer::Process().Register(&InitializerProc, kInitializerPriority);
+      break;
+    case ieInitialize:
+      if (!TSystemInfoFactory::Registered(u"memory")) TSystemInfoFactory::RegisterClass(u"memory", &Create);
+      break;
+    case ieFinalize:
+      if (TSystemInfoFactory::Registered(u"memory")) TSystemInfoFactory::UnRegisterClass(u"memory");
+      break;
+  }
 }
 
 }  // namespace glyphtide

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "foundation/initializer.h"
 #include "foundation/system_info.h"
 
 namespace glyphtide {
@@ -35,6 +36,11 @@ class TSysInfoMemory : public TSystemInfoModule {
   // info" when the query fails.
   explicit TSysInfoMemory(TQuery aQuery = ReadSystemMemoryStatus);
   static std::unique_ptr<TSystemInfoModule> Create() { return std::make_unique<TSysInfoMemory>(); }
+
+  // Registers "memory" with TSystemInfoFactory when the services start and
+  // unregisters it when they stop (RegisterServices).
+  static constexpr int32_t kInitializerPriority = 0;
+  static void InitializerProc(TInitializerEvent aEvent);
 
   void Update() override;
   // Sections "memory.paged", "memory.physical" and "memory.virtual" with the

@@ -19,6 +19,7 @@
 #include "foundation/date_time.h"
 #include "foundation/exceptions.h"
 #include "foundation/registry_store.h"
+#include "foundation/shift_state.h"
 #include "foundation/streams.h"
 
 namespace glyphtide {
@@ -135,6 +136,8 @@ class TSystemUtils {
   static bool IsFontsFolder(const TPath& aFolder);
   static TText IncludeFontsFolder(TTextView aValue);
   static TText ExcludeFontsFolder(TTextView aValue);
+  // True when the Ctrl key is held.
+  static bool IncludesCtrlCommand(TShiftState Shift) { return Shift.Contains(ssCtrl); }
 };
 
 }  // namespace glyphtide

@@ -31,8 +31,7 @@ TThreadEx::TThreadEx(TTextView aName, bool aSuspended, bool aNeedsCom)
   LogInfo(u"TThreadEx.Create with name \"%s\"", {fName});
 }
 
-void TThreadEx::StartSystemThread() {
-  std::lock_guard guard(fStartLock);
+void TThreadEx::StartSystemThreadLocked() {
   if (fSystemThread.joinable() || fTermEvent.WaitFor(0) == wrSignaled) return;
   fSystemThread = std::thread([this] { Run(); });
   fIdKnown.WaitFor(INFINITE);
@@ -40,7 +39,8 @@ void TThreadEx::StartSystemThread() {
 
 void TThreadEx::AfterConstruction() {
   if (fSuspended) return;
-  StartSystemThread();
+  std::lock_guard guard(fStartLock);
+  StartSystemThreadLocked();
   fSleepEvent.SetEvent();
 }
 
@@ -64,7 +64,10 @@ uint32_t TThreadEx::LogTag() {
 
 void TThreadEx::Start() {
   LogInfo(u"TThreadEx.Start (%s) - Starting", {fName});
-  StartSystemThread();
+  // The gate opens under the start lock, so that a thread that frees itself
+  // waits until the starter has let go of it.
+  std::lock_guard guard(fStartLock);
+  StartSystemThreadLocked();
   fSleepEvent.SetEvent();
 }
 
@@ -183,6 +186,16 @@ void TThreadEx::Run() {
   }
   if (!failed) fFinished = true;
   fTermEvent.SetEvent();
+  if (fFreeOnTerminate) FreeSelf();
+}
+
+void TThreadEx::FreeSelf() {
+  {
+    std::lock_guard guard(fStartLock);
+    fSystemThread.detach();
+  }
+  fTerminated = true;
+  delete this;
 }
 
 }  // namespace glyphtide

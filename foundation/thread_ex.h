@@ -62,6 +62,11 @@ class TThreadEx : public TObjectEx {
   bool Terminated() const { return fTerminated.load(); }
   void Terminate();
 
+  // A thread that frees itself when its run ends. Set it before the start;
+  // the owner gives up its pointer (release) and must not touch the object
+  // once it has started.
+  void SetFreeOnTerminate(bool aFree) { fFreeOnTerminate = aFree; }
+
   // True once the owned thread has left its run. On the main thread the
   // wait serves pending synchronised calls in slices of 100 ms.
   bool WaitFor(uint32_t aTimeoutMs = INFINITE);
@@ -88,8 +93,10 @@ class TThreadEx : public TObjectEx {
 
  private:
   void Run();
-  // Starts the system thread unless it runs or the worker has ended.
-  void StartSystemThread();
+  // Starts the system thread unless it runs or the worker has ended;
+  // fStartLock is held.
+  void StartSystemThreadLocked();
+  void FreeSelf();
   void RecordEscapedException(const TText& aClassName, const TText& aMessage);
 
   TText fName;
@@ -98,6 +105,7 @@ class TThreadEx : public TObjectEx {
   std::atomic<bool> fFinished{false};
   bool fSuspended;
   bool fNeedsCom;
+  bool fFreeOnTerminate = false;
   mutable TEvent fSleepEvent{true, false};
   TEvent fTermEvent{true, false};
   TEvent fIdKnown{true, false};

@@ -33,6 +33,9 @@ class TWICImageEx : public TObjectEx {
   void LoadFromBytes(std::vector<uint8_t> aBytes);
 
   uint32_t FrameCount() const { return fFrameCount; }
+  // The method form of the older interface answers 0 whatever is loaded;
+  // the number of frames is FrameCount.
+  uint32_t GetFrameCount() const { return 0; }
 
   // Sizes aBitmap to frame aIndex (from 0) and fills it with the frame's
   // straight BGRA pixels; aBitmap keeps its outer colour. Raises

@@ -11,6 +11,8 @@ packages=(
   # libraries
   zlib1g-dev libtiff-dev libpng-dev libjpeg62-turbo-dev libgif-dev libpugixml-dev
   libcurl4-openssl-dev
+  # sleep inhibitor of progress workers (sd-bus)
+  libsystemd-dev
   # character data and fonts packed or read at build and test time
   unicode-data aglfn fonts-dejavu-core
   # a font with cubic outlines for the quadratic-conversion benchmark
@@ -23,6 +25,8 @@ packages=(
   libpolyclipping-dev
   # tracing comparison of the trace_cells benchmark
   potrace
+  # the desktop shell (Qt 6 Widgets) and its screenshot tests under a virtual X server
+  qt6-base-dev xvfb xauth
 )
 
 missing=()

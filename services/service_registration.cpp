@@ -4,9 +4,11 @@
 #include "foundation/garbage_collector.h"
 #include "foundation/log_client.h"
 #include "foundation/performance_manager.h"
+#include "foundation/sys_info_memory.h"
 #include "foundation/thread_manager.h"
 #include "foundation/timer_manager.h"
 #include "services/application_progress.h"
+#include "services/language_manager.h"
 
 namespace glyphtide {
 
@@ -17,7 +19,9 @@ void RegisterServices() {
   TGarbageCollector::InitializerProc(ieRegister);
   TTimerManager::InitializerProc(ieRegister);
   TApplicationProgress::InitializerProc(ieRegister);
+  TLanguageManager::InitializerProc(ieRegister);
   TExceptionUploader::InitializerProc(ieRegister);
+  TSysInfoMemory::InitializerProc(ieRegister);
 }
 
 }  // namespace glyphtide

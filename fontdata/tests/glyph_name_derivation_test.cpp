@@ -73,6 +73,10 @@ TEST(GlyphNameDerivation, NamesOfTheCharacterDatabase) {
       {0x1D00, u"asmallcapital"},
       {0x30A2, u"katakanaa-kana"},
       {0x13000, u"a001-egyp"},
+      // scripts that give the value of a script without a tag: the suffix
+      // is the script's name, which is removed from the character's name
+      {0x1401, u"e-canadianaboriginal"},
+      {0x12000, u"signa-cuneiform"},
       {0x0001, u""},  // control
       {0x4E00, u""},  // range entry
   };

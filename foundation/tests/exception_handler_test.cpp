@@ -3,9 +3,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <thread>
 
 #include "foundation/error_message.h"
+#include "foundation/main_thread.h"
+#include "foundation/show_message_thread.h"
 #include "foundation/system_utils.h"
 #include "foundation/tests/xdg_fixture.h"
 #include "foundation/thread_ids.h"
@@ -52,6 +56,21 @@ class ExceptionHandlerTest : public XdgFixture {
     std::vector<std::string> lines;
     for (const TText& line : list) lines.push_back(testing::Show(line));
     return lines;
+  }
+
+  static bool WaitUntil(const std::function<bool()>& aDone) {
+    for (int i = 0; i < 1000; ++i) {
+      if (aDone()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return aDone();
+  }
+
+  static void PumpUntilMessageThreadsEnd() {
+    EXPECT_TRUE(WaitUntil([] {
+      TMainThread::CheckSynchronize(10);
+      return TShowMessageThread::InstanceCount() == 0;
+    }));
   }
 
   static bool Has(const std::vector<std::string>& aLines, const std::string& aLine) {
@@ -193,6 +212,7 @@ TEST_F(ExceptionHandlerTest, HandledExceptionsReportAndTellTheUserOnTheMainThrea
   EXPECT_TRUE(fMessages.empty());
   fNow += kMs;
   TExceptionHandler::HandleException(EConvertError(u"on the main thread"));
+  PumpUntilMessageThreadsEnd();
   EXPECT_EQ(fMessages, (std::vector<std::string>{"on the main thread"}));
   const std::vector<path> reports = Reports();
   ASSERT_EQ(reports.size(), 2u);
@@ -213,18 +233,92 @@ TEST_F(ExceptionHandlerTest, MessagesGoToTheMainThreadAndOneAtATime) {
   TExceptionHandler::ShowError(u"for main", MainThreadId());
   TExceptionHandler::ShowError(u"for a worker", MainThreadId() + 1);
   EXPECT_EQ(fMessages, (std::vector<std::string>{"for main"}));
-  // A message that arrives while one is shown is dropped.
+  fMessages.clear();
+  // The message procedure stands for a modal dialog: its event loop runs
+  // the calls of other message threads until they have freed themselves.
   SetErrorMessageProc([this](TTextView aMessage) {
     fMessages.push_back(testing::Show(aMessage));
-    TExceptionHandler::ShowBackgroundMessage(u"second");
+    EXPECT_TRUE(IsMainThread());
+    EXPECT_TRUE(WaitUntil([] {
+      TMainThread::CheckSynchronize(10);
+      return TShowMessageThread::InstanceCount() == 1;
+    }));
   });
+  // Two messages at once: the second arrives while the first is open.
   TExceptionHandler::ShowBackgroundMessage(u"first");
-  EXPECT_EQ(fMessages, (std::vector<std::string>{"for main", "first"}));
+  ASSERT_TRUE(WaitUntil([] { return TMainThread::PendingCount() == 1; }));
+  TExceptionHandler::ShowBackgroundMessage(u"second");
+  EXPECT_EQ(TShowMessageThread::InstanceCount(), 2);
+  PumpUntilMessageThreadsEnd();
+  EXPECT_EQ(fMessages, (std::vector<std::string>{"first"}));
+  EXPECT_EQ(TShowMessageThread::OpenMessages(), 0);
+  // Once it is closed, the next message is shown again.
+  TExceptionHandler::ShowBackgroundMessage(u"third");
+  PumpUntilMessageThreadsEnd();
+  EXPECT_EQ(fMessages, (std::vector<std::string>{"first", "third"}));
+
   TExceptionHandler::SetMessagesSuppressed(true);
   TExceptionHandler::ShowError(u"suppressed", MainThreadId());
   TExceptionHandler::ShowBackgroundMessage(u"suppressed");
+  EXPECT_EQ(TShowMessageThread::InstanceCount(), 0);
   TExceptionHandler::SetMessagesSuppressed(false);
+  // While the application ends, the thread runs but shows nothing.
+  TErrorReportShellInfo shell;
+  shell.IsTerminating = [] { return true; };
+  TExceptionHandler::SetShellInfo(shell);
+  TExceptionHandler::ShowBackgroundMessage(u"terminating");
+  PumpUntilMessageThreadsEnd();
+  TExceptionHandler::SetShellInfo({});
   EXPECT_EQ(fMessages.size(), 2u);
+}
+
+TEST_F(ExceptionHandlerTest, TrackItemsAreListedWhenThereAreAny) {
+  TExceptionHandler::StoreException(u"no tracks");
+  EXPECT_FALSE(Has(Lines(Reports().at(0)), "- Track Items -"));
+
+  TExceptionHandler::BeginTrack(u"glyph A", false);
+  fNow += kMs;
+  TExceptionHandler::BeginTrack(u"glyph B", true);
+  TExceptionHandler::BeginTrack(u"glyph C", false);
+  fNow += kMs;
+  TExceptionHandler::ChangeTrackItems([](TTrackList& aItems, TDateTime aNow) {
+    ASSERT_EQ(aItems.size(), 3u);
+    aItems[0]->AddLockInfo(u"font");
+    aItems[0]->MarkForDeletion(aNow);
+    aItems[1]->MarkForDeletion(aNow);
+    aItems[1]->MarkFailed(aNow);
+  });
+  fNow += kMs;
+  TExceptionHandler::StoreException(u"tracks");
+  const std::vector<std::string> lines = Lines(Reports().at(1));
+  const auto heading = std::find(lines.begin(), lines.end(), "- Track Items -");
+  ASSERT_EQ(lines.end() - heading, 4);
+  EXPECT_EQ(*(heading - 1), "");
+  char id[16];
+  std::snprintf(id, sizeof id, "%08X", GetCurrentThreadId());
+  EXPECT_EQ(*(heading + 1), std::string(id) +
+                                " : font --<> glyph A (2024-05-17 10:20:30:400) [Marked For Deletion] since "
+                                "2024-05-17 10:20:30:402 [OutsideLock]");
+  EXPECT_EQ(*(heading + 2), std::string(id) +
+                                " : glyph B (2024-05-17 10:20:30:401) [Marked For Failed!!!] since "
+                                "2024-05-17 10:20:30:402 [InLock]");
+  EXPECT_EQ(*(heading + 3), std::string(id) + " : glyph C (2024-05-17 10:20:30:401) [Active] [OutsideLock]");
+  TExceptionHandler::ChangeTrackItems([](TTrackList& aItems, TDateTime) { aItems.clear(); });
+}
+
+TEST(TrackItem, CanBeDeletedAfterItsDelay) {
+  const struct {
+    bool inLock;
+    double afterMs;
+    bool deletable;
+  } cases[] = {{true, 49, false}, {true, 51, true}, {false, 51, false}, {false, 199, false}, {false, 201, true}};
+  for (const auto& c : cases) {
+    TTrackItem item;
+    if (c.inLock) item.InLock();
+    EXPECT_FALSE(item.CanBeDeleted(10 + c.afterMs * kMs));
+    item.MarkForDeletion(10);
+    EXPECT_EQ(item.CanBeDeleted(10 + c.afterMs * kMs), c.deletable) << c.inLock << " " << c.afterMs;
+  }
 }
 
 TEST_F(ExceptionHandlerTest, LockBracketsAreListed) {

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "foundation/unicode_letters.h"
+
 #include "testing/test_support.h"
 
 namespace glyphtide {
@@ -78,6 +80,53 @@ TEST(BasicExpression, HandsNamesAndFunctionsToTheCallback) {
     EXPECT_EQ(r.lastFunction, c.function) << testing::Show(c.text);
     EXPECT_EQ(r.lastParams, c.params) << testing::Show(c.text);
   }
+}
+
+TEST(BasicExpression, NamesHoldAnyUnicodeLetter) {
+  Resolver r;
+  r.values = {{u"|A\u00E9", 40},          {u"lsb|\u0391\u03BB\u03C6\u03B1", 12},
+              {u"rsb|\u0416\u0443\u043A", 8}, {u"|B\u03B2\u0436.alt2", 3},
+              {u"|\u03A9mega", 6},           {u"|A\U00010400", 2}};
+  const struct {
+    const char16_t* text;
+    int32_t value;
+    const char16_t* function;
+    std::vector<TText> params;
+  } cases[] = {
+      {u"A\u00E9", 40, u"", {u"A\u00E9"}},
+      {u"A\u00E9+1", 41, u"", {u"A\u00E9"}},
+      {u"lsb(\u0391\u03BB\u03C6\u03B1)", 12, u"lsb", {u"\u0391\u03BB\u03C6\u03B1"}},
+      {u"rsb( \u0416\u0443\u043A )*2", 16, u"rsb", {u"\u0416\u0443\u043A"}},
+      {u"B\u03B2\u0436.alt2", 3, u"", {u"B\u03B2\u0436.alt2"}},
+      {u"\"\u03A9mega\"", 6, u"", {u"\u03A9mega"}},
+      {u"A\U00010400", 2, u"", {u"A\U00010400"}},
+  };
+  for (const auto& c : cases) {
+    TBasicExpression e(r.Callback(), edLSB);
+    ASSERT_TRUE(e.Process(c.text)) << testing::Show(c.text);
+    EXPECT_EQ(e.Value(), c.value) << testing::Show(c.text);
+    EXPECT_EQ(r.lastFunction, c.function) << testing::Show(c.text);
+    EXPECT_EQ(r.lastParams, c.params) << testing::Show(c.text);
+  }
+  // Marks, non-ASCII digits and lone surrogates end a name, and what
+  // follows is outside the grammar; a token starts with an ASCII letter.
+  for (const char16_t* text : {u"A\u0301", u"A\u0663", u"A\xD800", u"\u03A9mega"}) {
+    TBasicExpression e(r.Callback(), edLSB);
+    EXPECT_FALSE(e.Process(text)) << testing::Show(text);
+  }
+}
+
+TEST(UnicodeLetters, FollowTheLetterCategories) {
+  const struct {
+    char32_t codepoint;
+    bool letter;
+  } cases[] = {
+      {U'A', true},     {U'z', true},     {0xE9, true},     {0x3A9, true},    {0x416, true},
+      {0x2B0, true},    {0x1C5, true},    {0x4E00, true},   {0x9FFF, true},   {0x10400, true},
+      {0x20000, true},  {0x2A6DF, true},  {U'1', false},    {U'_', false},    {0x301, false},
+      {0x663, false},   {0xD800, false},  {0x1F600, false}, {0x10FFFF, false}, {0, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsUnicodeLetter(c.codepoint), c.letter) << std::hex << uint32_t(c.codepoint);
 }
 
 TEST(BasicExpression, SelfPrefixesCallSelf) {

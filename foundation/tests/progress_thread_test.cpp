@@ -1,5 +1,6 @@
 #include "foundation/progress_thread.h"
 
+#include <atomic>
 #include <vector>
 
 #include "testing/test_support.h"
@@ -85,6 +86,74 @@ TEST(ProgressThread, EndStates) {
     EXPECT_EQ(job.finishedText, c.text);
     EXPECT_EQ(job.finishedCalls, 1);
   }
+}
+
+// Counts the locks a worker takes and gives back; aGrant false answers as a
+// machine without a login manager does.
+class SleepLocks {
+ public:
+  explicit SleepLocks(bool aGrant) {
+    fPrevious = TSleepInhibitor::SetInhibitorProc([this, aGrant](TTextView) -> std::unique_ptr<ISleepInhibition> {
+      ++asked;
+      if (!aGrant) return nullptr;
+      return std::make_unique<Lock>(*this);
+    });
+  }
+  ~SleepLocks() { TSleepInhibitor::SetInhibitorProc(fPrevious); }
+
+  std::atomic<int> asked{0};
+  std::atomic<int> held{0};
+
+ private:
+  struct Lock : ISleepInhibition {
+    explicit Lock(SleepLocks& aOwner) : owner(aOwner) { ++owner.held; }
+    ~Lock() override { --owner.held; }
+    SleepLocks& owner;
+  };
+  TSleepInhibitorProc fPrevious;
+};
+
+TEST(ProgressThread, StaysAwakeFromTheFirstReportUntilDestroyed) {
+  for (const bool grant : {true, false}) {
+    SCOPED_TRACE(grant ? "lock granted" : "no lock to be had");
+    SleepLocks locks(grant);
+    {
+      TJob job([](TJob& self) {
+        for (int p : {10, 50, 90}) self.Report(p);
+      });
+      RunToEnd(job);
+      EXPECT_EQ(job.finishedState, tfCompleted);
+      EXPECT_EQ(job.percentages, (std::vector<int32_t>{10, 50, 90}));
+      // One request per worker, whatever it answered.
+      EXPECT_EQ(locks.asked, 1);
+      EXPECT_EQ(locks.held, grant ? 1 : 0);
+    }
+    EXPECT_EQ(locks.held, 0);
+  }
+}
+
+TEST(ProgressThread, AJobWithoutReportsTakesNoLock) {
+  SleepLocks locks(true);
+  TJob job([](TJob&) {});
+  RunToEnd(job);
+  EXPECT_EQ(job.finishedState, tfCompleted);
+  EXPECT_EQ(locks.asked, 0);
+}
+
+TEST(SleepInhibitor, WithoutASystemBusNothingIsHeldOrSaid) {
+  testing::TempDir dir;
+  testing::ScopedEnv bus("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + (dir.path() / "no-bus").string());
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(TSleepInhibitor::InhibitThroughLoginManager(u"test"), nullptr);
+  TSleepInhibitor inhibitor;
+  inhibitor.Acquire(u"test");
+  EXPECT_FALSE(inhibitor.Held());
+  // The worker runs through the real login-manager path all the same.
+  TJob job([](TJob& self) { self.Report(50, true); });
+  RunToEnd(job);
+  EXPECT_EQ(job.finishedState, tfCompleted);
+  EXPECT_EQ(job.percentages, (std::vector<int32_t>{50}));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(ActionStatus, FollowsTheProgressState) {

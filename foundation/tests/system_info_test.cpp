@@ -76,6 +76,8 @@ TEST(ClassFactory, GenericFactoryCannotCreate) {
 }
 
 TEST(SysInfoMemory, IsRegisteredAsMemoryAndAddsUp) {
+  EXPECT_FALSE(TSystemInfoFactory::Registered(u"memory"));
+  TSysInfoMemory::InitializerProc(ieInitialize);
   EXPECT_TRUE(TSystemInfoFactory::Registered(u"memory"));
   EXPECT_EQ(FactoryError([] { TSystemInfoFactory::RegisterClass(u"Memory", &TSysInfoMemory::Create); }),
             "RegisterClass: Class already registered \"Memory\"");
@@ -92,6 +94,8 @@ TEST(SysInfoMemory, IsRegisteredAsMemoryAndAddsUp) {
   ASSERT_EQ(sysinfo(&info), 0);
   EXPECT_EQ(memory->Physical().Total, static_cast<uint64_t>(info.totalram) * info.mem_unit);
   EXPECT_GT(memory->Virtual().Used, 0u);
+  TSysInfoMemory::InitializerProc(ieFinalize);
+  EXPECT_FALSE(TSystemInfoFactory::Registered(u"memory"));
 }
 
 TEST(SysInfoMemory, WritesItsSectionsWithTheUsersSeparator) {

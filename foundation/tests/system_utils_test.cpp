@@ -44,6 +44,21 @@ TEST(SystemUtils, UniqueFileNames) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "font(2).ttf"));  // not created
 }
 
+TEST(SystemUtils, CtrlCommands) {
+  const struct {
+    TShiftState shift;
+    bool ctrl;
+  } cases[] = {
+      {{}, false},           {{ssCtrl}, true},  {{ssShift, ssCtrl}, true}, {{ssShift, ssAlt, ssLeft}, false},
+      {{ssAlt, ssCtrl, ssDouble}, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TSystemUtils::IncludesCtrlCommand(c.shift), c.ctrl);
+  TShiftState shift{ssCtrl, ssShift};
+  shift.Exclude(ssCtrl);
+  EXPECT_FALSE(TSystemUtils::IncludesCtrlCommand(shift));
+  EXPECT_TRUE(shift.Contains(ssShift));
+}
+
 TEST(SystemUtils, FileNamesFromURLs) {
   const std::pair<const char16_t*, const char16_t*> cases[] = {{u"https://example.com/files/setup.exe", u"setup.exe"},
                                                                {u"https://example.com/files/", u""},

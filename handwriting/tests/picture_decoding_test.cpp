@@ -29,6 +29,7 @@ TEST(WICImageEx, CountsTheFramesOfATiffFile) {
   TWICImageEx image;
   image.LoadFromFile(PictureFixturePath("three.tif"));
   EXPECT_EQ(image.FrameCount(), 3u);
+  EXPECT_EQ(image.GetFrameCount(), 0u);
   TBitmap32 frame;
   image.GetFrame(frame, 2);  // the third page has its own size
   EXPECT_EQ(frame.Width(), 5);

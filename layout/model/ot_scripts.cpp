@@ -13,25 +13,24 @@ struct TUnicodeScriptException {
 };
 
 // Unicode script names that match no registry row, compared with letter case
-// significant. "Canadian_Aboriginal" and "Cuneiform" give the registry's
-// 'cans' and 'xsux'; "Kawi" and "Nag_Mundari" are Unicode scripts without a
-// registry row.
-constexpr std::array<TUnicodeScriptException, 15> cUnicodeScriptExceptions{{
+// significant. "Canadian_Aboriginal" and "Cuneiform" give the value of a
+// script without a tag, although the registry lists 'cans' and 'xsux': the
+// derived glyph names of their characters rest on it. Names without an
+// entry ("Kawi", "Nag_Mundari") give 0.
+constexpr std::array<TUnicodeScriptException, 13> cUnicodeScriptExceptions{{
     {u"Common", cScriptCommon},
     {u"Oriya", TOpenTypeScriptTag(OTSignature("orya"))},
-    {u"Canadian_Aboriginal", TOpenTypeScriptTag(OTSignature("cans"))},
+    {u"Canadian_Aboriginal", cScriptWithoutOTTag},
     {u"Han", TOpenTypeScriptTag(OTSignature("hani"))},
     {u"Inherited", cScriptInherited},
     {u"Ugaritic", TOpenTypeScriptTag(OTSignature("ugar"))},
     {u"Cypriot", TOpenTypeScriptTag(OTSignature("cprt"))},
     {u"Old_Persian", TOpenTypeScriptTag(OTSignature("xpeo"))},
     {u"Kharoshthi", TOpenTypeScriptTag(OTSignature("khar"))},
-    {u"Cuneiform", TOpenTypeScriptTag(OTSignature("xsux"))},
+    {u"Cuneiform", cScriptWithoutOTTag},
     {u"Meetei_Mayek", TOpenTypeScriptTag(OTSignature("mtei"))},
     {u"Old_Turkic", TOpenTypeScriptTag(OTSignature("orkh"))},
     {u"Mandaic", TOpenTypeScriptTag(OTSignature("mand"))},
-    {u"Kawi", cScriptWithoutOTTag},
-    {u"Nag_Mundari", cScriptWithoutOTTag},
 }};
 
 constexpr std::array<std::pair<uint32_t, uint32_t>, 10> cIndicV2Tags{{

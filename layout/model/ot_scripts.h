@@ -34,8 +34,9 @@ std::span<const TOpenTypeScriptDesc> ScriptRegistry();
 
 // The script value of a Unicode script name as written in Scripts.txt
 // (words joined by "_"): a registered tag (Indic scripts in their v.2 form),
-// 1 for "Common", 2 for "Inherited", 4 for a Unicode script without a
-// registered tag, 0 for any other name.
+// 1 for "Common", 2 for "Inherited", 4 for "Canadian_Aboriginal" and
+// "Cuneiform", 0 for any other name (also for Unicode scripts without a
+// registry row, such as "Kawi").
 TOpenTypeScriptTag UnicodeScriptToOTScriptTag(TTextView aScriptName);
 
 // The v.2 tag of an old Indic script tag ('deva' gives 'dev2'); any other

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "foundation/text.h"
+#include "layout/model/ot_tag_enums.h"
 
 namespace glyphtide {
 
@@ -22,10 +23,6 @@ constexpr uint32_t OTSignature(const char (&aTag)[5]) {
          uint32_t(uint8_t(aTag[3])) << 24;
 }
 
-// The enumerated views of the three tag kinds: the same 32 bits as Signature.
-enum class TOpenTypeScript : uint32_t {};
-enum class TOpenTypeLanguage : uint32_t {};
-enum class TOpenTypeFeature : uint32_t {};
 
 // The kind of feature parameters a feature tag carries.
 enum class TFeatureParamGroup { fpgUndefined, fpgOpticalSize, fpgStylisticSet, fpgCharacterVariants };

@@ -1,0 +1,56 @@
+# The shell library (Qt 6 Widgets): shell/ and services/widgets/.
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+include(cmake/ShellFolder.cmake)
+
+add_library(glyphtide_shell STATIC)
+set_target_properties(glyphtide_shell PROPERTIES AUTOMOC ON)
+target_link_libraries(glyphtide_shell PUBLIC glyphtide_engine Qt6::Widgets)
+
+if(GLYPHTIDE_BUILD_TESTS)
+  add_library(glyphtide_qt_test_main STATIC testing/qt_test_main.cpp testing/test_support.cpp)
+  target_link_libraries(glyphtide_qt_test_main PUBLIC glyphtide_engine GTest::gtest Qt6::Widgets)
+
+  # Fonts of the Qt tests: the six files of fonts-dejavu-core, nothing else.
+  set(GLYPHTIDE_TEST_FONT_DIR ${CMAKE_BINARY_DIR}/test-fonts)
+  set(GLYPHTIDE_FONTCONFIG_CACHE ${CMAKE_BINARY_DIR}/test-fonts-cache)
+  file(MAKE_DIRECTORY ${GLYPHTIDE_TEST_FONT_DIR})
+  foreach(font DejaVuSans DejaVuSans-Bold DejaVuSansMono DejaVuSansMono-Bold DejaVuSerif DejaVuSerif-Bold)
+    file(CREATE_LINK /usr/share/fonts/truetype/dejavu/${font}.ttf ${GLYPHTIDE_TEST_FONT_DIR}/${font}.ttf SYMBOLIC)
+  endforeach()
+  configure_file(testing/fonts.conf.in ${CMAKE_BINARY_DIR}/test-fonts.conf @ONLY)
+  set(GLYPHTIDE_QT_TEST_ENVIRONMENT
+    "FONTCONFIG_FILE=${CMAKE_BINARY_DIR}/test-fonts.conf"
+    "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/testing/lsan_qt.supp:print_suppressions=0")
+  # Screenshots of the smoke tests, for a person to look at.
+  set(GLYPHTIDE_SCREENSHOT_DIR ${CMAKE_BINARY_DIR}/screenshots)
+
+  # The engine folders include no Qt header; the second test shows that
+  # the check finds one.
+  add_test(NAME engine_without_qt
+           COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_CURRENT_SOURCE_DIR} "-DFOLDERS=${GLYPHTIDE_ENGINE_FOLDERS}"
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/CheckNoQtHeaders.cmake)
+  add_test(NAME engine_without_qt_finds_qt
+           COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_CURRENT_SOURCE_DIR}/testing/data -DFOLDERS=engine_with_qt
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/CheckNoQtHeaders.cmake)
+  set_tests_properties(engine_without_qt_finds_qt PROPERTIES
+    PASS_REGULAR_EXPRESSION "Qt headers in engine folders:.*uses_qt.h: #include <QString>")
+endif()
+
+glyphtide_shell_folder(services/widgets)
+glyphtide_shell_folder(shell)
+
+if(GLYPHTIDE_BUILD_TESTS)
+  # Smoke test on a virtual X server: the German test dialog, shown, its
+  # screenshot in build*/screenshots/translated_dialog.png.
+  find_program(XVFB_RUN xvfb-run REQUIRED)
+  add_executable(translated_dialog_smoke testing/translated_dialog_smoke.cpp testing/screenshot_check.cpp
+                 services/widgets/tests/test_forms.h)
+  set_target_properties(translated_dialog_smoke PROPERTIES AUTOMOC ON)
+  target_link_libraries(translated_dialog_smoke PRIVATE glyphtide_shell)
+  add_test(NAME translated_dialog_smoke
+           COMMAND ${XVFB_RUN} -a $<TARGET_FILE:translated_dialog_smoke>
+                   ${GLYPHTIDE_SCREENSHOT_DIR}/translated_dialog.png
+                   ${CMAKE_CURRENT_SOURCE_DIR}/services/widgets/tests/data)
+  set_tests_properties(translated_dialog_smoke PROPERTIES TIMEOUT 60
+    ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=xcb")
+endif()

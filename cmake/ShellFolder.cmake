@@ -1,0 +1,25 @@
+# glyphtide_shell_folder(<folder>)
+# Adds the folder's sources to the shell library (Qt 6 Widgets) and builds
+# its tests/ folder into one test program run by CTest on the offscreen
+# platform, with fonts limited to fonts-dejavu-core.
+function(glyphtide_shell_folder folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  target_sources(glyphtide_shell PRIVATE ${sources})
+
+  if(NOT GLYPHTIDE_BUILD_TESTS)
+    return()
+  endif()
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tests/*.cpp
+       ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tests/*.h)
+  if(NOT test_sources)
+    return()
+  endif()
+  string(REPLACE "/" "_" name ${folder})
+  add_executable(${name}_tests ${test_sources})
+  set_target_properties(${name}_tests PROPERTIES AUTOMOC ON)
+  target_link_libraries(${name}_tests PRIVATE glyphtide_shell GTest::gtest GTest::gmock glyphtide_qt_test_main)
+  target_compile_definitions(${name}_tests PRIVATE
+    GLYPHTIDE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tests/data")
+  add_test(NAME ${name} COMMAND ${name}_tests)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=offscreen")
+endfunction()

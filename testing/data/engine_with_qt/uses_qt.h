@@ -1,0 +1,3 @@
+// An engine header that wrongly includes the toolkit.
+#pragma once
+#include <QString>

@@ -1,0 +1,56 @@
+#include "testing/screenshot_check.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QThread>
+
+namespace glyphtide::testing {
+
+namespace {
+
+void PumpEvents(int aMilliseconds) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < aMilliseconds) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(10);
+  }
+}
+
+bool IsOneColour(const QImage& aImage) {
+  const QRgb first = aImage.pixel(0, 0);
+  for (int y = 0; y < aImage.height(); ++y) {
+    for (int x = 0; x < aImage.width(); ++x) {
+      if (aImage.pixel(x, y) != first) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+QString ShowAndCheckScreenshot(QWidget& aWindow, const QString& aPngFile) {
+  aWindow.show();
+  aWindow.raise();
+  aWindow.activateWindow();
+  PumpEvents(500);
+  QScreen* screen = aWindow.screen();
+  if (!screen) return QStringLiteral("the window has no screen");
+  const QImage image = screen->grabWindow(aWindow.winId()).toImage();
+  QDir().mkpath(QFileInfo(aPngFile).absolutePath());
+  if (!image.save(aPngFile, "PNG")) return QStringLiteral("cannot write ") + aPngFile;
+  const QSize expected = aWindow.size() * aWindow.devicePixelRatio();
+  if (image.size() != expected) {
+    return QStringLiteral("screenshot is %1x%2, window %3x%4")
+        .arg(image.width()).arg(image.height()).arg(expected.width()).arg(expected.height());
+  }
+  if (IsOneColour(image)) return QStringLiteral("screenshot is all one colour");
+  return {};
+}
+
+}  // namespace glyphtide::testing
