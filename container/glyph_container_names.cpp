@@ -11,6 +11,8 @@ namespace glyphtide {
 
 namespace {
 
+constexpr int32_t kMaxComponentNameDepth = 16;
+
 bool IsNamedScalar(int64_t c) { return IsUnicodeScalarValue(c) && !(c >= 0xE000 && c <= 0xF8FF); }
 
 // Upper-case hexadecimal digits, at least four.
@@ -75,6 +77,14 @@ TText TGlyphContainer::UnmappedReleaseName() {
 }
 
 TText TGlyphContainer::ComponentReleaseName() {
+  // Members of members are named through their release names; a cycle of
+  // composites read from a file ends here.
+  static thread_local int32_t depth = 0;
+  if (depth >= kMaxComponentNameDepth) return {};
+  struct TDepth {
+    TDepth() { ++depth; }
+    ~TDepth() { --depth; }
+  } guard;
   if (fLayers == nullptr || !fLayers->HasDefaultLayer()) return {};
   const std::vector<TGlyphContainer*> members = fLayers->DefaultCompositeMembers();
   if (members.empty()) return {};
