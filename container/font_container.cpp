@@ -1,0 +1,118 @@
+#include "container/font_container.h"
+
+#include <chrono>
+
+#include "foundation/garbage_collector.h"
+#include "layout/model/feature_set.h"
+
+namespace glyphtide {
+
+namespace {
+
+uint32_t TickCount() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+}  // namespace
+
+TFontContainer::TFontContainer()
+    : fFontId(TickCount()),
+      fCharacters(std::make_unique<TCharacterList>(this)),
+      fGlobalMetrics(std::make_unique<TGlobalMetrics>()),
+      fTags(std::make_unique<TTagSettings>()),
+      fLayerInstance(std::make_unique<TBaseLayerInstance>()),
+      fVariationAxes(std::make_unique<TVariationAxes>()),
+      fFontMasters(std::make_unique<TFontMasters>(*fVariationAxes)),
+      fVarInstances(std::make_unique<TVarInstances>(*fVariationAxes)),
+      fVariableFonts(std::make_unique<TVFVariableFonts>()),
+      fFeatureSet(std::make_unique<TOpenTypeFeatureSet>(this)) {}
+
+// The characters go before the glyphs (the glyph list, the base, is freed last).
+TFontContainer::~TFontContainer() {
+  fFeatureSet.reset();
+  fCharacters->Clear();
+}
+
+void TFontContainer::ClearAll() {
+  fFeatureSet->Clear(true);
+  fCharacters->Clear();
+  fVariationAxes->Clear();
+  fFontMasters->ClearFull();
+  fVarInstances->Clear();
+  fVariableFonts->Clear();
+  fTags->Reset();
+  Clear();
+}
+
+void TFontContainer::Empty() {
+  fFeatureSet->Clear(true);
+  fCharacters->Clear();
+}
+
+void TFontContainer::BeginUpdate() {
+  if (fUpdateCount == 0) {
+    fDeletedGlyphList = std::make_unique<TGlyphListEx>();
+    fDeletedCharacters = std::make_unique<TCharacterList>(this);
+  }
+  ++fUpdateCount;
+  fIsUpdating = true;
+}
+
+void TFontContainer::EndUpdate(bool aDispatch) {
+  std::unique_ptr<TGlyphListEx> glyphs = std::move(fDeletedGlyphList);
+  std::unique_ptr<TCharacterList> characters = std::move(fDeletedCharacters);
+  if (fUpdateCount > 0) --fUpdateCount;
+  if (fUpdateCount > 0) {
+    fDeletedGlyphList = std::move(glyphs);
+    fDeletedCharacters = std::move(characters);
+    return;
+  }
+  if (!glyphs) glyphs = std::make_unique<TGlyphListEx>();
+  ExtractDeletedGlyphs(*glyphs);
+  UpdateIndexes();
+  // The state reset and the hand-over run also when the report raises.
+  struct TFinish {
+    TFontContainer* fFont;
+    std::unique_ptr<TGlyphListEx>& fGlyphs;
+    std::unique_ptr<TCharacterList>& fCharacters;
+    ~TFinish() {
+      fFont->ResetGlyphStates();
+      fFont->ReleaseHolders(std::move(fGlyphs), std::move(fCharacters));
+      fFont->fIsUpdating = false;
+    }
+  } finish{this, glyphs, characters};
+  if (aDispatch) DispatchChanges(*glyphs);
+}
+
+void TFontContainer::DispatchChanges(TGlyphListEx& aDeletedGlyphs) {
+  if (OnDispatchChanges) OnDispatchChanges(*this, aDeletedGlyphs);
+}
+
+void TFontContainer::ExtractDeletedGlyphs(TGlyphListEx& aHolder) {
+  bool any = false;
+  for (TGlyphContainer* glyph : *this) any = any || glyph->IsDeletePending();
+  if (!any) return;
+  for (int32_t i = Count() - 1; i >= 0; --i)
+    if (Items(i)->IsDeletePending()) aHolder.Add(ExtractAt(i));
+  fDirtyGlyphIndexes = true;
+}
+
+void TFontContainer::ResetGlyphStates() {
+  for (TGlyphContainer* glyph : *this) glyph->ResetStates();
+}
+
+// Deleted glyphs and characters point back into this container, so they are
+// freed on this thread; the characters go first, as a glyph checks that its
+// code points are gone.
+void TFontContainer::ReleaseHolders(std::unique_ptr<TGlyphListEx> aGlyphs,
+                                    std::unique_ptr<TCharacterList> aCharacters) {
+  if (aCharacters) TGarbageCollector::Collect(std::move(aCharacters), cmOwnerThread);
+  if (aGlyphs) TGarbageCollector::Collect(std::move(aGlyphs), cmOwnerThread);
+}
+
+void TFontContainer::DoProgress(TTextView aActivity, int32_t aPercentage) {
+  if (OnProgress) OnProgress(*this, aActivity, aPercentage, false);
+}
+
+}  // namespace glyphtide

@@ -1,0 +1,153 @@
+// The editable font in memory: the ordered, owning list of its glyphs, the
+// character map, the font-wide metrics and names, masters, axes, instances
+// and the OpenType layout model. Changes are grouped by a counted update
+// bracket; deleted glyphs and characters wait in holders until the
+// outermost EndUpdate has reported them.
+//
+// Sections: font_container.cpp (lifecycle, bracket),
+// font_container_glyphs.cpp (adding, moving, deleting glyphs),
+// font_container_characters.cpp (character map, encoding),
+// font_container_naming.cpp (name look-up, display name, variation queries).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "container/character_list.h"
+#include "container/glyph_container.h"
+#include "container/glyph_list_ex.h"
+#include "fontdata/global_metrics.h"
+#include "fontdata/integer_list.h"
+#include "fontdata/tag_settings.h"
+#include "variations/base_layer_instance.h"
+#include "variations/font_masters.h"
+#include "variations/var_instances.h"
+#include "variations/variation_axes.h"
+#include "variations/vf_subsets.h"
+
+namespace glyphtide {
+
+class TOpenTypeFeatureSet;
+
+class TFontContainer : public TGlyphListEx {
+ public:
+  // The change report of the outermost EndUpdate, given the deleted glyphs.
+  using TOnDispatchChanges = std::function<void(TFontContainer& aSender, TGlyphListEx& aDeletedGlyphs)>;
+  using TOnExtendedProgress =
+      std::function<void(TFontContainer& aSender, TTextView aActivity, int32_t aPercentage, bool aForced)>;
+
+  TFontContainer();
+  ~TFontContainer() override;
+
+  uint32_t FontId() const { return fFontId; }
+  TGlobalMetrics& GlobalMetrics() const { return *fGlobalMetrics; }
+  TCharacterList& Characters() const { return *fCharacters; }
+  TTagSettings& Tags() const { return *fTags; }
+  TBaseLayerInstance& LayerInstance() const { return *fLayerInstance; }
+  TFontMasters& FontMasters() const { return *fFontMasters; }
+  TVariationAxes& VariationAxes() const { return *fVariationAxes; }
+  TVarInstances& VarInstances() const { return *fVarInstances; }
+  TVFVariableFonts& VariableFonts() const { return *fVariableFonts; }
+  TOpenTypeFeatureSet& FeatureSet() const { return *fFeatureSet; }
+  bool IsUpdating() const { return fIsUpdating; }
+  uint32_t UpdateCount() const { return fUpdateCount; }
+  bool DirtyGlyphIndexes() const { return fDirtyGlyphIndexes; }
+  bool HaveGlyphIndexesChanged() const { return fHaveGlyphIndexesChanged; }
+  bool HaveEncodingChanged() const { return fHaveEncodingChanged; }
+  bool SyncCoordinates() const { return fSyncCoordinates; }
+  void SetSyncCoordinates(bool aValue) { fSyncCoordinates = aValue; }
+  bool IncludesVertical() const { return fIncludesVertical; }
+  void SetIncludesVertical(bool aValue) { fIncludesVertical = aValue; }
+  bool AutoUpdateLinkedMetrics() const { return fAutoUpdateLinkedMetrics; }
+  TOnExtendedProgress OnProgress;
+  // Installed by the event manager; nil reports nothing.
+  TOnDispatchChanges OnDispatchChanges;
+
+  TGlyphContainer* Glyph(int32_t aIndex) const { return Items(aIndex); }
+
+  // --- font_container.cpp
+  void ClearAll();
+  void Empty();
+  void BeginUpdate();
+  void EndUpdate(bool aDispatch = true);
+  void DoProgress(TTextView aActivity, int32_t aPercentage);
+
+  // --- font_container_glyphs.cpp
+  TGlyphContainer* AddGlyph() { return InsertGlyph(Count()); }
+  TGlyphContainer* InsertGlyph(int32_t aGlyphIndex);
+  std::unique_ptr<TGlyphContainer> CreateTempGlyph();
+  void SetGlyphCount(int32_t aCount);
+  void MoveGlyph(int32_t aCurIndex, int32_t aNewIndex);
+  void MoveGlyphsMarkedForDeletion();
+  void PrepareForGlyphDeletion();
+  void DeleteMarkedGlyphs();
+  void DataForUndoStored();
+  void UpdateIndexes();
+  void GlyphIndexesChanged();
+  bool ValidGlyphId(int32_t aGlyphIndex) const { return aGlyphIndex >= 0 && aGlyphIndex < Count(); }
+  void ClearFlags(TGlyphContainerFlags aFlags);
+  void ClearReferences();
+  void ClearValidationIssues();
+
+  // --- font_container_characters.cpp
+  void AddCharacter(int64_t aCodepoint, int32_t aGlyphIndex);
+  void AddCharacters(const TIntegerList& aCodepoints, int32_t aGlyphIndex);
+  TGlyphContainer* AddCharacterEx(int32_t aCodepoint);
+  void RemoveCharacter(TCharacterContainer* aCharacterContainer);
+  void DeleteCharactersByCodepoint(const TIntegerList& aCodepoints);
+  void DeleteByGlyph(TGlyphContainer* aGlyph);
+  bool GlyphByCodepoint(int64_t aCodePoint, TGlyphContainer*& aGlyph);
+  int32_t GlyphIndexByCodepoint(int64_t aCodepoint);
+  bool IsSymbol() const { return fIsSymbol; }
+  void SetIsSymbol(bool aValue);
+  void EncodingChanged() { fHaveEncodingChanged = true; }
+
+  // --- font_container_naming.cpp
+  bool GlyphByName(TTextView aName, TGlyphContainer*& aGlyph) const;
+  // As GlyphByName; aCurrent is the glyph asking (kept for the name dictionary).
+  bool GlyphByNameEx(TTextView aName, TGlyphContainer*& aGlyph, const TGlyphContainer* aCurrent) const;
+  bool IsVariable() const;
+  TVarInstance& GetDefaultVarInstance() const;
+  TText DisplayName() const;
+
+ private:
+  void ExtractDeletedGlyphs(TGlyphListEx& aHolder);
+  void ResetGlyphStates();
+  void DispatchChanges(TGlyphListEx& aDeletedGlyphs);
+  void ReleaseHolders(std::unique_ptr<TGlyphListEx> aGlyphs, std::unique_ptr<TCharacterList> aCharacters);
+  void ConvertToSymbol();
+  void ConvertToUnicode();
+
+  bool fIsUpdating = false;
+  uint32_t fFontId = 0;
+  bool fDirtyGlyphIndexes = false;
+  bool fHaveOptionsChanged = false;
+  bool fHaveSettingsChanged = false;
+  bool fHaveGlyphIndexesChanged = false;
+  bool fHaveEncodingChanged = false;
+  bool fHaveOpenTypeFeaturesChanged = false;
+  bool fHaveMastersChanged = false;
+  bool fHaveAxesChanged = false;
+  bool fHaveGlyphSelectionChanged = false;
+  bool fHaveValidationChanged = false;
+  uint32_t fUpdateCount = 0;
+  uint32_t fFastGlyphNameSearchCount = 0;
+  std::unique_ptr<TGlyphListEx> fDeletedGlyphList;
+  std::unique_ptr<TCharacterList> fDeletedCharacters;
+  std::unique_ptr<TCharacterList> fCharacters;
+  std::unique_ptr<TGlobalMetrics> fGlobalMetrics;
+  std::unique_ptr<TTagSettings> fTags;
+  std::unique_ptr<TBaseLayerInstance> fLayerInstance;
+  std::unique_ptr<TVariationAxes> fVariationAxes;
+  std::unique_ptr<TFontMasters> fFontMasters;
+  std::unique_ptr<TVarInstances> fVarInstances;
+  bool fIsSymbol = false;
+  bool fSyncCoordinates = false;
+  bool fIncludesVertical = false;
+  std::unique_ptr<TVFVariableFonts> fVariableFonts;
+  bool fAutoUpdateLinkedMetrics = true;
+  std::unique_ptr<TOpenTypeFeatureSet> fFeatureSet;
+};
+
+}  // namespace glyphtide

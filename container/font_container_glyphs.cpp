@@ -1,0 +1,99 @@
+#include "container/font_container.h"
+#include "layout/model/feature_set.h"
+
+namespace glyphtide {
+
+// The default-master layer of a new glyph comes with the glyph's layer list.
+TGlyphContainer* TFontContainer::InsertGlyph(int32_t aGlyphIndex) {
+  auto owned = std::make_unique<TGlyphContainer>(this, false);
+  TGlyphContainer* glyph = owned.get();
+  Insert(aGlyphIndex, std::move(owned));
+  if (aGlyphIndex + 1 == Count())
+    glyph->SetGlyphIndex(aGlyphIndex);
+  else
+    GlyphIndexesChanged();
+  return glyph;
+}
+
+std::unique_ptr<TGlyphContainer> TFontContainer::CreateTempGlyph() {
+  return std::make_unique<TGlyphContainer>(this, true);
+}
+
+void TFontContainer::SetGlyphCount(int32_t aCount) {
+  while (Count() > aCount) Delete(Count() - 1);
+  Reserve(aCount);
+  for (int32_t i = 0; i < aCount; ++i) {
+    auto glyph = std::make_unique<TGlyphContainer>(this, false);
+    glyph->SetGlyphIndex(i);
+    Add(std::move(glyph));
+  }
+  fDirtyGlyphIndexes = false;
+}
+
+void TFontContainer::MoveGlyph(int32_t aCurIndex, int32_t aNewIndex) {
+  Move(aCurIndex, aNewIndex);
+  fDirtyGlyphIndexes = true;
+}
+
+void TFontContainer::MoveGlyphsMarkedForDeletion() {
+  for (int32_t i = Count() - 1; i >= 0; --i) {
+    if (!Items(i)->IsDeletePending()) continue;
+    Move(i, Count() - 1);
+    fDirtyGlyphIndexes = true;
+  }
+}
+
+void TFontContainer::PrepareForGlyphDeletion() { fFeatureSet->PrepareForGlyphDeletion(); }
+
+void TFontContainer::DeleteMarkedGlyphs() {
+  fCharacters->DeleteMarkedGlyphs();
+  fFeatureSet->DeleteMarkedGlyphs();
+}
+
+void TFontContainer::DataForUndoStored() {
+  for (int32_t i = Count() - 1; i >= 0; --i) {
+    TGlyphContainer* glyph = Items(i);
+    if (glyph->IsDeletePending()) {
+      Move(i, Count() - 1);
+      fDirtyGlyphIndexes = true;
+    }
+    if (glyph->States().Contains(gsStoreDataForUndo)) glyph->DoStateChange({}, {gsStoreDataForUndo});
+  }
+  DeleteMarkedGlyphs();
+  UpdateIndexes();
+}
+
+void TFontContainer::UpdateIndexes() {
+  if (!fDirtyGlyphIndexes) return;
+  fDirtyGlyphIndexes = false;
+  for (int32_t i = 0; i < Count(); ++i) Items(i)->SetGlyphIndex(i);
+}
+
+void TFontContainer::GlyphIndexesChanged() {
+  fDirtyGlyphIndexes = true;
+  fHaveGlyphIndexesChanged = true;
+  if (fUpdateCount > 0) return;
+  UpdateIndexes();
+  TGlyphListEx noDeletedGlyphs;
+  DispatchChanges(noDeletedGlyphs);
+}
+
+void TFontContainer::ClearFlags(TGlyphContainerFlags aFlags) {
+  for (TGlyphContainer* glyph : *this) {
+    if (aFlags.Empty())
+      glyph->ClearFlags();
+    else
+      glyph->DoFlagChange({}, aFlags);
+  }
+}
+
+void TFontContainer::ClearReferences() {
+  for (TGlyphContainer* glyph : *this) glyph->ClearReferences();
+}
+
+void TFontContainer::ClearValidationIssues() {
+  for (TGlyphContainer* glyph : *this) glyph->SetHasValidationIssues(false);
+  fHaveValidationChanged = true;
+}
+
+}  // namespace glyphtide

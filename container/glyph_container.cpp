@@ -1,0 +1,179 @@
+#include "container/glyph_container.h"
+
+#include "container/font_container.h"
+#include "fontdata/glyph_name_lookup.h"
+#include "fontdata/unicode_names.h"
+
+namespace glyphtide {
+
+namespace {
+
+bool IsPrivateUse(int64_t aCodepoint) { return aCodepoint >= 0xE000 && aCodepoint <= 0xF8FF; }
+
+bool IsKeptControl(int32_t aCodepoint) {
+  return aCodepoint == 0 || aCodepoint == 9 || aCodepoint == 10 || aCodepoint == 13;
+}
+
+// The text before the first NUL, then before the first line feed and carriage return.
+TText CutAtLineEnd(TTextView aName) {
+  for (char16_t stop : {u'\0', u'\n', u'\r'}) aName = aName.substr(0, aName.find(stop));
+  return TText(aName);
+}
+
+}  // namespace
+
+TGlyphContainer::TGlyphContainer(TFontContainer* aFontContainer, bool aTemp)
+    : fFontContainer(aFontContainer),
+      fTagObject(std::make_unique<TTagObject>(aFontContainer != nullptr ? &aFontContainer->Tags() : nullptr)) {
+  fTagObject->OnChange = [this](TTagObject&) { DoStateChange({gsTagChanged}, {}); };
+  if (!aTemp) fStates.Include(gsNew);
+}
+
+TGlyphContainer::~TGlyphContainer() {
+  Check(fCodepoints.Empty(), u"At this point fCodepoints should be empty!");
+  fTagObject->OnChange = nullptr;
+}
+
+void TGlyphContainer::SetName(TTextView aName) {
+  fNameChanged = true;
+  TText name = CutAtLineEnd(aName);
+  if (name == fName) return;
+  DoStateChange({gsPropertyChanged}, {});
+  fName = std::move(name);
+}
+
+TText TGlyphContainer::DisplayName() const {
+  TText result = u"#";
+  if (fGlyphIndex >= 0) result += IntToText(fGlyphIndex);
+  if (!fName.empty()) result += u" " + fName;
+  return result;
+}
+
+void TGlyphContainer::SetOTType(TGlyphOpenTypeType aValue) {
+  if (aValue == fOTType) return;
+  fOTType = aValue;
+  DoStateChange({gsPropertyChanged}, {});
+}
+
+void TGlyphContainer::SetLigaCompCount(int32_t aValue) {
+  if (aValue == fLigaCompCount) return;
+  fLigaCompCount = aValue;
+  DoStateChange({gsPropertyChanged}, {});
+}
+
+int32_t TGlyphContainer::LigaCompCountUsed() const {
+  if (fOTType == gotLigature) return fLigaCompCount > 0 ? fLigaCompCount : 1;
+  if (fOTType == gotAuto && fOTTypeCalc == gotLigature && fLigaCompCountCalc > 0) return fLigaCompCountCalc;
+  return 1;
+}
+
+void TGlyphContainer::SetExportOptions(TGlyphExportOptions aValue) {
+  if (aValue == fExportOptions) return;
+  fExportOptions = aValue;
+  DoStateChange({gsPropertyChanged}, {});
+}
+
+void TGlyphContainer::SetAutoAttach(bool aValue) {
+  if (aValue == fAutoAttach) return;
+  fAutoAttach = aValue;
+  DoStateChange({gsPropertyChanged}, {});
+}
+
+bool TGlyphContainer::CanAutoAttach() const {
+  return fAutoAttach && fLayers != nullptr && fLayers->HasDefaultLayer() && !fLayers->DefaultCompositeMembers().empty();
+}
+
+void TGlyphContainer::SetExpression(TText& aField, TTextView aValue) {
+  aField = Trim(aValue);
+  DoStateChange({gsPropertyChanged}, {});
+}
+
+void TGlyphContainer::ClearExpressions() {
+  SetExpressionLSB(u"");
+  SetExpressionRSB(u"");
+  SetExpressionAW(u"");
+  SetExpressionTSB(u"");
+  SetExpressionBSB(u"");
+  SetExpressionAH(u"");
+}
+
+int32_t TGlyphContainer::FirstCodePoint() const {
+  int32_t result = -1;
+  for (int32_t codepoint : fCodepoints)
+    if (result < 0 || codepoint < result) result = codepoint;
+  return result;
+}
+
+int32_t TGlyphContainer::PreferredCodePoint() {
+  fCodepoints.SortByValue();
+  int32_t result = -1;
+  for (int32_t codepoint : fCodepoints) {
+    if (codepoint < 0x20) {
+      if (!IsKeptControl(result)) result = codepoint;
+      continue;
+    }
+    result = codepoint;
+    if (!IsPrivateUse(codepoint)) break;
+  }
+  return result;
+}
+
+bool TGlyphContainer::IsIncomplete() {
+  TCharacterList& characters = fFontContainer->Characters();
+  for (int32_t codepoint : fCodepoints) {
+    int32_t index = 0;
+    if (characters.Find(codepoint, index) && characters[index]->IsIncomplete()) return true;
+  }
+  return false;
+}
+
+bool TGlyphContainer::MissingOutlines() {
+  fFallbackCodePoint = -1;
+  if (IsMapped()) {
+    TCharacterList& characters = fFontContainer->Characters();
+    for (int32_t codepoint : fCodepoints) {
+      int32_t index = 0;
+      if (characters.Find(codepoint, index) && characters[index]->MissingOutlines()) return true;
+    }
+    return false;
+  }
+  TTextView base = fName;
+  base = base.substr(0, base.find(u'.'));
+  base = base.substr(0, base.find(u'-'));
+  fFallbackCodePoint = GlyphNameToSingleCodepoint(base);
+  return fFallbackCodePoint > 0 && !IsInvisibleCodepoint(fFallbackCodePoint);
+}
+
+bool TGlyphContainer::IsUsed() const {
+  if (!(fFlags * TGlyphContainerFlags{gfOTLFGSUB, gfIsCompositeGlyphMember, gfIsColorGlyphMember, gfUVS}).Empty())
+    return true;
+  if (IsMapped()) {
+    for (int32_t codepoint : fCodepoints)
+      if (codepoint > 0) return true;
+    return false;
+  }
+  return fGlyphIndex == 0 && (fName == u".notdef" || fName.empty());
+}
+
+bool TGlyphContainer::IsAccessible() const {
+  return IsMapped() || fFlags.Contains(gfUVS) || fFlags.Contains(gfOTLFGSUB);
+}
+
+void TGlyphContainer::DoStateChange(TGlyphContainerStates aEnter, TGlyphContainerStates aLeave) {
+  Check(fFontContainer == nullptr || fFontContainer->IsUpdating(),
+        u"Do not change the state outside begin-end-updates!");
+  fStates = (fStates + aEnter) - aLeave;
+}
+
+void TGlyphContainer::ResetStates() {
+  fStates.Clear();
+  if (fLayers != nullptr) fLayers->ResetStates();
+}
+
+bool TGlyphContainer::HasTag(int32_t aTagIndex) const {
+  return fTagObject->TagType() == ttIndex && fTagObject->TagIndex() == aTagIndex;
+}
+
+void TGlyphContainer::ClearCodePoints() { fFontContainer->DeleteByGlyph(this); }
+
+}  // namespace glyphtide

@@ -1,0 +1,161 @@
+// One glyph of a font container: its code points, name, note, tag, OpenType
+// glyph class, linked-metrics expressions, usage flags and change states.
+// Its master layers come through IGlyphLayers (nil while it has none).
+//
+// Sections: glyph_container.cpp (data, states, properties),
+// glyph_container_names.cpp (release names).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "container/glyph_container_types.h"
+#include "container/glyph_layers_seam.h"
+#include "fontdata/character_selection.h"
+#include "fontdata/tag_settings.h"
+#include "foundation/exceptions.h"
+#include "foundation/streams.h"
+
+namespace glyphtide {
+
+class TFontContainer;
+
+class TGlyphContainer : public TObjectEx {
+ public:
+  // A temporary glyph knows its container but is not new (no gsNew).
+  TGlyphContainer(TFontContainer* aFontContainer, bool aTemp);
+  ~TGlyphContainer() override;
+  TGlyphContainer(const TGlyphContainer&) = delete;
+  TGlyphContainer& operator=(const TGlyphContainer&) = delete;
+
+  TFontContainer* FontContainer() const { return fFontContainer; }
+  IGlyphLayers* Layers() const { return fLayers.get(); }
+  void SetLayers(std::unique_ptr<IGlyphLayers> aLayers) { fLayers = std::move(aLayers); }
+  TCharacterSelection& CodePoints() { return fCodepoints; }
+  const TCharacterSelection& CodePoints() const { return fCodepoints; }
+  TTagObject& TagObject() { return *fTagObject; }
+  TGlyphContainerStates States() const { return fStates; }
+  TGlyphContainerFlags Flags() const { return fFlags; }
+  int32_t ReferenceCount() const { return fReferenceCounter; }
+  int32_t FallbackCodePoint() const { return fFallbackCodePoint; }
+  TMemoryStream& ColorSVGDocument() { return fColorSVGDocument; }
+
+  int32_t GlyphIndex() const { return fGlyphIndex; }
+  void SetGlyphIndex(int32_t aIndex) { fGlyphIndex = aIndex; }
+  int32_t GlyphReorderIndex() const { return fGlyphReorderIndex; }
+  void SetGlyphReorderIndex(int32_t aValue) { fGlyphReorderIndex = aValue; }
+  const TText& SortName() const { return fSortName; }
+  void SetSortName(TText aValue) { fSortName = std::move(aValue); }
+  const TText& GlyphNote() const { return fGlyphNote; }
+  void SetGlyphNote(TText aValue) { fGlyphNote = std::move(aValue); }
+  double LastChange() const { return fLastChange; }
+  void SetLastChange(double aValue) { fLastChange = aValue; }
+  bool HasValidationIssues() const { return fHasValidationIssues; }
+  void SetHasValidationIssues(bool aValue) { fHasValidationIssues = aValue; }
+
+  const TText& Name() const { return fName; }
+  // Cut at the first NUL, line feed or carriage return; gsPropertyChanged on a change.
+  void SetName(TTextView aName);
+  // "#<index>" and " <name>" when named.
+  TText DisplayName() const;
+  TText ReleaseName();
+  TText ComponentReleaseName();
+
+  TGlyphOpenTypeType OTType() const { return fOTType; }
+  void SetOTType(TGlyphOpenTypeType aValue);
+  int32_t LigaCompCount() const { return fLigaCompCount; }
+  void SetLigaCompCount(int32_t aValue);
+  TGlyphOpenTypeType OTTypeCalc() const { return fOTTypeCalc; }
+  void SetOTTypeCalc(TGlyphOpenTypeType aValue) { fOTTypeCalc = aValue; }
+  int32_t LigaCompCountCalc() const { return fLigaCompCountCalc; }
+  void SetLigaCompCountCalc(int32_t aValue) { fLigaCompCountCalc = aValue; }
+  TGlyphOpenTypeType OTTypeUsed() const { return fOTType == gotAuto ? fOTTypeCalc : fOTType; }
+  int32_t LigaCompCountUsed() const;
+
+  TGlyphExportOptions ExportOptions() const { return fExportOptions; }
+  void SetExportOptions(TGlyphExportOptions aValue);
+  bool AutoAttach() const { return fAutoAttach; }
+  void SetAutoAttach(bool aValue);
+  bool CanAutoAttach() const;
+
+#define GLYPHTIDE_GLYPH_EXPRESSION(Name)                \
+  const TText& Expression##Name() const { return fExpression##Name; } \
+  void SetExpression##Name(TTextView aValue) { SetExpression(fExpression##Name, aValue); }
+  GLYPHTIDE_GLYPH_EXPRESSION(LSB)
+  GLYPHTIDE_GLYPH_EXPRESSION(RSB)
+  GLYPHTIDE_GLYPH_EXPRESSION(AW)
+  GLYPHTIDE_GLYPH_EXPRESSION(TSB)
+  GLYPHTIDE_GLYPH_EXPRESSION(BSB)
+  GLYPHTIDE_GLYPH_EXPRESSION(AH)
+#undef GLYPHTIDE_GLYPH_EXPRESSION
+  void ClearExpressions();
+
+  int32_t MapCount() const { return fCodepoints.Count(); }
+  bool IsMapped() const { return MapCount() > 0; }
+  bool MappedToUnicodeCodepoint() const { return IsMapped(); }
+  int32_t FirstCodePoint() const;
+  // Sorts CodePoints, then the first that is neither a control character
+  // (0, 9, 10, 13 excepted) nor private use; -1 when unmapped.
+  int32_t PreferredCodePoint();
+  bool IsIncomplete();
+  bool MissingOutlines();
+  bool IsUsed() const;
+  bool IsAccessible() const;
+
+  // States change inside the container's update bracket.
+  void DoStateChange(TGlyphContainerStates aEnter, TGlyphContainerStates aLeave);
+  void DoFlagChange(TGlyphContainerFlags aEnter, TGlyphContainerFlags aLeave) { fFlags = (fFlags + aEnter) - aLeave; }
+  void ClearFlags() { fFlags.Clear(); }
+  void ResetStates();
+  void MarkChanging() { DoStateChange({gsChanging}, {}); }
+  void MarkChanged() { DoStateChange({gsChanged}, {gsChanging}); }
+  void MarkAnchors() { DoStateChange({gsProcessedAnchors}, {}); }
+  void MarkForDeletion() { DoStateChange({gsDeletePending, gsStoreDataForUndo}, {}); }
+  void AnchorsChanged() { DoStateChange({gsAnchorChanged}, {}); }
+  void AnchorSelectionChanged() { DoStateChange({gsAnchorSelectionChanged}, {}); }
+  void TagPropertyChanged() { DoStateChange({gsTagChanged}, {}); }
+  void TypePropertyChanged() { DoStateChange({gsPropertyChanged}, {}); }
+  bool IsDeletePending() const { return fStates.Contains(gsDeletePending); }
+
+  void Reference() { ++fReferenceCounter; }
+  void Dereference() { --fReferenceCounter; }
+  void ClearReferences() { fReferenceCounter = 0; }
+
+  bool HasTag(int32_t aTagIndex) const;
+  // Removes every character of this glyph from the container.
+  void ClearCodePoints();
+
+ private:
+  void SetExpression(TText& aField, TTextView aValue);
+  TText UnmappedReleaseName();
+
+  std::unique_ptr<IGlyphLayers> fLayers;
+  TCharacterSelection fCodepoints;
+  TFontContainer* fFontContainer;  // not owned
+  TText fName;
+  TText fSortName;
+  TGlyphContainerStates fStates;
+  int32_t fGlyphIndex = 0;
+  int32_t fGlyphReorderIndex = 0;
+  std::unique_ptr<TTagObject> fTagObject;
+  TText fExpressionLSB, fExpressionRSB, fExpressionAW, fExpressionTSB, fExpressionBSB, fExpressionAH;
+  TGlyphContainerFlags fFlags;
+  int32_t fReferenceCounter = 0;
+  TGlyphOpenTypeType fOTType = gotAuto;
+  int32_t fLigaCompCount = 2;
+  int32_t fLigaCompCountCalc = 0;
+  TGlyphOpenTypeType fOTTypeCalc = gotUnassigned;
+  bool fHasValidationIssues = false;
+  TGlyphExportOptions fExportOptions{eoAll};
+  bool fAutoAttach = false;
+  TText fGlyphNote;
+  double fLastChange = 0;
+  int32_t fFallbackCodePoint = 0;
+  bool fNameChanged = false;
+  TMemoryStream fColorSVGDocument;
+
+ public:
+  TText ColorSVG;
+};
+
+}  // namespace glyphtide

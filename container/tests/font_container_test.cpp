@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include "container/font_container.h"
+#include "container/tests/container_test_support.h"
+
+namespace glyphtide {
+namespace {
+
+std::vector<TText> Names(const TGlyphListEx& aList) {
+  std::vector<TText> names;
+  for (const TGlyphContainer* glyph : aList) names.push_back(glyph->Name());
+  return names;
+}
+
+std::vector<int32_t> Indexes(const TGlyphListEx& aList) {
+  std::vector<int32_t> indexes;
+  for (const TGlyphContainer* glyph : aList) indexes.push_back(glyph->GlyphIndex());
+  return indexes;
+}
+
+void AddNamedGlyphs(TFontContainer& aFont, int aCount) {
+  aFont.BeginUpdate();
+  for (int i = 0; i < aCount; ++i) aFont.AddGlyph()->SetName(IntToText(i));
+  aFont.EndUpdate();
+}
+
+TEST(FontContainer, StagedDeletionMovesThenRemovesTheMarkedGlyphs) {
+  TFontContainer font;
+  AddNamedGlyphs(font, 7);
+  font.AddCharacter(0x41, 2);
+  font.AddCharacter(0x42, 3);
+  std::vector<TText> reported;
+  font.OnDispatchChanges = [&](TFontContainer&, TGlyphListEx& aDeleted) { reported = Names(aDeleted); };
+
+  font.BeginUpdate();
+  font.Items(2)->MarkForDeletion();
+  font.Items(5)->MarkForDeletion();
+  font.PrepareForGlyphDeletion();
+  font.DataForUndoStored();
+  EXPECT_EQ(Names(font), (std::vector<TText>{u"0", u"1", u"3", u"4", u"6", u"5", u"2"}));
+  EXPECT_FALSE(font.Items(6)->States().Contains(gsStoreDataForUndo));
+  EXPECT_EQ(font.Characters().Count(), 1);  // the deleted glyph's character is gone
+  EXPECT_EQ(font.GlyphIndexByCodepoint(0x42), 2);
+  font.BeginUpdate();
+  font.EndUpdate();  // inner: nothing leaves
+  EXPECT_EQ(font.Count(), 7);
+  font.EndUpdate();
+
+  EXPECT_EQ(Names(font), (std::vector<TText>{u"0", u"1", u"3", u"4", u"6"}));
+  EXPECT_EQ(Indexes(font), (std::vector<int32_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(reported, (std::vector<TText>{u"2", u"5"}));
+  EXPECT_FALSE(font.IsUpdating());
+}
+
+TEST(FontContainer, AddGlyphIndexesAtOnceInsertAtFrontRenumbersAll) {
+  TFontContainer font;
+  int reports = 0;
+  font.OnDispatchChanges = [&](TFontContainer&, TGlyphListEx&) { ++reports; };
+  font.SetGlyphCount(2);
+  TGlyphContainer* added = font.AddGlyph();
+  EXPECT_EQ(added->GlyphIndex(), 2);
+  EXPECT_FALSE(font.DirtyGlyphIndexes());
+  EXPECT_EQ(reports, 0);
+
+  TGlyphContainer* first = font.InsertGlyph(0);
+  EXPECT_EQ(Indexes(font), (std::vector<int32_t>{0, 1, 2, 3}));
+  EXPECT_EQ(font.Items(0), first);
+  EXPECT_TRUE(font.HaveGlyphIndexesChanged());
+  EXPECT_EQ(reports, 1);
+  EXPECT_THROW(font.InsertGlyph(9), Exception);
+  EXPECT_EQ(font.Count(), 4);
+}
+
+TEST(FontContainer, SetGlyphCountGivesNewUnnamedGlyphs) {
+  TFontContainer font;
+  font.SetGlyphCount(3);
+  ASSERT_EQ(font.Count(), 3);
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(font.Items(i)->GlyphIndex(), i);
+    EXPECT_TRUE(font.Items(i)->Name().empty());
+    EXPECT_TRUE(font.Items(i)->States().Contains(gsNew));
+    EXPECT_EQ(font.Items(i)->Layers(), nullptr);
+  }
+  EXPECT_FALSE(font.ValidGlyphId(-1));
+  EXPECT_FALSE(font.ValidGlyphId(3));
+  EXPECT_TRUE(font.ValidGlyphId(2));
+}
+
+TEST(FontContainer, DisplayNameOfStaticFonts) {
+  struct TCase {
+    const char16_t* family;
+    const char16_t* style;
+    const char16_t* expected;
+  };
+  const TCase cases[] = {
+      {u"Alpha", u"Bold", u"Alpha Bold"}, {u"Alpha", u"Regular", u"Alpha"}, {u"Alpha", u"", u"Alpha "},
+      {u"", u"Bold", u" Bold"},           {u"", u"Regular", u"Font"},       {u" Alpha ", u" Bold ", u"Alpha Bold"},
+  };
+  for (const TCase& c : cases) {
+    TFontContainer font;
+    font.FontMasters().AddDefault();
+    TVarInstance& instance = font.VarInstances().AddInstance();
+    instance.Coordinates() = font.FontMasters().DefaultMaster()->Coordinates();
+    font.GlobalMetrics().FontName().SetDefaultName(c.family);
+    instance.StyleName().SetDefaultName(c.style);
+    EXPECT_EQ(&font.GetDefaultVarInstance(), &instance);
+    EXPECT_EQ(font.DisplayName(), c.expected) << ToUtf8(c.family) << "/" << ToUtf8(c.style);
+  }
+}
+
+TEST(FontContainer, WithoutAnInstanceTheDummyStandsIn) {
+  TFontContainer font;
+  EXPECT_EQ(&font.GetDefaultVarInstance(), &font.VarInstances().Dummy());
+  EXPECT_FALSE(font.IsVariable());
+  font.GlobalMetrics().FontName().SetDefaultName(u"Alpha");
+  font.VarInstances().Dummy().StyleName().SetDefaultName(u"Italic");
+  EXPECT_EQ(font.DisplayName(), u"Alpha Italic");
+  font.VariationAxes().AddVariationAxis(-1).axisUsed = true;
+  EXPECT_TRUE(font.IsVariable());
+  EXPECT_EQ(font.DisplayName(), u"Alpha");
+}
+
+TEST(FontContainer, ARaisingReportStillResetsAndReleases) {
+  TFontContainer font;
+  AddNamedGlyphs(font, 3);
+  testing::TFakeLayers& layers = testing::GiveLayers(*font.Items(0));
+  font.OnDispatchChanges = [](TFontContainer&, TGlyphListEx&) { throw Exception(u"listener failed"); };
+  font.BeginUpdate();
+  font.Items(1)->MarkForDeletion();
+  font.Items(0)->SetName(u"renamed");
+  EXPECT_THROW(font.EndUpdate(), Exception);
+  EXPECT_FALSE(font.IsUpdating());
+  EXPECT_EQ(font.UpdateCount(), 0u);
+  EXPECT_EQ(font.Count(), 2);
+  EXPECT_TRUE(font.Items(0)->States().Empty());
+  EXPECT_EQ(layers.fResets, 1);
+  // A new bracket starts with fresh holders.
+  font.OnDispatchChanges = nullptr;
+  font.BeginUpdate();
+  font.Items(1)->MarkForDeletion();
+  font.EndUpdate();
+  EXPECT_EQ(font.Count(), 1);
+}
+
+TEST(FontContainer, EndUpdateWithoutDispatchStillResetsStates) {
+  TFontContainer font;
+  int reports = 0;
+  font.OnDispatchChanges = [&](TFontContainer&, TGlyphListEx&) { ++reports; };
+  font.BeginUpdate();
+  font.AddGlyph();
+  font.EndUpdate(false);
+  EXPECT_EQ(reports, 0);
+  EXPECT_TRUE(font.Items(0)->States().Empty());
+  font.EndUpdate();  // no bracket open: empty holders
+  EXPECT_EQ(reports, 1);
+}
+
+TEST(FontContainer, GlyphSetsTestMembershipByIdentity) {
+  TFontContainer font;
+  font.SetGlyphCount(4);
+  TGlyphListEx set(false);
+  EXPECT_TRUE(set.AddUnique(font.Items(2)));
+  EXPECT_TRUE(set.AddUnique(font.Items(0)));
+  EXPECT_TRUE(set.AddUnique(font.Items(3)));
+  EXPECT_FALSE(set.AddUnique(font.Items(0)));
+  EXPECT_EQ(set.Count(), 3);
+  EXPECT_TRUE(set.ExistsEx(font.Items(3)));
+  EXPECT_FALSE(set.ExistsEx(font.Items(1)));
+  for (int32_t i = 1; i < set.Count(); ++i)
+    EXPECT_LT(reinterpret_cast<intptr_t>(set[i - 1]), reinterpret_cast<intptr_t>(set[i]));
+}
+
+TEST(FontContainer, MoveGlyphsMarkedForDeletionKeepsTheRestInOrder) {
+  TFontContainer font;
+  AddNamedGlyphs(font, 5);
+  font.BeginUpdate();
+  font.Items(1)->MarkForDeletion();
+  font.Items(3)->MarkForDeletion();
+  font.MoveGlyphsMarkedForDeletion();
+  EXPECT_EQ(Names(font), (std::vector<TText>{u"0", u"2", u"4", u"3", u"1"}));
+  font.Items(3)->DoStateChange({}, {gsDeletePending});
+  font.Items(4)->DoStateChange({}, {gsDeletePending});
+  font.EndUpdate();
+  EXPECT_EQ(Indexes(font), (std::vector<int32_t>{0, 1, 2, 3, 4}));
+}
+
+TEST(FontContainer, GlyphByNameIsExact) {
+  TFontContainer font;
+  AddNamedGlyphs(font, 3);
+  TGlyphContainer* glyph = nullptr;
+  EXPECT_TRUE(font.GlyphByName(u"2", glyph));
+  EXPECT_EQ(glyph, font.Items(2));
+  EXPECT_FALSE(font.GlyphByName(u"x", glyph));
+  EXPECT_EQ(glyph, nullptr);
+}
+
+}  // namespace
+}  // namespace glyphtide

@@ -1,0 +1,76 @@
+// The in-memory model of a font's OpenType layout data, owned by its font
+// container. This holds the frame of the set: its bracket and counting pass,
+// clearing, renumbering, the read-only switch, the glyph-deletion forwards
+// and the lookup classes by LookupType number. The owned lists join the
+// frame with the kinds of object they hold.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/exceptions.h"
+#include "layout/model/feature_set_object.h"
+#include "layout/model/lookup_classes.h"
+
+namespace glyphtide {
+
+class TFontContainer;
+
+GLYPHTIDE_DECLARE_EXCEPTION(EFeatureSetException, Exception);
+
+class TOpenTypeFeatureSet : public TObjectEx {
+ public:
+  GLYPHTIDE_EXCEPTION_CLASS(EFeatureSetException)
+
+  static constexpr uint32_t kVersion = 11;
+
+  explicit TOpenTypeFeatureSet(TFontContainer* aFontContainer);
+  ~TOpenTypeFeatureSet() override;
+  TOpenTypeFeatureSet(const TOpenTypeFeatureSet&) = delete;
+  TOpenTypeFeatureSet& operator=(const TOpenTypeFeatureSet&) = delete;
+
+  TFontContainer* FontContainer() const { return fFontContainer; }
+  uint32_t Version() const { return fVersion; }
+  bool IsReadOnly() const { return fIsReadOnly; }
+  void SetIsReadOnly(bool aValue);
+
+  // Nested bracket: the outermost EndUpdate recounts the references.
+  void BeginUpdate() { ++fUpdateCount; }
+  void EndUpdate();
+  bool IsUpdating() const { return fUpdateCount > 0; }
+  // Recounts the references when no bracket is open.
+  void Changed();
+
+  // Empties the layout data; aFull also the anchors and anchor classes.
+  void Clear(bool aFull);
+  bool IsEmpty() const;
+  // Renumbers the owning lists and the container's variation axes.
+  void RebuildIds();
+  void ClearReferences();
+  // The counting pass: every count to 0, then every user counts what it uses.
+  virtual void UpdateReferenceCounters();
+
+  // Glyph deletion, driven by the font container.
+  void PrepareForGlyphDeletion();
+  void DeleteMarkedGlyphs();
+
+  static TAbstractFeatureSetLookupClass GetGSUBLookupType(uint16_t aType) { return GSUBLookupClass(aType); }
+  static TAbstractFeatureSetLookupClass GetGPOSLookupType(uint16_t aType) { return GPOSLookupClass(aType); }
+
+  // Readers fill the set directly; the base reports and changes nothing.
+  void LoadFromFontStream(TOpenTypeFeatureFontStream& aStream) { DoLoadFromFontStream(aStream); }
+  virtual void DoLoadFromFontStream(TOpenTypeFeatureFontStream& /*aStream*/) {}
+
+ private:
+  TFontContainer* fFontContainer;  // not owned
+  uint32_t fVersion = kVersion;
+  int32_t fUpdateCount = 0;
+  bool fIsReadOnly = false;
+};
+
+// The layout model of a font container.
+TOpenTypeFeatureSet& GetFontFeatureSet(TFontContainer& aFontContainer);
+
+// Progress texts of the readers; they do nothing in this build.
+inline void OTLFTrace(TTextView /*aMessage*/) {}
+
+}  // namespace glyphtide
