@@ -6,6 +6,7 @@
 #include "fontdata/sfnt_values.h"
 #include "foundation/date_time.h"
 #include "tables/table_bytes.h"
+#include "variations/var_instance.h"
 
 namespace glyphtide {
 
@@ -15,6 +16,13 @@ constexpr TFixedRec kVersion10{0, 1};
 constexpr int16_t kFontDirectionHint = 2;
 constexpr int16_t kGlyphDataFormat = 0;
 constexpr uint16_t kMinLowestRecPPEM = 7;
+
+// OS/2 fsSelection bits and the macStyle bits they set.
+struct TSelectionToMacStyle {
+  uint16_t fSelectionBit;
+  uint16_t fMacStyleBit;
+};
+constexpr TSelectionToMacStyle kMacStyleBits[] = {{5, 0}, {0, 1}, {1, 2}, {3, 3}};
 
 
 }  // namespace
@@ -87,6 +95,29 @@ void TTableHead::GlobalMetricsImport(TGlobalMetrics& aGlobalMetrics) const {
   aGlobalMetrics.SetModified(Modified);
   aGlobalMetrics.SetLowestRecPPEM(LowestRecPPEM);
   aGlobalMetrics.SetFlags(fFlags);
+}
+
+void TTableHead::MetricsExport(const TGlobalMetrics& aGlobalMetrics, const TVarInstance& aVarInstance,
+                               const TCalculatedProperties& aCalculatedProperties) {
+  fFontRevision = aGlobalMetrics.FontRevision();
+  fUnitsPerEm = static_cast<uint16_t>(aGlobalMetrics.UnitsPerEm());
+  LowestRecPPEM = static_cast<uint16_t>(aGlobalMetrics.LowestRecPPEM());
+  if (LowestRecPPEM < kMinLowestRecPPEM) LowestRecPPEM = kMinLowestRecPPEM;
+  fFlags = static_cast<uint16_t>(aGlobalMetrics.Flags());
+  Created = aGlobalMetrics.Created();
+  Modified = aGlobalMetrics.Modified();
+
+  const uint32_t selection = static_cast<uint32_t>(aVarInstance.Selection());
+  MacStyle = 0;
+  for (const TSelectionToMacStyle& bit : kMacStyleBits) {
+    if (selection >> bit.fSelectionBit & 1) MacStyle |= static_cast<uint16_t>(1u << bit.fMacStyleBit);
+  }
+
+  const TRect box = DoubleRectToRect(aCalculatedProperties.BoundingBoxInfo.BoundingBox);
+  xMin = static_cast<int16_t>(ClampToInt16(box.Left));
+  yMin = static_cast<int16_t>(ClampToInt16(box.Top));
+  xMax = static_cast<int16_t>(ClampToInt16(box.Right));
+  yMax = static_cast<int16_t>(ClampToInt16(box.Bottom));
 }
 
 }  // namespace glyphtide

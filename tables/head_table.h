@@ -30,6 +30,11 @@ class TTableHead : public TFontTable {
 
   void SetFixedValues();
   void GlobalMetricsImport(TGlobalMetrics& aGlobalMetrics) const;
+  // Revision, units per em, lowest size (at least 7), flags and dates; the
+  // mac style from the instance's fsSelection bits; the font box rounded
+  // and clamped to 16 bits.
+  void MetricsExport(const TGlobalMetrics& aGlobalMetrics, const TVarInstance& aVarInstance,
+                     const TCalculatedProperties& aCalculatedProperties);
 
   TFixedRec fVersion;
   TFixedRec fFontRevision;

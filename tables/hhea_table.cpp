@@ -1,7 +1,9 @@
 #include "tables/hhea_table.h"
 
 #include "fontdata/font_stream.h"
+#include "fontdata/sfnt_values.h"
 #include "tables/table_bytes.h"
+#include "variations/variation_metrics.h"
 
 namespace glyphtide {
 
@@ -55,6 +57,33 @@ void TTableHhea::SaveToStream(TStream& aStream) const {
   WriteInt16BE(aStream, FReserved4);
   WriteInt16BE(aStream, FMetricDataFormat);
   WriteUInt16BE(aStream, NumberOfHMetrics);
+}
+
+void TTableHhea::VariationMetricsImport(TVariationMetrics& aMetrics, TMetricsExtended& aMetricsExtended) const {
+  aMetricsExtended.fAscender = Ascender;
+  aMetricsExtended.fDescender = Descender;
+  aMetricsExtended.fLineGap = LineGap;
+  aMetrics.SetCaretSlopeRise(CaretSlopeRise);
+  aMetrics.SetCaretSlopeRun(CaretSlopeRun);
+  aMetrics.SetCaretOffset(CaretOffset);
+}
+
+void TTableHhea::MetricsExport(const TGlobalMetrics&, const TVariationMetrics& aVariationMetrics,
+                               const TMetricsExtended& aMetricsExtended,
+                               const TCalculatedProperties& aCalculatedProperties, uint16_t aNumberOfHMetrics) {
+  fVersion = TFixedRec{0, 1};
+  Ascender = static_cast<int16_t>(aMetricsExtended.fAscender);
+  Descender = static_cast<int16_t>(aMetricsExtended.fDescender);
+  LineGap = static_cast<int16_t>(aMetricsExtended.fLineGap);
+  AdvanceWidthMax = static_cast<uint16_t>(ClampToUInt16(aCalculatedProperties.AdvanceWidthMax));
+  MinLeftSideBearing = static_cast<int16_t>(ClampToInt16(aCalculatedProperties.MinLeftSideBearing));
+  MinRightSideBearing = static_cast<int16_t>(ClampToInt16(aCalculatedProperties.MinRightSideBearing));
+  xMaxExtent = static_cast<int16_t>(ClampToInt16(aCalculatedProperties.MaxXExtent));
+  CaretSlopeRise = static_cast<int16_t>(aVariationMetrics.CaretSlopeRise());
+  CaretSlopeRun = static_cast<int16_t>(aVariationMetrics.CaretSlopeRun());
+  CaretOffset = static_cast<int16_t>(aVariationMetrics.CaretOffset());
+  FReserved1 = FReserved2 = FReserved3 = FReserved4 = FMetricDataFormat = 0;
+  NumberOfHMetrics = aNumberOfHMetrics;
 }
 
 }  // namespace glyphtide

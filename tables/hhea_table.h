@@ -9,6 +9,10 @@
 
 namespace glyphtide {
 
+class TGlobalMetrics;
+class TMetricsExtended;
+class TVariationMetrics;
+
 inline constexpr size_t kHheaTableSize = 36;
 
 class TTableHhea : public TFontTable {
@@ -21,6 +25,12 @@ class TTableHhea : public TFontTable {
   // with a warning.
   void LoadFromStream(TStream& aStream) override;
   void SaveToStream(TStream& aStream) const override;
+
+  void VariationMetricsImport(TVariationMetrics& aMetrics, TMetricsExtended& aMetricsExtended) const;
+  // Version 1.0, reserved words and metricDataFormat 0; the global metrics are not read.
+  void MetricsExport(const TGlobalMetrics& aGlobalMetrics, const TVariationMetrics& aVariationMetrics,
+                     const TMetricsExtended& aMetricsExtended, const TCalculatedProperties& aCalculatedProperties,
+                     uint16_t aNumberOfHMetrics);
 
   TFixedRec fVersion;
   int16_t FReserved1 = 0;

@@ -3,7 +3,10 @@
 #include "fontdata/font_stream.h"
 #include "fontdata/general_font_info.h"
 #include "fontdata/global_metrics.h"
+#include "fontdata/sfnt_values.h"
 #include "tables/table_bytes.h"
+#include "variations/var_instance.h"
+#include "variations/variation_metrics.h"
 
 namespace glyphtide {
 
@@ -20,6 +23,8 @@ constexpr uint32_t kSymbolCodePageBit = 31;
 constexpr uint16_t kUseTypoMetricsBit = 7;
 constexpr uint16_t kRegularBit = 6;
 constexpr uint16_t kItalicBit = 0;
+
+int16_t Low16(int32_t aValue) { return static_cast<int16_t>(aValue); }
 
 int16_t Negated(int16_t aValue) { return static_cast<int16_t>(-static_cast<int32_t>(aValue)); }
 
@@ -148,6 +153,82 @@ void TTableOS_2::GlobalMetricsImport(TGlobalMetrics& aGlobalMetrics) const {
   aGlobalMetrics.SetUnicodeRange4(ulUnicodeRange4);
   aGlobalMetrics.SetVendID(achVendID);
   aGlobalMetrics.SetUseTypoMetrics((fsSelection >> kUseTypoMetricsBit & 1) != 0);
+}
+
+void TTableOS_2::VariationMetricsImport(TVariationMetrics& aMetrics) const {
+  aMetrics.SetTypoAscender(sTypoAscender);
+  aMetrics.SetTypoDescender(sTypoDescender);
+  aMetrics.SetTypoLineGap(sTypoLineGap);
+  aMetrics.SetWinAscent(usWinAscent);
+  aMetrics.SetWinDescent(usWinDescent);
+  aMetrics.SetxHeight(sxHeight);
+  aMetrics.SetCapHeight(sCapHeight);
+  aMetrics.SetSubscriptXSize(ySubscriptXSize);
+  aMetrics.SetSubscriptYSize(ySubscriptYSize);
+  aMetrics.SetSubscriptXOffset(ySubscriptXOffset);
+  aMetrics.SetSubscriptYOffset(ySubscriptYOffset);
+  aMetrics.SetSuperscriptXSize(ySuperscriptXSize);
+  aMetrics.SetSuperscriptYSize(ySuperscriptYSize);
+  aMetrics.SetSuperscriptXOffset(ySuperscriptXOffset);
+  aMetrics.SetSuperscriptYOffset(ySuperscriptYOffset);
+  aMetrics.SetStrikeoutSize(yStrikeoutSize);
+  aMetrics.SetStrikeoutPosition(yStrikeoutPosition);
+}
+
+void TTableOS_2::VarInstanceImport(TVarInstance& aVarInstance) const {
+  aVarInstance.SetWidthClass(usWidthClass);
+  aVarInstance.SetWeightClass(usWeightClass);
+  aVarInstance.SetPanose(panose);
+  aVarInstance.SetFamilyClass(sFamilyClass);
+  aVarInstance.SetSelection(fsSelection);
+}
+
+void TTableOS_2::ExportData(const TGlobalMetrics& aGlobalMetrics, const TVariationMetrics& aVariationMetrics,
+                            const TVarInstance& aVarInstance, const TCalculatedProperties& aCalculatedProperties,
+                            bool aIsSymbol) {
+  Version = aIsSymbol ? 1 : 4;
+  xAvgCharWidth = Low16(aCalculatedProperties.AvgCharWidth);
+  usFirstCharIndex = static_cast<uint16_t>(ClampToUInt16(aCalculatedProperties.FirstCharacter));
+  usLastCharIndex = static_cast<uint16_t>(ClampToUInt16(aCalculatedProperties.LastCharacter));
+  usBreakChar = static_cast<uint16_t>(aCalculatedProperties.BreakChar);
+
+  usWeightClass = static_cast<uint16_t>(aVarInstance.WeightClass());
+  usWidthClass = static_cast<uint16_t>(aVarInstance.WidthClass());
+  sFamilyClass = Low16(aVarInstance.FamilyClass());
+  panose = aVarInstance.Panose();
+  fsSelection = static_cast<uint16_t>(aVarInstance.Selection());
+  const uint16_t useTypoMetrics = 1u << kUseTypoMetricsBit;
+  fsSelection = aGlobalMetrics.UseTypoMetrics() ? (fsSelection | useTypoMetrics) : (fsSelection & ~useTypoMetrics);
+
+  fsType = static_cast<uint16_t>(aGlobalMetrics.FontEmbedding());
+  ulUnicodeRange1 = aGlobalMetrics.UnicodeRange1();
+  ulUnicodeRange2 = aGlobalMetrics.UnicodeRange2();
+  ulUnicodeRange3 = aGlobalMetrics.UnicodeRange3();
+  ulUnicodeRange4 = aGlobalMetrics.UnicodeRange4();
+  achVendID = aGlobalMetrics.VendID();
+  ulCodePageRange1 = aGlobalMetrics.CodePageRange1();
+  ulCodePageRange2 = aGlobalMetrics.CodePageRange2();
+
+  sTypoAscender = Low16(aVariationMetrics.TypoAscender());
+  sTypoDescender = Low16(aVariationMetrics.TypoDescender());
+  sTypoLineGap = Low16(aVariationMetrics.TypoLineGap());
+  usWinAscent = Low16(aVariationMetrics.WinAscent());
+  usWinDescent = Low16(aVariationMetrics.WinDescent());
+  sxHeight = Low16(aVariationMetrics.xHeight());
+  sCapHeight = Low16(aVariationMetrics.CapHeight());
+  ySubscriptXSize = Low16(aVariationMetrics.SubscriptXSize());
+  ySubscriptYSize = Low16(aVariationMetrics.SubscriptYSize());
+  ySubscriptXOffset = Low16(aVariationMetrics.SubscriptXOffset());
+  ySubscriptYOffset = Low16(aVariationMetrics.SubscriptYOffset());
+  ySuperscriptXSize = Low16(aVariationMetrics.SuperscriptXSize());
+  ySuperscriptYSize = Low16(aVariationMetrics.SuperscriptYSize());
+  ySuperscriptXOffset = Low16(aVariationMetrics.SuperscriptXOffset());
+  ySuperscriptYOffset = Low16(aVariationMetrics.SuperscriptYOffset());
+  yStrikeoutSize = Low16(aVariationMetrics.StrikeoutSize());
+  yStrikeoutPosition = Low16(aVariationMetrics.StrikeoutPosition());
+
+  usDefaultChar = 0;
+  usMaxContext = 0;
 }
 
 void TTableOS_2::AddGeneralFontInfo(TGeneralFontInfoItem& aGeneralFontInfoItem) const {

@@ -15,6 +15,8 @@ namespace glyphtide {
 
 class TGlobalMetrics;
 class TGeneralFontInfoItem;
+class TVarInstance;
+class TVariationMetrics;
 
 // Bytes of the layout of a version: 78, 86, 96 or 100.
 size_t OS2LayoutSize(uint16_t aVersion);
@@ -31,6 +33,15 @@ class TTableOS_2 : public TFontTable {
   void SaveToStream(TStream& aStreamData) const override;
 
   void GlobalMetricsImport(TGlobalMetrics& aGlobalMetrics) const;
+  void VariationMetricsImport(TVariationMetrics& aMetrics) const;
+  void VarInstanceImport(TVarInstance& aVarInstance) const;
+  // Version 1 for a symbol font, else 4; usDefaultChar and usMaxContext 0
+  // (the export sets the context from the layout tables later).
+  void ExportData(const TGlobalMetrics& aGlobalMetrics, const TVariationMetrics& aVariationMetrics,
+                  const TVarInstance& aVarInstance, const TCalculatedProperties& aCalculatedProperties,
+                  bool aIsSymbol);
+  // Weight, selection, regular and italic flags; IsSymbol is set when the
+  // table has code pages and the Symbol code page, and left as it was otherwise.
   void AddGeneralFontInfo(TGeneralFontInfoItem& aGeneralFontInfoItem) const;
 
   uint16_t Version = 4;

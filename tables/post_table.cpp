@@ -4,10 +4,13 @@
 #include <unordered_map>
 
 #include "fontdata/ansi_code_page.h"
+#include "fontdata/fixed_point.h"
 #include "fontdata/font_stream.h"
 #include "fontdata/mac_roman.h"
 #include "fontdata/warning_collector.h"
 #include "tables/table_bytes.h"
+#include "variations/var_instance.h"
+#include "variations/variation_metrics.h"
 
 namespace glyphtide {
 
@@ -111,6 +114,26 @@ void TTablePost::ConvertFormat1ToFormat2() {
   ClearPostScriptNames();
   for (const std::string& name : StandardNames()) fPostScriptNameEntries.push_back({name});
   fFormatType = TFixedRec::FromRaw(kFormat20);
+}
+
+void TTablePost::GlobalMetricsImport(TMetricsExtended& aMetricsExtended) const {
+  aMetricsExtended.fItalicAngle = FixedToDouble(fItalicAngle.AsRaw());
+}
+
+void TTablePost::VariationMetricsImport(TVariationMetrics& aVariationMetrics) const {
+  aVariationMetrics.SetUnderlineThickness(fUnderlineThickness);
+  aVariationMetrics.SetUnderlinePosition(fUnderlinePosition);
+}
+
+void TTablePost::ExportData(const TVariationMetrics& aVariationMetrics, const TMetricsExtended& aMetricsExtended,
+                            const TVarInstance& aVarInstance) {
+  constexpr uint8_t kLatinText = 2;
+  constexpr uint8_t kMonospaced = 9;
+  fItalicAngle = TFixedRec::FromRaw(DoubleToFixed(aMetricsExtended.fItalicAngle));
+  const TPanose& panose = aVarInstance.Panose();
+  fIsFixedPitch = panose.FamilyType == kLatinText && panose.Proportion == kMonospaced ? 1 : 0;
+  fUnderlineThickness = static_cast<int16_t>(aVariationMetrics.UnderlineThickness());
+  fUnderlinePosition = static_cast<int16_t>(aVariationMetrics.UnderlinePosition());
 }
 
 void TTablePost::LoadHeader(TLayoutReader& aReader) {

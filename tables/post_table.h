@@ -17,6 +17,9 @@
 namespace glyphtide {
 
 class TLayoutReader;
+class TMetricsExtended;
+class TVarInstance;
+class TVariationMetrics;
 
 inline constexpr int32_t kStandardMacGlyphCount = 258;
 inline constexpr size_t kPostHeaderSize = 32;
@@ -55,6 +58,13 @@ class TTablePost : public TFontTable {
   // The 258 standard names with format 2.0; raises "Can't change Post
   // FormatType %d.%d to Format 2" unless the format is exactly 1.0.
   void ConvertFormat1ToFormat2();
+
+  void GlobalMetricsImport(TMetricsExtended& aMetricsExtended) const;
+  void VariationMetricsImport(TVariationMetrics& aVariationMetrics) const;
+  // Italic angle, fixed pitch (PANOSE Latin text, monospaced) and underline;
+  // the memory fields and the names are not touched.
+  void ExportData(const TVariationMetrics& aVariationMetrics, const TMetricsExtended& aMetricsExtended,
+                  const TVarInstance& aVarInstance);
 
   TFixedRec fFormatType;
   TFixedRec fItalicAngle;

@@ -1,7 +1,9 @@
 #include "tables/vhea_table.h"
 
 #include "fontdata/font_stream.h"
+#include "fontdata/sfnt_values.h"
 #include "tables/table_bytes.h"
+#include "variations/variation_metrics.h"
 
 namespace glyphtide {
 
@@ -55,6 +57,29 @@ void TTableVhea::SaveToStream(TStream& aStream) const {
   WriteInt16BE(aStream, FReserved4);
   WriteInt16BE(aStream, FMetricDataFormat);
   WriteUInt16BE(aStream, NumOfLongVerMetrics);
+}
+
+void TTableVhea::VariationMetricsImport(TVariationMetrics& aMetrics) const {
+  aMetrics.SetVertTypoAscender(VertTypoAscender);
+  aMetrics.SetVertTypoDescender(VertTypoDescender);
+  aMetrics.SetVertTypoLineGap(VertTypoLineGap);
+  aMetrics.SetVertCaretSlopeRise(CaretSlopeRise);
+  aMetrics.SetVertCaretSlopeRun(CaretSlopeRun);
+  aMetrics.SetVertCaretOffset(CaretOffset);
+}
+
+void TTableVhea::MetricsExport(const TVariationMetrics& aVariationMetrics,
+                               const TCalculatedProperties& aCalculatedProperties) {
+  VertTypoAscender = static_cast<int16_t>(aVariationMetrics.VertTypoAscender());
+  VertTypoDescender = static_cast<int16_t>(aVariationMetrics.VertTypoDescender());
+  VertTypoLineGap = static_cast<int16_t>(aVariationMetrics.VertTypoLineGap());
+  advanceHeightMax = static_cast<uint16_t>(ClampToUInt16(aCalculatedProperties.AdvanceHeightMax));
+  minTopSideBearing = static_cast<int16_t>(ClampToInt16(aCalculatedProperties.MinTopSideBearing));
+  minBottomSideBearing = static_cast<int16_t>(ClampToInt16(aCalculatedProperties.MinBottomSideBearing));
+  yMaxExtent = static_cast<int16_t>(ClampToInt16(aCalculatedProperties.MaxYExtent));
+  CaretSlopeRise = static_cast<int16_t>(aVariationMetrics.VertCaretSlopeRise());
+  CaretSlopeRun = static_cast<int16_t>(aVariationMetrics.VertCaretSlopeRun());
+  CaretOffset = static_cast<int16_t>(aVariationMetrics.VertCaretOffset());
 }
 
 }  // namespace glyphtide

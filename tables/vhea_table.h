@@ -9,6 +9,8 @@
 
 namespace glyphtide {
 
+class TVariationMetrics;
+
 inline constexpr size_t kVheaTableSize = 36;
 
 class TTableVhea : public TFontTable {
@@ -21,6 +23,10 @@ class TTableVhea : public TFontTable {
   // with a warning.
   void LoadFromStream(TStream& aStream) override;
   void SaveToStream(TStream& aStream) const override;
+
+  void VariationMetricsImport(TVariationMetrics& aMetrics) const;
+  // Version, reserved words and the long-metric count are not touched.
+  void MetricsExport(const TVariationMetrics& aVariationMetrics, const TCalculatedProperties& aCalculatedProperties);
 
   TFixedRec FTableVersionNumber;
   int16_t FReserved1 = 0;
