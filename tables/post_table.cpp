@@ -23,10 +23,19 @@ constexpr int32_t kFormat30 = 0x00030000;
 constexpr size_t kMaxNameLength = 255;
 constexpr uint32_t kMaxNameIndex = 65535;
 
+// The Macintosh glyph list names three of its rows its own way; the post
+// format reads and writes the names of the TrueType order there.
+struct TTrueTypeName {
+  int32_t fIndex;
+  const char* fName;
+};
+constexpr TTrueTypeName kTrueTypeNames[] = {{172, "nonbreakingspace"}, {210, "apple"}, {250, "Idotaccent"}};
+
 const std::array<std::string, kStandardMacGlyphCount>& StandardNames() {
   static const auto names = [] {
     std::array<std::string, kStandardMacGlyphCount> result;
     for (int32_t i = 0; i < kStandardMacGlyphCount; ++i) result[i] = TextToAnsi(MacGlyphTable[i].fName);
+    for (const TTrueTypeName& name : kTrueTypeNames) result[name.fIndex] = name.fName;
     return result;
   }();
   return names;

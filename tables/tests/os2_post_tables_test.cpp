@@ -277,6 +277,11 @@ TEST(PostTableTest, NamesAreEightBitTextsOfAtMost255Characters) {
   EXPECT_EQ(FindStandardMacGlyphName("a"), 68);
   EXPECT_EQ(FindStandardMacGlyphName("ccaron"), 256);
   EXPECT_EQ(FindStandardMacGlyphName("Dcroat"), -1);
+  // The TrueType names where the Macintosh list has its own.
+  EXPECT_EQ(FindStandardMacGlyphName("nonbreakingspace"), 172);
+  EXPECT_EQ(FindStandardMacGlyphName("nbspace"), -1);
+  EXPECT_EQ(FindStandardMacGlyphName("apple"), 210);
+  EXPECT_EQ(FindStandardMacGlyphName("Idotaccent"), 250);
 }
 
 }  // namespace
