@@ -24,7 +24,6 @@ struct TSelectionToMacStyle {
 };
 constexpr TSelectionToMacStyle kMacStyleBits[] = {{5, 0}, {0, 1}, {1, 2}, {3, 3}};
 
-
 }  // namespace
 
 TTableHead::TTableHead(const TTag& aTag) : TFontTable(aTag) {

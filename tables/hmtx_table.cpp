@@ -79,7 +79,8 @@ void TTableHmtx::SetHorizontalMetricsLeftSide(int32_t aIndex, int32_t aValue) {
 }
 
 void TTableHmtx::Insert(int32_t aGlyphIndex) {
-  if (aGlyphIndex < 0 || aGlyphIndex > Count()) RaiseError(u"hmtx Insert %d, while count is %d", {aGlyphIndex, Count()});
+  if (aGlyphIndex < 0 || aGlyphIndex > Count())
+    RaiseError(u"hmtx Insert %d, while count is %d", {aGlyphIndex, Count()});
   fHmtxMetricsList.insert(fHmtxMetricsList.begin() + aGlyphIndex, std::make_unique<THmtxMetrics>());
   if (fNumGlyphs < 0xFFFF) ++fNumGlyphs;
 }

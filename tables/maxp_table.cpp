@@ -18,9 +18,19 @@ TTableMaxp::TTableMaxp(const TTag& aTag) : TFontTable(aTag) {
 }
 
 std::array<uint16_t*, 13> TTableMaxp::Maxima() {
-  return {&maxPoints,       &maxContours,           &maxCompositePoints,   &maxCompositeContours, &maxZones,
-          &maxTwilightPoints, &maxStorage,          &maxFunctionDefs,      &maxInstructionDefs,   &maxStackElements,
-          &maxSizeOfInstructions, &maxComponentElements, &maxComponentDepth};
+  return {&maxPoints,
+          &maxContours,
+          &maxCompositePoints,
+          &maxCompositeContours,
+          &maxZones,
+          &maxTwilightPoints,
+          &maxStorage,
+          &maxFunctionDefs,
+          &maxInstructionDefs,
+          &maxStackElements,
+          &maxSizeOfInstructions,
+          &maxComponentElements,
+          &maxComponentDepth};
 }
 
 std::array<const uint16_t*, 13> TTableMaxp::Maxima() const {

@@ -38,8 +38,7 @@ class TTableOS_2 : public TFontTable {
   // Version 1 for a symbol font, else 4; usDefaultChar and usMaxContext 0
   // (the export sets the context from the layout tables later).
   void ExportData(const TGlobalMetrics& aGlobalMetrics, const TVariationMetrics& aVariationMetrics,
-                  const TVarInstance& aVarInstance, const TCalculatedProperties& aCalculatedProperties,
-                  bool aIsSymbol);
+                  const TVarInstance& aVarInstance, const TCalculatedProperties& aCalculatedProperties, bool aIsSymbol);
   // Weight, selection, regular and italic flags; IsSymbol is set when the
   // table has code pages and the Symbol code page, and left as it was otherwise.
   void AddGeneralFontInfo(TGeneralFontInfoItem& aGeneralFontInfoItem) const;

@@ -215,8 +215,7 @@ void TTablePost::LoadFormat2Names(TFontReader aReader) {
 
 void TTablePost::SaveToStream(TStream& aStreamData) const {
   if (fPostScriptNameEntries.size() > kMaxNameIndex) {
-    RaiseError(u"post holds %d glyph names, more than 65535",
-               {static_cast<long long>(fPostScriptNameEntries.size())});
+    RaiseError(u"post holds %d glyph names, more than 65535", {static_cast<long long>(fPostScriptNameEntries.size())});
   }
   const bool withNames = !fPostScriptNameEntries.empty();
   WriteFixed(aStreamData, withNames ? kFormat20 : kFormat30);
