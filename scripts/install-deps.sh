@@ -19,6 +19,8 @@ packages=(
   unicode-data aglfn fonts-dejavu-core
   # a font with cubic outlines for the quadratic-conversion benchmark
   fonts-freefont-otf
+  # real TrueType fonts of the table round-trip tests
+  fonts-liberation2 fonts-freefont-ttf
   # locales for the locale-independence tests
   locales
   # test oracles
