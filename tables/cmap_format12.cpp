@@ -43,8 +43,8 @@ void ReadCmapFormat12(TFontReader& aSubTable, TCmapMappingSink& aSink, uint32_t&
   }
 }
 
-void WriteCmapFormat12(uint16_t aFormat, std::span<const TCharacterToGlyphIndexMapping> aMappings,
-                       uint32_t aLanguage, TBigEndianBytes& aOut) {
+void WriteCmapFormat12(uint16_t aFormat, std::span<const TCharacterToGlyphIndexMapping> aMappings, uint32_t aLanguage,
+                       TBigEndianBytes& aOut) {
   const size_t start = aOut.Size();
   aOut.U16(aFormat);
   aOut.U16(0);

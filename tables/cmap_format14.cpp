@@ -37,9 +37,9 @@ bool OpenList(const TFontReader& aSubTable, TCmapMappingSink& aSink, uint32_t aO
   }
   aCount = std::min<uint32_t>(declared, static_cast<uint32_t>(aList.Remaining() / aRecordSize));
   if (aCount < declared) {
-    aSink.WarnOnce(TCmapProblem::cpCount, u"[cmap encoding format %d] Count %d at offset %d is limited to %d.",
-                   {14, static_cast<long long>(declared), static_cast<long long>(aOffset),
-                    static_cast<long long>(aCount)});
+    aSink.WarnOnce(
+        TCmapProblem::cpCount, u"[cmap encoding format %d] Count %d at offset %d is limited to %d.",
+        {14, static_cast<long long>(declared), static_cast<long long>(aOffset), static_cast<long long>(aCount)});
   }
   return true;
 }
@@ -57,8 +57,7 @@ class TFormat14Reader {
       const uint32_t first = list.ReadUInt24();
       uint32_t last = first + list.ReadUInt8();
       if (last > kMaxCmapCodePoint) {
-        fSink.WarnOnce(TCmapProblem::cpRange,
-                       u"[cmap encoding format %d] The range from %d is clipped at 0x10FFFF.",
+        fSink.WarnOnce(TCmapProblem::cpRange, u"[cmap encoding format %d] The range from %d is clipped at 0x10FFFF.",
                        {14, static_cast<long long>(first)});
         last = kMaxCmapCodePoint;
       }
@@ -85,8 +84,9 @@ class TFormat14Reader {
  private:
   bool Room() {
     if (fAdded < kMaxVariationSequences) return true;
-    fSink.WarnOnce(TCmapProblem::cpLimit, u"[cmap encoding format %d] More than %d variation sequences; the rest "
-                                          u"are ignored.",
+    fSink.WarnOnce(TCmapProblem::cpLimit,
+                   u"[cmap encoding format %d] More than %d variation sequences; the rest "
+                   u"are ignored.",
                    {14, static_cast<long long>(kMaxVariationSequences)});
     return false;
   }
@@ -160,7 +160,8 @@ void ReadCmapFormat14(TFontReader& aSubTable, TCmapMappingSink& aSink, TUnicodeV
   const uint32_t declared = aSubTable.ReadUInt32();
   const auto count = std::min<uint32_t>(declared, static_cast<uint32_t>(aSubTable.Remaining() / kSelectorRecordSize));
   if (count < declared) {
-    aSink.WarnOnce(TCmapProblem::cpCount, u"[cmap encoding format %d] %d selector records declared, the table holds %d.",
+    aSink.WarnOnce(TCmapProblem::cpCount,
+                   u"[cmap encoding format %d] %d selector records declared, the table holds %d.",
                    {14, static_cast<long long>(declared), static_cast<long long>(count)});
   }
   std::vector<TSelectorRecord> records(count);
@@ -182,7 +183,8 @@ void WriteCmapFormat14(const std::vector<TVariationSequence>& aSequences, TBigEn
     return a.Selector != b.Selector ? a.Selector < b.Selector : a.Base < b.Base;
   });
   TExportUVS grouped;
-  for (const TVariationSequence& sequence : sorted) grouped.AddSequence(sequence.Base, sequence.Selector, sequence.GlyphIndex);
+  for (const TVariationSequence& sequence : sorted)
+    grouped.AddSequence(sequence.Base, sequence.Selector, sequence.GlyphIndex);
 
   const size_t start = aOut.Size();
   aOut.U16(14);

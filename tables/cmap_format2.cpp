@@ -20,9 +20,9 @@ struct TFormat2Group {
   uint16_t EntryCount = 0;
   int16_t IdDelta = 0;
   bool Shared = false;
-  uint8_t SharedGroup = 0;  // the group whose glyph array this one reads
-  uint8_t SharedStart = 0;  // where in that array its part starts (a low byte)
-  uint16_t GlyphOffset = 0;  // of its glyph data in the glyph array area
+  uint8_t SharedGroup = 0;             // the group whose glyph array this one reads
+  uint8_t SharedStart = 0;             // where in that array its part starts (a low byte)
+  uint16_t GlyphOffset = 0;            // of its glyph data in the glyph array area
   std::array<uint16_t, 256> Glyphs{};  // by low byte
 };
 
@@ -105,7 +105,7 @@ bool TFormat2MappingGroups::TryShare(size_t aGroup, size_t aTarget) {
 
 void TFormat2MappingGroups::SaveFormat(TBigEndianBytes& aOut) {
   const size_t start = aOut.Size() - 2;  // the format field is written
-  aOut.U16(0);  // length
+  aOut.U16(0);                           // length
   aOut.U16(TheSubTableLanguage);
   // Sub-header numbers: upper byte 0 and every used group.
   std::array<int, 256> number{};

@@ -154,7 +154,8 @@ void ReadCmapFormat4(TFontReader& aSubTable, TCmapMappingSink& aSink, uint32_t& 
   if (aSubTable.Remaining() < kSegmentSize * segCount + 2) {
     // Only segments whose four fields lie inside the table are read.
     const size_t idRangeOffsetsAt = arraysAt + 6 * segCount + 2;
-    const size_t fits = std::min(segCount, aSubTable.Size() > idRangeOffsetsAt ? (aSubTable.Size() - idRangeOffsetsAt) / 2 : 0);
+    const size_t fits =
+        std::min(segCount, aSubTable.Size() > idRangeOffsetsAt ? (aSubTable.Size() - idRangeOffsetsAt) / 2 : 0);
     aSink.WarnOnce(TCmapProblem::cpCount,
                    u"[cmap encoding format %d] %d segments declared, but the table holds only %d.",
                    {4, static_cast<long long>(segCount), static_cast<long long>(fits)});

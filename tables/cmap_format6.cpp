@@ -19,10 +19,9 @@ void ReadCmapFormat6(TFontReader& aSubTable, TCmapMappingSink& aSink, uint32_t& 
   uint32_t count = std::min(declared, kFormat6Codes - firstCode);
   count = std::min<uint32_t>(count, static_cast<uint32_t>(aSubTable.Remaining() / 2));
   if (count < declared) {
-    aSink.WarnOnce(TCmapProblem::cpCount,
-                   u"[cmap encoding format %d] Entry count %d from code %d is limited to %d entries.",
-                   {6, static_cast<long long>(declared), static_cast<long long>(firstCode),
-                    static_cast<long long>(count)});
+    aSink.WarnOnce(
+        TCmapProblem::cpCount, u"[cmap encoding format %d] Entry count %d from code %d is limited to %d entries.",
+        {6, static_cast<long long>(declared), static_cast<long long>(firstCode), static_cast<long long>(count)});
   }
   for (uint32_t n = 0; n < count; ++n) aSink.Add(firstCode + n, aSubTable.ReadUInt16());
 }

@@ -132,8 +132,8 @@ void WriteCmapFormat4(std::span<const TCharacterToGlyphIndexMapping> aMappings, 
                       TBigEndianBytes& aOut);
 void WriteCmapFormat6(std::span<const TCharacterToGlyphIndexMapping> aMappings, uint32_t aLanguage,
                       TBigEndianBytes& aOut);
-void WriteCmapFormat12(uint16_t aFormat, std::span<const TCharacterToGlyphIndexMapping> aMappings,
-                       uint32_t aLanguage, TBigEndianBytes& aOut);
+void WriteCmapFormat12(uint16_t aFormat, std::span<const TCharacterToGlyphIndexMapping> aMappings, uint32_t aLanguage,
+                       TBigEndianBytes& aOut);
 void WriteCmapFormat14(const std::vector<TVariationSequence>& aSequences, TBigEndianBytes& aOut);
 
 }  // namespace glyphtide

@@ -38,7 +38,8 @@ void TCharacterToGlyphIndexMappings::SortTheMappings() {
   const auto byCharacter = [](const TCharacterToGlyphIndexMapping& a, const TCharacterToGlyphIndexMapping& b) {
     return a.Character < b.Character;
   };
-  if (!std::is_sorted(fList.begin(), fList.end(), byCharacter)) std::stable_sort(fList.begin(), fList.end(), byCharacter);
+  if (!std::is_sorted(fList.begin(), fList.end(), byCharacter))
+    std::stable_sort(fList.begin(), fList.end(), byCharacter);
 }
 
 bool TCmapMappingSink::ValidGlyph(uint32_t aGlyph) {
@@ -67,13 +68,25 @@ void TCmapEncodingSubTable::LoadFromReader(const TFontReader& aSubTable, uint32_
   TCmapMappingSink sink(FSubTableFormat, aInitialNumGlyphs, fMappings.Items());
   uint32_t language = 0;
   switch (FSubTableFormat) {
-    case 0: ReadCmapFormat0(reader, sink, language); break;
-    case 2: ReadCmapFormat2(reader, sink, language); break;
-    case 4: ReadCmapFormat4(reader, sink, language); break;
-    case 6: ReadCmapFormat6(reader, sink, language); break;
+    case 0:
+      ReadCmapFormat0(reader, sink, language);
+      break;
+    case 2:
+      ReadCmapFormat2(reader, sink, language);
+      break;
+    case 4:
+      ReadCmapFormat4(reader, sink, language);
+      break;
+    case 6:
+      ReadCmapFormat6(reader, sink, language);
+      break;
     case 12:
-    case 13: ReadCmapFormat12(reader, sink, language); break;
-    case 14: ReadCmapFormat14(reader, sink, fUnicodeVariationSequences); break;
+    case 13:
+      ReadCmapFormat12(reader, sink, language);
+      break;
+    case 14:
+      ReadCmapFormat14(reader, sink, fUnicodeVariationSequences);
+      break;
     default:
       TWarningCollector::AddFmt(u"Unsupported cmap encoding format: Format %d", {FSubTableFormat});
       FSubTableFormat = 4;
@@ -86,16 +99,26 @@ void TCmapEncodingSubTable::SaveToStream(TStream& aStream) {
   fMappings.SortTheMappings();
   TBigEndianBytes bytes;
   switch (FSubTableFormat) {
-    case 0: WriteCmapFormat0(WritableMappings(fMappings.Items(), 0xFFFF), FSubTableLanguage, bytes); break;
-    case 2: WriteCmapFormat2(WritableMappings(fMappings.Items(), 0xFFFF), FSubTableLanguage, bytes); break;
-    case 4: WriteCmapFormat4(WritableMappings(fMappings.Items(), 0xFFFF), FSubTableLanguage, bytes); break;
-    case 6: WriteCmapFormat6(WritableMappings(fMappings.Items(), 0xFFFF), FSubTableLanguage, bytes); break;
+    case 0:
+      WriteCmapFormat0(WritableMappings(fMappings.Items(), 0xFFFF), FSubTableLanguage, bytes);
+      break;
+    case 2:
+      WriteCmapFormat2(WritableMappings(fMappings.Items(), 0xFFFF), FSubTableLanguage, bytes);
+      break;
+    case 4:
+      WriteCmapFormat4(WritableMappings(fMappings.Items(), 0xFFFF), FSubTableLanguage, bytes);
+      break;
+    case 6:
+      WriteCmapFormat6(WritableMappings(fMappings.Items(), 0xFFFF), FSubTableLanguage, bytes);
+      break;
     case 12:
     case 13:
       WriteCmapFormat12(FSubTableFormat, WritableMappings(fMappings.Items(), kMaxCmapCodePoint), FSubTableLanguage,
                         bytes);
       break;
-    case 14: WriteCmapFormat14(fUnicodeVariationSequences.Items(), bytes); break;
+    case 14:
+      WriteCmapFormat14(fUnicodeVariationSequences.Items(), bytes);
+      break;
     default:
       RaiseError(u"Unsupported cmap encoding format: Format %d Version %d",
                  {FSubTableFormat, static_cast<long long>(FSubTableLanguage)});
@@ -155,7 +178,9 @@ void TCmapEncodingSubTable::Swap(int32_t aIndex1, int32_t aIndex2) {
   }
 }
 
-bool TCmapEncodingSubTable::GlyphHasMappings(int32_t aGlyphIndex) const { return GlyphsFirstMapping(aGlyphIndex) != -1; }
+bool TCmapEncodingSubTable::GlyphHasMappings(int32_t aGlyphIndex) const {
+  return GlyphsFirstMapping(aGlyphIndex) != -1;
+}
 
 int32_t TCmapEncodingSubTable::GlyphsFirstMapping(int32_t aGlyphIndex) const {
   for (const TCharacterToGlyphIndexMapping& mapping : fMappings.Items()) {

@@ -27,10 +27,14 @@ constexpr int32_t kMacCodeMappedToNotdef = 240;
 int32_t WindowsCodePage(uint16_t aPlatformID, uint16_t aEncodingID) {
   if (aPlatformID != kPlatformWindows) return 0;
   switch (aEncodingID) {
-    case 3: return 936;
-    case 4: return 950;
-    case 5: return 949;
-    default: return 0;
+    case 3:
+      return 936;
+    case 4:
+      return 950;
+    case 5:
+      return 949;
+    default:
+      return 0;
   }
 }
 
@@ -256,15 +260,18 @@ void TTableCmap::AddCharacterEx(int32_t aGlyphIndex, int32_t aCodepoint, bool aI
 }
 
 void TTableCmap::DeleteGlyphMappings(int32_t aGlyphIndex) {
-  for (int32_t i = 0; i < CmapMappingTable.Count(); ++i) CmapMappingTable.Get(i).CmapEncodingSubTable->DeleteGlyphMappings(aGlyphIndex);
+  for (int32_t i = 0; i < CmapMappingTable.Count(); ++i)
+    CmapMappingTable.Get(i).CmapEncodingSubTable->DeleteGlyphMappings(aGlyphIndex);
 }
 
 void TTableCmap::InsertGlyphMappings(int32_t aGlyphIndex) {
-  for (int32_t i = 0; i < CmapMappingTable.Count(); ++i) CmapMappingTable.Get(i).CmapEncodingSubTable->InsertGlyphMappings(aGlyphIndex);
+  for (int32_t i = 0; i < CmapMappingTable.Count(); ++i)
+    CmapMappingTable.Get(i).CmapEncodingSubTable->InsertGlyphMappings(aGlyphIndex);
 }
 
 void TTableCmap::Swap(int32_t aIndex1, int32_t aIndex2) {
-  for (int32_t i = 0; i < CmapMappingTable.Count(); ++i) CmapMappingTable.Get(i).CmapEncodingSubTable->Swap(aIndex1, aIndex2);
+  for (int32_t i = 0; i < CmapMappingTable.Count(); ++i)
+    CmapMappingTable.Get(i).CmapEncodingSubTable->Swap(aIndex1, aIndex2);
 }
 
 bool TTableCmap::RemoveInvalidMappings(int32_t aNumberOfGlyphs) {
@@ -367,7 +374,8 @@ void TTableCmap::CopyFromMacintoshRomanToSymbol() {
 
 void TTableCmap::SaveGlyphMappingsToStream(TStream& aStream, int32_t aGlyphIndex) const {
   for (int32_t i = CmapMappingTable.Count() - 1; i >= 0; --i) {
-    const std::vector<int32_t> characters = CharactersOfGlyph(*CmapMappingTable.Get(i).CmapEncodingSubTable, aGlyphIndex);
+    const std::vector<int32_t> characters =
+        CharactersOfGlyph(*CmapMappingTable.Get(i).CmapEncodingSubTable, aGlyphIndex);
     WriteUInt16BE(aStream, static_cast<int32_t>(characters.size()));
     for (int32_t character : characters) WriteUInt32BE(aStream, static_cast<uint32_t>(character));
   }

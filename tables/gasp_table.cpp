@@ -36,9 +36,8 @@ void TTableGasp::LoadFromStream(TStream& aStream) {
 }
 
 void TTableGasp::SaveToStream(TStream& aStream) const {
-  const bool usesNewFlags = std::any_of(FList.begin(), FList.end(), [](const auto& aRange) {
-    return aRange->RangeGaspBehavior > kGaspBasicFlags;
-  });
+  const bool usesNewFlags = std::any_of(FList.begin(), FList.end(),
+                                        [](const auto& aRange) { return aRange->RangeGaspBehavior > kGaspBasicFlags; });
   if (FVersion == 0 && usesNewFlags) FVersion = 1;
   TBigEndianBytes out;
   out.U16(FVersion);

@@ -9,8 +9,8 @@ void TTableTSIV::LoadFromStream(TStream& aStream) {
   const TTableBytes bytes(aStream);
   const TFontReader reader = bytes.Reader();
   const std::string_view text(reinterpret_cast<const char*>(reader.Data()), reader.Size());
-  const bool byteOrderMark = text.starts_with("\xEF\xBB\xBF") || text.starts_with("\xFF\xFE") ||
-                             text.starts_with("\xFE\xFF");
+  const bool byteOrderMark =
+      text.starts_with("\xEF\xBB\xBF") || text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
   if (byteOrderMark) {
     fData.LoadFromBytes(text);
   } else {

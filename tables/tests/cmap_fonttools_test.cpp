@@ -65,9 +65,8 @@ std::vector<TFontToolsSubtable> SampleSubtables() {
   sequences[{0xFE00, 0x4E30}] = 44;
   sequences[{0xE0101, 0x8FBA}] = 45;
   sequences[{0xE0101, 0x8FBB}] = -1;
-  return {{1, 0, 0, 0, bytes, {}},      {1, 1, 2, 0, twoByte, {}}, {3, 1, 4, 0, bmp, {}},
-          {1, 2, 6, 0, bytes, {}},      {3, 10, 12, 0, wide, {}},   {0, 6, 13, 0, oneGlyph, {}},
-          {0, 5, 14, 0, {}, sequences}};
+  return {{1, 0, 0, 0, bytes, {}},  {1, 1, 2, 0, twoByte, {}},   {3, 1, 4, 0, bmp, {}},       {1, 2, 6, 0, bytes, {}},
+          {3, 10, 12, 0, wide, {}}, {0, 6, 13, 0, oneGlyph, {}}, {0, 5, 14, 0, {}, sequences}};
 }
 
 TEST(CmapFontToolsTest, SubtablesBuiltByFontToolsReadToItsMapping) {
@@ -177,7 +176,8 @@ TEST_P(CmapRealFontTest, CmapAndGaspKeepEveryRecordAndRange) {
     if (tag != "gasp") continue;
     TTableGasp gasp;
     LoadTable(gasp, bytes);
-    EXPECT_EQ(DecodeWithFontTools("gasp", SaveTable(gasp))["gaspRange"], DecodeWithFontTools("gasp", bytes)["gaspRange"]);
+    EXPECT_EQ(DecodeWithFontTools("gasp", SaveTable(gasp))["gaspRange"],
+              DecodeWithFontTools("gasp", bytes)["gaspRange"]);
   }
 }
 

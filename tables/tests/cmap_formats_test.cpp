@@ -29,7 +29,8 @@ Bytes WriteSubtable(uint16_t aFormat, const Pairs& aMappings, uint32_t aLanguage
 
 Pairs MappingsOf(const TCmapEncodingSubTable& aSubTable) {
   Pairs result;
-  for (int32_t i = 0; i < aSubTable.Count(); ++i) result.emplace_back(aSubTable.Get(i).Character, aSubTable.Get(i).GlyphIndex);
+  for (int32_t i = 0; i < aSubTable.Count(); ++i)
+    result.emplace_back(aSubTable.Get(i).Character, aSubTable.Get(i).GlyphIndex);
   std::sort(result.begin(), result.end());
   return result;
 }
@@ -46,8 +47,8 @@ TEST(CmapFormat0Test, LengthDecidesTheEntries) {
     size_t mappings;
     const char16_t* warning;
   };
-  const Case cases[] = {{262, 256, nullptr}, {300, 256, u"limited to 256 glyphs"}, {6, 0, u"seems to be empty"},
-                        {16, 10, nullptr}};
+  const Case cases[] = {
+      {262, 256, nullptr}, {300, 256, u"limited to 256 glyphs"}, {6, 0, u"seems to be empty"}, {16, 10, nullptr}};
   for (const Case& c : cases) {
     TBytesBuilder b;
     b.U16(0).U16(c.length).U16(0);
@@ -126,7 +127,8 @@ TEST(CmapFormat4Test, AnOverfullSubtableStaysWithinTheLimit) {
   EXPECT_LT(read.size(), mappings.size());
   EXPECT_TRUE(std::equal(read.begin(), read.end(), mappings.begin()));
   // The warning names the first code left out.
-  EXPECT_TRUE(warnings.Contains(u"from " + IntToText(mappings[read.size()].first) + u" on")) << ToUtf8(warnings.Warnings()[0]);
+  EXPECT_TRUE(warnings.Contains(u"from " + IntToText(mappings[read.size()].first) + u" on"))
+      << ToUtf8(warnings.Warnings()[0]);
 }
 
 TEST(CmapFormat6Test, OnlyCodesUpTo255AreWritten) {
@@ -182,7 +184,8 @@ TEST(CmapFormat2Test, AGroupOfShiftedGlyphsSharesTheArray) {
 TEST(CmapFormat14Test, DefaultBasesBecomeRanges) {
   TCmapEncodingSubTable subTable;
   subTable.SetSubTableFormat(14);
-  for (int32_t base = 0x4E04; base >= 0x4E00; --base) subTable.UnicodeVariationSequences().AddSequence(base, 0xFE00, -base);
+  for (int32_t base = 0x4E04; base >= 0x4E00; --base)
+    subTable.UnicodeVariationSequences().AddSequence(base, 0xFE00, -base);
   TMemoryStream stream;
   subTable.SaveToStream(stream);
   Bytes b = stream.Bytes();
@@ -308,46 +311,67 @@ Bytes Format2(uint16_t aKey81, uint16_t aFirst, uint16_t aCount, uint16_t aRange
   TBytesBuilder b;
   b.U16(2).U16(600).U16(0);
   for (int i = 0; i < 256; ++i) b.U16(i == 0x81 ? aKey81 : 0);
-  b.U16(0).U16(0).U16(0).U16(0);                          // sub-header 0: nothing
-  b.U16(aFirst).U16(aCount).U16(0).U16(aRangeOffset);      // sub-header 1
+  b.U16(0).U16(0).U16(0).U16(0);                       // sub-header 0: nothing
+  b.U16(aFirst).U16(aCount).U16(0).U16(aRangeOffset);  // sub-header 1
   for (int i = 0; i < 256; ++i) b.U16(1 + i % 5);
   return b.Get();
 }
 
 std::vector<THostileCase> HostileCases() {
   std::vector<THostileCase> cases;
-  cases.push_back({"format 4 overlapping segments", Format4({{0x41, 0x50, 0, 0}, {0x45, 0x60, 0, 0}, {0xFFFF, 0xFFFF, 1, 0}}),
-                   0, 0x60 - 0x41 + 1, 0, u"mapped before"});
+  cases.push_back({"format 4 overlapping segments",
+                   Format4({{0x41, 0x50, 0, 0}, {0x45, 0x60, 0, 0}, {0xFFFF, 0xFFFF, 1, 0}}), 0, 0x60 - 0x41 + 1, 0,
+                   u"mapped before"});
   cases.push_back({"format 4 glyph array outside the table",
-                   Format4({{0x41, 0x43, 0, 4}, {0x100, 0x1FF, 0, 0x7000}, {0xFFFF, 0xFFFF, 1, 0}}, 0, {5, 6, 7}), 0, 3, 0,
-                   u"outside the table"});
-  cases.push_back({"format 4 segment count beyond the table", Format4({{0x41, 0x43, 0, 0}, {0xFFFF, 0xFFFF, 1, 0}}, 0xFFFE),
-                   0, 0, 0, u"segments declared"});
-  cases.push_back({"format 4 every code of every segment", Format4({{0, 0xFFFE, 0, 0}, {0, 0xFFFE, 7, 0}, {0, 0xFFFE, 9, 0}, {0xFFFF, 0xFFFF, 1, 0}}),
-                   0, 0xFFFF, 0, u"mapped before"});
-  cases.push_back({"format 12 group count beyond the length", Format12(12, 0xFFFFFFFF, {{0x20, 0x2F, 1}, {0x1F600, 0x1F60F, 1}}),
-                   0, 32, 0, u"groups declared"});
+                   Format4({{0x41, 0x43, 0, 4}, {0x100, 0x1FF, 0, 0x7000}, {0xFFFF, 0xFFFF, 1, 0}}, 0, {5, 6, 7}), 0, 3,
+                   0, u"outside the table"});
+  cases.push_back({"format 4 segment count beyond the table",
+                   Format4({{0x41, 0x43, 0, 0}, {0xFFFF, 0xFFFF, 1, 0}}, 0xFFFE), 0, 0, 0, u"segments declared"});
+  cases.push_back({"format 4 every code of every segment",
+                   Format4({{0, 0xFFFE, 0, 0}, {0, 0xFFFE, 7, 0}, {0, 0xFFFE, 9, 0}, {0xFFFF, 0xFFFF, 1, 0}}), 0,
+                   0xFFFF, 0, u"mapped before"});
+  cases.push_back({"format 12 group count beyond the length",
+                   Format12(12, 0xFFFFFFFF, {{0x20, 0x2F, 1}, {0x1F600, 0x1F60F, 1}}), 0, 32, 0, u"groups declared"});
   std::vector<std::array<uint32_t, 3>> everything(2000, {0, 0x10FFFF, 1});
-  cases.push_back({"format 13 groups over every code", Format12(13, 2000, everything), 2, 0x110000, 0, u"mapped before"});
-  cases.push_back({"format 12 invalid ranges", Format12(12, 4, {{0x30, 0x20, 1}, {0x110000, 0x110001, 1}, {5, 4, 1}, {0x41, 0x41, 3}}),
-                   0, 1, 0, u"invalid character range"});
+  cases.push_back(
+      {"format 13 groups over every code", Format12(13, 2000, everything), 2, 0x110000, 0, u"mapped before"});
+  cases.push_back({"format 12 invalid ranges",
+                   Format12(12, 4, {{0x30, 0x20, 1}, {0x110000, 0x110001, 1}, {5, 4, 1}, {0x41, 0x41, 3}}), 0, 1, 0,
+                   u"invalid character range"});
   cases.push_back({"format 12 invalid glyphs", Format12(12, 1, {{0x20, 0x7F, 1}}), 10, 9, 0, u"invalid glyphindex"});
   cases.push_back({"format 2 entry count past 256", Format2(8, 10, 300, 2 + 8 * 0), 0, 246, 0, u"is limited to 246"});
-  cases.push_back({"format 2 sub-header key outside the table", Format2(0xFFF8, 0, 10, 2), 0, 0, 0, u"sub-header of upper byte 129"});
-  cases.push_back({"format 2 glyphs outside the table", Format2(8, 0, 200, 0xF000), 0, 0, 0, u"glyphs of upper byte 129"});
-  cases.push_back({"format 6 count past 0xFFFF", TBytesBuilder().U16(6).U16(20).U16(0).U16(0xFFF0).U16(100).Zeros(200).Get(), 0, 16, 0,
+  cases.push_back({"format 2 sub-header key outside the table", Format2(0xFFF8, 0, 10, 2), 0, 0, 0,
+                   u"sub-header of upper byte 129"});
+  cases.push_back(
+      {"format 2 glyphs outside the table", Format2(8, 0, 200, 0xF000), 0, 0, 0, u"glyphs of upper byte 129"});
+  cases.push_back({"format 6 count past 0xFFFF",
+                   TBytesBuilder().U16(6).U16(20).U16(0).U16(0xFFF0).U16(100).Zeros(200).Get(), 0, 16, 0,
                    u"limited to 16"});
-  cases.push_back({"format 6 count beyond the bytes", TBytesBuilder().U16(6).U16(20).U16(0).U16(0x20).U16(60000).Zeros(8).Get(), 0, 4, 0,
+  cases.push_back({"format 6 count beyond the bytes",
+                   TBytesBuilder().U16(6).U16(20).U16(0).U16(0x20).U16(60000).Zeros(8).Get(), 0, 4, 0,
                    u"limited to 4"});
-  cases.push_back({"format 0 cut short", TBytesBuilder().U16(0).U16(262).U16(0).Zeros(100).Get(), 0, 100, 0, u"outside the table"});
+  cases.push_back(
+      {"format 0 cut short", TBytesBuilder().U16(0).U16(262).U16(0).Zeros(100).Get(), 0, 100, 0, u"outside the table"});
   {
     TBytesBuilder b;  // records far beyond the bytes; one outside offset, one clipped range, one bad glyph
     b.U16(14).U32(0).U32(0x7FFFFFFF);
     b.U8((0xFE00) >> 16).U16((0xFE00) & 0xFFFF).U32(43).U32(0);
     b.U8((0xFE01) >> 16).U16((0xFE01) & 0xFFFF).U32(0x7FFF0000).U32(0);
     b.U8((0xFE02) >> 16).U16((0xFE02) & 0xFFFF).U32(0).U32(55);
-    b.U32(2).U8((0x10FFF0) >> 16).U16((0x10FFF0) & 0xFFFF).U8(255).U8((0x41) >> 16).U16((0x41) & 0xFFFF).U8(1);  // at 43: two ranges
-    b.U32(0xFFFF).U8((0x41) >> 16).U16((0x41) & 0xFFFF).U16(3).U8((0x42) >> 16).U16((0x42) & 0xFFFF).U16(500);  // at 55: mappings, the second glyph invalid
+    b.U32(2)
+        .U8((0x10FFF0) >> 16)
+        .U16((0x10FFF0) & 0xFFFF)
+        .U8(255)
+        .U8((0x41) >> 16)
+        .U16((0x41) & 0xFFFF)
+        .U8(1);  // at 43: two ranges
+    b.U32(0xFFFF)
+        .U8((0x41) >> 16)
+        .U16((0x41) & 0xFFFF)
+        .U16(3)
+        .U8((0x42) >> 16)
+        .U16((0x42) & 0xFFFF)
+        .U16(500);  // at 55: mappings, the second glyph invalid
     cases.push_back({"format 14 hostile records", b.Get(), 100, 0, 16 + 2 + 1, u"clipped at 0x10FFFF"});
   }
   {

@@ -44,7 +44,11 @@ Bytes Format0(uint16_t aLanguage, uint8_t aGlyphOfA) {
 
 Bytes Format6(uint16_t aLanguage, uint16_t aFirst, std::vector<uint16_t> aGlyphs) {
   TBytesBuilder b;
-  b.U16(6).U16(10 + 2 * static_cast<uint32_t>(aGlyphs.size())).U16(aLanguage).U16(aFirst).U16(static_cast<uint32_t>(aGlyphs.size()));
+  b.U16(6)
+      .U16(10 + 2 * static_cast<uint32_t>(aGlyphs.size()))
+      .U16(aLanguage)
+      .U16(aFirst)
+      .U16(static_cast<uint32_t>(aGlyphs.size()));
   for (uint16_t glyph : aGlyphs) b.U16(glyph);
   return b.Get();
 }
@@ -148,7 +152,8 @@ TEST(CmapTableTest, DefaultFormats) {
   struct Case {
     uint16_t platform, encoding, format;
   };
-  for (const Case& c : {Case{0, 3, 4}, {0, 4, 12}, {0, 5, 14}, {3, 1, 4}, {3, 10, 12}, {3, 0, 4}, {1, 0, 0}, {2, 1, 0}}) {
+  for (const Case& c :
+       {Case{0, 3, 4}, {0, 4, 12}, {0, 5, 14}, {3, 1, 4}, {3, 10, 12}, {3, 0, 4}, {1, 0, 0}, {2, 1, 0}}) {
     EXPECT_EQ(DefaultCmapSubTableFormat(c.platform, c.encoding), c.format) << c.platform << "," << c.encoding;
   }
 }

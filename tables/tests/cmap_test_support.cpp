@@ -68,8 +68,8 @@ Bytes BuildCmapWithFontTools(const std::vector<TFontToolsSubtable>& aSubtables) 
   TempDir dir;
   std::ostringstream spec;
   for (const TFontToolsSubtable& subtable : aSubtables) {
-    spec << "R " << subtable.Platform << ' ' << subtable.Encoding << ' ' << subtable.Format << ' '
-         << subtable.Language << '\n';
+    spec << "R " << subtable.Platform << ' ' << subtable.Encoding << ' ' << subtable.Format << ' ' << subtable.Language
+         << '\n';
     for (const auto& [code, glyph] : subtable.Mapping) spec << "M " << code << ' ' << glyph << '\n';
     for (const auto& [key, glyph] : subtable.Sequences) {
       spec << "V " << key.first << ' ' << key.second << ' ' << glyph << '\n';

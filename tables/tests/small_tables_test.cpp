@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fontdata/global_metrics.h"
+#include "fontdata/var_tuple.h"
 #include "fontdata/warning_collector.h"
 #include "tables/dsig_table.h"
 #include "tables/font_tables.h"
@@ -11,7 +12,6 @@
 #include "tables/raw_tables.h"
 #include "tables/tests/table_test_support.h"
 #include "tables/tsiv_table.h"
-#include "fontdata/var_tuple.h"
 #include "variations/variation_metric_layers.h"
 
 namespace glyphtide {
