@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include "foundation/garbage_collector.h"
 #include "foundation/streams.h"
 #include "tables/cmap_table.h"
 
@@ -110,6 +111,10 @@ double ReadAndWrite(const Bytes& aData) {
   cmap.LoadFromStream(in);
   TMemoryStream out;
   cmap.SaveToStream(out);
+  cmap.Clear();
+  // The records freed here, not on the collector's thread while the next
+  // repetition runs, so that their freeing counts like fontTools'.
+  TGarbageCollector::Instance().FreeAll();
   const auto end = std::chrono::steady_clock::now();
   if (out.Size() == 0) throw std::runtime_error("nothing written");
   return std::chrono::duration<double>(end - start).count();
@@ -157,7 +162,13 @@ int Run(int argc, char** argv) {
       cases[i].Peer.insert(cases[i].Peer.end(), peer.begin(), peer.end());
     }
   }
-  std::filesystem::remove_all(dir);
+  if (std::getenv("CMAP_COMPARE_TIMES")) {
+    for (const TCase& c : cases) {
+      for (double t : c.Ours) std::fprintf(stderr, "%.2f ", t * 1e3);
+      std::fprintf(stderr, "\n");
+    }
+  }
+  if (!std::getenv("CMAP_COMPARE_KEEP")) std::filesystem::remove_all(dir);
   std::printf("%-28s %8s %12s %12s %12s %12s %9s %9s\n", "read + write", "bytes", "ours med ms", "ours min ms",
               "fT med ms", "fT min ms", "ratio med", "ratio min");
   for (const TCase& c : cases) {

@@ -11,6 +11,18 @@ namespace {
 constexpr uint32_t kFormat12HeaderSize = 16;
 constexpr uint32_t kGroupSize = 12;
 
+// The codes the valid groups at the reader's position cover, at most one
+// per code point.
+size_t CodesOfGroups(const TFontReader& aGroups, uint32_t aCount) {
+  size_t codes = 0;
+  for (uint32_t i = 0; i < aCount && codes < kMaxCmapCodePoint + 1u; ++i) {
+    const size_t at = aGroups.Position() + kGroupSize * i;
+    const uint32_t start = aGroups.PeekUInt32(at), end = aGroups.PeekUInt32(at + 4);
+    if (start <= end && end <= kMaxCmapCodePoint) codes += end - start + 1;
+  }
+  return std::min<size_t>(codes, kMaxCmapCodePoint + 1u);
+}
+
 }  // namespace
 
 void ReadCmapFormat12(TFontReader& aSubTable, TCmapMappingSink& aSink, uint32_t& aLanguage) {
@@ -28,6 +40,7 @@ void ReadCmapFormat12(TFontReader& aSubTable, TCmapMappingSink& aSink, uint32_t&
                    u"ignored.",
                    {format, static_cast<long long>(declared), static_cast<long long>(count)});
   }
+  aSink.Reserve(CodesOfGroups(aSubTable, count));
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t start = aSubTable.ReadUInt32();
     const uint32_t end = aSubTable.ReadUInt32();
@@ -46,6 +59,7 @@ void ReadCmapFormat12(TFontReader& aSubTable, TCmapMappingSink& aSink, uint32_t&
 void WriteCmapFormat12(uint16_t aFormat, std::span<const TCharacterToGlyphIndexMapping> aMappings, uint32_t aLanguage,
                        TBigEndianBytes& aOut) {
   const size_t start = aOut.Size();
+  aOut.Reserve(start + kFormat12HeaderSize + kGroupSize * aMappings.size());
   aOut.U16(aFormat);
   aOut.U16(0);
   aOut.U32(0);  // length

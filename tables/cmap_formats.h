@@ -2,6 +2,7 @@
 // their mappings to, and the reader and writer of each format.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <span>
@@ -27,7 +28,15 @@ class TCmapCodeRanges {
   bool AddRange(uint32_t aFirst, uint32_t aLast, F&& aNew);
 
  private:
+  template <class F>
+  bool AddToMap(uint32_t aFirst, uint32_t aLast, F&& aNew);
+
+  // Ranges that came in ascending order are kept in a vector (the usual
+  // case, without an allocation per range); the first range out of order
+  // moves them into the map.
+  std::vector<std::pair<uint32_t, uint32_t>> fAscending;
   std::map<uint32_t, uint32_t> fRanges;  // first -> last
+  bool fUsingMap = false;
 };
 
 // The kinds of problems a reader reports once per subtable.
@@ -55,6 +64,9 @@ class TCmapMappingSink {
   // aText with its arguments, the first time this kind of problem occurs.
   void WarnOnce(TCmapProblem aProblem, TTextView aText, const TFormatArgs& aArgs);
   size_t Count() const { return fOut.size(); }
+  // Room for aCount more mappings, so that a large subtable fills its list
+  // without reallocations.
+  void Reserve(size_t aCount) { fOut.reserve(fOut.size() + aCount); }
 
  private:
   static TCharacterToGlyphIndexMapping Mapping(uint32_t aCode, uint32_t aGlyph) {
@@ -73,6 +85,25 @@ class TCmapMappingSink {
 
 template <class F>
 bool TCmapCodeRanges::AddRange(uint32_t aFirst, uint32_t aLast, F&& aNew) {
+  if (!fUsingMap) {
+    if (fAscending.empty() || aFirst > fAscending.back().second) {
+      aNew(aFirst, aLast);
+      if (!fAscending.empty() && aFirst == fAscending.back().second + 1) {
+        fAscending.back().second = aLast;
+      } else {
+        fAscending.emplace_back(aFirst, aLast);
+      }
+      return false;
+    }
+    fRanges.insert(fAscending.begin(), fAscending.end());
+    fAscending.clear();
+    fUsingMap = true;
+  }
+  return AddToMap(aFirst, aLast, aNew);
+}
+
+template <class F>
+bool TCmapCodeRanges::AddToMap(uint32_t aFirst, uint32_t aLast, F&& aNew) {
   bool overlapped = false;
   uint32_t first = aFirst, last = aLast;
   auto it = fRanges.upper_bound(aFirst);
@@ -82,7 +113,7 @@ bool TCmapCodeRanges::AddRange(uint32_t aFirst, uint32_t aLast, F&& aNew) {
   }
   uint32_t next = aFirst;  // first code of the range not yet visited
   bool done = false;
-  while (it != fRanges.end() && !done && (aLast == UINT32_MAX || it->first <= aLast + 1)) {
+  while (it != fRanges.end() && !done && it->first <= aLast + 1) {
     const uint32_t rangeFirst = it->first, rangeLast = it->second;
     if (rangeLast >= aFirst && rangeFirst <= aLast) overlapped = true;
     if (rangeFirst > next) aNew(next, rangeFirst - 1);

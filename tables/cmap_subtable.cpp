@@ -12,17 +12,23 @@ namespace glyphtide {
 namespace {
 
 // The mappings a format holds: sorted, the first of each character, and
-// only the characters the format can store.
-std::vector<TCharacterToGlyphIndexMapping> WritableMappings(const std::vector<TCharacterToGlyphIndexMapping>& aSorted,
-                                                            int32_t aLastCode) {
-  std::vector<TCharacterToGlyphIndexMapping> result;
-  result.reserve(aSorted.size());
-  for (const TCharacterToGlyphIndexMapping& mapping : aSorted) {
-    if (mapping.Character < 0 || mapping.Character > aLastCode) continue;
-    if (!result.empty() && result.back().Character == mapping.Character) continue;
-    result.push_back(mapping);
+// only the characters the format can store. Mappings that already are so
+// are used in place; otherwise aCopy holds the ones to write.
+std::span<const TCharacterToGlyphIndexMapping> WritableMappings(
+    const std::vector<TCharacterToGlyphIndexMapping>& aSorted, int32_t aLastCode,
+    std::vector<TCharacterToGlyphIndexMapping>& aCopy) {
+  const auto writable = [&](size_t i) {
+    const int32_t character = aSorted[i].Character;
+    return character >= 0 && character <= aLastCode && (i == 0 || aSorted[i - 1].Character != character);
+  };
+  size_t i = 0;
+  while (i < aSorted.size() && writable(i)) ++i;
+  if (i == aSorted.size()) return aSorted;
+  aCopy.assign(aSorted.begin(), aSorted.begin() + static_cast<std::ptrdiff_t>(i));
+  for (; i < aSorted.size(); ++i) {
+    if (writable(i)) aCopy.push_back(aSorted[i]);
   }
-  return result;
+  return aCopy;
 }
 
 }  // namespace
@@ -98,23 +104,24 @@ void TCmapEncodingSubTable::LoadFromReader(const TFontReader& aSubTable, uint32_
 void TCmapEncodingSubTable::SaveToStream(TStream& aStream) {
   fMappings.SortTheMappings();
   TBigEndianBytes bytes;
+  std::vector<TCharacterToGlyphIndexMapping> copy;
   switch (FSubTableFormat) {
     case 0:
-      WriteCmapFormat0(WritableMappings(fMappings.Items(), 0xFFFF), FSubTableLanguage, bytes);
+      WriteCmapFormat0(WritableMappings(fMappings.Items(), 0xFFFF, copy), FSubTableLanguage, bytes);
       break;
     case 2:
-      WriteCmapFormat2(WritableMappings(fMappings.Items(), 0xFFFF), FSubTableLanguage, bytes);
+      WriteCmapFormat2(WritableMappings(fMappings.Items(), 0xFFFF, copy), FSubTableLanguage, bytes);
       break;
     case 4:
-      WriteCmapFormat4(WritableMappings(fMappings.Items(), 0xFFFF), FSubTableLanguage, bytes);
+      WriteCmapFormat4(WritableMappings(fMappings.Items(), 0xFFFF, copy), FSubTableLanguage, bytes);
       break;
     case 6:
-      WriteCmapFormat6(WritableMappings(fMappings.Items(), 0xFFFF), FSubTableLanguage, bytes);
+      WriteCmapFormat6(WritableMappings(fMappings.Items(), 0xFFFF, copy), FSubTableLanguage, bytes);
       break;
     case 12:
     case 13:
-      WriteCmapFormat12(FSubTableFormat, WritableMappings(fMappings.Items(), kMaxCmapCodePoint), FSubTableLanguage,
-                        bytes);
+      WriteCmapFormat12(FSubTableFormat, WritableMappings(fMappings.Items(), kMaxCmapCodePoint, copy),
+                        FSubTableLanguage, bytes);
       break;
     case 14:
       WriteCmapFormat14(fUnicodeVariationSequences.Items(), bytes);

@@ -194,12 +194,14 @@ void TTableCmap::SaveToStream(TStream& aStream) const {
   for (int32_t i = 0; i < count; ++i) {
     const TCmapEncodingTableEntry& entry = CmapMappingTable.Get(i);
     entry.CmapEncodingSubTable->CharacterToGlyphIndexMappings().SortTheMappings();
-    TCmapEncodingSubTable work = *entry.CmapEncodingSubTable;
-    if (const int32_t codePage = WindowsCodePage(entry.PlatFormID, entry.PlatformSpecificEncodingID)) {
-      ConvertCharacters(work, [&](int32_t aCode) { return UnicodeToCodePageCode(aCode, codePage); });
-    }
     TMemoryStream stream;
-    work.SaveToStream(stream);
+    if (const int32_t codePage = WindowsCodePage(entry.PlatFormID, entry.PlatformSpecificEncodingID)) {
+      TCmapEncodingSubTable work = *entry.CmapEncodingSubTable;
+      ConvertCharacters(work, [&](int32_t aCode) { return UnicodeToCodePageCode(aCode, codePage); });
+      work.SaveToStream(stream);
+    } else {
+      entry.CmapEncodingSubTable->SaveToStream(stream);
+    }
     std::vector<uint8_t> bytes = stream.TakeBytes();
     uint32_t offset = next;
     const auto same = std::find(kept.begin(), kept.end(), bytes);
