@@ -5,6 +5,8 @@
 // printed.
 //
 //   build/bench/cmap_compare [font.ttf] [rounds]
+// CMAP_COMPARE_TIMES=1 prints each repetition of ours; CMAP_COMPARE_KEEP=1
+// keeps the folder with the bytes of the cases.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
