@@ -130,8 +130,8 @@ void TCmapEncodingSubTable::SaveToStream(TStream& aStream) {
       RaiseError(u"Unsupported cmap encoding format: Format %d Version %d",
                  {FSubTableFormat, static_cast<long long>(FSubTableLanguage)});
   }
-  aStream.Seek(0, soEnd);
   bytes.WriteTo(aStream);
+  aStream.Seek(0, soEnd);
 }
 
 void TCmapEncodingSubTable::Assign(TCmapEncodingSubTable& aSource) {
