@@ -32,7 +32,7 @@ class TWICImageEx : public TObjectEx {
   void LoadFromFile(const std::filesystem::path& aFileName);
   void LoadFromBytes(std::vector<uint8_t> aBytes);
 
-  uint32_t FrameCount() const { return fFrameCount; }
+  uint32_t FrameCount() const { return uint32_t(fFrameOffsets.size()); }
 
   // Sizes aBitmap to frame aIndex (from 0) and fills it with the frame's
   // straight BGRA pixels; aBitmap keeps its outer colour. Raises
@@ -45,7 +45,7 @@ class TWICImageEx : public TObjectEx {
 
   std::vector<uint8_t> fData;
   TPictureFormat fFormat = pfUnknown;
-  uint32_t fFrameCount = 0;
+  std::vector<uint64_t> fFrameOffsets;  // of the TIFF directories; one 0 for other formats
 };
 
 }  // namespace glyphtide
