@@ -28,6 +28,14 @@ void TSeedWriter::Add(uint8_t aSelector, std::span<const uint8_t> aBytes) {
   Add(seed);
 }
 
+void UseFontData() {
+  static const bool loaded = [] {
+    InitFontData();
+    return true;
+  }();
+  (void)loaded;
+}
+
 namespace {
 
 // Per-user folders of the run's own, as the test programs have.
@@ -53,7 +61,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   using namespace glyphtide;
   fuzz::UseTemporaryHome();
   RegisterServices();
-  InitFontData();
   if (const char* folder = getenv("GLYPHTIDE_FUZZ_SEEDS")) {
     std::filesystem::create_directories(folder);
     fuzz::TSeedWriter seeds(folder);

@@ -36,6 +36,11 @@ class TSeedWriter {
 // Defined by each target.
 void WriteFuzzSeeds(TSeedWriter& aSeeds);
 
+// Loads the process-wide character data on first use: for readers that
+// need it, as the program loads it at start (it takes seconds under the
+// sanitizers, so the other targets go without).
+void UseFontData();
+
 // Runs aRead; readers may refuse bad input with one of our exceptions.
 // Anything else (std::bad_alloc, std::length_error, ...) escapes and ends
 // the run as a finding. The warnings of the input are dropped.

@@ -7,7 +7,8 @@ namespace glyphtide::fuzz {
 void WriteFuzzSeeds(TSeedWriter& aSeeds) {
   aSeeds.Add("[Options]\r\nLanguage=de\r\nZoom = 125\r\n; a comment\r\n\r\n[Recent]\r\nFile1=/tmp/a.gtp\r\n");
   aSeeds.Add("\xEF\xBB\xBF[Fenster]\nBreite=800\nH\xC3\xB6he=600\n");
-  aSeeds.Add(std::string_view("\xFF\xFE[\0A\0]\0\r\0\n\0k\0=\0v\0", 20));
+  static constexpr char kUtf16[] = "\xFF\xFE[\0A\0]\0\r\0\n\0k\0=\0v\0";
+  aSeeds.Add(std::string_view(kUtf16, sizeof kUtf16 - 1));
   aSeeds.Add("stray=1\n[S]\n=empty key\nnovalue\n[S]\nx=2\n");
 }
 }  // namespace glyphtide::fuzz

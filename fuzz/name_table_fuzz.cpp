@@ -18,6 +18,7 @@ void WriteFuzzSeeds(TSeedWriter& aSeeds) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
   using namespace glyphtide;
+  fuzz::UseFontData();
   fuzz::Refusable([&] {
     TMemoryStream stream = fuzz::StreamOf(aData, aSize);
     TTableName table;

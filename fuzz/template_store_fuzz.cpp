@@ -5,6 +5,7 @@
 
 namespace glyphtide::fuzz {
 void WriteFuzzSeeds(TSeedWriter& aSeeds) {
+  UseFontData();
   TFontTemplates templates;
   templates.AddBuiltInTemplates();
   TMemoryStream all;
@@ -19,6 +20,7 @@ void WriteFuzzSeeds(TSeedWriter& aSeeds) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
   using namespace glyphtide;
+  fuzz::UseFontData();
   fuzz::Refusable([&] {
     TMemoryStream stream = fuzz::StreamOf(aData, aSize);
     TFontTemplates templates;

@@ -4,6 +4,7 @@
 
 namespace glyphtide::fuzz {
 void WriteFuzzSeeds(TSeedWriter& aSeeds) {
+  UseFontData();
   TFontTemplates templates;
   templates.AddBuiltInTemplates();
   for (int32_t i = 0; i < templates.Count(); ++i) {
@@ -16,6 +17,7 @@ void WriteFuzzSeeds(TSeedWriter& aSeeds) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
   using namespace glyphtide;
+  fuzz::UseFontData();
   fuzz::Refusable([&] {
     TMemoryStream stream = fuzz::StreamOf(aData, aSize);
     TFontTemplate font;
