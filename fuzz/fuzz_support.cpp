@@ -28,12 +28,13 @@ void TSeedWriter::Add(uint8_t aSelector, std::span<const uint8_t> aBytes) {
   Add(seed);
 }
 
-void UseFontData() {
-  static const bool loaded = [] {
-    InitFontData();
-    return true;
-  }();
-  (void)loaded;
+namespace {
+bool gFontDataRequested = false;
+}  // namespace
+
+bool RequestFontData() {
+  gFontDataRequested = true;
+  return true;
 }
 
 namespace {
@@ -61,6 +62,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   using namespace glyphtide;
   fuzz::UseTemporaryHome();
   RegisterServices();
+  if (fuzz::gFontDataRequested) InitFontData();
   if (const char* folder = getenv("GLYPHTIDE_FUZZ_SEEDS")) {
     std::filesystem::create_directories(folder);
     fuzz::TSeedWriter seeds(folder);

@@ -36,10 +36,13 @@ class TSeedWriter {
 // Defined by each target.
 void WriteFuzzSeeds(TSeedWriter& aSeeds);
 
-// Loads the process-wide character data on first use: for readers that
-// need it, as the program loads it at start (it takes seconds under the
-// sanitizers, so the other targets go without).
-void UseFontData();
+// Asks for the process-wide character data, loaded before the first input
+// as the program loads it at start. Readers that need it call this from a
+// static initialiser (GLYPHTIDE_FUZZ_USES_FONT_DATA); loading takes seconds
+// under the sanitizers, so the other targets go without.
+bool RequestFontData();
+#define GLYPHTIDE_FUZZ_USES_FONT_DATA \
+  [[maybe_unused]] static const bool kFuzzUsesFontData = ::glyphtide::fuzz::RequestFontData()
 
 // Runs aRead; readers may refuse bad input with one of our exceptions.
 // Anything else (std::bad_alloc, std::length_error, ...) escapes and ends

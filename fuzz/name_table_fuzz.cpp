@@ -4,6 +4,8 @@
 #include "fuzz/fuzz_support.h"
 
 namespace glyphtide::fuzz {
+GLYPHTIDE_FUZZ_USES_FONT_DATA;
+
 void WriteFuzzSeeds(TSeedWriter& aSeeds) {
   TTableName table;
   table.SetNameString(3, 1, 1033, 1, u"Family");
@@ -18,7 +20,6 @@ void WriteFuzzSeeds(TSeedWriter& aSeeds) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
   using namespace glyphtide;
-  fuzz::UseFontData();
   fuzz::Refusable([&] {
     TMemoryStream stream = fuzz::StreamOf(aData, aSize);
     TTableName table;

@@ -3,8 +3,9 @@
 #include "handwriting/font_templates.h"
 
 namespace glyphtide::fuzz {
+GLYPHTIDE_FUZZ_USES_FONT_DATA;
+
 void WriteFuzzSeeds(TSeedWriter& aSeeds) {
-  UseFontData();
   TFontTemplates templates;
   templates.AddBuiltInTemplates();
   for (int32_t i = 0; i < templates.Count(); ++i) {
@@ -17,7 +18,6 @@ void WriteFuzzSeeds(TSeedWriter& aSeeds) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
   using namespace glyphtide;
-  fuzz::UseFontData();
   fuzz::Refusable([&] {
     TMemoryStream stream = fuzz::StreamOf(aData, aSize);
     TFontTemplate font;

@@ -125,19 +125,49 @@ struct TTiffBytes {
   }
 };
 
-// Every strip or tile of the current directory lies inside the file, so
-// that a header without its image data is refused before pixels are
-// allocated.
+// How many bytes one byte of data can decode to under a compression; 0
+// where no bound is known (fax codes, JPEG and the rest).
+uint64_t MaxExpansion(uint16_t aCompression) {
+  switch (aCompression) {
+    case COMPRESSION_NONE:
+      return 1;
+    case COMPRESSION_PACKBITS:
+      return 64;  // 2 bytes repeat one byte 128 times
+    case COMPRESSION_LZW:
+      return 2731;  // a 12-bit code stands for up to 4096 bytes
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_ADOBE_DEFLATE:
+      return 1032;
+    default:
+      return 0;
+  }
+}
+
+// Every strip or tile of the current directory lies inside the file, and
+// they hold enough bytes for the picture where the compression bounds what
+// a byte decodes to: a header without its image data is refused before
+// pixels are allocated.
 bool StripsPresent(TIFF* aTiff, uint64_t aFileSize) {
   const uint32_t strips = TIFFNumberOfStrips(aTiff);
   if (strips == 0) return false;
+  uint64_t total = 0;
   for (uint32_t i = 0; i < strips; ++i) {
     int error = 0;
     const uint64_t offset = TIFFGetStrileOffsetWithErr(aTiff, i, &error);
     const uint64_t size = TIFFGetStrileByteCountWithErr(aTiff, i, &error);
     if (error || size == 0 || offset > aFileSize || size > aFileSize - offset) return false;
+    total += size;
   }
-  return true;
+  uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(aTiff, TIFFTAG_COMPRESSION, &compression);
+  const uint64_t expansion = MaxExpansion(compression);
+  if (expansion == 0) return true;
+  uint32_t height = 0;
+  TIFFGetField(aTiff, TIFFTAG_IMAGELENGTH, &height);
+  const uint64_t raw = TIFFIsTiled(aTiff) ? uint64_t(TIFFTileSize64(aTiff)) * (strips - 1)
+                                          : uint64_t(TIFFScanlineSize64(aTiff)) * (height > 0 ? height - 1 : 0);
+  constexpr uint64_t kSlack = uint64_t(1) << 20;  // the last strip or tile may be short
+  return raw <= total * expansion + kSlack;
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ Bytes PngHeaderOnly() {
 }
 
 // A 20000 x 20000 screen with a two-colour table and an image of the same
-// size whose data stop after the LZW code size: 48 bytes.
+// size whose data stop after the LZW code size: 30 bytes.
 Bytes GifCut(uint16_t aImageSide) {
   Bytes bytes = {'G', 'I', 'F', '8', '9', 'a'};
   AppendLE(bytes, 20000, 2);
@@ -112,6 +112,14 @@ std::vector<TTiffEntry> GreyPage(uint32_t aSide, uint32_t aStripOffset, uint32_t
 Bytes TiffHeaderOnly() {
   Bytes bytes = {'I', 'I', 42, 0, 8, 0, 0, 0};
   AppendTiffDirectory(bytes, GreyPage(20000, 4000000, 400000000), true);
+  return bytes;
+}
+
+// An uncompressed 20000 x 20000 page whose one strip holds 100 bytes.
+Bytes TiffShortStrip() {
+  Bytes bytes = {'I', 'I', 42, 0, 8, 0, 0, 0};
+  AppendTiffDirectory(bytes, GreyPage(20000, 8 + 2 + 8 * 12 + 4, 100), true);
+  bytes.resize(bytes.size() + 100, 0x80);
   return bytes;
 }
 
@@ -165,6 +173,7 @@ TEST(PictureCost, DeclaredSizesWithoutDataAreRefusedBeforeAllocating) {
       {"gif cut", GifCut(20000), "Invalid image", 0},
       {"gif small image", GifSmallImageOnLargeScreen(), "", 1},
       {"tiff header only", TiffHeaderOnly(), "Invalid image", 0},
+      {"tiff short strip", TiffShortStrip(), "Invalid image", 0},
       {"jpeg cut", JpegCut(), "Invalid image", 0},
   };
   for (const auto& c : cases) {
