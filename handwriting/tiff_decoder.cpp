@@ -209,7 +209,11 @@ void DecodeTiffFrame(std::span<const uint8_t> aData, uint64_t aDirectoryOffset, 
     file.Header[field + i] = uint8_t(shift < 64 ? aDirectoryOffset >> shift : 0);
   }
   TTiffPtr tiff = OpenTiff(file);
-  if (file.ErrorReported || !StripsPresent(tiff.get(), aData.size())) RaiseInvalidImage();
+  uint32_t width = 0, height = 0;
+  TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
+  CheckPictureSize(width, height);
+  if (!StripsPresent(tiff.get(), aData.size())) RaiseInvalidImage();
   char message[1024] = {};
   if (!TIFFRGBAImageOK(tiff.get(), message)) RaiseInvalidImage();
   TIFFRGBAImage image{};

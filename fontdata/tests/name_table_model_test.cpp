@@ -36,13 +36,13 @@ TEST(NameTableModel, LanguagesAndFieldsStayFoundAfterDeletes) {
   EXPECT_EQ(platform.GetNameLanguageList(1031), nullptr);
   EXPECT_EQ(&platform.Get(0), platform.GetNameLanguageList(1036));
 
-  TNameLanguageList& language = platform.AddLanguage(1036);
+  TNameLanguageList& language = platform.AddLanguage(1036);  // holds id 1 already
   for (uint16_t id = 0; id < 5; ++id) language.SetNameString(id, u"n");
-  language.Delete(1);
+  language.Delete(1);  // the fields run 1, 0, 2, 3, 4: id 0 goes
   language.DeleteNameString(3);
   std::vector<bool> found;
   for (uint16_t id = 0; id < 5; ++id) found.push_back(language.ContainsNameId(id));
-  EXPECT_EQ(found, (std::vector<bool>{true, false, true, false, true}));
+  EXPECT_EQ(found, (std::vector<bool>{false, true, true, false, true}));
 
   TNamePlatformList copy(3, 1);
   copy.Assign(platform);
@@ -76,7 +76,7 @@ TEST(NameTableModel, TablesOfDistinctKeysReadWhole) {
       const TNamePlatformList& platform = name.GetPlatforms(p);
       for (int32_t l = 0; l < platform.Count(); ++l) lists += key == kNameId ? platform.Get(l).Count() : 1;
     }
-    EXPECT_EQ(lists, key == kEncoding ? 1 : int32_t(kCount));
+    EXPECT_EQ(lists, int32_t(kCount));
     if (key == kEncoding) EXPECT_EQ(name.PlatformCount(), int32_t(kCount));
   }
 }

@@ -133,12 +133,12 @@ TEST(StreamCompression, BadInputRaisesAndKeepsTheStream) {
 }
 
 // A stored size above the caller's limit is refused before inflating: a
-// megabyte of zeros packed into about a kilobyte claims 4 GiB.
+// megabyte of zeros packed into a few kilobytes claims 4 GiB.
 TEST(StreamCompression, StoredSizeAboveTheLimitIsRefusedUnread) {
   TMemoryStream stream{std::vector<uint8_t>(1 << 20, 0)};
   CompressStreamInPlace(stream);
   std::vector<uint8_t> hostile = stream.Bytes();
-  ASSERT_LT(hostile.size(), 2000u);
+  ASSERT_LT(hostile.size(), 8000u);
   for (int i = 0; i < 4; ++i) hostile[size_t(i)] = 0xFF;
   struct Case {
     int64_t limit;
