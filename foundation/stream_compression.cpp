@@ -116,8 +116,8 @@ void DecompressStreamInPlace(TMemoryStream& aStream, int64_t aMaxSize) {
   const uint8_t* data = aStream.Memory();
   const uint32_t expected = GetUInt32LE(data);
   if (int64_t(expected) > aMaxSize) {
-    throw EZDecompressionError(SafeFormat(u"The packed data claim %d bytes, more than the limit of %d.",
-                                          {int64_t(expected), aMaxSize}));
+    throw EReadError(SafeFormat(u"The packed data claim %d bytes, more than the limit of %d.",
+                                {int64_t(expected), aMaxSize}));
   }
   std::vector<uint8_t> plain = Inflate(data + 4, static_cast<size_t>(aStream.Size() - 4), expected);
   aStream.Clear();

@@ -147,10 +147,12 @@ TEST(StreamCompression, StoredSizeAboveTheLimitIsRefusedUnread) {
   for (const Case c : {Case{int64_t(1) << 20, true}, Case{0xFFFFFFFEll, true}, Case{kNoLimit, false}}) {
     SCOPED_TRACE(c.limit);
     TMemoryStream packed{hostile};
-    if (c.refused) {
-      EXPECT_THROW(DecompressStreamInPlace(packed, c.limit), EZDecompressionError);
-    } else {
-      EXPECT_THROW(DecompressStreamInPlace(packed, c.limit), EReadError);  // inflates 1 MiB, then ends short
+    try {
+      DecompressStreamInPlace(packed, c.limit);
+      ADD_FAILURE() << "accepted";
+    } catch (const EReadError& e) {
+      // Refused unread, or inflated to its real megabyte, which ends short.
+      EXPECT_EQ(testing::Show(e.Message()).find("more than the limit") != std::string::npos, c.refused);
     }
     EXPECT_TRUE(packed.Bytes() == hostile);
   }
