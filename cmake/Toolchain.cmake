@@ -12,6 +12,10 @@ if(GLYPHTIDE_SANITIZE AND GLYPHTIDE_TSAN)
   message(FATAL_ERROR "GLYPHTIDE_SANITIZE and GLYPHTIDE_TSAN exclude each other")
 endif()
 
+if(GLYPHTIDE_FUZZ AND NOT (CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND GLYPHTIDE_SANITIZE))
+  message(FATAL_ERROR "GLYPHTIDE_FUZZ needs clang (CC=clang CXX=clang++) and GLYPHTIDE_SANITIZE")
+endif()
+
 if(GLYPHTIDE_SANITIZE)
   set(sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined
                      -fno-omit-frame-pointer)

@@ -61,13 +61,15 @@ void TTableKern::SortPairs() const {
 void TTableKern::RemoveDuplicates() {
   if (Count() < 2) return;
   SortPairs();
+  auto same = [](const auto& a, const auto& b) { return a->Left == b->Left && a->Right == b->Right; };
   for (size_t i = fKerningPairListNew.size() - 1; i >= 1; --i) {
     const TKerningPairEx& pair = *fKerningPairListNew[i];
-    const TKerningPairEx& before = *fKerningPairListNew[i - 1];
-    if (pair.Left != before.Left || pair.Right != before.Right) continue;
+    if (!same(fKerningPairListNew[i], fKerningPairListNew[i - 1])) continue;
     TWarningCollector::AddFmt(u"kern table has same kerning pair twice (%d, %d) (or more).", {pair.Left, pair.Right});
-    fKerningPairListNew.erase(fKerningPairListNew.begin() + static_cast<std::ptrdiff_t>(i));
   }
+  // The first pair of each run stays; one pass, however many repeat.
+  fKerningPairListNew.erase(std::unique(fKerningPairListNew.begin(), fKerningPairListNew.end(), same),
+                            fKerningPairListNew.end());
 }
 
 int32_t TTableKern::KerningPairIndex(int32_t aKerningLeft, int32_t aKerningRight) const {

@@ -19,13 +19,8 @@ auto& CheckedItem(const TItems& aItems, int32_t aIndex) {
   return *aItems[static_cast<size_t>(aIndex)];
 }
 
-// The last item matching aPredicate, or none.
-template <class TItems, class TPredicate>
-auto LastMatch(const TItems& aItems, TPredicate aPredicate) -> decltype(aItems.back().get()) {
-  for (auto it = aItems.rbegin(); it != aItems.rend(); ++it) {
-    if (aPredicate(**it)) return it->get();
-  }
-  return nullptr;
+uint32_t PlatformKey(uint32_t aPlatformID, uint32_t aPlatformSpecificEncodingID) {
+  return aPlatformID << 16 | aPlatformSpecificEncodingID;
 }
 
 bool IsNameIdEligible(int32_t aNameID, TValidNameIds aValidNameIds) {
@@ -50,16 +45,21 @@ void TNameField::SetNameString(TTextView aNameString) {
 
 TNameField& TNameLanguageList::Get(int32_t aIndex) const { return CheckedItem(fFields, aIndex); }
 
-TNameField* TNameLanguageList::FindNameField(uint16_t aNameID) const {
-  return LastMatch(fFields, [&](const TNameField& f) { return f.NameID == aNameID; });
+TNameField* TNameLanguageList::FindNameField(uint16_t aNameID) const { return fIndex.Find(aNameID); }
+
+TNameField& TNameLanguageList::Append(uint16_t aNameID) {
+  fFields.push_back(std::make_unique<TNameField>(aNameID));
+  fIndex.Add(aNameID, fFields.back().get());
+  return *fFields.back();
+}
+
+void TNameLanguageList::Reindex() {
+  fIndex.Rebuild(fFields, [](const TNameField& f) { return f.NameID; });
 }
 
 void TNameLanguageList::SetNameString(uint16_t aNameID, TTextView aNameString) {
   TNameField* field = FindNameField(aNameID);
-  if (!field) {
-    fFields.push_back(std::make_unique<TNameField>(aNameID));
-    field = fFields.back().get();
-  }
+  if (!field) field = &Append(aNameID);
   field->SetNameString(aNameString);
 }
 
@@ -73,32 +73,40 @@ void TNameLanguageList::DeleteNameString(uint16_t aNameID) {
   const TNameField* field = FindNameField(aNameID);
   if (!field) RaiseError(cNameStringNotFound);
   std::erase_if(fFields, [&](const auto& f) { return f.get() == field; });
+  Reindex();
 }
 
 void TNameLanguageList::Delete(int32_t aIndex) {
   CheckedItem(fFields, aIndex);
   fFields.erase(fFields.begin() + aIndex);
+  Reindex();
 }
 
 void TNameLanguageList::Assign(const TNameLanguageList& aSource, int32_t, int32_t) {
   if (&aSource == this) return;
   Clear();
-  for (const auto& field : aSource.fFields) {
-    fFields.push_back(std::make_unique<TNameField>(field->NameID));
-    fFields.back()->SetNameString(field->NameString());
-  }
+  for (const auto& field : aSource.fFields) Append(field->NameID).SetNameString(field->NameString());
 }
 
 TNameLanguageList& TNamePlatformList::Get(int32_t aIndex) const { return CheckedItem(fLanguages, aIndex); }
 
 TNameLanguageList& TNamePlatformList::AddLanguage(uint16_t aLanguageID) {
   if (TNameLanguageList* language = GetNameLanguageList(aLanguageID)) return *language;
+  return Append(aLanguageID);
+}
+
+TNameLanguageList& TNamePlatformList::Append(uint16_t aLanguageID) {
   fLanguages.push_back(std::make_unique<TNameLanguageList>(aLanguageID));
+  fIndex.Add(aLanguageID, fLanguages.back().get());
   return *fLanguages.back();
 }
 
+void TNamePlatformList::Reindex() {
+  fIndex.Rebuild(fLanguages, [](const TNameLanguageList& l) { return l.LanguageID; });
+}
+
 TNameLanguageList* TNamePlatformList::GetNameLanguageList(uint16_t aLanguageID) const {
-  return LastMatch(fLanguages, [&](const TNameLanguageList& l) { return l.LanguageID == aLanguageID; });
+  return fIndex.Find(aLanguageID);
 }
 
 bool TNamePlatformList::GetNameStringEx(uint16_t aLanguageID, uint16_t aNameID, TText& aNameString) const {
@@ -126,19 +134,20 @@ bool TNamePlatformList::ContainsNameId(uint16_t aNameID) const {
 
 void TNamePlatformList::Remove(const TNameLanguageList* aLanguageList) {
   std::erase_if(fLanguages, [&](const auto& l) { return l.get() == aLanguageList; });
+  Reindex();
 }
 
 void TNamePlatformList::Delete(int32_t aIndex) {
   CheckedItem(fLanguages, aIndex);
   fLanguages.erase(fLanguages.begin() + aIndex);
+  Reindex();
 }
 
 void TNamePlatformList::Assign(const TNamePlatformList& aSource) {
   if (&aSource == this) return;
   Clear();
   for (const auto& language : aSource.fLanguages) {
-    fLanguages.push_back(std::make_unique<TNameLanguageList>(language->LanguageID));
-    fLanguages.back()->Assign(*language, aSource.PlatformID, PlatformID);
+    Append(language->LanguageID).Assign(*language, aSource.PlatformID, PlatformID);
   }
 }
 
@@ -160,25 +169,35 @@ void TNameList::DeleteNameString(uint16_t aPlatformID, uint16_t aPlatformSpecifi
 
 TNamePlatformList& TNameList::AddPlatform(uint16_t aPlatformID, uint16_t aPlatformSpecificEncodingID) {
   fPlatforms.push_back(std::make_unique<TNamePlatformList>(aPlatformID, aPlatformSpecificEncodingID));
+  fIndex.Add(PlatformKey(aPlatformID, aPlatformSpecificEncodingID), fPlatforms.back().get());
   return *fPlatforms.back();
+}
+
+void TNameList::Reindex() {
+  fIndex.Rebuild(fPlatforms,
+                 [](const TNamePlatformList& p) { return PlatformKey(p.PlatformID, p.PlatformSpecificEncodingID); });
 }
 
 void TNameList::DeletePlatform(int32_t aPlatformID, int32_t aPlatformSpecificEncodingID) {
   const TNamePlatformList* platform = GetPlatform(aPlatformID, aPlatformSpecificEncodingID);
-  if (platform) std::erase_if(fPlatforms, [&](const auto& p) { return p.get() == platform; });
+  if (!platform) return;
+  std::erase_if(fPlatforms, [&](const auto& p) { return p.get() == platform; });
+  Reindex();
 }
 
 TNamePlatformList* TNameList::GetPlatform(int32_t aPlatformID, int32_t aPlatformSpecificEncodingID) const {
-  if (aPlatformID < 0 || aPlatformSpecificEncodingID < 0) return nullptr;
-  return LastMatch(fPlatforms, [&](const TNamePlatformList& p) {
-    return p.PlatformID == aPlatformID && p.PlatformSpecificEncodingID == aPlatformSpecificEncodingID;
-  });
+  if (aPlatformID < 0 || aPlatformSpecificEncodingID < 0 || aPlatformID > 0xFFFF ||
+      aPlatformSpecificEncodingID > 0xFFFF) {
+    return nullptr;
+  }
+  return fIndex.Find(PlatformKey(uint32_t(aPlatformID), uint32_t(aPlatformSpecificEncodingID)));
 }
 
 void TNameList::ChangePlatform(int32_t aPlatformID, int32_t aSourcePlatformSpecificEncodingID,
                                int32_t aDestPlatformSpecificEncodingID) {
   if (TNamePlatformList* platform = GetPlatform(aPlatformID, aSourcePlatformSpecificEncodingID)) {
     platform->PlatformSpecificEncodingID = static_cast<uint16_t>(aDestPlatformSpecificEncodingID);
+    Reindex();
   }
 }
 

@@ -1,10 +1,12 @@
 // The tree of the 'name' table: platform lists holding language lists
-// holding name fields. Every lookup is a linear scan in list order; where
-// two entries carry the same key the last one wins.
+// holding name fields. Each list keeps an index by key beside its items, so
+// a table of n records reads in O(n); where two entries carry the same key
+// the last one wins.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "fontdata/font_exception.h"
@@ -21,6 +23,27 @@ using enum TValidNameIds;
 // The first name id of the font-specific range.
 inline constexpr int32_t cFirstFontSpecificNameId = 256;
 
+// The last item of a list with each key. Items are owned by the list; the
+// index is rebuilt whenever items leave it or change their key.
+template <class T>
+class TLastItemIndex {
+ public:
+  T* Find(uint32_t aKey) const {
+    const auto it = fItems.find(aKey);
+    return it == fItems.end() ? nullptr : it->second;
+  }
+  void Add(uint32_t aKey, T* aItem) { fItems[aKey] = aItem; }
+  template <class TList, class TKeyOf>
+  void Rebuild(const TList& aList, TKeyOf aKeyOf) {
+    fItems.clear();
+    for (const auto& item : aList) fItems[aKeyOf(*item)] = item.get();
+  }
+  void Clear() { fItems.clear(); }
+
+ private:
+  std::unordered_map<uint32_t, T*> fItems;
+};
+
 class TNameField : public TObjectEx {
  public:
   explicit TNameField(uint16_t aNameID) : NameID(aNameID) {}
@@ -29,7 +52,7 @@ class TNameField : public TObjectEx {
   // The text up to its first U+0000.
   void SetNameString(TTextView aNameString);
 
-  uint16_t NameID;
+  const uint16_t NameID;
 
  private:
   TText fNameString;
@@ -52,14 +75,21 @@ class TNameLanguageList : public TObjectEx {
   void DeleteNameString(uint16_t aNameID);
   bool ContainsNameId(uint16_t aNameID) const { return FindNameField(aNameID) != nullptr; }
   void Delete(int32_t aIndex);
-  void Clear() { fFields.clear(); }
+  void Clear() {
+    fFields.clear();
+    fIndex.Clear();
+  }
   // Clears and copies the fields; the platform ids are not used.
   void Assign(const TNameLanguageList& aSource, int32_t aSourcePlatformID = 0, int32_t aDestPlatformID = 0);
 
-  uint16_t LanguageID;
+  const uint16_t LanguageID;
 
  private:
+  TNameField& Append(uint16_t aNameID);
+  void Reindex();
+
   std::vector<std::unique_ptr<TNameField>> fFields;
+  TLastItemIndex<TNameField> fIndex;
 };
 
 class TNamePlatformList : public TObjectEx {
@@ -83,15 +113,23 @@ class TNamePlatformList : public TObjectEx {
   bool ContainsNameId(uint16_t aNameID) const;
   void Remove(const TNameLanguageList* aLanguageList);
   void Delete(int32_t aIndex);
-  void Clear() { fLanguages.clear(); }
+  void Clear() {
+    fLanguages.clear();
+    fIndex.Clear();
+  }
   // Clears, then copies every language list and field.
   void Assign(const TNamePlatformList& aSource);
 
+  // Changed only through TNameList, which keeps its index by them.
   uint16_t PlatformID;
   uint16_t PlatformSpecificEncodingID;
 
  private:
+  TNameLanguageList& Append(uint16_t aLanguageID);
+  void Reindex();
+
   std::vector<std::unique_ptr<TNameLanguageList>> fLanguages;
+  TLastItemIndex<TNameLanguageList> fIndex;
 };
 
 class TNameList : public TObjectEx {
@@ -117,7 +155,10 @@ class TNameList : public TObjectEx {
   // Renames the encoding id of the matching list; its texts stay as they are.
   void ChangePlatform(int32_t aPlatformID, int32_t aSourcePlatformSpecificEncodingID,
                       int32_t aDestPlatformSpecificEncodingID);
-  void Clear() { fPlatforms.clear(); }
+  void Clear() {
+    fPlatforms.clear();
+    fIndex.Clear();
+  }
   // Deletes every language list without fields; platform lists stay.
   void RemoveEmptyLanguageLists();
 
@@ -141,8 +182,10 @@ class TNameList : public TObjectEx {
 
  private:
   bool MatchesSingleNameList(const TNamePlatformList& aPlatform, uint16_t aNameID, const TSingleNameList& aNames) const;
+  void Reindex();
 
   std::vector<std::unique_ptr<TNamePlatformList>> fPlatforms;
+  TLastItemIndex<TNamePlatformList> fIndex;  // by platform id << 16 | encoding id
 };
 
 }  // namespace glyphtide

@@ -10,6 +10,8 @@ namespace glyphtide {
 namespace {
 
 constexpr size_t kSignatureLength = 63;
+// The largest unpacked archive a resource group may claim.
+constexpr int64_t kMaxUnpackedGroupSize = int64_t(256) << 20;
 
 std::string PaddedSignature(const std::string& aText) {
   std::string text = aText;
@@ -71,7 +73,7 @@ void TqvcResourceInline::ReadData(TStream& aData) {
     target.CopyFrom(aData, payload);
     if (IsGroup()) {
       try {
-        DecompressStreamInPlace(target);
+        DecompressStreamInPlace(target, kMaxUnpackedGroupSize);
       } catch (...) {
         target.Clear();  // no packed bytes left to be taken for an archive
         throw;

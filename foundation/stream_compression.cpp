@@ -111,10 +111,14 @@ void CompressStreamInPlace(TMemoryStream& aStream) {
   aStream.WriteBuffer(packed.data(), static_cast<int64_t>(packed.size()));
 }
 
-void DecompressStreamInPlace(TMemoryStream& aStream) {
+void DecompressStreamInPlace(TMemoryStream& aStream, int64_t aMaxSize) {
   if (aStream.Size() < 4) throw EReadError(u"Stream read error");
   const uint8_t* data = aStream.Memory();
   const uint32_t expected = GetUInt32LE(data);
+  if (int64_t(expected) > aMaxSize) {
+    throw EReadError(SafeFormat(u"The packed data claim %d bytes, more than the limit of %d.",
+                                {int64_t(expected), aMaxSize}));
+  }
   std::vector<uint8_t> plain = Inflate(data + 4, static_cast<size_t>(aStream.Size() - 4), expected);
   aStream.Clear();
   aStream.WriteBuffer(plain.data(), static_cast<int64_t>(plain.size()));

@@ -15,9 +15,11 @@ GLYPHTIDE_DECLARE_EXCEPTION(EZDecompressionError, Exception);
 void CompressStreamInPlace(TMemoryStream& aStream);
 
 // Replaces the compressed form by the uncompressed bytes; the position ends
-// at 0. Damaged data raise EZDecompressionError, data that inflate to fewer
-// bytes than the stored size raise EReadError; on failure the stream keeps
-// its compressed content.
-void DecompressStreamInPlace(TMemoryStream& aStream);
+// at 0. A stored size above aMaxSize raises EReadError before anything is
+// inflated, so a few bytes cannot claim gigabytes. Damaged data
+// raise EZDecompressionError, data that inflate to fewer bytes than the
+// stored size raise EReadError; on failure the stream keeps its compressed
+// content.
+void DecompressStreamInPlace(TMemoryStream& aStream, int64_t aMaxSize);
 
 }  // namespace glyphtide

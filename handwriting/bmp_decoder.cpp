@@ -168,10 +168,16 @@ TColor32 DecodePixel(const TPixelFormat& aFormat, const TBmpHeader& aHeader, con
   }
 }
 
+uint64_t RowStride(const TBmpHeader& aHeader) { return (uint64_t(aHeader.Width) * aHeader.BitCount + 31) / 32 * 4; }
+
+// Uncompressed rows: all of them must be present before pixels are allocated.
+void CheckRowsPresent(std::span<const uint8_t> aData, size_t aOffset, const TBmpHeader& aHeader) {
+  if (aOffset > aData.size() || RowStride(aHeader) * uint64_t(aHeader.Height) > aData.size() - aOffset) Invalid();
+}
+
 void DecodeRows(std::span<const uint8_t> aData, size_t aOffset, const TBmpHeader& aHeader, const TPixelFormat& aFormat,
                 TBitmap32& aBitmap) {
-  const uint64_t stride = (uint64_t(aHeader.Width) * aHeader.BitCount + 31) / 32 * 4;
-  if (aOffset > aData.size() || stride * uint64_t(aHeader.Height) > aData.size() - aOffset) Invalid();
+  const uint64_t stride = RowStride(aHeader);
   const TRowMapping rows{aBitmap.Height(), aHeader.TopDown};
   for (int64_t stored = 0; stored < aHeader.Height; ++stored) {
     const uint8_t* source = aData.data() + aOffset + stored * stride;
@@ -223,6 +229,31 @@ void DecodeRle(TFontReader& aReader, const TBmpHeader& aHeader, const TPixelForm
   }
 }
 
+// Walks the RLE codes without drawing: false when the data end before the
+// end-of-picture code or the last row, so a cut file is refused before its
+// pixels are allocated.
+bool RleComplete(TByteReader aReader, const TBmpHeader& aHeader) {
+  const bool rle4 = aHeader.Compression == kBiRle4;
+  int64_t y = 0;
+  while (y < aHeader.Height) {
+    const uint8_t count = aReader.U8();
+    const uint8_t value = aReader.U8();
+    if (count == 0 && value == 0) {
+      ++y;
+    } else if (count == 0 && value == 1) {
+      return !aReader.Failed();
+    } else if (count == 0 && value == 2) {
+      aReader.U8();
+      y += aReader.U8();
+    } else if (count == 0) {
+      const size_t bytes = rle4 ? (value + 1u) / 2 : value;
+      aReader.Seek(aReader.Position() + bytes + bytes % 2);
+    }
+    if (aReader.Failed()) return false;
+  }
+  return true;
+}
+
 bool ValidFormat(const TBmpHeader& aHeader) {
   switch (aHeader.Compression) {
     case kBiRgb:
@@ -250,10 +281,15 @@ void DecodeBmp(std::span<const uint8_t> aData, TBitmap32& aBitmap) {
   const TPixelFormat format = MakePixelFormat(header, ReadPalette(reader, header));
   // A data offset of 0 means the pixels follow the palette.
   const size_t offset = header.DataOffset ? header.DataOffset : reader.Position();
-  TBitmap32 bitmap(int32_t(header.Width), int32_t(header.Height));
-  if (header.Compression == kBiRle8 || header.Compression == kBiRle4) {
+  const bool rle = header.Compression == kBiRle8 || header.Compression == kBiRle4;
+  if (rle) {
     reader.Seek(offset);
-    if (reader.Failed()) Invalid();
+    if (reader.Failed() || !RleComplete(reader, header)) Invalid();
+  } else {
+    CheckRowsPresent(aData, offset, header);
+  }
+  TBitmap32 bitmap(int32_t(header.Width), int32_t(header.Height));
+  if (rle) {
     DecodeRle(reader, header, format, bitmap);
   } else {
     DecodeRows(aData, offset, header, format, bitmap);

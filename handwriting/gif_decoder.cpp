@@ -2,6 +2,7 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -67,29 +68,55 @@ std::vector<int> RowOrder(int aHeight, bool aInterlaced) {
   return rows;
 }
 
-void ReadImage(GifFileType* aGif, int aTransparent, TBitmap32& aCanvas) {
+// The palette indices of one image, as many rows as decoded so far: the
+// rows grow with the data, never ahead of them.
+struct TGifFrame {
+  GifImageDesc Desc{};
+  const ColorMapObject* Map = nullptr;
+  std::vector<GifPixelType> Indices;
+};
+
+TGifFrame ReadImage(GifFileType* aGif) {
   Check(DGifGetImageDesc(aGif));
-  const GifImageDesc& desc = aGif->Image;
+  TGifFrame frame;
+  frame.Desc = aGif->Image;
+  const GifImageDesc& desc = frame.Desc;
   CheckPictureSize(desc.Width, desc.Height);
-  const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : aGif->SColorMap;
-  if (!map || !map->Colors || map->ColorCount <= 0) RaiseInvalidImage();
-  std::vector<GifPixelType> line(size_t(desc.Width));
-  for (const int row : RowOrder(desc.Height, desc.Interlace)) {
-    Check(DGifGetLine(aGif, line.data(), desc.Width));
-    const int y = desc.Top + row;
-    if (y >= aCanvas.Height()) continue;
-    for (int column = 0; column < desc.Width; ++column) {
-      const int x = desc.Left + column;
-      if (x >= aCanvas.Width()) break;
-      const int index = line[size_t(column)];
-      if (index >= map->ColorCount) {
-        aCanvas.SetPixel(x, y, clBlack32);
-        continue;
+  frame.Map = desc.ColorMap ? desc.ColorMap : aGif->SColorMap;
+  if (!frame.Map || !frame.Map->Colors || frame.Map->ColorCount <= 0) RaiseInvalidImage();
+  const size_t width = size_t(desc.Width);
+  for (int row = 0; row < desc.Height; ++row) {  // in stored order
+    frame.Indices.resize(frame.Indices.size() + width);
+    Check(DGifGetLine(aGif, frame.Indices.data() + frame.Indices.size() - width, desc.Width));
+  }
+  return frame;
+}
+
+// The logical screen, cut to the image's right and bottom edges: a screen
+// larger than its image costs no more than the image.
+TBitmap32 DrawImage(const GifFileType& aGif, const TGifFrame& aFrame, int aTransparent) {
+  const GifImageDesc& desc = aFrame.Desc;
+  const int width = std::min(aGif.SWidth, desc.Left + desc.Width);
+  const int height = std::min(aGif.SHeight, desc.Top + desc.Height);
+  if (width <= 0 || height <= 0) RaiseInvalidImage();  // the image lies beside the screen
+  TBitmap32 canvas(width, height);
+  const std::vector<int> rows = RowOrder(desc.Height, desc.Interlace);
+  const ColorMapObject& map = *aFrame.Map;
+  for (size_t stored = 0; stored < rows.size(); ++stored) {
+    const int y = desc.Top + rows[stored];
+    if (y >= height) continue;
+    const GifPixelType* line = aFrame.Indices.data() + stored * size_t(desc.Width);
+    for (int column = 0; column < desc.Width && desc.Left + column < width; ++column) {
+      const int index = line[column];
+      TColor32 color = clBlack32;
+      if (index < map.ColorCount) {
+        const GifColorType& c = map.Colors[index];
+        color = Color32(c.Red, c.Green, c.Blue, index == aTransparent ? 0 : 255);
       }
-      const GifColorType& color = map->Colors[index];
-      aCanvas.SetPixel(x, y, Color32(color.Red, color.Green, color.Blue, index == aTransparent ? 0 : 255));
+      canvas.SetPixel(desc.Left + column, y, color);
     }
   }
+  return canvas;
 }
 
 }  // namespace
@@ -100,7 +127,6 @@ void DecodeGif(std::span<const uint8_t> aData, TBitmap32& aBitmap) {
   TGifPtr gif(DGifOpen(&file, ReadGif, &error));
   if (!gif) RaiseInvalidImage();
   CheckPictureSize(gif->SWidth, gif->SHeight);
-  TBitmap32 canvas(gif->SWidth, gif->SHeight);
   int transparent = -1;
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
@@ -108,13 +134,13 @@ void DecodeGif(std::span<const uint8_t> aData, TBitmap32& aBitmap) {
     if (type == EXTENSION_RECORD_TYPE) {
       transparent = ReadExtension(gif.get(), transparent);
     } else if (type == IMAGE_DESC_RECORD_TYPE) {
-      ReadImage(gif.get(), transparent, canvas);
-      break;
+      const TGifFrame frame = ReadImage(gif.get());
+      aBitmap = DrawImage(*gif, frame, transparent);
+      return;
     } else {
       RaiseInvalidImage();  // no image before the end of the file
     }
   }
-  aBitmap = std::move(canvas);
 }
 
 }  // namespace glyphtide

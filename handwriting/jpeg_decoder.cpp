@@ -4,7 +4,9 @@
 // jumps back with longjmp into ReadJpeg, whose locals are all trivial.
 
 #include <csetjmp>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <jerror.h>
@@ -72,10 +74,12 @@ void CmykRowToBgra(const uint8_t* aCmyk, TColor32* aRow, JDIMENSION aWidth, bool
 
 enum class TJpegResult { jrOk, jrInvalid, jrTooLarge };
 
-// Reads the picture into aBitmap. Nothing here may own resources: a libjpeg
-// error jumps back to the setjmp below.
+// Reads the picture's rows into aPixels, which grow row by row with the
+// data, so a file cut after its header costs no more than what it holds.
+// Nothing here may own resources: a libjpeg error jumps back to the setjmp
+// below.
 TJpegResult ReadJpeg(jpeg_decompress_struct& aInfo, TJpegErrors& aErrors, std::span<const uint8_t> aData,
-                     TBitmap32& aBitmap) {
+                     std::vector<TColor32>& aPixels) {
   if (setjmp(aErrors.Jump)) return TJpegResult::jrInvalid;
   jpeg_mem_src(&aInfo, aData.data(), static_cast<unsigned long>(aData.size()));
   if (jpeg_read_header(&aInfo, TRUE) != JPEG_HEADER_OK) return TJpegResult::jrInvalid;
@@ -90,12 +94,12 @@ TJpegResult ReadJpeg(jpeg_decompress_struct& aInfo, TJpegErrors& aErrors, std::s
   if (aInfo.output_width != aInfo.image_width || aInfo.output_height != aInfo.image_height) {
     return TJpegResult::jrInvalid;
   }
-  aBitmap.SetSize(int32_t(width), int32_t(height));
   JSAMPARRAY cmykRow =
       cmyk ? (*aInfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&aInfo), JPOOL_IMAGE, aInfo.output_width * 4, 1)
            : nullptr;
   while (aInfo.output_scanline < aInfo.output_height) {
-    TColor32* row = aBitmap.ScanLine(int32_t(aInfo.output_scanline));
+    aPixels.resize(aPixels.size() + size_t(width));
+    TColor32* row = aPixels.data() + aPixels.size() - size_t(width);
     JSAMPROW target = cmyk ? cmykRow[0] : reinterpret_cast<JSAMPROW>(row);
     if (jpeg_read_scanlines(&aInfo, &target, 1) != 1) return TJpegResult::jrInvalid;
     if (cmyk) CmykRowToBgra(cmykRow[0], row, aInfo.output_width, aInfo.saw_Adobe_marker);
@@ -125,10 +129,12 @@ void DecodeJpeg(std::span<const uint8_t> aData, TBitmap32& aBitmap) {
   info.mem->max_memory_to_use = kMaxJpegMemory;
   errors.Progress.progress_monitor = LimitScans;
   info.progress = &errors.Progress;
-  TBitmap32 bitmap;
-  const TJpegResult result = ReadJpeg(info, errors, aData, bitmap);
+  std::vector<TColor32> pixels;
+  const TJpegResult result = ReadJpeg(info, errors, aData, pixels);
   if (result == TJpegResult::jrTooLarge) CheckPictureSize(info.image_width, info.image_height);
   if (result != TJpegResult::jrOk) RaiseInvalidImage();
+  TBitmap32 bitmap(int32_t(info.image_width), int32_t(info.image_height));
+  std::copy(pixels.begin(), pixels.end(), bitmap.Bits());
   aBitmap = std::move(bitmap);
 }
 

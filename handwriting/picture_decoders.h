@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "handwriting/bitmap32.h"
 
@@ -19,14 +20,18 @@ using enum TPictureFormat;
 // The format by the file's signature bytes.
 TPictureFormat DetectPictureFormat(std::span<const uint8_t> aData);
 
-// Number of images (directories) of a TIFF file.
-uint32_t CountTiffFrames(std::span<const uint8_t> aData);
-void DecodeTiffFrame(std::span<const uint8_t> aData, uint32_t aIndex, TBitmap32& aBitmap);
+// Where each image (directory) of a TIFF file starts, found in one walk
+// along the directory chain.
+std::vector<uint64_t> ReadTiffFrameOffsets(std::span<const uint8_t> aData);
+// Decodes the image whose directory starts at aDirectoryOffset, opening it
+// directly rather than walking the chain to it.
+void DecodeTiffFrame(std::span<const uint8_t> aData, uint64_t aDirectoryOffset, TBitmap32& aBitmap);
 
 void DecodePng(std::span<const uint8_t> aData, TBitmap32& aBitmap);
 void DecodeJpeg(std::span<const uint8_t> aData, TBitmap32& aBitmap);
-// The first image of the file on its logical screen; pixels that the image
-// leaves uncovered are transparent.
+// The first image of the file on its logical screen, which is cut to the
+// image's right and bottom edges; pixels that the image leaves uncovered
+// are transparent. The image decodes whole before the canvas is allocated.
 void DecodeGif(std::span<const uint8_t> aData, TBitmap32& aBitmap);
 void DecodeBmp(std::span<const uint8_t> aData, TBitmap32& aBitmap);
 

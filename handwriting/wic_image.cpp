@@ -7,7 +7,7 @@ namespace glyphtide {
 void TWICImageEx::Reset() {
   fData.clear();
   fFormat = pfUnknown;
-  fFrameCount = 0;
+  fFrameOffsets.clear();
 }
 
 void TWICImageEx::LoadFromFile(const std::filesystem::path& aFileName) {
@@ -24,18 +24,18 @@ void TWICImageEx::LoadFromBytes(std::vector<uint8_t> aBytes) {
   Reset();
   const TPictureFormat format = DetectPictureFormat(aBytes);
   if (format == pfUnknown) RaiseInvalidImage();
-  const uint32_t count = format == pfTiff ? CountTiffFrames(aBytes) : 1;
+  std::vector<uint64_t> offsets = format == pfTiff ? ReadTiffFrameOffsets(aBytes) : std::vector<uint64_t>{0};
   fData = std::move(aBytes);
   fFormat = format;
-  fFrameCount = count;
+  fFrameOffsets = std::move(offsets);
 }
 
 void TWICImageEx::GetFrame(TBitmap32& aBitmap, uint32_t aIndex) const {
-  if (aIndex >= fFrameCount) RaiseInvalidImage();
+  if (aIndex >= FrameCount()) RaiseInvalidImage();
   TBitmap32 frame;
   switch (fFormat) {
     case pfTiff:
-      DecodeTiffFrame(fData, aIndex, frame);
+      DecodeTiffFrame(fData, fFrameOffsets[aIndex], frame);
       break;
     case pfPng:
       DecodePng(fData, frame);

@@ -32,7 +32,7 @@ class TWICImageEx : public TObjectEx {
   void LoadFromFile(const std::filesystem::path& aFileName);
   void LoadFromBytes(std::vector<uint8_t> aBytes);
 
-  uint32_t FrameCount() const { return fFrameCount; }
+  uint32_t FrameCount() const { return uint32_t(fFrameOffsets.size()); }
   // The method form of the older interface answers 0 whatever is loaded;
   // the number of frames is FrameCount.
   uint32_t GetFrameCount() const { return 0; }
@@ -48,7 +48,7 @@ class TWICImageEx : public TObjectEx {
 
   std::vector<uint8_t> fData;
   TPictureFormat fFormat = pfUnknown;
-  uint32_t fFrameCount = 0;
+  std::vector<uint64_t> fFrameOffsets;  // of the TIFF directories; one 0 for other formats
 };
 
 }  // namespace glyphtide

@@ -4,9 +4,14 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
+
+// The sanitizer runtimes' allocation hook; absent without a sanitizer.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*aMalloc)(const volatile void*, size_t),
+                                                         void (*aFree)(const volatile void*)) __attribute__((weak));
 
 namespace glyphtide::testing {
 
@@ -50,5 +55,39 @@ int RunPython(const std::string& aScript, std::string& aOutput) {
   const int status = pclose(pipe);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+namespace {
+
+std::atomic<size_t> gLargestAllocation{0};
+std::atomic<bool> gProbing{false};
+
+void NoteAllocation(const volatile void*, size_t aSize) {
+  if (!gProbing.load(std::memory_order_relaxed)) return;
+  size_t largest = gLargestAllocation.load(std::memory_order_relaxed);
+  while (aSize > largest && !gLargestAllocation.compare_exchange_weak(largest, aSize)) {
+  }
+}
+void NoteFree(const volatile void*) {}
+
+bool InstallHooks() {
+  return __sanitizer_install_malloc_and_free_hooks && __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteFree);
+}
+
+}  // namespace
+
+bool TAllocationProbe::Available() {
+  static const bool installed = InstallHooks();
+  return installed;
+}
+
+TAllocationProbe::TAllocationProbe() {
+  Available();
+  gLargestAllocation = 0;
+  gProbing = true;
+}
+
+TAllocationProbe::~TAllocationProbe() { gProbing = false; }
+
+size_t TAllocationProbe::Largest() const { return gLargestAllocation; }
 
 }  // namespace glyphtide::testing

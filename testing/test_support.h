@@ -44,4 +44,15 @@ class ScopedEnv {
 // aOutput with what it printed on standard output.
 int RunPython(const std::string& aScript, std::string& aOutput);
 
+// The largest single heap allocation made while the probe lives, seen
+// through the sanitizers' allocation hook. Without a sanitizer runtime the
+// probe is not Available and Largest stays 0.
+class TAllocationProbe {
+ public:
+  TAllocationProbe();
+  ~TAllocationProbe();
+  static bool Available();
+  size_t Largest() const;
+};
+
 }  // namespace glyphtide::testing

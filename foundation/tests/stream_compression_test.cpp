@@ -1,12 +1,15 @@
 #include "foundation/stream_compression.h"
 
 #include <fstream>
+#include <limits>
 #include <random>
 
 #include "testing/test_support.h"
 
 namespace glyphtide {
 namespace {
+
+constexpr int64_t kNoLimit = std::numeric_limits<uint32_t>::max();
 
 std::vector<uint8_t> SampleBytes(size_t aSize, bool aRandom) {
   std::vector<uint8_t> bytes(aSize);
@@ -56,7 +59,7 @@ TEST(StreamCompression, PlainZlibInflatesWhatWeCompress) {
       EXPECT_EQ(stream.Position(), stream.Size());
       // Level 1 gives the zlib header 78 01.
       EXPECT_EQ(InflateWithPython(stream.Bytes()), std::to_string(size) + " " + Hex(original) + " 7801\n");
-      DecompressStreamInPlace(stream);
+      DecompressStreamInPlace(stream, kNoLimit);
       EXPECT_EQ(stream.Position(), 0);
       EXPECT_TRUE(stream.Bytes() == original);
     }
@@ -73,7 +76,7 @@ TEST(StreamCompression, EmptyStreamGivesZeroSizeAndAnEmptyZlibStream) {
             "7801"
             "0300"
             "00000001");
-  DecompressStreamInPlace(stream);
+  DecompressStreamInPlace(stream, kNoLimit);
   EXPECT_EQ(stream.Size(), 0);
 }
 
@@ -87,7 +90,7 @@ TEST(StreamCompression, DecompressesWhatPythonCompressed) {
   std::vector<uint8_t> packed;
   for (size_t i = 0; i + 1 < output.size(); i += 2) packed.push_back(std::stoi(output.substr(i, 2), nullptr, 16));
   TMemoryStream stream{packed};
-  DecompressStreamInPlace(stream);
+  DecompressStreamInPlace(stream, kNoLimit);
   std::string expected;
   for (int i = 0; i < 50; ++i) expected += "Quorvane ";
   EXPECT_EQ(std::string(stream.Bytes().begin(), stream.Bytes().end()), expected);
@@ -121,12 +124,43 @@ TEST(StreamCompression, BadInputRaisesAndKeepsTheStream) {
     SCOPED_TRACE(c.name);
     TMemoryStream stream{c.bytes};
     if (c.readError) {
-      EXPECT_THROW(DecompressStreamInPlace(stream), EReadError);
+      EXPECT_THROW(DecompressStreamInPlace(stream, kNoLimit), EReadError);
     } else {
-      EXPECT_THROW(DecompressStreamInPlace(stream), EZDecompressionError);
+      EXPECT_THROW(DecompressStreamInPlace(stream, kNoLimit), EZDecompressionError);
     }
     EXPECT_TRUE(stream.Bytes() == c.bytes);
   }
+}
+
+// A stored size above the caller's limit is refused before inflating: a
+// megabyte of zeros packed into a few kilobytes claims 4 GiB.
+TEST(StreamCompression, StoredSizeAboveTheLimitIsRefusedUnread) {
+  TMemoryStream stream{std::vector<uint8_t>(1 << 20, 0)};
+  CompressStreamInPlace(stream);
+  std::vector<uint8_t> hostile = stream.Bytes();
+  ASSERT_LT(hostile.size(), 8000u);
+  for (int i = 0; i < 4; ++i) hostile[size_t(i)] = 0xFF;
+  struct Case {
+    int64_t limit;
+    bool refused;
+  };
+  for (const Case c : {Case{int64_t(1) << 20, true}, Case{0xFFFFFFFEll, true}, Case{kNoLimit, false}}) {
+    SCOPED_TRACE(c.limit);
+    TMemoryStream packed{hostile};
+    try {
+      DecompressStreamInPlace(packed, c.limit);
+      ADD_FAILURE() << "accepted";
+    } catch (const EReadError& e) {
+      // Refused unread, or inflated to its real megabyte, which ends short.
+      EXPECT_EQ(testing::Show(e.Message()).find("more than the limit") != std::string::npos, c.refused);
+    }
+    EXPECT_TRUE(packed.Bytes() == hostile);
+  }
+  // The limit itself is allowed.
+  TMemoryStream exact{std::vector<uint8_t>(1000, 7)};
+  CompressStreamInPlace(exact);
+  DecompressStreamInPlace(exact, 1000);
+  EXPECT_EQ(exact.Size(), 1000);
 }
 
 }  // namespace

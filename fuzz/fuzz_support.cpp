@@ -1,0 +1,74 @@
+#include "fuzz/fuzz_support.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "fontdata/font_data_module.h"
+#include "fontdata/warning_collector.h"
+#include "services/service_registration.h"
+
+namespace glyphtide::fuzz {
+
+void TSeedWriter::Add(std::span<const uint8_t> aBytes) {
+  std::ofstream file(fFolder / ("seed-" + std::to_string(++fCount)), std::ios::binary);
+  file.write(reinterpret_cast<const char*>(aBytes.data()), std::streamsize(aBytes.size()));
+}
+
+void TSeedWriter::Add(std::string_view aBytes) {
+  Add(std::span(reinterpret_cast<const uint8_t*>(aBytes.data()), aBytes.size()));
+}
+
+void TSeedWriter::Add(uint8_t aSelector, std::span<const uint8_t> aBytes) {
+  std::vector<uint8_t> seed{aSelector};
+  seed.insert(seed.end(), aBytes.begin(), aBytes.end());
+  Add(seed);
+}
+
+namespace {
+bool gFontDataRequested = false;
+}  // namespace
+
+bool RequestFontData() {
+  gFontDataRequested = true;
+  return true;
+}
+
+namespace {
+
+// Per-user folders of the run's own, as the test programs have.
+void UseTemporaryHome() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "glyphtide-fuzz-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return;
+  static const std::filesystem::path home = pattern;
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+    std::filesystem::create_directories(home / name);
+    setenv(name, (home / name).c_str(), 1);
+  }
+  atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+  });
+}
+
+}  // namespace
+
+}  // namespace glyphtide::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  using namespace glyphtide;
+  fuzz::UseTemporaryHome();
+  RegisterServices();
+  if (fuzz::gFontDataRequested) InitFontData();
+  if (const char* folder = getenv("GLYPHTIDE_FUZZ_SEEDS")) {
+    std::filesystem::create_directories(folder);
+    fuzz::TSeedWriter seeds(folder);
+    fuzz::WriteFuzzSeeds(seeds);
+    std::fflush(nullptr);
+    _exit(0);  // seeds written: no fuzzing, and no leak check of the services
+  }
+  return 0;
+}

@@ -1,0 +1,90 @@
+# make_seeds.py <kind> <corpus folder>
+# Adds the seeds of one kind to a fuzz target's corpus: the picture fixtures
+# of the handwriting tests ("bmp", "gif", "jpeg", "png", "tiff"), tables of
+# the Debian fonts ("name", "kern"), or the heads of the Debian data files
+# the font data reads ("data_files", each behind the selector byte of its
+# reader in data_files_fuzz.cpp).
+import glob, io, os, subprocess, sys, tempfile
+
+kind, out = sys.argv[1], sys.argv[2]
+here = os.path.dirname(os.path.abspath(__file__))
+os.makedirs(out, exist_ok=True)
+count = 0
+
+def add(data):
+    global count
+    count += 1
+    with open(os.path.join(out, "%s-%d" % (kind, count)), "wb") as f:
+        f.write(data)
+
+FONTS = sorted(glob.glob("/usr/share/fonts/truetype/dejavu/*.ttf") + glob.glob("/usr/share/fonts/opentype/freefont/*.otf"))
+
+def pictures(extensions):
+    with tempfile.TemporaryDirectory() as folder:
+        subprocess.run([sys.executable, os.path.join(here, "..", "handwriting", "tests", "data", "make_pictures.py"), folder],
+                       check=True, stdout=subprocess.DEVNULL)
+        for name in sorted(os.listdir(folder)):
+            if name.rsplit(".", 1)[-1] in extensions:
+                with open(os.path.join(folder, name), "rb") as f:
+                    add(f.read())
+    if "tif" in extensions:  # three pages
+        from PIL import Image
+        pages = [Image.new("L", (5, 4), 40 * i) for i in range(3)]
+        buffer = io.BytesIO()
+        pages[0].save(buffer, "TIFF", save_all=True, append_images=pages[1:])
+        add(buffer.getvalue())
+
+def tables(tag):
+    from fontTools.ttLib import TTFont, newTable
+    from fontTools.ttLib.tables._k_e_r_n import KernTable_format_0
+    seen = set()
+    for path in FONTS:
+        font = TTFont(path, lazy=True)
+        if tag in font.reader.keys():
+            data = font.reader[tag]
+            if data not in seen and len(data) < 200000:
+                seen.add(data)
+                add(data)
+    if tag == "kern":  # a small table of our own beside the fonts' ones
+        font = TTFont()
+        font.setGlyphOrder([".notdef", "A", "V", "T", "o"])
+        kern = newTable("kern")
+        kern.version = 0
+        sub = KernTable_format_0()
+        sub.version, sub.coverage, sub.format = 0, 1, 0
+        sub.kernTable = {("A", "V"): -80, ("T", "o"): -60, ("V", "A"): -75}
+        kern.kernTables = [sub]
+        font["kern"] = kern
+        add(kern.compile(font))
+
+# Selector bytes of data_files_fuzz.cpp, with the file each reader reads.
+DATA_FILES = [
+    (0, "/usr/share/unicode/UnicodeData.txt"),
+    (1, "/usr/share/unicode/Scripts.txt"),
+    (2, "/usr/share/unicode/Blocks.txt"),
+    (3, "/usr/share/unicode/BidiMirroring.txt"),
+    (4, "/usr/share/unicode/ArabicShaping.txt"),
+    (5, "/usr/share/aglfn/aglfn.txt"),
+    (6, os.path.join(here, "..", "resources", "glyphnameslegacy.dat")),
+]
+
+def data_files():
+    for selector, path in DATA_FILES:
+        with open(path, "rb") as f:
+            lines = f.read().splitlines(keepends=True)
+        # The head of the file and a stretch from its middle, a few kilobytes each.
+        for start in (0, len(lines) // 2):
+            add(bytes([selector]) + b"".join(lines[start:start + 80]))
+
+if kind in ("bmp", "gif", "png"):
+    pictures({kind})
+elif kind == "jpeg":
+    pictures({"jpg"})
+elif kind == "tiff":
+    pictures({"tif"})
+elif kind in ("name", "kern"):
+    tables(kind)
+elif kind == "data_files":
+    data_files()
+else:
+    sys.exit("unknown seed kind " + kind)
