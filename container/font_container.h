@@ -25,6 +25,7 @@
 #include "container/glyph_container.h"
 #include "container/glyph_list_ex.h"
 #include "fontdata/global_metrics.h"
+#include "fontdata/long_date_time.h"
 #include "fontdata/integer_list.h"
 #include "fontdata/tag_settings.h"
 #include "variations/base_layer_instance.h"
@@ -149,6 +150,24 @@ class TFontContainer : public TGlyphListEx {
   TGlyphNameExtendedInfo GetGlyphNameInfo(TTextView aName) const;
   // UTF-8 lines "XXXX;name" with CR LF; raises the file error.
   void StoreCodepointGlyphNamePairs(TTextView aFilename) const;
+
+  // --- font_container_font_naming.cpp
+  // The list of an OpenType name id; nil for 15 and ids outside 0..25.
+  TSingleNameList* GetSingleNameListByNameID(int32_t aNameID) const;
+  void AssignNameValuesByID(TSingleNameList& aSingleNameList, int32_t aNameID) const;
+  void ForceNamingRecord(int32_t aLanguageID, int32_t aNameID, TTextView aContent);
+  // The entry's text with every name variable expanded; the instance
+  // variables stay without aVarInstance.
+  TText GetSingleNameOutput(TVarInstance* aVarInstance, const TSingleName& aSingleName, int32_t aNameID) const;
+  void ReplaceNameVariables();
+  void AutoCalcNaming(bool aAsVariable, bool aFamilyNames, bool aExtendedNames);
+  void SetFontTestName(TTextView aFontName);
+  TText CalcFileName() const;
+  static bool ExcludeSubfamily(TTextView aSubfamily, bool aAsVariable);
+  void FixFontNames();
+  // The clock of "<Year>" and the zone of the version date; tests replace them.
+  std::function<TDateTime()> NamingClock;
+  std::function<TDateTime(TDateTime)> NamingZone;
 
   // --- font_container_naming.cpp
   bool IsVariable() const;
