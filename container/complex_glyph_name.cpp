@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "fontdata/glyph_name_lookup.h"
+#include "fontdata/integer_list.h"
+#include "fontdata/unicode_names.h"
+#include "fontdata/unicode_scalar.h"
 #include "foundation/exceptions.h"
 
 namespace glyphtide {
@@ -124,6 +128,131 @@ bool TComplexGlyphName::AddGlyph(TTextView aName) {
   for (const TText& suffix : other.fSuffixes)
     if (std::find(fSuffixes.begin(), fSuffixes.end(), suffix) == fSuffixes.end()) fSuffixes.push_back(suffix);
   fLigatures.insert(fLigatures.end(), other.fLigatures.begin(), other.fLigatures.end());
+  return true;
+}
+
+}  // namespace glyphtide
+
+namespace glyphtide {
+
+namespace {
+
+constexpr const char16_t* kCapSuffixes[] = {u"c2sc", u"smcp", u"c2pc", u"pcap", u"pc", u"sc"};
+
+std::vector<TText>::const_iterator FindText(const std::vector<TText>& aList, TTextView aText) {
+  return std::find(aList.begin(), aList.end(), aText);
+}
+
+}  // namespace
+
+bool IsCapSuffix(TTextView aSuffix, bool aIgnoreCase) {
+  for (const char16_t* cap : kCapSuffixes)
+    if (aIgnoreCase ? SameText(aSuffix, cap) : aSuffix == cap) return true;
+  return false;
+}
+
+bool TGlyphNameBaseSuffix::HasSuffix(TTextView aSuffix) const {
+  for (const TText& part : SplitDelimitedText(Suffix, u'.'))
+    if (SameText(part, aSuffix)) return true;
+  return false;
+}
+
+bool TGlyphNameBaseSuffix::HasCapSuffix() const {
+  for (const TText& part : SplitDelimitedText(Suffix, u'.'))
+    if (IsCapSuffix(part, true)) return true;
+  return false;
+}
+
+TText TComplexGlyphName::GlyphNameWithoutLastSuffix() const {
+  if (fSuffixes.size() < 2) return ToGlyphName(Base(), fScript, u"");
+  return ToGlyphName(Base(), fScript, Join({fSuffixes.begin(), fSuffixes.end() - 1}, u"."));
+}
+
+bool TComplexGlyphName::HasCapSuffix() const {
+  for (const TText& suffix : fSuffixes)
+    if (IsCapSuffix(suffix, false)) return true;
+  return false;
+}
+
+bool TComplexGlyphName::ContainsSuffix(TTextView aSuffix) const {
+  return FindText(fSuffixes, aSuffix) != fSuffixes.end();
+}
+
+bool TComplexGlyphName::LastSuffixEquals(TTextView aSuffix) const {
+  const auto found = FindText(fSuffixes, aSuffix);
+  return found != fSuffixes.end() && found + 1 == fSuffixes.end();
+}
+
+bool TComplexGlyphName::RemoveSuffix(TTextView aSuffix) {
+  const auto found = FindText(fSuffixes, aSuffix);
+  if (found == fSuffixes.end()) return false;
+  fSuffixes.erase(found);
+  return true;
+}
+
+bool TComplexGlyphName::TrimSuffixes(TTextView aSuffix) {
+  const auto found = FindText(fSuffixes, aSuffix);
+  if (found == fSuffixes.end()) return false;
+  fSuffixes.erase(found, fSuffixes.end());
+  return true;
+}
+
+bool TComplexGlyphName::BaseRemoveTail(TTextView aPart) {
+  if (fLigatures.size() != 1) return false;
+  TText& component = fLigatures.front();
+  if (aPart.size() >= component.size() || !EndsWith(component, aPart)) return false;
+  component.resize(component.size() - aPart.size());
+  return true;
+}
+
+bool TComplexGlyphName::ExpandLigatures() {
+  std::vector<TText> names;
+  bool failed = false;
+  for (int32_t i = 0; i < static_cast<int32_t>(fLigatures.size()); ++i) {
+    TIntegerList codepoints;
+    if (!GlyphNameToCodepoints(LigatureWithoutSuffix(i), codepoints) || codepoints.Empty()) {
+      failed = true;
+      continue;
+    }
+    for (const int32_t codepoint : codepoints) {
+      TText name = DefaultGlyphName(codepoint);
+      if (name.empty()) failed = true;
+      else names.push_back(std::move(name));
+    }
+  }
+  if (failed) return false;
+  fLigatures.clear();
+  fScript.clear();
+  bool scriptTaken = false;
+  for (const TText& name : names) {
+    TGlyphNameBaseSuffix parts;
+    parts.FromGlyphName(name);
+    fLigatures.push_back(parts.Base);
+    if (!scriptTaken && !parts.Script.empty()) {
+      fScript = parts.Script;
+      scriptTaken = true;
+    }
+    if (!parts.Suffix.empty()) fSuffixes.push_back(parts.Suffix);
+  }
+  return true;
+}
+
+bool TComplexGlyphName::ToUpperCase() {
+  if (fLigatures.empty()) return false;
+  const int32_t codepoint = GlyphNameToSingleCodepoint(LigatureWithoutSuffix(0));
+  if (!IsUnicodeScalarValue(codepoint) || UnicodeNames() == nullptr) return false;
+  const TUnicodeMapping* info = UnicodeNames()->GetUnicodeCodePointInfo(codepoint);
+  if (info == nullptr || info->GeneralCategory != gcLowercaseLetter) return false;
+  const TText upper = DefaultGlyphName(info->UppercaseMapping);
+  if (upper.empty()) return false;
+  TGlyphNameBaseSuffix parts;
+  parts.FromGlyphName(upper);
+  if (parts.Base.empty()) return false;
+  fLigatures.front() = parts.Base;
+  if (parts.Base == u"I" && !fSuffixes.empty() && fSuffixes.front() == u"dotaccent") {
+    fSuffixes.erase(fSuffixes.begin());
+    SetBase(u"Idotaccent");
+  }
   return true;
 }
 

@@ -2,6 +2,7 @@
 // script after "-", suffixes after "." (f_f_i.liga, beh-ar.init).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -17,7 +18,23 @@ struct TGlyphNameBaseSuffix {
   static TText ToGlyphName(TTextView aBase, TTextView aScript, TTextView aSuffix);
   TText GlyphName() const { return ToGlyphName(Base, Script, Suffix); }
   TText GlyphNameWithoutSuffix() const { return ToGlyphName(Base, Script, u""); }
+  TText GlyphNameWithAdditionalSuffix(TTextView aSuffix) const { return GlyphName() + u"." + TText(aSuffix); }
+  // The name with aExtension after the base; the record stays.
+  TText ExtendBase(TTextView aExtension) const { return ToGlyphName(Base + TText(aExtension), Script, Suffix); }
+  // One "."-separated part of Suffix equals aSuffix, ignoring case.
+  bool HasSuffix(TTextView aSuffix) const;
+  bool HasCapSuffix() const;
+  bool BaseEndsWithComb() const { return Base.size() >= 5 && EndsWith(Base, u"comb"); }
 };
+
+// A name proposal of automatic naming.
+struct TGlyphNameInfo {
+  bool Valid = false;
+  TText Base, Suffix;
+};
+
+// The suffixes that mark small or petite capitals.
+bool IsCapSuffix(TTextView aSuffix, bool aIgnoreCase);
 
 // A name split into "."-separated parts: the name and the rest from the point.
 struct TGlyphNameAndSuffix {
@@ -42,12 +59,35 @@ class TComplexGlyphName {
   }
   TText GlyphName() const { return ToGlyphName(Base(), fScript, Suffixes()); }
   TText GlyphNameWithoutSuffix() const { return ToGlyphName(Base(), fScript, u""); }
+  // All suffixes but the last; none with fewer than two.
+  TText GlyphNameWithoutLastSuffix() const;
   // Component aIndex with the name's script; an index outside raises.
   TText LigatureWithoutSuffix(int32_t aIndex) const;
   TText LigatureWithSuffix(int32_t aIndex) const;
 
   // Appends another name's components; false when both carry different scripts.
   bool AddGlyph(TTextView aName);
+  // Rebuilds the components from their code points' default names; false
+  // (and nothing changed) when a component or code point has none.
+  bool ExpandLigatures();
+  // The first component becomes the default name of its upper case.
+  bool ToUpperCase();
+
+  bool GlyphIsBasicScript() const { return fScript.empty(); }
+  bool HasCapSuffix() const;
+  bool ContainsSuffix(TTextView aSuffix) const;
+  TText LastSuffix() const { return fSuffixes.empty() ? TText() : fSuffixes.back(); }
+  // The first suffix equal to aSuffix is the last one.
+  bool LastSuffixEquals(TTextView aSuffix) const;
+  bool RemoveSuffix(TTextView aSuffix);
+  void RemoveLastSuffix() {
+    if (!fSuffixes.empty()) fSuffixes.pop_back();
+  }
+  // Deletes aSuffix and every suffix after it.
+  bool TrimSuffixes(TTextView aSuffix);
+  // Cuts aPart off the end of a single component that is longer than it.
+  bool BaseRemoveTail(TTextView aPart);
+  void ReverseLigatures() { std::reverse(fLigatures.begin(), fLigatures.end()); }
 
  private:
   const TText& Ligature(int32_t aIndex) const;

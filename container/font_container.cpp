@@ -42,6 +42,7 @@ void TFontContainer::ClearAll() {
   fVarInstances->Clear();
   fVariableFonts->Clear();
   fTags->Reset();
+  fGlyphNameSearcher2.clear();
   Clear();
 }
 
@@ -93,6 +94,7 @@ void TFontContainer::ExtractDeletedGlyphs(TGlyphListEx& aHolder) {
   bool any = false;
   for (TGlyphContainer* glyph : *this) any = any || glyph->IsDeletePending();
   if (!any) return;
+  ForgetGlyphNames([](const TGlyphContainer* aGlyph) { return aGlyph->IsDeletePending(); });
   for (int32_t i = Count() - 1; i >= 0; --i)
     if (Items(i)->IsDeletePending()) aHolder.Add(ExtractAt(i));
   fDirtyGlyphIndexes = true;

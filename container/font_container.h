@@ -7,17 +7,25 @@
 // Sections: font_container.cpp (lifecycle, bracket),
 // font_container_glyphs.cpp (adding, moving, deleting glyphs),
 // font_container_characters.cpp (character map, encoding),
-// font_container_naming.cpp (name look-up, display name, variation queries).
+// font_container_naming.cpp (display name, variation queries),
+// font_container_glyph_lookup.cpp (glyph look-up by name, fast search),
+// font_container_glyph_naming.cpp (basic, unique, valid and automatic names),
+// font_container_glyph_name_info.cpp (name case, code point and name list),
+// font_container_font_naming.cpp (name lists by id, variables, derived names),
+// font_container_masters.cpp (axes, masters, instances).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "container/character_list.h"
 #include "container/glyph_container.h"
 #include "container/glyph_list_ex.h"
 #include "fontdata/global_metrics.h"
+#include "fontdata/long_date_time.h"
 #include "fontdata/integer_list.h"
 #include "fontdata/tag_settings.h"
 #include "variations/base_layer_instance.h"
@@ -28,7 +36,19 @@
 
 namespace glyphtide {
 
+class TGlyphNameData;
+class TNewNames;
 class TOpenTypeFeatureSet;
+
+enum TGNCase { gncUndefined, gncUpper, gncLower, gncMixed };
+
+// The letter case of a name's components and the name in the other case.
+struct TGlyphNameExtendedInfo {
+  TText GlyphName;
+  TGNCase GNCase = gncUndefined;
+  TText GNOtherCase;
+  int32_t Members = 0;
+};
 
 class TFontContainer : public TGlyphListEx {
  public:
@@ -103,16 +123,61 @@ class TFontContainer : public TGlyphListEx {
   void SetIsSymbol(bool aValue);
   void EncodingChanged() { fHaveEncodingChanged = true; }
 
-  // --- font_container_naming.cpp
+  // --- font_container_glyph_lookup.cpp
+  // The first glyph named exactly the trimmed aName, else false and nil.
   bool GlyphByName(TTextView aName, TGlyphContainer*& aGlyph) const;
-  // As GlyphByName; aCurrent is the glyph asking (kept for the name dictionary).
+  // As GlyphByName, skipping aCurrent (not skipped inside a fast search).
   bool GlyphByNameEx(TTextView aName, TGlyphContainer*& aGlyph, const TGlyphContainer* aCurrent) const;
+  int32_t GlyphIndexByName(TTextView aName) const;
+  // Brackets nest; inside, look-ups use the names present when the
+  // outermost bracket opened (a glyph that leaves the font leaves too).
+  void BeginFastGlyphNameSearch();
+  void EndFastGlyphNameSearch();
+  bool FastGlyphNameSearch() const { return fFastGlyphNameSearchCount > 0; }
+
+  // --- font_container_glyph_naming.cpp
+  void ClearGlyphNames();
+  // An index outside the list raises.
+  TText GenerateGlyphNameBasic(int32_t aIndex);
+  TText GenerateGlyphNameBasicCo(int32_t aIndex);
+  void ForceBasicUniqueGlyphNames();
+  TText ForceUniqueGlyphName(TGlyphContainer* aGlyph, TTextView aName) const;
+  void ForceValidNames();
+  void ForceValidPostScriptNames(bool aAsCFF);
+  void AutoNameGlyphs();
+
+  // --- font_container_glyph_name_info.cpp
+  TGlyphNameExtendedInfo GetGlyphNameInfo(TTextView aName) const;
+  // UTF-8 lines "XXXX;name" with CR LF; raises the file error.
+  void StoreCodepointGlyphNamePairs(TTextView aFilename) const;
+
+  // --- font_container_font_naming.cpp
+  // The list of an OpenType name id; nil for 15 and ids outside 0..25.
+  TSingleNameList* GetSingleNameListByNameID(int32_t aNameID) const;
+  void AssignNameValuesByID(TSingleNameList& aSingleNameList, int32_t aNameID) const;
+  void ForceNamingRecord(int32_t aLanguageID, int32_t aNameID, TTextView aContent);
+  // The entry's text with every name variable expanded; the instance
+  // variables stay without aVarInstance.
+  TText GetSingleNameOutput(TVarInstance* aVarInstance, const TSingleName& aSingleName, int32_t aNameID) const;
+  void ReplaceNameVariables();
+  void AutoCalcNaming(bool aAsVariable, bool aFamilyNames, bool aExtendedNames);
+  void SetFontTestName(TTextView aFontName);
+  TText CalcFileName() const;
+  static bool ExcludeSubfamily(TTextView aSubfamily, bool aAsVariable);
+  void FixFontNames();
+  // The clock of "<Year>" and the zone of the version date; tests replace them.
+  std::function<TDateTime()> NamingClock;
+  std::function<TDateTime(TDateTime)> NamingZone;
+
+  // --- font_container_naming.cpp
   bool IsVariable() const;
   TVarInstance& GetDefaultVarInstance() const;
   TText DisplayName() const;
 
  private:
   void ExtractDeletedGlyphs(TGlyphListEx& aHolder);
+  void ApplySubstitutionNames(TNewNames& aNames, std::vector<std::unique_ptr<TGlyphNameData>>& aNameData);
+  void ForgetGlyphNames(const std::function<bool(const TGlyphContainer*)>& aLeaving);
   void ResetGlyphStates();
   void DispatchChanges(TGlyphListEx& aDeletedGlyphs);
   void ReleaseHolders(std::unique_ptr<TGlyphListEx> aGlyphs, std::unique_ptr<TCharacterList> aCharacters);
@@ -148,6 +213,7 @@ class TFontContainer : public TGlyphListEx {
   std::unique_ptr<TVFVariableFonts> fVariableFonts;
   bool fAutoUpdateLinkedMetrics = true;
   std::unique_ptr<TOpenTypeFeatureSet> fFeatureSet;
+  std::unordered_map<TText, TGlyphContainer*> fGlyphNameSearcher2;
 };
 
 }  // namespace glyphtide

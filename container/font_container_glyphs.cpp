@@ -1,4 +1,8 @@
 #include "container/font_container.h"
+
+#include <algorithm>
+#include <unordered_set>
+
 #include "layout/model/feature_set.h"
 
 namespace glyphtide {
@@ -20,6 +24,11 @@ std::unique_ptr<TGlyphContainer> TFontContainer::CreateTempGlyph() {
 }
 
 void TFontContainer::SetGlyphCount(int32_t aCount) {
+  if (Count() > aCount) {
+    std::unordered_set<const TGlyphContainer*> leaving;
+    for (int32_t i = std::max(aCount, 0); i < Count(); ++i) leaving.insert(Items(i));
+    ForgetGlyphNames([&leaving](const TGlyphContainer* aGlyph) { return leaving.count(aGlyph) > 0; });
+  }
   while (Count() > aCount) Delete(Count() - 1);
   Reserve(aCount);
   for (int32_t i = 0; i < aCount; ++i) {

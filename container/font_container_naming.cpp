@@ -2,23 +2,6 @@
 
 namespace glyphtide {
 
-// A linear search; the name dictionary of the fast search joins later.
-bool TFontContainer::GlyphByName(TTextView aName, TGlyphContainer*& aGlyph) const {
-  aGlyph = nullptr;
-  for (TGlyphContainer* glyph : *this) {
-    if (glyph->Name() == aName) {
-      aGlyph = glyph;
-      return true;
-    }
-  }
-  return false;
-}
-
-bool TFontContainer::GlyphByNameEx(TTextView aName, TGlyphContainer*& aGlyph,
-                                   const TGlyphContainer* /*aCurrent*/) const {
-  return GlyphByName(aName, aGlyph);
-}
-
 bool TFontContainer::IsVariable() const { return fVariationAxes->Used() > 0; }
 
 TVarInstance& TFontContainer::GetDefaultVarInstance() const {

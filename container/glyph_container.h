@@ -56,6 +56,8 @@ class TGlyphContainer : public TObjectEx {
   const TText& Name() const { return fName; }
   // Cut at the first NUL, line feed or carriage return; gsPropertyChanged on a change.
   void SetName(TTextView aName);
+  // Writes the name field without a change state (whole-font renaming).
+  void StoreName(TText aName) { fName = std::move(aName); }
   // "#<index>" and " <name>" when named.
   TText DisplayName() const;
   TText ReleaseName();

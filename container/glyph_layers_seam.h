@@ -6,6 +6,7 @@
 
 namespace glyphtide {
 
+class TFontMaster;
 class TGlyphContainer;
 
 class IGlyphLayers {
@@ -20,8 +21,30 @@ class IGlyphLayers {
   virtual bool DefaultIsNotEmpty() const = 0;
   // The glyphs of the default outline's composite members, in member order.
   virtual std::vector<TGlyphContainer*> DefaultCompositeMembers() const = 0;
+  // The default master layer's advance width (0 without a layer).
+  virtual double DefaultAdvanceWidth() const = 0;
   // Clears the layers' change states.
   virtual void ResetStates() = 0;
+
+  // --- masters
+  // Removes and frees the layer of aMaster, when there is one.
+  virtual void DeleteMaster(const TFontMaster& aMaster) = 0;
+  // Gives the glyph a layer for aMaster; a new one is interpolated at the
+  // master's location when aInterpolate, else empty.
+  virtual void ForceMaster(const TFontMaster& aMaster, bool aInterpolate) = 0;
+  // Removes every layer but the one of aDefaultMaster.
+  virtual void DeleteVarLayers(const TFontMaster& aDefaultMaster) = 0;
+  // Whether the layer of aMaster exists and its outline is not empty.
+  virtual bool MasterIsNotEmpty(const TFontMaster& aMaster) const = 0;
+  // Copies outline and metrics of aSource's layer at aSourceMaster into the
+  // layer of aMaster (CopyFrom); the layer's tag gets aTagIndex when it is
+  // 0 or more.
+  virtual void CopyMasterFrom(const TFontMaster& aMaster, const IGlyphLayers& aSource,
+                              const TFontMaster& aSourceMaster, int aTagIndex) = 0;
+  // The tag index of the layer of aMaster; -1 without a layer or tag.
+  virtual int MasterTagIndex(const TFontMaster& aMaster) const = 0;
+  // Drops the cached interpolator and compatibility results.
+  virtual void InvalidateInstance() = 0;
 };
 
 }  // namespace glyphtide

@@ -1,0 +1,61 @@
+#include "container/character_container.h"
+#include "container/complex_glyph_name.h"
+#include "container/font_container.h"
+#include "fontdata/unicode_names.h"
+#include "foundation/string_list.h"
+
+namespace glyphtide {
+
+namespace {
+
+bool IsPrivateUse(int64_t aCodepoint) { return aCodepoint >= 0xE000 && aCodepoint <= 0xF8FF; }
+
+}  // namespace
+
+TGlyphNameExtendedInfo TFontContainer::GetGlyphNameInfo(TTextView aName) const {
+  TGlyphNameExtendedInfo info;
+  info.GlyphName = TText(aName);
+  const size_t point = aName.find(u'.');
+  const TTextView rest = point == TTextView::npos ? TTextView() : aName.substr(point + 1);
+  std::vector<TText> components = SplitDelimitedText(aName.substr(0, point), u'_');
+  const TUnicodeNames* unicode = UnicodeNames();
+  for (TText& component : components) {
+    ++info.Members;
+    TGlyphContainer* glyph = nullptr;
+    if (!GlyphByName(component, glyph) || !glyph->IsMapped() || unicode == nullptr) continue;
+    const TUnicodeMapping* data = unicode->GetUnicodeCodePointInfo(glyph->FirstCodePoint());
+    if (data == nullptr) continue;
+    int32_t otherCase = -1;
+    if (data->GeneralCategory == gcUppercaseLetter) {
+      info.GNCase = info.GNCase == gncUndefined ? gncUpper : info.GNCase == gncLower ? gncMixed : info.GNCase;
+      otherCase = data->LowercaseMapping;
+    } else if (data->GeneralCategory == gcLowercaseLetter) {
+      info.GNCase = info.GNCase == gncUndefined ? gncLower : info.GNCase == gncUpper ? gncMixed : info.GNCase;
+      otherCase = data->UppercaseMapping;
+    }
+    TGlyphContainer* other = nullptr;
+    if (otherCase > 0 && const_cast<TFontContainer*>(this)->GlyphByCodepoint(otherCase, other) && other != nullptr)
+      component = other->Name();
+  }
+  TText joined;
+  for (size_t i = 0; i < components.size(); ++i) joined += (i > 0 ? u"_" : u"") + components[i];
+  info.GNOtherCase = rest.empty() ? joined : joined + u"." + TText(rest);
+  return info;
+}
+
+// UTF-8 without byte-order mark, as the glyph-name list reader expects.
+void TFontContainer::StoreCodepointGlyphNamePairs(TTextView aFilename) const {
+  TStringList lines;
+  lines.WriteBOM = false;
+  for (int32_t i = 0; i < fCharacters->Count(); ++i) {
+    const TCharacterContainer& character = *fCharacters->Items(i);
+    const int64_t codepoint = character.Codepoint();
+    const TText& name = character.Glyph()->Name();
+    const TText hex = SafeFormat(u"%.4x", {static_cast<long long>(codepoint)});
+    if (name.empty() || name == u"uni" + hex || codepoint < 32 || IsPrivateUse(codepoint)) continue;
+    lines.Add(hex + u";" + name);
+  }
+  lines.SaveToFile(ToPath(aFilename), teUTF8);
+}
+
+}  // namespace glyphtide

@@ -1,0 +1,88 @@
+#include "container/new_names.h"
+
+#include "container/glyph_container.h"
+#include "fontdata/glyph_name_lookup.h"
+#include "fontdata/number_list.h"
+
+namespace glyphtide {
+
+TText TUniqueNameList::ForceUniqueName(TTextView aName) {
+  const TText name(aName);
+  const auto existing = fNames.find(name);
+  if (existing == fNames.end()) {
+    fNames.emplace(name, 0);
+    return name;
+  }
+  int32_t number = existing->second;
+  TText candidate;
+  do {
+    ++number;
+    const TText tail = u"." + IntToText(number);
+    TText stem = name;
+    if (stem.size() + tail.size() >= kMaxUniqueNameLength + 1) stem.resize(kMaxUniqueNameLength - tail.size());
+    candidate = stem + tail;
+  } while (fNames.find(candidate) != fNames.end());
+  existing->second = number;
+  fNames.emplace(candidate, 0);
+  return candidate;
+}
+
+TNewName::TNewName(TNewNames* aParent, TGlyphContainer* aGlyph)
+    : fParent(aParent), fGlyph(aGlyph), fOriginalName(aGlyph->Name()) {
+  fOriginal.FromGlyphName(fOriginalName);
+}
+
+TText TNewName::NewName() const { return fGlyph->Name(); }
+
+void TNewName::SetNewName(TTextView aName) {
+  const TText name = aName.empty() ? u"glyph" + IntToText(fGlyph->GlyphIndex()) : TText(aName);
+  fGlyph->SetName(fParent->UniqueNames().ForceUniqueName(name));
+}
+
+TNewName& TNewNames::Items(int32_t aIndex) const {
+  if (aIndex < 0 || aIndex >= Count())
+    RaiseErrorAs<EListError>(SafeFormat(u"List index out of bounds (%d)", {aIndex}));
+  return *fItems[static_cast<size_t>(aIndex)];
+}
+
+void TNewNames::AddFromGlyph(TGlyphContainer* aGlyph) { fItems.push_back(std::make_unique<TNewName>(this, aGlyph)); }
+
+void TNewNames::SetNewNameAs(int32_t aIndex, TTextView aGlyphName, bool aSmart) {
+  TNewName& item = Items(aIndex);
+  if (!item.Glyph()->Name().empty()) return;
+  item.SetNewName(aGlyphName);
+  item.Smart = aSmart;
+}
+
+void TNewNames::SetNewName(int32_t aIndex, TTextView aGlyphName) { SetNewNameAs(aIndex, aGlyphName, false); }
+
+void TNewNames::SetNewNameSmart(int32_t aIndex, TTextView aGlyphName) { SetNewNameAs(aIndex, aGlyphName, true); }
+
+void TNewNames::SetNewAsOriginal(int32_t aIndex) {
+  TText original = Items(aIndex).OriginalName();
+  if (original.empty()) return;
+  if (TText modern = LegacyToNewGlyphName(original); !modern.empty()) original = std::move(modern);
+  TComplexGlyphName parsed(original);
+  if (parsed.ExpandLigatures()) SetNewName(aIndex, parsed.GlyphName());
+}
+
+void TNewNames::ProcessSmartOnes() {
+  for (const auto& item : fItems)
+    if (item->Smart) SetBase(item->OriginalName(), item->NewName());
+}
+
+void TNewNames::SetBase(TTextView aOld, TTextView aNew) {
+  if (aOld == aNew) return;
+  TGlyphNameBaseSuffix oldName, newName;
+  oldName.FromGlyphName(aOld);
+  newName.FromGlyphName(aNew);
+  if (!oldName.Suffix.empty() || !newName.Suffix.empty()) return;
+  for (const auto& item : fItems) {
+    const TGlyphNameBaseSuffix& original = item->Original();
+    if (!item->Glyph()->Name().empty() || original.Suffix.empty()) continue;
+    if (original.Base != oldName.Base || original.Script != oldName.Script) continue;
+    item->SetNewName(TGlyphNameBaseSuffix::ToGlyphName(newName.Base, newName.Script, original.Suffix));
+  }
+}
+
+}  // namespace glyphtide

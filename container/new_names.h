@@ -1,0 +1,79 @@
+// The names handed out in one naming run: the list that makes names unique
+// and the per-glyph bookkeeping of automatic naming.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "container/complex_glyph_name.h"
+#include "foundation/exceptions.h"
+
+namespace glyphtide {
+
+class TGlyphContainer;
+class TNewNames;
+
+inline constexpr size_t kMaxUniqueNameLength = 63;
+
+// Sorted and case-sensitive; each name keeps the last number used to make
+// it unique.
+class TUniqueNameList {
+ public:
+  // aName when new, else aName + "." + the next free number, cut so that the
+  // result stays within 63 characters; the result is added.
+  TText ForceUniqueName(TTextView aName);
+  bool Contains(TTextView aName) const { return fNames.find(TText(aName)) != fNames.end(); }
+  int32_t Count() const { return static_cast<int32_t>(fNames.size()); }
+
+ private:
+  std::map<TText, int32_t> fNames;
+};
+
+class TNewName : public TObjectEx {
+ public:
+  TNewName(TNewNames* aParent, TGlyphContainer* aGlyph);
+
+  TGlyphContainer* Glyph() const { return fGlyph; }
+  const TGlyphNameBaseSuffix& Original() const { return fOriginal; }
+  const TText& OriginalName() const { return fOriginalName; }
+  TText NewName() const;
+  // The glyph gets the unique form of aName ("glyph<index>" when empty).
+  void SetNewName(TTextView aName);
+
+  bool Smart = false;
+
+ private:
+  TNewNames* fParent;      // not owned
+  TGlyphContainer* fGlyph;  // not owned
+  TText fOriginalName;
+  TGlyphNameBaseSuffix fOriginal;
+};
+
+// One item per glyph in glyph order; an index is a glyph index.
+class TNewNames : public TObjectEx {
+ public:
+  TUniqueNameList& UniqueNames() { return fUniqueNames; }
+  int32_t Count() const { return static_cast<int32_t>(fItems.size()); }
+  // An index outside the list raises EListError.
+  TNewName& Items(int32_t aIndex) const;
+
+  void AddFromGlyph(TGlyphContainer* aGlyph);
+  // Only a glyph without a name takes aGlyphName.
+  void SetNewName(int32_t aIndex, TTextView aGlyphName);
+  void SetNewNameSmart(int32_t aIndex, TTextView aGlyphName);
+  // The original name, modernised and rebuilt from standard component names.
+  void SetNewAsOriginal(int32_t aIndex);
+  // Suffixed variants of smartly named glyphs follow their base's new name.
+  void ProcessSmartOnes();
+  void SetBase(TTextView aOld, TTextView aNew);
+
+ private:
+  void SetNewNameAs(int32_t aIndex, TTextView aGlyphName, bool aSmart);
+
+  std::vector<std::unique_ptr<TNewName>> fItems;
+  TUniqueNameList fUniqueNames;
+};
+
+}  // namespace glyphtide

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "container/complex_glyph_name.h"
+#include "container/font_container.h"
+#include "container/glyph_name_data.h"
+#include "container/new_names.h"
+#include "container/tests/container_test_support.h"
+#include "fontdata/glyph_names.h"
+
+namespace glyphtide {
+namespace {
+
+using testing::EnsureFontData;
+
+TFontContainer& Named(TFontContainer& aFont, std::initializer_list<const char16_t*> aNames) {
+  for (const char16_t* name : aNames) aFont.AddGlyph()->SetName(name);
+  return aFont;
+}
+
+TEST(ComplexGlyphName, ParsesBaseScriptAndSuffixes) {
+  const TComplexGlyphName name(u"beh-ar.init.ss01");
+  EXPECT_EQ(name.Ligatures(), std::vector<TText>({u"beh"}));
+  EXPECT_EQ(name.Script(), u"ar");
+  EXPECT_EQ(name.SuffixList(), std::vector<TText>({u"init", u"ss01"}));
+  EXPECT_EQ(name.GlyphNameWithoutLastSuffix(), u"beh-ar.init");
+  EXPECT_TRUE(name.LastSuffixEquals(u"ss01"));
+  const TComplexGlyphName aba(u"x.a.b.a");
+  EXPECT_FALSE(aba.LastSuffixEquals(u"a"));
+  EXPECT_EQ(TComplexGlyphName(u"_part.alt").GlyphName(), u"");
+}
+
+TEST(ComplexGlyphName, SuffixEditing) {
+  TComplexGlyphName name(u"f_i.sc.ss01.alt");
+  EXPECT_TRUE(name.HasCapSuffix());
+  EXPECT_TRUE(name.TrimSuffixes(u"ss01"));
+  EXPECT_EQ(name.GlyphName(), u"f_i.sc");
+  EXPECT_FALSE(name.RemoveSuffix(u"alt"));
+  name.ReverseLigatures();
+  EXPECT_EQ(name.GlyphName(), u"i_f.sc");
+  TComplexGlyphName single(u"acutecomb");
+  EXPECT_TRUE(single.BaseRemoveTail(u"comb"));
+  EXPECT_EQ(single.Base(), u"acute");
+  EXPECT_FALSE(single.BaseRemoveTail(u"acute"));
+}
+
+TEST(ComplexGlyphName, ExpandsAndUpperCases) {
+  EnsureFontData();
+  TComplexGlyphName ligature(u"uni00660069");
+  ASSERT_TRUE(ligature.ExpandLigatures());
+  EXPECT_EQ(ligature.GlyphName(), u"f_i");
+  TComplexGlyphName smallCap(u"uni0041.sc");
+  ASSERT_TRUE(smallCap.ExpandLigatures());
+  EXPECT_EQ(smallCap.GlyphName(), u"A.sc");
+  TComplexGlyphName unknown(u"glyph12");
+  EXPECT_FALSE(unknown.ExpandLigatures());
+  EXPECT_EQ(unknown.GlyphName(), u"glyph12");
+  TComplexGlyphName dotted(u"i.dotaccent");
+  ASSERT_TRUE(dotted.ToUpperCase());
+  EXPECT_EQ(dotted.GlyphName(), u"Idotaccent");
+  TComplexGlyphName capital(u"A");
+  EXPECT_FALSE(capital.ToUpperCase());
+}
+
+TEST(UniqueNameList, NumbersAndLengthLimit) {
+  TUniqueNameList list;
+  EXPECT_EQ(list.ForceUniqueName(u"x"), u"x");
+  EXPECT_EQ(list.ForceUniqueName(u"x"), u"x.1");
+  EXPECT_EQ(list.ForceUniqueName(u"x"), u"x.2");
+  TUniqueNameList taken;
+  taken.ForceUniqueName(u"y.1");
+  taken.ForceUniqueName(u"y");
+  EXPECT_EQ(taken.ForceUniqueName(u"y"), u"y.2");
+  const TText longName(63, u'n');
+  TUniqueNameList limit;
+  limit.ForceUniqueName(longName);
+  EXPECT_EQ(limit.ForceUniqueName(longName), longName.substr(0, 61) + u".1");
+  EXPECT_EQ(limit.ForceUniqueName(longName), longName.substr(0, 61) + u".2");
+}
+
+TEST(GlyphNameData, ProposalsFromSubstitutions) {
+  TFontContainer font;
+  Named(font, {u"a.sc", u"lam.init", u"alef.fina", u"", u"", u""});
+  TNewNames names;
+  TGlyphNameData single(&names);
+  single.Glyph = font.Glyph(3);
+  single.AddFromSingle().Glyphs = {font.Glyph(0)};
+  single.SetSuffix(u"c2sc");
+  ASSERT_TRUE(single.NameFromSubstitute());
+  EXPECT_EQ(single.GeneratedBase, u"a");
+  EXPECT_EQ(single.GeneratedSuffix, u"sc");
+  EXPECT_EQ(single.ReboundStatus, rsFound);
+  EXPECT_FALSE(single.NameFromSubstitute());  // a proposal is kept
+
+  TGlyphNameData ligature(&names);
+  ligature.Glyph = font.Glyph(4);
+  ligature.AddFromLigature().Glyphs = {font.Glyph(1), font.Glyph(2)};
+  ligature.SetSuffix(u"rlig");
+  ASSERT_TRUE(ligature.NameFromLigature());
+  EXPECT_EQ(ligature.GeneratedBase, u"lam_alef");
+  EXPECT_EQ(ligature.GeneratedSuffix, u"isol");
+
+  TGlyphNameData sorted(&names);
+  sorted.Glyph = font.Glyph(5);
+  sorted.AddFromSingle();
+  sorted.SetSuffix(u"aalt");
+  sorted.AddFromSingle();
+  sorted.SetSuffix(u"ss01");
+  sorted.AddFromSingle();
+  sorted.SetSuffix(u"smcp");
+  sorted.SortByPreferredPrefix();
+  EXPECT_EQ(sorted.Items(0).Suffix, u"smcp");
+  EXPECT_EQ(sorted.Items(1).Suffix, u"ss01");
+  EXPECT_EQ(sorted.Items(2).Suffix, u"aalt");
+}
+
+TEST(GlyphLookup, TrimsAndMatchesCase) {
+  TFontContainer font;
+  Named(font, {u"B", u"A"});
+  TGlyphContainer* glyph = nullptr;
+  ASSERT_TRUE(font.GlyphByName(u" A ", glyph));
+  EXPECT_EQ(glyph, font.Glyph(1));
+  EXPECT_FALSE(font.GlyphByName(u"a", glyph));
+  EXPECT_EQ(glyph, nullptr);
+  EXPECT_EQ(font.GlyphIndexByName(u"B"), 0);
+  EXPECT_EQ(font.GlyphIndexByName(u""), -1);
+}
+
+TEST(GlyphLookup, FastSearchKeepsOpeningNamesAndDropsDeletedGlyphs) {
+  TFontContainer font;
+  Named(font, {u"a", u"dup", u"dup", u"gone"});
+  font.BeginFastGlyphNameSearch();
+  font.BeginFastGlyphNameSearch();
+  font.Glyph(0)->SetName(u"renamed");
+  TGlyphContainer* glyph = nullptr;
+  EXPECT_TRUE(font.GlyphByName(u"a", glyph));
+  EXPECT_EQ(glyph, font.Glyph(0));
+  EXPECT_FALSE(font.GlyphByName(u"renamed", glyph));
+  EXPECT_TRUE(font.GlyphByName(u"dup", glyph));
+  EXPECT_EQ(glyph, font.Glyph(1));
+  font.BeginUpdate();
+  font.Glyph(3)->MarkForDeletion();
+  font.EndUpdate();
+  EXPECT_EQ(font.Count(), 3);
+  EXPECT_FALSE(font.GlyphByName(u"gone", glyph));
+  font.EndFastGlyphNameSearch();
+  EXPECT_FALSE(font.GlyphByName(u"renamed", glyph) && glyph != font.Glyph(0));
+  font.EndFastGlyphNameSearch();
+  EXPECT_TRUE(font.GlyphByName(u"renamed", glyph));
+}
+
+TEST(GlyphNaming, ForceUniqueGlyphName) {
+  TFontContainer font;
+  Named(font, {u"a", u"a.001", u"b.005", u"new"});
+  EXPECT_EQ(font.ForceUniqueGlyphName(font.Glyph(3), u"a"), u"a.002");
+  EXPECT_EQ(font.ForceUniqueGlyphName(font.Glyph(3), u"b.005"), u"b.006");
+  EXPECT_EQ(font.ForceUniqueGlyphName(font.Glyph(0), u"a"), u"a");
+  EXPECT_EQ(font.ForceUniqueGlyphName(font.Glyph(3), u""), u"Glyph.003");
+}
+
+TEST(GlyphNaming, ForceValidNamesPrefersMappedGlyphs) {
+  TFontContainer font;
+  Named(font, {u"x y", u"xy", u"()"});
+  font.AddCharacter(0x78, 1);
+  font.ForceValidNames();
+  EXPECT_EQ(font.Glyph(0)->Name(), u"xy.1");
+  EXPECT_EQ(font.Glyph(1)->Name(), u"xy");
+  EXPECT_EQ(font.Glyph(2)->Name(), u"Glyph.002");
+}
+
+TEST(GlyphNaming, PostScriptNamesKeepFirstNotdef) {
+  TFontContainer font;
+  Named(font, {u".notdef", u".notdef", u"a b", u""});
+  font.SetIsSymbol(true);
+  font.ForceValidPostScriptNames(true);
+  EXPECT_EQ(font.Glyph(0)->Name(), u".notdef");
+  EXPECT_EQ(font.Glyph(1)->Name(), u".notdef.1");
+  EXPECT_EQ(font.Glyph(2)->Name(), u"a_b");
+  EXPECT_EQ(font.Glyph(3)->Name(), u"_1");
+}
+
+TEST(GlyphNaming, BasicNamesOfTheFirstGlyphs) {
+  EnsureFontData();
+  TFontContainer font;
+  for (int i = 0; i < 4; ++i) testing::GiveLayers(*font.AddGlyph());
+  static_cast<testing::TFakeLayers*>(font.Glyph(2)->Layers())->fAdvanceWidth = 500;
+  font.AddCharacter(0x41, 3);
+  EXPECT_EQ(font.GenerateGlyphNameBasic(0), u".notdef");
+  EXPECT_EQ(font.GenerateGlyphNameBasic(1), u".null");
+  EXPECT_EQ(font.GenerateGlyphNameBasic(2), u"nonmarkingreturn");
+  EXPECT_EQ(font.GenerateGlyphNameBasic(3), u"A");
+  font.Glyph(3)->SetName(u"A");
+  font.Glyph(0)->SetName(u"f");
+  auto& members = static_cast<testing::TFakeLayers*>(font.Glyph(1)->Layers())->fMembers;
+  members = {font.Glyph(0), font.Glyph(3)};
+  EXPECT_EQ(font.GenerateGlyphNameBasicCo(1), u"f_A");
+}
+
+TEST(GlyphNaming, AutoNameFollowsBaseNames) {
+  EnsureFontData();
+  TFontContainer font;
+  Named(font, {u"uni0041", u"uni0041.sc", u"uni00660069", u"", u"A"});
+  for (TGlyphContainer* glyph : font) testing::GiveLayers(*glyph).fHasOutlines = true;
+  font.AddCharacter(0x41, 0);
+  font.AutoNameGlyphs();
+  EXPECT_EQ(font.Glyph(0)->Name(), u"A");
+  EXPECT_EQ(font.Glyph(1)->Name(), u"A.sc");
+  EXPECT_EQ(font.Glyph(2)->Name(), u"f_i");
+  EXPECT_EQ(font.Glyph(3)->Name(), u"glyph3");
+  EXPECT_EQ(font.Glyph(4)->Name(), u"A.1");
+}
+
+TEST(GlyphNaming, NameInfoCases) {
+  EnsureFontData();
+  TFontContainer font;
+  Named(font, {u"A", u"a", u"b"});
+  font.AddCharacter(0x41, 0);
+  font.AddCharacter(0x61, 1);
+  font.AddCharacter(0x62, 2);
+  const TGlyphNameExtendedInfo upper = font.GetGlyphNameInfo(u"A.sc");
+  EXPECT_EQ(upper.GNCase, gncUpper);
+  EXPECT_EQ(upper.GNOtherCase, u"a.sc");
+  const TGlyphNameExtendedInfo mixed = font.GetGlyphNameInfo(u"A_b");
+  EXPECT_EQ(mixed.GNCase, gncMixed);
+  EXPECT_EQ(mixed.GNOtherCase, u"a_b");
+  EXPECT_EQ(mixed.Members, 2);
+}
+
+TEST(GlyphNaming, CodepointNamePairsReadBack) {
+  EnsureFontData();
+  TFontContainer font;
+  Named(font, {u"eacute", u"uni00E9", u"uni00e9", u"\u00e9l\u00e8ve", u"pua"});
+  font.AddCharacter(0xE9, 0);
+  font.AddCharacter(0xEA, 1);
+  font.AddCharacter(0xEB, 2);
+  font.AddCharacter(0xEC, 3);
+  font.AddCharacter(0xE000, 4);
+  font.Glyph(1)->SetName(u"uni00EA");
+  const auto path = std::filesystem::temp_directory_path() / "glyphtide_pairs_test.txt";
+  font.StoreCodepointGlyphNamePairs(FromPath(path));
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(bytes, "00E9;eacute\r\n00EB;uni00e9\r\n00EC;\xc3\xa9l\xc3\xa8ve\r\n");
+  TGlyphNames list;
+  list.LoadFromFile(path);
+  EXPECT_EQ(list.GetGlyphName(0xEC), u"\u00e9l\u00e8ve");
+  std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace glyphtide
