@@ -3,6 +3,7 @@
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,13 @@
 #include "geometry/bezier.h"
 
 namespace glyphtide::testing {
+
+TMillisecondClock UnhurriedClock() {
+  return [] {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) / 10;
+  };
+}
 
 namespace {
 

@@ -8,12 +8,18 @@
 #include <vector>
 
 #include "geometry/contour.h"
+#include "geometry/millisecond_clock.h"
 #include "geometry/outline_contours.h"
 #include "geometry/tests/geometry_test_support.h"
 
 namespace glyphtide::testing {
 
 using TPolygon = std::vector<TCoordinatePoint>;
+
+// A clock at a tenth of the steady clock's pace, for tests of results on
+// large inputs: their outcome must not depend on how loaded the machine is
+// (sanitizers, two cores). The time limit itself is tested with fake clocks.
+TMillisecondClock UnhurriedClock();
 
 // The outline with every curve replaced by aSteps chords.
 TPolygon Flatten(const TContour& aContour, int32_t aSteps = 64);

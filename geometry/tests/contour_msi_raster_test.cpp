@@ -33,7 +33,7 @@ void ExpectUnionMatchesInput(const TFixtureGlyph& aGlyph, double aDX, double aDY
   AddGlyphContours(aGlyph, source);
   AddGlyphContours(aGlyph, source, aDX, aDY);
   const std::vector<TPolygon> input = Flatten(source, kChords);
-  TContourMSIManager manager(aGlyph.Kind, 0);
+  TContourMSIManager manager(aGlyph.Kind, 0, UnhurriedClock());
   ASSERT_TRUE(manager.TryOverlapAdd(source, opUnion)) << ToUtf8(manager.FailureText(FromUtf8(aGlyph.Name)));
   const std::vector<TPolygon> output = Flatten(*manager.OutlineContours, kChords);
   const double cell = aGlyph.Kind == bcCubicCFF ? 1000.0 / 128 : 2048.0 / 128;
@@ -81,7 +81,7 @@ TEST(OverlapRemovalRasterTest, TwoGlyphsOverlaidFillTheSamePixels) {
     AddGlyphContours(find("e", kind), source);
     AddGlyphContours(find("c", kind), source, kind == bcCubicCFF ? 20 : 40, 0);
     const std::vector<TPolygon> input = Flatten(source, kChords);
-    TContourMSIManager manager(kind, 0);
+    TContourMSIManager manager(kind, 0, UnhurriedClock());
     ASSERT_TRUE(manager.TryOverlapAdd(source, opUnion)) << ToUtf8(manager.FailureText(u"e+c"));
     const std::vector<TPolygon> output = Flatten(*manager.OutlineContours, kChords);
     const double cell = kind == bcCubicCFF ? 1000.0 / 128 : 2048.0 / 128;
