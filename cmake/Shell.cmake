@@ -39,6 +39,21 @@ endif()
 glyphtide_shell_folder(services/widgets)
 glyphtide_shell_folder(shell)
 
+# The program's icons: drawn by a build step of ours at every size, packed
+# into the shell library by rcc.
+add_executable(make_icons shell/icons/make_icons.cpp)
+target_include_directories(make_icons PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(make_icons PRIVATE Qt6::Gui)
+set(icons_out ${CMAKE_BINARY_DIR}/icons)
+add_custom_command(
+  OUTPUT ${icons_out}/icons_rcc.cpp
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:make_icons> ${icons_out}
+  COMMAND Qt6::rcc --name glyphtide_icons --output ${icons_out}/icons_rcc.cpp ${icons_out}/icons.qrc
+  DEPENDS make_icons
+  COMMENT "Drawing the icons"
+  VERBATIM)
+target_sources(glyphtide_shell PRIVATE ${icons_out}/icons_rcc.cpp)
+
 if(GLYPHTIDE_BUILD_TESTS)
   # Smoke test on a virtual X server: the German test dialog, shown, its
   # screenshot in build*/screenshots/translated_dialog.png.
