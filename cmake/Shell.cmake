@@ -9,6 +9,10 @@ target_link_libraries(glyphtide_shell PUBLIC glyphtide_engine Qt6::Widgets)
 if(GLYPHTIDE_BUILD_TESTS)
   add_library(glyphtide_qt_test_main STATIC testing/qt_test_main.cpp testing/test_support.cpp)
   target_link_libraries(glyphtide_qt_test_main PUBLIC glyphtide_engine GTest::gtest Qt6::Widgets)
+  # The same under the shell's application object, for the shell's tests.
+  add_library(glyphtide_shell_test_main STATIC testing/qt_test_main.cpp testing/test_support.cpp)
+  target_compile_definitions(glyphtide_shell_test_main PRIVATE GLYPHTIDE_SHELL_APPLICATION)
+  target_link_libraries(glyphtide_shell_test_main PUBLIC glyphtide_shell GTest::gtest)
 
   # Fonts of the Qt tests: the six files of fonts-dejavu-core, nothing else.
   set(GLYPHTIDE_TEST_FONT_DIR ${CMAKE_BINARY_DIR}/test-fonts)
@@ -37,7 +41,7 @@ if(GLYPHTIDE_BUILD_TESTS)
 endif()
 
 glyphtide_shell_folder(services/widgets)
-glyphtide_shell_folder(shell)
+glyphtide_shell_folder(shell glyphtide_shell_test_main)
 
 # The program's icons: drawn by a build step of ours at every size, packed
 # into the shell library by rcc.
@@ -53,6 +57,13 @@ add_custom_command(
   COMMENT "Drawing the icons"
   VERBATIM)
 target_sources(glyphtide_shell PRIVATE ${icons_out}/icons_rcc.cpp)
+
+if(GLYPHTIDE_BUILD_TESTS)
+  # The icon sizes on a screen scaled to 150 %.
+  add_test(NAME shell_scaled COMMAND shell_tests --gtest_filter=DataModulesTest.Swap*:BaseFormTest.*)
+  set_tests_properties(shell_scaled PROPERTIES
+    ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=1.5")
+endif()
 
 if(GLYPHTIDE_BUILD_TESTS)
   # Smoke test on a virtual X server: the German test dialog, shown, its
