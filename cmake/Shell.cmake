@@ -79,4 +79,25 @@ if(GLYPHTIDE_BUILD_TESTS)
                    ${CMAKE_CURRENT_SOURCE_DIR}/services/widgets/tests/data)
   set_tests_properties(translated_dialog_smoke PROPERTIES TIMEOUT 60
     ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=xcb")
+
+  # The shell's base form at 150 % with icons and a painted panel, shown,
+  # its screenshot in build*/screenshots/base_form.png.
+  add_executable(base_form_smoke testing/base_form_smoke.cpp testing/screenshot_check.cpp
+                 shell/tests/shell_test_forms.h)
+  set_target_properties(base_form_smoke PROPERTIES AUTOMOC ON)
+  target_link_libraries(base_form_smoke PRIVATE glyphtide_shell)
+  add_test(NAME base_form_smoke
+           COMMAND ${XVFB_RUN} -a $<TARGET_FILE:base_form_smoke>
+                   ${GLYPHTIDE_SCREENSHOT_DIR}/base_form.png
+                   ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests/data)
+  set_tests_properties(base_form_smoke PROPERTIES TIMEOUT 60
+    ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=xcb;QT_SCALE_FACTOR=1.5")
+
+  # A form class without Q_OBJECT does not compile.
+  add_executable(form_without_q_object EXCLUDE_FROM_ALL testing/form_without_q_object.cpp)
+  set_target_properties(form_without_q_object PROPERTIES AUTOMOC ON)
+  target_link_libraries(form_without_q_object PRIVATE glyphtide_shell)
+  add_test(NAME form_without_q_object
+           COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target form_without_q_object)
+  set_tests_properties(form_without_q_object PROPERTIES PASS_REGULAR_EXPRESSION "a form or frame class needs Q_OBJECT")
 endif()
