@@ -35,6 +35,18 @@ TEST_F(BaseFormTest, TranslatedWhenMadeAndAfterASwitch) {
   EXPECT_EQ(form->fLanguages, std::vector<TText>{u"en"});
 }
 
+TEST_F(BaseFormTest, AMainWindowIsAFormToo) {
+  auto window = CreateForm<testing::TShellMainWindow>();
+  EXPECT_EQ(window->windowTitle(), "Hauptfenster");
+  EXPECT_EQ(window->lblStep->text(), "Schritt");
+  EXPECT_TRUE(TLocalizedWindows::Instance().Contains(window.get()));
+  LanguageManager().TrySetLang(u"en");
+  EXPECT_EQ(window->windowTitle(), "Main window");
+  const QObject* gone = window.get();
+  window.reset();
+  EXPECT_FALSE(TLocalizedWindows::Instance().Contains(gone));
+}
+
 TEST_F(BaseFormTest, AFrameMadeAloneIsTranslated) {
   QWidget host;
   auto* frame = CreateFrame<testing::TToolFrame>(&host);

@@ -1,5 +1,6 @@
-// A base form of the shell's tests: a label, a button with an icon and one
-// without, and a frame holding two toolbars (one tagged 1) and a label.
+// Base forms of the shell's tests: a dialog with a label, a button with an
+// icon and one without, and a frame holding toolbars (one tagged 1, one
+// without icons) and a label; a main window with a label.
 #pragma once
 
 #include <QAction>
@@ -65,6 +66,18 @@ class TShellTestForm : public TQVBaseForm {
   QPushButton* btnPlain;
   TToolFrame* frame;
   std::vector<TText> fLanguages;
+};
+
+class TShellMainWindow : public TQVBaseMainWindow {
+  Q_OBJECT
+ public:
+  TShellMainWindow() {
+    setWindowTitle("Main window");
+    lblStep = new QLabel("Step", this);
+    lblStep->setObjectName("lblStep");
+    setCentralWidget(lblStep);
+  }
+  QLabel* lblStep;
 };
 
 }  // namespace glyphtide::testing
