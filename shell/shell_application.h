@@ -4,6 +4,8 @@
 // in the exception handler's application event, never in Qt's loop.
 #pragma once
 
+#include <memory>
+
 #include <QApplication>
 
 namespace glyphtide {
@@ -17,6 +19,12 @@ class TShellApplication : public QApplication {
   ~TShellApplication() override;
 
   bool notify(QObject* aReceiver, QEvent* aEvent) override;
+
+ private:
+  struct TWakeUpTarget;
+  // Shared with the wake-up handler, which a worker may still be running
+  // while the application goes.
+  std::shared_ptr<TWakeUpTarget> fWakeUpTarget;
 };
 
 }  // namespace glyphtide
