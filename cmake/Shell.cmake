@@ -9,6 +9,10 @@ target_link_libraries(glyphtide_shell PUBLIC glyphtide_engine Qt6::Widgets)
 if(GLYPHTIDE_BUILD_TESTS)
   add_library(glyphtide_qt_test_main STATIC testing/qt_test_main.cpp testing/test_support.cpp)
   target_link_libraries(glyphtide_qt_test_main PUBLIC glyphtide_engine GTest::gtest Qt6::Widgets)
+  # The same under the shell's application object, for the shell's tests.
+  add_library(glyphtide_shell_test_main STATIC testing/qt_test_main.cpp testing/test_support.cpp)
+  target_compile_definitions(glyphtide_shell_test_main PRIVATE GLYPHTIDE_SHELL_APPLICATION)
+  target_link_libraries(glyphtide_shell_test_main PUBLIC glyphtide_shell GTest::gtest)
 
   # Fonts of the Qt tests: the six files of fonts-dejavu-core, nothing else.
   set(GLYPHTIDE_TEST_FONT_DIR ${CMAKE_BINARY_DIR}/test-fonts)
@@ -38,7 +42,29 @@ if(GLYPHTIDE_BUILD_TESTS)
 endif()
 
 glyphtide_shell_folder(services/widgets)
-glyphtide_shell_folder(shell)
+glyphtide_shell_folder(shell glyphtide_shell_test_main)
+
+# The program's icons: drawn by a build step of ours at every size, packed
+# into the shell library by rcc.
+add_executable(make_icons shell/icons/make_icons.cpp)
+target_include_directories(make_icons PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(make_icons PRIVATE Qt6::Gui)
+set(icons_out ${CMAKE_BINARY_DIR}/icons)
+add_custom_command(
+  OUTPUT ${icons_out}/icons_rcc.cpp
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:make_icons> ${icons_out}
+  COMMAND Qt6::rcc --name glyphtide_icons --output ${icons_out}/icons_rcc.cpp ${icons_out}/icons.qrc
+  DEPENDS make_icons
+  COMMENT "Drawing the icons"
+  VERBATIM)
+target_sources(glyphtide_shell PRIVATE ${icons_out}/icons_rcc.cpp)
+
+if(GLYPHTIDE_BUILD_TESTS)
+  # The icon sizes on a screen scaled to 150 %.
+  add_test(NAME shell_scaled COMMAND shell_tests --gtest_filter=DataModulesTest.Swap*:BaseFormTest.*)
+  set_tests_properties(shell_scaled PROPERTIES
+    ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=1.5")
+endif()
 
 if(GLYPHTIDE_BUILD_TESTS)
   # Smoke test on a virtual X server: the German test dialog, shown, its
@@ -54,4 +80,25 @@ if(GLYPHTIDE_BUILD_TESTS)
                    ${CMAKE_CURRENT_SOURCE_DIR}/services/widgets/tests/data)
   set_tests_properties(translated_dialog_smoke PROPERTIES TIMEOUT 60
     ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=xcb")
+
+  # The shell's base form at 150 % with icons and a painted panel, shown,
+  # its screenshot in build*/screenshots/base_form.png.
+  add_executable(base_form_smoke testing/base_form_smoke.cpp testing/screenshot_check.cpp
+                 shell/tests/shell_test_forms.h)
+  set_target_properties(base_form_smoke PROPERTIES AUTOMOC ON)
+  target_link_libraries(base_form_smoke PRIVATE glyphtide_shell)
+  add_test(NAME base_form_smoke
+           COMMAND ${XVFB_RUN} -a $<TARGET_FILE:base_form_smoke>
+                   ${GLYPHTIDE_SCREENSHOT_DIR}/base_form.png
+                   ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests/data)
+  set_tests_properties(base_form_smoke PROPERTIES TIMEOUT 60
+    ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=xcb;QT_SCALE_FACTOR=1.5")
+
+  # A form class without Q_OBJECT does not compile.
+  add_executable(form_without_q_object EXCLUDE_FROM_ALL testing/form_without_q_object.cpp)
+  set_target_properties(form_without_q_object PROPERTIES AUTOMOC ON)
+  target_link_libraries(form_without_q_object PRIVATE glyphtide_shell)
+  add_test(NAME form_without_q_object
+           COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target form_without_q_object)
+  set_tests_properties(form_without_q_object PROPERTIES PASS_REGULAR_EXPRESSION "a form or frame class needs Q_OBJECT")
 endif()

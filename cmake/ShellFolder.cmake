@@ -1,8 +1,13 @@
 # glyphtide_shell_folder(<folder>)
 # Adds the folder's sources to the shell library (Qt 6 Widgets) and builds
 # its tests/ folder into one test program run by CTest on the offscreen
-# platform, with fonts limited to fonts-dejavu-core.
+# platform, with fonts limited to fonts-dejavu-core. A second argument names
+# another test main than glyphtide_qt_test_main.
 function(glyphtide_shell_folder folder)
+  set(test_main glyphtide_qt_test_main)
+  if(ARGC GREATER 1)
+    set(test_main ${ARGV1})
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   target_sources(glyphtide_shell PRIVATE ${sources})
 
@@ -17,7 +22,7 @@ function(glyphtide_shell_folder folder)
   string(REPLACE "/" "_" name ${folder})
   add_executable(${name}_tests ${test_sources})
   set_target_properties(${name}_tests PROPERTIES AUTOMOC ON)
-  target_link_libraries(${name}_tests PRIVATE glyphtide_shell GTest::gtest GTest::gmock glyphtide_qt_test_main)
+  target_link_libraries(${name}_tests PRIVATE glyphtide_shell GTest::gtest GTest::gmock ${test_main})
   target_compile_definitions(${name}_tests PRIVATE
     GLYPHTIDE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tests/data")
   add_test(NAME ${name} COMMAND ${name}_tests)

@@ -1,5 +1,6 @@
 // Entry point of the Qt test programs: the per-user folders of the plain
-// test main, and a QApplication on the platform CTest names (offscreen).
+// test main, and a QApplication on the platform CTest names (offscreen);
+// the shell's tests run under the shell's application object.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -8,6 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "testing/test_support.h"
+
+#ifdef GLYPHTIDE_SHELL_APPLICATION
+#include "shell/shell_application.h"
+using TTestApplication = glyphtide::TShellApplication;
+#else
+using TTestApplication = QApplication;
+#endif
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
@@ -18,6 +26,6 @@ int main(int argc, char** argv) {
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
     setenv(name, folder.c_str(), 1);
   }
-  QApplication application(argc, argv);
+  TTestApplication application(argc, argv);
   return RUN_ALL_TESTS();
 }

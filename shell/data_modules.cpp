@@ -1,0 +1,36 @@
+#include "shell/data_modules.h"
+
+#include "fontdata/font_data_module.h"
+
+namespace glyphtide {
+
+namespace {
+TDataModules* gCurrent = nullptr;
+
+template <class T>
+std::unique_ptr<T> MakeModule() {
+  auto module = std::make_unique<T>();
+  module->Register();
+  return module;
+}
+}  // namespace
+
+TDataModules::TDataModules() {
+  fResourceModule = MakeModule<TResourceModule>();
+  InitFontData();
+  fdmGlobal = MakeModule<TdmGlobal>();
+  fdm = MakeModule<Tdm>();
+  gCurrent = this;
+}
+
+TDataModules::~TDataModules() {
+  if (gCurrent == this) gCurrent = nullptr;
+  fdm.reset();
+  fdmGlobal.reset();
+  FreeFontData();
+  fResourceModule.reset();
+}
+
+TDataModules* TDataModules::Current() { return gCurrent; }
+
+}  // namespace glyphtide
