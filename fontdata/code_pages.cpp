@@ -151,4 +151,18 @@ TCodePageRanges TCodePages::CalculatedCodePageRanges(const ICodePageFont& aFontC
           CalculatedCodePageRange2(aFontContainerList)};
 }
 
+int32_t WindowsEncodingCodePage(int32_t aPlatformID, int32_t aEncodingID) {
+  if (aPlatformID != 3) return 0;
+  switch (aEncodingID) {
+    case 3:
+      return 936;
+    case 4:
+      return 950;
+    case 5:
+      return 949;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace glyphtide

@@ -29,6 +29,9 @@ class ICodePageFont {
 
 // U+0000..007F, U+00A0..00FF and the 27 characters of Windows-1252's 80..9F.
 bool IsWindows1252Character(int32_t aCodepoint);
+// The code page of the Windows encodings 3 (PRC), 4 (Big5) and 5 (Wansung)
+// of names and character maps; 0 for the other platforms and encodings.
+int32_t WindowsEncodingCodePage(int32_t aPlatformID, int32_t aEncodingID);
 
 // The code points of one repertoire, in file order.
 class TCodePageList : public TObjectEx {

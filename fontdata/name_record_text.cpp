@@ -4,28 +4,13 @@
 
 #include "fontdata/ansi_code_page.h"
 #include "fontdata/code_page_conversion.h"
+#include "fontdata/code_pages.h"
 #include "fontdata/font_stream_text.h"
 #include "fontdata/mac_roman.h"
 
 namespace glyphtide::name_record_text {
 
 namespace {
-
-// The Windows code page of the encodings 3 (PRC), 4 (Big5) and 5 (Wansung),
-// 0 for the others.
-int32_t WindowsCodePage(int32_t aPlatformID, int32_t aEncodingID) {
-  if (aPlatformID != 3) return 0;
-  switch (aEncodingID) {
-    case 3:
-      return 936;
-    case 4:
-      return 950;
-    case 5:
-      return 949;
-    default:
-      return 0;
-  }
-}
 
 TText BytesAsText(const std::string& aBytes) {
   TText text;
@@ -44,7 +29,7 @@ std::string TextAsBytes(TTextView aText) {
 }  // namespace
 
 TText Encode(int32_t aPlatformID, int32_t aEncodingID, TTextView aText) {
-  if (const int32_t codePage = WindowsCodePage(aPlatformID, aEncodingID)) {
+  if (const int32_t codePage = WindowsEncodingCodePage(aPlatformID, aEncodingID)) {
     return UnicodeToCodePageString(aText, codePage);
   }
   if (IsWidePlatform(aPlatformID)) return TText(aText);
@@ -66,7 +51,7 @@ TText Read(const TFontReader& aBytes, int32_t aPlatformID, int32_t aEncodingID) 
   if (IsWidePlatform(aPlatformID)) {
     TText units(bytes.size() / 2, u'\0');
     for (size_t i = 0; i < units.size(); ++i) units[i] = static_cast<char16_t>(bytes[2 * i] << 8 | bytes[2 * i + 1]);
-    const int32_t codePage = WindowsCodePage(aPlatformID, aEncodingID);
+    const int32_t codePage = WindowsEncodingCodePage(aPlatformID, aEncodingID);
     return codePage ? CodePageStringToUnicode(units, codePage) : units;
   }
   const std::string text(bytes.begin(), bytes.end());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fontdata/code_pages.h"
 #include "fontdata/code_page_conversion.h"
 #include "fontdata/font_stream.h"
 #include "fontdata/mac_roman.h"
@@ -22,21 +23,6 @@ constexpr uint16_t kPlatformMacintosh = 1;
 constexpr uint16_t kPlatformWindows = 3;
 constexpr int32_t kSymbolAreaStart = 0xF000;
 constexpr int32_t kMacCodeMappedToNotdef = 240;
-
-// The code page of the Windows encodings 3, 4 and 5; 0 for the others.
-int32_t WindowsCodePage(uint16_t aPlatformID, uint16_t aEncodingID) {
-  if (aPlatformID != kPlatformWindows) return 0;
-  switch (aEncodingID) {
-    case 3:
-      return 936;
-    case 4:
-      return 950;
-    case 5:
-      return 949;
-    default:
-      return 0;
-  }
-}
 
 // Each character through aConvert; a mapping whose character has no
 // counterpart (-1) is removed.
@@ -159,7 +145,7 @@ void TTableCmap::ReadRecords(const TFontReader& aTable) {
     TCmapEncodingSubTable* subTable = CmapMappingTable.Add(platformID, encodingID);
     if (!subTable) continue;
     subTable->LoadFromReader(aTable.SubReaderFrom(offset), FInitialNumGlyphs);
-    if (const int32_t codePage = WindowsCodePage(platformID, encodingID)) {
+    if (const int32_t codePage = WindowsEncodingCodePage(platformID, encodingID)) {
       ConvertCharacters(*subTable, [&](int32_t aCode) { return CodePageCodeToUnicode(aCode, codePage); });
     }
     RepairLanguage(*CmapMappingTable.Exists(platformID, encodingID));
@@ -195,7 +181,7 @@ void TTableCmap::SaveToStream(TStream& aStream) const {
     const TCmapEncodingTableEntry& entry = CmapMappingTable.Get(i);
     entry.CmapEncodingSubTable->CharacterToGlyphIndexMappings().SortTheMappings();
     TMemoryStream stream;
-    if (const int32_t codePage = WindowsCodePage(entry.PlatFormID, entry.PlatformSpecificEncodingID)) {
+    if (const int32_t codePage = WindowsEncodingCodePage(entry.PlatFormID, entry.PlatformSpecificEncodingID)) {
       TCmapEncodingSubTable work = *entry.CmapEncodingSubTable;
       ConvertCharacters(work, [&](int32_t aCode) { return UnicodeToCodePageCode(aCode, codePage); });
       work.SaveToStream(stream);
