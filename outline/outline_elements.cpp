@@ -285,7 +285,18 @@ TBoundingRects TOutlineElements::CalcBoundings(double aAngle) const {
   TOutlineContours contours;
   TMemberWalk walk;
   Decompose(contours, walk);
-  return contours.CalcBoundings(aAngle);
+  TBoundingRects rects = contours.CalcBoundings(aAngle);
+  // A one-point contour is ink too (as fontTools' BoundsPen counts it).
+  bool taken = contours.CalculateContourVisualBoundings() != TDoubleRect{};
+  for (int32_t i = 0; i < contours.Count(); ++i)
+    if (contours[i]->Count() == 1) {
+      const TCoordinatePoint p = contours[i]->First()->Coordinate;
+      TDoubleRect& ink = rects.BoundingBoxInk;
+      if (!taken) ink = {p.X, p.Y, p.X, p.Y};
+      ink = {std::min(ink.Left, p.X), std::min(ink.Top, p.Y), std::max(ink.Right, p.X), std::max(ink.Bottom, p.Y)};
+      taken = true;
+    }
+  return rects;
 }
 
 TInterpolationIssues TOutlineElements::Compatible(TOutlineElements& aElements) {
