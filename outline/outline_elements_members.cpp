@@ -128,8 +128,8 @@ void TOutlineElements::FixAllNotAreXYValues() {
     TCompositeMember& member = c->Component();
     TTrueTypePoint* p1 = nullptr;
     TTrueTypePoint* p2 = nullptr;
+    TOutlineElements placed(fParent);
     if (before.GetNode(member.Match1, p1)) {
-      TOutlineElements placed(fParent);
       TMemberWalk memberWalk;
       c->CopyDecomposed(placed, memberWalk);
       placed.GetNode(member.Match2, p2);
