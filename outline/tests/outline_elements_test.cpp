@@ -300,6 +300,28 @@ TEST(OutlineElementsMembers, DecompositionFlatteningAndSupportedMembers) {
   EXPECT_EQ(copy.Elements()[0]->AsComponent()->Component().Glyph(), &dot);
 }
 
+TEST(OutlineElementsMembers, MatchedPointsThatDoNotExistStayMatched) {
+  testing::TTestFont font;
+  testing::TTestGlyph& dot = Square(font, "dot", 10);
+  testing::TTestGlyph& glyph = font.AddGlyph(u"glyph");
+  AddMember(glyph, dot, 0, 0);
+  TCompositeMember& past = AddMember(glyph, dot);
+  past.AreXYValues = false;
+  past.Match1 = 40;  // the three members have 12 points
+  TCompositeMember& found = AddMember(glyph, dot);
+  found.AreXYValues = false;
+  found.Match1 = 2;
+  found.Match2 = 0;
+  TWarningCapture warnings;
+  glyph.fOutline.FixAllNotAreXYValues();
+  EXPECT_FALSE(past.AreXYValues);
+  EXPECT_EQ(past.offsetX, 0);
+  EXPECT_TRUE(warnings.Contains(u"matched points 40, 0 that do not exist"));
+  EXPECT_TRUE(found.AreXYValues);
+  EXPECT_EQ(found.offsetX, 10);
+  EXPECT_EQ(found.offsetY, 10);
+}
+
 TEST(OutlineElementsMembers, TransMatrixSoloActsAboutEachCorner) {
   TOutlineBase outline;
   AddContour(outline.Elements(), bcQuadraticTTF, {{10, 10, true}, {10, 20, true}, {20, 20, true}, {20, 10, true}});
