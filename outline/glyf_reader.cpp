@@ -94,7 +94,11 @@ void TOutlineBase::ReadSimpleRecord(TFontReader& aRecord, int32_t aGlyphId, int1
   const int16_t xMax = aRecord.ReadInt16(), yMax = aRecord.ReadInt16();
   const size_t n = static_cast<size_t>(aContours);
   if (!cursor.Need(2 * n + 2)) return lose(true);
-  std::vector<uint16_t> ends(n);
+  // Scratch buffers kept per thread: the font readers call this per glyph.
+  thread_local std::vector<uint16_t> ends;
+  thread_local std::vector<uint8_t> flags;
+  thread_local std::vector<int32_t> xs, ys;
+  ends.resize(n);
   bool increasing = true;
   for (size_t k = 0; k < n; ++k) {
     ends[k] = aRecord.ReadUInt16();
@@ -112,7 +116,7 @@ void TOutlineBase::ReadSimpleRecord(TFontReader& aRecord, int32_t aGlyphId, int1
   }
   // Flags: at least one byte per run of up to 256 points.
   if (!cursor.Need((points + 255) / 256)) return lose(true);
-  std::vector<uint8_t> flags(points);
+  flags.resize(points);
   size_t xBytes = 0, yBytes = 0;
   for (size_t i = 0; i < points;) {
     if (!cursor.Need(1)) return lose(true);
@@ -135,7 +139,8 @@ void TOutlineBase::ReadSimpleRecord(TFontReader& aRecord, int32_t aGlyphId, int1
     i += run;
   }
   if (!cursor.Need(xBytes + yBytes)) return lose(true);
-  std::vector<int32_t> xs(points), ys(points);
+  xs.resize(points);
+  ys.resize(points);
   const uint8_t* data = aRecord.ReadSpan(xBytes + yBytes).data();
   ReadDeltas(data, flags, kXShortVector, kXIsSameOrPositive, xs);
   ReadDeltas(data, flags, kYShortVector, kYIsSameOrPositive, ys);

@@ -113,8 +113,12 @@ void TOutlineBase::WriteSimpleRecord(std::vector<uint8_t>& aOut, bool aHasOverla
   if (instructions && fInstructionStream.size() > 65535)
     RaiseFontExceptionFmt(u"Glyph %s has %d instruction bytes; glyf data holds at most 65535",
                           {name, static_cast<long long>(fInstructionStream.size())});
-  std::vector<uint8_t> flags, xs, ys, ends;
-  flags.reserve(static_cast<size_t>(points));
+  // Scratch buffers kept per thread: the font writers call this per glyph.
+  thread_local std::vector<uint8_t> flags, xs, ys, ends;
+  flags.clear();
+  xs.clear();
+  ys.clear();
+  ends.clear();
   int32_t lastX = 0, lastY = 0, total = 0;
   for (int32_t e = 0; e < fElements->Count(); ++e) {
     const TContour& contour = (*fElements)[e]->AsPath()->Contour();

@@ -24,7 +24,7 @@ TOutlineBase::~TOutlineBase() {
 void TOutlineBase::ElementsChanged() { Changed(); }
 
 void TOutlineBase::Changed() {
-  fBoundingBoxesOutdated = true;
+  fBoundingBoxesOutdated = fPointBoxOutdated = true;
   if (OnChange) OnChange(*this);
   if (fParent) fParent->OutlineChanged();
 }
@@ -146,20 +146,46 @@ bool TOutlineBase::HasOutlines() const {
   return HasOutlines(walk);
 }
 
+bool TOutlineBase::BoxesFrozen() const { return fParent && fParent->GlyphLoading(); }
+
 void TOutlineBase::UpdateBoundingBoxes() const {
-  if (!fBoundingBoxesOutdated || (fParent && fParent->GlyphLoading())) return;
-  CalcBoundingBoxes();
+  if (fBoundingBoxesOutdated && !BoxesFrozen()) CalcBoundingBoxes();
+}
+
+TDoubleRect TOutlineBase::CalcPointBox() const {
+  TOutlineContours decomposed;
+  std::vector<const TContour*> contours;
+  if (HasComposites()) {
+    ConvertToSimple(decomposed);
+    for (int32_t i = 0; i < decomposed.Count(); ++i) contours.push_back(decomposed[i]);
+  } else {
+    for (int32_t i = 0; i < fElements->Count(); ++i) contours.push_back(&(*fElements)[i]->AsPath()->Contour());
+  }
+  TDoubleRect box{};
+  bool taken = false;
+  for (const TContour* contour : contours) {
+    const TDoubleRect r = contour->CalculateFullBoundingBox();
+    box = taken ? TDoubleRect{std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
+                              std::max(box.Bottom, r.Bottom)}
+                : r;
+    taken = true;
+  }
+  return box;
 }
 
 void TOutlineBase::CalcBoundingBoxes() const {
   IOutlineFont* font = fElements->Font();
   const double angle = font ? font->ItalicAngle(fElements->OwnerBaseLayer()) : 0;
   fBoxes = fElements->CalcBoundings(angle);
-  fBoundingBoxesOutdated = false;
+  fBoundingBoxesOutdated = fPointBoxOutdated = false;
 }
 
 TDoubleRect TOutlineBase::BoundingBox() const {
-  UpdateBoundingBoxes();
+  // The writers read the point box alone: it is worked out by itself.
+  if (fPointBoxOutdated && !BoxesFrozen()) {
+    fBoxes.BoundingBoxPoint = CalcPointBox();
+    fPointBoxOutdated = false;
+  }
   return fBoxes.BoundingBoxPoint;
 }
 TDoubleRect TOutlineBase::BoundingBoxInk() const {
@@ -177,7 +203,7 @@ TDoubleRect TOutlineBase::BoundingBoxRevSlanted() const {
 
 void TOutlineBase::WOFF2ForceBoundingBox(int32_t axMin, int32_t ayMin, int32_t axMax, int32_t ayMax) {
   fBoxes.BoundingBoxPoint = TDoubleRect{double(axMin), double(ayMin), double(axMax), double(ayMax)};
-  fBoundingBoxesOutdated = false;
+  fBoundingBoxesOutdated = fPointBoxOutdated = false;
 }
 
 TDoubleRect TOutlineBase::ElementVisualBoundingBox(int32_t aIndex) const {

@@ -143,7 +143,9 @@ class TOutlineBase : public TObjectEx {
 
  private:
   void ElementsChanged();
+  bool BoxesFrozen() const;
   void UpdateBoundingBoxes() const;
+  TDoubleRect CalcPointBox() const;
   void ReadSimpleRecord(TFontReader& aRecord, int32_t aGlyphId, int16_t aContours, int64_t aStart);
   void ReadCompositeRecord(TFontReader& aRecord, int64_t aStart);
   int32_t CompositeCount(bool aPoints, TMemberWalk& aWalk) const;
@@ -158,6 +160,8 @@ class TOutlineBase : public TObjectEx {
   mutable TBoundingRects fBoxes;
   THasOverlap fHasOverlap2 = hoUnknown;
   mutable bool fBoundingBoxesOutdated = false;
+  // The point box alone may be current while the other three are not.
+  mutable bool fPointBoxOutdated = false;
   mutable TOutlineStates fState;
 };
 
