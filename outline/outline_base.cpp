@@ -218,6 +218,36 @@ TDoubleRect TOutlineBase::GlyphVisualBoundingBox(int32_t aIndex) const {
   RaiseIndexOutOfRange(aIndex);
 }
 
+TDoubleRect TOutlineBase::GetSkewedBoundingBox(int32_t TheMember, double TheAngle) const {
+  int32_t seen = 0;
+  for (int32_t i = 0; i < fElements->Count(); ++i) {
+    const TOutlineComponent* c = (*fElements)[i]->AsComponent();
+    if (!c || seen++ != TheMember) continue;
+    TOutlineContours contours;
+    TMemberWalk walk;
+    c->CopyDecomposed(contours, walk);
+    TSkewRecord skew;
+    skew.AngleX = TheAngle;
+    contours.TransMatrix(skew.Matrix());
+    return contours.CalculateContourVisualBoundings();
+  }
+  RaiseIndexOutOfRange(TheMember);
+}
+
+TDoubleRect TOutlineBase::VisualBoundingBoxSkewed(double aAngleX) const {
+  TOutlineContours contours;
+  ConvertToSimple(contours);
+  TDoubleRect box{};
+  contours.VisualBoundingBoxRangeSkewed(box, 0, 0, aAngleX);
+  return box;
+}
+
+bool TOutlineBase::AllowValidation() const {
+  return std::max(NumberOfPoints(), NumberOfCompositePoints()) <= ValidationPointLimit &&
+         std::max(NumberOfContours(), NumberOfCompositeContours()) <= ValidationContourLimit &&
+         NumberOfComponentsElements() <= ValidationMemberLimit;
+}
+
 void TOutlineBase::TransMatrix(const TCM& aMatrix) {
   fElements->TransMatrix(aMatrix);
   Changed();
@@ -394,32 +424,6 @@ TText TOutlineBase::GlyphNameForMessages() const {
   IOutlineFont* font = fElements->Font();
   const TObjectEx* glyph = fParent ? fParent->Glyph() : nullptr;
   return font && glyph ? font->GlyphNameOf(glyph) : TText(u"(free-standing outline)");
-}
-
-// Streams of the system's own.
-
-void TOutlineBase::PreciseSaveToStreamEx(TStream& aStream) const {
-  fElements->SaveToStreamEx(aStream);
-  SaveHintingDataToStream(aStream);
-}
-
-void TOutlineBase::PreciseLoadFromStreamEx(TStream& aStream, int32_t aVersion) {
-  Clear();
-  if (aVersion <= 8) RaiseErrorAs<EReadError>(u"Outline streams before generation 9 are not supported");
-  fElements->LoadFromStreamEx(aStream);
-  LoadHintingDataFromStream(aStream);
-}
-
-void TOutlineBase::SaveToUniversalStream(TStream& aStream) const {
-  fElements->SaveToStreamUniversal(aStream);
-  SaveHintingDataToStream(aStream);
-}
-
-void TOutlineBase::LoadFromUniversalStream(TStream& aStream, double aScale) {
-  Clear();
-  fElements->LoadFromStreamUniversal(aStream);
-  if (std::abs(aScale - 1) > 1e-4) ScaleOutline(aScale);
-  LoadHintingDataFromStream(aStream);
 }
 
 }  // namespace glyphtide

@@ -4,8 +4,8 @@
 // its glyf record and its own stream forms.
 //
 // Sections: outline_base.cpp (life cycle, counts, boxes, transforms,
-// members, conversions, hinting data), outline_base_streams.cpp (precise
-// and universal streams), glyf_reader.cpp and glyf_writer.cpp (the glyf
+// members, conversions, hinting data), outline_base_streams.cpp (precise,
+// project and universal streams), glyf_reader.cpp and glyf_writer.cpp (the glyf
 // record and the WOFF 2.0 composite form).
 #pragma once
 
@@ -80,6 +80,14 @@ class TOutlineBase : public TObjectEx {
   // Raises EListError for an index outside the elements / members.
   TDoubleRect ElementVisualBoundingBox(int32_t aIndex) const;
   TDoubleRect GlyphVisualBoundingBox(int32_t aIndex) const;
+  // Member aIndex, or the whole outline, skewed by aAngleX about the origin.
+  TDoubleRect GetSkewedBoundingBox(int32_t TheMember, double TheAngle) const;
+  TDoubleRect VisualBoundingBoxSkewed(double aAngleX) const;
+  // Within the process-wide limits (which start at 0).
+  bool AllowValidation() const;
+  static inline int32_t ValidationPointLimit = 0;
+  static inline int32_t ValidationContourLimit = 0;
+  static inline int32_t ValidationMemberLimit = 0;
 
   // Transformations.
   void TransMatrix(const TCM& aMatrix);
@@ -134,7 +142,11 @@ class TOutlineBase : public TObjectEx {
 
   // Streams of the system's own.
   void PreciseSaveToStreamEx(TStream& aStream) const;
+  // Generations 9 and later; 8 and below in their older simple and
+  // composite forms.
   void PreciseLoadFromStreamEx(TStream& aStream, int32_t aVersion);
+  // The older project stream (reader only).
+  void LoadFromProjectStream(TStream& aStream, uint32_t aVersion);
   void SaveToUniversalStream(TStream& aStream) const;
   void LoadFromUniversalStream(TStream& aStream, double aScale);
 
@@ -146,6 +158,7 @@ class TOutlineBase : public TObjectEx {
   bool BoxesFrozen() const;
   void UpdateBoundingBoxes() const;
   TDoubleRect CalcPointBox() const;
+  void ReadLegacyMembers(TStream& aStream, int64_t aCount);
   void ReadSimpleRecord(TFontReader& aRecord, int32_t aGlyphId, int16_t aContours, int64_t aStart);
   void ReadCompositeRecord(TFontReader& aRecord, int64_t aStart);
   int32_t CompositeCount(bool aPoints, TMemberWalk& aWalk) const;

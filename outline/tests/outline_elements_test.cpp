@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fontdata/font_exception.h"
 #include "fontdata/font_stream.h"
 #include "fontdata/project_stream_values.h"
 #include "fontdata/warning_collector.h"
@@ -361,6 +362,71 @@ TEST(CompositeMember, Properties) {
   MatrixTranslate(shift, 10, 0);
   t.TransMatrix(shift);
   EXPECT_EQ(t.offsetX, 10);
+}
+
+}  // namespace
+}  // namespace glyphtide
+
+namespace glyphtide {
+namespace {
+
+TEST(OutlineStreams, OlderPreciseForms) {
+  // Generation 6, simple: count, box, plain contours, instructions.
+  TContour contour(bcQuadraticTTF);
+  contour.AddNewPoint(1, 2, true);
+  contour.AddNewPoint(3, 4, false);
+  TMemoryStream simple;
+  WriteByte(simple, 1);
+  WriteInt16BE(simple, 1);
+  WriteDoubleRect(simple, {1, 2, 3, 4});
+  contour.SaveToStream(simple);
+  WriteUInt16BE(simple, 1);
+  WriteByte(simple, 0x42);
+  simple.SetPosition(0);
+  TOutlineBase outline;
+  outline.PreciseLoadFromStreamEx(simple, 6);
+  ASSERT_EQ(outline.NumberOfPoints(), 2);
+  EXPECT_EQ(outline.InstructionStream(), (std::vector<uint8_t>{0x42}));
+
+  TMemoryStream none;
+  WriteByte(none, 1);
+  WriteInt16BE(none, 0);
+  none.SetPosition(0);
+  try {
+    outline.PreciseLoadFromStreamEx(none, 6);
+    ADD_FAILURE() << "no exception";
+  } catch (const FontException& e) {
+    EXPECT_EQ(testing::Show(e.Message()), "Simple Glyph with 0 number of contours");
+  }
+  EXPECT_TRUE(outline.IsEmpty());
+
+  // Generation 8, composite: legacy member records, bound afterwards.
+  testing::TTestFont font;
+  font.AddGlyph(u"base");
+  testing::TTestGlyph& glyph = font.AddGlyph(u"glyph");
+  TMemoryStream composite;
+  WriteByte(composite, 2);
+  WriteInt16BE(composite, -1);
+  WriteDoubleRect(composite, {});
+  WriteUInt16BE(composite, 2);
+  for (uint16_t index : {0, 9}) {  // 9: no such glyph, dropped
+    WriteUInt16BE(composite, index);
+    for (int b : {0, 0, 0, 1, 0}) WriteByte(composite, b);
+    for (double v : {1.0, 1.0, 0.0, 0.0, 12.0, 0.0}) WriteDouble(composite, v);
+    WriteInt16BE(composite, 300);
+    WriteInt16BE(composite, 2);
+    for (int b : {0, 0, 0}) WriteByte(composite, b);
+  }
+  WriteUInt16BE(composite, 0);
+  composite.SetPosition(0);
+  glyph.fOutline.PreciseLoadFromStreamEx(composite, 8);
+  ASSERT_EQ(glyph.fOutline.NumberOfComponentsElements(), 1);
+  const TCompositeMember& m = glyph.fOutline.Elements()[0]->AsComponent()->Component();
+  EXPECT_EQ(m.Match1, 300);  // kept whole
+  EXPECT_FALSE(m.AreXYValues);
+  EXPECT_TRUE(m.UseRound);
+  EXPECT_EQ(m.offsetX, 12);
+  EXPECT_EQ(m.Glyph(), &font[0]);
 }
 
 }  // namespace
