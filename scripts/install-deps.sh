@@ -27,6 +27,8 @@ packages=(
   locales
   # test oracles
   python3 python3-fonttools python3-pil python3-numpy
+  # glyf record oracles: a second TrueType family and the OpenType sanitizer
+  fonts-liberation2 opentype-sanitizer
   # polygon clipping oracle of the boolean-operation tests
   libpolyclipping-dev
   # tracing comparison of the trace_cells benchmark

@@ -1,0 +1,26 @@
+#include "outline/member_walk.h"
+
+#include <algorithm>
+
+#include "fontdata/warning_collector.h"
+
+namespace glyphtide {
+
+bool TMemberWalk::Enter(const TObjectEx* aGlyph) {
+  const bool cycle = aGlyph && std::find(fPath.begin(), fPath.end(), aGlyph) != fPath.end();
+  if (cycle || static_cast<int>(fPath.size()) >= kMaxMemberDepth || ++fVisits > kMaxMemberVisits) {
+    Refuse();
+    return false;
+  }
+  fPath.push_back(aGlyph);
+  return true;
+}
+
+void TMemberWalk::Refuse() {
+  if (fWarned) return;
+  fWarned = true;
+  TWarningCollector::AddFmt(u"Composite glyph members refer to each other or nest deeper than %d levels",
+                            {kMaxMemberDepth});
+}
+
+}  // namespace glyphtide

@@ -1,0 +1,181 @@
+// The outline of one glyph layer: its elements, the TrueType instruction
+// bytes that came with it and four cached boxes. It answers the counts the
+// font tables need, converts itself to plain contours, and reads and writes
+// its glyf record and its own stream forms.
+//
+// Sections: outline_base.cpp (life cycle, counts, boxes, transforms,
+// members, conversions, hinting data), outline_base_streams.cpp (precise,
+// project and universal streams), glyf_reader.cpp and glyf_writer.cpp (the glyf
+// record and the WOFF 2.0 composite form).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "fontdata/double_rect.h"
+#include "fontdata/font_enums.h"
+#include "fontdata/matrix.h"
+#include "foundation/exceptions.h"
+#include "foundation/text.h"
+#include "outline/outline_elements.h"
+
+namespace glyphtide {
+
+class IOutlineOwner;
+class IOutlinePathSink;
+class TFontReader;
+class TOutlineContours;
+class TStream;
+
+class TOutlineBase : public TObjectEx {
+ public:
+  // aParent: the layer the outline belongs to; nullptr for a free-standing
+  // outline, whose members stay unbound and whose boxes are recomputed on
+  // the first read after a change.
+  explicit TOutlineBase(IOutlineOwner* aParent = nullptr);
+  ~TOutlineBase() override;
+  TOutlineBase(const TOutlineBase&) = delete;
+  TOutlineBase& operator=(const TOutlineBase&) = delete;
+
+  std::function<void(TOutlineBase& aSender)> OnChange;
+
+  IOutlineOwner* Parent() const { return fParent; }
+  TOutlineElements& Elements() { return *fElements; }
+  const TOutlineElements& Elements() const { return *fElements; }
+  std::vector<uint8_t>& InstructionStream() { return fInstructionStream; }
+  const std::vector<uint8_t>& InstructionStream() const { return fInstructionStream; }
+  THasOverlap HasOverlap2() const { return fHasOverlap2; }
+
+  // Life cycle and copying. Both copies replace the instruction bytes.
+  void Assign(const TOutlineBase& aSource);
+  void CopyFromEx(const TOutlineBase& aSource);
+  void AssignWithConnections(const TOutlineBase& aSource) { CopyFromEx(aSource); }
+  void Clear();
+  // Marks the boxes outdated and fires OnChange.
+  void Changed();
+
+  // Kind and counts.
+  TGlyphType GlyphType() const;
+  bool IsEmpty() const { return GlyphType() == gtEmpty; }
+  bool HasContours() const;
+  bool HasComposites() const;
+  int32_t NumberOfContours() const;
+  int32_t NumberOfPoints() const;
+  int32_t NumberOfComponentsElements() const;
+  int32_t NumberOfCompositeContours() const;
+  int32_t NumberOfCompositePoints() const;
+  int32_t NumberOfComponentDepth() const;
+  int32_t SizeOfInstructions() const { return static_cast<int32_t>(fInstructionStream.size()); }
+  bool HasOutlines() const;
+
+  // Boxes: each read brings them up to date first.
+  TDoubleRect BoundingBox() const;
+  TDoubleRect BoundingBoxInk() const;
+  TDoubleRect BoundingBoxOn() const;
+  TDoubleRect BoundingBoxRevSlanted() const;
+  void CalcBoundingBoxes() const;
+  void WOFF2ForceBoundingBox(int32_t axMin, int32_t ayMin, int32_t axMax, int32_t ayMax);
+  // Raises EListError for an index outside the elements / members.
+  TDoubleRect ElementVisualBoundingBox(int32_t aIndex) const;
+  TDoubleRect GlyphVisualBoundingBox(int32_t aIndex) const;
+  // Member aIndex, or the whole outline, skewed by aAngleX about the origin.
+  TDoubleRect GetSkewedBoundingBox(int32_t TheMember, double TheAngle) const;
+  TDoubleRect VisualBoundingBoxSkewed(double aAngleX) const;
+  // Within the process-wide limits (which start at 0).
+  bool AllowValidation() const;
+  static inline int32_t ValidationPointLimit = 0;
+  static inline int32_t ValidationContourLimit = 0;
+  static inline int32_t ValidationMemberLimit = 0;
+
+  // Transformations.
+  void TransMatrix(const TCM& aMatrix);
+  void MoveOutline(double aDiffX, double aDiffY);
+  void ScaleOutline(double aScale);
+  void DoTransformScale(double aScaleX, double aScaleY, const TCoordinatePoint& aPoint);
+  void DoTransformScalePerContour(double aScaleX, double aScaleY, TCornerKind aCornerKind);
+  void MoveGlyph(const TObjectEx* aGlyph, double aDiffX, double aDiffY);
+
+  // Members.
+  bool AddGlyphMember(const TObjectEx* aGlyph);
+  bool UsesGlyph(int32_t aGlyphIndex) const;
+  void InitCompositeConnections() { fElements->InitCompositeConnections(); }
+  void FixAllNotAreXYValues() { fElements->FixAllNotAreXYValues(); }
+  bool ContainsScaledComponent() const;
+  bool RemoveEmptyComponents() { return fElements->RemoveEmptyComponents(); }
+
+  // Conversions.
+  void ConvertToSimple(TOutlineContours& aOutlineContours) const;
+  void ConvertToSimple(TOutlineContours& aOutlineContours, const TCM& aMatrix, bool aOppositeDirection) const;
+  void ConvertToSimple(TOutlineContours& aOutlineContours, const TCM& aMatrix, bool aOppositeDirection,
+                       TMemberWalk& aWalk) const;
+  void Decompose();
+  void DecomposeHybrids();
+  void FlattenComponents();
+  bool ForceSupportedComponents();
+  // SVG path data: contours made cubic and ordered for nesting.
+  TText ToPath(bool aSingleLine, const TText& aFill) const;
+  void AddToPath(IOutlinePathSink& aPathDataClosed, IOutlinePathSink& aPathDataOpen,
+                 const TOutlineDrawOptions& aOptions, const TCM& aMatrix) const;
+  // Clears the outline and draws the box of the missing glyph.
+  void AddMissingGlyphOutlines(int32_t TheWidth, int32_t TheHeight, int32_t Thickness);
+
+  // Hinting data.
+  bool HasHintingData() const { return !fInstructionStream.empty(); }
+  void RemoveHintingData();
+  // A sized block: big-endian uint32 count, then the bytes.
+  void LoadHintingDataFromStream(TStream& StreamData);
+  void SaveHintingDataToStream(TStream& StreamData) const;
+  int64_t HintingDataCopyFrom(TStream& Source, int64_t Count);
+
+  // The glyf record in [StartPos, EndPos) of aGlyf; aGlyphId names the
+  // glyph in warnings. A record that cannot be read whole loses its
+  // elements with a warning; a last end point of 65535 raises FontException.
+  void LoadFromGlyfStream(const TFontReader& aGlyf, int32_t aGlyphId, int64_t StartPos, int64_t EndPos);
+  // One record at the stream's position (nothing for an empty outline).
+  // Raises FontException, before writing, for what glyf data cannot hold.
+  void SaveToStreamTTF(TStream& StreamData, bool aHasOverlap, bool aIncludeHinting, bool aInternal) const;
+  void SaveToStreamTTF(std::vector<uint8_t>& aRecord, bool aHasOverlap, bool aIncludeHinting) const;
+  // The member records of the WOFF 2.0 composite stream.
+  void SaveToStreamWoffComposite(TStream& StreamData) const;
+
+  // Streams of the system's own.
+  void PreciseSaveToStreamEx(TStream& aStream) const;
+  // Generations 9 and later; 8 and below in their older simple and
+  // composite forms.
+  void PreciseLoadFromStreamEx(TStream& aStream, int32_t aVersion);
+  // The older project stream (reader only).
+  void LoadFromProjectStream(TStream& aStream, uint32_t aVersion);
+  void SaveToUniversalStream(TStream& aStream) const;
+  void LoadFromUniversalStream(TStream& aStream, double aScale);
+
+  // The glyph named in writer errors.
+  TText GlyphNameForMessages() const;
+
+ private:
+  void ElementsChanged();
+  bool BoxesFrozen() const;
+  void UpdateBoundingBoxes() const;
+  TDoubleRect CalcPointBox() const;
+  void ReadLegacyMembers(TStream& aStream, int64_t aCount);
+  void ReadSimpleRecord(TFontReader& aRecord, int32_t aGlyphId, int16_t aContours, int64_t aStart);
+  void ReadCompositeRecord(TFontReader& aRecord, int64_t aStart);
+  int32_t CompositeCount(bool aPoints, TMemberWalk& aWalk) const;
+  int32_t ComponentDepth(TMemberWalk& aWalk) const;
+  bool HasOutlines(TMemberWalk& aWalk) const;
+  void WriteSimpleRecord(std::vector<uint8_t>& aOut, bool aHasOverlap, bool aIncludeHinting) const;
+  void WriteCompositeMembers(std::vector<uint8_t>& aOut, bool aHasOverlap, bool aIncludeHinting) const;
+
+  IOutlineOwner* fParent;
+  std::vector<uint8_t> fInstructionStream;
+  std::unique_ptr<TOutlineElements> fElements;
+  mutable TBoundingRects fBoxes;
+  THasOverlap fHasOverlap2 = hoUnknown;
+  mutable bool fBoundingBoxesOutdated = false;
+  // The point box alone may be current while the other three are not.
+  mutable bool fPointBoxOutdated = false;
+  mutable TOutlineStates fState;
+};
+
+}  // namespace glyphtide

@@ -1,0 +1,170 @@
+// One element of an outline: a path owning one contour, or a component
+// owning one composite member. Elements are made, ordered and freed only by
+// their element list (outline_elements.h).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "fontdata/double_rect.h"
+#include "fontdata/enum_set.h"
+#include "fontdata/font_records.h"
+#include "fontdata/matrix.h"
+#include "foundation/exceptions.h"
+#include "foundation/string_list.h"
+#include "geometry/contour.h"
+#include "outline/composite_member.h"
+
+namespace glyphtide {
+
+class IOutlinePathSink;
+class TMemberWalk;
+class TOutlineContours;
+class TOutlineElements;
+class TOutlinePath;
+class TOutlineComponent;
+class TStream;
+
+// Stored as the element type byte of the element streams.
+enum class TElementType : uint8_t { etPath = 0, etComponent = 1 };
+using enum TElementType;
+using TElementTypes = TEnumSet<TElementType>;
+
+enum class TElementFlag : uint8_t { efSelected, efMarkedForDeletion };
+using enum TElementFlag;
+using TElementFlags = TEnumSet<TElementFlag>;
+
+class TOutlineElement : public TObjectEx {
+ public:
+  explicit TOutlineElement(TOutlineElements* aParent) : fParent(aParent) {}
+  TOutlineElement(const TOutlineElement&) = delete;
+  TOutlineElement& operator=(const TOutlineElement&) = delete;
+
+  TOutlineElements* fParent;  // the owning list; not owned
+  TElementFlags Flags;
+  int32_t fElementIndex = 0;  // as last numbered by ForceValidIndexes
+  int32_t fRevertIndex = 0;   // read back from an index stream
+
+  int32_t ElementIndex() const { return fElementIndex; }
+  bool Selected() const { return Flags.Contains(efSelected); }
+  TOutlinePath* AsPath();
+  TOutlineComponent* AsComponent();
+  const TOutlinePath* AsPath() const;
+  const TOutlineComponent* AsComponent() const;
+  void MarkForDeletion() { Flags.Include(efMarkedForDeletion); }
+  void MarkSelected() { Flags.Include(efSelected); }
+  void ClearFlags() { Flags = {}; }
+  void MoveElement(double aX, double aY);
+  // Tells the list that this element changed.
+  void Changed();
+
+  virtual TElementType ElementType() const = 0;
+  // The plain record (no type byte) and the universal record (type byte first).
+  virtual void LoadFromStream(TStream& aStream) = 0;
+  virtual void SaveToStream(TStream& aStream) const = 0;
+  virtual void SaveToStreamUniversal(TStream& aStream) const = 0;
+  // GLIF lines of a contour or a component.
+  virtual void ExportToUFO(TStringList& aOutput) const = 0;
+  // Appends this element with its members resolved to paths or contours.
+  virtual void CopyDecomposed(TOutlineElements& aDest, TMemberWalk& aWalk) const = 0;
+  virtual void CopyDecomposed(TOutlineContours& aDest, TMemberWalk& aWalk) const = 0;
+  // Appends paths, and components of glyphs without members, under aMatrix.
+  virtual void AddFlattened(TOutlineElements& aDest, const TCM& aMatrix, TMemberWalk& aWalk) const = 0;
+  virtual void TransMatrix(const TCM& aMatrix) = 0;
+  virtual void SetBezierCurve(TBezierCurve /*aBezierCurve*/, double /*aTolerance*/) {}
+  virtual void OptimizeContour(double /*aTolerance*/) {}
+  virtual void ChangeContourDirection() = 0;
+  virtual void RoundCoordinates() = 0;
+  virtual void RoundCoordinatesEx(int32_t aDecimals) = 0;
+  virtual void ToggleOpenContour() {}
+  virtual void AddToPath(IOutlinePathSink& aPathDataClosed, IOutlinePathSink& aPathDataOpen,
+                         const TOutlineDrawOptions& aOptions, const TCM& aMatrix, TMemberWalk& aWalk) const = 0;
+  // Paths of the same point count; components of the same glyph.
+  virtual bool CompatibleBasic(const TOutlineElement& aElement) const = 0;
+  virtual bool IsEmpty() const = 0;
+  virtual bool IsInvalid() const = 0;
+  virtual TDoubleRect VisualBoundingBox() const = 0;
+  virtual bool IsEqual(const TOutlineElement& aElement) const = 0;
+  virtual bool OutOfBounds() const = 0;
+};
+
+class TOutlinePath : public TOutlineElement {
+ public:
+  TOutlinePath(TOutlineElements* aParent, TBezierCurve aBezierCurve)
+      : TOutlineElement(aParent), fContour(std::make_unique<TContour>(aBezierCurve)) {}
+
+  TContour& Contour() const { return *fContour; }
+
+  TElementType ElementType() const override { return etPath; }
+  void LoadFromStream(TStream& aStream) override;
+  void SaveToStream(TStream& aStream) const override;
+  void SaveToStreamUniversal(TStream& aStream) const override;
+  void ExportToUFO(TStringList& aOutput) const override;
+  void CopyDecomposed(TOutlineElements& aDest, TMemberWalk& aWalk) const override;
+  void CopyDecomposed(TOutlineContours& aDest, TMemberWalk& aWalk) const override;
+  void AddFlattened(TOutlineElements& aDest, const TCM& aMatrix, TMemberWalk& aWalk) const override;
+  void TransMatrix(const TCM& aMatrix) override;
+  void SetBezierCurve(TBezierCurve aBezierCurve, double aTolerance) override;
+  void OptimizeContour(double aTolerance) override;
+  void ChangeContourDirection() override;
+  void RoundCoordinates() override;
+  void RoundCoordinatesEx(int32_t aDecimals) override;
+  void ToggleOpenContour() override { fContour->ToggleOpenContour(); }
+  void AddToPath(IOutlinePathSink& aPathDataClosed, IOutlinePathSink& aPathDataOpen,
+                 const TOutlineDrawOptions& aOptions, const TCM& aMatrix, TMemberWalk& aWalk) const override;
+  bool CompatibleBasic(const TOutlineElement& aElement) const override;
+  bool IsEmpty() const override { return fContour->Count() == 0; }
+  bool IsInvalid() const override { return fContour->Count() == 0; }
+  TDoubleRect VisualBoundingBox() const override { return fContour->CalculateVisualBoundingBox(); }
+  bool IsEqual(const TOutlineElement& aElement) const override;
+  bool OutOfBounds() const override { return fContour->OutOfBounds(); }
+
+  static TPointF MapPoint(const TCM& aMatrix, const TCoordinatePoint& aPoint);
+
+ private:
+  void AddQuadraticContour(IOutlinePathSink& aSink, const TCM& aMatrix) const;
+  void AddCubicContour(IOutlinePathSink& aSink, const TCM& aMatrix) const;
+
+  std::unique_ptr<TContour> fContour;
+};
+
+class TOutlineComponent : public TOutlineElement {
+ public:
+  explicit TOutlineComponent(TOutlineElements* aParent) : TOutlineElement(aParent) {}
+
+  TCompositeMember& Component() { return fCompositeMember; }
+  const TCompositeMember& Component() const { return fCompositeMember; }
+
+  TElementType ElementType() const override { return etComponent; }
+  // Reads the plain record and binds the glyph at its index; an index
+  // outside the font's glyphs raises EListError, the member left unbound.
+  void LoadFromStream(TStream& aStream) override;
+  void SaveToStream(TStream& aStream) const override;
+  void SaveToStreamUniversal(TStream& aStream) const override;
+  void ExportToUFO(TStringList& aOutput) const override;
+  void CopyDecomposed(TOutlineElements& aDest, TMemberWalk& aWalk) const override;
+  void CopyDecomposed(TOutlineContours& aDest, TMemberWalk& aWalk) const override;
+  void AddFlattened(TOutlineElements& aDest, const TCM& aMatrix, TMemberWalk& aWalk) const override;
+  void TransMatrix(const TCM& aMatrix) override { fCompositeMember.TransMatrix(aMatrix); }
+  void ChangeContourDirection() override;
+  void RoundCoordinates() override { fCompositeMember.RoundOffset(); }
+  void RoundCoordinatesEx(int32_t aDecimals) override { fCompositeMember.RoundOffsetEx(aDecimals); }
+  void AddToPath(IOutlinePathSink& aPathDataClosed, IOutlinePathSink& aPathDataOpen,
+                 const TOutlineDrawOptions& aOptions, const TCM& aMatrix, TMemberWalk& aWalk) const override;
+  bool CompatibleBasic(const TOutlineElement& aElement) const override;
+  bool IsEmpty() const override;
+  bool IsInvalid() const override { return fCompositeMember.fGlyph == nullptr; }
+  TDoubleRect VisualBoundingBox() const override;
+  bool IsEqual(const TOutlineElement& aElement) const override;
+  bool OutOfBounds() const override { return fCompositeMember.OutOfBounds(); }
+
+  // The member glyph's name and current index in this list's font (empty
+  // and GlyphIndexOrg while unbound).
+  TText MemberGlyphName() const;
+  int32_t MemberGlyphIndex() const;
+
+ private:
+  TCompositeMember fCompositeMember;
+};
+
+}  // namespace glyphtide

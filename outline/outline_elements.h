@@ -1,0 +1,160 @@
+// The ordered, owning element list of one outline: change notification,
+// the cached contour and member views, look-ups, adding, copying and
+// deleting, decomposition and flattening, transforms, the links of members
+// to other glyphs, drawing, boxes and the element streams.
+//
+// Sections: outline_elements.cpp (list, views, look-ups, editing,
+// transforms), outline_elements_members.cpp (decomposition, flattening,
+// binding, matched points, glyph use), outline_elements_streams.cpp.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "geometry/contour_records.h"
+#include "outline/composite_member.h"
+#include "outline/outline_element.h"
+
+namespace glyphtide {
+
+class IOutlineFont;
+class IOutlineOwner;
+class TBaseLayer;
+class TOutlineBase;
+
+class TOutlineElements {
+ public:
+  // aParent: the outline whose layer and font members resolve through; may
+  // be nullptr for a list that only holds paths.
+  explicit TOutlineElements(const TOutlineBase* aParent) : fParent(aParent) {}
+  TOutlineElements(const TOutlineElements&) = delete;
+  TOutlineElements& operator=(const TOutlineElements&) = delete;
+
+  std::function<void(TOutlineElements& aSender)> OnChange;
+
+  int32_t Count() const { return static_cast<int32_t>(fItems.size()); }
+  bool ValidIndex(int32_t aIndex) const { return aIndex >= 0 && aIndex < Count(); }
+  // Raises EListError outside 0..Count-1.
+  TOutlineElement* Items(int32_t aIndex) const;
+  TOutlineElement* operator[](int32_t aIndex) const { return Items(aIndex); }
+
+  // Where members resolve: the parent outline, its layer and font.
+  const TOutlineBase* Parent() const { return fParent; }
+  IOutlineOwner* Owner() const;
+  IOutlineFont* Font() const;
+  const TBaseLayer* OwnerBaseLayer() const;
+
+  // Notification and views.
+  void DoChange();
+  const std::vector<TContour*>& OutlineContours();
+  TOutlineComponents& OutlineComponents();
+
+  // Indexes and look-ups.
+  void ForceValidIndexes();
+  bool ElementAsPath(int32_t aElementIndex, TOutlinePath*& aElement) const;
+  bool ElementAsComponent(int32_t aElementIndex, TOutlineComponent*& aElement) const;
+  bool FindFirstPath(TOutlinePath*& aElement);
+  bool FindFirstComponent(TOutlineComponent*& aElement);
+  int32_t FindFirst(TTextView aGlyphName) const;
+  int32_t FindLast(TTextView aGlyphName) const;
+  bool GetNode(int32_t aElementIndex, int32_t aPointIndex, TTrueTypePoint*& aNode) const;
+  // The point with that number counted over all paths in order; a number
+  // below 0 raises EListError.
+  bool GetNode(int32_t aPointIndex, TTrueTypePoint*& aNode) const;
+  void ClearMarks();
+  void MarkAllSelected();
+
+  // Adding, copying and removing.
+  TOutlinePath* AddPath(TBezierCurve aBezierCurve);
+  TOutlinePath* InsertPath(int32_t aIndex, TBezierCurve aBezierCurve);
+  TOutlineComponent* AddComponent();
+  TOutlineComponent* InsertComponent(int32_t aIndex);
+  void AddContours(const TOutlineContours& aOutlineContours);
+  // A copy of an element of any list; a component is bound by name in this
+  // font and refused (nullptr) when the name is missing or the glyph uses
+  // the glyph that owns this list.
+  TOutlineElement* AddElement(const TOutlineElement& aElement);
+  void AddElements(const TOutlineElements& aElements);
+  void AddComponents(const TOutlineElements& aSource);
+  // Copies with members keeping their glyph objects; flags are not copied.
+  void Assign(const TOutlineElements& aSource);
+  // Assign within one font, else AddElement for each element.
+  void AssignUniversal(const TOutlineElements& aSource);
+  void Clear();
+  void Delete(int32_t aIndex);
+  std::unique_ptr<TOutlineElement> Extract(int32_t aIndex);
+  void ClearPaths() { DeleteElementsOfType(etPath); }
+  void ClearComponents() { DeleteElementsOfType(etComponent); }
+  void DeleteMarkedElements();
+  void DeleteInvalidElements();
+  bool DeleteOpenContours();
+  // Deletes the components whose member glyph is empty; true when any.
+  bool RemoveEmptyComponents();
+  void MoveEx(int32_t aCurIndex, int32_t aNewIndex);
+
+  // Decomposition and flattening.
+  void Decompose(TOutlineElements& aDest) const;
+  void Decompose(TOutlineElements& aDest, TMemberWalk& aWalk) const;
+  void Decompose(TOutlineContours& aDest, TMemberWalk& aWalk) const;
+  void DecomposeElement(int32_t aIndex);
+  bool ForceSupportedComponents();
+  void AddFlattened(TOutlineElements& aDest, const TCM& aMatrix) const;
+  void AddFlattened(TOutlineElements& aDest, const TCM& aMatrix, TMemberWalk& aWalk) const;
+
+  // Transformations.
+  void TransMatrix(const TCM& aMatrix);
+  void ChangeContourDirections();
+  void RoundCoordinates();
+  void RoundCoordinatesEx(int32_t aDecimals);
+  void SetAllBezierCurves(TBezierCurve aBezierCurve, double aTolerance);
+  void OptimizeContours(double aTolerance);
+  // aMatrix applied to each element about the aCornerKind corner of the
+  // element's own visual box.
+  void TransMatrixSolo(const TCM& aMatrix, TCornerKind aCornerKind);
+  void MoveGlyph(const TObjectEx* aGlyph, double aDiffX, double aDiffY);
+  void ResetComposites();
+
+  // Links to other glyphs.
+  // Binds members by GlyphIndexOrg, then drops unbound members and empty paths.
+  void InitCompositeConnections();
+  void FixAllNotAreXYValues();
+  bool UsesGlyph(int32_t aGlyphIndex) const;
+  bool UsesGlyph(int32_t aGlyphIndex, TMemberWalk& aWalk) const;
+
+  // Drawing and measuring.
+  void AddToPath(IOutlinePathSink& aPathDataClosed, IOutlinePathSink& aPathDataOpen,
+                 const TOutlineDrawOptions& aOptions, const TCM& aMatrix) const;
+  void AddToPath(IOutlinePathSink& aPathDataClosed, IOutlinePathSink& aPathDataOpen,
+                 const TOutlineDrawOptions& aOptions, const TCM& aMatrix, TMemberWalk& aWalk) const;
+  TBoundingRects CalcBoundings(double aAngle) const;
+  TInterpolationIssues Compatible(TOutlineElements& aElements);
+  TInterpolationIssuesExtended CompatibleEx(TOutlineElements& aElements);
+
+  // Streams.
+  void SaveToStreamEx(TStream& aStream) const;
+  void LoadFromStreamEx(TStream& aStream);
+  void SaveToStreamUniversal(TStream& aStream) const;
+  void LoadFromStreamUniversal(TStream& aStream);
+  void SaveIndexesToStream(TStream& aStream) const;
+  void RestoreIndexesFromStream(TStream& aStream);
+  void SortByRevertIndex();
+
+ private:
+  template <typename T>
+  T* InsertNew(int32_t aIndex, std::unique_ptr<T> aElement);
+  void UpdateLists();
+  void DeleteElementsOfType(TElementType aType);
+  // Whether a component of aGlyph may join this list without a cycle.
+  bool AcceptsMember(const TObjectEx* aGlyph) const;
+  TOutlineComponent* AddBoundCopy(const TCompositeMember& aSource, const TObjectEx* aGlyph, TElementFlags aFlags);
+
+  const TOutlineBase* fParent;
+  std::vector<std::unique_ptr<TOutlineElement>> fItems;
+  bool fListsValid = false;
+  std::vector<TContour*> fOutlineContours;
+  TOutlineComponents fOutlineComponents;
+};
+
+}  // namespace glyphtide

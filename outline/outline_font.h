@@ -1,0 +1,56 @@
+// What the outline model asks of the glyph and the font an outline belongs
+// to. The font container and its glyph layers implement these; until they
+// do, a free-standing outline has no owner and its members stay unbound.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "foundation/exceptions.h"
+#include "foundation/text.h"
+
+namespace glyphtide {
+
+class TBaseLayer;
+class TOutlineBase;
+
+// The glyph list of a font as seen from its outlines. Glyphs are handles
+// owned by the font.
+class IOutlineFont {
+ public:
+  virtual ~IOutlineFont() = default;
+
+  virtual int32_t GlyphCount() const = 0;
+  bool ValidGlyphId(int32_t aIndex) const { return aIndex >= 0 && aIndex < GlyphCount(); }
+  // The glyph at aIndex; nullptr outside the list.
+  virtual const TObjectEx* GlyphAt(int32_t aIndex) const = 0;
+  virtual int32_t GlyphIndexOf(const TObjectEx* aGlyph) const = 0;
+  virtual TText GlyphNameOf(const TObjectEx* aGlyph) const = 0;
+  // Exact-name look-up; nullptr when no glyph has that name.
+  virtual const TObjectEx* GlyphByName(TTextView aName) const = 0;
+  // The glyph's outline at aLayer (a master's outline or a generated
+  // instance, which the holder frees); empty when it has none there.
+  virtual std::shared_ptr<const TOutlineBase> OutlineAt(const TObjectEx* aGlyph, const TBaseLayer* aLayer) const = 0;
+  // The outline of the glyph's default layer; nullptr when it has none.
+  virtual const TOutlineBase* MainOutline(const TObjectEx* aGlyph) const = 0;
+  // The italic angle in degrees at aLayer.
+  virtual double ItalicAngle(const TBaseLayer* /*aLayer*/) const { return 0; }
+};
+
+// The glyph layer an outline belongs to.
+class IOutlineOwner {
+ public:
+  virtual ~IOutlineOwner() = default;
+
+  virtual IOutlineFont* Font() const = 0;
+  // The glyph whose layer holds the outline.
+  virtual const TObjectEx* Glyph() const = 0;
+  // The layer's design-space location, at which members are looked up.
+  virtual const TBaseLayer* BaseLayer() const = 0;
+  // While the glyph loads, the boxes read are the stored ones.
+  virtual bool GlyphLoading() const { return false; }
+  // The layer's notice that its outline changed.
+  virtual void OutlineChanged() {}
+};
+
+}  // namespace glyphtide

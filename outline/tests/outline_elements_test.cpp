@@ -1,0 +1,433 @@
+// Drawing into path sinks, GLIF lines, element streams, member cycles and
+// the list and outline operations built on them.
+#include <clocale>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "fontdata/font_exception.h"
+#include "fontdata/font_stream.h"
+#include "fontdata/project_stream_values.h"
+#include "fontdata/warning_collector.h"
+#include "foundation/streams.h"
+#include "geometry/outline_contours.h"
+#include "outline/member_walk.h"
+#include "outline/outline_path_sink.h"
+#include "outline/tests/outline_test_font.h"
+#include "testing/test_support.h"
+
+namespace glyphtide {
+namespace {
+
+// Records the calls as text: "M x y", "L x y", "Q cx cy x y", "C ...", "Z".
+class TRecordingSink : public IOutlinePathSink {
+ public:
+  void MoveTo(const TPointF& p) override { Add("M", {p}); }
+  void LineTo(const TPointF& p) override { Add("L", {p}); }
+  void QuadCurveTo(const TPointF& c, const TPointF& e) override { Add("Q", {c, e}); }
+  void CurveTo(const TPointF& c1, const TPointF& c2, const TPointF& e) override { Add("C", {c1, c2, e}); }
+  void ClosePath() override { Add("Z", {}); }
+  std::string fText;
+
+ private:
+  void Add(const char* aKind, std::initializer_list<TPointF> aPoints) {
+    if (!fText.empty()) fText += ' ';
+    fText += aKind;
+    for (const TPointF& p : aPoints) fText += ' ' + std::to_string(int(p.X)) + ',' + std::to_string(int(p.Y));
+  }
+};
+
+TContour& AddContour(TOutlineElements& aList, TBezierCurve aCurve,
+                     std::initializer_list<std::tuple<double, double, bool>> aPoints) {
+  TContour& contour = aList.AddPath(aCurve)->Contour();
+  for (const auto& [x, y, on] : aPoints) contour.AddNewPointDouble(x, y, on);
+  return contour;
+}
+
+TEST(OutlineElementsDrawing, PathSequences) {
+  struct TCase {
+    const char* fName;
+    TBezierCurve fCurve;
+    std::vector<std::tuple<double, double, bool>> fPoints;
+    bool fOpen;
+    TOpenContourMode fMode;
+    std::string fClosed, fOpenText;
+  };
+  const std::vector<TCase> cases = {
+      {"quadratic from its last point", bcQuadraticTTF, {{0, 0, true}, {100, 0, false}, {100, 100, true}}, false, ocmOpen,
+       "M 100,100 Q 100,0 0,0 Z", ""},
+      {"all off-curve quadratic", bcQuadraticTTF, {{0, 0, false}, {100, 0, false}, {100, 100, false}, {0, 100, false}},
+       false, ocmOpen, "M 0,50 Q 0,100 50,100 Q 100,100 100,50 Q 100,0 50,0 Q 0,0 0,50 Z", ""},
+      {"cubic from its first point", bcCubicCFF, {{0, 0, true}, {10, 50, false}, {90, 50, false}, {100, 0, true}}, false,
+       ocmOpen, "M 0,0 C 10,50 90,50 100,0 Z", ""},
+      {"cubic from its last point", bcCubicCFF, {{10, 50, false}, {90, 50, false}, {100, 0, true}, {0, 0, true}}, false,
+       ocmOpen, "M 0,0 C 10,50 90,50 100,0 L 0,0 Z", ""},
+      {"one point", bcQuadraticTTF, {{7, 8, true}}, false, ocmOpen, "M 7,8 L 7,8 Z", ""},
+      {"open, drawn closed", bcQuadraticTTF, {{0, 0, true}, {50, 0, true}}, true, ocmClose, "M 50,0 L 0,0 Z", ""},
+      {"open, drawn open", bcQuadraticTTF, {{0, 0, true}, {50, 0, true}}, true, ocmOpen, "", "M 50,0 L 0,0"},
+      {"open, excluded", bcQuadraticTTF, {{0, 0, true}, {50, 0, true}}, true, ocmExclude, "", "M 50,0 L 0,0"},
+  };
+  for (const TCase& c : cases) {
+    TOutlineBase outline;
+    TContour& contour = outline.Elements().AddPath(c.fCurve)->Contour();
+    for (const auto& [x, y, on] : c.fPoints) contour.AddNewPointDouble(x, y, on);
+    contour.SetClosed(!c.fOpen);
+    TRecordingSink closed, open;
+    TOutlineDrawOptions options;
+    options.OpenContourMode = c.fMode;
+    outline.AddToPath(closed, open, options, TCM::Identity());
+    EXPECT_EQ(closed.fText, c.fClosed) << c.fName;
+    EXPECT_EQ(open.fText, c.fOpenText) << c.fName;
+  }
+}
+
+testing::TTestGlyph& Square(testing::TTestFont& aFont, const char* aName, double aSize) {
+  testing::TTestGlyph& glyph = aFont.AddGlyph(FromUtf8(aName));
+  AddContour(glyph.fOutline.Elements(), bcQuadraticTTF, {{0, 0, true}, {0, aSize, true}, {aSize, aSize, true}, {aSize, 0, true}});
+  return glyph;
+}
+
+TCompositeMember& AddMember(testing::TTestGlyph& aGlyph, testing::TTestGlyph& aMember, double aX = 0, double aY = 0) {
+  TCompositeMember& m = aGlyph.fOutline.Elements().AddComponent()->Component();
+  m.BindGlyph(&aMember, aGlyph.fFont.GlyphIndexOf(&aMember));
+  m.offsetX = aX;
+  m.offsetY = aY;
+  return m;
+}
+
+TEST(OutlineElementsDrawing, ComponentsDrawTheirGlyphTransformedAndReversed) {
+  testing::TTestFont font;
+  testing::TTestGlyph& dot = Square(font, "dot", 10);
+  testing::TTestGlyph& glyph = font.AddGlyph(u"glyph");
+  AddMember(glyph, dot, 100, 0).OppositeDirection = true;
+  TRecordingSink closed, open;
+  TCM scale;
+  MatrixScale(scale, 2, 2);
+  glyph.fOutline.AddToPath(closed, open, {}, scale);
+  EXPECT_EQ(closed.fText, "M 200,20 L 220,20 L 220,0 L 200,0 Z");
+}
+
+TEST(OutlineElementsGlif, LinesParseWithGlifLibInAnyLocale) {
+  testing::TTestFont font;
+  testing::TTestGlyph& dot = Square(font, "a&b", 10);
+  testing::TTestGlyph& glyph = font.AddGlyph(u"glyph");
+  TOutlineElements& list = glyph.fOutline.Elements();
+  AddContour(list, bcQuadraticTTF, {{0, 0, true}, {10.5, 0, false}, {11.5, 20, true}});
+  AddContour(list, bcCubicCFF, {{0, 0, false}, {5, 5, true}, {6, 6, false}});
+  AddContour(list, bcQuadraticTTF, {{1, 1, true}, {2, 2, true}}).SetClosed(false);
+  TCompositeMember& plain = AddMember(glyph, dot, 0.4, 0.5);
+  (void)plain;
+  TCompositeMember& scaled = AddMember(glyph, dot, 1.5, -3);
+  scaled.xScale = 0.25;
+  scaled.scale01 = 0.000001;
+  scaled.yScale = 1.0 / 3;
+  const char* locale = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  TStringList lines;
+  for (int32_t i = 0; i < list.Count(); ++i) list[i]->ExportToUFO(lines);
+  if (locale) std::setlocale(LC_NUMERIC, "C");
+  std::string text;
+  for (int32_t i = 0; i < lines.Count(); ++i) text += testing::Show(lines[i]) + "\n";
+  EXPECT_EQ(text,
+            "    <contour>\n"
+            "      <point x=\"0\" y=\"0\" type=\"line\"/>\n"
+            "      <point x=\"10\" y=\"0\"/>\n"
+            "      <point x=\"12\" y=\"20\" type=\"qcurve\"/>\n"
+            "    </contour>\n"
+            "    <contour>\n"
+            "      <point x=\"0\" y=\"0\"/>\n"
+            "      <point x=\"5\" y=\"5\" type=\"curve\"/>\n"
+            "      <point x=\"6\" y=\"6\"/>\n"
+            "    </contour>\n"
+            "    <contour>\n"
+            "      <point x=\"1\" y=\"1\" type=\"move\"/>\n"
+            "      <point x=\"2\" y=\"2\" type=\"line\"/>\n"
+            "    </contour>\n"
+            "  <component base=\"a&amp;b\"/>\n"
+            "  <component base=\"a&amp;b\" xScale=\"0.25\" xyScale=\"1e-06\" yScale=\"0.333333333333333\" xOffset=\"2\" yOffset=\"-3\"/>\n");
+  // glifLib reads the lines back in a comma-decimal locale.
+  const std::string script = R"(
+import locale, sys
+try:
+    locale.setlocale(locale.LC_ALL, "de_DE.UTF-8")
+except locale.Error:
+    pass
+from fontTools.pens.recordingPen import RecordingPointPen
+from fontTools.ufoLib.glifLib import readGlyphFromString
+class G: pass
+pen = RecordingPointPen()
+readGlyphFromString('<glyph name="glyph" format="2"><outline>' + sys.stdin.read() + '</outline></glyph>', G(), pen)
+for op, args, kwargs in pen.value:
+    print(op, *[repr(a) for a in args], kwargs.get("segmentType", ""))
+)";
+  testing::TempDir dir;
+  const auto input = dir.path() / "lines.xml";
+  std::ofstream(input) << text;
+  std::string output;
+  ASSERT_EQ(testing::RunPython("import sys\nsys.stdin = open('" + input.string() + "')\n" + script, output), 0) << output;
+  EXPECT_NE(output.find("addComponent 'a&b' (0.25, 1e-06, 0, 0.333333333333333, 2, -3)"), std::string::npos) << output;
+  EXPECT_NE(output.find("addPoint (1, 1) 'move'"), std::string::npos) << output;
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 16) << output;
+}
+
+TEST(OutlineElementsStreams, PlainAndUniversalStreamsRoundTrip) {
+  testing::TTestFont font;
+  testing::TTestGlyph& dot = Square(font, "dot", 10);
+  testing::TTestGlyph& glyph = font.AddGlyph(u"glyph");
+  AddContour(glyph.fOutline.Elements(), bcCubicCFF, {{0.25, 1, true}, {2, 3, false}}).SetClosed(false);
+  AddMember(glyph, dot, 5, 6).OppositeDirection = true;
+  glyph.fOutline.InstructionStream() = {9, 8};
+
+  for (bool universal : {false, true}) {
+    TMemoryStream stream;
+    universal ? glyph.fOutline.SaveToUniversalStream(stream) : glyph.fOutline.PreciseSaveToStreamEx(stream);
+    stream.SetPosition(0);
+    testing::TTestGlyph& copy = font.AddGlyph(universal ? u"u" : u"p");
+    universal ? copy.fOutline.LoadFromUniversalStream(stream, 1.00005) : copy.fOutline.PreciseLoadFromStreamEx(stream, 10);
+    EXPECT_EQ(stream.Position(), stream.Size());
+    ASSERT_EQ(copy.fOutline.Elements().Count(), 2);
+    EXPECT_TRUE(copy.fOutline.Elements()[0]->IsEqual(*glyph.fOutline.Elements()[0]));
+    EXPECT_FALSE(copy.fOutline.Elements()[0]->AsPath()->Contour().Closed());
+    EXPECT_EQ(copy.fOutline.Elements()[0]->AsPath()->Contour().BezierCurve(), bcCubicCFF);
+    EXPECT_TRUE(copy.fOutline.Elements()[1]->IsEqual(*glyph.fOutline.Elements()[1]));
+    EXPECT_TRUE(copy.fOutline.Elements()[1]->AsComponent()->Component().OppositeDirection);
+    EXPECT_EQ(copy.fOutline.InstructionStream(), (std::vector<uint8_t>{9, 8}));
+  }
+
+  TMemoryStream bad;
+  WriteInteger(bad, 1);
+  WriteByte(bad, 2);
+  bad.SetPosition(0);
+  try {
+    glyph.fOutline.Elements().LoadFromStreamEx(bad);
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(testing::Show(e.Message()), "Unexpected element type");
+  }
+  TMemoryStream huge;
+  WriteInteger(huge, 1 << 30);
+  huge.SetPosition(0);
+  EXPECT_THROW(glyph.fOutline.Elements().LoadFromStreamEx(huge), Exception);
+}
+
+TEST(OutlineElementsStreams, IndexStreamReorders) {
+  TOutlineBase outline;
+  TOutlineElements& list = outline.Elements();
+  for (int i = 0; i < 3; ++i) AddContour(list, bcQuadraticTTF, {{double(i), 0, true}});
+  int changes = 0;
+  list.OnChange = [&](TOutlineElements&) { ++changes; };
+  TMemoryStream stream;
+  for (int32_t v : {2, 0, 1}) WriteInteger(stream, v);
+  stream.SetPosition(0);
+  list.RestoreIndexesFromStream(stream);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(list[0]->AsPath()->Contour()[0]->Coordinate.X, 1);
+  EXPECT_EQ(list[2]->AsPath()->Contour()[0]->Coordinate.X, 0);
+}
+
+TEST(OutlineElementsMembers, CyclesEndEveryWalk) {
+  testing::TTestFont font;
+  testing::TTestGlyph& a = font.AddGlyph(u"A");
+  testing::TTestGlyph& b = font.AddGlyph(u"B");
+  testing::TTestGlyph& c = Square(font, "C", 10);
+  // A -> A twice, A -> B -> A, and a real contour through C.
+  AddMember(a, a);
+  AddMember(a, a);
+  AddMember(a, b);
+  AddMember(b, a);
+  AddMember(b, c);
+  TWarningCapture warnings;
+  EXPECT_TRUE(a.fOutline.UsesGlyph(0));
+  EXPECT_TRUE(b.fOutline.UsesGlyph(1));
+  EXPECT_FALSE(c.fOutline.UsesGlyph(0));
+  EXPECT_GE(a.fOutline.NumberOfCompositePoints(), 4);
+  EXPECT_LE(a.fOutline.NumberOfComponentDepth(), kMaxMemberDepth + 1);
+  EXPECT_TRUE(a.fOutline.HasOutlines());
+  TOutlineContours contours;
+  a.fOutline.ConvertToSimple(contours);
+  EXPECT_GE(contours.Count(), 1);
+  TOutlineElements flat(&a.fOutline);
+  a.fOutline.Elements().AddFlattened(flat, TCM::Identity());
+  EXPECT_GE(flat.Count(), 1);
+  TRecordingSink closed, open;
+  a.fOutline.AddToPath(closed, open, {}, TCM::Identity());
+  EXPECT_FALSE(closed.fText.empty());
+  const TDoubleRect box = a.fOutline.BoundingBox();
+  EXPECT_EQ(box.Right, 10);
+  EXPECT_FALSE(warnings.Warnings().empty());
+  for (const TText& w : warnings.Warnings()) EXPECT_TRUE(w.find(u"refer to each other") != TText::npos);
+
+  // Refusals: the owning glyph, and a glyph that already uses it.
+  EXPECT_FALSE(c.fOutline.AddGlyphMember(&c));
+  testing::TTestGlyph& d = font.AddGlyph(u"D");
+  AddMember(d, c);
+  EXPECT_FALSE(c.fOutline.AddGlyphMember(&d));
+  EXPECT_EQ(c.fOutline.Elements().AddElement(*d.fOutline.Elements()[0]), nullptr);  // C into C
+  EXPECT_NE(d.fOutline.Elements().AddElement(*d.fOutline.Elements()[0]), nullptr);
+  EXPECT_EQ(c.fOutline.Elements().AddElement(*a.fOutline.Elements()[2]), nullptr);  // B, which uses C
+}
+
+TEST(OutlineElementsMembers, DecompositionFlatteningAndSupportedMembers) {
+  testing::TTestFont font;
+  testing::TTestGlyph& dot = Square(font, "dot", 10);
+  testing::TTestGlyph& pair = font.AddGlyph(u"pair");
+  AddMember(pair, dot);
+  AddMember(pair, dot, 20, 0);
+  testing::TTestGlyph& outer = font.AddGlyph(u"outer");
+  TCompositeMember& scaled = AddMember(outer, pair, 100, 0);
+  scaled.xScale = scaled.yScale = 2;
+  EXPECT_EQ(outer.fOutline.NumberOfComponentDepth(), 2);
+  EXPECT_EQ(outer.fOutline.NumberOfCompositePoints(), 8);  // through pair, which has none of its own
+  EXPECT_EQ(pair.fOutline.NumberOfCompositePoints(), 8);
+  EXPECT_EQ(outer.fOutline.BoundingBox().Right, 160);
+
+  outer.fOutline.InstructionStream() = {1};
+  outer.fOutline.FlattenComponents();
+  ASSERT_EQ(outer.fOutline.Elements().Count(), 2);
+  const TCompositeMember& second = outer.fOutline.Elements()[1]->AsComponent()->Component();
+  EXPECT_EQ(second.Glyph(), &dot);
+  EXPECT_EQ(second.offsetX, 140);
+  EXPECT_EQ(second.xScale, 2);
+  EXPECT_TRUE(outer.fOutline.ForceSupportedComponents());  // a scale of 2 cannot be F2Dot14
+  EXPECT_EQ(outer.fOutline.GlyphType(), gtSimple);
+  EXPECT_FALSE(outer.fOutline.HasHintingData());
+  EXPECT_EQ(outer.fOutline.BoundingBox().Right, 160);
+
+  TOutlineBase copy;
+  copy.InstructionStream() = {7, 7, 7};
+  pair.fOutline.InstructionStream() = {5};
+  copy.CopyFromEx(pair.fOutline);
+  EXPECT_EQ(copy.InstructionStream(), (std::vector<uint8_t>{5}));  // replaced, not appended
+  EXPECT_EQ(copy.Elements()[0]->AsComponent()->Component().Glyph(), &dot);
+}
+
+TEST(OutlineElementsMembers, MatchedPointsThatDoNotExistStayMatched) {
+  testing::TTestFont font;
+  testing::TTestGlyph& dot = Square(font, "dot", 10);
+  testing::TTestGlyph& glyph = font.AddGlyph(u"glyph");
+  AddMember(glyph, dot, 0, 0);
+  TCompositeMember& past = AddMember(glyph, dot);
+  past.AreXYValues = false;
+  past.Match1 = 40;  // the three members have 12 points
+  TCompositeMember& found = AddMember(glyph, dot);
+  found.AreXYValues = false;
+  found.Match1 = 2;
+  found.Match2 = 0;
+  TWarningCapture warnings;
+  glyph.fOutline.FixAllNotAreXYValues();
+  EXPECT_FALSE(past.AreXYValues);
+  EXPECT_EQ(past.offsetX, 0);
+  EXPECT_TRUE(warnings.Contains(u"matched points 40, 0 that do not exist"));
+  EXPECT_TRUE(found.AreXYValues);
+  EXPECT_EQ(found.offsetX, 10);
+  EXPECT_EQ(found.offsetY, 10);
+}
+
+TEST(OutlineElementsMembers, TransMatrixSoloActsAboutEachCorner) {
+  TOutlineBase outline;
+  AddContour(outline.Elements(), bcQuadraticTTF, {{10, 10, true}, {10, 20, true}, {20, 20, true}, {20, 10, true}});
+  outline.DoTransformScalePerContour(2, 2, ckLeftBottom);
+  const TDoubleRect box = outline.BoundingBox();
+  EXPECT_EQ(box.Left, 10);
+  EXPECT_EQ(box.Top, 10);
+  EXPECT_EQ(box.Right, 30);
+  EXPECT_EQ(box.Bottom, 30);
+}
+
+TEST(CompositeMember, Properties) {
+  TCompositeMember m;
+  EXPECT_TRUE(m.IdentityMatrix());
+  EXPECT_FALSE(m.IsScaled());
+  m.xScale = 1.000009;
+  EXPECT_FALSE(m.IsScaled());
+  m.xScale = 1.00002;
+  EXPECT_TRUE(m.IsScaled());
+  m.xScale = 1;
+  m.offsetX = 0.5;
+  m.offsetY = -0.5;
+  EXPECT_TRUE(m.IdentityMatrix());
+  m.offsetX = 0.6;
+  EXPECT_FALSE(m.IdentityMatrix());
+  m.xScale = 2.0;
+  EXPECT_TRUE(m.ScaleOutOfBounds());
+  m.xScale = 1.99993;
+  EXPECT_FALSE(m.ScaleOutOfBounds());
+  m.offsetX = 32767.4;
+  EXPECT_FALSE(m.OutOfBounds());
+  m.offsetX = 32767.6;
+  EXPECT_TRUE(m.OutOfBounds());
+  TCompositeMember t;
+  t.xScale = t.yScale = 2;
+  TCM shift;
+  MatrixTranslate(shift, 10, 0);
+  t.TransMatrix(shift);
+  EXPECT_EQ(t.offsetX, 10);
+}
+
+}  // namespace
+}  // namespace glyphtide
+
+namespace glyphtide {
+namespace {
+
+TEST(OutlineStreams, OlderPreciseForms) {
+  // Generation 6, simple: count, box, plain contours, instructions.
+  TContour contour(bcQuadraticTTF);
+  contour.AddNewPoint(1, 2, true);
+  contour.AddNewPoint(3, 4, false);
+  TMemoryStream simple;
+  WriteByte(simple, 1);
+  WriteInt16BE(simple, 1);
+  WriteDoubleRect(simple, {1, 2, 3, 4});
+  contour.SaveToStream(simple);
+  WriteUInt16BE(simple, 1);
+  WriteByte(simple, 0x42);
+  simple.SetPosition(0);
+  TOutlineBase outline;
+  outline.PreciseLoadFromStreamEx(simple, 6);
+  ASSERT_EQ(outline.NumberOfPoints(), 2);
+  EXPECT_EQ(outline.InstructionStream(), (std::vector<uint8_t>{0x42}));
+
+  TMemoryStream none;
+  WriteByte(none, 1);
+  WriteInt16BE(none, 0);
+  none.SetPosition(0);
+  try {
+    outline.PreciseLoadFromStreamEx(none, 6);
+    ADD_FAILURE() << "no exception";
+  } catch (const FontException& e) {
+    EXPECT_EQ(testing::Show(e.Message()), "Simple Glyph with 0 number of contours");
+  }
+  EXPECT_TRUE(outline.IsEmpty());
+
+  // Generation 8, composite: legacy member records, bound afterwards.
+  testing::TTestFont font;
+  font.AddGlyph(u"base");
+  testing::TTestGlyph& glyph = font.AddGlyph(u"glyph");
+  TMemoryStream composite;
+  WriteByte(composite, 2);
+  WriteInt16BE(composite, -1);
+  WriteDoubleRect(composite, {});
+  WriteUInt16BE(composite, 2);
+  for (uint16_t index : {0, 9}) {  // 9: no such glyph, dropped
+    WriteUInt16BE(composite, index);
+    for (int b : {0, 0, 0, 1, 0}) WriteByte(composite, b);
+    for (double v : {1.0, 1.0, 0.0, 0.0, 12.0, 0.0}) WriteDouble(composite, v);
+    WriteInt16BE(composite, 300);
+    WriteInt16BE(composite, 2);
+    for (int b : {0, 0, 0}) WriteByte(composite, b);
+  }
+  WriteUInt16BE(composite, 0);
+  composite.SetPosition(0);
+  glyph.fOutline.PreciseLoadFromStreamEx(composite, 8);
+  ASSERT_EQ(glyph.fOutline.NumberOfComponentsElements(), 1);
+  const TCompositeMember& m = glyph.fOutline.Elements()[0]->AsComponent()->Component();
+  EXPECT_EQ(m.Match1, 300);  // kept whole
+  EXPECT_FALSE(m.AreXYValues);
+  EXPECT_TRUE(m.UseRound);
+  EXPECT_EQ(m.offsetX, 12);
+  EXPECT_EQ(m.Glyph(), &font[0]);
+}
+
+}  // namespace
+}  // namespace glyphtide
