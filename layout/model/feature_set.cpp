@@ -1,12 +1,23 @@
 #include "layout/model/feature_set.h"
 
 #include "container/font_container.h"
+#include "layout/model/feature_set_lookup.h"
+#include "layout/model/glyph_class.h"
 
 namespace glyphtide {
 
-TOpenTypeFeatureSet::TOpenTypeFeatureSet(TFontContainer* aFontContainer) : fFontContainer(aFontContainer) {}
+TOpenTypeFeatureSet::TOpenTypeFeatureSet(TFontContainer* aFontContainer)
+    : fFontContainer(aFontContainer),
+      fLookups(std::make_unique<TFeatureSetLookupList>(this)),
+      fTempRevLookups(std::make_unique<TFeatureSetLookupList>(this)),
+      fGlyphClasses(std::make_unique<TFeatureSetObjectList<TGlyphClass>>(this, true)) {}
 
-TOpenTypeFeatureSet::~TOpenTypeFeatureSet() = default;
+// Lookups go before the classes they name.
+TOpenTypeFeatureSet::~TOpenTypeFeatureSet() {
+  fTempRevLookups.reset();
+  fLookups.reset();
+  fGlyphClasses.reset();
+}
 
 void TOpenTypeFeatureSet::SetIsReadOnly(bool aValue) { fIsReadOnly = aValue; }
 
@@ -19,21 +30,114 @@ void TOpenTypeFeatureSet::Changed() {
   if (fUpdateCount == 0) UpdateReferenceCounters();
 }
 
-void TOpenTypeFeatureSet::Clear(bool /*aFull*/) {}
+void TOpenTypeFeatureSet::Clear(bool /*aFull*/) {
+  fLookups->Clear();
+  fGlyphClasses->Clear();
+}
 
-bool TOpenTypeFeatureSet::IsEmpty() const { return true; }
+bool TOpenTypeFeatureSet::IsEmpty() const { return fLookups->Empty() && fGlyphClasses->Empty(); }
 
 void TOpenTypeFeatureSet::RebuildIds() {
+  fLookups->RebuildIds();
+  fGlyphClasses->RebuildIds();
   if (fFontContainer != nullptr) fFontContainer->VariationAxes().RebuildIds();
 }
 
-void TOpenTypeFeatureSet::ClearReferences() {}
+void TOpenTypeFeatureSet::ClearReferences() {
+  fLookups->ClearReferences();
+  fGlyphClasses->ClearReferences();
+}
 
 void TOpenTypeFeatureSet::UpdateReferenceCounters() { ClearReferences(); }
 
-void TOpenTypeFeatureSet::PrepareForGlyphDeletion() { RebuildIds(); }
+void TOpenTypeFeatureSet::PrepareForGlyphDeletion() {
+  RebuildIds();
+  for (TGlyphClass* glyphClass : *fGlyphClasses) glyphClass->CalculateClassDeletionFlags();
+  for (TAbstractFeatureSetLookup* lookup : *fLookups)
+    lookup->SubTables().ForEach([](TAbstractFeatureSetLookupSub& sub) { sub.CalculateDeletionFlags(); });
+}
 
-void TOpenTypeFeatureSet::DeleteMarkedGlyphs() {}
+void TOpenTypeFeatureSet::DeleteMarkedGlyphs() {
+  for (TAbstractFeatureSetLookup* lookup : *fLookups) lookup->DeleteMarkedGlyphs();
+}
+
+std::unique_ptr<TAbstractFeatureSetLookup> TOpenTypeFeatureSet::CreateLookup(TAbstractFeatureSetLookupClass aLookupClass) {
+  std::unique_ptr<TAbstractFeatureSetObject> object = TLookupClassRegistry::Create(aLookupClass, this);
+  auto* lookup = dynamic_cast<TAbstractFeatureSetLookup*>(object.get());
+  if (lookup == nullptr) RaiseError(u"Lookup class \"%s\" is not registered", {TText(aLookupClass)});
+  object.release();
+  return std::unique_ptr<TAbstractFeatureSetLookup>(lookup);
+}
+
+TAbstractFeatureSetLookup* TOpenTypeFeatureSet::AddLookup(TAbstractFeatureSetLookupClass aLookupClass) {
+  std::unique_ptr<TAbstractFeatureSetLookup> lookup = CreateLookup(aLookupClass);
+  TAbstractFeatureSetLookup* result = lookup.get();
+  fLookups->Add(std::move(lookup));
+  return result;
+}
+
+TAbstractFeatureSetLookup* TOpenTypeFeatureSet::AddLookup(TLookupTypeKind aType) {
+  const TAbstractFeatureSetLookupClass lookupClass = LookupTypeClass(aType);
+  if (lookupClass.empty()) RaiseError(u"Unsupported Lookup type \"%d\"", {aType & 0xFF});
+  return AddLookup(lookupClass);
+}
+
+TAbstractFeatureSetLookup* TOpenTypeFeatureSet::AddTempRevLookup(TAbstractFeatureSetLookupClass aLookupClass) {
+  std::unique_ptr<TAbstractFeatureSetLookup> lookup = CreateLookup(aLookupClass);
+  TAbstractFeatureSetLookup* result = lookup.get();
+  fTempRevLookups->Add(std::move(lookup));
+  return result;
+}
+
+void TOpenTypeFeatureSet::MoveRevToActualLookups() {
+  while (!fTempRevLookups->Empty()) fLookups->Add(fTempRevLookups->ExtractAt(0));
+}
+
+int32_t TOpenTypeFeatureSet::GetMaxContext() const { return fLookups->GetMaxContext(); }
+
+void TOpenTypeFeatureSet::DeleteLookup(TTextView aLookupName) {
+  if (TAbstractFeatureSetLookup* lookup = fLookups->FindByName(aLookupName)) DeleteLookup(lookup);
+}
+
+void TOpenTypeFeatureSet::DeleteLookup(TAbstractFeatureSetLookup* aLookup) {
+  RemoveLookup(aLookup);
+  fLookups->Remove(aLookup);
+}
+
+void TOpenTypeFeatureSet::RemoveLookup(TAbstractFeatureSetLookup* aLookup) {
+  for (TAbstractFeatureSetLookup* lookup : *fLookups) lookup->RemoveLookup(aLookup);
+  Changed();
+}
+
+void TOpenTypeFeatureSet::RemoveEmptyLookups() {
+  fLookups->DeleteEmptySubTables();
+  fLookups->DeleteEmptyLookups();
+}
+
+void TOpenTypeFeatureSet::AutoClass() {
+  for (TAbstractFeatureSetLookup* lookup : *fLookups)
+    lookup->SubTables().ForEach([](TAbstractFeatureSetLookupSub& sub) { sub.AutoClass(); });
+}
+
+void TOpenTypeFeatureSet::Optimize() {
+  for (TAbstractFeatureSetLookup* lookup : *fLookups) lookup->Optimize();
+  Changed();
+}
+
+void TOpenTypeFeatureSet::SortLookupItems() {
+  for (TAbstractFeatureSetLookup* lookup : *fLookups)
+    lookup->SubTables().ForEach([](TAbstractFeatureSetLookupSub& sub) { sub.SortItems(); });
+}
+
+void TOpenTypeFeatureSet::ResolveReferences(const TLookupList* aLookupList) { fLookups->ResolveReferences(aLookupList); }
+
+void TOpenTypeFeatureSet::PrepareForSave() {
+  for (TAbstractFeatureSetLookup* lookup : *fLookups) lookup->PrepareForSave();
+}
+
+void TOpenTypeFeatureSet::PrepareForFontSave() {
+  for (TAbstractFeatureSetLookup* lookup : *fLookups) lookup->PrepareForFontSave();
+}
 
 TOpenTypeFeatureSet& GetFontFeatureSet(TFontContainer& aFontContainer) { return aFontContainer.FeatureSet(); }
 

@@ -6,14 +6,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/exceptions.h"
+#include "layout/model/feature_set_lists.h"
 #include "layout/model/feature_set_object.h"
 #include "layout/model/lookup_classes.h"
+#include "layout/model/lookup_type_kind.h"
 
 namespace glyphtide {
 
+class TAbstractFeatureSetLookup;
+class TFeatureSetLookupList;
 class TFontContainer;
+class TGlyphClass;
+class TLookupList;
 
 GLYPHTIDE_DECLARE_EXCEPTION(EFeatureSetException, Exception);
 
@@ -56,12 +63,41 @@ class TOpenTypeFeatureSet : public TObjectEx {
   static TAbstractFeatureSetLookupClass GetGSUBLookupType(uint16_t aType) { return GSUBLookupClass(aType); }
   static TAbstractFeatureSetLookupClass GetGPOSLookupType(uint16_t aType) { return GPOSLookupClass(aType); }
 
+  TFeatureSetLookupList& Lookups() const { return *fLookups; }
+  // The glyph classes the lookups name (mark filtering sets, rules).
+  TFeatureSetObjectList<TGlyphClass>& GlyphClasses() const { return *fGlyphClasses; }
+
+  // A new lookup of the class, appended to Lookups.
+  TAbstractFeatureSetLookup* AddLookup(TAbstractFeatureSetLookupClass aLookupClass);
+  // The class of the code; a code without one raises.
+  TAbstractFeatureSetLookup* AddLookup(TLookupTypeKind aType);
+  // Lookups created while a GSUB table is read, appended after the others.
+  TAbstractFeatureSetLookup* AddTempRevLookup(TAbstractFeatureSetLookupClass aLookupClass);
+  void MoveRevToActualLookups();
+  int32_t GetMaxContext() const;
+  void DeleteLookup(TTextView aLookupName);
+  void DeleteLookup(TAbstractFeatureSetLookup* aLookup);
+  // Every lookup drops its references to aLookup.
+  void RemoveLookup(TAbstractFeatureSetLookup* aLookup);
+  void RemoveEmptyLookups();
+  void AutoClass();
+  void Optimize();
+  void SortLookupItems();
+  void ResolveReferences(const TLookupList* aLookupList);
+  void PrepareForSave();
+  void PrepareForFontSave();
+
   // Readers fill the set directly; the base reports and changes nothing.
   void LoadFromFontStream(TOpenTypeFeatureFontStream& aStream) { DoLoadFromFontStream(aStream); }
   virtual void DoLoadFromFontStream(TOpenTypeFeatureFontStream& /*aStream*/) {}
 
  private:
+  std::unique_ptr<TAbstractFeatureSetLookup> CreateLookup(TAbstractFeatureSetLookupClass aLookupClass);
+
   TFontContainer* fFontContainer;  // not owned
+  std::unique_ptr<TFeatureSetLookupList> fLookups;
+  std::unique_ptr<TFeatureSetLookupList> fTempRevLookups;
+  std::unique_ptr<TFeatureSetObjectList<TGlyphClass>> fGlyphClasses;
   uint32_t fVersion = kVersion;
   int32_t fUpdateCount = 0;
   bool fIsReadOnly = false;

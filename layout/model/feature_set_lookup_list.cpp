@@ -1,0 +1,113 @@
+// The feature set's owning list of lookups.
+#include <map>
+
+#include "fontdata/stream_bytes.h"
+#include "foundation/text.h"
+#include "layout/model/feature_set.h"
+#include "layout/model/feature_set_lookup.h"
+#include "layout/model/project_stream_reading.h"
+
+namespace glyphtide {
+
+void TFeatureSetLookupList::LoadFromProjectStream(TStream& aStream) {
+  Clear();
+  // A lookup record holds at least its code and the lengths of its two texts.
+  const int32_t count = project_stream::ReadCount(aStream, 12, u"lookup");
+  for (int32_t i = 0; i < count; ++i) {
+    const TLookupTypeKind code = project_stream::ReadInt32(aStream);
+    FeatureSet()->AddLookup(code)->LoadFromProjectStreamTL13(aStream);
+  }
+  ResolveReferences(nullptr);
+}
+
+void TFeatureSetLookupList::SaveToProjectStream(TStream& aStream) const {
+  stream_bytes::WriteLittleEndian<4>(aStream, static_cast<uint32_t>(Count()));
+  for (const TAbstractFeatureSetLookup* lookup : *this) {
+    stream_bytes::WriteLittleEndian<4>(aStream, static_cast<uint32_t>(lookup->GetLookupType() & 0xFF));
+    lookup->SaveToProjectStreamTL14(aStream);
+  }
+}
+
+TAbstractFeatureSetLookup* TFeatureSetLookupList::FindByName(TTextView aName) const {
+  for (TAbstractFeatureSetLookup* lookup : *this)
+    if (lookup->Name() == aName) return lookup;
+  return nullptr;
+}
+
+bool TFeatureSetLookupList::HasUniqueName(const TAbstractFeatureSetLookup* aLookup) const {
+  const TText name = UpperCase(Trim(aLookup->Name()));
+  if (name.empty()) return false;
+  for (const TAbstractFeatureSetLookup* lookup : *this)
+    if (lookup != aLookup && UpperCase(Trim(lookup->Name())) == name) return false;
+  return true;
+}
+
+void TFeatureSetLookupList::ForceUniqueName(TAbstractFeatureSetLookup* aLookup, bool aUseTypeDesc) const {
+  const TText base = aLookup->Name();
+  for (int32_t n = 1; !HasUniqueName(aLookup); ++n)
+    aLookup->SetName(aUseTypeDesc ? SafeFormat(u"%s%d", {aLookup->LookupTypeDescription(), n})
+                                  : SafeFormat(u"%s_%d", {base, n}));
+}
+
+void TFeatureSetLookupList::CreatePrettyNames(bool aForce) const {
+  std::map<TLookupTypeKind, int32_t> counters;
+  for (TAbstractFeatureSetLookup* lookup : *this) {
+    const int32_t n = ++counters[lookup->GetLookupType()];
+    if (aForce || Trim(lookup->Name()).empty())
+      lookup->SetName(SafeFormat(u"%s%d", {lookup->LookupTypeDescription(), n}));
+    lookup->CreatePrettySubTableNames(aForce);
+  }
+}
+
+void TFeatureSetLookupList::ForceValidNames() const {
+  for (TAbstractFeatureSetLookup* lookup : *this) lookup->ForceValidName();
+  CreatePrettyNames(false);
+}
+
+void TFeatureSetLookupList::InitForFirstUse(TAbstractFeatureSetLookup* aLookup) const {
+  ForceUniqueName(aLookup, true);
+  aLookup->AddSubTable();
+}
+
+void TFeatureSetLookupList::Assign(const TFeatureSetLookupList& aSource) {
+  Clear();
+  for (const TAbstractFeatureSetLookup* source : aSource) FeatureSet()->AddLookup(source->GetLookupType())->Assign(source);
+  RebuildIds();
+  ResolveReferences(nullptr);
+}
+
+TOTLFLookupFlags TFeatureSetLookupList::UsedLookupFlags() const {
+  TOTLFLookupFlags flags = 0;
+  for (const TAbstractFeatureSetLookup* lookup : *this) flags |= lookup->Flags();
+  return flags;
+}
+
+int32_t TFeatureSetLookupList::GetMaxContext() const {
+  int32_t result = 0;
+  for (const TAbstractFeatureSetLookup* lookup : *this) result = std::max(result, lookup->GetMaxContext());
+  return result;
+}
+
+int32_t TFeatureSetLookupList::MarkGlyphFlags() const {
+  int32_t sum = 0;
+  for (const TAbstractFeatureSetLookup* lookup : *this)
+    if (lookup->RefCount() > 0 && lookup->IsGSUB()) sum += lookup->MarkGlyphFlags();
+  for (const TAbstractFeatureSetLookup* lookup : *this)
+    if (lookup->RefCount() > 0 && lookup->IsGPOS()) sum += lookup->MarkGlyphFlags();
+  return sum;
+}
+
+void TFeatureSetLookupList::DeleteEmptyLookups() {
+  for (int32_t i = Count() - 1; i >= 0; --i)
+    if (Items(i)->Empty()) FeatureSet()->DeleteLookup(Items(i));
+}
+
+void TFeatureSetLookupList::DeleteEmptySubTables() const {
+  for (TAbstractFeatureSetLookup* lookup : *this) lookup->RemoveEmptySubTables();
+}
+
+void TFeatureSetLookupList::ResolveReferences(const TLookupList* aLookupList) const {
+  for (TAbstractFeatureSetLookup* lookup : *this) lookup->ResolveReferences(aLookupList);
+}
+
+}  // namespace glyphtide

@@ -1,0 +1,117 @@
+// The base class of every subtable of a lookup, with the slots that the
+// concrete subtable kinds implement, and the list in which a lookup owns its
+// subtables and drives those slots over all of them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "foundation/object_list.h"
+#include "layout/model/feature_set_object.h"
+
+namespace glyphtide {
+
+class TAbstractFeatureSetLookup;
+class TGlyphClass;
+class TLookupList;
+class TScriptSegment;
+
+// Internal flags, stored in project streams only.
+inline constexpr uint16_t kLookupSubHasExtraData = 1;
+inline constexpr uint16_t kLookupSubForcePairFormat1 = 2;
+
+class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
+ public:
+  TAbstractFeatureSetLookupSub(TOpenTypeFeatureSet* aFeatureSet, TAbstractFeatureSetLookup* aParent)
+      : TAbstractFeatureSetObject(aFeatureSet), fParent(aParent) {}
+
+  TAbstractFeatureSetLookup* Parent() const { return fParent; }
+  uint16_t InternalFlags() const { return fInternalFlags; }
+  int32_t ItemCount() const { return GetItemCount(); }
+  int32_t FullItemCount() const { return GetFullItemCount(); }
+  bool IsGPOS() const;
+  bool IsGSUB() const;
+
+  TText GetDisplayName() const override;
+  bool GetEmpty() const override { return true; }
+  void LoadFromProjectStreamTL13(TStream& aStream) override;
+  void SaveToProjectStreamTL14(TStream& aStream) const override;
+
+  // The slots; the base gives the answer of a kind that does not take part.
+  virtual void BreakClass(TGlyphClass* /*aClass*/) {}
+  virtual void RemoveClass(TGlyphClass* /*aClass*/) {}
+  virtual int32_t GetContextInputCount() const { return 1; }
+  virtual int32_t GetItemCount() const { return 0; }
+  virtual int32_t GetFullItemCount() const { return -1; }
+  virtual bool ApplyToRun(TScriptSegment& /*aScriptSegment*/, int32_t /*aIndex*/, int32_t /*aAlternateIndex*/) {
+    return false;
+  }
+  virtual int32_t GetMaxContext() const { return 0; }
+  virtual bool Matches(const TAbstractFeatureSetLookupSub& /*aOther*/) const { return false; }
+  virtual void AutoClass() {}
+  virtual void CalculateDeletionFlags() {}
+  virtual void ClearValues() {}
+  virtual void DeleteMarkedGlyphs() {}
+  virtual bool GetInputClass(int32_t /*aIndex*/, TGlyphClass& /*aClass*/) const { return true; }
+  virtual void CheckRanges() {}
+  virtual void RemoveInvalidItems() {}
+  virtual void ReferenceClasses(bool /*aIncludeSingle*/) {}
+  virtual void ReferenceLookups(bool /*aIncludeRev*/) {}
+  virtual void RemoveDuplicateItems() {}
+  virtual void ReplaceLookup(TAbstractFeatureSetLookup* /*aOld*/, TAbstractFeatureSetLookup* /*aNew*/) {}
+  virtual void RemoveLookup(TAbstractFeatureSetLookup* /*aLookup*/) {}
+  virtual void ResolveReferences(const TLookupList* /*aLookupList*/) {}
+  virtual int32_t MarkGlyphFlags() { return 0; }
+  // Splits a subtable too large for 16-bit offsets, inserting the parts behind it.
+  virtual void PrepareForSave() {}
+  virtual void PrepareForFontSave() {}
+  // Recomputes the internal flags; extra data go into aExtraData.
+  virtual void UpdateInternalFlags(TStream& aExtraData);
+  virtual void MoveCodepoints() {}
+  virtual void SortItems() {}
+
+  // Breaks every multi-glyph class the subtable uses into per-glyph items.
+  void BreakReferencedClasses();
+
+ protected:
+  void SetInternalFlags(uint16_t aValue) { fInternalFlags = aValue; }
+
+ private:
+  TAbstractFeatureSetLookup* fParent;  // not owned
+  uint16_t fInternalFlags = 0;
+};
+
+class TFeatureSetLookupSubList : public TObjectList<TAbstractFeatureSetLookupSub> {
+ public:
+  TFeatureSetLookupSubList(TOpenTypeFeatureSet* aFeatureSet, TAbstractFeatureSetLookup* aParent, bool aOwnsObjects)
+      : TObjectList<TAbstractFeatureSetLookupSub>(aOwnsObjects), fFeatureSet(aFeatureSet), fParent(aParent) {}
+
+  TAbstractFeatureSetLookupSub* FindByName(TTextView aName) const;
+  int32_t GetItemCount() const;
+  int32_t GetFullItemCount() const;
+  int32_t GetMaxContext() const;
+  bool GetInputClass(int32_t aIndex, TGlyphClass& aClass) const;
+  int32_t MarkGlyphFlags() const;
+  bool Matches(const TFeatureSetLookupSubList& aOther) const;
+  // The first subtable that applies at aIndex decides.
+  bool ApplyToRunAt(TScriptSegment& aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) const;
+  void ApplyToRunFull(TScriptSegment& aScriptSegment, int32_t aAlternateIndex) const;
+  // Reads the count anew at every step, so the parts a split inserts are visited.
+  void PrepareForSave() const;
+  void PrepareForFontSave() const;
+  void RemoveEmptySubTables();
+  // Each subtable once, first to last.
+  void ForEach(const std::function<void(TAbstractFeatureSetLookupSub&)>& aAction) const;
+
+  void LoadFromProjectStream(TStream& aStream);
+  void SaveToProjectStream(TStream& aStream) const;
+  void LoadFromUndoStream(TStream& aStream);
+  void SaveToUndoStream(TStream& aStream) const;
+
+ private:
+  TOpenTypeFeatureSet* fFeatureSet;    // not owned
+  TAbstractFeatureSetLookup* fParent;  // not owned
+};
+
+}  // namespace glyphtide

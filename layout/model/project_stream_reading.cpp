@@ -1,0 +1,41 @@
+#include "layout/model/project_stream_reading.h"
+
+#include "fontdata/stream_bytes.h"
+#include "layout/model/feature_set.h"
+
+namespace glyphtide::project_stream {
+
+namespace {
+
+template <int N>
+uint64_t ReadChecked(TStream& aStream) {
+  uint8_t buffer[N];
+  if (!stream_bytes::TryReadInto(aStream, buffer))
+    TOpenTypeFeatureSet::RaiseError(u"Feature set stream ends inside a record");
+  return stream_bytes::FromLittleEndian(buffer);
+}
+
+int64_t BytesLeft(TStream& aStream) { return aStream.Size() - aStream.Position(); }
+
+}  // namespace
+
+uint8_t ReadUInt8(TStream& aStream) { return static_cast<uint8_t>(ReadChecked<1>(aStream)); }
+uint16_t ReadUInt16(TStream& aStream) { return static_cast<uint16_t>(ReadChecked<2>(aStream)); }
+int32_t ReadInt32(TStream& aStream) { return static_cast<int32_t>(ReadChecked<4>(aStream)); }
+
+int32_t ReadCount(TStream& aStream, int64_t aRecordSize, TTextView aWhat) {
+  const int32_t count = ReadInt32(aStream);
+  if (count < 0 || (aRecordSize > 0 && count > BytesLeft(aStream) / aRecordSize))
+    TOpenTypeFeatureSet::RaiseError(u"Feature set stream: %s count %d does not fit the %d bytes left",
+                                    {TText(aWhat), count, BytesLeft(aStream)});
+  return count;
+}
+
+void Skip(TStream& aStream, int64_t aCount, TTextView aWhat) {
+  if (aCount < 0 || aCount > BytesLeft(aStream))
+    TOpenTypeFeatureSet::RaiseError(u"Feature set stream: %s of %d bytes does not fit the %d bytes left",
+                                    {TText(aWhat), aCount, BytesLeft(aStream)});
+  aStream.Seek(aCount, soCurrent);
+}
+
+}  // namespace glyphtide::project_stream

@@ -1,0 +1,19 @@
+// Internal: little-endian reads of the layout model's project and undo
+// records; a short stream or a count larger than the bytes left raises.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/streams.h"
+#include "foundation/text.h"
+
+namespace glyphtide::project_stream {
+
+uint8_t ReadUInt8(TStream& aStream);
+uint16_t ReadUInt16(TStream& aStream);
+int32_t ReadInt32(TStream& aStream);
+// A count of aRecordSize-byte records: at least 0 and within the bytes left.
+int32_t ReadCount(TStream& aStream, int64_t aRecordSize, TTextView aWhat);
+void Skip(TStream& aStream, int64_t aCount, TTextView aWhat);
+
+}  // namespace glyphtide::project_stream
