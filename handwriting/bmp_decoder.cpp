@@ -232,19 +232,19 @@ void DecodeRle(TFontReader& aReader, const TBmpHeader& aHeader, const TPixelForm
 // Walks the RLE codes without drawing: false when the data end before the
 // end-of-picture code or the last row, so a cut file is refused before its
 // pixels are allocated.
-bool RleComplete(TByteReader aReader, const TBmpHeader& aHeader) {
+bool RleComplete(TFontReader aReader, const TBmpHeader& aHeader) {
   const bool rle4 = aHeader.Compression == kBiRle4;
   int64_t y = 0;
   while (y < aHeader.Height) {
-    const uint8_t count = aReader.U8();
-    const uint8_t value = aReader.U8();
+    const uint8_t count = aReader.ReadUInt8();
+    const uint8_t value = aReader.ReadUInt8();
     if (count == 0 && value == 0) {
       ++y;
     } else if (count == 0 && value == 1) {
       return !aReader.Failed();
     } else if (count == 0 && value == 2) {
-      aReader.U8();
-      y += aReader.U8();
+      aReader.ReadUInt8();
+      y += aReader.ReadUInt8();
     } else if (count == 0) {
       const size_t bytes = rle4 ? (value + 1u) / 2 : value;
       aReader.Seek(aReader.Position() + bytes + bytes % 2);
