@@ -32,6 +32,8 @@ void WriteFuzzSeeds(TSeedWriter& aSeeds) {
   TBaseAppSettings settings(SettingsFolder());
   aSeeds.Add(BuildSettingsBytes(settings.Members()));
   aSeeds.Add(std::string_view("{\"a\": [1, {\"b\": null}], \"c\": 1.5e300, \"d\": \"\\ud83d\\ude00\", \"c\": true}"));
+  std::error_code ignored;  // the seed run ends without exit handlers
+  std::filesystem::remove_all(SettingsFolder(), ignored);
 }
 
 }  // namespace glyphtide::fuzz
