@@ -57,6 +57,76 @@ def tables(tag):
         font["kern"] = kern
         add(kern.compile(font))
 
+def be16(value):
+    return bytes([(value >> 8) & 0xFF, value & 0xFF])
+
+def raw_tables(path):
+    from fontTools.ttLib import TTFont
+    font = TTFont(path, lazy=True)
+    return font, {tag: font.reader[tag] for tag in font.reader.keys()}
+
+# Selector bytes of sfnt_tables_fuzz.cpp; behind each the glyph count and
+# the count of long metrics (for loca: indexToLocFormat).
+SFNT_TABLES = ["head", "hhea", "vhea", "maxp", "hmtx", "vmtx", "loca", "OS/2", "post"]
+
+def sfnt():
+    seen = set()
+    for path in FONTS:
+        font, raw = raw_tables(path)
+        glyphs = len(font.getGlyphOrder())
+        counts = {"hmtx": font["hhea"].numberOfHMetrics,
+                  "vmtx": font["vhea"].numOfLongVerMetrics if "vhea" in raw else 0,
+                  "loca": font["head"].indexToLocFormat}
+        for selector, tag in enumerate(SFNT_TABLES):
+            data = raw.get(tag)
+            if data is None or data in seen or len(data) > 200000:
+                continue
+            seen.add(data)
+            add(bytes([selector]) + be16(glyphs) + be16(counts.get(tag, 0)) + data)
+
+def cmaps():
+    import struct
+    seen = set()
+    for path in FONTS:
+        font, raw = raw_tables(path)
+        data = raw.get("cmap")
+        if data is None or data in seen:
+            continue
+        seen.add(data)
+        glyphs = be16(len(font.getGlyphOrder()))
+        add(bytes([0]) + glyphs + data)
+        count = struct.unpack(">H", data[2:4])[0]
+        for k in range(count):
+            offset = struct.unpack(">I", data[8 + 8 * k:12 + 8 * k])[0]
+            add(bytes([1]) + glyphs + data[offset:])
+
+# Selector bytes of small_tables_fuzz.cpp; behind each the count of axes.
+SMALL_TABLES = ["gasp", "meta", "DSIG", "TSIV", "avar"]
+
+def small_tables():
+    seen = set()
+    for path in FONTS:
+        font, raw = raw_tables(path)
+        axes = len(font["fvar"].axes) if "fvar" in raw else 0
+        for selector, tag in enumerate(SMALL_TABLES):
+            data = raw.get(tag)
+            if data is not None and data not in seen:
+                seen.add(data)
+                add(bytes([selector, axes]) + data)
+
+def glyf_records():
+    # Per font the composites and an even spread of simple records, a few dozen in all.
+    for path in FONTS:
+        font, raw = raw_tables(path)
+        if "glyf" not in raw:
+            continue
+        data, offsets = raw["glyf"], font["loca"].locations
+        records = [data[offsets[i]:offsets[i + 1]] for i in range(len(offsets) - 1) if offsets[i + 1] > offsets[i]]
+        composites = [r for r in records if r[:2] == b"\xff\xff"][:8]
+        simple = [r for r in records if r[:2] != b"\xff\xff"]
+        for record in composites + simple[::max(1, len(simple) // 12)]:
+            add(record)
+
 # Selector bytes of data_files_fuzz.cpp, with the file each reader reads.
 DATA_FILES = [
     (0, "/usr/share/unicode/UnicodeData.txt"),
@@ -84,6 +154,14 @@ elif kind == "tiff":
     pictures({"tif"})
 elif kind in ("name", "kern"):
     tables(kind)
+elif kind == "sfnt":
+    sfnt()
+elif kind == "cmap":
+    cmaps()
+elif kind == "small_tables":
+    small_tables()
+elif kind == "glyf":
+    glyf_records()
 elif kind == "data_files":
     data_files()
 else:

@@ -1,9 +1,10 @@
 // The readers of project streams, one picked by the first byte: contours,
-// selections, number lists, name lists, tags, variation tuples and global
-// metrics. The second byte gives a version or an axis count where the
+// selections, number lists, name lists, tags, variation tuples, global
+// metrics and the legacy naming block. The second byte gives a version or an axis count where the
 // reader takes one. Seeds are streams of our own writers.
 #include <functional>
 
+#include "container/font_naming.h"
 #include "fontdata/global_metrics.h"
 #include "fontdata/integer_list.h"
 #include "fontdata/name_info_list.h"
@@ -56,6 +57,11 @@ const std::vector<TReader>& Readers() {
         ReadCoordinatePoint(s);
         ReadDoubleRect(s);
         ReadMatrix(s);
+      },
+      [](TStream& s, uint8_t) {
+        TGlobalMetrics metrics;
+        TVarInstance instance;
+        TFontNaming().LoadFromStream(s, metrics, instance);
       },
   };
   return readers;
@@ -124,6 +130,24 @@ void WriteFuzzSeeds(TSeedWriter& aSeeds) {
     WriteCoordinatePoint(s, {1.5, -2});
     WriteDoubleRect(s, {0, 1, 2, 3});
     WriteMatrix(s, {});
+  });
+  AddSeed(aSeeds, 16, 0, [](TStream& s) {
+    const auto putInt = [&](int32_t aValue) {
+      const uint8_t bytes[4] = {uint8_t(aValue), uint8_t(aValue >> 8), uint8_t(aValue >> 16), uint8_t(aValue >> 24)};
+      s.WriteBuffer(bytes, 4);
+    };
+    const auto putText = [&](std::u16string_view aText) {
+      putInt(static_cast<int32_t>(aText.size()));
+      for (const char16_t c : aText) {
+        const uint8_t bytes[2] = {uint8_t(c), uint8_t(c >> 8)};
+        s.WriteBuffer(bytes, 2);
+      }
+    };
+    for (int32_t v : {5, 1, 1031, 0}) putInt(v);  // version, one custom name of language 1031
+    putText(u"Kopie");
+    s.WriteBuffer("\0", 1);
+    for (const char16_t* text : {u"Full", u"Family", u"Copy"}) putText(text);
+    for (int i = 0; i < 19; ++i) putText(u"t");
   });
 }
 

@@ -23,6 +23,9 @@ constexpr uint16_t kPlatformMacintosh = 1;
 constexpr uint16_t kPlatformWindows = 3;
 constexpr int32_t kSymbolAreaStart = 0xF000;
 constexpr int32_t kMacCodeMappedToNotdef = 240;
+// Mappings of all the subtables of one table: four full Unicode subtables,
+// so that many records sharing one large subtable stay cheap to read.
+constexpr size_t kMaxCmapTableMappings = 4 * (size_t{kMaxCmapCodePoint} + 1);
 
 // Each character through aConvert; a mapping whose character has no
 // counterpart (-1) is removed.
@@ -133,10 +136,16 @@ void TTableCmap::ReadRecords(const TFontReader& aTable) {
   if (count < declared) {
     TWarningCollector::AddFmt(u"cmap. %d encoding records declared, but the table holds only %d.", {declared, count});
   }
+  size_t mappings = 0;
   for (uint16_t i = 0; i < count; ++i) {
     const uint16_t platformID = reader.ReadUInt16();
     const uint16_t encodingID = reader.ReadUInt16();
     const uint32_t offset = reader.ReadUInt32();
+    if (mappings >= kMaxCmapTableMappings) {
+      TWarningCollector::AddFmt(u"cmap. The table maps more than %d codes; the subtable of PID %d PSEID %d is skipped.",
+                                {static_cast<long long>(kMaxCmapTableMappings), platformID, encodingID});
+      continue;
+    }
     if (offset < kCmapHeaderSize || size_t{offset} + 2 > aTable.Size()) {
       TWarningCollector::AddFmt(u"cmap. The subtable of PID %d PSEID %d lies outside the table (offset %d).",
                                 {platformID, encodingID, static_cast<long long>(offset)});
@@ -145,6 +154,7 @@ void TTableCmap::ReadRecords(const TFontReader& aTable) {
     TCmapEncodingSubTable* subTable = CmapMappingTable.Add(platformID, encodingID);
     if (!subTable) continue;
     subTable->LoadFromReader(aTable.SubReaderFrom(offset), FInitialNumGlyphs);
+    mappings += static_cast<size_t>(subTable->Count());
     if (const int32_t codePage = WindowsEncodingCodePage(platformID, encodingID)) {
       ConvertCharacters(*subTable, [&](int32_t aCode) { return CodePageCodeToUnicode(aCode, codePage); });
     }

@@ -6,6 +6,7 @@
 #include "fontdata/warning_collector.h"
 #include "tables/cmap_table.h"
 #include "tables/tests/table_test_support.h"
+#include "testing/test_support.h"
 
 namespace glyphtide {
 namespace {
@@ -156,6 +157,21 @@ TEST(CmapTableTest, DefaultFormats) {
        {Case{0, 3, 4}, {0, 4, 12}, {0, 5, 14}, {3, 1, 4}, {3, 10, 12}, {3, 0, 4}, {1, 0, 0}, {2, 1, 0}}) {
     EXPECT_EQ(DefaultCmapSubTableFormat(c.platform, c.encoding), c.format) << c.platform << "," << c.encoding;
   }
+}
+
+TEST(CmapTableTest, RecordsSharingAFullSubtableStopAtTheTableBudget) {
+  // Six Macintosh records on one format 13 subtable that maps every code to glyph 0.
+  TBytesBuilder b;
+  b.U16(0).U16(6);
+  for (uint16_t k = 0; k < 6; ++k) b.U16(1).U16(k).U32(4 + 8 * 6);
+  b.U16(13).U16(0).U32(28).U32(0).U32(1).U32(0).U32(0x10FFFF).U32(0);
+  TWarningCapture warnings;
+  TTableCmap cmap;
+  LoadTable(cmap, b.Get());
+  ASSERT_EQ(cmap.NumberOfEncodingTables(), 4);
+  EXPECT_EQ(cmap.GetCmapEncodingSubTable(1, 3)->Count(), 0x110000);
+  EXPECT_EQ(cmap.GetCmapEncodingSubTable(1, 4), nullptr);
+  EXPECT_NE(testing::Show(warnings.Warnings().back()).find("PID 1 PSEID 5 is skipped"), std::string::npos);
 }
 
 TEST(CmapTableTest, HostileRecords) {
