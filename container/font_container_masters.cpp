@@ -5,18 +5,16 @@
 
 #include "fontdata/comparisons.h"
 #include "foundation/text.h"
+#include "container/glyph_layers.h"
 #include "variations/axis_value_names.h"
 
 namespace glyphtide {
 
 namespace {
 
-// Every glyph's layer list, skipping glyphs without layers.
 template <class Action>
 void ForEachGlyphLayers(const TFontContainer& aFont, Action aAction) {
-  for (int32_t i = 0; i < aFont.Count(); ++i) {
-    if (IGlyphLayers* layers = aFont.Glyph(i)->Layers()) aAction(*layers);
-  }
+  for (int32_t i = 0; i < aFont.Count(); ++i) aAction(*aFont.Glyph(i)->Layers());
 }
 
 }  // namespace
@@ -46,7 +44,7 @@ void TFontContainer::DeleteInstance(int32_t aIndex) { fVarInstances->DeleteInsta
 
 void TFontContainer::DeleteMaster(int32_t aIndex) {
   const TFontMaster& master = fFontMasters->Items(aIndex);
-  ForEachGlyphLayers(*this, [&](IGlyphLayers& aLayers) { aLayers.DeleteMaster(master); });
+  ForEachGlyphLayers(*this, [&](TGlyphLayers& aLayers) { aLayers.DeleteMaster(master); });
   // The layout model keeps no per-master values yet.
   fFontMasters->DeleteMaster(aIndex);
 }
@@ -80,7 +78,7 @@ void TFontContainer::MoveVariationAxis(int32_t aIndexFrom, int32_t aIndexTo) {
 }
 
 void TFontContainer::ForceDefault(TFontMaster& aMaster) {
-  ForEachGlyphLayers(*this, [&](IGlyphLayers& aLayers) { aLayers.ForceMaster(aMaster, true); });
+  ForEachGlyphLayers(*this, [&](TGlyphLayers& aLayers) { aLayers.ForceMaster(aMaster, true); });
   fFontMasters->SetDefaultMaster(aMaster);
 }
 
@@ -107,7 +105,7 @@ void TFontContainer::ForceGlobalAxes() {
 void TFontContainer::ForceSingleInstance() {
   const TFontMaster* master = fFontMasters->DefaultMaster();
   if (master == nullptr) return;
-  ForEachGlyphLayers(*this, [&](IGlyphLayers& aLayers) { aLayers.DeleteVarLayers(*master); });
+  ForEachGlyphLayers(*this, [&](TGlyphLayers& aLayers) { aLayers.DeleteVarLayers(*master); });
 }
 
 void TFontContainer::RemoveVar() {
@@ -196,7 +194,10 @@ void TFontContainer::NameUnnamedMasters() {
 
 void TFontContainer::InvalidateVariations() {
   fFontMasters->InvalidateInstance();
-  ForEachGlyphLayers(*this, [](IGlyphLayers& aLayers) { aLayers.InvalidateInstance(); });
+  ForEachGlyphLayers(*this, [](TGlyphLayers& aLayers) {
+    aLayers.InvalidateInstance();
+    aLayers.InvalidateCompatibility();
+  });
 }
 
 // The axis ranges that feature-variation conditions widen are not
@@ -274,10 +275,10 @@ void TFontContainer::ImportMasterData(TFontMaster& aDstMaster, TFontContainer& a
   for (int32_t i = 0; i < aSrcContainer.Count(); ++i) {
     TGlyphContainer& source = *aSrcContainer.Glyph(i);
     TGlyphContainer* glyph = MatchingGlyph(source);
-    if (glyph == nullptr || glyph->Layers() == nullptr) continue;
-    IGlyphLayers& layers = *glyph->Layers();
+    if (glyph == nullptr) continue;
+    TGlyphLayers& layers = *glyph->Layers();
     layers.ForceMaster(aDstMaster, false);
-    if (layers.MasterIsNotEmpty(aDstMaster) || source.Layers() == nullptr) continue;
+    if (layers.MasterIsNotEmpty(aDstMaster)) continue;
     int32_t tagIndex = -1;
     if (source.TagObject().Available() && !source.TagObject().EqualsEx(glyph->TagObject())) {
       tagIndex = fTags->ForceColor(source.TagObject().TagColor());

@@ -192,90 +192,88 @@ TEST_F(MastersTest, DeletingAMasterRemovesItsGlyphLayers) {
   AddAxis("wght", 100, 400, 900);
   fFont.ForceDefaultInstance();
   TFontMaster& bold = AddMasterAt({700}, u"Bold");
-  auto& layers = GiveLayers(*fFont.AddGlyph());
+  TGlyphLayers& layers = *fFont.AddGlyph()->Layers();
   layers.ForceMaster(*fFont.FontMasters().DefaultMaster(), false);
   layers.ForceMaster(bold, false);
 
   EXPECT_ANY_THROW(fFont.DeleteMaster(2));
-  EXPECT_EQ(layers.fMasters.size(), 2u);
+  EXPECT_EQ(layers.Count(), 2);
   fFont.DeleteMaster(1);
   EXPECT_EQ(fFont.FontMasters().Count(), 1);
-  ASSERT_EQ(layers.fMasters.size(), 1u);
-  EXPECT_EQ(layers.fMasters[0], fFont.FontMasters().DefaultMaster());
+  ASSERT_EQ(layers.Count(), 1);
+  EXPECT_NE(layers.FindByMaster(*fFont.FontMasters().DefaultMaster()), nullptr);
 }
 
 TEST_F(MastersTest, ForceDefaultGivesEveryGlyphALayerThenMovesTheDefault) {
-  AddAxis("wght", 100, 400, 900);
   fFont.ForceDefaultInstance();
-  TFontMaster& bold = AddMasterAt({700}, u"Bold");
-  auto& layers = GiveLayers(*fFont.AddGlyph());
-  layers.fHasOutlines = true;
-  fFont.ForceDefault(bold);
-  EXPECT_EQ(fFont.FontMasters().DefaultMaster(), &bold);
-  EXPECT_TRUE(layers.MasterIsNotEmpty(bold));  // interpolated from the outline
+  TFontMaster& other = fFont.FontMasters().AddMaster();
+  other.SetName(u"Other");
+  TGlyphContainer& glyph = *fFont.AddGlyph();
+  testing::AddSquare(GiveLayers(glyph).Outline(), 0, 0, 100);
+  fFont.ForceDefault(other);
+  EXPECT_EQ(fFont.FontMasters().DefaultMaster(), &other);
+  // A one-master glyph interpolates to a copy of its layer.
+  EXPECT_TRUE(glyph.Layers()->MasterIsNotEmpty(other));
 }
 
 TEST_F(MastersTest, InvalidationReachesEveryGlyph) {
-  auto& a = GiveLayers(*fFont.AddGlyph());
-  fFont.AddGlyph();  // no layers
-  auto& b = GiveLayers(*fFont.AddGlyph());
+  fFont.ForceDefaultInstance();
+  std::vector<TGlyphLayers*> layers;
+  for (int i = 0; i < 2; ++i) {
+    TGlyphContainer& glyph = *fFont.AddGlyph();
+    testing::AddSquare(GiveLayers(glyph).Outline(), 0, 0, 100);
+    glyph.Layers()->Interpolator();
+    layers.push_back(glyph.Layers());
+    ASSERT_TRUE(layers.back()->HasInterpolator());
+  }
   fFont.MastersLocationChanged();
+  for (TGlyphLayers* l : layers) EXPECT_FALSE(l->HasInterpolator());
+  EXPECT_FALSE(fFont.HaveAxesChanged());
   fFont.AxesChanged();
-  EXPECT_EQ(a.fInvalidations, 2);
-  EXPECT_EQ(b.fInvalidations, 2);
   EXPECT_TRUE(fFont.HaveAxesChanged());
   EXPECT_FALSE(fFont.HaveMastersChanged());
-  fFont.ForceDefaultInstance();
+  fFont.LayerInstance().SetInstance(TVarTuple());
   fFont.MastersChanged();
   EXPECT_TRUE(fFont.HaveMastersChanged());
   EXPECT_EQ(fFont.LayerInstance().Layer(), fFont.FontMasters().DefaultMaster());
+}
+
+// A source font whose glyphs each hold a square in the default master.
+void FillSource(TFontContainer& aSource, std::initializer_list<const char16_t*> aNames) {
+  aSource.ForceDefaultInstance();
+  for (const char16_t* name : aNames) {
+    TGlyphContainer& glyph = *aSource.AddGlyph();
+    glyph.SetName(name);
+    testing::AddSquare(GiveLayers(glyph).Outline(), 0, 0, 100);
+  }
 }
 
 TEST_F(MastersTest, ASecondImportFillsOnlyEmptyLayersOfMatchingGlyphs) {
   AddAxis("wght", 100, 400, 900);
   fFont.ForceDefaultInstance();
   TGlyphContainer& byCode = *fFont.AddGlyph();
+  byCode.SetName(u"Aalt");
   fFont.AddCharacter(0x41, byCode.GlyphIndex());
   TGlyphContainer& byName = *fFont.AddGlyph();
   byName.SetName(u"a.alt");
-  TGlyphContainer& full = *fFont.AddGlyph();
-  full.SetName(u"b");
-  auto& codeLayers = GiveLayers(byCode);
-  auto& nameLayers = GiveLayers(byName);
-  auto& fullLayers = GiveLayers(full);
+  for (TGlyphContainer* glyph : {&byCode, &byName}) testing::AddSquare(GiveLayers(*glyph).Outline(), 0, 0, 50);
 
   TFontContainer source;
-  source.AddVariationAxis(-1, false).InitByTag(TTag("wght"));
-  source.ForceDefaultInstance();
+  FillSource(source, {u"A", u"a.alt", u"zzz"});
+  source.AddCharacter(0x41, 0);
   source.FontMasters().DefaultMaster()->SetName(u"Bold");
   source.VarInstances()[0].StyleName().SetDefaultName(u"Bold");
-  TGlyphContainer& sourceA = *source.AddGlyph();
-  sourceA.SetName(u"A");
-  source.AddCharacter(0x41, sourceA.GlyphIndex());
-  TGlyphContainer& sourceAlt = *source.AddGlyph();
-  sourceAlt.SetName(u"a.alt");
-  TGlyphContainer& sourceB = *source.AddGlyph();
-  sourceB.SetName(u"b");
-  TGlyphContainer& unmatched = *source.AddGlyph();
-  unmatched.SetName(u"zzz");
-  for (TGlyphContainer* glyph : {&sourceA, &sourceAlt, &sourceB, &unmatched}) {
-    auto& layers = GiveLayers(*glyph);
-    layers.fMasters = {source.FontMasters().DefaultMaster()};
-    layers.fNotEmpty = {true};
-  }
 
-  // zzz matches no glyph and adds none.
   TFontMaster& master = fFont.ImportMaster(source, TVarCoordinates({700}));
   ASSERT_EQ(fFont.FontMasters().Count(), 2);
   EXPECT_EQ(master.Name(), u"Bold");
   EXPECT_EQ(Coordinates(master.Coordinates()), std::vector<float>({700}));
-  EXPECT_TRUE(codeLayers.MasterIsNotEmpty(master));
-  EXPECT_TRUE(nameLayers.MasterIsNotEmpty(master));
-  EXPECT_TRUE(fullLayers.MasterIsNotEmpty(master));
+  EXPECT_TRUE(byCode.Layers()->MasterIsNotEmpty(master));
+  EXPECT_TRUE(byName.Layers()->MasterIsNotEmpty(master));
+  EXPECT_EQ(fFont.Count(), 2);  // zzz matches no glyph and adds none
   TVarInstance* instance = nullptr;
   ASSERT_TRUE(fFont.VarInstances().FindByCoordinates(TVarCoordinates({700}), instance));
   EXPECT_EQ(instance->StyleName().DefaultName(), u"Bold");
-  EXPECT_EQ(fFont.Count(), 3);
 }
 
 TEST_F(MastersTest, AnImportKeepsAGlyphsExistingOutline) {
@@ -284,20 +282,14 @@ TEST_F(MastersTest, AnImportKeepsAGlyphsExistingOutline) {
   TFontMaster& bold = AddMasterAt({700}, u"Bold");
   TGlyphContainer& glyph = *fFont.AddGlyph();
   glyph.SetName(u"b");
-  auto& layers = GiveLayers(glyph);
-  layers.fMasters = {&bold};
-  layers.fNotEmpty = {true};
+  TOutlineBase& outline = glyph.Layers()->ForceMaster(bold, false).Outline();
+  testing::AddSquare(outline, 0, 0, 10);
+  testing::AddSquare(outline, 20, 0, 10);
 
   TFontContainer source;
-  source.ForceDefaultInstance();
-  TGlyphContainer& sourceB = *source.AddGlyph();
-  sourceB.SetName(u"b");
-  auto& sourceLayers = GiveLayers(sourceB);
-  sourceLayers.fMasters = {source.FontMasters().DefaultMaster()};
-  sourceLayers.fNotEmpty = {false};
-
+  FillSource(source, {u"b"});
   fFont.ImportMasterData(bold, source, *source.FontMasters().DefaultMaster());
-  EXPECT_TRUE(layers.MasterIsNotEmpty(bold));
+  EXPECT_EQ(glyph.Layers()->FindByMaster(bold)->Outline().Elements().Count(), 2);
 }
 
 struct TAxisNameCase {
