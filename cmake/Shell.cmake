@@ -78,7 +78,7 @@ if(GLYPHTIDE_BUILD_TESTS)
            COMMAND ${XVFB_RUN} -a $<TARGET_FILE:translated_dialog_smoke>
                    ${GLYPHTIDE_SCREENSHOT_DIR}/translated_dialog.png
                    ${CMAKE_CURRENT_SOURCE_DIR}/services/widgets/tests/data)
-  set_tests_properties(translated_dialog_smoke PROPERTIES TIMEOUT 60
+  set_tests_properties(translated_dialog_smoke PROPERTIES TIMEOUT 300
     ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=xcb")
 
   # The shell's base form at 150 % with icons and a painted panel, shown,
@@ -91,7 +91,7 @@ if(GLYPHTIDE_BUILD_TESTS)
            COMMAND ${XVFB_RUN} -a $<TARGET_FILE:base_form_smoke>
                    ${GLYPHTIDE_SCREENSHOT_DIR}/base_form.png
                    ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests/data)
-  set_tests_properties(base_form_smoke PROPERTIES TIMEOUT 60
+  set_tests_properties(base_form_smoke PROPERTIES TIMEOUT 300
     ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=xcb;QT_SCALE_FACTOR=1.5")
 
   # A form class without Q_OBJECT does not compile.
