@@ -146,6 +146,14 @@ class Page:
         self.draw.rectangle([left, round(self.px(y0) - w / 2), left + max(1, round(w)) - 1,
                              round(self.px(y1) + w / 2) - 1], fill=0)
 
+    def frame(self, l, t, r, b, pen):
+        w = max(1, round(self.px(pen)))
+        l, t, r, b = round(self.px(l)), round(self.px(t)), round(self.px(r)), round(self.px(b))
+        self.draw.rectangle([l, t, r - 1, t + w - 1], fill=0)
+        self.draw.rectangle([l, b - w, r - 1, b - 1], fill=0)
+        self.draw.rectangle([l, t, l + w - 1, b - 1], fill=0)
+        self.draw.rectangle([r - w, t, r - 1, b - 1], fill=0)
+
     def text_centred(self, font, text, box):
         l, t, r, b = [self.px(v) for v in box]
         self.draw.text(((l + r) / 2, (t + b) / 2), text, font=font, fill=0, anchor="mm")
@@ -185,11 +193,8 @@ def draw_page(t, number, count, dpi, write, signature_word, cells_out):
     J = (bottom - top - F) // t.rows
     N = round((right - left) * 0.004)
     grid_right = left + t.columns * I
-    # Outer frame, header line and header sides.
-    page.hline(left, grid_right, top, PEN_FRAME)
-    page.hline(left, grid_right, bottom, PEN_FRAME)
-    page.vline(left, top, bottom, PEN_FRAME)
-    page.vline(grid_right, top, bottom, PEN_FRAME)
+    # The outer frame, a closed figure: its pen lies inside the rectangle.
+    page.frame(left, top, grid_right, bottom, PEN_FRAME)
     if F > 2 * 254:
         header = ImageFont.truetype(CAPTION_FONT, max(1, round(page.px(BASE_SIZE * 2540 / 72))))
         line = page.px(BASE_SIZE * 2540 / 72) * 1.3 / page.k

@@ -10,6 +10,7 @@
 
 #include "handwriting/font_template.h"
 #include "handwriting/generation_run.h"
+#include "handwriting/generation_settings.h"
 #include "handwriting/page_cells.h"
 #include "testing/test_support.h"
 
