@@ -40,6 +40,7 @@ TText GenerationErrorMessage(TGenerationError aCode, int32_t aTemplatePages, int
   const TMessagePair m = MessagesOf(aCode);
   if (aTemplatePages == 1) return m.Single;
   // The empty-template text names no page.
+  if (aCode == geEmptyTemplate) return m.Paged;
   return SafeFormat(m.Paged, {aPage});
 }
 
