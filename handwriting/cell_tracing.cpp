@@ -9,7 +9,7 @@ double CellGlyphScale(int32_t aRows, double aCellAreaHeight, double aScalePercen
   return aRows * 2867.2 / aCellAreaHeight * 1.25 * aScalePercent / 100.0;
 }
 
-std::unique_ptr<TOutlineContours> TraceCell(const TBitmap32& aCell, double aScale, int32_t aBaselineOffset) {
+std::unique_ptr<TOutlineContours> TraceCell(const TBitmap32& aCell, double aScale, double aBaselineOffset) {
   auto result = std::make_unique<TOutlineContours>();
   if (aCell.Empty()) return result;
   TBitmapToContours tracer;

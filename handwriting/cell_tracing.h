@@ -20,6 +20,6 @@ double CellGlyphScale(int32_t aRows, double aCellAreaHeight, double aScalePercen
 // The cell's ink as contours, aScale x kCellTraceFactor units per pixel, x
 // from the cell's left edge and y = 0 aBaselineOffset pixels above the
 // cell's bottom edge. Empty for a cell without ink.
-std::unique_ptr<TOutlineContours> TraceCell(const TBitmap32& aCell, double aScale, int32_t aBaselineOffset);
+std::unique_ptr<TOutlineContours> TraceCell(const TBitmap32& aCell, double aScale, double aBaselineOffset);
 
 }  // namespace glyphtide

@@ -110,8 +110,9 @@ void TPageCells::ProcessCell(const TBitmap32& aPage, const TBlackAndWhiteGrid& a
   if (fRun.Stopped()) return;
   fRun.ShowCellContent(fCell);
   if (aCell.Codepoint < 0) return;
-  const auto& outer = aCell.Outer.Points();
-  const int32_t b = RoundToInt((outer[2].Y + outer[3].Y) / 2 - aCell.Baseline.Y);
+  // The baseline's height above the cell bitmap's bottom edge, unrounded:
+  // rounding it apart from the box would move glyphs by up to a pixel.
+  const double b = CellBoxOf(aCell.Outer).Bottom - aCell.Baseline.Y;
   std::unique_ptr<TOutlineContours> contours;
   try {
     contours = TraceCell(fCell, fValues.Scale, b);

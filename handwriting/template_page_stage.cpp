@@ -46,6 +46,7 @@ void TTemplatePageStage::ProcessPage(IGenerationRun& aRun, const TBitmap32& aPag
   if (aRun.Stopped()) return;
   if (frame.Count == 0) return ReportPageError(aRun, geNoFrame);
   const TFrameRecord corners = FindFrameCorners(DstBitmap32, t.PageHeader());
+  fLastFrame = corners;
   if (!corners.Valid) return ReportPageError(aRun, geCorners);
   if (corners.Unmapped) return ReportPageError(aRun, geUnmappedPoint);
   if (corners.Skew >= kMaxFrameSkew) return ReportPageError(aRun, geSkew);

@@ -26,6 +26,8 @@ class TTemplatePageStage : public ITemplatePageStage {
   void ProcessPage(IGenerationRun& aRun, const TBitmap32& aPage) override;
   // The frame mask of the last page.
   const TBlackAndWhiteGrid& FrameMask() const { return DstBitmap32; }
+  // The cell area of the last page whose corners were found.
+  const TFrameRecord& LastFrame() const { return fLastFrame; }
 
  private:
   // Sizes the frame mask; an exception becomes code 999 of the page.
@@ -36,6 +38,7 @@ class TTemplatePageStage : public ITemplatePageStage {
   TSmoothType fFilter;
   double fScalePercent;
   TBlackAndWhiteGrid DstBitmap32;
+  TFrameRecord fLastFrame;
 };
 
 }  // namespace glyphtide

@@ -10,7 +10,7 @@ drawn ink box in page pixels and the baseline's y.
 
 Usage: draw_template_page.py TEMPLATE.xml PREFIX [--dpi 300] [--write]
        [--signature WORD] [--rotate DEG] [--shear DEG] [--pages N]
-       [--sidecar FILE.json]
+       [--sidecar FILE.json] [--tiff FILE.tif]
 """
 import argparse
 import json
@@ -130,6 +130,15 @@ class Page:
         self.k = dpi / 2540
         self.image = Image.new("L", (round(PAPER_W * self.k), round(PAPER_H * self.k)), 255)
         self.draw = ImageDraw.Draw(self.image)
+        self.clip = None
+
+    def rect(self, l, t, r, b):
+        # Line ends stay within the frame, as under a frame pen centred on its edge.
+        if self.clip:
+            l, t = max(l, self.clip[0]), max(t, self.clip[1])
+            r, b = min(r, self.clip[2]), min(b, self.clip[3])
+        if l <= r and t <= b:
+            self.draw.rectangle([l, t, r, b], fill=0)
 
     def px(self, units):
         return units * self.k
@@ -137,22 +146,21 @@ class Page:
     def hline(self, x0, x1, y, pen):
         w = max(1.0, self.px(pen))
         top = round(self.px(y) - w / 2)
-        self.draw.rectangle([round(self.px(x0) - w / 2), top, round(self.px(x1) + w / 2) - 1,
-                             top + max(1, round(w)) - 1], fill=0)
+        self.rect(round(self.px(x0) - w / 2), top, round(self.px(x1) + w / 2) - 1, top + max(1, round(w)) - 1)
 
     def vline(self, x, y0, y1, pen):
         w = max(1.0, self.px(pen))
         left = round(self.px(x) - w / 2)
-        self.draw.rectangle([left, round(self.px(y0) - w / 2), left + max(1, round(w)) - 1,
-                             round(self.px(y1) + w / 2) - 1], fill=0)
+        self.rect(left, round(self.px(y0) - w / 2), left + max(1, round(w)) - 1, round(self.px(y1) + w / 2) - 1)
 
     def frame(self, l, t, r, b, pen):
         w = max(1, round(self.px(pen)))
         l, t, r, b = round(self.px(l)), round(self.px(t)), round(self.px(r)), round(self.px(b))
-        self.draw.rectangle([l, t, r - 1, t + w - 1], fill=0)
-        self.draw.rectangle([l, b - w, r - 1, b - 1], fill=0)
-        self.draw.rectangle([l, t, l + w - 1, b - 1], fill=0)
-        self.draw.rectangle([r - w, t, r - 1, b - 1], fill=0)
+        self.rect(l, t, r - 1, t + w - 1)
+        self.rect(l, b - w, r - 1, b - 1)
+        self.rect(l, t, l + w - 1, b - 1)
+        self.rect(r - w, t, r - 1, b - 1)
+        self.clip = (l, t, r - 1, b - 1)
 
     def text_centred(self, font, text, box):
         l, t, r, b = [self.px(v) for v in box]
@@ -294,13 +302,19 @@ def main():
     parser.add_argument("--shear", type=float, default=0)
     parser.add_argument("--pages", type=int, default=0, help="draw only the first N pages")
     parser.add_argument("--sidecar")
+    parser.add_argument("--tiff", help="also write every page as one frame of this TIFF file")
     args = parser.parse_args()
     t = Template(args.template)
     count = t.num_pages()
     cells = []
+    frames = []
     for number in range(1, (args.pages or count) + 1):
         image = draw_page(t, number, count, args.dpi, args.write, args.signature, cells)
-        distort(image, args.rotate, args.shear).convert("RGB").save("%s-%d.png" % (args.prefix, number))
+        image = distort(image, args.rotate, args.shear).convert("RGB")
+        image.save("%s-%d.png" % (args.prefix, number))
+        frames.append(image)
+    if args.tiff:
+        frames[0].save(args.tiff, save_all=True, append_images=frames[1:], compression="tiff_deflate")
     if args.sidecar:
         with open(args.sidecar, "w") as f:
             json.dump({"dpi": args.dpi, "pages": count, "cells": cells}, f)
