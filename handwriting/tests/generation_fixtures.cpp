@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "container/font_container.h"
 #include "handwriting/font_templates.h"
 
 namespace glyphtide::testing {
@@ -41,6 +42,12 @@ std::vector<std::filesystem::path> DrawTemplatePages(TFontTemplate& aTemplate, c
     if (std::filesystem::exists(file)) files.push_back(file);
   }
   return files;
+}
+
+void TCountingTarget::AddCellGlyph(int32_t aCodepoint, std::unique_ptr<TOutlineContours> aContours) {
+  const TGlyphContainer* glyph = fContainer.AddGlyph();
+  fContainer.AddCharacter(aCodepoint, glyph->GlyphIndex());
+  TRecordingTarget::AddCellGlyph(aCodepoint, std::move(aContours));
 }
 
 }  // namespace glyphtide::testing

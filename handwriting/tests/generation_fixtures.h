@@ -14,6 +14,10 @@
 #include "handwriting/page_cells.h"
 #include "testing/test_support.h"
 
+namespace glyphtide {
+class TFontContainer;
+}
+
 namespace glyphtide::testing {
 
 // A built-in template by name, owned by the caller.
@@ -69,6 +73,17 @@ class TRecordingTarget : public ICellGlyphTarget {
     Glyphs[aCodepoint] = std::move(aContours);
   }
   std::map<int32_t, std::unique_ptr<TOutlineContours>> Glyphs;
+};
+
+// As TRecordingTarget, and each glyph also enters the container (without
+// an outline), so that the run counts it.
+class TCountingTarget : public TRecordingTarget {
+ public:
+  explicit TCountingTarget(TFontContainer& aContainer) : fContainer(aContainer) {}
+  void AddCellGlyph(int32_t aCodepoint, std::unique_ptr<TOutlineContours> aContours) override;
+
+ private:
+  TFontContainer& fContainer;
 };
 
 }  // namespace glyphtide::testing
