@@ -42,7 +42,8 @@ void TProgressThreadEx::UpdateProgress(TTextView aTitle, int32_t aPercentage, bo
   if (!aForce && std::abs(aPercentage - fProgressPercentage) <= 4 && !ProgressIntervalElapsed(100)) return;
   fProgressTitle = TText(aTitle);
   fProgressPercentage = aPercentage;
-  Synchronize([this] { DoProgress(); }, u"DoProgress");
+  // Without a handler there is nobody to wait for on the main thread.
+  if (OnProgress) Synchronize([this] { DoProgress(); }, u"DoProgress");
   RestartProgressTimer();
 }
 

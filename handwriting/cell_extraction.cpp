@@ -1,0 +1,192 @@
+#include "handwriting/cell_extraction.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "foundation/rounding.h"
+#include "handwriting/page_analysis.h"
+
+namespace glyphtide {
+
+namespace {
+
+double Cross(const TCoordinatePoint& o, const TCoordinatePoint& a, double x, double y) {
+  return (a.X - o.X) * (y - o.Y) - (a.Y - o.Y) * (x - o.X);
+}
+
+bool Dark(TColor32 aColor, int32_t aThreshold) { return PixelLuminance(aColor) < aThreshold; }
+
+// Outside the bitmap reads give white.
+TColor32 ReadWhiteOutside(const TBitmap32& aBitmap, int32_t x, int32_t y) {
+  return aBitmap.Contains(x, y) ? aBitmap.Pixel(x, y) : clWhite32;
+}
+
+bool DarkAt(const TBitmap32& aBitmap, int32_t x, int32_t y, int32_t aThreshold) {
+  return Dark(ReadWhiteOutside(aBitmap, x, y), aThreshold);
+}
+
+TColor32 BlackOrWhite(bool aBlack) { return aBlack ? clBlack32 : clWhite32; }
+
+bool SmoothPixel(const TBitmap32& s, int32_t x, int32_t y, int32_t t) {
+  auto d = [&](int32_t dx, int32_t dy) { return int32_t(DarkAt(s, x + dx, y + dy, t)); };
+  const int32_t k = d(-1, -1) + d(0, -1) + d(1, -1);
+  const int32_t l = d(-1, 1) + d(0, 1) + d(1, 1);
+  const int32_t m3 = d(-1, -1) + d(-1, 0) + d(-1, 1);
+  const int32_t r = d(1, -1) + d(1, 0) + d(1, 1);
+  // A lone pixel on the light side of a straight edge.
+  if (((k == 3 && l == 0) || (k == 0 && l == 3)) && m3 == 1 && r == 1) return false;
+  if (((m3 == 3 && r == 0) || (m3 == 0 && r == 3)) && k == 1 && l == 1) return false;
+  int32_t sum = 0;
+  for (int32_t dy = -1; dy <= 1; ++dy)
+    for (int32_t dx = -1; dx <= 1; ++dx)
+      if (dx != 0 || dy != 0) sum += PixelLuminance(ReadWhiteOutside(s, x + dx, y + dy));
+  if (sum / 8 > 200) return false;
+  return DarkAt(s, x, y, t);
+}
+
+constexpr int32_t kSuperKernel[5][5] = {
+    {1, 2, 4, 2, 1}, {2, 4, 6, 4, 2}, {4, 6, 8, 6, 4}, {2, 4, 6, 4, 2}, {1, 2, 4, 2, 1}};
+
+bool SuperPixel(const TBitmap32& s, int32_t x, int32_t y, int32_t t) {
+  int32_t sum = 0;
+  for (int32_t dy = -2; dy <= 2; ++dy)
+    for (int32_t dx = -2; dx <= 2; ++dx)
+      sum += kSuperKernel[dy + 2][dx + 2] * PixelLuminance(ReadWhiteOutside(s, x + dx, y + dy));
+  return sum / 84 < t;
+}
+
+template <class TRule>
+void FilterEachPixel(const TBitmap32& aSource, TBitmap32& aDestination, TRule aRule) {
+  for (int32_t y = 0; y < aDestination.Height(); ++y)
+    for (int32_t x = 0; x < aDestination.Width(); ++x) aDestination.SetPixel(x, y, BlackOrWhite(aRule(aSource, x, y)));
+}
+
+}  // namespace
+
+TCellQuad::TCellQuad(const std::array<TCoordinatePoint, 4>& aPoints) : fPoints(aPoints) {
+  double area2 = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    const TCoordinatePoint &a = fPoints[i], &b = fPoints[(i + 1) % 4];
+    area2 += a.X * b.Y - b.X * a.Y;
+  }
+  fSense = area2 < 0 ? -1 : 1;
+}
+
+TCellQuad TCellQuad::Rounded() const {
+  std::array<TCoordinatePoint, 4> points;
+  for (size_t i = 0; i < 4; ++i) points[i] = {RoundHalfEven(fPoints[i].X), RoundHalfEven(fPoints[i].Y)};
+  return TCellQuad(points);
+}
+
+bool TCellQuad::ContainsPixel(int32_t x, int32_t y) const {
+  const double cx = x + 0.5, cy = y + 0.5;
+  for (size_t i = 0; i < 4; ++i)
+    if (fSense * Cross(fPoints[i], fPoints[(i + 1) % 4], cx, cy) < 0) return false;
+  return true;
+}
+
+TCellBox CellBoxOf(const TCellQuad& aQuad) {
+  double minX = aQuad.Points()[0].X, maxX = minX, minY = aQuad.Points()[0].Y, maxY = minY;
+  for (const TCoordinatePoint& p : aQuad.Points()) {
+    minX = std::min(minX, p.X);
+    maxX = std::max(maxX, p.X);
+    minY = std::min(minY, p.Y);
+    maxY = std::max(maxY, p.Y);
+  }
+  return {RoundToInt(minX), RoundToInt(minY), RoundToInt(maxX), RoundToInt(maxY)};
+}
+
+void ExtractCellBitmap(TBitmap32& aCell, const TBitmap32& aPage, const TBlackAndWhiteGrid& aMask,
+                       const TCellQuad& aOuter, const TCellQuad& aInner, int32_t aThreshold, TSmoothType aFilter) {
+  const TCellBox box = CellBoxOf(aOuter);
+  const bool onPage = box.Left >= -1 && box.Top >= -1 && box.Right <= aPage.Width() + 1 &&
+                      box.Bottom <= aPage.Height() + 1;
+  if (box.Width() < 1 || box.Height() < 1 || !onPage) {
+    // Nothing to cut: a white cell of no size, never the previous cell's ink.
+    aCell.Delete();
+    return;
+  }
+  aCell.SetSize(box.Width(), box.Height());
+  aCell.Clear(clWhite32);
+  const TCellQuad outer = aOuter.Rounded(), inner = aInner.Rounded();
+  for (int32_t y = box.Top; y < box.Bottom; ++y)
+    for (int32_t x = box.Left; x < box.Right; ++x)
+      if (inner.ContainsPixel(x, y)) aCell.SetPixel(x - box.Left, y - box.Top, aPage.PixelS(x, y));
+  FloodFillInk(aCell, aPage, aMask, box.Left, box.Top, outer, aThreshold);
+  TBitmap32 copy = aCell;
+  FilterCellBitmap(copy, aCell, aThreshold, aFilter);
+}
+
+void FloodFillInk(TBitmap32& aCell, const TBitmap32& aPage, const TBlackAndWhiteGrid& aMask, int32_t aBoxLeft,
+                  int32_t aBoxTop, const TCellQuad& aOuter, int32_t aThreshold) {
+  TBlackAndWhiteGrid visited;
+  visited.SetSize(aCell.Width(), aCell.Height());
+  visited.Clear(clWhite32);
+  TProcessBlackNeigboursList stack;
+  for (int32_t y = 0; y < aCell.Height(); ++y)
+    for (int32_t x = 0; x < aCell.Width(); ++x)
+      if (Dark(aCell.Pixel(x, y), aThreshold)) {
+        visited.SetPixel(x, y, clBlack32);
+        stack.push_back({x, y});
+      }
+  constexpr int32_t kOffsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+  while (!stack.empty()) {
+    const TNeigboursItem p = stack.back();
+    stack.pop_back();
+    for (const auto& o : kOffsets) {
+      const int32_t x = p.xCount + o[0], y = p.yCount + o[1];
+      if (!visited.Contains(x, y) || !visited.IsWhite(x, y)) continue;
+      const int32_t px = x + aBoxLeft, py = y + aBoxTop;
+      if (!aPage.Contains(px, py) || !aOuter.ContainsPixel(px, py)) continue;
+      if (!Dark(aPage.Pixel(px, py), aThreshold) || !aMask.Contains(px, py) || !aMask.IsWhite(px, py)) continue;
+      visited.SetPixel(x, y, clBlack32);
+      aCell.SetPixel(x, y, kFloodInkColor);
+      stack.push_back({x, y});
+    }
+  }
+}
+
+void FilterCellBitmap(TBitmap32& aSource, TBitmap32& aDestination, int32_t aThreshold, TSmoothType aFilter) {
+  const int32_t t = aThreshold;
+  switch (aFilter) {
+    case stSmooth:
+      FilterEachPixel(aSource, aDestination, [t](const TBitmap32& s, int32_t x, int32_t y) {
+        return SmoothPixel(s, x, y, t);
+      });
+      return;
+    case stSuper:
+      FilterEachPixel(aSource, aDestination, [t](const TBitmap32& s, int32_t x, int32_t y) {
+        return SuperPixel(s, x, y, t);
+      });
+      return;
+    case stExtreme:
+      NeighbourCountPass(npmGrow, aSource, aDestination, t, 1);
+      NeighbourCountPass(npmShrink, aDestination, aSource, t, 3);
+      NeighbourCountPass(npmShrink, aSource, aDestination, t, 1);
+      NeighbourCountPass(npmGrow, aDestination, aSource, t, 3);
+      NeighbourCountPass(npmGrow, aSource, aDestination, t, 4);
+      return;
+    case stNone:
+    default:
+      FilterEachPixel(aSource, aDestination, [t](const TBitmap32& s, int32_t x, int32_t y) {
+        return DarkAt(s, x, y, t);
+      });
+      return;
+  }
+}
+
+void NeighbourCountPass(TNeighbourPassMode aMode, const TBitmap32& aSource, TBitmap32& aDestination,
+                        int32_t aThreshold, int32_t aLimit) {
+  FilterEachPixel(aSource, aDestination, [&](const TBitmap32& s, int32_t x, int32_t y) {
+    const bool dark = DarkAt(s, x, y, aThreshold);
+    int32_t darkNeighbours = 0;
+    for (int32_t dy = -1; dy <= 1; ++dy)
+      for (int32_t dx = -1; dx <= 1; ++dx)
+        if (dx != 0 || dy != 0) darkNeighbours += DarkAt(s, x + dx, y + dy, aThreshold);
+    if (aMode == npmGrow) return dark || darkNeighbours >= aLimit;
+    return dark && 8 - darkNeighbours < aLimit;
+  });
+}
+
+}  // namespace glyphtide

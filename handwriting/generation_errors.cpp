@@ -1,0 +1,62 @@
+#include "handwriting/generation_errors.h"
+
+namespace glyphtide {
+
+namespace {
+
+struct TMessagePair {
+  const char16_t* Single;
+  const char16_t* Paged;
+};
+
+TMessagePair MessagesOf(TGenerationError aCode) {
+  switch (aCode) {
+    case geTooSmall:
+      return {u"Invalid template. Reason: too small.", u"Invalid template page %d. Reason: too small."};
+    case geNoFrame:
+      return {u"Could not detect template. Please make sure it is valid.",
+              u"Could not detect template page %d. Please make sure it is valid."};
+    case geEmptyTemplate:
+      return {u"Empty template; could not detect outlines. Please make sure you've written letters in the "
+              u"predefined boxes.",
+              u"Empty template pages; could not detect outlines. Please make sure you've written letters in the "
+              u"predefined boxes."};
+    case geSkew:
+      return {u"Unable to process the template. Please make sure it is a rectangular shape that is clearly "
+              u"visible and not interrupted.",
+              u"Unable to process template page %d. Please make sure it is a rectangular shape that is clearly "
+              u"visible and not interrupted."};
+    case geCorners:
+    case geUnmappedPoint:
+    default:
+      return {u"Unable to process the template. Please make sure it is valid.",
+              u"Unable to process template page %d. Please make sure it is valid."};
+  }
+}
+
+}  // namespace
+
+TText GenerationErrorMessage(TGenerationError aCode, int32_t aTemplatePages, int32_t aPage) {
+  const TMessagePair m = MessagesOf(aCode);
+  if (aTemplatePages == 1) return m.Single;
+  // The empty-template text names no page.
+  if (aCode == geEmptyTemplate) return m.Paged;
+  return SafeFormat(m.Paged, {aPage});
+}
+
+TText WrongPageCountMessage(int32_t aExpected, int32_t aReceived) {
+  return SafeFormat(u"Wrong number of pages; expecting %d but received %d.", {aExpected, aReceived});
+}
+
+TText NoPagesMessage(int32_t aExpected) { return SafeFormat(u"No pages; expecting %d.", {aExpected}); }
+
+TText LoadPageMessage(int32_t aPage, TTextView aFileName) {
+  return SafeFormat(u"Could not load template page number %d %s.", {aPage, TText(aFileName)});
+}
+
+TText UnknownPageErrorMessage(int32_t aTemplatePages, int32_t aPage) {
+  if (aTemplatePages == 1) return u"An error occured while processing the template. Please try again.";
+  return SafeFormat(u"An error occured while processing template page %d. Please try again.", {aPage});
+}
+
+}  // namespace glyphtide

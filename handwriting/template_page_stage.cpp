@@ -1,0 +1,57 @@
+#include "handwriting/template_page_stage.h"
+
+#include "handwriting/font_template.h"
+#include "handwriting/generation_errors.h"
+#include "handwriting/page_analysis.h"
+
+namespace glyphtide {
+
+namespace {
+
+constexpr int32_t kMinPageSide = 10;
+
+}  // namespace
+
+void TTemplatePageStage::ReportPageError(IGenerationRun& aRun, TGenerationError aCode) {
+  const int32_t page = aRun.CurrentPageIndex();
+  aRun.ReportError(aCode, page, GenerationErrorMessage(aCode, aRun.Template().NumPages(), page));
+}
+
+bool TTemplatePageStage::StartPage(IGenerationRun& aRun, const TBitmap32& aPage) {
+  const int32_t page = aRun.CurrentPageIndex();
+  try {
+    DstBitmap32.SetSize(aPage.Width(), aPage.Height());
+    return true;
+  } catch (const Exception& e) {
+    aRun.ReportError(geException, page, e.Message());
+  } catch (...) {
+    aRun.ReportError(geException, page, UnknownPageErrorMessage(aRun.Template().NumPages(), page));
+  }
+  return false;
+}
+
+void TTemplatePageStage::ProcessPage(IGenerationRun& aRun, const TBitmap32& aPage) {
+  const TFontTemplate& t = aRun.Template();
+  if (aRun.Stopped()) return;
+  if (aPage.Width() < kMinPageSide || aPage.Height() < kMinPageSide) return ReportPageError(aRun, geTooSmall);
+  const int32_t page = aRun.CurrentPageIndex();
+  aRun.ReportProgress(t.NumPages() == 1 ? TText(u"Analyzing template")
+                                        : SafeFormat(u"Analyzing template page %d", {page}),
+                      aRun.ProgressPosition());
+  if (!StartPage(aRun, aPage)) return;
+  if (aRun.Stopped()) return;
+  if (aRun.Threshold() == -1) aRun.SetThreshold(DetectPageThreshold(aPage));
+  const TFrameComponent frame =
+      FindTemplateFrame(aPage, DstBitmap32, BlackThresholdCorners(aRun.Threshold()), [&] { return aRun.Stopped(); });
+  if (aRun.Stopped()) return;
+  if (frame.Count == 0) return ReportPageError(aRun, geNoFrame);
+  const TFrameRecord corners = FindFrameCorners(DstBitmap32, t.PageHeader());
+  fLastFrame = corners;
+  if (!corners.Valid) return ReportPageError(aRun, geCorners);
+  if (corners.Unmapped) return ReportPageError(aRun, geUnmappedPoint);
+  if (corners.Skew >= kMaxFrameSkew) return ReportPageError(aRun, geSkew);
+  if (!CellAreaUsable(corners, t.TableRows)) return ReportPageError(aRun, geCorners);
+  TPageCells(aRun, fTarget, fFilter, fScalePercent).ProcessCells(aPage, DstBitmap32, corners);
+}
+
+}  // namespace glyphtide

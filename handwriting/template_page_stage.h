@@ -1,0 +1,44 @@
+// The analysis of one filled-in page: size check, frame search with the
+// page threshold, corners and skew, then the page's cells.
+#pragma once
+
+#include "handwriting/bitmap32.h"
+#include "handwriting/black_and_white_grid.h"
+#include "handwriting/cell_extraction.h"
+#include "handwriting/generation_errors.h"
+#include "handwriting/generation_run.h"
+#include "handwriting/page_cells.h"
+
+namespace glyphtide {
+
+// What the thread runs on each page; tests give a double.
+class ITemplatePageStage {
+ public:
+  virtual ~ITemplatePageStage() = default;
+  virtual void ProcessPage(IGenerationRun& aRun, const TBitmap32& aPage) = 0;
+};
+
+class TTemplatePageStage : public ITemplatePageStage {
+ public:
+  TTemplatePageStage(ICellGlyphTarget& aTarget, TSmoothType aFilter, double aScalePercent)
+      : fTarget(aTarget), fFilter(aFilter), fScalePercent(aScalePercent) {}
+
+  void ProcessPage(IGenerationRun& aRun, const TBitmap32& aPage) override;
+  // The frame mask of the last page.
+  const TBlackAndWhiteGrid& FrameMask() const { return DstBitmap32; }
+  // The cell area of the last page whose corners were found.
+  const TFrameRecord& LastFrame() const { return fLastFrame; }
+
+ private:
+  // Sizes the frame mask; an exception becomes code 999 of the page.
+  bool StartPage(IGenerationRun& aRun, const TBitmap32& aPage);
+  void ReportPageError(IGenerationRun& aRun, TGenerationError aCode);
+
+  ICellGlyphTarget& fTarget;
+  TSmoothType fFilter;
+  double fScalePercent;
+  TBlackAndWhiteGrid DstBitmap32;
+  TFrameRecord fLastFrame;
+};
+
+}  // namespace glyphtide

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "generation_fixtures.h"
+#include "handwriting/cell_extraction.h"
+#include "handwriting/cell_tracing.h"
+#include "handwriting/page_images.h"
+#include "handwriting/template_page_stage.h"
+#include "tracer_fixtures.h"
+
+namespace glyphtide {
+namespace {
+
+using testing::PictureFromRows;
+using testing::RowsOf;
+
+TCellQuad Rect(double l, double t, double r, double b) { return TCellQuad({{{l, t}, {r, t}, {r, b}, {l, b}}}); }
+
+std::vector<std::string> Filtered(const std::vector<std::string>& aRows, TSmoothType aFilter) {
+  TBitmap32 source = PictureFromRows(aRows);
+  TBitmap32 destination = source;
+  FilterCellBitmap(source, destination, 128, aFilter);
+  return RowsOf(destination);
+}
+
+TEST(PageCells, GlyphScaleOfTheCellArea) {
+  EXPECT_NEAR(CellGlyphScale(11, 2000, 100), 19.712, 1e-9);
+  EXPECT_NEAR(CellGlyphScale(11, 2000, 50), 9.856, 1e-9);
+  TGenerationSettings settings;
+  settings.FontGenerationScale = 1e6;
+  EXPECT_EQ(settings.ClampedScale(), 200);
+  settings.FontGenerationScale = -3;
+  EXPECT_EQ(settings.ClampedScale(), 50);
+  settings.FontGenerationScale = NAN;
+  EXPECT_EQ(settings.ClampedScale(), 100);
+}
+
+TEST(PageCells, MarginGrowsWithTheSkew) {
+  auto t = testing::BuiltInTemplate(u"Basic Character Set");
+  TFrameRecord f;
+  f.Valid = true;
+  f.TopLeft = {true, 0, 0};
+  f.BottomLeft = {true, 0, 2000};
+  f.TopRight = f.BottomRight = {true, 1500, 0};
+  const std::pair<double, double> cases[] = {{0, 0.008}, {0.25, 0.008}, {0.3, 0.016}, {0.5, 0.016}, {0.6, 0.024}};
+  for (const auto& [skew, margin] : cases) {
+    f.Skew = skew;
+    const TPageCellValues v = PageCellValues(*t, f, 100);
+    EXPECT_DOUBLE_EQ(v.Margin, margin) << skew;
+    EXPECT_NEAR(v.Scale, 19.712, 1e-9);
+    EXPECT_DOUBLE_EQ(v.CapTop, 0.2 / 11);
+    EXPECT_EQ(v.CapLeft + v.CapRight + v.CapBottom, 0);
+  }
+}
+
+TEST(PageCells, SmoothRemovesALonePixelOnTheLightSideOfAnEdge) {
+  // The centre pixel: the row above dark, the row below light, only the
+  // upper corners dark in its side columns.
+  EXPECT_EQ(Filtered({"###", ".#.", "..."}, stSmooth)[1][1], '.');
+  EXPECT_EQ(Filtered({"#..", "##.", "#.."}, stSmooth)[1][1], '.');
+  // Within a solid block the pixel stays.
+  EXPECT_EQ(Filtered({"#####", "#####", "#####", "#####", "#####"}, stSmooth)[2][2], '#');
+  // None keeps every pixel as it is.
+  EXPECT_EQ(Filtered({"###", ".#.", "..."}, stNone), (std::vector<std::string>{"###", ".#.", "..."}));
+}
+
+TEST(PageCells, ExtremeDropsALoneDotAndClosesAOnePixelHole) {
+  const auto dot = Filtered({".......", ".......", ".......", "...#...", ".......", ".......", "......."}, stExtreme);
+  for (const auto& row : dot) EXPECT_EQ(row, ".......");
+  const auto stroke = Filtered({"..........", ".########.", ".########.", ".###.####.", ".########.", ".########.",
+                                ".........."},
+                               stExtreme);
+  EXPECT_EQ(stroke[3][4], '#') << "the hole closes";
+  EXPECT_EQ(stroke[3][2], '#');
+  EXPECT_EQ(stroke[0][0], '.');
+}
+
+TEST(PageCells, SuperAveragesOverFiveByFive) {
+  // A one-pixel line is too thin for the 5 x 5 mean; a wide bar stays.
+  const auto thin = Filtered({".......", ".......", ".......", "#######", ".......", ".......", "......."}, stSuper);
+  EXPECT_EQ(thin[3], ".......");
+  const auto wide = Filtered({".......", "#######", "#######", "#######", "#######", "#######", "......."}, stSuper);
+  EXPECT_EQ(wide[3][3], '#');
+}
+
+TEST(PageCells, DescenderIntoTheMarginKeptPrintedLineNot) {
+  TBitmap32 page(60, 60);
+  page.Clear(clWhite32);
+  TBlackAndWhiteGrid mask;
+  mask.SetSize(60, 60);
+  mask.Clear(clWhite32);
+  for (int32_t x = 0; x < 60; ++x) {  // the printed cell line, part of the frame
+    page.SetPixel(x, 48, clBlack32);
+    mask.SetPixel(x, 48, clBlack32);
+  }
+  for (int32_t y = 20; y <= 47; ++y) page.SetPixel(30, y, clBlack32);  // a stroke reaching into the margin
+  page.SetPixel(8, 46, clBlack32);  // ink in the margin not connected to the writing
+  TBitmap32 cell;
+  ExtractCellBitmap(cell, page, mask, Rect(5, 5, 55, 50), Rect(10, 10, 50, 45), 128, stNone);
+  ASSERT_EQ(cell.Width(), 50);
+  ASSERT_EQ(cell.Height(), 45);
+  const auto rows = RowsOf(cell);
+  for (int32_t y = 15; y <= 42; ++y) EXPECT_EQ(rows[y][25], '#') << y;
+  EXPECT_EQ(rows[43].find('#'), std::string::npos) << "the printed line stays out";
+  EXPECT_EQ(rows[41][3], '.') << "unconnected margin ink stays out";
+}
+
+TEST(PageCells, EmptyOrOffPageBoxGivesAnEmptyCell) {
+  TBitmap32 page(40, 40);
+  page.Clear(clBlack32);
+  TBlackAndWhiteGrid mask;
+  mask.SetSize(40, 40);
+  mask.Clear(clWhite32);
+  TBitmap32 cell(5, 5);
+  cell.Clear(clBlack32);  // the previous cell's ink
+  ExtractCellBitmap(cell, page, mask, Rect(10, 10, 10.2, 30), Rect(10, 10, 10.2, 30), 128, stNone);
+  EXPECT_TRUE(cell.Empty());
+  cell.SetSize(5, 5);
+  ExtractCellBitmap(cell, page, mask, Rect(10, 10, 5000, 30), Rect(10, 10, 4000, 30), 128, stNone);
+  EXPECT_TRUE(cell.Empty());
+  EXPECT_EQ(TraceCell(cell, 10, 0)->Count(), 0);
+}
+
+TEST(PageCells, TracedCellSitsOnTheBaseline) {
+  // A 4 x 6 block whose bottom edge is 2 pixels above the cell's bottom.
+  TBitmap32 cell = PictureFromRows({"......", ".####.", ".####.", ".####.", ".####.", ".####.", ".####.", "......",
+                                    "......"});
+  const auto contours = TraceCell(cell, 2.0, 2);
+  ASSERT_EQ(contours->Count(), 1);
+  const TDoubleRect box = contours->CalculateContourVisualBoundings();
+  EXPECT_NEAR(box.Left, 1 * 3.0, 1e-6);
+  EXPECT_NEAR(box.Right, 5 * 3.0, 1e-6);
+  EXPECT_NEAR(box.Top, 0, 1e-6) << "the ink's bottom on y = 0";
+  EXPECT_NEAR(box.Bottom, 6 * 3.0, 1e-6);
+}
+
+}  // namespace
+}  // namespace glyphtide
