@@ -41,7 +41,8 @@ if(GLYPHTIDE_BUILD_TESTS)
     PASS_REGULAR_EXPRESSION "Qt headers in engine folders:.*uses_qt\\.h:[ \t\n]+#include[ \t\n]+<QString>")
 endif()
 
-glyphtide_shell_folder(services/widgets)
+# The dialogs of services/widgets need the shell's application object too.
+glyphtide_shell_folder(services/widgets glyphtide_shell_test_main)
 glyphtide_shell_folder(shell glyphtide_shell_test_main)
 
 # The program's icons: drawn by a build step of ours at every size, packed
