@@ -120,7 +120,7 @@ std::vector<TRichViewParagraph> TRichView::Paragraphs() const {
 
 bool TRichView::ContentWhollyVisible() {
   const QRect area = contentsRect();
-  document()->setTextWidth(area.width());
+  if (document()->textWidth() != area.width()) document()->setTextWidth(area.width());
   return document()->size().height() <= area.height();
 }
 
