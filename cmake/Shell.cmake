@@ -95,6 +95,17 @@ if(GLYPHTIDE_BUILD_TESTS)
   set_tests_properties(base_form_smoke PROPERTIES TIMEOUT 60
     ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=xcb;QT_SCALE_FACTOR=1.5")
 
+  # The welcome dialog in German, shown, its screenshot in
+  # build*/screenshots/welcome_dialog.png.
+  add_executable(welcome_dialog_smoke testing/welcome_dialog_smoke.cpp testing/screenshot_check.cpp)
+  target_link_libraries(welcome_dialog_smoke PRIVATE glyphtide_shell)
+  add_test(NAME welcome_dialog_smoke
+           COMMAND ${XVFB_RUN} -a $<TARGET_FILE:welcome_dialog_smoke>
+                   ${GLYPHTIDE_SCREENSHOT_DIR}/welcome_dialog.png
+                   ${CMAKE_CURRENT_SOURCE_DIR}/services/widgets/tests/data)
+  set_tests_properties(welcome_dialog_smoke PROPERTIES TIMEOUT 60
+    ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=xcb")
+
   # A form class without Q_OBJECT does not compile.
   add_executable(form_without_q_object EXCLUDE_FROM_ALL testing/form_without_q_object.cpp)
   set_target_properties(form_without_q_object PROPERTIES AUTOMOC ON)

@@ -85,15 +85,22 @@ void TRichViewDialog::RenderContent() {
   FitHeight();
 }
 
+// Lays the controls out at once, also while the dialog is hidden.
+void TRichViewDialog::LayOut() {
+  if (!layout()) return;
+  layout()->activate();
+  layout()->setGeometry(rect());
+}
+
 bool TRichViewDialog::ApplyHeight(int aHeight) {
   const int before = height();
   resize(width(), aHeight);
-  if (layout()) layout()->activate();
+  LayOut();
   return height() != before;
 }
 
 void TRichViewDialog::FitHeight() {
-  if (layout()) layout()->activate();
+  LayOut();
   const int lowest = ScaleFromDefaultPPI(kMinimumHeight, CurrentPPI());
   const QScreen* display = screen();
   const int highest = (display ? display->geometry().height() : 768) - kScreenReserve;

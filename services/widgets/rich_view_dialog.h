@@ -52,6 +52,7 @@ class TRichViewDialog : public TQVBaseForm {
 
  private:
   void RegisterURL(int aURLID, const TText& aURL);
+  void LayOut();
   bool ApplyHeight(int aHeight);
 
   std::vector<TText> fURLs;

@@ -130,6 +130,17 @@ TEST_F(InfoDialogTest, FitHeightShrinksToTheLimitAndGrowsToTheScreen) {
   const int screenHeight = tall->screen()->geometry().height();
   EXPECT_EQ(tall->height(), screenHeight - TRichViewDialog::kScreenReserve + TRichViewDialog::kHeightExtra);
 
+  // Between the limits the text just fits.
+  TText middleText;
+  for (int i = 0; i < 22; ++i) middleText += u"A line of the welcome text.[br]";
+  auto middle = CreateForm<testing::TMarkupDialog>(middleText);
+  EXPECT_GT(middle->height(), lowest + TRichViewDialog::kHeightExtra);
+  EXPECT_LT(middle->height(), screenHeight - TRichViewDialog::kScreenReserve);
+  EXPECT_TRUE(middle->rvContent->ContentWhollyVisible());
+  middle->resize(middle->width(), middle->height() - TRichViewDialog::kHeightExtra - TRichViewDialog::kHeightStep);
+  middle->layout()->setGeometry(middle->rect());
+  EXPECT_FALSE(middle->rvContent->ContentWhollyVisible());
+
   // A window that keeps its height ends the loops.
   auto fixed = CreateForm<testing::TMarkupDialog>(longText);
   fixed->setFixedHeight(350);
