@@ -41,7 +41,8 @@ if(GLYPHTIDE_BUILD_TESTS)
     PASS_REGULAR_EXPRESSION "Qt headers in engine folders:.*uses_qt\\.h:[ \t\n]+#include[ \t\n]+<QString>")
 endif()
 
-glyphtide_shell_folder(services/widgets)
+# The dialogs of services/widgets need the shell's application object too.
+glyphtide_shell_folder(services/widgets glyphtide_shell_test_main)
 glyphtide_shell_folder(shell glyphtide_shell_test_main)
 
 # The program's icons: drawn by a build step of ours at every size, packed
@@ -93,6 +94,17 @@ if(GLYPHTIDE_BUILD_TESTS)
                    ${CMAKE_CURRENT_SOURCE_DIR}/shell/tests/data)
   set_tests_properties(base_form_smoke PROPERTIES TIMEOUT 300
     ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=xcb;QT_SCALE_FACTOR=1.5")
+
+  # The welcome dialog in German, shown, its screenshot in
+  # build*/screenshots/welcome_dialog.png.
+  add_executable(welcome_dialog_smoke testing/welcome_dialog_smoke.cpp testing/screenshot_check.cpp)
+  target_link_libraries(welcome_dialog_smoke PRIVATE glyphtide_shell)
+  add_test(NAME welcome_dialog_smoke
+           COMMAND ${XVFB_RUN} -a $<TARGET_FILE:welcome_dialog_smoke>
+                   ${GLYPHTIDE_SCREENSHOT_DIR}/welcome_dialog.png
+                   ${CMAKE_CURRENT_SOURCE_DIR}/services/widgets/tests/data)
+  set_tests_properties(welcome_dialog_smoke PROPERTIES TIMEOUT 60
+    ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=xcb")
 
   # A form class without Q_OBJECT does not compile.
   add_executable(form_without_q_object EXCLUDE_FROM_ALL testing/form_without_q_object.cpp)

@@ -61,13 +61,14 @@ class TProgressThreadEx : public TThreadEx {
   bool Terminated() { return CheckTerminated(); }
   virtual void Abort() { fAborted = true; }
   bool Aborted() const { return fAborted.load(); }
+  // Prepares the job on the main thread before it is resumed.
+  virtual void Init() {}
   TProgressThreadState FinishedState() const { return fFinishedState.load(); }
   const TText& FinishedText() const { return fFinishedText; }
 
  protected:
   // The job; raise EProgressThreadAborted (RaiseAborted) to end as aborted.
   virtual void DoExecute() = 0;
-  virtual void Init() {}
 
   [[noreturn]] void RaiseAborted();
   void UpdateProgress(TTextView aTitle, int32_t aPercentage, bool aForce = false);

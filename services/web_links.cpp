@@ -67,6 +67,20 @@ bool OpenWebLink(int32_t aKind, bool aWithQuery) {
   return CurrentOpener()(address);
 }
 
+bool IsOpenableWebAddress(TTextView aAddress) {
+  const size_t colon = aAddress.find(u':');
+  if (colon == TTextView::npos) return false;
+  TText scheme(aAddress.substr(0, colon));
+  for (char16_t& c : scheme) {
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  }
+  return scheme == u"http" || scheme == u"https" || scheme == u"mailto";
+}
+
+bool OpenWebAddress(const TText& aAddress) {
+  return IsOpenableWebAddress(aAddress) && CurrentOpener()(aAddress);
+}
+
 TWebLinkOpener SetWebLinkOpener(TWebLinkOpener aOpener) {
   std::lock_guard lock(gOpenerLock);
   TWebLinkOpener previous = std::move(gOpener);

@@ -35,6 +35,12 @@ TText OpenWebLinkQuery();
 // the mail address); true when the address could be handed on.
 bool OpenWebLink(int32_t aKind, bool aWithQuery);
 
+// True for an address of the schemes "http:", "https:" and "mailto:" (in any
+// letter case): the only ones a link of shown text may open.
+bool IsOpenableWebAddress(TTextView aAddress);
+// Opens such an address through the opener; false for any other.
+bool OpenWebAddress(const TText& aAddress);
+
 // What opens an address; by default TSystemUtils::LaunchFile. Returns the
 // opener it replaces; an empty one restores the default.
 using TWebLinkOpener = std::function<bool(const TText& aAddress)>;

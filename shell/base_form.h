@@ -53,8 +53,9 @@ class TQVBaseFormMixin : public TBase, public TQVBaseFormState {
   void SwapImageLists(const TImageList& aMenuList, const TImageList& aLargeList);
   int32_t CurrentPPI() const;
 
-  // Run by the factory after the constructor.
-  void AfterConstruction() { Enter(*this, Listener()); }
+  // Run by the factory after the constructor; a form that needs its
+  // virtual operations at creation extends it after calling this one.
+  virtual void AfterConstruction() { Enter(*this, Listener()); }
 
  protected:
   void showEvent(QShowEvent* aEvent) override {

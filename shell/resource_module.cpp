@@ -5,21 +5,31 @@
 namespace glyphtide {
 
 namespace {
-// The designed styles: size 10, headings bold, keywords italic.
+// The designed styles: body size 10, headings bold and larger, keywords
+// italic, links blue and underlined.
 constexpr double kStyleSize = 10;
+constexpr double kHeading1Size = 14;
+constexpr double kHeading2Size = 12;
 }  // namespace
 
-TResourceModule::TResourceModule() {
+TRichViewStyles DefaultRichTextStyles() {
+  TRichViewStyles styles;
   const QString family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-  for (int i = 0; i < kStyleCount; ++i) {
-    QTextCharFormat& format = frvStyleGlobal[static_cast<size_t>(i)];
+  for (QTextCharFormat& format : styles) {
     format.setFontFamilies({family});
     format.setFontPointSize(kStyleSize);
     format.setForeground(Qt::black);
   }
-  frvStyleGlobal[rtsHeading].setFontWeight(QFont::Bold);
-  frvStyleGlobal[rtsSubheading].setFontWeight(QFont::Bold);
-  frvStyleGlobal[rtsKeyword].setFontItalic(true);
+  styles[rtsHeading].setFontWeight(QFont::Bold);
+  styles[rtsHeading].setFontPointSize(kHeading1Size);
+  styles[rtsSubheading].setFontWeight(QFont::Bold);
+  styles[rtsSubheading].setFontPointSize(kHeading2Size);
+  styles[rtsKeyword].setFontItalic(true);
+  styles[rtsLink].setForeground(QColor(0, 0, 0xCC));
+  styles[rtsLink].setFontUnderline(true);
+  return styles;
 }
+
+TResourceModule::TResourceModule() : frvStyleGlobal(DefaultRichTextStyles()) {}
 
 }  // namespace glyphtide

@@ -49,6 +49,22 @@ TEST_F(WebLinkTest, OpensThePageOfTheKind) {
   EXPECT_FALSE(OpenWebLink(wlForum, false));
 }
 
+TEST_F(WebLinkTest, AnAddressOpensOnlyForWebAndMailSchemes) {
+  const struct {
+    const char16_t* address;
+    bool opens;
+  } cases[] = {
+      {u"https://quorvane.com/faq", true}, {u"HTTP://quorvane.com", true}, {u"MailTo:support@quorvane.com", true},
+      {u"file:///etc/passwd", false},     {u"javascript:alert(1)", false}, {u"/etc/passwd", false},
+      {u"", false},                       {u"https", false},               {u"httpx://quorvane.com", false},
+  };
+  for (const auto& c : cases) {
+    fOpened.clear();
+    EXPECT_EQ(OpenWebAddress(c.address), c.opens) << Show(c.address);
+    EXPECT_EQ(fOpened.size(), c.opens ? 1u : 0u) << Show(c.address);
+  }
+}
+
 TEST_F(WebLinkTest, EveryKindHasItsOwnPageButTheHomePageTwice) {
   std::set<std::string> addresses;
   for (int32_t kind = wlHome; kind <= wlSupportMail; ++kind) {

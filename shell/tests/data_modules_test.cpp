@@ -42,7 +42,9 @@ TEST_F(DataModulesTest, MadeInOrderWithTheCharacterData) {
   EXPECT_EQ(script->Name, u"Latin");
   EXPECT_GT(UnicodeBlocks()->Count(), 0);  // the other tables too
   for (const QTextCharFormat& format : modules.ResourceModule().rvStyleGlobal()) {
-    EXPECT_EQ(format.foreground().color(), QColor(Qt::black));
+    const bool link = &format == &modules.ResourceModule().rvStyleGlobal()[rtsLink];
+    EXPECT_EQ(format.foreground().color() == QColor(Qt::black), !link);
+    EXPECT_EQ(format.fontUnderline(), link);
     EXPECT_EQ(format.fontFamilies().toStringList().value(0),
               QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
   }

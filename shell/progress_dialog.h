@@ -1,0 +1,81 @@
+// The modal progress dialog that every long job of the main window runs
+// behind: it starts the worker, shows its action and percentage through the
+// application-wide progress, lets the user cancel, shows a failure until
+// the user closes it, and hands the worker's end state back.
+#pragma once
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "foundation/progress_thread.h"
+#include "services/application_progress.h"
+#include "shell/base_form.h"
+
+namespace glyphtide {
+
+class TProgressDialog : public TQVBaseForm, public IApplicationProcessListener {
+  Q_OBJECT
+ public:
+  // How often the dialog looks whether a cancelled worker has ended, whose
+  // end report the termination withdrew.
+  static constexpr int kEndPollMs = 20;
+
+  // aProgress and aThread are not owned; aThread is created suspended.
+  TProgressDialog(QWidget* aOwner, TApplicationProgress& aProgress, TProgressThreadEx& aThread);
+  ~TProgressDialog() override;
+
+  void SetCaptionProgress(bool aOn);
+  // An application-wide progress already runs: neither begin nor end one.
+  bool AlreadyInProgress = false;
+
+  TApplicationProgressState BarState() const { return fBarState; }
+  bool ButtonClicked() const { return fButtonClicked; }
+
+  QLabel* lblAction;
+  QProgressBar* ProgressBar1;
+  QPushButton* btnCancel;
+
+  void done(int aResult) override;
+  void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* aEvent) override;
+  void closeEvent(QCloseEvent* aEvent) override;
+
+ private:
+  void OnBeginProgress(void* aSender) override;
+  void OnEndProgress(void* aSender) override {}
+  void OnProgress(void* aSender, const TText& aAction, int32_t aPercent) override;
+  void OnProgressState(void* aSender, TApplicationProgressState aState) override;
+
+  void Start();
+  void ThreadProgress(const TText& aAction, int32_t aPercent);
+  void ThreadFinished(TProgressThreadState aState, const TText& aText);
+  void ButtonClick();
+  void PollEnd();
+  void SetBarState(TApplicationProgressState aState);
+  bool CanClose(int aResult) const;
+
+  TProgressThreadEx& fThread;
+  TApplicationProgress& fApplicationProgress;
+  bool fButtonClicked = false;
+  bool fCaptionProgress = false;
+  QString fOrgCaption;
+  bool fInProgress = false;
+  bool fStarted = false;
+  bool fEndReported = false;
+  bool fShowsError = false;
+  TApplicationProgressState fBarState = apsNormal;
+  QTimer fEndPoll;
+};
+
+// Runs aThread behind the dialog titled aTitle and returns its end state:
+// completed arSucceeded, aborted arCancelled, failed arFailed, else arInit.
+// The caller owns and frees the worker. Without aProgress the running
+// service's progress is used (a private one when the services are not up).
+TActionStatus RunProgressDialog(QWidget* aOwner, TProgressThreadEx& aThread, TTextView aTitle,
+                                TApplicationProgress* aProgress = nullptr);
+
+}  // namespace glyphtide
