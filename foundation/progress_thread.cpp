@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "foundation/exception_handler.h"
+#include "foundation/text.h"
 
 namespace glyphtide {
 
@@ -67,6 +68,12 @@ void TProgressThreadEx::Execute() {
   } catch (const Exception& e) {
     TExceptionHandler::HandleException(e);
     fFinishedText = e.Message();
+    fFinishedState = tfError;
+  } catch (const std::exception& e) {
+    // Out of memory and library errors end the job as failed, reported
+    // like ours, so a waiting dialog is told the job ended.
+    TExceptionHandler::HandleException(e);
+    fFinishedText = FromUtf8(e.what());
     fFinishedState = tfError;
   }
   Synchronize([this] { DoFinished(); }, u"DoFinished");

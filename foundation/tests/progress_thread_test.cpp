@@ -1,6 +1,8 @@
 #include "foundation/progress_thread.h"
 
 #include <atomic>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "testing/test_support.h"
@@ -77,6 +79,8 @@ TEST(ProgressThread, EndStates) {
       {[](TJob& self) { self.Abandon(); }, tfAbortedByUser, u""},
       {[](TJob& self) { self.Abort(); }, tfAbortedByUser, u""},
       {[](TJob&) { throw Exception(u"x"); }, tfError, u"x"},
+      {[](TJob&) { throw std::bad_alloc(); }, tfError, u"std::bad_alloc"},
+      {[](TJob&) { throw std::runtime_error("libpng: bad chunk"); }, tfError, u"libpng: bad chunk"},
   };
   for (const auto& c : cases) {
     TJob job(c.job);
