@@ -3,6 +3,7 @@
 #include "container/font_container.h"
 #include "layout/model/feature_set_lookup.h"
 #include "layout/model/glyph_class.h"
+#include "layout/model/glyph_class_list.h"
 
 namespace glyphtide {
 
@@ -10,16 +11,23 @@ TOpenTypeFeatureSet::TOpenTypeFeatureSet(TFontContainer* aFontContainer)
     : fFontContainer(aFontContainer),
       fLookups(std::make_unique<TFeatureSetLookupList>(this)),
       fTempRevLookups(std::make_unique<TFeatureSetLookupList>(this)),
-      fGlyphClasses(std::make_unique<TFeatureSetObjectList<TGlyphClass>>(this, true)) {}
+      fGlyphClasses(std::make_unique<TGlyphClassList>(this, true)),
+      fAttachClasses(std::make_unique<TGlyphClassReferenceList>(this)),
+      fFilterClasses(std::make_unique<TGlyphClassReferenceList>(this)) {}
 
 // Lookups go before the classes they name.
 TOpenTypeFeatureSet::~TOpenTypeFeatureSet() {
+  fAttachClasses.reset();
+  fFilterClasses.reset();
   fTempRevLookups.reset();
   fLookups.reset();
   fGlyphClasses.reset();
 }
 
-void TOpenTypeFeatureSet::SetIsReadOnly(bool aValue) { fIsReadOnly = aValue; }
+void TOpenTypeFeatureSet::SetIsReadOnly(bool aValue) {
+  fIsReadOnly = aValue;
+  fGlyphClasses->SetIsReadOnly(aValue);
+}
 
 void TOpenTypeFeatureSet::EndUpdate() {
   --fUpdateCount;

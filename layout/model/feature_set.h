@@ -20,6 +20,8 @@ class TAbstractFeatureSetLookup;
 class TFeatureSetLookupList;
 class TFontContainer;
 class TGlyphClass;
+class TGlyphClassList;
+class TGlyphClassReferenceList;
 class TLookupList;
 
 GLYPHTIDE_DECLARE_EXCEPTION(EFeatureSetException, Exception);
@@ -64,8 +66,10 @@ class TOpenTypeFeatureSet : public TObjectEx {
   static TAbstractFeatureSetLookupClass GetGPOSLookupType(uint16_t aType) { return GPOSLookupClass(aType); }
 
   TFeatureSetLookupList& Lookups() const { return *fLookups; }
-  // The glyph classes the lookups name (mark filtering sets, rules).
-  TFeatureSetObjectList<TGlyphClass>& GlyphClasses() const { return *fGlyphClasses; }
+  TGlyphClassList& GlyphClasses() const { return *fGlyphClasses; }
+  // The mark attachment classes of GDEF by class number, its mark glyph sets by index.
+  TGlyphClassReferenceList& AttachClasses() const { return *fAttachClasses; }
+  TGlyphClassReferenceList& FilterClasses() const { return *fFilterClasses; }
 
   // A new lookup of the class, appended to Lookups.
   TAbstractFeatureSetLookup* AddLookup(TAbstractFeatureSetLookupClass aLookupClass);
@@ -97,7 +101,9 @@ class TOpenTypeFeatureSet : public TObjectEx {
   TFontContainer* fFontContainer;  // not owned
   std::unique_ptr<TFeatureSetLookupList> fLookups;
   std::unique_ptr<TFeatureSetLookupList> fTempRevLookups;
-  std::unique_ptr<TFeatureSetObjectList<TGlyphClass>> fGlyphClasses;
+  std::unique_ptr<TGlyphClassList> fGlyphClasses;
+  std::unique_ptr<TGlyphClassReferenceList> fAttachClasses;
+  std::unique_ptr<TGlyphClassReferenceList> fFilterClasses;
   uint32_t fVersion = kVersion;
   int32_t fUpdateCount = 0;
   bool fIsReadOnly = false;

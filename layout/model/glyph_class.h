@@ -9,6 +9,8 @@
 #include "fontdata/enum_set.h"
 #include "layout/model/feature_set_lists.h"
 #include "layout/model/feature_set_object.h"
+#include "layout/model/glyph_class_flags.h"
+#include "layout/model/glyph_class_reference_list.h"
 
 namespace glyphtide {
 
@@ -20,15 +22,8 @@ class TOpenTypeCoverageTable;
 enum class TGlyphClassSource : uint8_t { gcsUndefined, gcsAuto, gcsFont, gcsUser, gcsSingle, gcsGDEF, gcsSystem };
 using enum TGlyphClassSource;
 
-enum class TGlyphClassFlag : uint8_t { kgfMarkedForDeletion, kgfHasGlyphsDeleting, kgfMarkedForDeletionFull };
-using enum TGlyphClassFlag;
-using TGlyphClassFlags = TEnumSet<TGlyphClassFlag>;
-
 enum class TClassUniqueState : uint8_t { cusUnknown, cusYes, cusNo };
 using enum TClassUniqueState;
-
-class TGlyphClass;
-using TGlyphClassReferenceList = TFeatureSetReferenceList<TGlyphClass>;
 
 class TGlyphClass : public TAbstractFeatureSetObject {
   GLYPHTIDE_FEATURE_SET_OBJECT_CLASS(TGlyphClass)
