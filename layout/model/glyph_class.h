@@ -32,6 +32,7 @@ class TGlyphClass : public TAbstractFeatureSetObject {
 
   TGlyphClassFlags Flags() const { return fFlags; }
   TGlyphClassReferenceList& SubClasses() { return fSubClasses; }
+  const TGlyphClassReferenceList& SubClasses() const { return fSubClasses; }
   TGlyphClassSource Source() const { return fSource; }
   void SetSource(TGlyphClassSource aValue) { fSource = aValue; }
   const TGlyphContainerList& Glyphs() const { return fGlyphs; }

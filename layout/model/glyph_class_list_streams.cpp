@@ -27,6 +27,7 @@ void TGlyphClassList::LoadFromProjectStream(TStream& aStream) {
     Add(std::move(glyphClass));
     added->LoadFromProjectStreamTL13(aStream);
   }
+  RebuildIds();
   for (int32_t i = 0; i < count; ++i) Items(i)->SubClasses().LoadFromProjectStream(aStream);
   if (FeatureSet()->Version() < 5) UpgradeSingleClasses();
 }
