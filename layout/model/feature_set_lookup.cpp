@@ -195,6 +195,10 @@ void TAbstractFeatureSetLookup::ReferenceClasses(bool aIncludeSingle) {
   fSubTables->ForEach([aIncludeSingle](TAbstractFeatureSetLookupSub& sub) { sub.ReferenceClasses(aIncludeSingle); });
 }
 
+void TAbstractFeatureSetLookup::ReferenceLookups(bool aIncludeRev) const {
+  fSubTables->ForEach([aIncludeRev](TAbstractFeatureSetLookupSub& sub) { sub.ReferenceLookups(aIncludeRev); });
+}
+
 void TAbstractFeatureSetLookup::RemoveClass(TGlyphClass* aClass) {
   fSubTables->ForEach([aClass](TAbstractFeatureSetLookupSub& sub) { sub.RemoveClass(aClass); });
   if (aClass == fFilterClass) SetFilterClass(nullptr);
