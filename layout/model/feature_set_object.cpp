@@ -11,9 +11,9 @@ namespace {
 
 std::atomic<uint64_t> gNameEpoch{0};
 
-void AdvanceNameEpoch() { gNameEpoch.fetch_add(1, std::memory_order_relaxed); }
-
 }  // namespace
+
+void TObjectExData::AdvanceNameEpoch() { gNameEpoch.fetch_add(1, std::memory_order_relaxed); }
 
 void TObjectExData::SetName(TText aName) {
   fName = std::move(aName);

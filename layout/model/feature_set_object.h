@@ -29,6 +29,8 @@ class TObjectExData : public TObjectEx {
   // Advances whenever an object anywhere is renamed, so that an index of
   // names can tell that it may be stale.
   static uint64_t NameEpoch();
+  // For changes that decide which names an index holds (a class's kind).
+  static void AdvanceNameEpoch();
 
  private:
   TText fName;

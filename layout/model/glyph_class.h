@@ -34,7 +34,11 @@ class TGlyphClass : public TAbstractFeatureSetObject {
   TGlyphClassReferenceList& SubClasses() { return fSubClasses; }
   const TGlyphClassReferenceList& SubClasses() const { return fSubClasses; }
   TGlyphClassSource Source() const { return fSource; }
-  void SetSource(TGlyphClassSource aValue) { fSource = aValue; }
+  // A class list's name index holds the classes that are not single-glyph ones.
+  void SetSource(TGlyphClassSource aValue) {
+    fSource = aValue;
+    AdvanceNameEpoch();
+  }
   const TGlyphContainerList& Glyphs() const { return fGlyphs; }
   // Raises for an empty class.
   TGlyphContainer* PrimaryGlyph() const;

@@ -112,9 +112,10 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
   void Notify(TGlyphClass* aItem, TObjectListNotification aAction) override;
 
  private:
-  // The name index behind GetClassByName: every class of the list under the
-  // name it had when it was entered. It is trusted only while no object has
-  // been renamed since (NameEpoch), else it is rebuilt on the next look-up.
+  // The name index behind GetClassByName: every class of the list that is not
+  // a single-glyph class, under the name it had when it was entered. It is
+  // trusted only while no object has been renamed and no class has changed
+  // its kind since (NameEpoch), else it is rebuilt on the next look-up.
   struct TNameIndex {
     std::unordered_map<TText, std::vector<TGlyphClass*>> ByName;
     std::unordered_map<const TGlyphClass*, TText> NameOf;

@@ -109,6 +109,7 @@ const TGlyphClassList::TNameIndex& TGlyphClassList::NameIndex() const {
 }
 
 void TGlyphClassList::IndexAdd(TGlyphClass* aClass) const {
+  if (aClass->IsSingleClass()) return;
   fNameIndex.ByName[aClass->Name()].push_back(aClass);
   fNameIndex.NameOf.emplace(aClass, aClass->Name());
 }
