@@ -1,25 +1,41 @@
 #include "layout/model/feature_set.h"
 
 #include "container/font_container.h"
+#include "layout/model/feature.h"
 #include "layout/model/feature_set_lookup.h"
+#include "layout/model/script.h"
 #include "layout/model/glyph_class.h"
+#include "layout/model/glyph_class_list.h"
 
 namespace glyphtide {
 
 TOpenTypeFeatureSet::TOpenTypeFeatureSet(TFontContainer* aFontContainer)
     : fFontContainer(aFontContainer),
+      fScripts(std::make_unique<TOpenTypeFeatureScriptList>(this, true)),
+      fFeatures(std::make_unique<TOpenTypeFeatureList>(this, true)),
+      fVarFeatures(std::make_unique<TOpenTypeFeatureList>(this, true)),
       fLookups(std::make_unique<TFeatureSetLookupList>(this)),
       fTempRevLookups(std::make_unique<TFeatureSetLookupList>(this)),
-      fGlyphClasses(std::make_unique<TFeatureSetObjectList<TGlyphClass>>(this, true)) {}
+      fGlyphClasses(std::make_unique<TGlyphClassList>(this, true)),
+      fAttachClasses(std::make_unique<TGlyphClassReferenceList>(this)),
+      fFilterClasses(std::make_unique<TGlyphClassReferenceList>(this)) {}
 
-// Lookups go before the classes they name.
+// Who refers goes before what it refers to.
 TOpenTypeFeatureSet::~TOpenTypeFeatureSet() {
+  fAttachClasses.reset();
+  fFilterClasses.reset();
+  fScripts.reset();
+  fFeatures.reset();
+  fVarFeatures.reset();
   fTempRevLookups.reset();
   fLookups.reset();
   fGlyphClasses.reset();
 }
 
-void TOpenTypeFeatureSet::SetIsReadOnly(bool aValue) { fIsReadOnly = aValue; }
+void TOpenTypeFeatureSet::SetIsReadOnly(bool aValue) {
+  fIsReadOnly = aValue;
+  fGlyphClasses->SetIsReadOnly(aValue);
+}
 
 void TOpenTypeFeatureSet::EndUpdate() {
   --fUpdateCount;
@@ -30,14 +46,25 @@ void TOpenTypeFeatureSet::Changed() {
   if (fUpdateCount == 0) UpdateReferenceCounters();
 }
 
+// The replacement features go too: they would name freed lookups.
 void TOpenTypeFeatureSet::Clear(bool /*aFull*/) {
+  fScripts->Clear();
+  fFeatures->Clear();
+  fVarFeatures->Clear();
   fLookups->Clear();
+  fAttachClasses->Clear();
+  fFilterClasses->Clear();
   fGlyphClasses->Clear();
 }
 
-bool TOpenTypeFeatureSet::IsEmpty() const { return fLookups->Empty() && fGlyphClasses->Empty(); }
+bool TOpenTypeFeatureSet::IsEmpty() const {
+  return fScripts->Empty() && fFeatures->Empty() && fLookups->Empty() && fGlyphClasses->Empty() &&
+         fAttachClasses->Empty() && fFilterClasses->Empty();
+}
 
 void TOpenTypeFeatureSet::RebuildIds() {
+  fScripts->RebuildIds();
+  fFeatures->RebuildIds();
   fLookups->RebuildIds();
   fGlyphClasses->RebuildIds();
   if (fFontContainer != nullptr) fFontContainer->VariationAxes().RebuildIds();
@@ -45,20 +72,29 @@ void TOpenTypeFeatureSet::RebuildIds() {
 
 void TOpenTypeFeatureSet::ClearReferences() {
   fLookups->ClearReferences();
+  fFeatures->ClearReferences();
   fGlyphClasses->ClearReferences();
 }
 
-void TOpenTypeFeatureSet::UpdateReferenceCounters() { ClearReferences(); }
+void TOpenTypeFeatureSet::UpdateReferenceCounters() {
+  ClearReferences();
+  fScripts->ReferenceFeatures();
+  fScripts->ReferenceLookups();
+}
 
 void TOpenTypeFeatureSet::PrepareForGlyphDeletion() {
   RebuildIds();
-  for (TGlyphClass* glyphClass : *fGlyphClasses) glyphClass->CalculateClassDeletionFlags();
+  fGlyphClasses->CalculateClassDeletionFlags();
   for (TAbstractFeatureSetLookup* lookup : *fLookups)
     lookup->SubTables().ForEach([](TAbstractFeatureSetLookupSub& sub) { sub.CalculateDeletionFlags(); });
 }
 
+// The GDEF lists drop the classes that go, as the lookups do.
 void TOpenTypeFeatureSet::DeleteMarkedGlyphs() {
   for (TAbstractFeatureSetLookup* lookup : *fLookups) lookup->DeleteMarkedGlyphs();
+  fAttachClasses->DeleteMarkedGlyphs();
+  fFilterClasses->DeleteMarkedGlyphs();
+  fGlyphClasses->CleanClasses({gcfDeleteMarked});
 }
 
 std::unique_ptr<TAbstractFeatureSetLookup> TOpenTypeFeatureSet::CreateLookup(TAbstractFeatureSetLookupClass aLookupClass) {
@@ -105,6 +141,8 @@ void TOpenTypeFeatureSet::DeleteLookup(TAbstractFeatureSetLookup* aLookup) {
 }
 
 void TOpenTypeFeatureSet::RemoveLookup(TAbstractFeatureSetLookup* aLookup) {
+  fFeatures->RemoveLookup(aLookup);
+  fVarFeatures->RemoveLookup(aLookup);
   for (TAbstractFeatureSetLookup* lookup : *fLookups) lookup->RemoveLookup(aLookup);
   Changed();
 }

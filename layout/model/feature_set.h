@@ -1,8 +1,11 @@
 // The in-memory model of a font's OpenType layout data, owned by its font
-// container. This holds the frame of the set: its bracket and counting pass,
-// clearing, renumbering, the read-only switch, the glyph-deletion forwards
-// and the lookup classes by LookupType number. The owned lists join the
-// frame with the kinds of object they hold.
+// container: scripts with their language systems, features, lookups and
+// glyph classes, with the bracket and counting pass, clearing, renumbering,
+// the read-only switch, the glyph-deletion forwards and the lookup classes
+// by LookupType number.
+//
+// Sections: feature_set.cpp (frame, lookups), feature_set_building.cpp
+// (building, finding, deleting and replacing the structure, names).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +16,7 @@
 #include "layout/model/feature_set_object.h"
 #include "layout/model/lookup_classes.h"
 #include "layout/model/lookup_type_kind.h"
+#include "layout/model/ot_tag.h"
 
 namespace glyphtide {
 
@@ -20,7 +24,14 @@ class TAbstractFeatureSetLookup;
 class TFeatureSetLookupList;
 class TFontContainer;
 class TGlyphClass;
+class TGlyphClassList;
+class TGlyphClassReferenceList;
 class TLookupList;
+class TOpenTypeFeature;
+class TOpenTypeFeatureLanguage;
+class TOpenTypeFeatureList;
+class TOpenTypeFeatureScript;
+class TOpenTypeFeatureScriptList;
 
 GLYPHTIDE_DECLARE_EXCEPTION(EFeatureSetException, Exception);
 
@@ -63,9 +74,15 @@ class TOpenTypeFeatureSet : public TObjectEx {
   static TAbstractFeatureSetLookupClass GetGSUBLookupType(uint16_t aType) { return GSUBLookupClass(aType); }
   static TAbstractFeatureSetLookupClass GetGPOSLookupType(uint16_t aType) { return GPOSLookupClass(aType); }
 
+  TOpenTypeFeatureScriptList& Scripts() const { return *fScripts; }
+  TOpenTypeFeatureList& Features() const { return *fFeatures; }
+  // Replacement features that only feature variations name.
+  TOpenTypeFeatureList& VarFeatures() const { return *fVarFeatures; }
   TFeatureSetLookupList& Lookups() const { return *fLookups; }
-  // The glyph classes the lookups name (mark filtering sets, rules).
-  TFeatureSetObjectList<TGlyphClass>& GlyphClasses() const { return *fGlyphClasses; }
+  TGlyphClassList& GlyphClasses() const { return *fGlyphClasses; }
+  // The mark attachment classes of GDEF by class number, its mark glyph sets by index.
+  TGlyphClassReferenceList& AttachClasses() const { return *fAttachClasses; }
+  TGlyphClassReferenceList& FilterClasses() const { return *fFilterClasses; }
 
   // A new lookup of the class, appended to Lookups.
   TAbstractFeatureSetLookup* AddLookup(TAbstractFeatureSetLookupClass aLookupClass);
@@ -77,8 +94,46 @@ class TOpenTypeFeatureSet : public TObjectEx {
   int32_t GetMaxContext() const;
   void DeleteLookup(TTextView aLookupName);
   void DeleteLookup(TAbstractFeatureSetLookup* aLookup);
-  // Every lookup drops its references to aLookup.
+  // Every feature and every lookup drops its references to aLookup.
   void RemoveLookup(TAbstractFeatureSetLookup* aLookup);
+
+  // Building and finding (feature_set_building.cpp).
+  TOpenTypeFeature* AddFeature(TOpenTypeFeatureTagRec aTag, bool aAtFront);
+  TOpenTypeFeature* AddVarFeature(TOpenTypeFeatureTagRec aTag);
+  // Appends, then sorts the scripts by tag.
+  TOpenTypeFeatureScript* AddScript(TOpenTypeScriptTag aTag);
+  TOpenTypeFeatureLanguage* AddLanguage(TOpenTypeFeatureScript& aScript, TOpenTypeLanguageTag aTag);
+  // Every language system lacking a feature with aFeature's tag gets aFeature.
+  void AddFeatureToAll(TOpenTypeFeature* aFeature);
+  // Makes the script's language systems name aLookup under the feature tag,
+  // creating what is missing; 'latn' also serves an existing 'DFLT'.
+  void AddLookupToFeature(TOpenTypeScriptTag aScript, TOpenTypeFeatureTagRec aFeature,
+                          TAbstractFeatureSetLookup* aLookup, bool aExclusive);
+  // The same for every script of a writing direction (ScriptMatchesDirection).
+  void AddLookupToFeature(TOpenTypeFeatureTagRec aFeature, TAbstractFeatureSetLookup* aLookup, uint8_t aDirection);
+  // Creates the language system when the script has none of that tag.
+  TOpenTypeFeature* FindFeature(TOpenTypeScriptTag aScript, TOpenTypeLanguageTag aLanguage,
+                                TOpenTypeFeatureTagRec aFeature);
+  // A copy right behind aLookup (at the front when it is not listed), named "name_n".
+  TAbstractFeatureSetLookup* CloneLookup(TAbstractFeatureSetLookup* aLookup);
+
+  // Deleting and replacing.
+  void DeleteFeature(TOpenTypeFeature* aFeature);
+  void RemoveFeature(TOpenTypeFeature* aFeature);
+  void DeleteLanguage(TOpenTypeFeatureLanguage* aLanguage);
+  void DeleteScript(TOpenTypeFeatureScript* aScript);
+  void ReplaceFeature(TOpenTypeFeature* aOld, TOpenTypeFeature* aNew);
+  // aOld stays in Lookups; aSwap exchanges the two positions first.
+  void ReplaceLookup(TAbstractFeatureSetLookup* aOld, TAbstractFeatureSetLookup* aNew, bool aRecursive, bool aSwap);
+  // Single-glyph classes are left alone.
+  void RemoveClass(TGlyphClass* aClass);
+  void BreakClass(TGlyphClass* aClass);
+  void BreakReferencedClasses();
+  // Classes without glyphs go, except those the GDEF lists hold.
+  void DeleteEmptyGlyphClasses();
+  void ForceFeatureLookupOrder();
+  void ForceValidNames();
+  void CreatePrettyNamesEx(bool aForce, bool aSort);
   void RemoveEmptyLookups();
   void AutoClass();
   void Optimize();
@@ -93,11 +148,20 @@ class TOpenTypeFeatureSet : public TObjectEx {
 
  private:
   std::unique_ptr<TAbstractFeatureSetLookup> CreateLookup(TAbstractFeatureSetLookupClass aLookupClass);
+  TOpenTypeFeature* AddUniqueFeature(TOpenTypeFeatureTagRec aTag);
+  void AddLookupToScript(TOpenTypeScriptTag aScript, TOpenTypeFeatureTagRec aFeature, TAbstractFeatureSetLookup* aLookup,
+                         bool aExclusive, TOpenTypeFeature* aShared);
+  void DropClassReferences(TGlyphClass* aClass);
 
   TFontContainer* fFontContainer;  // not owned
+  std::unique_ptr<TOpenTypeFeatureScriptList> fScripts;
+  std::unique_ptr<TOpenTypeFeatureList> fFeatures;
+  std::unique_ptr<TOpenTypeFeatureList> fVarFeatures;
   std::unique_ptr<TFeatureSetLookupList> fLookups;
   std::unique_ptr<TFeatureSetLookupList> fTempRevLookups;
-  std::unique_ptr<TFeatureSetObjectList<TGlyphClass>> fGlyphClasses;
+  std::unique_ptr<TGlyphClassList> fGlyphClasses;
+  std::unique_ptr<TGlyphClassReferenceList> fAttachClasses;
+  std::unique_ptr<TGlyphClassReferenceList> fFilterClasses;
   uint32_t fVersion = kVersion;
   int32_t fUpdateCount = 0;
   bool fIsReadOnly = false;

@@ -4,6 +4,7 @@
 #include "foundation/garbage_collector.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/glyph_class.h"
+#include "layout/model/glyph_class_list.h"
 #include "layout/model/project_stream_reading.h"
 #include "layout/model/script_segment.h"
 
@@ -192,6 +193,10 @@ void TAbstractFeatureSetLookup::MergeWith(TAbstractFeatureSetLookup& aLookup) {
 void TAbstractFeatureSetLookup::ReferenceClasses(bool aIncludeSingle) {
   if (fFilterClass != nullptr) fFilterClass->Reference();
   fSubTables->ForEach([aIncludeSingle](TAbstractFeatureSetLookupSub& sub) { sub.ReferenceClasses(aIncludeSingle); });
+}
+
+void TAbstractFeatureSetLookup::ReferenceLookups(bool aIncludeRev) const {
+  fSubTables->ForEach([aIncludeRev](TAbstractFeatureSetLookupSub& sub) { sub.ReferenceLookups(aIncludeRev); });
 }
 
 void TAbstractFeatureSetLookup::RemoveClass(TGlyphClass* aClass) {

@@ -83,6 +83,8 @@ class TAbstractFeatureSetLookup : public TAbstractFeatureSetObject {
   int32_t GetMaxContext() const { return fSubTables->GetMaxContext(); }
   int32_t MarkGlyphFlags() const { return fSubTables->MarkGlyphFlags(); }
   void ReferenceClasses(bool aIncludeSingle);
+  // The lookups the subtables call; reverse chaining ones only with aIncludeRev.
+  void ReferenceLookups(bool aIncludeRev) const;
   void RemoveClass(TGlyphClass* aClass);
   void ReplaceLookup(TAbstractFeatureSetLookup* aOld, TAbstractFeatureSetLookup* aNew);
   void ResolveReferences(const TLookupList* aLookupList);

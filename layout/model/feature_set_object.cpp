@@ -1,11 +1,31 @@
 #include "layout/model/feature_set_object.h"
 
+#include <atomic>
+
 #include "fontdata/font_stream_text.h"
 #include "fontdata/postscript_names.h"
 
 namespace glyphtide {
 
-void TObjectExData::ForceValidName() { fName = FilterPostScriptName(fName); }
+namespace {
+
+std::atomic<uint64_t> gNameEpoch{0};
+
+}  // namespace
+
+void TObjectExData::AdvanceNameEpoch() { gNameEpoch.fetch_add(1, std::memory_order_relaxed); }
+
+void TObjectExData::SetName(TText aName) {
+  fName = std::move(aName);
+  AdvanceNameEpoch();
+}
+
+void TObjectExData::ForceValidName() {
+  fName = FilterPostScriptName(fName);
+  AdvanceNameEpoch();
+}
+
+uint64_t TObjectExData::NameEpoch() { return gNameEpoch.load(std::memory_order_relaxed); }
 
 uint32_t TAbstractFeatureSetObject::LogTag() {
   static const uint32_t tag = RegLogTag(u"DBG:FeatureSet");

@@ -21,11 +21,16 @@ class TOpenTypeFeatureFontStream : public TMemoryStream {};
 class TObjectExData : public TObjectEx {
  public:
   const TText& Name() const { return fName; }
-  void SetName(TText aName) { fName = std::move(aName); }
+  void SetName(TText aName);
   TObjectEx* UserData() const { return fUserData.get(); }
   void SetUserData(std::unique_ptr<TObjectEx> aUserData) { fUserData = std::move(aUserData); }
   // Keeps the characters 33..126 except % ( ) / < > [ ] { }.
   void ForceValidName();
+  // Advances whenever an object anywhere is renamed, so that an index of
+  // names can tell that it may be stale.
+  static uint64_t NameEpoch();
+  // For changes that decide which names an index holds (a class's kind).
+  static void AdvanceNameEpoch();
 
  private:
   TText fName;

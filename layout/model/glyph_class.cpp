@@ -33,7 +33,7 @@ TText TGlyphClass::GetDisplayName() const {
 void TGlyphClass::DoAssignByRef(const TAbstractFeatureSetObject& aObject) {
   TAbstractFeatureSetObject::DoAssignByRef(aObject);
   const auto& source = static_cast<const TGlyphClass&>(aObject);
-  fSource = source.fSource;
+  SetSource(source.fSource);
   fGlyphs.Clear();
   for (TGlyphContainer* glyph : source.fGlyphs) fGlyphs.AddRef(glyph);
   fUniqueState = cusUnknown;

@@ -9,6 +9,8 @@
 #include "fontdata/enum_set.h"
 #include "layout/model/feature_set_lists.h"
 #include "layout/model/feature_set_object.h"
+#include "layout/model/glyph_class_flags.h"
+#include "layout/model/glyph_class_reference_list.h"
 
 namespace glyphtide {
 
@@ -20,15 +22,8 @@ class TOpenTypeCoverageTable;
 enum class TGlyphClassSource : uint8_t { gcsUndefined, gcsAuto, gcsFont, gcsUser, gcsSingle, gcsGDEF, gcsSystem };
 using enum TGlyphClassSource;
 
-enum class TGlyphClassFlag : uint8_t { kgfMarkedForDeletion, kgfHasGlyphsDeleting, kgfMarkedForDeletionFull };
-using enum TGlyphClassFlag;
-using TGlyphClassFlags = TEnumSet<TGlyphClassFlag>;
-
 enum class TClassUniqueState : uint8_t { cusUnknown, cusYes, cusNo };
 using enum TClassUniqueState;
-
-class TGlyphClass;
-using TGlyphClassReferenceList = TFeatureSetReferenceList<TGlyphClass>;
 
 class TGlyphClass : public TAbstractFeatureSetObject {
   GLYPHTIDE_FEATURE_SET_OBJECT_CLASS(TGlyphClass)
@@ -37,8 +32,13 @@ class TGlyphClass : public TAbstractFeatureSetObject {
 
   TGlyphClassFlags Flags() const { return fFlags; }
   TGlyphClassReferenceList& SubClasses() { return fSubClasses; }
+  const TGlyphClassReferenceList& SubClasses() const { return fSubClasses; }
   TGlyphClassSource Source() const { return fSource; }
-  void SetSource(TGlyphClassSource aValue) { fSource = aValue; }
+  // A class list's name index holds the classes that are not single-glyph ones.
+  void SetSource(TGlyphClassSource aValue) {
+    fSource = aValue;
+    AdvanceNameEpoch();
+  }
   const TGlyphContainerList& Glyphs() const { return fGlyphs; }
   // Raises for an empty class.
   TGlyphContainer* PrimaryGlyph() const;

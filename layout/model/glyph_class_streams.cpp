@@ -8,7 +8,7 @@ namespace glyphtide {
 
 void TGlyphClass::LoadFromProjectStreamTL13(TStream& aStream) {
   TAbstractFeatureSetObject::LoadFromProjectStreamTL13(aStream);
-  fSource = static_cast<TGlyphClassSource>(project_stream::ReadUInt8(aStream));
+  SetSource(static_cast<TGlyphClassSource>(project_stream::ReadUInt8(aStream)));
   const int32_t count = project_stream::ReadCount(aStream, 4, u"glyph class glyph");
   TFontContainer& font = Font();
   fGlyphs.Reserve(count);

@@ -12,6 +12,10 @@ namespace glyphtide {
 
 using TLookupTypeKind = int32_t;
 
+// The table a lookup belongs to.
+enum class TLookupType : uint8_t { ltGSUB, ltGPOS };
+using enum TLookupType;
+
 inline constexpr TLookupTypeKind kLookupCursiveAttachment = 7;
 inline constexpr int32_t kLayoutIconBase = 180;
 

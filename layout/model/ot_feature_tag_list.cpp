@@ -18,7 +18,7 @@ bool TOpenTypeFeatureTagRecList::AddFeature(TOpenTypeFeatureTagRec aFeatureTag) 
   return true;
 }
 
-bool TOpenTypeFeatureTagRecList::AddFeature(TOpenTypeFeature aFeature) {
+bool TOpenTypeFeatureTagRecList::AddFeature(TOpenTypeFeatureEnum aFeature) {
   TOpenTypeFeatureTagRec tag;
   if (!StringToTag(TOpenTypeFeatureTagRec(aFeature).ToWideString(), tag)) return false;
   return AddFeature(tag);
@@ -32,8 +32,8 @@ bool TOpenTypeFeatureTagRecList::RemoveFeature(TOpenTypeFeatureTagRec aFeatureTa
 }
 
 void TOpenTypeFeatureTagRecList::AddKernFeature() {
-  AddFeature(TOpenTypeFeature(OTSignature("kern")));
-  AddFeature(TOpenTypeFeature(OTSignature("palt")));
+  AddFeature(TOpenTypeFeatureEnum(OTSignature("kern")));
+  AddFeature(TOpenTypeFeatureEnum(OTSignature("palt")));
 }
 
 void TOpenTypeFeatureTagRecList::AddDefaultFeatures() {

@@ -26,7 +26,7 @@ class TOpenTypeFeatureTagRecList {
 
   bool AddFeature(TOpenTypeFeatureTagRec aFeatureTag);
   // Adds the tag of a 32-bit value only when its text form is a valid tag.
-  bool AddFeature(TOpenTypeFeature aFeature);
+  bool AddFeature(TOpenTypeFeatureEnum aFeature);
   bool RemoveFeature(TOpenTypeFeatureTagRec aFeatureTag);
   void AddKernFeature();
   void AddDefaultFeatures();

@@ -76,9 +76,9 @@ struct TOpenTypeLanguageTag : TOpenTypeTagValue {
 struct TOpenTypeFeatureTagRec : TOpenTypeTagValue {
   using TOpenTypeTagValue::TOpenTypeTagValue;
   constexpr TOpenTypeFeatureTagRec() = default;
-  constexpr explicit TOpenTypeFeatureTagRec(TOpenTypeFeature aFeature) : TOpenTypeTagValue(uint32_t(aFeature)) {}
+  constexpr explicit TOpenTypeFeatureTagRec(TOpenTypeFeatureEnum aFeature) : TOpenTypeTagValue(uint32_t(aFeature)) {}
 
-  constexpr TOpenTypeFeature Feature() const { return TOpenTypeFeature(Signature); }
+  constexpr TOpenTypeFeatureEnum Feature() const { return TOpenTypeFeatureEnum(Signature); }
   std::string ToAnsiString() const { return CharsAsAnsi(); }
   TText ToWideString() const { return CharsAsWide(); }
   TFeatureParamGroup FeatureParamGroup() const;

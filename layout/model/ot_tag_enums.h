@@ -828,7 +828,7 @@ using enum TOpenTypeLanguage;
 
 // The registered feature tags, one member per tag (a tag listed twice in the
 // registry is one member), valued as the tag's Signature.
-enum class TOpenTypeFeature : uint32_t {
+enum class TOpenTypeFeatureEnum : uint32_t {
   otfAalt = 0x746C6161,  // 'aalt'
   otfAbvf = 0x66766261,  // 'abvf'
   otfAbvm = 0x6D766261,  // 'abvm'
@@ -1080,6 +1080,6 @@ enum class TOpenTypeFeature : uint32_t {
   otfTrak = 0x6B617274,  // 'trak'
   otfVrot = 0x746F7276,  // 'vrot'
 };
-using enum TOpenTypeFeature;
+using enum TOpenTypeFeatureEnum;
 
 }  // namespace glyphtide

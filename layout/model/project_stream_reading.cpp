@@ -23,6 +23,21 @@ uint8_t ReadUInt8(TStream& aStream) { return static_cast<uint8_t>(ReadChecked<1>
 uint16_t ReadUInt16(TStream& aStream) { return static_cast<uint16_t>(ReadChecked<2>(aStream)); }
 int32_t ReadInt32(TStream& aStream) { return static_cast<int32_t>(ReadChecked<4>(aStream)); }
 
+uint32_t ReadUInt32BigEndian(TStream& aStream) {
+  uint8_t buffer[4];
+  if (!stream_bytes::TryReadInto(aStream, buffer))
+    TOpenTypeFeatureSet::RaiseError(u"Feature set stream ends inside a record");
+  return static_cast<uint32_t>(stream_bytes::FromBigEndian(buffer));
+}
+
+void ReadBytes(TStream& aStream, int64_t aCount, std::vector<uint8_t>& aBytes, TTextView aWhat) {
+  if (aCount < 0 || aCount > BytesLeft(aStream))
+    TOpenTypeFeatureSet::RaiseError(u"Feature set stream: %s of %d bytes does not fit the %d bytes left",
+                                    {TText(aWhat), aCount, BytesLeft(aStream)});
+  aBytes.resize(static_cast<size_t>(aCount));
+  if (aCount > 0) aStream.ReadBuffer(aBytes.data(), aCount);
+}
+
 int32_t ReadCount(TStream& aStream, int64_t aRecordSize, TTextView aWhat) {
   const int32_t count = ReadInt32(aStream);
   if (count < 0 || (aRecordSize > 0 && count > BytesLeft(aStream) / aRecordSize))

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/streams.h"
 #include "foundation/text.h"
@@ -12,6 +13,9 @@ namespace glyphtide::project_stream {
 uint8_t ReadUInt8(TStream& aStream);
 uint16_t ReadUInt16(TStream& aStream);
 int32_t ReadInt32(TStream& aStream);
+uint32_t ReadUInt32BigEndian(TStream& aStream);
+// Reads aCount bytes into aBytes; a size beyond the bytes left raises.
+void ReadBytes(TStream& aStream, int64_t aCount, std::vector<uint8_t>& aBytes, TTextView aWhat);
 // A count of aRecordSize-byte records: at least 0 and within the bytes left.
 int32_t ReadCount(TStream& aStream, int64_t aRecordSize, TTextView aWhat);
 void Skip(TStream& aStream, int64_t aCount, TTextView aWhat);

@@ -23,8 +23,8 @@ TEST(FeatureTagRecList, AddAndRemoveKeepTagsUnique) {
   TOpenTypeFeatureTagRecList list;
   EXPECT_TRUE(list.AddFeature(Feature("kern")));
   EXPECT_FALSE(list.AddFeature(Feature("kern")));
-  EXPECT_TRUE(list.AddFeature(TOpenTypeFeature(OTSignature("liga"))));
-  EXPECT_FALSE(list.AddFeature(TOpenTypeFeature(OTSignature("liga"))));
+  EXPECT_TRUE(list.AddFeature(TOpenTypeFeatureEnum(OTSignature("liga"))));
+  EXPECT_FALSE(list.AddFeature(TOpenTypeFeatureEnum(OTSignature("liga"))));
   EXPECT_EQ(TagsOf(list), (Tags{"kern", "liga"}));
   EXPECT_EQ(list.IndexOf(Feature("liga")), 1);
   EXPECT_EQ(list.IndexOf(Feature("calt")), -1);
@@ -36,13 +36,13 @@ TEST(FeatureTagRecList, AddAndRemoveKeepTagsUnique) {
 
 TEST(FeatureTagRecList, AddingAValueNeedsAValidTextForm) {
   TOpenTypeFeatureTagRecList list;
-  EXPECT_FALSE(list.AddFeature(TOpenTypeFeature(0)));
-  EXPECT_FALSE(list.AddFeature(TOpenTypeFeature(OTSignature("    "))));
-  EXPECT_FALSE(list.AddFeature(TOpenTypeFeature(OTSignature("ab\tc"))));
-  EXPECT_FALSE(list.AddFeature(TOpenTypeFeature(OTSignature("ab\xE9z"))));
-  EXPECT_FALSE(list.AddFeature(TOpenTypeFeature(OTSignature("ab\0\0"))));
+  EXPECT_FALSE(list.AddFeature(TOpenTypeFeatureEnum(0)));
+  EXPECT_FALSE(list.AddFeature(TOpenTypeFeatureEnum(OTSignature("    "))));
+  EXPECT_FALSE(list.AddFeature(TOpenTypeFeatureEnum(OTSignature("ab\tc"))));
+  EXPECT_FALSE(list.AddFeature(TOpenTypeFeatureEnum(OTSignature("ab\xE9z"))));
+  EXPECT_FALSE(list.AddFeature(TOpenTypeFeatureEnum(OTSignature("ab\0\0"))));
   EXPECT_EQ(list.Count(), 0u);
-  EXPECT_TRUE(list.AddFeature(TOpenTypeFeature(OTSignature(" ab "))));
+  EXPECT_TRUE(list.AddFeature(TOpenTypeFeatureEnum(OTSignature(" ab "))));
   EXPECT_EQ(TagsOf(list), (Tags{" ab "}));
 }
 

@@ -53,7 +53,7 @@ TEST(OTTagEnums, HoldEveryRegisteredTagAndNoOther) {
   EXPECT_EQ(features.size(), 250u);
   EXPECT_EQ(EnumValues("TOpenTypeScript"), scripts);
   EXPECT_EQ(EnumValues("TOpenTypeLanguage"), languages);
-  EXPECT_EQ(EnumValues("TOpenTypeFeature"), features);
+  EXPECT_EQ(EnumValues("TOpenTypeFeatureEnum"), features);
 }
 
 }  // namespace

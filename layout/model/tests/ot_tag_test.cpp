@@ -15,7 +15,7 @@ TEST(OTTag, SignatureHoldsTheFirstCharacterInTheLowestByte) {
   EXPECT_EQ(kern.ToAnsiString(), "kern");
   EXPECT_EQ(kern.ToWideString(), u"kern");
   EXPECT_EQ(uint32_t(kern.Feature()), 0x6E72656Bu);
-  EXPECT_EQ(TOpenTypeFeatureTagRec(TOpenTypeFeature(0x6E72656B)), kern);
+  EXPECT_EQ(TOpenTypeFeatureTagRec(TOpenTypeFeatureEnum(0x6E72656B)), kern);
 }
 
 TEST(OTTag, TextFormsKeepAllFourCharacters) {

@@ -1,0 +1,134 @@
+// The feature set's owning feature list: look-ups, names, sorts, copies.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "foundation/natural_compare.h"
+#include "layout/model/feature.h"
+#include "layout/model/feature_set.h"
+#include "layout/model/ot_features.h"
+#include "layout/model/ot_tag_bytes.h"
+#include "layout/model/project_stream_reading.h"
+
+namespace glyphtide {
+
+namespace {
+
+// Header texts' lengths, the tag and the lookup count.
+constexpr int64_t kMinFeatureRecordSize = 4 + 4 + 4 + 4;
+
+bool IsTaken(const std::vector<TText>& aTaken, TTextView aName) {
+  for (const TText& taken : aTaken)
+    if (SameText(taken, aName)) return true;
+  return false;
+}
+
+// The wanted name when it is free and not forced, else the base (with "_"
+// after a final digit) and the first free number from aStart.
+TText CreateUniqueName(const std::vector<TText>& aTaken, const TText& aWanted, TText aBase, int32_t aStart,
+                       bool aForce) {
+  if (!aWanted.empty() && !IsTaken(aTaken, aWanted) && !aForce) return aWanted;
+  if (!aBase.empty() && aBase.back() >= u'0' && aBase.back() <= u'9') aBase += u'_';
+  for (int32_t n = aStart;; ++n) {
+    TText candidate = aBase + IntToText(n);
+    if (!IsTaken(aTaken, candidate)) return candidate;
+  }
+}
+
+}  // namespace
+
+TOpenTypeFeature* TOpenTypeFeatureList::FindByTag(TOpenTypeFeatureTagRec aTag) const {
+  for (TOpenTypeFeature* feature : *this)
+    if (feature->Tag() == aTag) return feature;
+  return nullptr;
+}
+
+TOpenTypeFeature* TOpenTypeFeatureList::FindByName(TTextView aName) const {
+  for (TOpenTypeFeature* feature : *this)
+    if (feature->Name() == aName) return feature;
+  return nullptr;
+}
+
+bool TOpenTypeFeatureList::HasUniqueName(const TOpenTypeFeature* aFeature) const {
+  const TText name = Trim(aFeature->Name());
+  if (name.empty()) return false;
+  for (const TOpenTypeFeature* feature : *this)
+    if (feature != aFeature && SameTextAscii(Trim(feature->Name()), name)) return false;
+  return true;
+}
+
+bool TOpenTypeFeatureList::IncludesLookup(const TAbstractFeatureSetLookup* aLookup) const {
+  for (const TOpenTypeFeature* feature : *this)
+    if (feature->Lookups().IndexOf(aLookup) >= 0) return true;
+  return false;
+}
+
+void TOpenTypeFeatureList::ForceUniqueName(TOpenTypeFeature* aFeature) const {
+  std::vector<TText> taken;
+  for (const TOpenTypeFeature* feature : *this)
+    if (feature != aFeature) taken.push_back(feature->Name());
+  aFeature->SetName(CreateUniqueName(taken, aFeature->Name(), FeatureTagToShortName(aFeature->Tag()), 1, false));
+}
+
+void TOpenTypeFeatureList::CreatePrettyNames(bool aForce) const {
+  std::map<uint32_t, int32_t> tagCounts;
+  for (const TOpenTypeFeature* feature : *this) ++tagCounts[feature->Tag().Signature];
+  std::vector<TText> taken;
+  for (TOpenTypeFeature* feature : *this) {
+    const TText shortName = FeatureTagToShortName(feature->Tag());
+    TText name = aForce || Trim(feature->Name()).empty()
+                     ? CreateUniqueName(taken, shortName, shortName, 1, tagCounts[feature->Tag().Signature] > 1)
+                     : CreateUniqueName(taken, feature->Name(), shortName, 1, false);
+    taken.push_back(name);
+    feature->SetName(std::move(name));
+  }
+}
+
+void TOpenTypeFeatureList::ForceValidNames() const {
+  for (TOpenTypeFeature* feature : *this) feature->ForceValidName();
+  CreatePrettyNames(false);
+}
+
+void TOpenTypeFeatureList::Assign(const TOpenTypeFeatureList& aFeatureList) {
+  if (&aFeatureList == this) return;
+  Clear();
+  SetOwnsObjects(true);
+  for (const TOpenTypeFeature* source : aFeatureList) {
+    auto feature = std::make_unique<TOpenTypeFeature>(FeatureSet(), source->Tag());
+    feature->Assign(source);
+    Add(std::move(feature));
+  }
+  RebuildIds();
+}
+
+void TOpenTypeFeatureList::AssignByRef(const TOpenTypeFeatureList& aFeatureList) {
+  if (&aFeatureList == this) return;
+  AssignItemsByRef(aFeatureList);
+}
+
+void TOpenTypeFeatureList::RemoveLookup(const TAbstractFeatureSetLookup* aLookup) const {
+  for (TOpenTypeFeature* feature : *this) feature->RemoveLookup(aLookup);
+}
+
+void TOpenTypeFeatureList::SortByTag() {
+  Sort([](const TOpenTypeFeature* a, const TOpenTypeFeature* b) {
+    return SwapTagBytes(a->Tag().Signature) < SwapTagBytes(b->Tag().Signature);
+  });
+}
+
+void TOpenTypeFeatureList::SortByNaturalName() {
+  Sort([](const TOpenTypeFeature* a, const TOpenTypeFeature* b) { return NaturalCompare(a->Name(), b->Name()) < 0; });
+}
+
+void TOpenTypeFeatureList::LoadFromProjectStream(TStream& aStream) {
+  Clear();
+  const int32_t count = project_stream::ReadCount(aStream, kMinFeatureRecordSize, u"feature");
+  for (int32_t i = 0; i < count; ++i) {
+    auto feature = std::make_unique<TOpenTypeFeature>(FeatureSet(), TOpenTypeFeatureTagRec());
+    feature->LoadFromProjectStreamTL13(aStream);
+    Add(std::move(feature));
+  }
+  RebuildIds();
+}
+
+}  // namespace glyphtide

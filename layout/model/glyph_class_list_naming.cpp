@@ -1,0 +1,132 @@
+// Unique class names and the name index behind GetClassByName.
+#include "container/glyph_container.h"
+#include "layout/model/glyph_class_list.h"
+
+namespace glyphtide {
+
+namespace {
+
+bool IsAsciiLetter(int32_t aCodePoint) {
+  return (aCodePoint >= 'A' && aCodePoint <= 'Z') || (aCodePoint >= 'a' && aCodePoint <= 'z');
+}
+
+// "_" and the glyph name of a one-glyph class, "_" and the ASCII letter of
+// a larger class's primary glyph, else nothing.
+TText NameSuffix(const TGlyphClass& aClass) {
+  const TGlyphContainerList& glyphs = aClass.Glyphs();
+  if (glyphs.Count() == 1) return u"_" + Trim(glyphs.First()->Name());
+  if (glyphs.Count() >= 2) {
+    const int32_t codePoint = glyphs.First()->FirstCodePoint();
+    if (IsAsciiLetter(codePoint)) return TText(u"_") + static_cast<char16_t>(codePoint);
+  }
+  return {};
+}
+
+bool IsDigitClass(const TGlyphClass& aClass) {
+  const TGlyphContainerList& glyphs = aClass.Glyphs();
+  if (glyphs.Count() != 10) return false;
+  for (int32_t i = 0; i < 10; ++i)
+    if (!glyphs.Items(i)->CodePoints().Contains('0' + i)) return false;
+  return true;
+}
+
+}  // namespace
+
+void TGlyphClassList::CreateUniqueClassName(TGlyphClass& aClass, TTextView aPrefix, int32_t* aCounter) {
+  if (fIsReadOnly) {
+    RenameClass(aClass, u"RO");
+    return;
+  }
+  int32_t n = (aCounter != nullptr && *aCounter != 0) ? *aCounter : 1;
+  const TText suffix = NameSuffix(aClass);
+  const TText base = TText(aPrefix) + suffix;
+  if (!suffix.empty() && GetClassByName(base) == nullptr) {
+    RenameClass(aClass, base);
+    return;
+  }
+  TText candidate = base + IntToText(n);
+  while (GetClassByName(candidate) != nullptr) candidate = base + IntToText(++n);
+  RenameClass(aClass, std::move(candidate));
+  if (aCounter != nullptr) *aCounter = n;
+}
+
+void TGlyphClassList::CreateUniqueAutoClassName(TGlyphClass& aClass, TTextView aPrefix) {
+  CreateUniqueClassName(aClass, IsDigitClass(aClass) ? TTextView(u"FIGS") : aPrefix, nullptr);
+}
+
+void TGlyphClassList::CreateUniqueContextClassName(TGlyphClass& aClass) { CreateUniqueClassName(aClass, u"CG_", nullptr); }
+
+void TGlyphClassList::CreateUniqueM2XClassName(TGlyphClass& aClass, bool aM2B, bool aBase) {
+  if (aM2B)
+    CreateUniqueClassName(aClass, aBase ? u"M2B_B_" : u"M2B_M_", aBase ? &fM2BBCounter : &fM2BMCounter);
+  else
+    CreateUniqueClassName(aClass, aBase ? u"M2M_B_" : u"M2M_M_", aBase ? &fM2MBCounter : &fM2MMCounter);
+}
+
+int32_t TGlyphClassList::M2XCounter(bool aM2B, bool aBase) const {
+  if (aM2B) return aBase ? fM2BBCounter : fM2BMCounter;
+  return aBase ? fM2MBCounter : fM2MMCounter;
+}
+
+void TGlyphClassList::ForceUniqueCI() {
+  for (int32_t i = 0; i < Count(); ++i) {
+    for (int32_t j = i + 1; j < Count(); ++j) {
+      TGlyphClass* later = Items(j);
+      if (later->IsSingleClass() || !SameTextAscii(later->Name(), Items(i)->Name())) continue;
+      const TText base = later->Name();
+      RenameClass(*later, TText());
+      int32_t k = 1;
+      while (GetClassByNameCI(base + u"_" + IntToText(k)) != nullptr) ++k;
+      RenameClass(*later, base + u"_" + IntToText(k));
+    }
+  }
+}
+
+void TGlyphClassList::ForceValidNames() {
+  for (TGlyphClass* glyphClass : *this) glyphClass->ForceValidName();
+}
+
+// Renames through the index, so that a current index stays current.
+void TGlyphClassList::RenameClass(TGlyphClass& aClass, TText aName) {
+  const bool current = fNameIndex.Valid && fNameIndex.Epoch == TObjectExData::NameEpoch();
+  const bool indexed = current && fNameIndex.NameOf.count(&aClass) != 0;
+  if (indexed) IndexRemove(&aClass);
+  aClass.SetName(std::move(aName));
+  if (!current) return;
+  if (indexed) IndexAdd(&aClass);
+  fNameIndex.Epoch = TObjectExData::NameEpoch();
+}
+
+const TGlyphClassList::TNameIndex& TGlyphClassList::NameIndex() const {
+  const uint64_t epoch = TObjectExData::NameEpoch();
+  if (fNameIndex.Valid && fNameIndex.Epoch == epoch) return fNameIndex;
+  fNameIndex.ByName.clear();
+  fNameIndex.NameOf.clear();
+  fNameIndex.Valid = true;
+  for (TGlyphClass* glyphClass : *this) IndexAdd(glyphClass);
+  fNameIndex.Epoch = epoch;
+  return fNameIndex;
+}
+
+void TGlyphClassList::IndexAdd(TGlyphClass* aClass) const {
+  if (aClass->IsSingleClass()) return;
+  fNameIndex.ByName[aClass->Name()].push_back(aClass);
+  fNameIndex.NameOf.emplace(aClass, aClass->Name());
+}
+
+void TGlyphClassList::IndexRemove(const TGlyphClass* aClass) const {
+  const auto entry = fNameIndex.NameOf.find(aClass);
+  if (entry == fNameIndex.NameOf.end()) return;
+  const auto bucket = fNameIndex.ByName.find(entry->second);
+  if (bucket != fNameIndex.ByName.end()) {
+    std::vector<TGlyphClass*>& holders = bucket->second;
+    const auto it = std::find(holders.begin(), holders.end(), aClass);
+    if (it != holders.end()) holders.erase(it);
+    // The same class may stand in a non-owning list twice.
+    if (std::find(holders.begin(), holders.end(), aClass) != holders.end()) return;
+    if (holders.empty()) fNameIndex.ByName.erase(bucket);
+  }
+  fNameIndex.NameOf.erase(entry);
+}
+
+}  // namespace glyphtide
