@@ -9,6 +9,7 @@
 #include "fontdata/name_text_helpers.h"
 #include "fontdata/postscript_names.h"
 #include "fontdata/valid_names.h"
+#include "layout/model/feature_set.h"
 #include "foundation/garbage_collector.h"
 
 namespace glyphtide {
@@ -116,7 +117,7 @@ void TFontContainer::ForceValidNames() {
       glyph->StoreName(std::move(name));
     }
   }
-  // The feature set's object names follow with the layout model's name pass.
+  fFeatureSet->ForceValidNames();
 }
 
 void TFontContainer::ForceValidPostScriptNames(bool aAsCFF) {
