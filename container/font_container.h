@@ -24,6 +24,7 @@
 #include "container/character_list.h"
 #include "container/glyph_container.h"
 #include "container/glyph_list_ex.h"
+#include "fontdata/font_table.h"
 #include "fontdata/global_metrics.h"
 #include "fontdata/long_date_time.h"
 #include "fontdata/integer_list.h"
@@ -85,6 +86,10 @@ class TFontContainer : public TGlyphListEx {
   TOnDispatchChanges OnDispatchChanges;
 
   TGlyphContainer* Glyph(int32_t aIndex) const { return Items(aIndex); }
+  // Tables kept as read for the export: unknown tables, and the hinting
+  // tables cvt, fpgm and prep.
+  std::vector<std::unique_ptr<TTableStream>>& UnknownTables() { return fUnknownTables; }
+  std::vector<std::unique_ptr<TTableStream>>& HintingTables() { return fHintingTables; }
 
   // --- font_container.cpp
   void ClearAll();
@@ -214,6 +219,8 @@ class TFontContainer : public TGlyphListEx {
   bool fAutoUpdateLinkedMetrics = true;
   std::unique_ptr<TOpenTypeFeatureSet> fFeatureSet;
   std::unordered_map<TText, TGlyphContainer*> fGlyphNameSearcher2;
+  std::vector<std::unique_ptr<TTableStream>> fUnknownTables;
+  std::vector<std::unique_ptr<TTableStream>> fHintingTables;
 };
 
 }  // namespace glyphtide
