@@ -111,6 +111,10 @@ void TOpenTypeImporter::RunImportSteps(TStream& aStream, TImportContext aContext
   ForceDefaultInstance();
   ImportInstanceValues();
 
+  ImportOutlines();
+  if (CheckAbort()) return;
+  ImportDefaultMasterMetrics();
+  if (!fAllowNonZeroOffset) ImportGlyphMetricsEarly();
   if (CheckAbort() || CheckAbort()) return;
   if (aContext == TImportContext::ForWoffExport) return;
 
@@ -126,6 +130,10 @@ void TOpenTypeImporter::RunImportSteps(TStream& aStream, TImportContext aContext
     ImportNames();
   }
   if (CheckAbort()) return;
+  {
+    TTimerScope timer(u"TOpenTypeImporter More2");
+    if (fAllowNonZeroOffset) ImportGlyphMetricsLate();
+  }
   CheckAbort();
 }
 

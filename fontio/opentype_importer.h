@@ -151,6 +151,17 @@ class TOpenTypeImporter : public TObjectEx {
   void HandOverKeptTables();
   void ImportNames();
 
+  // --- opentype_importer_outlines.cpp
+  void ImportOutlines();
+  void ReadGlyfOutlines();
+  void ReadCFFOutlines();
+  void LinkCompositeMembers();
+
+  // --- opentype_importer_metrics.cpp
+  void ImportDefaultMasterMetrics();
+  void ImportGlyphMetricsEarly();
+  void ImportGlyphMetricsLate();
+
   TFontContainer* fFontContainer;  // not owned
   std::unique_ptr<TFontTables> fFontTables;
   uint32_t fVersion = 0;

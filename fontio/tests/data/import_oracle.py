@@ -6,8 +6,9 @@
 #                        adds when the Windows map lacks them
 #   name ID HEXUTF8      Windows English names, IDs 0-14 and 16-25
 #   gname GID NAME       post glyph names (fontTools' renamed duplicates left out)
-#   metric GID ADVANCE LSB   LSB the computed xMin when head flags bit 1 is
-#                        set, else the hmtx value; "-" for an empty glyph
+#   metric GID ADVANCE LSB   LSB the computed xMin (unrounded) when head
+#                        flags bit 1 is set, else the hmtx value; "-" for
+#                        an empty glyph
 #   glyph GID WORDS      contours, end points, points with on-curve flags,
 #                        members (matched points given as offsets), instructions
 #
@@ -82,11 +83,12 @@ def dump(args):
     for i, n in enumerate(order):
         g = glyf[n]
         advance, lsb = hmtx[n]
-        if g.numberOfContours == 0:
+        coords = g.getCoordinates(glyf)[0] if g.numberOfContours != 0 else []
+        if len(coords) == 0:
             lsb = "-"
         elif bit1:
-            g.recalcBounds(glyf)
-            lsb = g.xMin
+            # Unrounded: scaled members give half units, rounded by each side's rule.
+            lsb = repr(float(min(x for x, _ in coords)))
         lines.append("metric %d %d %s" % (i, advance, lsb))
     for i, n in enumerate(order):
         lines.append("glyph %d %s" % (i, " ".join(describe(font, glyf, glyf[n]))))
