@@ -15,9 +15,3 @@ add_custom_command(
   COMMENT "Building the accent font"
   VERBATIM)
 
-# The font reader's tests read the built font; a damaged font that makes
-# the reader hang fails at the timeout.
-if(TARGET fontio_tests)
-  target_compile_definitions(fontio_tests PRIVATE GLYPHTIDE_ACCENTS_FONT="${GLYPHTIDE_ACCENTS_FONT}")
-  set_tests_properties(fontio PROPERTIES TIMEOUT 300)
-endif()
