@@ -17,7 +17,8 @@ uint32_t TickCount() {
 }  // namespace
 
 TFontContainer::TFontContainer()
-    : fFontId(TickCount()),
+    : fEvents(std::make_unique<TFontContainerEventManager>(*this)),
+      fFontId(TickCount()),
       fCharacters(std::make_unique<TCharacterList>(this)),
       fGlobalMetrics(std::make_unique<TGlobalMetrics>()),
       fTags(std::make_unique<TTagSettings>()),
@@ -83,11 +84,7 @@ void TFontContainer::EndUpdate(bool aDispatch) {
       fFont->fIsUpdating = false;
     }
   } finish{this, glyphs, characters};
-  if (aDispatch) DispatchChanges(*glyphs);
-}
-
-void TFontContainer::DispatchChanges(TGlyphListEx& aDeletedGlyphs) {
-  if (OnDispatchChanges) OnDispatchChanges(*this, aDeletedGlyphs);
+  if (aDispatch) DispatchChangesInBracket(*glyphs);
 }
 
 void TFontContainer::ExtractDeletedGlyphs(TGlyphListEx& aHolder) {

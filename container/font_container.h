@@ -12,7 +12,8 @@
 // font_container_glyph_naming.cpp (basic, unique, valid and automatic names),
 // font_container_glyph_name_info.cpp (name case, code point and name list),
 // font_container_font_naming.cpp (name lists by id, variables, derived names),
-// font_container_masters.cpp (axes, masters, instances).
+// font_container_masters.cpp (axes, masters, instances),
+// font_container_changes.cpp (listeners, change flags, change report).
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "container/character_list.h"
+#include "container/font_container_events.h"
 #include "container/glyph_container.h"
 #include "container/glyph_list_ex.h"
 #include "fontdata/global_metrics.h"
@@ -52,8 +54,16 @@ struct TGlyphNameExtendedInfo {
 
 class TFontContainer : public TGlyphListEx {
  public:
-  // The change report of the outermost EndUpdate, given the deleted glyphs.
-  using TOnDispatchChanges = std::function<void(TFontContainer& aSender, TGlyphListEx& aDeletedGlyphs)>;
+  // Passes of the change report that other sections of the font provide;
+  // an unassigned one is skipped.
+  struct TChangeReportPasses {
+    // The layout model's glyph-flag pass (the feature set's MarkGlyphFlags).
+    std::function<void(TFontContainer&, bool aRecalcOTType)> MarkGlyphFlags;
+    // The composite and colour member flags (UpdateGlyphMemberFlags).
+    std::function<void(TFontContainer&)> UpdateGlyphMemberFlags;
+    // Automatic attachment of composite members (ProcessAutoAttach).
+    std::function<void(TFontContainer&)> ProcessAutoAttach;
+  };
   using TOnExtendedProgress =
       std::function<void(TFontContainer& aSender, TTextView aActivity, int32_t aPercentage, bool aForced)>;
 
@@ -81,8 +91,8 @@ class TFontContainer : public TGlyphListEx {
   void SetIncludesVertical(bool aValue) { fIncludesVertical = aValue; }
   bool AutoUpdateLinkedMetrics() const { return fAutoUpdateLinkedMetrics; }
   TOnExtendedProgress OnProgress;
-  // Installed by the event manager; nil reports nothing.
-  TOnDispatchChanges OnDispatchChanges;
+  TChangeReportPasses ChangeReportPasses;
+  TFontContainerEventManager& Events() const { return *fEvents; }
 
   TGlyphContainer* Glyph(int32_t aIndex) const { return Items(aIndex); }
 
@@ -122,6 +132,21 @@ class TFontContainer : public TGlyphListEx {
   bool IsSymbol() const { return fIsSymbol; }
   void SetIsSymbol(bool aValue);
   void EncodingChanged() { fHaveEncodingChanged = true; }
+
+  // --- font_container_changes.cpp
+  void AddListener(TFontContainerEventListenerRef aListener);
+  void RemoveListener(const IFontContainerEventListener* aListener);
+  void FontOptionsChanged() { fHaveOptionsChanged = true; }
+  void FontSettingsChanged() { fHaveSettingsChanged = true; }
+  void AnchorsChanged() { fHaveOpenTypeFeaturesChanged = true; }
+  void ForceSyncSelection() { fHaveGlyphSelectionChanged = true; }
+  // Also reported as fsSettings and fsAxes.
+  void OpenTypeFeaturesChanged();
+  void MastersChanged() { fHaveMastersChanged = true; }
+  // Drops the glyphs' interpolation caches.
+  void AxesChanged();
+  // The layout model's glyph flags, then the member flags.
+  void UpdateUsageFlags(bool aRecalcOTType);
 
   // --- font_container_glyph_lookup.cpp
   // The first glyph named exactly the trimmed aName, else false and nil.
@@ -180,10 +205,18 @@ class TFontContainer : public TGlyphListEx {
   void ForgetGlyphNames(const std::function<bool(const TGlyphContainer*)>& aLeaving);
   void ResetGlyphStates();
   void DispatchChanges(TGlyphListEx& aDeletedGlyphs);
+  // DispatchChanges inside the event manager's bracket.
+  void DispatchChangesInBracket(TGlyphListEx& aDeletedGlyphs);
+  void ProcessAutoAttachPass();
+  void ClassifyChanges(TGlyphListEx& aInserted, TGlyphListEx& aChanged, TGlyphListEx& aProperties,
+                       TGlyphListEx& aSelection);
+  TFontChangeStates PendingFontChangeStates() const;
   void ReleaseHolders(std::unique_ptr<TGlyphListEx> aGlyphs, std::unique_ptr<TCharacterList> aCharacters);
   void ConvertToSymbol();
   void ConvertToUnicode();
 
+  // Destroyed last of the fields: listeners may look at the font until then.
+  std::unique_ptr<TFontContainerEventManager> fEvents;
   bool fIsUpdating = false;
   uint32_t fFontId = 0;
   bool fDirtyGlyphIndexes = false;

@@ -45,6 +45,20 @@ class IGlyphLayers {
   virtual int MasterTagIndex(const TFontMaster& aMaster) const = 0;
   // Drops the cached interpolator and compatibility results.
   virtual void InvalidateInstance() = 0;
+
+  // --- change report
+  // The parts of CalcCombinedStates (the layer list's and every layer's
+  // states) that the report reads; the call also invalidates the layers'
+  // compatibility when an outline changed.
+  struct TCombinedStates {
+    bool OutlineChanged = false;    // lsOutlineChanged
+    bool SelectionChanged = false;  // lsSelectionChanged
+  };
+  virtual TCombinedStates CalcCombinedStates() = 0;
+  // Marks outlines whose composite members changed; true when one did.
+  virtual bool HasChangedDependancy() = 0;
+  // Any layer's outline reports member changes (every layer is asked).
+  virtual bool HasMemberChanges() = 0;
 };
 
 }  // namespace glyphtide

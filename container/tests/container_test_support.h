@@ -2,6 +2,9 @@
 // the glyph's master layers.
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "container/font_container.h"
@@ -65,7 +68,77 @@ class TFakeLayers : public IGlyphLayers {
   }
   int MasterTagIndex(const TFontMaster& /*aMaster*/) const override { return -1; }
   void InvalidateInstance() override { ++fInvalidations; }
+
+  TCombinedStates fCombined;
+  bool fMemberChanges = false;
+  int fDependencyQuestions = 0;
+  TCombinedStates CalcCombinedStates() override { return fCombined; }
+  bool HasChangedDependancy() override {
+    ++fDependencyQuestions;
+    return false;
+  }
+  bool HasMemberChanges() override { return fMemberChanges; }
 };
+
+// Records every call as a line: "Begin", "Font 0,3,7" (state ordinals),
+// "Inserted a,b" (glyph names), ..., "Sync", "End". OnDeleted, when set,
+// runs inside GlyphsDeleted (a listener that fails or unregisters).
+class TRecordingListener : public IFontContainerEventListener {
+ public:
+  explicit TRecordingListener(std::string aName = {}) : fName(std::move(aName)) {}
+  std::string fName;
+  std::vector<std::string>* fShared = nullptr;  // a log shared by several listeners
+  std::vector<std::string> fCalls;
+  std::function<void()> OnDeleted;
+
+  void BeginDispatch(TFontContainerEventManager&) override { Record("Begin"); }
+  void EndDispatch(TFontContainerEventManager&) override { Record("End"); }
+  void FontChanged(TFontContainerEventManager&, TFontChangeStates aStates) override {
+    std::string text = "Font";
+    const char* separator = " ";
+    for (int i = 0; i < 8; ++i)
+      if (aStates.Contains(static_cast<TFontChangeState>(i))) {
+        text += separator + std::to_string(i);
+        separator = ",";
+      }
+    Record(text);
+  }
+  void GlyphsInserted(TFontContainerEventManager&, TGlyphListEx& aGlyphs) override { Record(List("Inserted", aGlyphs)); }
+  void GlyphsChanged(TFontContainerEventManager&, TGlyphListEx& aGlyphs) override { Record(List("Changed", aGlyphs)); }
+  void GlyphsDeleted(TFontContainerEventManager&, TGlyphListEx& aGlyphs) override {
+    Record(List("Deleted", aGlyphs));
+    if (OnDeleted) OnDeleted();
+  }
+  void GlyphPropertiesChanged(TFontContainerEventManager&, TGlyphListEx& aGlyphs) override {
+    Record(List("Properties", aGlyphs));
+  }
+  void GlyphOutlineSelectionChanged(TFontContainerEventManager&, TGlyphListEx& aGlyphs) override {
+    Record(List("Selection", aGlyphs));
+  }
+  void GlyphSyncSelection(TFontContainerEventManager&) override { Record("Sync"); }
+
+ private:
+  void Record(std::string aLine) {
+    if (fShared) fShared->push_back(fName + aLine);
+    fCalls.push_back(std::move(aLine));
+  }
+  static std::string List(std::string aText, TGlyphListEx& aGlyphs) {
+    const char* separator = " ";
+    for (const TGlyphContainer* glyph : aGlyphs) {
+      aText += separator;
+      for (char16_t c : glyph->Name()) aText += static_cast<char>(c);
+      separator = ",";
+    }
+    return aText;
+  }
+};
+
+// Registers a new recording listener; the caller unregisters it.
+inline std::shared_ptr<TRecordingListener> Listen(TFontContainer& aFont) {
+  auto listener = std::make_shared<TRecordingListener>();
+  aFont.AddListener(listener);
+  return listener;
+}
 
 inline TFakeLayers& GiveLayers(TGlyphContainer& aGlyph) {
   auto layers = std::make_unique<TFakeLayers>();
