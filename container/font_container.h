@@ -13,7 +13,8 @@
 // font_container_glyph_name_info.cpp (name case, code point and name list),
 // font_container_font_naming.cpp (name lists by id, variables, derived names),
 // font_container_masters.cpp (axes, masters, instances),
-// font_container_changes.cpp (listeners, change flags, change report).
+// font_container_changes.cpp (listeners, change flags, change report),
+// font_container_char_ranges.cpp (character and Unicode ranges).
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,7 @@
 #include "container/font_container_events.h"
 #include "container/glyph_container.h"
 #include "container/glyph_list_ex.h"
+#include "container/unicode_ranges.h"
 #include "fontdata/global_metrics.h"
 #include "fontdata/long_date_time.h"
 #include "fontdata/integer_list.h"
@@ -147,6 +149,25 @@ class TFontContainer : public TGlyphListEx {
   void AxesChanged();
   // The layout model's glyph flags, then the member flags.
   void UpdateUsageFlags(bool aRecalcOTType);
+
+  // --- font_container_char_ranges.cpp
+  TCharacterContainer* CharacterByCodepoint(int32_t aCodepoint);
+  // The code point's position when mapped; otherwise the first greater one
+  // (possibly Count) upwards, the one before it downwards (-1 when none).
+  int32_t CharacterIndexByCodepoint(int32_t aCodepoint, bool aRoundUp);
+  // Counts the mappings from start to end inclusive (none below U+0020, none
+  // in a symbol font) and appends them to aCharacterRange when given.
+  TCharRangeInfo GetCharacterRangeEx(int32_t aCodepointStart, int32_t aCodepointEnd, TCharacterRange* aCharacterRange);
+  int32_t GetCharacterRange(int32_t aCodepointStart, int32_t aCodepointEnd, TCharacterRange* aCharacterRange);
+  int32_t CharacterRangeCount(int32_t aCodepointStart, int32_t aCodepointEnd);
+  // At least 1 % of the range's code points are mapped and defined.
+  bool SupportsCharacterRange(int32_t aCodepointStart, int32_t aCodepointEnd);
+  TUnicodeRanges CalculatedUnicodeRanges();
+  // The Unicode and code-page ranges of the global metrics.
+  void AutoCalcCharRanges();
+  // The encoding, the instances' classification, then the ranges.
+  void ConvertToSymbolEx();
+  void ConvertToUnicodeEx();
 
   // --- font_container_glyph_lookup.cpp
   // The first glyph named exactly the trimmed aName, else false and nil.
