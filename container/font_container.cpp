@@ -21,6 +21,7 @@ TFontContainer::TFontContainer()
       fFontId(TickCount()),
       fCharacters(std::make_unique<TCharacterList>(this)),
       fGlobalMetrics(std::make_unique<TGlobalMetrics>()),
+      fGaspRanges(std::make_unique<TGaspRanges>()),
       fTags(std::make_unique<TTagSettings>()),
       fLayerInstance(std::make_unique<TBaseLayerInstance>()),
       fVariationAxes(std::make_unique<TVariationAxes>()),
@@ -38,6 +39,7 @@ TFontContainer::~TFontContainer() {
 void TFontContainer::ClearAll() {
   fFeatureSet->Clear(true);
   fCharacters->Clear();
+  fGaspRanges->Clear();
   fVariationAxes->Clear();
   fFontMasters->ClearFull();
   fVarInstances->Clear();

@@ -14,7 +14,8 @@
 // font_container_font_naming.cpp (name lists by id, variables, derived names),
 // font_container_masters.cpp (axes, masters, instances),
 // font_container_changes.cpp (listeners, change flags, change report),
-// font_container_char_ranges.cpp (character and Unicode ranges).
+// font_container_char_ranges.cpp (character and Unicode ranges),
+// font_container_gasp.cpp (default gasp ranges).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,7 @@
 
 #include "container/character_list.h"
 #include "container/font_container_events.h"
+#include "container/gasp_ranges.h"
 #include "container/glyph_container.h"
 #include "container/glyph_list_ex.h"
 #include "container/unicode_ranges.h"
@@ -82,6 +84,7 @@ class TFontContainer : public TGlyphListEx {
   TVarInstances& VarInstances() const { return *fVarInstances; }
   TVFVariableFonts& VariableFonts() const { return *fVariableFonts; }
   TOpenTypeFeatureSet& FeatureSet() const { return *fFeatureSet; }
+  TGaspRanges& GaspRanges() const { return *fGaspRanges; }
   bool IsUpdating() const { return fIsUpdating; }
   uint32_t UpdateCount() const { return fUpdateCount; }
   bool DirtyGlyphIndexes() const { return fDirtyGlyphIndexes; }
@@ -168,6 +171,11 @@ class TFontContainer : public TGlyphListEx {
   // The encoding, the instances' classification, then the ranges.
   void ConvertToSymbolEx();
   void ConvertToUnicodeEx();
+
+  // --- font_container_gasp.cpp
+  // Without ranges: the defaults of weight 400, their limits into the
+  // primary masters.
+  void UpdateGasp();
 
   // --- font_container_glyph_lookup.cpp
   // The first glyph named exactly the trimmed aName, else false and nil.
@@ -256,6 +264,7 @@ class TFontContainer : public TGlyphListEx {
   std::unique_ptr<TCharacterList> fDeletedCharacters;
   std::unique_ptr<TCharacterList> fCharacters;
   std::unique_ptr<TGlobalMetrics> fGlobalMetrics;
+  std::unique_ptr<TGaspRanges> fGaspRanges;
   std::unique_ptr<TTagSettings> fTags;
   std::unique_ptr<TBaseLayerInstance> fLayerInstance;
   std::unique_ptr<TVariationAxes> fVariationAxes;
