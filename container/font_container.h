@@ -15,7 +15,8 @@
 // font_container_masters.cpp (axes, masters, instances),
 // font_container_changes.cpp (listeners, change flags, change report),
 // font_container_char_ranges.cpp (character and Unicode ranges),
-// font_container_gasp.cpp (default gasp ranges).
+// font_container_gasp.cpp (default gasp ranges),
+// font_container_glyph_order.cpp (sorting the glyph list).
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,7 @@
 #include "container/character_list.h"
 #include "container/font_container_events.h"
 #include "container/gasp_ranges.h"
+#include "container/glyph_order.h"
 #include "container/glyph_container.h"
 #include "container/glyph_list_ex.h"
 #include "container/unicode_ranges.h"
@@ -176,6 +178,13 @@ class TFontContainer : public TGlyphListEx {
   // Without ranges: the defaults of weight 400, their limits into the
   // primary masters.
   void UpdateGasp();
+
+  // --- font_container_glyph_order.cpp
+  // Reorders the whole font, the special leading glyphs first; reports
+  // fsIndexes. gsbRecommended leaves each glyph's key in its SortName.
+  void SortGlyphs(TGlyphSortBy aSortBy);
+  // Every glyph's SortName := its recommended sort name.
+  void CalcRecommendedSortNames();
 
   // --- font_container_glyph_lookup.cpp
   // The first glyph named exactly the trimmed aName, else false and nil.

@@ -2,7 +2,10 @@
 // it; until it exists a glyph has no layers (nil).
 #pragma once
 
+#include <cstdint>
 #include <vector>
+
+#include "fontdata/font_enums.h"
 
 namespace glyphtide {
 
@@ -45,6 +48,18 @@ class IGlyphLayers {
   virtual int MasterTagIndex(const TFontMaster& aMaster) const = 0;
   // Drops the cached interpolator and compatibility results.
   virtual void InvalidateInstance() = 0;
+
+  // --- glyph order
+  // The default master layer's outline type; gtEmpty without that layer.
+  virtual TGlyphType DefaultGlyphType() const = 0;
+  // The default master layer's advance width and side bearings rounded
+  // (IntValueAW, IntValueLSB, IntValueRSB); zero without that layer.
+  struct TIntMetrics {
+    int32_t AW = 0;
+    int32_t LSB = 0;
+    int32_t RSB = 0;
+  };
+  virtual TIntMetrics DefaultIntMetrics() const = 0;
 
   // --- change report
   // The parts of CalcCombinedStates (the layer list's and every layer's

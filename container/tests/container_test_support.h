@@ -69,6 +69,11 @@ class TFakeLayers : public IGlyphLayers {
   int MasterTagIndex(const TFontMaster& /*aMaster*/) const override { return -1; }
   void InvalidateInstance() override { ++fInvalidations; }
 
+  TGlyphType fGlyphType = gtEmpty;
+  TIntMetrics fIntMetrics;
+  TGlyphType DefaultGlyphType() const override { return fHasDefault ? fGlyphType : gtEmpty; }
+  TIntMetrics DefaultIntMetrics() const override { return fHasDefault ? fIntMetrics : TIntMetrics{}; }
+
   TCombinedStates fCombined;
   bool fMemberChanges = false;
   int fDependencyQuestions = 0;
