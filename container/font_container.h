@@ -16,7 +16,8 @@
 // font_container_changes.cpp (listeners, change flags, change report),
 // font_container_char_ranges.cpp (character and Unicode ranges),
 // font_container_gasp.cpp (default gasp ranges),
-// font_container_glyph_order.cpp (sorting the glyph list).
+// font_container_glyph_order.cpp (sorting the glyph list),
+// font_container_metrics.cpp (slant, line height, drawing options).
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,7 @@
 #include "container/character_list.h"
 #include "container/font_container_events.h"
 #include "container/gasp_ranges.h"
+#include "container/font_metrics.h"
 #include "container/glyph_order.h"
 #include "container/glyph_container.h"
 #include "container/glyph_list_ex.h"
@@ -185,6 +187,16 @@ class TFontContainer : public TGlyphListEx {
   void SortGlyphs(TGlyphSortBy aSortBy);
   // Every glyph's SortName := its recommended sort name.
   void CalcRecommendedSortNames();
+
+  // --- font_container_metrics.cpp
+  // The caret offset and the italic angle at aLayer, or the 'slnt' axis's
+  // user value there; the angle clamped to -60 .. 60 degrees.
+  TSlantData SlantData(const TBaseLayer& aLayer);
+  double ItalicAngle(const TBaseLayer& aLayer) { return SlantData(aLayer).SlantAngle; }
+  int32_t GetSafeLineHeight(const TVariationMetrics& aActiveMetrics) const;
+  void InitOutlineDrawOptions(TOutlineDrawOptions& aOutlineDrawOptions, int32_t aCurrentPPI,
+                              TGlyphDrawMode aGlyphDrawMode, TGlyphOutlineMode aGlyphOutlineMode, bool aFilledOutline,
+                              bool aInEditor) const;
 
   // --- font_container_glyph_lookup.cpp
   // The first glyph named exactly the trimmed aName, else false and nil.
