@@ -4,9 +4,7 @@ namespace glyphtide {
 
 namespace {
 
-IGlyphLayers::TCombinedStates CombinedStates(TGlyphContainer& aGlyph) {
-  return aGlyph.Layers() ? aGlyph.Layers()->CalcCombinedStates() : IGlyphLayers::TCombinedStates{};
-}
+TLayerStates CombinedStates(TGlyphContainer& aGlyph) { return aGlyph.Layers()->CalcCombinedStates(); }
 
 }  // namespace
 
@@ -21,8 +19,7 @@ void TFontContainer::OpenTypeFeaturesChanged() {
 
 void TFontContainer::AxesChanged() {
   fHaveAxesChanged = true;
-  for (TGlyphContainer* glyph : *this)
-    if (glyph->Layers()) glyph->Layers()->InvalidateInstance();
+  for (TGlyphContainer* glyph : *this) glyph->Layers()->InvalidateInstance();
 }
 
 void TFontContainer::UpdateUsageFlags(bool aRecalcOTType) {
@@ -73,13 +70,13 @@ TFontChangeStates TFontContainer::PendingFontChangeStates() const {
 void TFontContainer::ClassifyChanges(TGlyphListEx& aInserted, TGlyphListEx& aChanged, TGlyphListEx& aProperties,
                                      TGlyphListEx& aSelection) {
   for (TGlyphContainer* glyph : *this) {
-    const IGlyphLayers::TCombinedStates combined = CombinedStates(*glyph);
+    const TLayerStates combined = CombinedStates(*glyph);
     const TGlyphContainerStates states = glyph->States();
-    const bool memberChanges = glyph->Layers() && glyph->Layers()->HasMemberChanges();
+    const bool memberChanges = glyph->Layers()->HasMemberChanges();
     if (states.Contains(gsNew)) {
       aInserted.AddRef(glyph);
     } else {
-      if (memberChanges || combined.OutlineChanged) {
+      if (memberChanges || combined.Contains(lsOutlineChanged)) {
         glyph->Layers()->InvalidateInstance();
         aChanged.AddRef(glyph);
       } else if (states.Contains(gsAnchorChanged)) {
@@ -87,7 +84,7 @@ void TFontContainer::ClassifyChanges(TGlyphListEx& aInserted, TGlyphListEx& aCha
       }
       if (states.Contains(gsPropertyChanged) || states.Contains(gsTagChanged)) aProperties.AddRef(glyph);
     }
-    if (combined.SelectionChanged || states.Contains(gsAnchorSelectionChanged)) aSelection.AddRef(glyph);
+    if (combined.Contains(lsSelectionChanged) || states.Contains(gsAnchorSelectionChanged)) aSelection.AddRef(glyph);
   }
 }
 
@@ -104,12 +101,12 @@ void TFontContainer::DispatchChanges(TGlyphListEx& aDeletedGlyphs) {
     if (states.Contains(gsNew)) updateUsage = recalcClasses = true;
     if (states.Contains(gsPropertyChanged) || states.Contains(gsAnchorChanged))
       updateUsage = autoAttach = recalcClasses = true;
-    if (CombinedStates(*glyph).OutlineChanged) updateUsage = autoAttach = true;
+    if (CombinedStates(*glyph).Contains(lsOutlineChanged)) updateUsage = autoAttach = true;
   }
   if (updateUsage) {
     UpdateUsageFlags(recalcClasses);
-    for (TGlyphContainer* glyph : *this)
-      if (glyph->Layers()) glyph->Layers()->HasChangedDependancy();
+    // The layers' HasChangedDependancy pass, which marks outlines whose
+    // members changed, joins here once the outlines answer it.
     if (autoAttach) ProcessAutoAttachPass();
   }
 

@@ -10,8 +10,18 @@ namespace glyphtide {
 
 namespace {
 
-IGlyphLayers::TIntMetrics IntMetricsOf(const TGlyphContainer* aGlyph) {
-  return aGlyph->Layers() ? aGlyph->Layers()->DefaultIntMetrics() : IGlyphLayers::TIntMetrics{};
+// The default master layer's rounded advance and side bearings; a glyph
+// without that layer counts as 0.
+struct TIntMetrics {
+  int32_t AW = 0;
+  int32_t LSB = 0;
+  int32_t RSB = 0;
+};
+
+TIntMetrics IntMetricsOf(const TGlyphContainer* aGlyph) {
+  const TOutlineMetrics* metrics = aGlyph->DefaultMetrics();
+  if (metrics == nullptr) return {};
+  return {metrics->IntValueAW(), metrics->IntValueLSB(), metrics->IntValueRSB()};
 }
 
 }  // namespace

@@ -58,8 +58,10 @@ int64_t CompareCodepoints(const TGlyphContainer& a, const TGlyphContainer& b) {
   return CompareIndexes(a, b);
 }
 
+// A glyph without a default master layer counts as empty.
 int32_t GlyphTypeOrdinal(const TGlyphContainer& aGlyph) {
-  return static_cast<int32_t>(aGlyph.Layers() ? aGlyph.Layers()->DefaultGlyphType() : gtEmpty);
+  const TOutlineBase* outline = aGlyph.MainOutline();
+  return static_cast<int32_t>(outline ? outline->GlyphType() : gtEmpty);
 }
 
 bool IsScalarValue(int64_t aCodepoint) {

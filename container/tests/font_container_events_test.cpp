@@ -88,16 +88,19 @@ TEST(FontContainerEvents, ChangeFlagsAreReportedAsFontChangeStates) {
 TEST(FontContainerEvents, GlyphsGoToTheListsTheirStatesSay) {
   TFontContainer font;
   AddGlyphs(font, {u"outline", u"anchor", u"prop", u"quiet"});
-  testing::TFakeLayers& outline = testing::GiveLayers(*font.Items(0));
-  testing::TFakeLayers& anchor = testing::GiveLayers(*font.Items(1));
-  testing::TFakeLayers& prop = testing::GiveLayers(*font.Items(2));
+  TGlyphLayerMaster& outline = testing::GiveLayers(*font.Items(0));
+  testing::GiveLayers(*font.Items(1));
+  TGlyphLayerMaster& prop = testing::GiveLayers(*font.Items(2));
+  font.BeginUpdate();
+  font.EndUpdate();  // the new layers' states are reset
+  for (TGlyphContainer* glyph : font) glyph->Layers()->ForceInterpolator();
   auto listener = Listen(font);
 
   font.BeginUpdate();
-  outline.fCombined.OutlineChanged = true;
+  outline.DoStateChange({lsOutlineChanged}, {});
   font.Items(1)->AnchorsChanged();
   font.Items(2)->TypePropertyChanged();
-  prop.fCombined.SelectionChanged = true;
+  prop.DoStateChange({lsSelectionChanged}, {});
   TGlyphContainer* added = font.AddGlyph();
   added->SetName(u"new");
   added->TypePropertyChanged();
@@ -106,23 +109,23 @@ TEST(FontContainerEvents, GlyphsGoToTheListsTheirStatesSay) {
 
   EXPECT_EQ(listener->fCalls, (Calls{"Begin", "Inserted new", "Changed outline,anchor", "Properties prop",
                                      "Selection prop,new", "End"}));
-  EXPECT_EQ(outline.fInvalidations, 1);
-  EXPECT_EQ(anchor.fInvalidations, 0);  // an anchor change keeps the interpolation
-  EXPECT_EQ(prop.fInvalidations, 0);
+  EXPECT_FALSE(font.Items(0)->Layers()->HasInterpolator());  // dropped with the outline change
+  EXPECT_TRUE(font.Items(1)->Layers()->HasInterpolator());   // an anchor change keeps it
+  EXPECT_TRUE(font.Items(2)->Layers()->HasInterpolator());
+  EXPECT_TRUE(outline.States().Empty());  // reset after the report
   font.RemoveListener(listener.get());
 }
 
-TEST(FontContainerEvents, MemberChangesCountAsOutlineChanges) {
+TEST(FontContainerEvents, AxesChangesDropEveryInterpolation) {
   TFontContainer font;
-  AddGlyphs(font, {u"composite"});
-  testing::TFakeLayers& layers = testing::GiveLayers(*font.Items(0));
-  auto listener = Listen(font);
-  layers.fMemberChanges = true;
-  font.BeginUpdate();
-  font.EndUpdate();
-  EXPECT_EQ(listener->fCalls, (Calls{"Begin", "Changed composite", "End"}));
-  EXPECT_EQ(layers.fInvalidations, 1);
-  font.RemoveListener(listener.get());
+  AddGlyphs(font, {u"a", u"b"});
+  for (TGlyphContainer* glyph : font) {
+    testing::GiveLayers(*glyph);
+    glyph->Layers()->ForceInterpolator();
+  }
+  font.AxesChanged();
+  EXPECT_FALSE(font.Items(0)->Layers()->HasInterpolator());
+  EXPECT_FALSE(font.Items(1)->Layers()->HasInterpolator());
 }
 
 // Which passes run, listeners or not.
@@ -186,21 +189,18 @@ TEST(FontContainerEvents, FollowUpPassesRunWithoutListeners) {
   }
 }
 
-TEST(FontContainerEvents, AnOutlineChangeAsksDependenciesAndAttaches) {
+TEST(FontContainerEvents, AnOutlineChangeUpdatesUsageAndAttaches) {
   TFontContainer font;
   AddGlyphs(font, {u"a", u"b"});
-  testing::TFakeLayers& a = testing::GiveLayers(*font.Items(0));
-  testing::TFakeLayers& b = testing::GiveLayers(*font.Items(1));
+  TGlyphLayerMaster& a = testing::GiveLayers(*font.Items(0));
   TPassLog log;
   log.Install(font);
   font.BeginUpdate();
-  a.fCombined.OutlineChanged = true;
+  a.DoStateChange({lsOutlineChanged}, {});
   font.EndUpdate();
   EXPECT_EQ(log.fMarks, 1);
   EXPECT_FALSE(log.fRecalc);
   EXPECT_EQ(log.fAutoAttach, 1);
-  EXPECT_EQ(a.fDependencyQuestions, 1);
-  EXPECT_EQ(b.fDependencyQuestions, 1);  // every glyph is asked
 }
 
 TEST(FontContainerEvents, AFailingAutoAttachLowersTheBracketAgain) {

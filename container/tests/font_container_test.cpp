@@ -80,7 +80,7 @@ TEST(FontContainer, SetGlyphCountGivesNewUnnamedGlyphs) {
     EXPECT_EQ(font.Items(i)->GlyphIndex(), i);
     EXPECT_TRUE(font.Items(i)->Name().empty());
     EXPECT_TRUE(font.Items(i)->States().Contains(gsNew));
-    EXPECT_EQ(font.Items(i)->Layers(), nullptr);
+    EXPECT_TRUE(font.Items(i)->Layers()->Empty());
   }
   EXPECT_FALSE(font.ValidGlyphId(-1));
   EXPECT_FALSE(font.ValidGlyphId(3));
@@ -124,7 +124,8 @@ TEST(FontContainer, WithoutAnInstanceTheDummyStandsIn) {
 TEST(FontContainer, ARaisingReportStillResetsAndReleases) {
   TFontContainer font;
   AddNamedGlyphs(font, 3);
-  testing::TFakeLayers& layers = testing::GiveLayers(*font.Items(0));
+  TGlyphLayerMaster& layer = testing::GiveLayers(*font.Items(0));
+  layer.DoStateChange({lsOutlineChanged}, {});
   auto listener = testing::Listen(font);
   listener->OnDeleted = [] { throw Exception(u"listener failed"); };
   font.BeginUpdate();
@@ -135,7 +136,7 @@ TEST(FontContainer, ARaisingReportStillResetsAndReleases) {
   EXPECT_EQ(font.UpdateCount(), 0u);
   EXPECT_EQ(font.Count(), 2);
   EXPECT_TRUE(font.Items(0)->States().Empty());
-  EXPECT_EQ(layers.fResets, 1);
+  EXPECT_TRUE(layer.States().Empty());
   EXPECT_EQ(listener->fCalls.back(), "End");  // the dispatch bracket closed
   EXPECT_EQ(font.Events().UpdateCount(), 0);
   // A new bracket starts with fresh holders.

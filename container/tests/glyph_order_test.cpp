@@ -67,13 +67,15 @@ TEST_F(GlyphOrder, NameTypeAlphanumericAndReorderCriteria) {
   EXPECT_EQ(SortedNames({{u"b", {0x62}}, {u"A", {0x41}}, {u"a", {0x61}}, {u"x", {}}}, gsbAlphanumeric)[2], u"b");
 
   TFontContainer font;
-  Build(font, {{u"composite", {}}, {u"simple", {}}, {u"none", {}}, {u"empty", {}}, {u"also", {}}});
-  testing::GiveLayers(*font.Items(0)).fGlyphType = gtComposite;
-  testing::GiveLayers(*font.Items(1)).fGlyphType = gtSimple;
-  testing::GiveLayers(*font.Items(3)).fGlyphType = gtEmpty;
-  testing::GiveLayers(*font.Items(4)).fGlyphType = gtSimple;
+  Build(font, {{u"composite", {}}, {u"simple", {}}, {u"none", {}}, {u"empty", {}}, {u"also", {}}, {u"member", {}}});
+  testing::SetMembers(testing::GiveLayers(*font.Items(0)), {font.Items(1)});
+  testing::AddSquare(testing::GiveLayers(*font.Items(1)).Outline(), 0, 0, 10);
+  testing::GiveLayers(*font.Items(3));
+  testing::AddSquare(testing::GiveLayers(*font.Items(4)).Outline(), 0, 0, 10);
+  testing::SetMembers(testing::GiveLayers(*font.Items(5)), {font.Items(1)});
   font.SortGlyphs(gsbGlyphType);
-  EXPECT_EQ(Names(font), (Texts{u"composite", u"empty", u"none", u"also", u"simple"}));  // index 0 leads
+  // Index 0 leads; "none" has no layer and counts as empty.
+  EXPECT_EQ(Names(font), (Texts{u"composite", u"empty", u"none", u"also", u"simple", u"member"}));
 
   TFontContainer reorder;
   Build(reorder, {{u".notdef", {}}, {u"b", {}}, {u"c", {}}});
@@ -187,9 +189,12 @@ TEST_F(GlyphOrder, GlyphListSetOperations) {
 TEST_F(GlyphOrder, GlyphListSorts) {
   TFontContainer font;
   Build(font, {{u"wide", {0x62}}, {u"unmapped", {}}, {u"narrow", {0x41}}, {u"layerless", {0x61}}});
-  testing::GiveLayers(*font.Items(0)).fIntMetrics = {900, 10, -5};
-  testing::GiveLayers(*font.Items(1)).fIntMetrics = {500, 30, 20};
-  testing::GiveLayers(*font.Items(2)).fIntMetrics = {300, 30, 40};
+  const int sides[][3] = {{10, 900, -5}, {30, 500, 20}, {30, 300, 40}};  // LSB, AW, RSB
+  for (int i = 0; i < 3; ++i) {
+    TGlyphLayerMaster& layer = testing::GiveLayers(*font.Items(i));
+    testing::AddSquare(layer.Outline(), 0, 0, sides[i][1] - sides[i][0] - sides[i][2]);
+    layer.Metrics().InitMetrics(sides[i][0], sides[i][1], false);
+  }
   TGlyphContainerList list;
   for (TGlyphContainer* glyph : font) list.AddRef(glyph);
   list.SortByAdvanceWidth();
