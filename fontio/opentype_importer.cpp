@@ -107,6 +107,7 @@ void TOpenTypeImporter::RunImportSteps(TStream& aStream, TImportContext aContext
       fFontTables->DeleteTableByName(tag);
   }
   HandOverKeptTables();
+  ImportGaspRanges();
   WarnUnreadTables();
   ForceDefaultInstance();
   ImportInstanceValues();

@@ -144,6 +144,7 @@ class TOpenTypeImporter : public TObjectEx {
 
   // --- opentype_importer_font_values.cpp
   void ImportFontWideValues();
+  void ImportGaspRanges();
   void ForceDefaultInstance();
   void ImportInstanceValues();
 

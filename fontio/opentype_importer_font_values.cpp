@@ -1,8 +1,9 @@
-// Font-wide values of head, OS/2, maxp and meta; the default instance and
-// the values OS/2 gives the instances.
+// Font-wide values of head, OS/2, maxp and meta; the gasp ranges; the
+// default instance and the values OS/2 gives the instances.
 #include "container/font_container.h"
 #include "fontdata/global_metrics.h"
 #include "fontio/opentype_importer.h"
+#include "tables/gasp_table.h"
 #include "tables/head_table.h"
 #include "tables/maxp_table.h"
 #include "tables/meta_table.h"
@@ -17,6 +18,13 @@ void TOpenTypeImporter::ImportFontWideValues() {
   if (const TTableMaxp* maxp = FontTableMaxp()) maxp->GlobalMetricsImport(metrics);
   if (const TTableMeta* meta = FontTableMeta()) meta->GlobalMetricsImport(metrics);
   if (fLastResort) metrics.SetLastResort(true);
+}
+
+void TOpenTypeImporter::ImportGaspRanges() {
+  const TTableGasp* gasp = FontTableGasp();
+  if (gasp == nullptr) return;
+  for (int32_t i = 0; i < gasp->Count(); ++i)
+    fFontContainer->GaspRanges().AddGaspRange(gasp->Get(i).RangeMaxPPEM, gasp->Get(i).RangeGaspBehavior);
 }
 
 // A default master and a named instance at its location.

@@ -231,5 +231,19 @@ TEST(ImportGlyphs, HheaAndPostFeedTheDefaultMaster) {
   EXPECT_EQ(result.Metrics().CapHeight(), 1434);      // 0.7 em
 }
 
+TEST(ImportGlyphs, GaspRangesGoToTheContainerAndTheDefaultMaster) {
+  TSfntFixture fixture = Accents();
+  fixture.Add({"gasp", Bytes{0, 1, 0, 2, 0, 8, 0, 2, 0xFF, 0xFF, 0, 3}, {}, {}});
+  const TImported result = Import(fixture.Build());
+  TGaspRanges& ranges = result.fFont->GaspRanges();
+  ASSERT_EQ(ranges.Count(), 2);
+  EXPECT_EQ(ranges[0]->RangeMaxPPEM, 8);
+  EXPECT_EQ(ranges[0]->RangeGaspBehavior, 2);
+  EXPECT_EQ(ranges[1]->RangeMaxPPEM, 0xFFFF);
+  EXPECT_EQ(ranges[1]->RangeGaspBehavior, 3);
+  EXPECT_EQ(result.Metrics().GetGasp(0), 8);
+  EXPECT_EQ(result.Metrics().GetGasp(1), 0xFFFF);
+}
+
 }  // namespace
 }  // namespace glyphtide
