@@ -42,18 +42,6 @@ constexpr TUnreadTableGroup kUnreadTableGroups[] = {
     {{"kern"}, u"The 'kern' table is not converted yet; the font is imported without its kerning."},
 };
 
-// The container's update bracket, closed on every way out.
-class TUpdateBracket {
- public:
-  explicit TUpdateBracket(TFontContainer& aFont) : fFont(aFont) { fFont.BeginUpdate(); }
-  ~TUpdateBracket() { fFont.EndUpdate(true); }
-  TUpdateBracket(const TUpdateBracket&) = delete;
-  TUpdateBracket& operator=(const TUpdateBracket&) = delete;
-
- private:
-  TFontContainer& fFont;
-};
-
 }  // namespace
 
 TOpenTypeImporter::TOpenTypeImporter(TFontContainer& aFontContainer)
@@ -75,14 +63,53 @@ void TOpenTypeImporter::ImportFromStream(TStream& aStream, TImportContext aConte
     fProgressActivity = kLoadingFont;
     DoProgress(1);
     const bool fixAlways = fFixGlyphNames == fgnAlways;
-    TUpdateBracket bracket(*fFontContainer);
-    RunImportSteps(aStream, aContext, fixAlways);
+    fFontContainer->BeginUpdate();
+    try {
+      RunImportSteps(aStream, aContext, fixAlways);
+    } catch (...) {
+      CloseUpdateBracketQuietly();
+      throw;
+    }
+    fFontContainer->EndUpdate(true);
   } catch (const std::exception& e) {
     // A report of its own, then on to the caller, who shows the message.
     const auto* own = dynamic_cast<const Exception*>(&e);
     TExceptionHandler::StoreException(ClassNameOf(typeid(e)) + u": " + (own ? own->Message() : FromUtf8(e.what())));
     throw;
   }
+}
+
+// On the way out of a failed import: the bracket is closed, and an error of
+// its change report gives way to the import's own.
+void TOpenTypeImporter::CloseUpdateBracketQuietly() {
+  try {
+    fFontContainer->EndUpdate(true);
+  } catch (...) {
+  }
+}
+
+bool TOpenTypeImporter::IsValidTrueType(const std::filesystem::path& aFilename) {
+  try {
+    const std::vector<uint8_t> file = ReadFileBytes(aFilename);
+    TFontReader reader(file);
+    reader.Skip(4);  // version, not tested
+    const uint16_t numTables = reader.ReadUInt16();
+    if (numTables == 0 || !reader.Skip(6)) return false;
+    for (uint16_t i = 0; i < numTables; ++i) {
+      const TTag tag = reader.ReadTag();
+      reader.Skip(4);
+      const uint64_t offset = reader.ReadUInt32();
+      const uint64_t length = reader.ReadUInt32();
+      if (reader.Failed() || offset + length > file.size()) return false;
+      if (tag == TTag("head")) {
+        TFontReader head = reader.SubReader(static_cast<size_t>(offset), static_cast<size_t>(length));
+        head.Skip(12);
+        return head.ReadUInt32() == kHeadMagicNumber && head.Ok();
+      }
+    }
+  } catch (const std::exception&) {
+  }
+  return false;
 }
 
 void TOpenTypeImporter::RunImportSteps(TStream& aStream, TImportContext aContext, bool aFixAlways) {

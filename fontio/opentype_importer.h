@@ -123,6 +123,7 @@ class TOpenTypeImporter : public TObjectEx {
  private:
   // --- opentype_importer.cpp
   void RunImportSteps(TStream& aStream, TImportContext aContext, bool aFixAlways);
+  void CloseUpdateBracketQuietly();
   void DoProgress(int32_t aPercentage);
   bool CheckAbort();
   void WarnUnreadTables();

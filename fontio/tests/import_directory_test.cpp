@@ -226,5 +226,25 @@ TEST(ImportDirectory, ForWoffExportReadsNoNames) {
   EXPECT_TRUE(result.fFont->GlobalMetrics().FontName().DefaultName().empty());
 }
 
+TEST(ImportDirectory, IsValidTrueTypeChecksTheRecordsUpToHead) {
+  testing::TempDir dir;
+  const auto write = [&](const Bytes& aBytes) {
+    const auto path = dir.path() / "font.ttf";
+    TMemoryStream(aBytes).SaveToFile(path);
+    return TOpenTypeImporter::IsValidTrueType(path);
+  };
+  EXPECT_TRUE(TOpenTypeImporter::IsValidTrueType(testing::kAccentsFont));
+  EXPECT_FALSE(TOpenTypeImporter::IsValidTrueType(dir.path() / "missing.ttf"));
+  TSfntFixture fixture = Accents();
+  const Bytes font = fixture.Build();
+  EXPECT_FALSE(write(Bytes(font.begin(), font.begin() + 40)));  // records cut off
+  EXPECT_FALSE(write(Bytes(font.begin(), font.begin() + 200)));  // OS/2, before head, passes the end
+  testing::PutUInt32(fixture.Table("head"), 12, 0x12345678);
+  EXPECT_FALSE(write(fixture.Build()));
+  TSfntFixture noTables = Accents();
+  noTables.fNumTables = 0;
+  EXPECT_FALSE(write(noTables.Build()));
+}
+
 }  // namespace
 }  // namespace glyphtide
