@@ -94,9 +94,12 @@ TEST_F(DataModulesTest, ScaledIconsPickTheLists) {
   EXPECT_EQ(&dm.GetScaledIcons(175, false), &dm.ilIcons48());
 }
 
-TEST_F(DataModulesTest, AccentFontGroupWaitsForItsPacking) {
-  // Empty until the build packs "accents.ttf" into the group.
+TEST_F(DataModulesTest, AccentFontGroupHoldsTheAccentFont) {
   EXPECT_EQ(modules.dm().qvcResourceGroupInline1().Name(), u"qvcResourceGroupInline1");
+  TMemoryStream font;
+  modules.dm().qvcResourceGroupInline1().SaveResourceToStream(u"accents.ttf", font);
+  ASSERT_GT(font.Size(), 12);
+  EXPECT_EQ(std::vector<uint8_t>(font.Bytes().begin(), font.Bytes().begin() + 4), (std::vector<uint8_t>{0, 1, 0, 0}));
 }
 
 TEST_F(DataModulesTest, GlobalModuleSetsTheIdAndTheJumpList) {

@@ -1,0 +1,32 @@
+// The font importer over a whole sfnt font: directory, tables, character
+// map, outlines, metrics and names into a font container. Seed: the accent
+// font the program carries.
+#include "container/font_container.h"
+#include "fontdata/embedded_resources.h"
+#include "fontio/opentype_importer.h"
+#include "fuzz/fuzz_support.h"
+
+namespace glyphtide::fuzz {
+
+GLYPHTIDE_FUZZ_USES_FONT_DATA;
+
+void WriteFuzzSeeds(TSeedWriter& aSeeds) {
+  TqvcResourceGroupInline group(u"qvcResourceGroupInline1");
+  LoadEmbeddedResource(group, group.Name());
+  TMemoryStream font;
+  group.SaveResourceToStream(u"accents.ttf", font);
+  aSeeds.Add(font.Bytes());
+}
+
+}  // namespace glyphtide::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
+  using namespace glyphtide;
+  fuzz::Refusable([&] {
+    TMemoryStream stream = fuzz::StreamOf(aData, aSize);
+    TFontContainer font;
+    TOpenTypeImporter importer(font);
+    importer.ImportFromStream(stream, TImportContext::Normal);
+  });
+  return 0;
+}
