@@ -72,8 +72,9 @@ void TOpenTypeExporter::BuildCharacterMapping() {
   TFontContainer& font = *fFontContainer;
   auto& cmap = *fFontTables->TableAs<TTableCmap>("cmap");
   cmap.Clear();
+  // A font that maps no character still gets its subtables, empty: font
+  // checkers refuse a cmap without one.
   const TCharacterList& characters = font.Characters();
-  if (characters.Count() == 0) return;
   const bool legacy = !fOptions.ExcludeLegacyFontData;
   if (font.IsSymbol()) {
     if (legacy) cmap.AddNewPlatform(1, 0);
