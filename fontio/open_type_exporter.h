@@ -65,6 +65,11 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
   bool DidHintingFail() const;
   int32_t HintExitCode() const { return fHintExitCode; }
   const TText& HintMessage() const { return fHintMessage; }
+  // The hinter's end: its exit code and message.
+  void HintingDone(int32_t aExitCode, TTextView aMessage) {
+    fHintExitCode = aExitCode;
+    fHintMessage = TText(aMessage);
+  }
 
   TOnProgress OnProgress;
   TInstalledFontTest IsInstalledFont;

@@ -175,8 +175,7 @@ bool TOpenTypeExporter::RunAutoHinter(const std::filesystem::path& /*aInput*/,
   CheckAbort();
   ReportProgress(u"Generating hinting information...", 91);
   // The outside hinter runner does not exist yet: the unhinted font is kept.
-  fHintExitCode = -1;
-  fHintMessage = u"Hinting with ttfautohint is not supported yet";
+  HintingDone(-1, u"Hinting with ttfautohint is not supported yet");
   return false;
 }
 

@@ -73,6 +73,7 @@ void TTestExportOperations::CopyFont(const TFontContainer& aSource, TFontContain
     TGlyphContainer& glyph = *aCopy.AddGlyph();
     glyph.SetName(source->Name());
     glyph.SetExportOptions(source->ExportOptions());
+    glyph.DoFlagChange(source->Flags(), {});
     if (const TTestGlyphLayers* layers = LayersOf(*source)) glyph.SetLayers(std::make_unique<TTestGlyphLayers>(*layers));
   }
   const TCharacterList& characters = aSource.Characters();

@@ -315,9 +315,9 @@ TEST_F(ExportFailures, TooManyGlyphs) {
   TFontContainer font;
   font.GlobalMetrics().SetUnitsPerEm(1000);
   font.FontMasters().AddDefault();
+  // Glyphs kept by a usage flag: cheaper to build than 65536 characters.
   font.BeginUpdate();
-  TTestLayer empty;
-  for (int i = 0; i < 65536; ++i) testing::AddTestGlyph(font, u"g" + IntToText(i), {0x10000 + i}, empty);
+  for (int i = 0; i < 65536; ++i) font.AddGlyph()->DoFlagChange({gfUVS}, {});
   font.EndUpdate();
   TCustomTTFExportOptions options;
   options.ExistingFiles = efaOverwrite;
