@@ -90,13 +90,13 @@ testing::TTestLayer GlyphLayer(int aIndex) {
   return layer;
 }
 
-std::string GlyphsAsJson(const TFontContainer& aFont) {
+std::string GlyphsAsJson() {
   std::string json = "[";
-  for (int i = 0; i < aFont.Count(); ++i) {
-    const auto& layer = dynamic_cast<testing::TTestGlyphLayers&>(*aFont.Glyph(i)->Layers()).Layers.at(u"");
+  for (int i = 0; i < kGlyphs; ++i) {
+    const testing::TTestLayer layer = GlyphLayer(i);
     double left = 1e9;
     json += i ? ",{" : "{";
-    json += "\"name\":\"" + ToUtf8(aFont.Glyph(i)->Name()) + "\",\"code\":" + std::to_string(0x21 + i) +
+    json += "\"name\":\"g" + std::to_string(i) + "\",\"code\":" + std::to_string(0x21 + i) +
             ",\"advance\":" + std::to_string(layer.AdvanceWidth) + ",\"contours\":[";
     for (size_t c = 0; c < layer.Contours.size(); ++c) {
       json += c ? ",[" : "[";
@@ -168,7 +168,7 @@ int Run(int argc, char** argv) {
       std::filesystem::temp_directory_path() / ("export_compare_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "peer.py") << kPeerScript;
-  std::ofstream(dir / "glyphs.json") << GlyphsAsJson(font);
+  std::ofstream(dir / "glyphs.json") << GlyphsAsJson();
   std::vector<double> ours, peer;
   for (int round = 0; round < rounds; ++round) {
     for (int r = 0; r < kRepetitions; ++r) ours.push_back(ExportOnce(font));

@@ -1,17 +1,17 @@
 // What the exporter asks of the font container and the glyph layers beyond
 // the container's own interface: the deep copy, the font-wide outline and
 // composite operations, the statistics and each glyph's record and metrics
-// at a master. One process-wide object answers them; the glyph layers, the
-// deep copy and the container statistics fill it in (tests plug in their
-// own), and until they exist every operation raises FontException naming
-// what is missing.
+// at a master. One process-wide object answers them (tests plug in their
+// own). The built-in one works through the glyph layers; the deep copy and
+// the container statistics, which do not exist yet, raise FontException
+// naming what is missing, as do the component and contour options that
+// need operations not built yet.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "fontdata/double_rect.h"
 #include "fontdata/font_records.h"
 
 namespace glyphtide {
@@ -66,12 +66,33 @@ class IExportFontOperations {
   virtual void SaveGlyphTTF(const TGlyphContainer& aGlyph, const TFontMaster& aMaster, bool aIncludeHinting,
                             std::vector<uint8_t>& aRecord) = 0;
   virtual TExportGlyphMetrics GlyphMetrics(const TGlyphContainer& aGlyph, const TFontMaster& aMaster) = 0;
-  virtual TDoubleRect GlyphInkBox(const TGlyphContainer& aGlyph, const TFontMaster& aMaster) = 0;
+};
+
+// The operations through the glyph layers.
+class TLayerExportFontOperations : public IExportFontOperations {
+ public:
+  void CopyFont(const TFontContainer& aSource, TFontContainer& aCopy) override;
+  // The .notdef box of a new font (1024 x 1280 at 2048 units per em,
+  // strokes of 32, bearings of 180), scaled to the font's units per em.
+  void ForceNotdefOutline(TFontContainer& aFont, TGlyphContainer& aGlyph) override;
+  void PrepareComponents(TFontContainer& aFont, bool aAsCFF) override;
+  // The composite-member flags (the layout, colour and sequence flags have
+  // no source yet: such fonts are refused before).
+  void UpdateUsageFlags(TFontContainer& aFont) override;
+  void DecomposeComponentsMarkedForDeletion(TFontContainer& aFont) override;
+  void ProcessOutlinesForExport(TFontContainer& aFont, const TAbstractTTFExportOptions& aOptions,
+                                IExportProgress& aProgress) override;
+  void PrepareOutlinesForSave(TFontContainer& aFont, bool aAsCFF) override;
+  void CalcCalculatedProperties(TFontContainer& aFont, const TFontMaster& aMaster,
+                                TCalculatedProperties& aProperties) override;
+  void SaveGlyphTTF(const TGlyphContainer& aGlyph, const TFontMaster& aMaster, bool aIncludeHinting,
+                    std::vector<uint8_t>& aRecord) override;
+  TExportGlyphMetrics GlyphMetrics(const TGlyphContainer& aGlyph, const TFontMaster& aMaster) override;
 };
 
 // The process-wide operations; never null.
 IExportFontOperations& ExportFontOperations();
-// Installs aOperations (null restores the built-in one, which raises);
+// Installs aOperations (null restores the built-in one);
 // answers the one installed before.
 std::unique_ptr<IExportFontOperations> SetExportFontOperations(std::unique_ptr<IExportFontOperations> aOperations);
 

@@ -1,56 +1,32 @@
 #include "fontio/tests/export_test_font.h"
 
 #include <algorithm>
-#include <cmath>
-
-#include "fontio/export_options.h"
-#include "fontio/export_progress.h"
 
 namespace glyphtide::testing {
 
 namespace {
 
-TTestGlyphLayers* LayersOf(const TGlyphContainer& aGlyph) { return dynamic_cast<TTestGlyphLayers*>(aGlyph.Layers()); }
+const TFontMaster& MasterNamed(const TFontContainer& aFont, TTextView aName) {
+  TFontMaster* master = nullptr;
+  if (!aFont.FontMasters().FindByName(aName, master)) throw Exception(u"no master " + TText(aName));
+  return *master;
+}
+
+// Binds every member of aLayer to the copy's glyph at the source glyph's
+// index (a layer copy keeps the member's index, not its glyph).
+void RebindMembers(const TFontContainer& aSource, TFontContainer& aCopy, TBaseGlyphLayer& aLayer) {
+  TOutlineElements& elements = aLayer.Outline().Elements();
+  for (int32_t i = 0; i < elements.Count(); ++i) {
+    TOutlineComponent* component = elements[i]->AsComponent();
+    if (component == nullptr) continue;
+    TCompositeMember& member = component->Component();
+    const auto* glyph = dynamic_cast<const TGlyphContainer*>(member.Glyph());
+    const int32_t index = glyph ? aSource.IndexOf(glyph) : member.GlyphIndexOrg;
+    if (aCopy.ValidGlyphId(index)) member.BindGlyph(aCopy.Glyph(index), index);
+  }
+}
 
 }  // namespace
-
-const TTestLayer& TTestGlyphLayers::At(const TFontMaster& aMaster) const {
-  auto found = Layers.find(aMaster.Name());
-  if (found == Layers.end()) found = Layers.find(u"");
-  if (found == Layers.end()) found = Layers.begin();
-  return found->second;
-}
-
-bool TTestGlyphLayers::DefaultHasOutlines() const {
-  for (const auto& [name, layer] : Layers) {
-    if (!layer.Contours.empty() || !layer.Members.empty()) return true;
-  }
-  return false;
-}
-
-double TTestGlyphLayers::DefaultAdvanceWidth() const { return Layers.empty() ? 0 : Layers.begin()->second.AdvanceWidth; }
-
-void TTestGlyphLayers::DeleteMaster(const TFontMaster& aMaster) { Layers.erase(aMaster.Name()); }
-
-void TTestGlyphLayers::DeleteVarLayers(const TFontMaster& aDefaultMaster) {
-  if (Layers.empty()) return;
-  TTestLayer kept = At(aDefaultMaster);
-  Layers.clear();
-  Layers[u""] = std::move(kept);
-}
-
-TGlyphContainer& AddTestGlyph(TFontContainer& aFont, TTextView aName, std::vector<int64_t> aCodepoints,
-                              TTestLayer aLayer) {
-  aFont.BeginUpdate();
-  TGlyphContainer& glyph = *aFont.AddGlyph();
-  glyph.SetName(aName);
-  auto layers = std::make_unique<TTestGlyphLayers>();
-  layers->Layers[u""] = std::move(aLayer);
-  glyph.SetLayers(std::move(layers));
-  for (int64_t codepoint : aCodepoints) aFont.AddCharacter(codepoint, aFont.Count() - 1);
-  aFont.EndUpdate();
-  return glyph;
-}
 
 TTestLayer Box(double aLeft, double aBottom, double aRight, double aTop, int32_t aAdvanceWidth) {
   TTestLayer layer;
@@ -59,8 +35,42 @@ TTestLayer Box(double aLeft, double aBottom, double aRight, double aTop, int32_t
   return layer;
 }
 
+void FillLayer(TFontContainer& aFont, TBaseGlyphLayer& aTarget, const TTestLayer& aLayer) {
+  TOutlineBase& outline = aTarget.Outline();
+  outline.Clear();
+  for (const auto& points : aLayer.Contours) {
+    TContour& contour = outline.Elements().AddPath(bcQuadraticTTF)->Contour();
+    for (const auto& [x, y, on] : points) contour.AddNewPointDouble(x, y, on);
+  }
+  for (const TTestMember& member : aLayer.Members) {
+    TGlyphContainer* glyph = nullptr;
+    if (!aFont.GlyphByName(member.GlyphName, glyph)) throw Exception(u"no glyph " + member.GlyphName);
+    TCompositeMember& component = outline.Elements().AddComponent()->Component();
+    component.BindGlyph(glyph, glyph->GlyphIndex());
+    component.offsetX = member.OffsetX;
+    component.offsetY = member.OffsetY;
+  }
+  outline.InstructionStream() = aLayer.Instructions;
+  outline.Changed();
+  aTarget.Metrics().InitAW(aLayer.AdvanceWidth);
+}
+
+TGlyphContainer& AddTestGlyph(TFontContainer& aFont, TTextView aName, std::vector<int64_t> aCodepoints,
+                              const TTestLayer& aLayer) {
+  aFont.BeginUpdate();
+  TGlyphContainer& glyph = *aFont.AddGlyph();
+  glyph.SetName(aName);
+  for (int64_t codepoint : aCodepoints) aFont.AddCharacter(codepoint, aFont.Count() - 1);
+  aFont.EndUpdate();
+  FillLayer(aFont, *glyph.Layers()->DefaultMaster(), aLayer);
+  return glyph;
+}
+
+void SetTestLayer(TFontContainer& aFont, TGlyphContainer& aGlyph, TTextView aMaster, const TTestLayer& aLayer) {
+  FillLayer(aFont, aGlyph.Layers()->ForceMaster(MasterNamed(aFont, aMaster), false), aLayer);
+}
+
 void TTestExportOperations::CopyFont(const TFontContainer& aSource, TFontContainer& aCopy) {
-  ++Copies;
   aCopy.BeginUpdate();
   aCopy.SetIsSymbol(aSource.IsSymbol());
   aCopy.SetIncludesVertical(aSource.IncludesVertical());
@@ -74,113 +84,19 @@ void TTestExportOperations::CopyFont(const TFontContainer& aSource, TFontContain
     glyph.SetName(source->Name());
     glyph.SetExportOptions(source->ExportOptions());
     glyph.DoFlagChange(source->Flags(), {});
-    if (const TTestGlyphLayers* layers = LayersOf(*source)) glyph.SetLayers(std::make_unique<TTestGlyphLayers>(*layers));
   }
   const TCharacterList& characters = aSource.Characters();
   for (int32_t i = 0; i < characters.Count(); ++i)
     aCopy.AddCharacter(characters[i]->Codepoint(), aSource.IndexOf(characters[i]->Glyph()));
   aCopy.EndUpdate();
-}
-
-void TTestExportOperations::ForceNotdefOutline(TFontContainer&, TGlyphContainer& aGlyph) {
-  TTestGlyphLayers* layers = LayersOf(aGlyph);
-  if (layers != nullptr && layers->DefaultHasOutlines()) return;
-  auto made = std::make_unique<TTestGlyphLayers>();
-  made->Layers[u""] = Box(50, 0, 450, 700, 500);
-  aGlyph.SetLayers(std::move(made));
-}
-
-void TTestExportOperations::UpdateUsageFlags(TFontContainer& aFont) {
-  for (TGlyphContainer* glyph : aFont) glyph->DoFlagChange({}, {gfIsCompositeGlyphMember});
-  for (TGlyphContainer* glyph : aFont) {
-    const TTestGlyphLayers* layers = LayersOf(*glyph);
-    if (layers == nullptr || glyph->IsDeletePending()) continue;
-    for (const auto& [name, layer] : layers->Layers) {
-      for (const TTestMember& member : layer.Members) {
-        TGlyphContainer* used = nullptr;
-        if (aFont.GlyphByName(member.GlyphName, used)) used->DoFlagChange({gfIsCompositeGlyphMember}, {});
-      }
+  for (int32_t g = 0; g < aSource.Count(); ++g) {
+    for (const auto& layer : *aSource.Glyph(g)->Layers()) {
+      TGlyphLayerMaster& target =
+          aCopy.Glyph(g)->Layers()->ForceMaster(MasterNamed(aCopy, layer->Master().Name()), false);
+      target.CopyFrom(*layer);
+      RebindMembers(aSource, aCopy, target);
     }
   }
-}
-
-void TTestExportOperations::DecomposeComponentsMarkedForDeletion(TFontContainer& aFont) {
-  for (TGlyphContainer* glyph : aFont) {
-    TTestGlyphLayers* layers = LayersOf(*glyph);
-    if (layers == nullptr || glyph->IsDeletePending()) continue;
-    for (auto& [name, layer] : layers->Layers) {
-      std::vector<TTestMember> kept;
-      for (const TTestMember& member : layer.Members) {
-        TGlyphContainer* used = nullptr;
-        if (!aFont.GlyphByName(member.GlyphName, used) || !used->IsDeletePending()) {
-          kept.push_back(member);
-          continue;
-        }
-        const TTestGlyphLayers* usedLayers = LayersOf(*used);
-        if (usedLayers == nullptr) continue;
-        for (auto contour : usedLayers->Layers.begin()->second.Contours) {
-          for (auto& [x, y, on] : contour) {
-            x += member.OffsetX;
-            y += member.OffsetY;
-          }
-          layer.Contours.push_back(contour);
-        }
-      }
-      layer.Members = kept;
-    }
-  }
-}
-
-void TTestExportOperations::ProcessOutlinesForExport(TFontContainer& aFont, const TAbstractTTFExportOptions& aOptions,
-                                                     IExportProgress& aProgress) {
-  ++ProcessedOutlines;
-  if (aOptions.ContourAction != conRemoveOverlap) return;
-  for (int32_t i = 0; i < aFont.Count(); ++i) {
-    aProgress.CheckAbort();
-    aProgress.ReportProgress(u"Removing overlap glyph " + IntToText(i), 8, false);
-  }
-}
-
-void TTestExportOperations::PrepareOutlinesForSave(TFontContainer& aFont, bool) {
-  ++PreparedOutlines;
-  for (TGlyphContainer* glyph : aFont) {
-    TTestGlyphLayers* layers = LayersOf(*glyph);
-    if (layers == nullptr) continue;
-    for (auto& [name, layer] : layers->Layers) {
-      if (layer.Contours.empty() || layer.Members.empty()) continue;
-      for (const TTestMember& member : layer.Members) {
-        TGlyphContainer* used = nullptr;
-        if (!aFont.GlyphByName(member.GlyphName, used) || LayersOf(*used) == nullptr) continue;
-        for (auto contour : LayersOf(*used)->Layers.begin()->second.Contours) {
-          for (auto& [x, y, on] : contour) {
-            x += member.OffsetX;
-            y += member.OffsetY;
-          }
-          layer.Contours.push_back(contour);
-        }
-      }
-      layer.Members.clear();
-    }
-  }
-}
-
-void TTestExportOperations::BuildOutline(const TGlyphContainer& aGlyph, const TFontMaster& aMaster,
-                                         TOutlineBase& aOutline) const {
-  const TTestGlyphLayers* layers = LayersOf(aGlyph);
-  if (layers == nullptr || layers->Layers.empty()) return;
-  const TTestLayer& layer = layers->At(aMaster);
-  for (const auto& points : layer.Contours) {
-    TContour& contour = aOutline.Elements().AddPath(bcQuadraticTTF)->Contour();
-    for (const auto& [x, y, on] : points) contour.AddNewPointDouble(x, y, on);
-  }
-  for (const TTestMember& member : layer.Members) {
-    TCompositeMember& component = aOutline.Elements().AddComponent()->Component();
-    component.GlyphIndexOrg = static_cast<uint16_t>(aGlyph.FontContainer()->GlyphIndexByName(member.GlyphName));
-    component.offsetX = member.OffsetX;
-    component.offsetY = member.OffsetY;
-  }
-  aOutline.InstructionStream() = layer.Instructions;
-  aOutline.Changed();
 }
 
 void TTestExportOperations::CalcCalculatedProperties(TFontContainer& aFont, const TFontMaster& aMaster,
@@ -188,16 +104,22 @@ void TTestExportOperations::CalcCalculatedProperties(TFontContainer& aFont, cons
   aProperties.Init();
   bool first = true;
   TDoubleRect& box = aProperties.BoundingBoxInfo.BoundingBox;
-  for (int32_t i = 0; i < aFont.Count(); ++i) {
-    TOutlineBase outline;
-    BuildOutline(*aFont.Glyph(i), aMaster, outline);
-    const TExportGlyphMetrics metrics = GlyphMetrics(*aFont.Glyph(i), aMaster);
+  for (TGlyphContainer* glyph : aFont) {
+    const TGlyphLayerMaster* layer = glyph->Layers()->FindByMaster(aMaster);
+    if (layer == nullptr) layer = glyph->Layers()->DefaultMaster();
+    if (layer == nullptr) continue;
+    const TOutlineBase& outline = layer->Outline();
     aProperties.MaxPoints = std::max(aProperties.MaxPoints, outline.NumberOfPoints());
     aProperties.MaxContours = std::max(aProperties.MaxContours, outline.NumberOfContours());
     aProperties.MaxComponentElements = std::max(aProperties.MaxComponentElements, outline.NumberOfComponentsElements());
-    if (outline.HasComposites()) aProperties.MaxComponentDepth = 1;
-    aProperties.AdvanceWidthMax = std::max(aProperties.AdvanceWidthMax, metrics.AdvanceWidth);
-    if (!outline.HasContours()) continue;
+    if (outline.HasComposites()) {
+      aProperties.MaxComponentDepth = std::max(aProperties.MaxComponentDepth, 1);
+      aProperties.MaxCompositePoints = std::max(aProperties.MaxCompositePoints, outline.NumberOfCompositePoints());
+      aProperties.MaxCompositeContours =
+          std::max(aProperties.MaxCompositeContours, outline.NumberOfCompositeContours());
+    }
+    aProperties.AdvanceWidthMax = std::max(aProperties.AdvanceWidthMax, layer->Metrics().IntValueAW());
+    if (outline.IsEmpty()) continue;
     const TDoubleRect glyphBox = outline.BoundingBox();
     if (first) {
       box = glyphBox;
@@ -209,33 +131,6 @@ void TTestExportOperations::CalcCalculatedProperties(TFontContainer& aFont, cons
       box.Bottom = std::max(box.Bottom, glyphBox.Bottom);
     }
   }
-}
-
-void TTestExportOperations::SaveGlyphTTF(const TGlyphContainer& aGlyph, const TFontMaster& aMaster,
-                                         bool aIncludeHinting, std::vector<uint8_t>& aRecord) {
-  TOutlineBase outline;
-  BuildOutline(aGlyph, aMaster, outline);
-  aRecord.clear();
-  if (outline.IsEmpty()) return;
-  outline.SaveToStreamTTF(aRecord, false, aIncludeHinting);
-}
-
-TExportGlyphMetrics TTestExportOperations::GlyphMetrics(const TGlyphContainer& aGlyph, const TFontMaster& aMaster) {
-  TExportGlyphMetrics metrics;
-  const TTestGlyphLayers* layers = LayersOf(aGlyph);
-  if (layers == nullptr || layers->Layers.empty()) return metrics;
-  TOutlineBase outline;
-  BuildOutline(aGlyph, aMaster, outline);
-  metrics.AdvanceWidth = layers->At(aMaster).AdvanceWidth;
-  if (outline.HasContours()) metrics.LeftSideBearing = static_cast<int32_t>(std::floor(outline.BoundingBox().Left));
-  metrics.AdvanceHeight = 1000;
-  return metrics;
-}
-
-TDoubleRect TTestExportOperations::GlyphInkBox(const TGlyphContainer& aGlyph, const TFontMaster& aMaster) {
-  TOutlineBase outline;
-  BuildOutline(aGlyph, aMaster, outline);
-  return outline.BoundingBoxInk();
 }
 
 TScopedTestExportOperations::TScopedTestExportOperations() {

@@ -56,6 +56,7 @@ print(json.dumps({
   'numberOfHMetrics': f['hhea'].numberOfHMetrics, 'advanceWidthMax': f['hhea'].advanceWidthMax,
   'usWeightClass': f['OS/2'].usWeightClass, 'postFormat': f['post'].formatType,
   'xMax': f['head'].xMax, 'tables': sorted(f.reader.keys()),
+  'contours': {g: f['glyf'][g].numberOfContours for g in f.getGlyphOrder()},
 }))
 )";
 
@@ -120,6 +121,7 @@ TEST_F(OpenTypeExporterTest, FileAndStreamAgreeAndFontToolsReadsWhatTheContainer
   TOpenTypeExporter exporter(fFont, options, nullptr);
   exporter.ExportToFile(target);
   ASSERT_EQ(ReadFileBytes(target), streamed);
+  const TOutlineMetrics& notdef = *exporter.WorkingCopy().Glyph(0)->DefaultMetrics();
 
   // The odd record of this test: A without instructions.
   std::vector<uint8_t> recordA;
@@ -153,10 +155,15 @@ TEST_F(OpenTypeExporterTest, FileAndStreamAgreeAndFontToolsReadsWhatTheContainer
   EXPECT_EQ(font["hmtx"]["A"], json({520, 0}));
   EXPECT_EQ(font["hmtx"]["space"], json({250, 0}));
   EXPECT_EQ(font["hmtx"]["uni1F600"], json({1000, 100}));
-  EXPECT_EQ(font["hmtx"][".notdef"], json({500, 50}));
+  // The generated .notdef: the new-font box scaled to 1000 units per em.
+  EXPECT_EQ(font["hmtx"][".notdef"], json({notdef.IntValueAW(), notdef.IntValueHmxtLSB()}));
+  EXPECT_EQ(notdef.IntValueHmxtLSB(), 88);
+  EXPECT_EQ(notdef.IntValueAW(), 500 + 2 * 88);
   EXPECT_EQ(font["advanceWidthMax"], 1000);
   EXPECT_EQ(font["xMax"], 900);
-  EXPECT_EQ(font["maxPoints"], 4);
+  // The generated .notdef box: two rectangles.
+  EXPECT_EQ(font["maxPoints"], 8);
+  EXPECT_EQ(font["contours"], json({{".notdef", 2}, {"A", 1}, {"space", 0}, {"uni1F600", 1}, {"ring", 1}, {"Aring", -1}}));
   // Style bits: italic, bold and WWS; mac style bold and italic.
   EXPECT_EQ(font["fsSelection"].get<int>() & 0x161, (1 << 0) | (1 << 5) | (1 << 8));
   EXPECT_EQ(font["macStyle"], 3);
@@ -196,11 +203,10 @@ TEST_F(OpenTypeExporterTest, GlyphDataReachingTheLimitAreNotPaddedAndLocaIsLong)
   odd.AdvanceWidth = 500;
   std::vector<uint8_t> record;
   TGlyphContainer& probe = testing::AddTestGlyph(big, u"probe", {0xE000}, odd);
-  auto* layers = dynamic_cast<testing::TTestGlyphLayers*>(probe.Layers());
   for (int n = 20; n < 30 && record.size() % 2 == 0; ++n) {
     odd.Contours = {{}};
     for (int i = 0; i < n; ++i) odd.Contours.back().emplace_back(i * 300 % 900, (i * 7919) % 800, true);
-    layers->Layers[u""] = odd;
+    testing::FillLayer(big, *probe.Layers()->DefaultMaster(), odd);
     fOperations->SaveGlyphTTF(probe, *big.FontMasters().DefaultMaster(), false, record);
   }
   ASSERT_EQ(record.size() % 2, 1u);
@@ -246,7 +252,7 @@ TEST_F(OpenTypeExporterTest, AFontWhoseOnlyGlyphIsNotExportedGetsAGeneratedNotde
   options.ExportOption = eoDesktop;
   const json font = ReadBack(ExportToStream(options, &web));
   EXPECT_EQ(font["order"], json({".notdef"}));
-  EXPECT_EQ(font["hmtx"][".notdef"], json({500, 50}));
+  EXPECT_EQ(font["hmtx"][".notdef"], json({676, 88}));
   // Its cmap subtables map nothing.
   EXPECT_EQ(font["cmap"], json({{"3,1", json::object()}, {"0,3", json::object()}}));
 }
@@ -267,8 +273,8 @@ TEST_F(OpenTypeExporterTest, NotExportedAndUnusedGlyphsGoAndTheirMembersAreDecom
   const json read = ReadBack(stream.Bytes());
   EXPECT_EQ(read["order"], json({".notdef", "A", "space", "uni1F600", "Aring"}));
   // Aring took ring's contour, so it holds contours and a member; as a
-  // hybrid it is decomposed whole before saving: 3 + 4 points.
-  EXPECT_EQ(read["maxPoints"], 7);
+  // hybrid it is decomposed whole before saving: A's and ring's contours.
+  EXPECT_EQ(read["contours"]["Aring"], 2);
   // The caller's font is unchanged.
   EXPECT_EQ(font.Count(), 6);
 }
@@ -312,10 +318,10 @@ class ExportFailures : public OpenTypeExporterTest {
 };
 
 TEST_F(ExportFailures, TooManyGlyphs) {
+  // No master, so no layers; glyphs kept by a usage flag: cheaper to build
+  // than 65536 outlines and characters.
   TFontContainer font;
   font.GlobalMetrics().SetUnitsPerEm(1000);
-  font.FontMasters().AddDefault();
-  // Glyphs kept by a usage flag: cheaper to build than 65536 characters.
   font.BeginUpdate();
   for (int i = 0; i < 65536; ++i) font.AddGlyph()->DoFlagChange({gfUVS}, {});
   font.EndUpdate();
@@ -429,12 +435,8 @@ class VariableExportTest : public OpenTypeExporterTest {
     fVariable.FontMasters().AppendMaster(light, true).SetName(u"Light");
     fVariable.FontMasters().SetDefaultMaster(fVariable.FontMasters()[0]);
     fVariable.FontMasters().AppendMaster(bold, true).SetName(u"Extra Bold");
-    TTestLayer a = Box(0, 0, 400, 700, 500);
-    a.AdvanceWidth = 500;
-    testing::TTestGlyphLayers layers;
-    TGlyphContainer& glyph = testing::AddTestGlyph(fVariable, u"A", {0x41}, a);
-    auto* own = dynamic_cast<testing::TTestGlyphLayers*>(glyph.Layers());
-    own->Layers[u"Extra Bold"] = Box(0, 0, 600, 700, 700);
+    TGlyphContainer& glyph = testing::AddTestGlyph(fVariable, u"A", {0x41}, Box(0, 0, 400, 700, 500));
+    testing::SetTestLayer(fVariable, glyph, u"Extra Bold", Box(0, 0, 600, 700, 700));
   }
   TFontContainer fVariable;
 };
