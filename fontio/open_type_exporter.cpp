@@ -8,7 +8,6 @@
 #include "layout/model/feature_set.h"
 #include "variations/base_layer_instance.h"
 #include "variations/var_instances.h"
-#include "variations/vf_subsets.h"
 
 namespace glyphtide {
 
@@ -36,7 +35,6 @@ TOpenTypeExporter::TOpenTypeExporter(const TFontContainer& aFontContainer, TAbst
       fFontContainer(std::make_unique<TFontContainer>()),
       fOptions(aOptions),
       fLayerInstanceSrc(std::make_unique<TBaseLayerInstance>()),
-      fVariableFonts(std::make_unique<TVFVariableFonts>()),
       fFontTables(std::make_unique<TFontTables>()),
       fVarInstances(std::make_unique<TVarInstances>(aFontContainer.VariationAxes())) {
   if (aLayer != nullptr) fLayerInstanceSrc->SetLayer(const_cast<TBaseLayer&>(*aLayer));
@@ -92,8 +90,6 @@ void TOpenTypeExporter::NormalizeOptions() {
   if (fFontContainerOrg.IsSymbol() && fOptions.IncludeHinting == tsvAlways) fOptions.IncludeHinting = tsvNever;
 }
 
-void TOpenTypeExporter::SetupVariableFonts() { fVariableFonts->Clear(); }
-
 void TOpenTypeExporter::ResetRun() {
   fNumberOfExports = 1;
   fCurrentExport = 0;
@@ -105,7 +101,6 @@ void TOpenTypeExporter::ExportToFile(const std::filesystem::path& aFilename) {
   ResetRun();
   CheckSupported();
   if (fOptions.FontDestination == fdWeb) RaiseError(u"Exporting web fonts (WOFF, WOFF2) is not supported yet");
-  SetupVariableFonts();
   if (fFontContainerOrg.IsVariable() && fOptions.ExportVar != evSingleInstance) fOptions.ExportVar = evVariable;
   NormalizeOptions();
   if (fOptions.ExportVar == evVariable)
@@ -118,7 +113,6 @@ void TOpenTypeExporter::ExportToFolder(const std::filesystem::path& aFolder) {
   ResetRun();
   CheckSupported();
   if (fOptions.FontDestination == fdWeb) RaiseError(u"Exporting web fonts (WOFF, WOFF2) is not supported yet");
-  SetupVariableFonts();
   NormalizeOptions();
   switch (fOptions.ExportVar) {
     case evVariable:
@@ -146,7 +140,6 @@ void TOpenTypeExporter::ExportToFolder(const std::filesystem::path& aFolder) {
 void TOpenTypeExporter::ExportToStream(TStream& aStream) {
   ResetRun();
   CheckSupported();
-  SetupVariableFonts();
   NormalizeOptions();
   if (fOptions.ExportVar == evVariable)
     RaiseError(u"Exporting a variable font as one variable font (evVariable) is not supported yet");

@@ -34,7 +34,6 @@ class TFontMaster;
 class TGlyphContainer;
 class TVarInstance;
 class TVarInstances;
-class TVFVariableFonts;
 
 // Whether an outside installed-fonts list holds a file; answers "not
 // installed" until the installed-fonts list exists.
@@ -91,7 +90,6 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
  private:
   // --- open_type_exporter.cpp
   void NormalizeOptions();
-  void SetupVariableFonts();
   void CheckSupported() const;
   void CopySourceFont();
   void ForceNotdefGlyph();
@@ -133,7 +131,6 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
   std::unique_ptr<TFontContainer> fFontContainer;
   TAbstractTTFExportOptions& fOptions;
   std::unique_ptr<TBaseLayerInstance> fLayerInstanceSrc;
-  std::unique_ptr<TVFVariableFonts> fVariableFonts;
   TFontMaster* fMasterDst = nullptr;  // a master of the working copy
   TCalculatedProperties fCalculatedProperties;
   std::atomic<bool> fAborted = false;

@@ -240,6 +240,18 @@ print(sorted((t.platformID, t.platEncID) for t in f['cmap'].tables), sorted({(r.
   EXPECT_EQ(testing::SplitLines(out).back(), "[(3, 0)] [(3, 0)]");
 }
 
+TEST_F(OpenTypeExporterTest, SymbolFontsAreNotAutoHinted) {
+  TFontContainer symbol;
+  symbol.SetIsSymbol(true);
+  BuildFont(symbol);
+  TCustomTTFExportOptions options;
+  options.IncludeHinting = tsvAlways;
+  TOpenTypeExporter exporter(symbol, options, nullptr);
+  exporter.ExportToFile(fDir.path() / "Symbol.ttf");
+  EXPECT_EQ(options.IncludeHinting, tsvNever);
+  EXPECT_FALSE(exporter.DidHintingFail());
+}
+
 TEST_F(OpenTypeExporterTest, AFontWhoseOnlyGlyphIsNotExportedGetsAGeneratedNotdef) {
   TFontContainer web;
   web.GlobalMetrics().SetUnitsPerEm(1000);
