@@ -257,7 +257,46 @@ class TFontContainer : public TGlyphListEx {
   TVarInstance& GetDefaultVarInstance() const;
   TText DisplayName() const;
 
+  // --- font_container_masters.cpp
+  // A used axis gets coordinate 0 at its location in every master, instance
+  // and the layer instance; a global axis changes no coordinate list.
+  TVariationAxis& AddVariationAxis(int32_t aIndex, bool aIsGlobal);
+  TVarInstance& AddVarInstance();
+  // An index outside its list raises that list's range error; nothing changes.
+  void DeleteInstance(int32_t aIndex);
+  void DeleteMaster(int32_t aIndex);
+  void DeleteVariationAxis(int32_t aIndex);
+  void MoveVariationAxis(int32_t aIndexFrom, int32_t aIndexTo);
+  void ForceDefault(TFontMaster& aMaster);
+  // A font without masters gets its default master; a named instance at the
+  // default location is found or made and selected either way.
+  void ForceDefaultInstance();
+  void ForceGlobalAxes();
+  void ForceSingleInstance();
+  void RemoveVar();
+  void TruncateVariableFont();
+  void ApplyVariations(const TBaseLayer& aLayer);
+  TText GetLayerName(const TBaseLayer& aLayer) const;
+  // The first import into an empty font copies the whole source; later ones
+  // add a master and fill the empty layers of matching glyphs.
+  TFontMaster& ImportMaster(TFontContainer& aSource, const TVarCoordinates& aCoordinates);
+  void ImportMasterData(TFontMaster& aDstMaster, TFontContainer& aSrcContainer, TFontMaster& aSrcMaster);
+  void ProcessFontMasters();
+  void InvalidateVariations();
+  void AxesChanged();
+  void MastersChanged();
+  void MastersLocationChanged();
+  bool HaveMastersChanged() const { return fHaveMastersChanged; }
+  bool HaveAxesChanged() const { return fHaveAxesChanged; }
+  bool HaveSettingsChanged() const { return fHaveSettingsChanged; }
+  void FontSettingsChanged() { fHaveSettingsChanged = true; }
+
  private:
+  void NameUnnamedMasters();
+  TFontMaster& AddImportedMaster(const TVarCoordinates& aCoordinates);
+  void ImportDefaultInstance(TFontContainer& aSource, const TVarCoordinates& aCoordinates);
+  void CopyFontContent(TFontContainer& aSource);
+  TGlyphContainer* MatchingGlyph(TGlyphContainer& aSourceGlyph);
   void ExtractDeletedGlyphs(TGlyphListEx& aHolder);
   void ApplySubstitutionNames(TNewNames& aNames, std::vector<std::unique_ptr<TGlyphNameData>>& aNameData);
   void ForgetGlyphNames(const std::function<bool(const TGlyphContainer*)>& aLeaving);
