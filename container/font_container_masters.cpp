@@ -1,0 +1,300 @@
+// The container's design-space operations: axes, masters and instances
+// kept in step with each other, with the glyphs' master layers and with the
+// layer the font is shown at.
+#include "container/font_container.h"
+
+#include "fontdata/comparisons.h"
+#include "foundation/text.h"
+#include "container/glyph_layers.h"
+#include "variations/axis_value_names.h"
+
+namespace glyphtide {
+
+namespace {
+
+template <class Action>
+void ForEachGlyphLayers(const TFontContainer& aFont, Action aAction) {
+  for (int32_t i = 0; i < aFont.Count(); ++i) aAction(*aFont.Glyph(i)->Layers());
+}
+
+}  // namespace
+
+TVariationAxis& TFontContainer::AddVariationAxis(int32_t aIndex, bool aIsGlobal) {
+  TVariationAxis& axis = fVariationAxes->AddVariationAxis(aIndex);
+  axis.axisUsed = !aIsGlobal;
+  fVariationAxes->RebuildIds();
+  if (!aIsGlobal) {
+    // Coordinates are per used axis: the new one's slot is its location
+    // index, which differs from its item index when global axes precede it.
+    const int32_t location = axis.LocationIndex();
+    fFontMasters->AddVariationAxis(location);
+    fVarInstances->AddVariationAxis(location);
+    fLayerInstance->AddVariationAxis(location);
+  }
+  return axis;
+}
+
+TVarInstance& TFontContainer::AddVarInstance() {
+  TVarInstance& instance = fVarInstances->AddInstance();
+  fVariationAxes->DefaultCoordinates(instance.Coordinates());
+  return instance;
+}
+
+void TFontContainer::DeleteInstance(int32_t aIndex) { fVarInstances->DeleteInstance(aIndex); }
+
+void TFontContainer::DeleteMaster(int32_t aIndex) {
+  const TFontMaster& master = fFontMasters->Items(aIndex);
+  ForEachGlyphLayers(*this, [&](TGlyphLayers& aLayers) { aLayers.DeleteMaster(master); });
+  // The layout model keeps no per-master values yet.
+  fFontMasters->DeleteMaster(aIndex);
+}
+
+void TFontContainer::DeleteVariationAxis(int32_t aIndex) {
+  const TVariationAxis& axis = fVariationAxes->Items(aIndex);
+  // STAT axis values and feature variations are not modelled yet: nothing
+  // refers to the axis but the coordinate lists.
+  if (axis.axisUsed) {
+    const int32_t location = axis.LocationIndex();
+    fFontMasters->DeleteVariationAxis(location);
+    fVarInstances->DeleteVariationAxis(location);
+    fLayerInstance->DeleteVariationAxis(location);
+  }
+  fVariationAxes->Delete(aIndex);
+}
+
+void TFontContainer::MoveVariationAxis(int32_t aIndexFrom, int32_t aIndexTo) {
+  fVariationAxes->Items(aIndexFrom);
+  fVariationAxes->Items(aIndexTo);
+  fVariationAxes->Move(aIndexFrom, aIndexTo);
+  fVariationAxes->RebuildIds();
+  const int32_t locationFrom = fVariationAxes->Items(aIndexFrom).LocationIndex();
+  const int32_t locationTo = fVariationAxes->Items(aIndexTo).LocationIndex();
+  if (locationFrom >= 0 && locationTo >= 0) {
+    fFontMasters->MoveVariationAxis(locationFrom, locationTo);
+    fVarInstances->MoveVariationAxis(locationFrom, locationTo);
+    fLayerInstance->MoveVariationAxis(locationFrom, locationTo);
+  }
+  FontSettingsChanged();
+}
+
+void TFontContainer::ForceDefault(TFontMaster& aMaster) {
+  ForEachGlyphLayers(*this, [&](TGlyphLayers& aLayers) { aLayers.ForceMaster(aMaster, true); });
+  fFontMasters->SetDefaultMaster(aMaster);
+}
+
+void TFontContainer::ForceDefaultInstance() {
+  if (fFontMasters->DefaultMaster() == nullptr) fFontMasters->AddDefault();
+  TFontMaster& master = *fFontMasters->DefaultMaster();
+  TVarInstance* instance = nullptr;
+  if (!fVarInstances->FindByCoordinates(master.Coordinates(), instance)) {
+    instance = &fVarInstances->AddInstance();
+    instance->SetInclude(fVariationAxes->Used() == 0);
+    instance->SubfamilyNameID = 17;
+    instance->PostScriptNameID = 6;
+    fVariationAxes->DefaultCoordinates(instance->Coordinates());
+  }
+  instance->SetSelected(true);
+  fLayerInstance->SetLayer(master);
+}
+
+void TFontContainer::ForceGlobalAxes() {
+  for (int32_t i = 0; i < fVariationAxes->Count(); ++i) fVariationAxes->Items(i).axisUsed = false;
+  fVariationAxes->RebuildIds();
+}
+
+void TFontContainer::ForceSingleInstance() {
+  const TFontMaster* master = fFontMasters->DefaultMaster();
+  if (master == nullptr) return;
+  ForEachGlyphLayers(*this, [&](TGlyphLayers& aLayers) { aLayers.DeleteVarLayers(*master); });
+}
+
+void TFontContainer::RemoveVar() {
+  fFontMasters->DeleteNonDefault();
+  const TFontMaster* master = fFontMasters->DefaultMaster();
+  const int32_t keep = master != nullptr ? fVarInstances->FindByCoordinates(master->Coordinates()) : -1;
+  for (int32_t i = fVarInstances->Count() - 1; i >= 0; --i) {
+    if (i != keep) fVarInstances->DeleteInstance(i);
+  }
+  // The STAT axis values would be cut to the default location here; the
+  // container holds none yet.
+  ForceGlobalAxes();
+}
+
+void TFontContainer::TruncateVariableFont() {
+  TVarCoordinates minimum, maximum;
+  fVariationAxes->SetDSMin(minimum);
+  fVariationAxes->SetDSMax(maximum);
+  for (int32_t i = fVarInstances->Count() - 1; i >= 0; --i) {
+    const TVarCoordinates& coordinates = fVarInstances->Items(i).Coordinates();
+    if (coordinates.Less(minimum) || coordinates.More(maximum)) fVarInstances->DeleteInstance(i);
+  }
+  // Feature variations and STAT values would be cut to the same ranges;
+  // neither is modelled yet.
+}
+
+void TFontContainer::ApplyVariations(const TBaseLayer&) {
+  // Only GSUB feature variations change anything here, and the layout model
+  // holds none yet: no substitution applies at any location.
+}
+
+TText TFontContainer::GetLayerName(const TBaseLayer& aLayer) const {
+  if (aLayer.IsMaster()) return aLayer.Name();
+  TVarCoordinates coordinates;
+  fVariationAxes->SetCoordinates(coordinates, aLayer.Tuple(), true);
+  TVarInstance* instance = nullptr;
+  TText result;
+  if (fVarInstances->FindByCoordinates(coordinates, instance)) result = instance->StyleName().DefaultName();
+  if (result.empty()) {
+    TFontMaster* master = nullptr;
+    result = fFontMasters->FindByTuple(aLayer.Tuple(), master) ? master->Name()
+                                                               : fVariationAxes->DisplayName(aLayer.Tuple());
+  }
+  return result;
+}
+
+void TFontContainer::ProcessFontMasters() {
+  NameUnnamedMasters();
+  fFontMasters->ForceUniqueNames();
+  fFontMasters->ForceColors();
+}
+
+// Without STAT axis values in the model, a global axis adds nothing to a
+// name and a used axis adds the registered word or "tag=value".
+void TFontContainer::NameUnnamedMasters() {
+  fVariationAxes->RebuildIds();
+  std::vector<TVariationAxis*> axes;
+  if (fVariationAxes->HasValidOrdering()) {
+    for (int32_t i = 0; i < fVariationAxes->Count(); ++i) axes.push_back(fVariationAxes->AxisByOrder(i));
+  } else {
+    for (int32_t i = 0; i < fVariationAxes->Count(); ++i) axes.push_back(&fVariationAxes->Items(i));
+  }
+  for (const auto& master : *fFontMasters) {
+    if (!master->Name().empty()) continue;
+    TText name;
+    TVarInstance* instance = nullptr;
+    if (fVarInstances->FindByCoordinates(master->Coordinates(), instance)) name = instance->StyleName().DefaultName();
+    if (name.empty()) {
+      bool allElided = true;
+      for (const TVariationAxis* axis : axes) {
+        if (axis == nullptr || !axis->axisUsed) continue;
+        const int32_t location = axis->LocationIndex();
+        if (location < 0 || location >= master->Coordinates().Count()) continue;
+        name += u" " + AxisValueDisplayName(*axis, master->Coordinates()[location]);
+        allElided = false;
+      }
+      name = Trim(name);
+      if (name.empty()) {
+        if (!IsVariable()) name = GetDefaultVarInstance().StyleName().DefaultName();
+        else if (!allElided) name = fVariationAxes->DisplayName(master->Coordinates());
+      }
+    }
+    master->SetName(Trim(name));
+  }
+}
+
+void TFontContainer::InvalidateVariations() {
+  fFontMasters->InvalidateInstance();
+  ForEachGlyphLayers(*this, [](TGlyphLayers& aLayers) {
+    aLayers.InvalidateInstance();
+    aLayers.InvalidateCompatibility();
+  });
+}
+
+// The axis ranges that feature-variation conditions widen are not
+// recomputed here: the model holds no STAT values or conditions yet.
+void TFontContainer::AxesChanged() {
+  fHaveAxesChanged = true;
+  InvalidateVariations();
+}
+
+void TFontContainer::MastersChanged() {
+  fHaveMastersChanged = true;
+  if (TFontMaster* master = fFontMasters->DefaultMaster()) fLayerInstance->SetLayer(*master);
+  InvalidateVariations();
+}
+
+void TFontContainer::MastersLocationChanged() { InvalidateVariations(); }
+
+}  // namespace glyphtide
+
+namespace glyphtide {
+
+TFontMaster& TFontContainer::ImportMaster(TFontContainer& aSource, const TVarCoordinates& aCoordinates) {
+  TFontMaster* sourceMaster = aSource.FontMasters().DefaultMaster();
+  if (sourceMaster == nullptr) RaiseError(u"The imported font has no default master.");
+  TFontMaster& master = AddImportedMaster(aCoordinates);
+  BeginUpdate();
+  try {
+    master.SetName(sourceMaster->Name());
+    master.Metrics().Assign(sourceMaster->Metrics());
+    master.MetricsEx().Assign(sourceMaster->MetricsEx());
+    master.SetNote(sourceMaster->Note());
+  } catch (...) {
+    EndUpdate(false);
+    throw;
+  }
+  EndUpdate(false);
+  ImportDefaultInstance(aSource, aCoordinates);
+  if (Count() == 0 && fFontMasters->Count() == 1) CopyFontContent(aSource);
+  else ImportMasterData(master, aSource, *sourceMaster);
+  return master;
+}
+
+TFontMaster& TFontContainer::AddImportedMaster(const TVarCoordinates& aCoordinates) {
+  if (fFontMasters->DefaultMaster() == nullptr) {
+    TFontMaster& master = fFontMasters->AddDefault();
+    fLayerInstance->SetLayer(master);
+    return master;
+  }
+  TFontMaster& master = fFontMasters->AddMaster(fFontMasters->DefaultMaster()->Tuple());
+  master.SetCoordinates(aCoordinates);
+  return master;
+}
+
+void TFontContainer::ImportDefaultInstance(TFontContainer& aSource, const TVarCoordinates& aCoordinates) {
+  TVarInstance* existing = nullptr;
+  const bool include = fVarInstances->FindByCoordinates(aCoordinates, existing)
+                           ? existing->Include()
+                           : aSource.GetDefaultVarInstance().Include();
+  TVarInstance& instance = fVarInstances->ForceInstance(aCoordinates);
+  instance.Assign(aSource.GetDefaultVarInstance());
+  instance.SetInclude(include);
+  instance.Coordinates().Assign(aCoordinates);
+}
+
+TGlyphContainer* TFontContainer::MatchingGlyph(TGlyphContainer& aSourceGlyph) {
+  TGlyphContainer* glyph = nullptr;
+  const int32_t codepoint = aSourceGlyph.PreferredCodePoint();
+  if (codepoint >= 0 && GlyphByCodepoint(codepoint, glyph)) return glyph;
+  if (GlyphByName(aSourceGlyph.Name(), glyph)) return glyph;
+  return nullptr;
+}
+
+void TFontContainer::ImportMasterData(TFontMaster& aDstMaster, TFontContainer& aSrcContainer,
+                                      TFontMaster& aSrcMaster) {
+  for (int32_t i = 0; i < aSrcContainer.Count(); ++i) {
+    TGlyphContainer& source = *aSrcContainer.Glyph(i);
+    TGlyphContainer* glyph = MatchingGlyph(source);
+    if (glyph == nullptr) continue;
+    TGlyphLayers& layers = *glyph->Layers();
+    layers.ForceMaster(aDstMaster, false);
+    if (layers.MasterIsNotEmpty(aDstMaster)) continue;
+    int32_t tagIndex = -1;
+    if (source.TagObject().Available() && !source.TagObject().EqualsEx(glyph->TagObject())) {
+      tagIndex = fTags->ForceColor(source.TagObject().TagColor());
+    }
+    layers.CopyMasterFrom(aDstMaster, *source.Layers(), aSrcMaster, tagIndex);
+  }
+  // The layout model keeps no per-master values yet.
+}
+
+}  // namespace glyphtide
+
+namespace glyphtide {
+
+void TFontContainer::CopyFontContent(TFontContainer& aSource) {
+  (void)aSource;
+  RaiseError(u"Importing a first master into an empty font is not supported yet.");
+}
+
+}  // namespace glyphtide
