@@ -50,8 +50,8 @@ class IExportFontOperations {
   // glyphs are marked.
   virtual void DecomposeComponentsMarkedForDeletion(TFontContainer& aFont) = 0;
   // Open contours, ComponentAction and, per glyph with CheckAbort and
-  // progress, overlap removal; then the character ranges and the additional
-  // metrics when AutoCalcs asks for them.
+  // progress, overlap removal; then the additional metrics when AutoCalcs
+  // asks for them.
   virtual void ProcessOutlinesForExport(TFontContainer& aFont, const TAbstractTTFExportOptions& aOptions,
                                         IExportProgress& aProgress) = 0;
   // Hybrids decomposed, curves made quadratic (TrueType) or cubic (CFF),

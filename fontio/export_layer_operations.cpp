@@ -104,7 +104,6 @@ void TLayerExportFontOperations::ProcessOutlinesForExport(TFontContainer& aFont,
                                                           IExportProgress& aProgress) {
   if (aOptions.OpenContours == ocSingleStroke || aOptions.OpenContours == ocDoubleStroke)
     Missing(u"stroking open contours (ocSingleStroke, ocDoubleStroke)");
-  if (aOptions.AutoCalcs.Contains(eacCharRanges)) Missing(u"recomputing the character ranges (eacCharRanges)");
   if (aOptions.AutoCalcs.Contains(eacMetrics)) Missing(u"recomputing the additional metrics (eacMetrics)");
   for (TGlyphContainer* glyph : aFont) {
     if (aOptions.OpenContours == ocExclude) glyph->Layers()->DeleteOpenContours();

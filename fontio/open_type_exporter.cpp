@@ -236,6 +236,7 @@ void TOpenTypeExporter::PrepareFontForExport() {
   InUpdate(font, [&] {
     ReportProgress(u"Processing components...", 6);
     operations.ProcessOutlinesForExport(font, fOptions, *this);
+    if (fOptions.AutoCalcs.Contains(eacCharRanges)) font.AutoCalcCharRanges();
     if (fOptions.AutoCalcs.Contains(eacModified))
       font.GlobalMetrics().SetModified(DateTimeToLongDateTime(LocalToUniversalTime(Now())));
     if (!fOptions.FontFamily.empty()) font.SetFontTestName(fOptions.FontFamily);

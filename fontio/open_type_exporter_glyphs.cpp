@@ -7,6 +7,7 @@
 #include "fontio/open_type_exporter.h"
 #include "fontio/sfnt_writer.h"
 #include "tables/cmap_table.h"
+#include "tables/gasp_table.h"
 #include "tables/head_table.h"
 #include "tables/hhea_table.h"
 #include "tables/hmtx_table.h"
@@ -128,6 +129,7 @@ void TOpenTypeExporter::ExportMetrics() {
     vhea.NumOfLongVerMetrics = vmtx->fNumOfLongVerMetrics;
     vhea.MetricsExport(metrics.Metrics(), fCalculatedProperties);
   }
+  if (auto* gasp = fFontTables->TableAs<TTableGasp>("gasp")) gasp->MetricsExport(metrics.Metrics());
   if (auto* meta = fFontTables->TableAs<TTableMeta>("meta")) meta->GlobalMetricsExport(global);
 }
 

@@ -2,10 +2,12 @@
 // built, style bits, the later tables and colour pruning; then the sfnt
 // writer.
 #include "container/font_container.h"
+#include "container/gasp_ranges.h"
 #include "fontio/export_font_operations.h"
 #include "fontio/open_type_exporter.h"
 #include "fontio/sfnt_writer.h"
 #include "tables/cmap_table.h"
+#include "tables/gasp_table.h"
 #include "tables/head_table.h"
 #include "tables/hhea_table.h"
 #include "tables/hmtx_table.h"
@@ -63,6 +65,11 @@ void TOpenTypeExporter::PrepareForSave() {
   GlyphLoop();
   CheckAbort();
   BuildCharacterMapping();
+  if (font.GaspRanges().Count() > 0) {
+    auto gasp = std::make_unique<TTableGasp>();
+    for (const TGaspRange* range : font.GaspRanges()) gasp->AddRange(range->RangeMaxPPEM, range->RangeGaspBehavior);
+    fFontTables->Add(std::move(gasp));
+  }
   ExportMetrics();
   ReportPercent(20);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "container/gasp_ranges.h"
+
 namespace glyphtide::testing {
 
 namespace {
@@ -79,6 +81,7 @@ void TTestExportOperations::CopyFont(const TFontContainer& aSource, TFontContain
   aCopy.FontMasters().Assign(aSource.FontMasters());
   aCopy.VarInstances().Assign(aSource.VarInstances());
   aCopy.VarInstances().Dummy().Assign(aSource.VarInstances().Dummy());
+  aCopy.GaspRanges().Assign(aSource.GaspRanges());
   for (const TGlyphContainer* source : aSource) {
     TGlyphContainer& glyph = *aCopy.AddGlyph();
     glyph.SetName(source->Name());

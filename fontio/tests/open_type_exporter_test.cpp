@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "container/font_container.h"
+#include "container/gasp_ranges.h"
 #include "fontio/tests/export_test_font.h"
 #include "fontio/tests/export_test_support.h"
 #include "layout/model/feature_set.h"
@@ -238,6 +239,28 @@ f = TTFont(FONT)
 print(sorted((t.platformID, t.platEncID) for t in f['cmap'].tables), sorted({(r.platformID, r.platEncID) for r in f['name'].names}))
 )");
   EXPECT_EQ(testing::SplitLines(out).back(), "[(3, 0)] [(3, 0)]");
+}
+
+TEST_F(OpenTypeExporterTest, GaspRangesAreWrittenInOrder) {
+  TFontContainer font;
+  BuildFont(font);
+  font.GaspRanges().Generate(400);
+  font.GaspRanges().UpdateMetrics(font.FontMasters().DefaultMaster()->Metrics());
+  TCustomTTFExportOptions options;
+  std::filesystem::path file = fDir.path() / "gasp.ttf";
+  WriteFileBytes(file, ExportToStream(options, &font));
+  EXPECT_EQ(testing::RunOts(file), "ots 0");
+  const std::string out = testing::RunFontTools(file, R"(
+from fontTools.ttLib import TTFont
+print(sorted(TTFont(FONT)['gasp'].gaspRange.items()))
+)");
+  std::string expected = "[";
+  for (const TGaspRange* range : font.GaspRanges()) {
+    if (expected.size() > 1) expected += ", ";
+    expected += "(" + std::to_string(range->RangeMaxPPEM) + ", " + std::to_string(range->RangeGaspBehavior) + ")";
+  }
+  EXPECT_EQ(testing::SplitLines(out).back(), expected + "]");
+  EXPECT_EQ(font.GaspRanges().Count(), 3);
 }
 
 TEST_F(OpenTypeExporterTest, SymbolFontsAreNotAutoHinted) {
