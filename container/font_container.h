@@ -153,14 +153,10 @@ class TFontContainer : public TGlyphListEx {
   void AddListener(TFontContainerEventListenerRef aListener);
   void RemoveListener(const IFontContainerEventListener* aListener);
   void FontOptionsChanged() { fHaveOptionsChanged = true; }
-  void FontSettingsChanged() { fHaveSettingsChanged = true; }
   void AnchorsChanged() { fHaveOpenTypeFeaturesChanged = true; }
   void ForceSyncSelection() { fHaveGlyphSelectionChanged = true; }
-  // Also reported as fsSettings and fsAxes.
+  // Also reported as fsSettings and fsAxes (AxesChanged).
   void OpenTypeFeaturesChanged();
-  void MastersChanged() { fHaveMastersChanged = true; }
-  // Drops the glyphs' interpolation caches.
-  void AxesChanged();
   // The layout model's glyph flags, then the member flags.
   void UpdateUsageFlags(bool aRecalcOTType);
 

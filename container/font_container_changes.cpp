@@ -17,11 +17,6 @@ void TFontContainer::OpenTypeFeaturesChanged() {
   AxesChanged();
 }
 
-void TFontContainer::AxesChanged() {
-  fHaveAxesChanged = true;
-  for (TGlyphContainer* glyph : *this) glyph->Layers()->InvalidateInstance();
-}
-
 void TFontContainer::UpdateUsageFlags(bool aRecalcOTType) {
   if (ChangeReportPasses.MarkGlyphFlags) ChangeReportPasses.MarkGlyphFlags(*this, aRecalcOTType);
   if (ChangeReportPasses.UpdateGlyphMemberFlags) ChangeReportPasses.UpdateGlyphMemberFlags(*this);
