@@ -3,11 +3,31 @@
 #include <stdexcept>
 
 #include "container/font_container.h"
+#include "container/font_container_events.h"
 #include "generation_fixtures.h"
 #include "handwriting/template_to_font_thread.h"
 
 namespace glyphtide {
 namespace {
+
+// Counts the change reports of the outermost EndUpdate.
+class TDispatchCounter : public IFontContainerEventListener {
+ public:
+  explicit TDispatchCounter(int32_t& aCount) : fCount(&aCount) {}
+  void BeginDispatch(TFontContainerEventManager&) override { ++*fCount; }
+  void EndDispatch(TFontContainerEventManager&) override {}
+  void FontChanged(TFontContainerEventManager&, TFontChangeStates) override {}
+  void GlyphsInserted(TFontContainerEventManager&, TGlyphListEx&) override {}
+  void GlyphsChanged(TFontContainerEventManager&, TGlyphListEx&) override {}
+  void GlyphsDeleted(TFontContainerEventManager&, TGlyphListEx&) override {}
+  void GlyphPropertiesChanged(TFontContainerEventManager&, TGlyphListEx&) override {}
+  void GlyphOutlineSelectionChanged(TFontContainerEventManager&, TGlyphListEx&) override {}
+  void GlyphSyncSelection(TFontContainerEventManager&) override {}
+
+ private:
+  int32_t* fCount;
+};
+
 
 // A page stage that records the pages it sees and acts on them as told.
 class TFakePageStage : public ITemplatePageStage {
@@ -82,7 +102,7 @@ class TemplateToFontThreadTest : public ::testing::Test {
       events.push_back(ToUtf8(aMessage) + " " + std::to_string(aCurrent) + "/" + std::to_string(aTotal));
     };
     thread->OnFinished = [this](TTemplateToFontThread&) { events.push_back("finished"); };
-    container.OnDispatchChanges = [this](TFontContainer&, TGlyphListEx&) { ++dispatches; };
+    container.Events().AddListener(std::make_shared<TDispatchCounter>(dispatches));
   }
   void Run() {
     thread->Start();
