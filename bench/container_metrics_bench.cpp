@@ -77,14 +77,22 @@ double Median(std::vector<double> aValues) {
 struct TOurFigures {
   TCalculatedProperties fProperties;
   TUnicodeRanges fRanges;
+  std::vector<double> fParts[3];  // properties, ranges, sort
 };
 
 double OurRound(TFontContainer& aFont, TOurFigures& aFigures) {
-  const auto start = std::chrono::steady_clock::now();
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
   aFigures.fProperties = aFont.CalcCalculatedProperties(*aFont.FontMasters().DefaultMaster());
+  const auto properties = Clock::now();
   aFigures.fRanges = aFont.CalculatedUnicodeRanges();
+  const auto ranges = Clock::now();
   aFont.SortGlyphs(gsbRecommended);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto end = Clock::now();
+  aFigures.fParts[0].push_back(std::chrono::duration<double>(properties - start).count());
+  aFigures.fParts[1].push_back(std::chrono::duration<double>(ranges - properties).count());
+  aFigures.fParts[2].push_back(std::chrono::duration<double>(end - ranges).count());
+  return std::chrono::duration<double>(end - start).count();
 }
 
 }  // namespace
@@ -133,6 +141,8 @@ int main(int argc, char** argv) {
   std::printf("ours: maxPoints %d maxContours %d advanceWidthMax %d xMaxExtent %d ranges %08X %08X %08X %08X\n",
               p.MaxPoints, p.MaxContours, p.AdvanceWidthMax, p.MaxXExtent, figures.fRanges.Range1,
               figures.fRanges.Range2, figures.fRanges.Range3, figures.fRanges.Range4);
+  std::printf("ours: properties %.2f ms, ranges %.2f ms, recommended sort %.2f ms (medians)\n",
+              Median(figures.fParts[0]) * 1e3, Median(figures.fParts[1]) * 1e3, Median(figures.fParts[2]) * 1e3);
   std::printf("ours (properties + ranges + recommended sort): median %8.2f ms  min %8.2f ms\n", Median(ours) * 1e3,
               *std::min_element(ours.begin(), ours.end()) * 1e3);
   std::printf("fontTools (maxp, hhea recalc + recalcUnicodeRanges): median %8.2f ms  min %8.2f ms\n",
