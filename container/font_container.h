@@ -18,7 +18,10 @@
 // font_container_char_ranges.cpp (character and Unicode ranges),
 // font_container_gasp.cpp (default gasp ranges),
 // font_container_glyph_order.cpp (sorting the glyph list),
-// font_container_metrics.cpp (slant, line height, drawing options).
+// font_container_metrics.cpp (slant, line height, drawing options),
+// font_container_statistics.cpp (calculated properties, boxes, heights),
+// font_container_line_metrics.cpp (masters' vertical and script metrics),
+// font_container_init.cpp (a new font's defaults).
 #pragma once
 
 #include <cstdint>
@@ -190,6 +193,8 @@ class TFontContainer : public TGlyphListEx {
   void SortGlyphs(TGlyphSortBy aSortBy);
   // Every glyph's SortName := its recommended sort name.
   void CalcRecommendedSortNames();
+  // Unmapped colour-layer glyphs get the key of their colour glyph's base.
+  void CalcColorLayerSortNames();
 
   // --- font_container_metrics.cpp
   // The caret offset and the italic angle at aLayer, or the 'slnt' axis's
@@ -200,6 +205,43 @@ class TFontContainer : public TGlyphListEx {
   void InitOutlineDrawOptions(TOutlineDrawOptions& aOutlineDrawOptions, int32_t aCurrentPPI,
                               TGlyphDrawMode aGlyphDrawMode, TGlyphOutlineMode aGlyphOutlineMode, bool aFilledOutline,
                               bool aInEditor) const;
+
+  // --- font_container_statistics.cpp (every glyph measured at aLayer)
+  TCalculatedProperties CalcCalculatedProperties(const TBaseLayer& aLayer);
+  int32_t CalculateAvgCharWidth();
+  // The first and last code point whose glyph index is above 0, with their
+  // glyphs; 0, 0, -1, -1 when none.
+  void GetMinMaxIndexValues(int32_t& aFirstIndex, int32_t& aLastIndex, int32_t& aFirstCharIndexIndex,
+                            int32_t& aLastCharIndexIndex);
+  // The point box of every glyph with outlines and the glyphs at its edges.
+  TBoundingBoxInfo CalculateFontBoundingBox(const TBaseLayer& aLayer);
+  // The ink box of the glyphs mapped to 20..127 and 160..255 (all glyphs
+  // but .notdef in a symbol font); the zero box when none has outlines.
+  TDoubleRect CalculateMetricsBoundingBox(const TBaseLayer& aLayer);
+  TDoubleRect CalculateMetricsBoundingBoxAll(const TBaseLayer& aLayer);
+  int32_t CalcCapHeightAverage(const TBaseLayer& aLayer);
+  int32_t CalcxHeightAverage(const TBaseLayer& aLayer);
+  int32_t SuggestedAdditionalMetricsCapHeight(const TBaseLayer& aLayer);
+  int32_t SuggestedAdditionalMetricsxHeight(const TBaseLayer& aLayer);
+
+  // --- font_container_line_metrics.cpp
+  // Cap height and x-height of every primary master.
+  void PerformMetricsCapx();
+  // Typographic, Windows and hhea line metrics of every primary master.
+  void PerformMetricsHorizontal();
+  // Sub- and superscript, strikeout and underline of the leading primary masters.
+  void AutoCalcAdditionalMetrics();
+  void CalcCaretOffset(TFontMaster& aMaster, TGlyphContainer& aGlyph);
+  void CalcCaretOffsets();
+  // The cached boxes of every master layer of every glyph are outdated.
+  void ItalicAngleChanged();
+  void FixLSB();
+
+  // --- font_container_init.cpp
+  // A new font: one master and instance, 2048 units per em, .notdef and space.
+  void Init(bool aIsSymbol, int32_t aFontEmbedding);
+  // The current time in UTC for the creation date; tests replace it.
+  std::function<TDateTime()> InitClock;
 
   // --- font_container_glyph_lookup.cpp
   // The first glyph named exactly the trimmed aName, else false and nil.
