@@ -64,14 +64,14 @@ bool TCharacterContainer::IsNonVisualChar() {
 }
 
 bool TCharacterContainer::IsIncomplete() {
-  const IGlyphLayers* layers = fGlyph->Layers();
+  const TGlyphLayers* layers = fGlyph->Layers();
   if (layers == nullptr) return true;
   if (layers->HasDefaultLayer() && layers->DefaultHasOutlines()) return false;
   return !IsNonVisualChar();
 }
 
 bool TCharacterContainer::IsOvercomplete() {
-  const IGlyphLayers* layers = fGlyph->Layers();
+  const TGlyphLayers* layers = fGlyph->Layers();
   const bool notEmpty = layers != nullptr && layers->HasDefaultLayer() && layers->DefaultIsNotEmpty();
   return notEmpty && IsNonVisualChar();
 }

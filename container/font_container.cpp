@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "container/font_outline_view.h"
 #include "foundation/garbage_collector.h"
 #include "layout/model/feature_set.h"
 

@@ -12,7 +12,8 @@
 // font_container_glyph_naming.cpp (basic, unique, valid and automatic names),
 // font_container_glyph_name_info.cpp (name case, code point and name list),
 // font_container_font_naming.cpp (name lists by id, variables, derived names),
-// font_container_masters.cpp (axes, masters, instances).
+// font_container_masters.cpp (axes, masters, instances),
+// font_container_layers.cpp (the outlines' view of the font, members).
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,7 @@
 
 namespace glyphtide {
 
+class TFontOutlineView;
 class TGlyphNameData;
 class TNewNames;
 class TOpenTypeFeatureSet;
@@ -169,6 +171,12 @@ class TFontContainer : public TGlyphListEx {
   std::function<TDateTime()> NamingClock;
   std::function<TDateTime(TDateTime)> NamingZone;
 
+  // --- font_container_layers.cpp
+  // The font as its glyphs' outlines see it.
+  IOutlineFont& OutlineFont() const;
+  // In every glyph's default layer, moves the members that use aMember by (aDiffX, 0).
+  void MoveCompositeMembers(const TGlyphContainer& aMember, double aDiffX);
+
   // --- font_container_naming.cpp
   bool IsVariable() const;
   TVarInstance& GetDefaultVarInstance() const;
@@ -214,6 +222,7 @@ class TFontContainer : public TGlyphListEx {
   bool fAutoUpdateLinkedMetrics = true;
   std::unique_ptr<TOpenTypeFeatureSet> fFeatureSet;
   std::unordered_map<TText, TGlyphContainer*> fGlyphNameSearcher2;
+  mutable std::unique_ptr<TFontOutlineView> fOutlineFont;
 };
 
 }  // namespace glyphtide

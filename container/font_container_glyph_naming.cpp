@@ -37,7 +37,7 @@ void TFontContainer::ClearGlyphNames() {
 TText TFontContainer::GenerateGlyphNameBasic(int32_t aIndex) {
   TGlyphContainer& glyph = *Items(aIndex);
   const int32_t codepoint = glyph.PreferredCodePoint();
-  const IGlyphLayers* layers = glyph.Layers();
+  const TGlyphLayers* layers = glyph.Layers();
   if (layers != nullptr && layers->HasDefaultLayer() && codepoint == -1) {
     if (aIndex == 0) return u".notdef";
     if (!layers->DefaultHasOutlines()) {
@@ -53,7 +53,7 @@ TText TFontContainer::GenerateGlyphNameBasic(int32_t aIndex) {
 // The members' names joined as ligature components.
 TText TFontContainer::GenerateGlyphNameBasicCo(int32_t aIndex) {
   TGlyphContainer& glyph = *Items(aIndex);
-  const IGlyphLayers* layers = glyph.Layers();
+  const TGlyphLayers* layers = glyph.Layers();
   if (glyph.PreferredCodePoint() != -1 || layers == nullptr || !layers->HasDefaultLayer()) return {};
   const std::vector<TGlyphContainer*> members = layers->DefaultCompositeMembers();
   if (members.empty()) return {};

@@ -7,10 +7,11 @@
 
 namespace glyphtide {
 
-// The default-master layer of a new glyph comes with the glyph's layer list.
+// A new glyph gets a layer for the default master, when the font has one.
 TGlyphContainer* TFontContainer::InsertGlyph(int32_t aGlyphIndex) {
   auto owned = std::make_unique<TGlyphContainer>(this, false);
   TGlyphContainer* glyph = owned.get();
+  if (const TFontMaster* master = fFontMasters->DefaultMaster()) glyph->Layers()->AddMaster(*master);
   Insert(aGlyphIndex, std::move(owned));
   if (aGlyphIndex + 1 == Count())
     glyph->SetGlyphIndex(aGlyphIndex);

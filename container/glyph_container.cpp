@@ -25,6 +25,9 @@ TText CutAtLineEnd(TTextView aName) {
 TGlyphContainer::TGlyphContainer(TFontContainer* aFontContainer, bool aTemp)
     : fFontContainer(aFontContainer),
       fTagObject(std::make_unique<TTagObject>(aFontContainer != nullptr ? &aFontContainer->Tags() : nullptr)) {
+  fLayers = std::make_unique<TGlyphLayers>(*this);
+  fColorGlyphs = std::make_unique<TColorGlyphs>();
+  fAnchorSelection = std::make_unique<TAnchorSelection>();
   fTagObject->OnChange = [this](TTagObject&) { DoStateChange({gsTagChanged}, {}); };
   if (!aTemp) fStates.Include(gsNew);
 }
@@ -32,6 +35,17 @@ TGlyphContainer::TGlyphContainer(TFontContainer* aFontContainer, bool aTemp)
 TGlyphContainer::~TGlyphContainer() {
   Check(fCodepoints.Empty(), u"At this point fCodepoints should be empty!");
   fTagObject->OnChange = nullptr;
+  fLayers.reset();
+}
+
+TGlyphDrawMode TGlyphContainer::ModeNormalized(TGlyphDrawMode aDrawMode) const {
+  if (aDrawMode != gdmColorIfAvailable) return aDrawMode;
+  if (fColorGlyphs->Count() > 0) return gdmColorCOLR;
+  return fColorSVGDocument.Bytes().empty() ? gdmMonochrome : gdmColorSVG;
+}
+
+bool TGlyphContainer::UsesGlyph(int32_t aGlyphIndex) const {
+  return aGlyphIndex == fGlyphIndex || fLayers->UsesGlyph(aGlyphIndex);
 }
 
 void TGlyphContainer::SetName(TTextView aName) {
@@ -80,7 +94,7 @@ void TGlyphContainer::SetAutoAttach(bool aValue) {
 }
 
 bool TGlyphContainer::CanAutoAttach() const {
-  return fAutoAttach && fLayers != nullptr && fLayers->HasDefaultLayer() && !fLayers->DefaultCompositeMembers().empty();
+  return fAutoAttach && fLayers->HasDefaultLayer() && !fLayers->DefaultCompositeMembers().empty();
 }
 
 void TGlyphContainer::SetExpression(TText& aField, TTextView aValue) {
@@ -167,7 +181,7 @@ void TGlyphContainer::DoStateChange(TGlyphContainerStates aEnter, TGlyphContaine
 
 void TGlyphContainer::ResetStates() {
   fStates.Clear();
-  if (fLayers != nullptr) fLayers->ResetStates();
+  fLayers->ResetStates();
 }
 
 bool TGlyphContainer::HasTag(int32_t aTagIndex) const {

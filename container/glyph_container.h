@@ -1,6 +1,7 @@
 // One glyph of a font container: its code points, name, note, tag, OpenType
 // glyph class, linked-metrics expressions, usage flags and change states.
-// Its master layers come through IGlyphLayers (nil while it has none).
+// It owns its master layers (TGlyphLayers), its colour layers and its
+// anchor selection.
 //
 // Sections: glyph_container.cpp (data, states, properties),
 // glyph_container_names.cpp (release names).
@@ -10,11 +11,13 @@
 #include <memory>
 
 #include "container/glyph_container_types.h"
-#include "container/glyph_layers_seam.h"
+#include "container/color_glyphs.h"
+#include "container/glyph_layers.h"
 #include "fontdata/character_selection.h"
 #include "fontdata/tag_settings.h"
 #include "foundation/exceptions.h"
 #include "foundation/streams.h"
+#include "outline/anchor_selection.h"
 
 namespace glyphtide {
 
@@ -29,8 +32,16 @@ class TGlyphContainer : public TObjectEx {
   TGlyphContainer& operator=(const TGlyphContainer&) = delete;
 
   TFontContainer* FontContainer() const { return fFontContainer; }
-  IGlyphLayers* Layers() const { return fLayers.get(); }
-  void SetLayers(std::unique_ptr<IGlyphLayers> aLayers) { fLayers = std::move(aLayers); }
+  TGlyphLayers* Layers() const { return fLayers.get(); }
+  TColorGlyphs& ColorGlyphs() const { return *fColorGlyphs; }
+  TAnchorSelection& AnchorSelection() const { return *fAnchorSelection; }
+  // The default master layer's outline and metrics; nil without one.
+  TOutlineBase* MainOutline() const { return fLayers->MainOutline(); }
+  TOutlineMetrics* DefaultMetrics() const { return fLayers->DefaultMetrics(); }
+  // gdmColorIfAvailable resolved for this glyph; other modes unchanged.
+  TGlyphDrawMode ModeNormalized(TGlyphDrawMode aDrawMode) const;
+  // The glyph is that glyph, or one of its layers uses it as a member.
+  bool UsesGlyph(int32_t aGlyphIndex) const;
   TCharacterSelection& CodePoints() { return fCodepoints; }
   const TCharacterSelection& CodePoints() const { return fCodepoints; }
   TTagObject& TagObject() { return *fTagObject; }
@@ -131,7 +142,9 @@ class TGlyphContainer : public TObjectEx {
   void SetExpression(TText& aField, TTextView aValue);
   TText UnmappedReleaseName();
 
-  std::unique_ptr<IGlyphLayers> fLayers;
+  std::unique_ptr<TGlyphLayers> fLayers;
+  std::unique_ptr<TColorGlyphs> fColorGlyphs;
+  std::unique_ptr<TAnchorSelection> fAnchorSelection;
   TCharacterSelection fCodepoints;
   TFontContainer* fFontContainer;  // not owned
   TText fName;

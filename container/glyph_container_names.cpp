@@ -85,7 +85,7 @@ TText TGlyphContainer::ComponentReleaseName() {
     TDepth() { ++depth; }
     ~TDepth() { --depth; }
   } guard;
-  if (fLayers == nullptr || !fLayers->HasDefaultLayer()) return {};
+  if (!fLayers->HasDefaultLayer()) return {};
   const std::vector<TGlyphContainer*> members = fLayers->DefaultCompositeMembers();
   if (members.empty()) return {};
   TText names;

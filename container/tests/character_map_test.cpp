@@ -99,7 +99,7 @@ TEST(CharacterMap, CompletenessFollowsTheDefaultOutline) {
   font.AddCharacter(0x20, 0);
   font.AddCharacter(0x41, 1);
   font.AddCharacter(0x42, 2);
-  GiveLayers(*font.Items(0)).fHasOutlines = true;
+  testing::AddSquare(GiveLayers(*font.Items(0)).Outline(), 0, 0, 100);
   GiveLayers(*font.Items(1));  // empty default outline
   TCharacterList& map = font.Characters();
   EXPECT_TRUE(map[0]->IsOvercomplete());

@@ -79,7 +79,7 @@ TEST(FontContainer, SetGlyphCountGivesNewUnnamedGlyphs) {
     EXPECT_EQ(font.Items(i)->GlyphIndex(), i);
     EXPECT_TRUE(font.Items(i)->Name().empty());
     EXPECT_TRUE(font.Items(i)->States().Contains(gsNew));
-    EXPECT_EQ(font.Items(i)->Layers(), nullptr);
+    EXPECT_TRUE(font.Items(i)->Layers()->Empty());
   }
   EXPECT_FALSE(font.ValidGlyphId(-1));
   EXPECT_FALSE(font.ValidGlyphId(3));
@@ -123,7 +123,8 @@ TEST(FontContainer, WithoutAnInstanceTheDummyStandsIn) {
 TEST(FontContainer, ARaisingReportStillResetsAndReleases) {
   TFontContainer font;
   AddNamedGlyphs(font, 3);
-  testing::TFakeLayers& layers = testing::GiveLayers(*font.Items(0));
+  TGlyphLayerMaster& layer = testing::GiveLayers(*font.Items(0));
+  layer.DoStateChange({lsOutlineChanged}, {});
   font.OnDispatchChanges = [](TFontContainer&, TGlyphListEx&) { throw Exception(u"listener failed"); };
   font.BeginUpdate();
   font.Items(1)->MarkForDeletion();
@@ -133,7 +134,7 @@ TEST(FontContainer, ARaisingReportStillResetsAndReleases) {
   EXPECT_EQ(font.UpdateCount(), 0u);
   EXPECT_EQ(font.Count(), 2);
   EXPECT_TRUE(font.Items(0)->States().Empty());
-  EXPECT_EQ(layers.fResets, 1);
+  EXPECT_TRUE(layer.States().Empty());
   // A new bracket starts with fresh holders.
   font.OnDispatchChanges = nullptr;
   font.BeginUpdate();

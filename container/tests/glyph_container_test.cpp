@@ -102,16 +102,16 @@ TEST(GlyphContainer, ReleaseNames) {
   TGlyphContainer* fi = named(u"f_i", {});
   TGlyphContainer* aEacute = named(u"a_eacute", {});
   TGlyphContainer* composite = named(u"", {});
-  GiveLayers(*composite).fMembers = {capitalA, acute};
+  testing::SetMembers(GiveLayers(*composite), {capitalA, acute});
   TGlyphContainer* single = named(u"", {});
-  GiveLayers(*single).fMembers = {capitalA};
+  testing::SetMembers(GiveLayers(*single), {capitalA});
   TGlyphContainer* logo = named(u"logo", {0xE000});
   TGlyphContainer* mylogo = named(u"mylogo_ext", {});
   TGlyphContainer* suffixed = named(u"f_i.liga", {});
   TGlyphContainer* loopA = named(u"", {});
   TGlyphContainer* loopB = named(u"", {});
-  GiveLayers(*loopA).fMembers = {loopB};
-  GiveLayers(*loopB).fMembers = {loopA};
+  testing::SetMembers(GiveLayers(*loopA), {loopB});
+  testing::SetMembers(GiveLayers(*loopB), {loopA});
   font.EndUpdate();
 
   EXPECT_FALSE(loopA->ReleaseName().empty());  // a cycle of members ends

@@ -185,7 +185,7 @@ TEST(GlyphNaming, BasicNamesOfTheFirstGlyphs) {
   EnsureFontData();
   TFontContainer font;
   for (int i = 0; i < 4; ++i) testing::GiveLayers(*font.AddGlyph());
-  static_cast<testing::TFakeLayers*>(font.Glyph(2)->Layers())->fAdvanceWidth = 500;
+  font.Glyph(2)->DefaultMetrics()->InitAW(500);
   font.AddCharacter(0x41, 3);
   EXPECT_EQ(font.GenerateGlyphNameBasic(0), u".notdef");
   EXPECT_EQ(font.GenerateGlyphNameBasic(1), u".null");
@@ -193,8 +193,7 @@ TEST(GlyphNaming, BasicNamesOfTheFirstGlyphs) {
   EXPECT_EQ(font.GenerateGlyphNameBasic(3), u"A");
   font.Glyph(3)->SetName(u"A");
   font.Glyph(0)->SetName(u"f");
-  auto& members = static_cast<testing::TFakeLayers*>(font.Glyph(1)->Layers())->fMembers;
-  members = {font.Glyph(0), font.Glyph(3)};
+  testing::SetMembers(testing::GiveLayers(*font.Glyph(1)), {font.Glyph(0), font.Glyph(3)});
   EXPECT_EQ(font.GenerateGlyphNameBasicCo(1), u"f_A");
 }
 
@@ -202,7 +201,7 @@ TEST(GlyphNaming, AutoNameFollowsBaseNames) {
   EnsureFontData();
   TFontContainer font;
   Named(font, {u"uni0041", u"uni0041.sc", u"uni00660069", u"", u"A"});
-  for (TGlyphContainer* glyph : font) testing::GiveLayers(*glyph).fHasOutlines = true;
+  for (TGlyphContainer* glyph : font) testing::AddSquare(testing::GiveLayers(*glyph).Outline(), 0, 0, 100);
   font.AddCharacter(0x41, 0);
   font.AutoNameGlyphs();
   EXPECT_EQ(font.Glyph(0)->Name(), u"A");

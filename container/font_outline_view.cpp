@@ -1,0 +1,57 @@
+#include "container/font_outline_view.h"
+
+#include "container/font_container.h"
+#include "variations/font_master.h"
+
+namespace glyphtide {
+
+namespace {
+
+const TGlyphContainer* AsGlyph(const TObjectEx* aGlyph) { return dynamic_cast<const TGlyphContainer*>(aGlyph); }
+
+}  // namespace
+
+int32_t TFontOutlineView::GlyphCount() const { return fFont->Count(); }
+
+const TObjectEx* TFontOutlineView::GlyphAt(int32_t aIndex) const {
+  return fFont->ValidGlyphId(aIndex) ? fFont->Glyph(aIndex) : nullptr;
+}
+
+int32_t TFontOutlineView::GlyphIndexOf(const TObjectEx* aGlyph) const {
+  const TGlyphContainer* glyph = AsGlyph(aGlyph);
+  return glyph != nullptr ? glyph->GlyphIndex() : -1;
+}
+
+TText TFontOutlineView::GlyphNameOf(const TObjectEx* aGlyph) const {
+  const TGlyphContainer* glyph = AsGlyph(aGlyph);
+  return glyph != nullptr ? glyph->Name() : TText();
+}
+
+const TObjectEx* TFontOutlineView::GlyphByName(TTextView aName) const {
+  TGlyphContainer* glyph = nullptr;
+  return fFont->GlyphByName(aName, glyph) ? glyph : nullptr;
+}
+
+std::shared_ptr<const TOutlineBase> TFontOutlineView::OutlineAt(const TObjectEx* aGlyph,
+                                                               const TBaseLayer* aLayer) const {
+  const TGlyphContainer* glyph = AsGlyph(aGlyph);
+  if (glyph == nullptr || aLayer == nullptr) return nullptr;
+  std::shared_ptr<TLayerInstance> instance = glyph->Layers()->InstanceNeededEx(*aLayer);
+  return std::shared_ptr<const TOutlineBase>(instance, &instance->Layer().Outline());
+}
+
+const TOutlineBase* TFontOutlineView::MainOutline(const TObjectEx* aGlyph) const {
+  const TGlyphContainer* glyph = AsGlyph(aGlyph);
+  return glyph != nullptr ? glyph->MainOutline() : nullptr;
+}
+
+double TFontOutlineView::ItalicAngle(const TBaseLayer* aLayer) const {
+  TFontMasters& masters = fFont->FontMasters();
+  const TFontMaster* main = masters.DefaultMaster();
+  if (main == nullptr) return 0;
+  if (aLayer == nullptr) return main->MetricsEx().ItalicAngle();
+  if (aLayer->IsMaster() && aLayer->AsMaster().IsPrimary()) return aLayer->AsMaster().MetricsEx().ItalicAngle();
+  return masters.MetricsNeeded(*aLayer)->MetricsEx().ItalicAngle();
+}
+
+}  // namespace glyphtide

@@ -1,0 +1,31 @@
+// The font container as its outlines see it (IOutlineFont): glyphs by index
+// and name, a member's outline at a layer through the glyph's layer
+// instances, and the italic angle of the masters.
+#pragma once
+
+#include "outline/outline_font.h"
+
+namespace glyphtide {
+
+class TFontContainer;
+
+class TFontOutlineView : public IOutlineFont {
+ public:
+  explicit TFontOutlineView(TFontContainer& aFont) : fFont(&aFont) {}
+
+  int32_t GlyphCount() const override;
+  const TObjectEx* GlyphAt(int32_t aIndex) const override;
+  int32_t GlyphIndexOf(const TObjectEx* aGlyph) const override;
+  TText GlyphNameOf(const TObjectEx* aGlyph) const override;
+  const TObjectEx* GlyphByName(TTextView aName) const override;
+  // A master layer is lent; an interpolated one lives as long as the answer.
+  std::shared_ptr<const TOutlineBase> OutlineAt(const TObjectEx* aGlyph, const TBaseLayer* aLayer) const override;
+  const TOutlineBase* MainOutline(const TObjectEx* aGlyph) const override;
+  // A primary master's own angle; other layers evaluate the masters.
+  double ItalicAngle(const TBaseLayer* aLayer) const override;
+
+ private:
+  TFontContainer* fFont;  // not owned
+};
+
+}  // namespace glyphtide

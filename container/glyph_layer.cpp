@@ -1,0 +1,264 @@
+#include "container/glyph_layer.h"
+
+#include "container/font_container.h"
+#include "container/glyph_layer_selection.h"
+#include "container/glyph_layers.h"
+#include "fontdata/comparisons.h"
+#include "foundation/streams.h"
+
+namespace glyphtide {
+
+TBaseGlyphLayer::TBaseGlyphLayer(TGlyphLayers& aOwner) : fOwner(&aOwner) {
+  TFontContainer* font = aOwner.GlyphObject().FontContainer();
+  fTagObject = std::make_unique<TTagObject>(font != nullptr ? &font->Tags() : nullptr);
+  TGlyphContainer* glyph = &aOwner.GlyphObject();
+  fTagObject->OnChange = [glyph](TTagObject&) { glyph->TagPropertyChanged(); };
+  fMain = std::make_unique<TOutlineData>(*this);
+  fSelection = std::make_unique<TGlyphLayerSelection>(*this);
+  fSelectionBoundingBoxes = std::make_unique<TSelectionBoundingBoxes>(*this);
+  fSelection->OnChange = [this](TGlyphLayerSelection&) { SelectionChanged(); };
+  fSelectionBoundingBoxes->OnChange = [this](TSelectionBoundingBoxes&) { SelectionChanged(); };
+}
+
+TBaseGlyphLayer::~TBaseGlyphLayer() {
+  fSelection->OnChange = nullptr;
+  fSelectionBoundingBoxes->OnChange = nullptr;
+  fTagObject->OnChange = nullptr;
+  fSelectionBoundingBoxes.reset();
+  fSelection.reset();
+  fTagObject.reset();
+  fMain.reset();
+}
+
+TGlyphContainer& TBaseGlyphLayer::GlyphContainer() const { return fOwner->GlyphObject(); }
+TFontContainer* TBaseGlyphLayer::FontContainer() const { return GlyphContainer().FontContainer(); }
+int32_t TBaseGlyphLayer::GlyphIndex() const { return GlyphContainer().GlyphIndex(); }
+TText TBaseGlyphLayer::DisplayName() const { return BaseLayer()->Name(); }
+bool TBaseGlyphLayer::IsMaster() const { return BaseLayer()->IsMaster(); }
+
+IOutlineFont* TBaseGlyphLayer::Font() const {
+  TFontContainer* font = FontContainer();
+  return font != nullptr ? &font->OutlineFont() : nullptr;
+}
+
+const TObjectEx* TBaseGlyphLayer::Glyph() const { return &GlyphContainer(); }
+
+bool TBaseGlyphLayer::GlyphLoading() const { return GlyphContainer().States().Contains(gsLoading); }
+
+void TBaseGlyphLayer::MoveCompositeMembers(double aDiffX) {
+  if (TFontContainer* font = FontContainer()) font->MoveCompositeMembers(GlyphContainer(), aDiffX);
+}
+
+TText TBaseGlyphLayer::GlyphExpression(TExpressionDestination aSide) const {
+  const TGlyphContainer& glyph = GlyphContainer();
+  switch (aSide) {
+    case edLSB:
+      return glyph.ExpressionLSB();
+    case edRSB:
+      return glyph.ExpressionRSB();
+    case edAW:
+      return glyph.ExpressionAW();
+    case edTSB:
+      return glyph.ExpressionTSB();
+    case edBSB:
+      return glyph.ExpressionBSB();
+    case edAH:
+      return glyph.ExpressionAH();
+  }
+  return {};
+}
+
+// The base record: tag, outline and metrics without offsets.
+void TBaseGlyphLayer::SaveToUniversalStream(TStream& aStream) const {
+  fTagObject->SaveToStream(aStream);
+  Outline().SaveToUniversalStream(aStream);
+  Metrics().SaveToUniversalStream(aStream);
+}
+
+// --- copying
+
+void TBaseGlyphLayer::CopyFrom(const TBaseGlyphLayer& aSource) {
+  Outline().Assign(aSource.Outline());
+  Metrics().Assign(aSource.Metrics());
+  fSelectionBoundingBoxes->Invalidate();
+  OutlineChanged(&Outline());
+  fOwner->InvalidateInstance();
+  fOwner->InvalidateCompatibility();
+}
+
+void TBaseGlyphLayer::Duplicate_C222(const TBaseGlyphLayer* aSource, bool aDecomposeComposite, bool aIncludeMetrics) {
+  if (aSource == this) return;
+  if (aSource != nullptr) {
+    Outline().AssignWithConnections(aSource->Outline());
+    if (aDecomposeComposite) Outline().Decompose();
+    if (aIncludeMetrics) Metrics().Assign(aSource->Metrics());
+  } else {
+    Outline().Clear();
+  }
+  fSelectionBoundingBoxes->Invalidate();
+  OutlineChanged(&Outline());
+}
+
+void TBaseGlyphLayer::DuplicateDefaultOutline_C111() { Duplicate_C222(fOwner->DefaultMaster(), false, true); }
+
+// --- outline streams and the glyf record
+
+void TBaseGlyphLayer::SaveOutlineToStream(TStream& aStream) const { Outline().PreciseSaveToStreamEx(aStream); }
+
+void TBaseGlyphLayer::LoadOutlineFromStream(TStream& aStream, int32_t aVersion) {
+  Outline().PreciseLoadFromStreamEx(aStream, aVersion);
+  fSelection->Clear();
+}
+
+// The overlap flag needs the intersecting-element check of the outline
+// issues; with the export setting off, as it always is, none is written.
+void TBaseGlyphLayer::SaveToStreamTTF(TStream& StreamData, bool aIncludeHinting) const {
+  Outline().SaveToStreamTTF(StreamData, false, aIncludeHinting, false);
+}
+
+// --- outline operations
+
+namespace {
+
+void ClearElementSelection(const TBaseGlyphLayer& aLayer) {
+  if (TGlyphLayerSelection* selection = aLayer.Selection()) selection->ClearElementSelection();
+}
+
+}  // namespace
+
+void TBaseGlyphLayer::Decompose() {
+  Outline().Decompose();
+  ClearElementSelection(*this);
+}
+
+void TBaseGlyphLayer::DecomposeHybrids() {
+  Outline().DecomposeHybrids();
+  ClearElementSelection(*this);
+}
+
+void TBaseGlyphLayer::FlattenComponents() { Outline().FlattenComponents(); }
+bool TBaseGlyphLayer::ForceSupportedComponents() { return Outline().ForceSupportedComponents(); }
+void TBaseGlyphLayer::InitCompositeConnections() { Outline().InitCompositeConnections(); }
+void TBaseGlyphLayer::DeleteOpenContours() { Outline().Elements().DeleteOpenContours(); }
+void TBaseGlyphLayer::ResetComposites() { Outline().Elements().ResetComposites(); }
+bool TBaseGlyphLayer::RemoveEmptyComponents() { return Outline().RemoveEmptyComponents(); }
+
+void TBaseGlyphLayer::FixCompositeRecursion() {
+  if (Outline().UsesGlyph(GlyphIndex())) Outline().Clear();
+}
+
+void TBaseGlyphLayer::AddMissingGlyphOutlines(int32_t aWidth, int32_t aHeight, int32_t aThickness,
+                                              int32_t aBearings) {
+  Outline().AddMissingGlyphOutlines(aWidth, aHeight, aThickness);
+  Metrics().InitSB(aBearings, aBearings);
+}
+
+// Each member moves against its glyph's own pending difference.
+void TBaseGlyphLayer::ProcessHorDiff() {
+  const double diff = Metrics().HorDiff();
+  if (!RoughlyEqual(diff, 0)) Outline().MoveOutline(diff, 0);
+  TOutlineElements& elements = Outline().Elements();
+  bool moved = false;
+  for (int32_t i = 0; i < elements.Count(); ++i) {
+    TOutlineComponent* component = elements[i]->AsComponent();
+    const auto* glyph = component ? dynamic_cast<const TGlyphContainer*>(component->Component().fGlyph) : nullptr;
+    const TOutlineMetrics* metrics = glyph ? glyph->DefaultMetrics() : nullptr;
+    if (metrics == nullptr || RoughlyEqual(metrics->HorDiff(), 0)) continue;
+    component->MoveElement(-metrics->HorDiff(), 0);
+    moved = true;
+  }
+  if (moved) elements.DoChange();
+}
+
+TText TBaseGlyphLayer::OutlineTypeString() const {
+  switch (Outline().GlyphType()) {
+    case gtEmpty:
+      return u"Empty";
+    case gtSimple:
+      return u"Simple";
+    case gtComposite:
+      return u"Composite";
+    case gtHybrid:
+      return u"Hybrid";
+  }
+  return u"Unknown";
+}
+
+// --- selection
+
+TElementSelectionMode TBaseGlyphLayer::SelectionMode() const {
+  const TGlyphLayerSelection* selection = Selection();
+  return selection != nullptr ? selection->SelectionModeForw() : smUnknown;
+}
+
+void TBaseGlyphLayer::SetSelectionMode(TElementSelectionMode aValue) {
+  TGlyphLayerSelection* selection = Selection();
+  if (selection == nullptr || aValue == selection->SelectionModeForw()) return;
+  selection->SetSelectionModeForw(aValue);
+  if (aValue == smElement) SetContourSelectionMode(csmResize);
+  if (aValue == smPoint) SetPointSelectionMode(psmMove);
+}
+
+TContourSelectionMode TBaseGlyphLayer::ContourSelectionMode() const {
+  const TGlyphLayerSelection* selection = Selection();
+  return selection != nullptr ? selection->ContourSelectionModeForw() : csmResize;
+}
+
+void TBaseGlyphLayer::SetContourSelectionMode(TContourSelectionMode aValue) {
+  TGlyphLayerSelection* selection = Selection();
+  if (selection == nullptr || aValue == selection->ContourSelectionModeForw()) return;
+  if (aValue == csmRotateAndSkew) fOwner->ResetControlPointContour();
+  selection->SetContourSelectionModeForw(aValue);
+}
+
+TPointSelectionMode TBaseGlyphLayer::PointSelectionMode() const {
+  const TGlyphLayerSelection* selection = Selection();
+  return selection != nullptr ? selection->GetPointSelectionMode() : psmMove;
+}
+
+void TBaseGlyphLayer::SetPointSelectionMode(TPointSelectionMode aValue) {
+  if (TGlyphLayerSelection* selection = Selection()) selection->SetPointSelectionMode(aValue);
+}
+
+TOutlineSelectionInfo TBaseGlyphLayer::GetSelectionInfo() const {
+  TOutlineSelectionInfo result;
+  const TGlyphLayerSelection* selection = Selection();
+  if (selection == nullptr) return result;
+  const TElementSelectionMode mode = selection->SelectionModeForw();
+  if (mode == smColorCOLR || mode == smColorSVG) {
+    result.NumberOfColorGlyphs = selection->ColorGlyphSelection().Count();
+    return result;
+  }
+  const TOutlineElements& elements = Outline().Elements();
+  const TElementSelection& chosen = selection->ElementSelection();
+  for (int32_t i = 0; i < chosen.Count(); ++i) {
+    if (!elements.ValidIndex(chosen[i])) continue;
+    if (elements[chosen[i]]->ElementType() == etPath)
+      ++result.NumberOfConctours;
+    else
+      ++result.NumberOfComponents;
+  }
+  result.NumberOfPoints = selection->PointSelection().Count();
+  return result;
+}
+
+void TBaseGlyphLayer::PreventSelectionOutOfBounds() {
+  const TOutlineElements& elements = Outline().Elements();
+  TPointSelection& points = fSelection->PointSelection();
+  for (int32_t i = 0; i < points.Count(); ++i) {
+    TTrueTypePoint* node = nullptr;
+    if (!elements.GetNode(points.Items(i).ElementIndex, points.Items(i).PointIndex, node)) {
+      points.Clear();
+      break;
+    }
+  }
+  TElementSelection& chosen = fSelection->ElementSelection();
+  for (int32_t i = 0; i < chosen.Count(); ++i) {
+    if (!elements.ValidIndex(chosen[i])) {
+      chosen.Clear();
+      break;
+    }
+  }
+}
+
+}  // namespace glyphtide

@@ -1,0 +1,159 @@
+// The master layers of one glyph: one TGlyphLayerMaster per font master on
+// which the glyph is drawn. The list knows the default master layer (the
+// glyph's main outline), hands out the glyph's layer at any location, keeps
+// the cached interpolator and the compatibility of its masters, forwards
+// repairs to every layer and reads and writes the glyph's layer streams.
+//
+// Sections: glyph_layers.cpp (look-ups, adding and removing, instances,
+// compatibility, states, forwards), glyph_layers_curves.cpp (compatible
+// curve conversion), glyph_layers_streams.cpp (project, undo, universal).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "container/glyph_layer_interpolator.h"
+#include "container/glyph_layer_kinds.h"
+#include "fontdata/alpha_color.h"
+
+namespace glyphtide {
+
+class TFontMasterReferenceList;
+class TGlyphContainer;
+
+GLYPHTIDE_DECLARE_EXCEPTION(EGlyphLayersException, Exception);
+
+class TGlyphLayers : public TObjectEx {
+ public:
+  GLYPHTIDE_EXCEPTION_CLASS(EGlyphLayersException)
+
+  explicit TGlyphLayers(TGlyphContainer& aGlyph);
+  ~TGlyphLayers() override;
+  TGlyphLayers(const TGlyphLayers&) = delete;
+  TGlyphLayers& operator=(const TGlyphLayers&) = delete;
+
+  TGlyphContainer& GlyphObject() const { return *fGlyph; }
+  int32_t Count() const { return static_cast<int32_t>(fItems.size()); }
+  bool Empty() const { return fItems.empty(); }
+  // Raises EListError outside 0..Count-1.
+  TGlyphLayerMaster& Items(int32_t aIndex) const;
+  TGlyphLayerMaster& operator[](int32_t aIndex) const { return Items(aIndex); }
+  void Clear();
+  void Delete(int32_t aIndex);
+  std::vector<std::unique_ptr<TGlyphLayerMaster>>::const_iterator begin() const { return fItems.begin(); }
+  std::vector<std::unique_ptr<TGlyphLayerMaster>>::const_iterator end() const { return fItems.end(); }
+
+  // --- look-up
+  TGlyphLayerMaster* DefaultMaster() const;
+  TOutlineBase* MainOutline() const;
+  TOutlineMetrics* DefaultMetrics() const;
+  TGlyphLayerMaster* FindByMaster(const TFontMaster& aMaster) const;
+  // A master by identity, any other layer by its tuple (within 1e-4).
+  TGlyphLayerMaster* FindByLayer(const TBaseLayer& aLayer) const;
+  int32_t IndexByLayer(const TBaseLayer& aLayer) const;
+
+  // --- adding and removing
+  TGlyphLayerMaster& AddMaster(const TFontMaster& aFontMaster);
+  TGlyphLayerMaster& ForceMaster(const TFontMaster& aMaster, bool aInterpolate);
+  void ForceIntersections();
+  TGlyphLayerMaster& Reinterpolate(const TFontMaster& aMaster);
+  void DeleteMaster(const TFontMaster& aFontMaster);
+  void DeleteVarLayers();
+  // Removes every layer but the one of aDefaultMaster.
+  void DeleteVarLayers(const TFontMaster& aDefaultMaster);
+  void ForceDecomposedInstances(const TFontMasterReferenceList& aMasters);
+
+  // --- instances and interpolation
+  // The caller owns the instance.
+  std::unique_ptr<TLayerInstance> InstanceNeededEx(const TBaseLayer& aLayer);
+  IGlyphLayerInterpolator& Interpolator();
+  void ForceInterpolator();
+  void InterpolateLayer(TGlyphLayerNew& aLayer);
+  void InvalidateInstance();
+  bool HasInterpolator() const { return fInterpolator != nullptr; }
+
+  // --- compatibility
+  bool CompatibleLayers();
+  TInterpolationIssues InterpolationIssues();
+  TInterpolationIssuesExtended InterpolationIssuesExtended();
+  bool AllowMakeCompatible();
+  void InvalidateCompatibility();
+  void CalcCompatibleLayers();
+  void CalcInterpolationIssues();
+  void CalcInterpolationIssuesExtended();
+  // Curve conversion keeping the masters compatible (glyph_layers_curves.cpp).
+  void ForceCompatibleCurves(TBezierCurve aBezierCurve, double aTolerance);
+  void KeepCompatibleCurves(const TElementSelection& aElementSelection, TBezierCurve aBezierCurve);
+
+  // --- states
+  TLayerStates States() const { return fStates; }
+  void Changed();
+  TLayerStates CalcCombinedStates();
+  void ResetStates();
+
+  // --- members and their glyphs
+  bool UsesGlyph(int32_t aGlyphIndex) const;
+  bool ContainsScaledComponent() const;
+  bool HasMemberChanges() const;
+
+  // --- forwards to every layer
+  void Decompose();
+  void DecomposeHybrids();
+  void ForceSupportedComponents();
+  void FlattenComponents();
+  void RemoveOverlap();
+  void DeleteOpenContours();
+  void PreventSelectionOutOfBounds();
+  void ResetComposites();
+  void ResetControlPointContour();
+  void InvalidateSelectionBoxes();
+  void ColorSelectionChanged();
+  void ClearTags();
+  bool HasTags() const;
+  bool SameTagColor(TAlphaColor& aColor) const;
+
+  // --- what the glyph asks of its default layer
+  bool HasDefaultLayer() const { return DefaultMaster() != nullptr; }
+  bool DefaultHasOutlines() const;
+  bool DefaultIsNotEmpty() const;
+  std::vector<TGlyphContainer*> DefaultCompositeMembers() const;
+  double DefaultAdvanceWidth() const;
+  bool MasterIsNotEmpty(const TFontMaster& aMaster) const;
+  // Outline and metrics of aSource's layer at aSourceMaster into the layer
+  // of aMaster (CopyFrom); the tag gets aTagIndex when it is 0 or more.
+  void CopyMasterFrom(const TFontMaster& aMaster, const TGlyphLayers& aSource, const TFontMaster& aSourceMaster,
+                      int aTagIndex);
+  int MasterTagIndex(const TFontMaster& aMaster) const;
+
+  // --- streams (glyph_layers_streams.cpp); counts, indexes and offsets
+  // are checked against the font and the stream, damage raises EReadError
+  // or the list's range error.
+  void OutlinesSaveToStream(TStream& aStream) const;
+  void OutlinesLoadFromStream(TStream& aStream);
+  void SaveToStreamTL14(TStream& aStream) const;
+  void LoadGlyphFromStreamTL14(TStream& aStream, int32_t aVersion);
+  void SaveToUndoStreamMasters(TStream& aStream) const;
+  void LoadFromUndoStreamMasters(TStream& aStream);
+  void SaveToUniversalStream(TStream& aStream) const;
+  void LoadFromUniversalStream(TStream& aStream, bool aSameFont, double aScale, TGlyphPropertyFlags aGlyphPropertyFlags,
+                               TMetricsPropertyFlags aMetricsPropertyFlags);
+
+ private:
+  TFontContainer& Font() const;
+  std::unique_ptr<TGlyphLayerMaster> NewLayer(const TFontMaster& aMaster, bool aInterpolate);
+  TGlyphLayerMaster& Append(std::unique_ptr<TGlyphLayerMaster> aLayer);
+
+  TLayerStates fStates;
+  bool fCalcCompatibleLayers = false;
+  bool fCalcInterpolationIssues = false;
+  bool fCalcInterpolationIssuesExtended = false;
+  bool fCompatibleLayers = false;
+  TInterpolationIssues fInterpolationIssues;
+  TInterpolationIssuesExtended fInterpolationIssuesExtended;
+  TGlyphContainer* fGlyph;  // not owned
+  std::unique_ptr<IGlyphLayerInterpolator> fInterpolator;
+  std::vector<std::unique_ptr<TGlyphLayerMaster>> fItems;
+};
+
+}  // namespace glyphtide

@@ -1,0 +1,66 @@
+// Fixtures of the layer tests: a font of 1000 units per em with a default
+// master (Windows ascent 800, descent -200) and optionally a second master
+// on a weight axis, and outline helpers.
+#pragma once
+
+#include <cmath>
+#include <memory>
+
+#include "container/glyph_layer_selection.h"
+#include "container/tests/container_test_support.h"
+#include "variations/variation_axes.h"
+#include "variations/variation_axis.h"
+
+namespace glyphtide::testing {
+
+struct TLayersFont {
+  TFontContainer font;
+  TFontMaster* regular = nullptr;
+  TFontMaster* bold = nullptr;
+
+  explicit TLayersFont(bool aTwoMasters = false) {
+    EnsureFontData();
+    font.GlobalMetrics().SetUnitsPerEm(1000);
+    if (aTwoMasters) {
+      TVariationAxis& axis = font.VariationAxes().AddVariationAxis();
+      axis.InitByTag("wght");
+      axis.minValue = 100;
+      axis.defaultValue = 400;
+      axis.maxValue = 900;
+    }
+    regular = &font.FontMasters().AddDefault();
+    regular->Metrics().SetWinAscent(800);
+    regular->Metrics().SetWinDescent(-200);
+    if (aTwoMasters) bold = &font.FontMasters().AddMaster(TVarTuple{1.0});
+  }
+
+  TGlyphContainer& Glyph(TTextView aName = u"") {
+    TGlyphContainer* glyph = font.AddGlyph();
+    glyph->SetName(aName);
+    return *glyph;
+  }
+  static TGlyphLayerMaster& Main(TGlyphContainer& aGlyph) { return *aGlyph.Layers()->DefaultMaster(); }
+};
+
+// The area of a contour's on-curve polygon (positive for either direction).
+inline double PolygonArea(const TContour& aContour) {
+  double sum = 0;
+  TCoordinatePoint previous{};
+  bool first = true;
+  TCoordinatePoint start{};
+  for (int32_t i = 0; i < aContour.Count(); ++i) {
+    if (!aContour[i]->OnCurve) continue;
+    const TCoordinatePoint p = aContour[i]->Coordinate;
+    if (first) {
+      start = p;
+      first = false;
+    } else {
+      sum += previous.X * p.Y - p.X * previous.Y;
+    }
+    previous = p;
+  }
+  sum += previous.X * start.Y - start.X * previous.Y;
+  return std::fabs(sum) / 2;
+}
+
+}  // namespace glyphtide::testing
