@@ -66,6 +66,16 @@ struct TGlyphNameExtendedInfo {
   int32_t Members = 0;
 };
 
+// Stored as given; the declared order is fixed.
+enum class TComponentAction : uint8_t {
+  comNoChange,
+  comDecomposeOverlapping,
+  comDecomposeScaled,
+  comDecomposeOverScal,
+  comDecomposeAll
+};
+using enum TComponentAction;
+
 class TFontContainer : public TGlyphListEx {
  public:
   // Passes of the change report that other sections of the font provide;
@@ -294,6 +304,36 @@ class TFontContainer : public TGlyphListEx {
   IOutlineFont& OutlineFont() const;
   // In every glyph's default layer, moves the members that use aMember by (aDiffX, 0).
   void MoveCompositeMembers(const TGlyphContainer& aMember, double aDiffX);
+
+  // --- font_container_composites.cpp: font-wide outline and composite
+  // operations, in glyph order.
+  void ForceQuadraticBezierCurves();
+  void DecomposeHybrids();
+  void DeleteOpenContours();
+  void ForceSupportedComponents();
+  void FlattenComponents();
+  void RemoveAllGlyphOutlines();
+  void UpdateUseMyMetrics();
+  void SetUseMetricsExpressions();
+  void ProcessComponentAction(TComponentAction aComponentAction);
+  void DecomposeCompositesThatUseGlyph(int32_t aGlyphIndex);
+  bool HasDependancy(int32_t GlyphIndex) const;
+  // Members bind, self-references go, loading ends: three passes.
+  void InitCompositeConnections();
+  // Keeps the glyphs that have a master layer for aLayer and the glyphs
+  // they are built from there; the others are deleted.
+  void RemoveGlyphsWithoutLayer(const TBaseLayer& aLayer);
+  // A box outline for the missing glyph when aGlyph has no contours.
+  void ForceNotdefOutline(TGlyphContainer& aGlyph);
+  void InitGlyphReordering();
+  void AdjustKerningPairs(int32_t aGlyphIndex, int32_t aLeftAdjustment, int32_t aRightAdjustment);
+  // Linked metrics brought up to date in dependency order; glyphs in a
+  // cycle stay in gsChanging.
+  void ProcessLinkedMetrics();
+  void SetAutoUpdateLinkedMetrics(bool aValue);
+  // The glyph's own linked-metrics update (UpdateLinkedMetrics of the
+  // glyph); nil: the passes only order and mark the glyphs.
+  std::function<void(TGlyphContainer& aGlyph, bool aHasMemberChanges)> OnUpdateLinkedMetrics;
 
   // --- font_container_naming.cpp
   bool IsVariable() const;

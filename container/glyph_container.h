@@ -135,6 +135,17 @@ class TGlyphContainer : public TObjectEx {
   void ClearReferences() { fReferenceCounter = 0; }
 
   bool HasTag(int32_t aTagIndex) const;
+
+  // --- glyph_container_composites.cpp
+  void UpdateUseMyMetrics();
+  void SetUseMetricsExpressions();
+  void InitCompositeConnections();
+  void FixCompositeRecursion();
+  void RemoveAllOutlines();
+  // The glyph and everything its instance at aLayer is built from enter gsGeneric.
+  void MarkGeneric(const TBaseLayer& aLayer);
+  // Some glyph that a layer's members refer to is in gsChanging.
+  bool HasChangingDependancy() const;
   // Removes every character of this glyph from the container.
   void ClearCodePoints();
 

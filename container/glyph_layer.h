@@ -6,7 +6,8 @@
 //
 // Sections: glyph_layer.cpp (life cycle, copying, outline operations,
 // selection modes), glyph_layer_checks.cpp (boxes, metrics checks, hit
-// tests), glyph_layer_overlap.cpp (boolean operations, overlap removal).
+// tests), glyph_layer_overlap.cpp (boolean operations, overlap removal),
+// glyph_layer_drawing.cpp (drawing onto canvases and pictures).
 #pragma once
 
 #include <cstdint>
@@ -18,13 +19,18 @@
 #include "fontdata/font_enums.h"
 #include "fontdata/tag_settings.h"
 #include "foundation/exceptions.h"
+#include "fontdata/font_records.h"
+#include "fontdata/int_geometry.h"
 #include "geometry/millisecond_clock.h"
+#include "outline/drawing/position_scale_transform.h"
 #include "outline/outline_font.h"
 #include "outline/outline_metrics.h"
 
 namespace glyphtide {
 
 class TBaseLayer;
+class TBitmap32;
+class TCanvas;
 class TContour;
 class TElementSelection;
 class TFontContainer;
@@ -158,6 +164,18 @@ class TBaseGlyphLayer : public TObjectEx, public IOutlineOwner, public IOutlineM
   bool ColorGlyphAtPos(const TCoordinatePoint& aPos, TElementSelection* aGlyphs) const;
   bool ColorGlyphInContour(const TContour& aContour, TElementSelection* aGlyphs) const;
   bool ColorGlyphInRectangle(TDoubleRect aRect, TElementSelection* aGlyphs) const;
+
+  // --- drawing (glyph_layer_drawing.cpp)
+  // By the glyph's effective draw mode: the outline, the colour layers or
+  // the SVG document; other modes draw nothing.
+  void DrawOnBitmap(TCanvas& aCanvas, const TOutlineDrawOptions& aOutlineDrawOptions,
+                    const TOutlinePositionScaleTransformData& aOutlinePositionScaleTransformData) const;
+  // Into the picture, through a pool bitmap.
+  void DrawAlpha(TBitmap32& aBitmap, const TOutlineDrawOptions& aOutlineDrawOptions,
+                 const TOutlinePositionScaleTransformData& aOutlinePositionScaleTransformData) const;
+  // Into aDestRect of aCanvas through a picture of that size.
+  void DrawCanvas(TBitmap32& aCanvas, const TRect& aDestRect, const TOutlineDrawOptions& aOutlineDrawOptions,
+                  TOutlinePositionScaleTransformData aOutlinePositionScaleTransformData) const;
 
  protected:
   TDoubleRect FallbackBox() const;

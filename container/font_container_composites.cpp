@@ -1,0 +1,167 @@
+// Font-wide outline and composite operations: glyph order unless stated.
+#include <cmath>
+
+#include "container/font_container.h"
+#include "container/glyph_layers.h"
+#include "foundation/rounding.h"
+#include "outline/outline_base.h"
+#include "variations/metrics_instance.h"
+
+namespace glyphtide {
+
+namespace {
+
+constexpr int32_t kGlyphReorderBase = 1008197300;
+
+// A scope that ends the fast glyph-name search also on failure.
+class TFastNameSearch {
+ public:
+  explicit TFastNameSearch(TFontContainer& aFont) : fFont(aFont) { fFont.BeginFastGlyphNameSearch(); }
+  ~TFastNameSearch() { fFont.EndFastGlyphNameSearch(); }
+  TFastNameSearch(const TFastNameSearch&) = delete;
+  TFastNameSearch& operator=(const TFastNameSearch&) = delete;
+
+ private:
+  TFontContainer& fFont;
+};
+
+}  // namespace
+
+void TFontContainer::ForceQuadraticBezierCurves() {
+  for (int32_t i = 0; i < Count(); ++i) Glyph(i)->Layers()->ForceCompatibleCurves(bcQuadraticTTF, 0.5);
+}
+
+void TFontContainer::DecomposeHybrids() {
+  for (int32_t i = 0; i < Count(); ++i) Glyph(i)->Layers()->DecomposeHybrids();
+}
+
+void TFontContainer::DeleteOpenContours() {
+  for (int32_t i = 0; i < Count(); ++i) Glyph(i)->Layers()->DeleteOpenContours();
+}
+
+void TFontContainer::ForceSupportedComponents() {
+  for (int32_t i = 0; i < Count(); ++i) Glyph(i)->Layers()->ForceSupportedComponents();
+}
+
+void TFontContainer::FlattenComponents() {
+  for (int32_t i = 0; i < Count(); ++i) Glyph(i)->Layers()->FlattenComponents();
+}
+
+void TFontContainer::RemoveAllGlyphOutlines() {
+  for (int32_t i = 0; i < Count(); ++i) Glyph(i)->RemoveAllOutlines();
+}
+
+void TFontContainer::UpdateUseMyMetrics() {
+  for (int32_t i = 0; i < Count(); ++i) Glyph(i)->UpdateUseMyMetrics();
+}
+
+void TFontContainer::SetUseMetricsExpressions() {
+  for (int32_t i = 0; i < Count(); ++i) Glyph(i)->SetUseMetricsExpressions();
+}
+
+void TFontContainer::ProcessComponentAction(TComponentAction aComponentAction) {
+  if (aComponentAction == comNoChange) return;
+  if (aComponentAction == comDecomposeOverlapping || aComponentAction == comDecomposeOverScal)
+    RaiseError(u"Decomposing overlapping components is not supported yet");
+  for (int32_t i = 0; i < Count(); ++i) {
+    TGlyphLayers& layers = *Glyph(i)->Layers();
+    if (aComponentAction == comDecomposeAll || layers.ContainsScaledComponent()) layers.Decompose();
+  }
+}
+
+void TFontContainer::DecomposeCompositesThatUseGlyph(int32_t aGlyphIndex) {
+  for (int32_t i = 0; i < Count(); ++i) {
+    TGlyphLayerMaster* layer = Glyph(i)->Layers()->DefaultMaster();
+    if (layer && layer->Outline().UsesGlyph(aGlyphIndex)) layer->Decompose();
+  }
+}
+
+bool TFontContainer::HasDependancy(int32_t GlyphIndex) const {
+  for (int32_t i = 0; i < Count(); ++i)
+    if (Glyph(i)->Layers()->UsesGlyph(GlyphIndex)) return true;
+  return false;
+}
+
+void TFontContainer::InitCompositeConnections() {
+  for (int32_t i = 0; i < Count(); ++i) Glyph(i)->InitCompositeConnections();
+  for (int32_t i = 0; i < Count(); ++i) Glyph(i)->FixCompositeRecursion();
+  for (int32_t i = 0; i < Count(); ++i) Glyph(i)->DoStateChange({}, {gsLoading});
+}
+
+void TFontContainer::RemoveGlyphsWithoutLayer(const TBaseLayer& aLayer) {
+  BeginUpdate();
+  try {
+    for (int32_t i = 0; i < Count(); ++i)
+      if (Glyph(i)->Layers()->FindByLayer(aLayer)) Glyph(i)->MarkGeneric(aLayer);
+    for (int32_t i = 0; i < Count(); ++i)
+      if (!Glyph(i)->States().Contains(gsGeneric)) Glyph(i)->MarkForDeletion();
+    // Colour layers drawing deleted glyphs go once the container holds
+    // colour glyphs of its own.
+    PrepareForGlyphDeletion();
+    DataForUndoStored();
+  } catch (...) {
+    EndUpdate(false);
+    throw;
+  }
+  EndUpdate(false);
+}
+
+void TFontContainer::ForceNotdefOutline(TGlyphContainer& aGlyph) {
+  const TOutlineBase* main = aGlyph.MainOutline();
+  if (main && !main->IsEmpty()) return;
+  aGlyph.Layers()->Clear();
+  const int32_t unitsPerEm = GlobalMetrics().UnitsPerEm();
+  for (int32_t m = 0; m < FontMasters().Count(); ++m) {
+    TFontMaster& master = FontMasters()[m];
+    int32_t h = 0;
+    {
+      const std::unique_ptr<TMetricsInstance> metrics = FontMasters().MetricsNeeded(master);
+      h = metrics->Metrics().CapHeight();
+    }
+    if (unitsPerEm / 4.0 > h) h = RoundToInt(unitsPerEm * 0.7);
+    const int32_t t = RoundToInt(h * 0.0125) * 10;
+    aGlyph.Layers()->ForceMaster(master, false).AddMissingGlyphOutlines(h * 3 / 4, h, t, t);
+  }
+}
+
+void TFontContainer::InitGlyphReordering() {
+  for (int32_t i = 0; i < Count(); ++i) Glyph(i)->SetGlyphReorderIndex(Glyph(i)->GlyphIndex() + kGlyphReorderBase);
+}
+
+void TFontContainer::AdjustKerningPairs(int32_t, int32_t, int32_t) {}
+
+void TFontContainer::ProcessLinkedMetrics() {
+  int32_t processed;
+  do {
+    processed = 0;
+    for (int32_t i = 0; i < Count(); ++i) {
+      TGlyphContainer& glyph = *Glyph(i);
+      if (!glyph.States().Contains(gsChanging) || glyph.HasChangingDependancy()) continue;
+      if (!glyph.States().Contains(gsProcessedLinkedMetrics)) {
+        if (OnUpdateLinkedMetrics) OnUpdateLinkedMetrics(glyph, glyph.Layers()->HasMemberChanges());
+        glyph.DoStateChange({gsProcessedLinkedMetrics}, {});
+      }
+      glyph.MarkChanged();
+      ++processed;
+    }
+  } while (processed > 0);
+}
+
+void TFontContainer::SetAutoUpdateLinkedMetrics(bool aValue) {
+  if (aValue == fAutoUpdateLinkedMetrics) return;
+  fAutoUpdateLinkedMetrics = aValue;
+  if (!aValue) return;
+  BeginUpdate();
+  try {
+    for (int32_t i = 0; i < Count(); ++i)
+      Glyph(i)->DoStateChange({gsChanging}, {gsAutoAttachProcessed, gsProcessedLinkedMetrics});
+    TFastNameSearch search(*this);
+    ProcessLinkedMetrics();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+}  // namespace glyphtide

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "container/tests/layers_test_support.h"
+#include "outline/outline_base.h"
+
+namespace glyphtide {
+namespace {
+
+using testing::AddSquare;
+using testing::SetMembers;
+using testing::TLayersFont;
+
+TEST(ForceNotdefOutline, BoxFromCapHeightOrUnitsPerEm) {
+  struct Case {
+    int32_t unitsPerEm, capHeight;
+    int32_t width, height, thickness;
+  };
+  for (const Case c : {Case{1000, 700, 525, 700, 90}, Case{1000, 0, 525, 700, 90}, Case{2048, 400, 1075, 1434, 180}}) {
+    TLayersFont f;
+    f.font.GlobalMetrics().SetUnitsPerEm(c.unitsPerEm);
+    f.regular->Metrics().SetCapHeight(c.capHeight);
+    TGlyphContainer& notdef = f.Glyph(u".notdef");
+    f.font.ForceNotdefOutline(notdef);
+    const TOutlineBase& outline = *notdef.MainOutline();
+    const TDoubleRect box = outline.BoundingBox();
+    EXPECT_EQ(outline.NumberOfContours(), 2) << c.unitsPerEm << " " << c.capHeight;
+    EXPECT_EQ(box.Right - box.Left, c.width);
+    EXPECT_EQ(box.Bottom - box.Top, c.height);
+    EXPECT_EQ(notdef.DefaultMetrics()->IntValueLSB(), c.thickness);
+    EXPECT_EQ(notdef.DefaultMetrics()->IntValueRSB(), c.thickness);
+    // The inner contour lies the thickness inside the outer one.
+    const TDoubleRect a = outline.Elements()[0]->VisualBoundingBox();
+    const TDoubleRect b = outline.Elements()[1]->VisualBoundingBox();
+    EXPECT_EQ(std::abs((a.Right - a.Left) - (b.Right - b.Left)), 2 * c.thickness);
+  }
+}
+
+TEST(ForceNotdefOutline, GlyphWithContoursIsNotTouched) {
+  TLayersFont f;
+  TGlyphContainer& notdef = f.Glyph(u".notdef");
+  AddSquare(TLayersFont::Main(notdef).Outline(), 0, 0, 50);
+  f.font.ForceNotdefOutline(notdef);
+  EXPECT_EQ(notdef.MainOutline()->NumberOfContours(), 1);
+}
+
+TEST(UpdateUseMyMetrics, SecondIdentityMemberWithTheSameWidthGetsTheFlag) {
+  TLayersFont f;
+  TGlyphContainer& a = f.Glyph(u"a");
+  TGlyphContainer& b = f.Glyph(u"b");
+  TGlyphContainer& c = f.Glyph(u"c");
+  AddSquare(TLayersFont::Main(a).Outline(), 0, 0, 100);
+  TLayersFont::Main(a).Metrics().InitSB(0, 0);
+  AddSquare(TLayersFont::Main(b).Outline(), 0, 0, 100);
+  TLayersFont::Main(b).Metrics().InitSB(10, 10);
+  SetMembers(TLayersFont::Main(c), {&a, &b});
+  // b's outline moved to 10..110, so c spans 0..110.
+  TLayersFont::Main(c).Metrics().InitSB(0, 10);
+  ASSERT_EQ(c.DefaultMetrics()->IntValueAW(), b.DefaultMetrics()->IntValueAW());
+  ASSERT_NE(c.DefaultMetrics()->IntValueAW(), a.DefaultMetrics()->IntValueAW());
+  TOutlineComponents& members = c.MainOutline()->Elements().OutlineComponents();
+  members.Items(0)->UseMetrics = true;
+  f.font.UpdateUseMyMetrics();
+  EXPECT_FALSE(members.Items(0)->UseMetrics);
+  EXPECT_TRUE(members.Items(1)->UseMetrics);
+  // Linked metrics follow only a flagged first member.
+  f.font.SetUseMetricsExpressions();
+  EXPECT_EQ(c.ExpressionLSB(), u"");
+}
+
+TEST(SetUseMetricsExpressions, FlaggedFirstMemberLinksTheMetrics) {
+  TLayersFont f;
+  TGlyphContainer& b = f.Glyph(u"b");
+  TGlyphContainer& c = f.Glyph(u"c");
+  AddSquare(TLayersFont::Main(b).Outline(), 0, 0, 100);
+  TLayersFont::Main(b).Metrics().InitSB(10, 10);
+  SetMembers(TLayersFont::Main(c), {&b});
+  TLayersFont::Main(c).Metrics().InitSB(10, 10);
+  f.font.UpdateUseMyMetrics();
+  f.font.SetUseMetricsExpressions();
+  EXPECT_EQ(c.ExpressionLSB(), u"base()");
+  EXPECT_EQ(c.ExpressionAW(), u"base()");
+  EXPECT_EQ(c.DefaultMetrics()->TargetLSB(), etGlyph);
+  EXPECT_EQ(b.ExpressionLSB(), u"");
+}
+
+TEST(LinkedMetricsOrder, MemberFirstThenTheGlyphUsingIt) {
+  TLayersFont f;
+  TGlyphContainer& b = f.Glyph(u"B");  // B uses A and comes first
+  TGlyphContainer& a = f.Glyph(u"A");
+  AddSquare(TLayersFont::Main(a).Outline(), 0, 0, 100);
+  SetMembers(TLayersFont::Main(b), {&a});
+  std::vector<TText> order;
+  std::vector<bool> bWaitedForA;
+  f.font.OnUpdateLinkedMetrics = [&](TGlyphContainer& aGlyph, bool) {
+    order.push_back(aGlyph.Name());
+    bWaitedForA.push_back(a.States().Contains(gsChanged));
+  };
+  f.font.BeginUpdate();
+  a.MarkChanging();
+  b.MarkChanging();
+  EXPECT_TRUE(b.HasChangingDependancy());
+  f.font.ProcessLinkedMetrics();
+  EXPECT_TRUE(a.States().Contains(gsChanged));
+  EXPECT_TRUE(b.States().Contains(gsChanged));
+  EXPECT_FALSE(b.States().Contains(gsChanging));
+  f.font.EndUpdate(false);
+  EXPECT_EQ(order, (std::vector<TText>{u"A", u"B"}));
+  EXPECT_EQ(bWaitedForA, (std::vector<bool>{false, true}));
+}
+
+TEST(LinkedMetricsOrder, GlyphsUsingEachOtherStayChanging) {
+  TLayersFont f;
+  TGlyphContainer& a = f.Glyph(u"A");
+  TGlyphContainer& b = f.Glyph(u"B");
+  TGlyphContainer& c = f.Glyph(u"C");
+  SetMembers(TLayersFont::Main(a), {&b});
+  SetMembers(TLayersFont::Main(b), {&a});
+  AddSquare(TLayersFont::Main(c).Outline(), 0, 0, 10);
+  int32_t updates = 0;
+  f.font.OnUpdateLinkedMetrics = [&](TGlyphContainer&, bool) { ++updates; };
+  f.font.BeginUpdate();
+  for (TGlyphContainer* g : {&a, &b, &c}) g->MarkChanging();
+  f.font.ProcessLinkedMetrics();
+  EXPECT_TRUE(a.States().Contains(gsChanging));
+  EXPECT_TRUE(b.States().Contains(gsChanging));
+  EXPECT_TRUE(c.States().Contains(gsChanged));
+  f.font.EndUpdate(false);
+  EXPECT_EQ(updates, 1);
+}
+
+TEST(RemoveGlyphsWithoutLayer, KeepsMembersOfKeptGlyphs) {
+  TLayersFont f(true);
+  TGlyphContainer& a = f.Glyph(u"a");
+  TGlyphContainer& member = f.Glyph(u"member");
+  f.Glyph(u"gone");
+  AddSquare(TLayersFont::Main(member).Outline(), 0, 0, 100);
+  SetMembers(TLayersFont::Main(a), {&member});
+  TGlyphLayerMaster& boldA = a.Layers()->ForceMaster(*f.bold, false);
+  SetMembers(boldA, {&member});
+  // Only "a" has a bold layer; "member" is kept as its member there.
+  member.Layers()->DeleteMaster(*f.bold);
+  f.font.Glyph(2)->Layers()->DeleteMaster(*f.bold);
+  ASSERT_EQ(member.Layers()->FindByLayer(*f.bold), nullptr);
+  f.font.RemoveGlyphsWithoutLayer(*f.bold);
+  ASSERT_EQ(f.font.Count(), 2);
+  EXPECT_EQ(f.font.Glyph(0)->Name(), u"a");
+  EXPECT_EQ(f.font.Glyph(1)->Name(), u"member");
+}
+
+TEST(InitGlyphReordering, IndexPlusBase) {
+  TLayersFont f;
+  for (int32_t i = 0; i < 4; ++i) f.Glyph();
+  f.font.InitGlyphReordering();
+  EXPECT_EQ(f.font.Glyph(3)->GlyphReorderIndex(), 1008197303);
+}
+
+TEST(ProcessComponentAction, ScaledMemberInOneMasterDecomposesAll) {
+  TLayersFont f(true);
+  TGlyphContainer& base = f.Glyph(u"base");
+  TGlyphContainer& plain = f.Glyph(u"plain");
+  TGlyphContainer& scaled = f.Glyph(u"scaled");
+  AddSquare(TLayersFont::Main(base).Outline(), 0, 0, 100);
+  base.Layers()->ForceMaster(*f.bold, false);
+  AddSquare(base.Layers()->FindByMaster(*f.bold)->Outline(), 0, 0, 100);
+  for (TGlyphContainer* g : {&plain, &scaled}) {
+    SetMembers(TLayersFont::Main(*g), {&base});
+    SetMembers(g->Layers()->ForceMaster(*f.bold, false), {&base});
+  }
+  scaled.Layers()->FindByMaster(*f.bold)->Outline().Elements().OutlineComponents().Items(0)->xScale = 2;
+  f.font.ProcessComponentAction(comDecomposeScaled);
+  for (const auto& layer : *scaled.Layers()) EXPECT_FALSE(layer->Outline().HasComposites());
+  for (const auto& layer : *plain.Layers()) EXPECT_TRUE(layer->Outline().HasComposites());
+  EXPECT_TRUE(f.font.HasDependancy(base.GlyphIndex()));
+}
+
+}  // namespace
+}  // namespace glyphtide
