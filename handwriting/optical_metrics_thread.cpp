@@ -116,12 +116,10 @@ void TOpticalMetricsThread::CalculateAllSideBearings(const TStopQuery& aStopped)
   m.CalcLSB(list, letters.BasicLetters, letters.OtherLower, a11, 85, 90);
   const int32_t a12 = TOpticalMetrics::CalcAvgLSB(list, letters.BasicLower);
   m.CalcRSB(list, letters.OtherLower, letters.BasicLower, a12, 90, 100);
-  if (!(aStopped && aStopped())) FinalCorrections();
+  if (!(aStopped && aStopped())) FinalCorrections(m, list);
 }
 
-void TOpticalMetricsThread::FinalCorrections() {
-  TOpticalMetrics& m = *OpticalMetrics;
-  TCharMetricsObjectList& list = *vCharMetricsList;
+void TOpticalMetricsThread::FinalCorrections(TOpticalMetrics& m, TCharMetricsObjectList& list) {
   for (int32_t i = 0; i < list.Count(); ++i) {
     TCharMetrics& entry = list[i];
     const int32_t glyph = m.FontContainer().GlyphIndexByCodepoint(entry.CodePoint);

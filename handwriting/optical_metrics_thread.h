@@ -35,13 +35,15 @@ class TOpticalMetricsThread : public TProgressThreadEx {
   // The job in the caller's thread; progress and the stop question go to
   // the given functions (either may be empty).
   void ExecuteByGlyphtide(TProgressSink aProgress = {}, TStopQuery aStopped = {});
+  // The last step: implausible overhangs become 50, nearly symmetric
+  // glyphs get their mean side bearing on both sides.
+  static void FinalCorrections(TOpticalMetrics& aEngine, TCharMetricsObjectList& aList);
 
  protected:
   void DoExecute() override;
 
  private:
   void CalculateAllSideBearings(const TStopQuery& aStopped);
-  void FinalCorrections();
 
   bool fAborted = false;
 };
