@@ -125,9 +125,9 @@ void TLayerExportFontOperations::PrepareOutlinesForSave(TFontContainer& aFont, b
   }
 }
 
-void TLayerExportFontOperations::CalcCalculatedProperties(TFontContainer&, const TFontMaster&,
-                                                          TCalculatedProperties&) {
-  Missing(u"the container statistics (CalcCalculatedProperties)");
+void TLayerExportFontOperations::CalcCalculatedProperties(TFontContainer& aFont, const TFontMaster& aMaster,
+                                                          TCalculatedProperties& aProperties) {
+  aProperties = aFont.CalcCalculatedProperties(aMaster);
 }
 
 void TLayerExportFontOperations::SaveGlyphTTF(const TGlyphContainer& aGlyph, const TFontMaster& aMaster,

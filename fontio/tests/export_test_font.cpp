@@ -102,40 +102,6 @@ void TTestExportOperations::CopyFont(const TFontContainer& aSource, TFontContain
   }
 }
 
-void TTestExportOperations::CalcCalculatedProperties(TFontContainer& aFont, const TFontMaster& aMaster,
-                                                     TCalculatedProperties& aProperties) {
-  aProperties.Init();
-  bool first = true;
-  TDoubleRect& box = aProperties.BoundingBoxInfo.BoundingBox;
-  for (TGlyphContainer* glyph : aFont) {
-    const TGlyphLayerMaster* layer = glyph->Layers()->FindByMaster(aMaster);
-    if (layer == nullptr) layer = glyph->Layers()->DefaultMaster();
-    if (layer == nullptr) continue;
-    const TOutlineBase& outline = layer->Outline();
-    aProperties.MaxPoints = std::max(aProperties.MaxPoints, outline.NumberOfPoints());
-    aProperties.MaxContours = std::max(aProperties.MaxContours, outline.NumberOfContours());
-    aProperties.MaxComponentElements = std::max(aProperties.MaxComponentElements, outline.NumberOfComponentsElements());
-    if (outline.HasComposites()) {
-      aProperties.MaxComponentDepth = std::max(aProperties.MaxComponentDepth, 1);
-      aProperties.MaxCompositePoints = std::max(aProperties.MaxCompositePoints, outline.NumberOfCompositePoints());
-      aProperties.MaxCompositeContours =
-          std::max(aProperties.MaxCompositeContours, outline.NumberOfCompositeContours());
-    }
-    aProperties.AdvanceWidthMax = std::max(aProperties.AdvanceWidthMax, layer->Metrics().IntValueAW());
-    if (outline.IsEmpty()) continue;
-    const TDoubleRect glyphBox = outline.BoundingBox();
-    if (first) {
-      box = glyphBox;
-      first = false;
-    } else {
-      box.Left = std::min(box.Left, glyphBox.Left);
-      box.Top = std::min(box.Top, glyphBox.Top);
-      box.Right = std::max(box.Right, glyphBox.Right);
-      box.Bottom = std::max(box.Bottom, glyphBox.Bottom);
-    }
-  }
-}
-
 TScopedTestExportOperations::TScopedTestExportOperations() {
   auto operations = std::make_unique<TTestExportOperations>();
   fOperations = operations.get();

@@ -43,9 +43,6 @@ class TTestExportOperations : public TLayerExportFontOperations {
   // Metrics, masters, axes, instances and every glyph with its layers,
   // members bound to the copy's glyphs.
   void CopyFont(const TFontContainer& aSource, TFontContainer& aCopy) override;
-  // Points, contours, members, the widest advance and the font box.
-  void CalcCalculatedProperties(TFontContainer& aFont, const TFontMaster& aMaster,
-                                TCalculatedProperties& aProperties) override;
 };
 
 // Installs the stand-in for a test's lifetime.
