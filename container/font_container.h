@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "container/character_list.h"
+#include "container/component_action.h"
 #include "container/font_container_events.h"
 #include "container/gasp_ranges.h"
 #include "container/font_metrics.h"
@@ -65,16 +66,6 @@ struct TGlyphNameExtendedInfo {
   TText GNOtherCase;
   int32_t Members = 0;
 };
-
-// Stored as given; the declared order is fixed.
-enum class TComponentAction : uint8_t {
-  comNoChange,
-  comDecomposeOverlapping,
-  comDecomposeScaled,
-  comDecomposeOverScal,
-  comDecomposeAll
-};
-using enum TComponentAction;
 
 class TFontContainer : public TGlyphListEx {
  public:

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "container/component_action.h"
 #include "container/glyph_container_types.h"
 #include "fontdata/enum_set.h"
 #include "foundation/text.h"
@@ -19,15 +20,6 @@ using enum TGlyphNameStyle;
 enum class TTTFETriStateValue : uint8_t { tsvDefault, tsvAlways, tsvNever };
 using enum TTTFETriStateValue;
 using TTTFEIncludeHinting = TTTFETriStateValue;
-
-enum class TComponentAction : uint8_t {
-  comNoChange,
-  comDecomposeOverlapping,
-  comDecomposeScaled,
-  comDecomposeOverScal,
-  comDecomposeAll
-};
-using enum TComponentAction;
 
 enum class TContourAction : uint8_t { conNoChange, conRemoveOverlap };
 using enum TContourAction;
