@@ -2,8 +2,7 @@
 // building and saving the same glyphs (TTGlyphPen, the setup* calls,
 // save(BytesIO())). About 30 points a glyph, a cmap, names and hmtx. Rounds
 // of ours and of fontTools alternate in one run; medians, minima and the
-// ratios are printed. Our glyph outlines and the working copy come from the
-// exporter tests' stand-in for the glyph layers.
+// ratios are printed. Our glyphs are built with the exporter tests' helpers.
 //
 //   build/bench/export_compare [rounds]
 #include <algorithm>

@@ -331,6 +331,14 @@ class TFontContainer : public TGlyphListEx {
   TVarInstance& GetDefaultVarInstance() const;
   TText DisplayName() const;
 
+  // --- font_container_copies.cpp
+  // This font becomes a deep copy of aSource, reported to no one. A source
+  // with an OpenType layout model fails before anything changes: copying
+  // the layout is not supported yet.
+  void AssignTL14(const TFontContainer& aSource);
+  // The source's glyph count, each glyph a copy of the source glyph of its index.
+  void AssignGlyphs(const TFontContainer& aSource);
+
   // --- font_container_masters.cpp
   // A used axis gets coordinate 0 at its location in every master, instance
   // and the layer instance; a global axis changes no coordinate list.
@@ -370,6 +378,7 @@ class TFontContainer : public TGlyphListEx {
   TFontMaster& AddImportedMaster(const TVarCoordinates& aCoordinates);
   void ImportDefaultInstance(TFontContainer& aSource, const TVarCoordinates& aCoordinates);
   void CopyFontContent(TFontContainer& aSource);
+  void CopyRawTables(const TFontContainer& aSource);
   TGlyphContainer* MatchingGlyph(TGlyphContainer& aSourceGlyph);
   void ExtractDeletedGlyphs(TGlyphListEx& aHolder);
   void ApplySubstitutionNames(TNewNames& aNames, std::vector<std::unique_ptr<TGlyphNameData>>& aNameData);

@@ -5,7 +5,10 @@
 
 #include "fontdata/comparisons.h"
 #include "foundation/text.h"
+#include "container/gasp_ranges.h"
 #include "container/glyph_layers.h"
+#include "fontdata/font_exception.h"
+#include "layout/model/feature_set.h"
 #include "variations/axis_value_names.h"
 
 namespace glyphtide {
@@ -292,9 +295,30 @@ void TFontContainer::ImportMasterData(TFontMaster& aDstMaster, TFontContainer& a
 
 namespace glyphtide {
 
+// The first import into an empty font takes the whole source font.
 void TFontContainer::CopyFontContent(TFontContainer& aSource) {
-  (void)aSource;
-  RaiseError(u"Importing a first master into an empty font is not supported yet.");
+  if (!aSource.FeatureSet().IsEmpty()) RaiseFontException(u"Importing a font's OpenType layout is not supported yet.");
+  fIsSymbol = aSource.fIsSymbol;
+  fTags->Assign(*aSource.fTags);
+  fGlobalMetrics->Assign(*aSource.fGlobalMetrics);
+  BeginUpdate();
+  try {
+    AssignGlyphs(aSource);
+    const TCharacterList& characters = *aSource.fCharacters;
+    for (int32_t i = 0; i < characters.Count(); ++i)
+      AddCharacter(characters[i]->Codepoint(), aSource.IndexOf(characters[i]->Glyph()));
+    CopyRawTables(aSource);
+    fGaspRanges->Assign(*aSource.fGaspRanges);
+  } catch (...) {
+    EndUpdate(false);
+    throw;
+  }
+  EndUpdate(false);
+}
+
+void TFontContainer::AssignGlyphs(const TFontContainer& aSource) {
+  SetGlyphCount(aSource.Count());
+  for (int32_t i = 0; i < Count(); ++i) Items(i)->AssignTL14(*aSource.Items(i));
 }
 
 }  // namespace glyphtide

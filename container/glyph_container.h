@@ -136,6 +136,13 @@ class TGlyphContainer : public TObjectEx {
 
   bool HasTag(int32_t aTagIndex) const;
 
+  // --- glyph_container_copies.cpp
+  // A deep copy of aSource's properties and master layers; the layers go to
+  // this font's masters at the same positions and members bind to this
+  // font's glyphs of the same indexes. Code points come with the font's
+  // character map.
+  void AssignTL14(const TGlyphContainer& aSource);
+
   // --- glyph_container_composites.cpp
   void UpdateUseMyMetrics();
   void SetUseMetricsExpressions();

@@ -45,8 +45,8 @@ void ApplyComponentAction(TGlyphLayers& aLayers, TComponentAction aAction) {
 
 }  // namespace
 
-void TLayerExportFontOperations::CopyFont(const TFontContainer&, TFontContainer&) {
-  Missing(u"copying a font (AssignTL14)");
+void TLayerExportFontOperations::CopyFont(const TFontContainer& aSource, TFontContainer& aCopy) {
+  aCopy.AssignTL14(aSource);
 }
 
 void TLayerExportFontOperations::ForceNotdefOutline(TFontContainer& aFont, TGlyphContainer& aGlyph) {

@@ -14,20 +14,6 @@ const TFontMaster& MasterNamed(const TFontContainer& aFont, TTextView aName) {
   return *master;
 }
 
-// Binds every member of aLayer to the copy's glyph at the source glyph's
-// index (a layer copy keeps the member's index, not its glyph).
-void RebindMembers(const TFontContainer& aSource, TFontContainer& aCopy, TBaseGlyphLayer& aLayer) {
-  TOutlineElements& elements = aLayer.Outline().Elements();
-  for (int32_t i = 0; i < elements.Count(); ++i) {
-    TOutlineComponent* component = elements[i]->AsComponent();
-    if (component == nullptr) continue;
-    TCompositeMember& member = component->Component();
-    const auto* glyph = dynamic_cast<const TGlyphContainer*>(member.Glyph());
-    const int32_t index = glyph ? aSource.IndexOf(glyph) : member.GlyphIndexOrg;
-    if (aCopy.ValidGlyphId(index)) member.BindGlyph(aCopy.Glyph(index), index);
-  }
-}
-
 }  // namespace
 
 TTestLayer Box(double aLeft, double aBottom, double aRight, double aTop, int32_t aAdvanceWidth) {
@@ -70,36 +56,6 @@ TGlyphContainer& AddTestGlyph(TFontContainer& aFont, TTextView aName, std::vecto
 
 void SetTestLayer(TFontContainer& aFont, TGlyphContainer& aGlyph, TTextView aMaster, const TTestLayer& aLayer) {
   FillLayer(aFont, aGlyph.Layers()->ForceMaster(MasterNamed(aFont, aMaster), false), aLayer);
-}
-
-void TTestExportOperations::CopyFont(const TFontContainer& aSource, TFontContainer& aCopy) {
-  aCopy.BeginUpdate();
-  aCopy.SetIsSymbol(aSource.IsSymbol());
-  aCopy.SetIncludesVertical(aSource.IncludesVertical());
-  aCopy.GlobalMetrics().Assign(aSource.GlobalMetrics());
-  aCopy.VariationAxes().Assign(aSource.VariationAxes());
-  aCopy.FontMasters().Assign(aSource.FontMasters());
-  aCopy.VarInstances().Assign(aSource.VarInstances());
-  aCopy.VarInstances().Dummy().Assign(aSource.VarInstances().Dummy());
-  aCopy.GaspRanges().Assign(aSource.GaspRanges());
-  for (const TGlyphContainer* source : aSource) {
-    TGlyphContainer& glyph = *aCopy.AddGlyph();
-    glyph.SetName(source->Name());
-    glyph.SetExportOptions(source->ExportOptions());
-    glyph.DoFlagChange(source->Flags(), {});
-  }
-  const TCharacterList& characters = aSource.Characters();
-  for (int32_t i = 0; i < characters.Count(); ++i)
-    aCopy.AddCharacter(characters[i]->Codepoint(), aSource.IndexOf(characters[i]->Glyph()));
-  aCopy.EndUpdate();
-  for (int32_t g = 0; g < aSource.Count(); ++g) {
-    for (const auto& layer : *aSource.Glyph(g)->Layers()) {
-      TGlyphLayerMaster& target =
-          aCopy.Glyph(g)->Layers()->ForceMaster(MasterNamed(aCopy, layer->Master().Name()), false);
-      target.CopyFrom(*layer);
-      RebindMembers(aSource, aCopy, target);
-    }
-  }
 }
 
 TScopedTestExportOperations::TScopedTestExportOperations() {

@@ -1,7 +1,5 @@
-// Test fonts of real glyph layers for the exporter, and a stand-in for the
-// two operations the exporter needs that do not exist yet: the deep copy
-// (AssignTL14) and the container statistics. Everything else goes through
-// the layers (TLayerExportFontOperations).
+// Test fonts of real glyph layers for the exporter, and the exporter's font
+// operations installed for a test (the tests may override some).
 #pragma once
 
 #include <memory>
@@ -38,14 +36,9 @@ TGlyphContainer& AddTestGlyph(TFontContainer& aFont, TTextView aName, std::vecto
 // The glyph's layer of the master named aMaster holds aLayer.
 void SetTestLayer(TFontContainer& aFont, TGlyphContainer& aGlyph, TTextView aMaster, const TTestLayer& aLayer);
 
-class TTestExportOperations : public TLayerExportFontOperations {
- public:
-  // Metrics, masters, axes, instances and every glyph with its layers,
-  // members bound to the copy's glyphs.
-  void CopyFont(const TFontContainer& aSource, TFontContainer& aCopy) override;
-};
+class TTestExportOperations : public TLayerExportFontOperations {};
 
-// Installs the stand-in for a test's lifetime.
+// Installs the operations for a test's lifetime.
 class TScopedTestExportOperations {
  public:
   TScopedTestExportOperations();

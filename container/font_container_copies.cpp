@@ -1,0 +1,65 @@
+#include "container/font_container.h"
+#include "fontdata/font_exception.h"
+#include "fontdata/font_table.h"
+#include "foundation/streams.h"
+#include "layout/model/feature_set.h"
+
+namespace glyphtide {
+
+namespace {
+
+std::unique_ptr<TTableStream> CopyTable(const TTableStream& aSource) {
+  auto table = std::make_unique<TTableStream>(aSource.TableTag());
+  TMemoryStream bytes;
+  aSource.SaveToStream(bytes);
+  bytes.SetPosition(0);
+  table->LoadFromStream(bytes);
+  return table;
+}
+
+void CopyTables(const std::vector<std::unique_ptr<TTableStream>>& aSource,
+                std::vector<std::unique_ptr<TTableStream>>& aTarget) {
+  aTarget.clear();
+  for (const auto& table : aSource) aTarget.push_back(CopyTable(*table));
+}
+
+}  // namespace
+
+void TFontContainer::CopyRawTables(const TFontContainer& aSource) {
+  CopyTables(aSource.fUnknownTables, fUnknownTables);
+  CopyTables(aSource.fHintingTables, fHintingTables);
+}
+
+void TFontContainer::AssignTL14(const TFontContainer& aSource) {
+  if (!aSource.FeatureSet().IsEmpty()) RaiseFontException(u"Copying a font's OpenType layout is not supported yet.");
+  BeginUpdate();
+  try {
+    ClearAll();
+    fFontId = aSource.fFontId;
+    fIncludesVertical = aSource.fIncludesVertical;
+    fIsSymbol = aSource.fIsSymbol;
+    fVariationAxes->Assign(*aSource.fVariationAxes);
+    fFontMasters->Assign(*aSource.fFontMasters);
+    fVarInstances->Assign(*aSource.fVarInstances);
+    fVarInstances->Dummy().Assign(aSource.fVarInstances->Dummy());
+    fVariableFonts->Assign(*aSource.fVariableFonts);
+    const TBaseLayer* layer = aSource.fLayerInstance->Layer();
+    TFontMaster* master = nullptr;
+    if (layer != nullptr && fFontMasters->FindByName(layer->Name(), master)) fLayerInstance->SetLayer(*master);
+    else if (layer != nullptr) fLayerInstance->SetInstance(layer->Tuple());
+    fTags->Assign(*aSource.fTags);
+    fGlobalMetrics->Assign(*aSource.fGlobalMetrics);
+    AssignGlyphs(aSource);
+    const TCharacterList& characters = *aSource.fCharacters;
+    for (int32_t i = 0; i < characters.Count(); ++i)
+      AddCharacter(characters[i]->Codepoint(), aSource.IndexOf(characters[i]->Glyph()));
+    CopyRawTables(aSource);
+    fGaspRanges->Assign(*aSource.fGaspRanges);
+  } catch (...) {
+    EndUpdate(false);
+    throw;
+  }
+  EndUpdate(false);
+}
+
+}  // namespace glyphtide

@@ -1,0 +1,71 @@
+#include "container/font_container.h"
+#include "container/glyph_container.h"
+#include "container/glyph_layers.h"
+
+namespace glyphtide {
+
+namespace {
+
+// Members of a copied layer name the source font's glyphs: bind them to
+// the glyphs of the same indexes in the copy.
+void RebindMembers(const TFontContainer& aSource, TFontContainer& aCopy, TBaseGlyphLayer& aLayer) {
+  TOutlineElements& elements = aLayer.Outline().Elements();
+  for (int32_t i = 0; i < elements.Count(); ++i) {
+    TOutlineComponent* component = elements[i]->AsComponent();
+    if (component == nullptr) continue;
+    TCompositeMember& member = component->Component();
+    const auto* glyph = dynamic_cast<const TGlyphContainer*>(member.Glyph());
+    const int32_t index = glyph != nullptr ? aSource.IndexOf(glyph) : member.GlyphIndexOrg;
+    if (aCopy.ValidGlyphId(index)) member.BindGlyph(aCopy.Glyph(index), index);
+  }
+}
+
+// The master of aTarget standing for aMaster of aSource: the one at the same
+// position when both fonts have as many masters (a whole-font copy), else
+// the one of the same name (a font imported as one master).
+const TFontMaster* CorrespondingMaster(const TFontContainer& aSource, const TFontMaster& aMaster,
+                                       const TFontContainer& aTarget) {
+  const TFontMasters& masters = aTarget.FontMasters();
+  if (masters.Count() == aSource.FontMasters().Count()) {
+    const int32_t index = aSource.FontMasters().IndexOf(aMaster);
+    return index >= 0 ? &masters[index] : nullptr;
+  }
+  TFontMaster* master = nullptr;
+  return masters.FindByName(aMaster.Name(), master) ? master : nullptr;
+}
+
+}  // namespace
+
+void TGlyphContainer::AssignTL14(const TGlyphContainer& aSource) {
+  fName = aSource.fName;
+  fSortName = aSource.fSortName;
+  fTagObject->Assign(*aSource.fTagObject);
+  fExpressionLSB = aSource.fExpressionLSB;
+  fExpressionRSB = aSource.fExpressionRSB;
+  fExpressionAW = aSource.fExpressionAW;
+  fExpressionTSB = aSource.fExpressionTSB;
+  fExpressionBSB = aSource.fExpressionBSB;
+  fExpressionAH = aSource.fExpressionAH;
+  fFlags = aSource.fFlags;
+  fOTType = aSource.fOTType;
+  fLigaCompCount = aSource.fLigaCompCount;
+  fLigaCompCountCalc = aSource.fLigaCompCountCalc;
+  fOTTypeCalc = aSource.fOTTypeCalc;
+  fExportOptions = aSource.fExportOptions;
+  fAutoAttach = aSource.fAutoAttach;
+  fGlyphNote = aSource.fGlyphNote;
+  fLastChange = aSource.fLastChange;
+  fFallbackCodePoint = aSource.fFallbackCodePoint;
+  ColorSVG = aSource.ColorSVG;
+
+  const TFontContainer& sourceFont = *aSource.fFontContainer;
+  for (const auto& layer : *aSource.fLayers) {
+    const TFontMaster* master = CorrespondingMaster(sourceFont, layer->Master(), *fFontContainer);
+    if (master == nullptr) continue;
+    TGlyphLayerMaster& target = fLayers->ForceMaster(*master, false);
+    target.CopyFrom(*layer);
+    RebindMembers(sourceFont, *fFontContainer, target);
+  }
+}
+
+}  // namespace glyphtide
