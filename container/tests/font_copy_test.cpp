@@ -3,7 +3,7 @@
 #include "container/glyph_layers.h"
 #include "container/tests/container_test_support.h"
 #include "layout/model/feature_set.h"
-#include "layout/model/glyph_class.h"
+#include "layout/model/glyph_class_list.h"
 
 namespace glyphtide {
 namespace {
