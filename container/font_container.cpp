@@ -18,9 +18,11 @@ uint32_t TickCount() {
 }  // namespace
 
 TFontContainer::TFontContainer()
-    : fFontId(TickCount()),
+    : fEvents(std::make_unique<TFontContainerEventManager>(*this)),
+      fFontId(TickCount()),
       fCharacters(std::make_unique<TCharacterList>(this)),
       fGlobalMetrics(std::make_unique<TGlobalMetrics>()),
+      fGaspRanges(std::make_unique<TGaspRanges>()),
       fTags(std::make_unique<TTagSettings>()),
       fLayerInstance(std::make_unique<TBaseLayerInstance>()),
       fVariationAxes(std::make_unique<TVariationAxes>()),
@@ -38,6 +40,7 @@ TFontContainer::~TFontContainer() {
 void TFontContainer::ClearAll() {
   fFeatureSet->Clear(true);
   fCharacters->Clear();
+  fGaspRanges->Clear();
   fVariationAxes->Clear();
   fFontMasters->ClearFull();
   fVarInstances->Clear();
@@ -84,11 +87,7 @@ void TFontContainer::EndUpdate(bool aDispatch) {
       fFont->fIsUpdating = false;
     }
   } finish{this, glyphs, characters};
-  if (aDispatch) DispatchChanges(*glyphs);
-}
-
-void TFontContainer::DispatchChanges(TGlyphListEx& aDeletedGlyphs) {
-  if (OnDispatchChanges) OnDispatchChanges(*this, aDeletedGlyphs);
+  if (aDispatch) DispatchChangesInBracket(*glyphs);
 }
 
 void TFontContainer::ExtractDeletedGlyphs(TGlyphListEx& aHolder) {

@@ -13,7 +13,15 @@
 // font_container_glyph_name_info.cpp (name case, code point and name list),
 // font_container_font_naming.cpp (name lists by id, variables, derived names),
 // font_container_masters.cpp (axes, masters, instances),
-// font_container_layers.cpp (the outlines' view of the font, members).
+// font_container_layers.cpp (the outlines' view of the font, members),
+// font_container_changes.cpp (listeners, change flags, change report),
+// font_container_char_ranges.cpp (character and Unicode ranges),
+// font_container_gasp.cpp (default gasp ranges),
+// font_container_glyph_order.cpp (sorting the glyph list),
+// font_container_metrics.cpp (slant, line height, drawing options),
+// font_container_statistics.cpp (calculated properties, boxes, heights),
+// font_container_line_metrics.cpp (masters' vertical and script metrics),
+// font_container_init.cpp (a new font's defaults).
 #pragma once
 
 #include <cstdint>
@@ -23,8 +31,13 @@
 #include <vector>
 
 #include "container/character_list.h"
+#include "container/font_container_events.h"
+#include "container/gasp_ranges.h"
+#include "container/font_metrics.h"
+#include "container/glyph_order.h"
 #include "container/glyph_container.h"
 #include "container/glyph_list_ex.h"
+#include "container/unicode_ranges.h"
 #include "fontdata/global_metrics.h"
 #include "fontdata/long_date_time.h"
 #include "fontdata/integer_list.h"
@@ -54,8 +67,16 @@ struct TGlyphNameExtendedInfo {
 
 class TFontContainer : public TGlyphListEx {
  public:
-  // The change report of the outermost EndUpdate, given the deleted glyphs.
-  using TOnDispatchChanges = std::function<void(TFontContainer& aSender, TGlyphListEx& aDeletedGlyphs)>;
+  // Passes of the change report that other sections of the font provide;
+  // an unassigned one is skipped.
+  struct TChangeReportPasses {
+    // The layout model's glyph-flag pass (the feature set's MarkGlyphFlags).
+    std::function<void(TFontContainer&, bool aRecalcOTType)> MarkGlyphFlags;
+    // The composite and colour member flags (UpdateGlyphMemberFlags).
+    std::function<void(TFontContainer&)> UpdateGlyphMemberFlags;
+    // Automatic attachment of composite members (ProcessAutoAttach).
+    std::function<void(TFontContainer&)> ProcessAutoAttach;
+  };
   using TOnExtendedProgress =
       std::function<void(TFontContainer& aSender, TTextView aActivity, int32_t aPercentage, bool aForced)>;
 
@@ -72,6 +93,7 @@ class TFontContainer : public TGlyphListEx {
   TVarInstances& VarInstances() const { return *fVarInstances; }
   TVFVariableFonts& VariableFonts() const { return *fVariableFonts; }
   TOpenTypeFeatureSet& FeatureSet() const { return *fFeatureSet; }
+  TGaspRanges& GaspRanges() const { return *fGaspRanges; }
   bool IsUpdating() const { return fIsUpdating; }
   uint32_t UpdateCount() const { return fUpdateCount; }
   bool DirtyGlyphIndexes() const { return fDirtyGlyphIndexes; }
@@ -83,8 +105,8 @@ class TFontContainer : public TGlyphListEx {
   void SetIncludesVertical(bool aValue) { fIncludesVertical = aValue; }
   bool AutoUpdateLinkedMetrics() const { return fAutoUpdateLinkedMetrics; }
   TOnExtendedProgress OnProgress;
-  // Installed by the event manager; nil reports nothing.
-  TOnDispatchChanges OnDispatchChanges;
+  TChangeReportPasses ChangeReportPasses;
+  TFontContainerEventManager& Events() const { return *fEvents; }
 
   TGlyphContainer* Glyph(int32_t aIndex) const { return Items(aIndex); }
 
@@ -124,6 +146,95 @@ class TFontContainer : public TGlyphListEx {
   bool IsSymbol() const { return fIsSymbol; }
   void SetIsSymbol(bool aValue);
   void EncodingChanged() { fHaveEncodingChanged = true; }
+
+  // --- font_container_changes.cpp
+  void AddListener(TFontContainerEventListenerRef aListener);
+  void RemoveListener(const IFontContainerEventListener* aListener);
+  void FontOptionsChanged() { fHaveOptionsChanged = true; }
+  void AnchorsChanged() { fHaveOpenTypeFeaturesChanged = true; }
+  void ForceSyncSelection() { fHaveGlyphSelectionChanged = true; }
+  // Also reported as fsSettings and fsAxes (AxesChanged).
+  void OpenTypeFeaturesChanged();
+  // The layout model's glyph flags, then the member flags.
+  void UpdateUsageFlags(bool aRecalcOTType);
+
+  // --- font_container_char_ranges.cpp
+  TCharacterContainer* CharacterByCodepoint(int32_t aCodepoint);
+  // The code point's position when mapped; otherwise the first greater one
+  // (possibly Count) upwards, the one before it downwards (-1 when none).
+  int32_t CharacterIndexByCodepoint(int32_t aCodepoint, bool aRoundUp);
+  // Counts the mappings from start to end inclusive (none below U+0020, none
+  // in a symbol font) and appends them to aCharacterRange when given.
+  TCharRangeInfo GetCharacterRangeEx(int32_t aCodepointStart, int32_t aCodepointEnd, TCharacterRange* aCharacterRange);
+  int32_t GetCharacterRange(int32_t aCodepointStart, int32_t aCodepointEnd, TCharacterRange* aCharacterRange);
+  int32_t CharacterRangeCount(int32_t aCodepointStart, int32_t aCodepointEnd);
+  // At least 1 % of the range's code points are mapped and defined.
+  bool SupportsCharacterRange(int32_t aCodepointStart, int32_t aCodepointEnd);
+  TUnicodeRanges CalculatedUnicodeRanges();
+  // The Unicode and code-page ranges of the global metrics.
+  void AutoCalcCharRanges();
+  // The encoding, the instances' classification, then the ranges.
+  void ConvertToSymbolEx();
+  void ConvertToUnicodeEx();
+
+  // --- font_container_gasp.cpp
+  // Without ranges: the defaults of weight 400, their limits into the
+  // primary masters.
+  void UpdateGasp();
+
+  // --- font_container_glyph_order.cpp
+  // Reorders the whole font, the special leading glyphs first; reports
+  // fsIndexes. gsbRecommended leaves each glyph's key in its SortName.
+  void SortGlyphs(TGlyphSortBy aSortBy);
+  // Every glyph's SortName := its recommended sort name.
+  void CalcRecommendedSortNames();
+
+  // --- font_container_metrics.cpp
+  // The caret offset and the italic angle at aLayer, or the 'slnt' axis's
+  // user value there; the angle clamped to -60 .. 60 degrees.
+  TSlantData SlantData(const TBaseLayer& aLayer);
+  double ItalicAngle(const TBaseLayer& aLayer) { return SlantData(aLayer).SlantAngle; }
+  int32_t GetSafeLineHeight(const TVariationMetrics& aActiveMetrics) const;
+  void InitOutlineDrawOptions(TOutlineDrawOptions& aOutlineDrawOptions, int32_t aCurrentPPI,
+                              TGlyphDrawMode aGlyphDrawMode, TGlyphOutlineMode aGlyphOutlineMode, bool aFilledOutline,
+                              bool aInEditor) const;
+
+  // --- font_container_statistics.cpp (every glyph measured at aLayer)
+  TCalculatedProperties CalcCalculatedProperties(const TBaseLayer& aLayer);
+  int32_t CalculateAvgCharWidth();
+  // The first and last code point whose glyph index is above 0, with their
+  // glyphs; 0, 0, -1, -1 when none.
+  void GetMinMaxIndexValues(int32_t& aFirstIndex, int32_t& aLastIndex, int32_t& aFirstCharIndexIndex,
+                            int32_t& aLastCharIndexIndex);
+  // The point box of every glyph with outlines and the glyphs at its edges.
+  TBoundingBoxInfo CalculateFontBoundingBox(const TBaseLayer& aLayer);
+  // The ink box of the glyphs mapped to 20..127 and 160..255 (all glyphs
+  // but .notdef in a symbol font); the zero box when none has outlines.
+  TDoubleRect CalculateMetricsBoundingBox(const TBaseLayer& aLayer);
+  TDoubleRect CalculateMetricsBoundingBoxAll(const TBaseLayer& aLayer);
+  int32_t CalcCapHeightAverage(const TBaseLayer& aLayer);
+  int32_t CalcxHeightAverage(const TBaseLayer& aLayer);
+  int32_t SuggestedAdditionalMetricsCapHeight(const TBaseLayer& aLayer);
+  int32_t SuggestedAdditionalMetricsxHeight(const TBaseLayer& aLayer);
+
+  // --- font_container_line_metrics.cpp
+  // Cap height and x-height of every primary master.
+  void PerformMetricsCapx();
+  // Typographic, Windows and hhea line metrics of every primary master.
+  void PerformMetricsHorizontal();
+  // Sub- and superscript, strikeout and underline of the leading primary masters.
+  void AutoCalcAdditionalMetrics();
+  void CalcCaretOffset(TFontMaster& aMaster, TGlyphContainer& aGlyph);
+  void CalcCaretOffsets();
+  // The cached boxes of every master layer of every glyph are outdated.
+  void ItalicAngleChanged();
+  void FixLSB();
+
+  // --- font_container_init.cpp
+  // A new font: one master and instance, 2048 units per em, .notdef and space.
+  void Init(bool aIsSymbol, int32_t aFontEmbedding);
+  // The current time in UTC for the creation date; tests replace it.
+  std::function<TDateTime()> InitClock;
 
   // --- font_container_glyph_lookup.cpp
   // The first glyph named exactly the trimmed aName, else false and nil.
@@ -227,10 +338,18 @@ class TFontContainer : public TGlyphListEx {
   void ForgetGlyphNames(const std::function<bool(const TGlyphContainer*)>& aLeaving);
   void ResetGlyphStates();
   void DispatchChanges(TGlyphListEx& aDeletedGlyphs);
+  // DispatchChanges inside the event manager's bracket.
+  void DispatchChangesInBracket(TGlyphListEx& aDeletedGlyphs);
+  void ProcessAutoAttachPass();
+  void ClassifyChanges(TGlyphListEx& aInserted, TGlyphListEx& aChanged, TGlyphListEx& aProperties,
+                       TGlyphListEx& aSelection);
+  TFontChangeStates PendingFontChangeStates() const;
   void ReleaseHolders(std::unique_ptr<TGlyphListEx> aGlyphs, std::unique_ptr<TCharacterList> aCharacters);
   void ConvertToSymbol();
   void ConvertToUnicode();
 
+  // Destroyed last of the fields: listeners may look at the font until then.
+  std::unique_ptr<TFontContainerEventManager> fEvents;
   bool fIsUpdating = false;
   uint32_t fFontId = 0;
   bool fDirtyGlyphIndexes = false;
@@ -249,6 +368,7 @@ class TFontContainer : public TGlyphListEx {
   std::unique_ptr<TCharacterList> fDeletedCharacters;
   std::unique_ptr<TCharacterList> fCharacters;
   std::unique_ptr<TGlobalMetrics> fGlobalMetrics;
+  std::unique_ptr<TGaspRanges> fGaspRanges;
   std::unique_ptr<TTagSettings> fTags;
   std::unique_ptr<TBaseLayerInstance> fLayerInstance;
   std::unique_ptr<TVariationAxes> fVariationAxes;

@@ -85,7 +85,7 @@ void TFontContainer::GlyphIndexesChanged() {
   if (fUpdateCount > 0) return;
   UpdateIndexes();
   TGlyphListEx noDeletedGlyphs;
-  DispatchChanges(noDeletedGlyphs);
+  DispatchChangesInBracket(noDeletedGlyphs);
 }
 
 void TFontContainer::ClearFlags(TGlyphContainerFlags aFlags) {

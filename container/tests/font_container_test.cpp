@@ -29,8 +29,7 @@ TEST(FontContainer, StagedDeletionMovesThenRemovesTheMarkedGlyphs) {
   AddNamedGlyphs(font, 7);
   font.AddCharacter(0x41, 2);
   font.AddCharacter(0x42, 3);
-  std::vector<TText> reported;
-  font.OnDispatchChanges = [&](TFontContainer&, TGlyphListEx& aDeleted) { reported = Names(aDeleted); };
+  auto listener = testing::Listen(font);
 
   font.BeginUpdate();
   font.Items(2)->MarkForDeletion();
@@ -48,27 +47,29 @@ TEST(FontContainer, StagedDeletionMovesThenRemovesTheMarkedGlyphs) {
 
   EXPECT_EQ(Names(font), (std::vector<TText>{u"0", u"1", u"3", u"4", u"6"}));
   EXPECT_EQ(Indexes(font), (std::vector<int32_t>{0, 1, 2, 3, 4}));
-  EXPECT_EQ(reported, (std::vector<TText>{u"2", u"5"}));
+  EXPECT_EQ(listener->fCalls.at(1), "Deleted 2,5");
   EXPECT_FALSE(font.IsUpdating());
+  font.RemoveListener(listener.get());
 }
 
 TEST(FontContainer, AddGlyphIndexesAtOnceInsertAtFrontRenumbersAll) {
   TFontContainer font;
-  int reports = 0;
-  font.OnDispatchChanges = [&](TFontContainer&, TGlyphListEx&) { ++reports; };
+  auto listener = testing::Listen(font);
   font.SetGlyphCount(2);
   TGlyphContainer* added = font.AddGlyph();
   EXPECT_EQ(added->GlyphIndex(), 2);
   EXPECT_FALSE(font.DirtyGlyphIndexes());
-  EXPECT_EQ(reports, 0);
+  EXPECT_TRUE(listener->fCalls.empty());
 
   TGlyphContainer* first = font.InsertGlyph(0);
   EXPECT_EQ(Indexes(font), (std::vector<int32_t>{0, 1, 2, 3}));
   EXPECT_EQ(font.Items(0), first);
-  EXPECT_TRUE(font.HaveGlyphIndexesChanged());
-  EXPECT_EQ(reports, 1);
+  EXPECT_FALSE(font.HaveGlyphIndexesChanged());  // reported at once
+  // The glyphs made outside a bracket are still new.
+  EXPECT_EQ(listener->fCalls, (std::vector<std::string>{"Begin", "Font 1", "Inserted ,,,", "End"}));
   EXPECT_THROW(font.InsertGlyph(9), Exception);
   EXPECT_EQ(font.Count(), 4);
+  font.RemoveListener(listener.get());
 }
 
 TEST(FontContainer, SetGlyphCountGivesNewUnnamedGlyphs) {
@@ -125,7 +126,8 @@ TEST(FontContainer, ARaisingReportStillResetsAndReleases) {
   AddNamedGlyphs(font, 3);
   TGlyphLayerMaster& layer = testing::GiveLayers(*font.Items(0));
   layer.DoStateChange({lsOutlineChanged}, {});
-  font.OnDispatchChanges = [](TFontContainer&, TGlyphListEx&) { throw Exception(u"listener failed"); };
+  auto listener = testing::Listen(font);
+  listener->OnDeleted = [] { throw Exception(u"listener failed"); };
   font.BeginUpdate();
   font.Items(1)->MarkForDeletion();
   font.Items(0)->SetName(u"renamed");
@@ -135,8 +137,10 @@ TEST(FontContainer, ARaisingReportStillResetsAndReleases) {
   EXPECT_EQ(font.Count(), 2);
   EXPECT_TRUE(font.Items(0)->States().Empty());
   EXPECT_TRUE(layer.States().Empty());
+  EXPECT_EQ(listener->fCalls.back(), "End");  // the dispatch bracket closed
+  EXPECT_EQ(font.Events().UpdateCount(), 0);
   // A new bracket starts with fresh holders.
-  font.OnDispatchChanges = nullptr;
+  font.RemoveListener(listener.get());
   font.BeginUpdate();
   font.Items(1)->MarkForDeletion();
   font.EndUpdate();
@@ -145,15 +149,16 @@ TEST(FontContainer, ARaisingReportStillResetsAndReleases) {
 
 TEST(FontContainer, EndUpdateWithoutDispatchStillResetsStates) {
   TFontContainer font;
-  int reports = 0;
-  font.OnDispatchChanges = [&](TFontContainer&, TGlyphListEx&) { ++reports; };
+  auto listener = testing::Listen(font);
   font.BeginUpdate();
   font.AddGlyph();
+  font.EncodingChanged();
   font.EndUpdate(false);
-  EXPECT_EQ(reports, 0);
+  EXPECT_TRUE(listener->fCalls.empty());
   EXPECT_TRUE(font.Items(0)->States().Empty());
-  font.EndUpdate();  // no bracket open: empty holders
-  EXPECT_EQ(reports, 1);
+  font.EndUpdate();  // no bracket open: empty holders, the flag reported now
+  EXPECT_EQ(listener->fCalls, (std::vector<std::string>{"Begin", "Font 2", "End"}));
+  font.RemoveListener(listener.get());
 }
 
 TEST(FontContainer, GlyphSetsTestMembershipByIdentity) {

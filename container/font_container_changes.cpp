@@ -1,0 +1,124 @@
+#include "container/font_container.h"
+
+namespace glyphtide {
+
+namespace {
+
+TLayerStates CombinedStates(TGlyphContainer& aGlyph) { return aGlyph.Layers()->CalcCombinedStates(); }
+
+}  // namespace
+
+void TFontContainer::AddListener(TFontContainerEventListenerRef aListener) { fEvents->AddListener(std::move(aListener)); }
+
+void TFontContainer::RemoveListener(const IFontContainerEventListener* aListener) { fEvents->RemoveListener(aListener); }
+
+void TFontContainer::OpenTypeFeaturesChanged() {
+  fHaveOpenTypeFeaturesChanged = true;
+  AxesChanged();
+}
+
+void TFontContainer::UpdateUsageFlags(bool aRecalcOTType) {
+  if (ChangeReportPasses.MarkGlyphFlags) ChangeReportPasses.MarkGlyphFlags(*this, aRecalcOTType);
+  if (ChangeReportPasses.UpdateGlyphMemberFlags) ChangeReportPasses.UpdateGlyphMemberFlags(*this);
+}
+
+// The bracket count is raised so that glyph state changes of the pass find
+// a bracket open.
+void TFontContainer::ProcessAutoAttachPass() {
+  if (!ChangeReportPasses.ProcessAutoAttach) return;
+  ++fUpdateCount;
+  try {
+    ChangeReportPasses.ProcessAutoAttach(*this);
+  } catch (...) {
+    --fUpdateCount;
+    throw;
+  }
+  --fUpdateCount;
+}
+
+void TFontContainer::DispatchChangesInBracket(TGlyphListEx& aDeletedGlyphs) {
+  fEvents->BeginDispatch();
+  try {
+    DispatchChanges(aDeletedGlyphs);
+  } catch (...) {
+    fEvents->EndDispatch();
+    throw;
+  }
+  fEvents->EndDispatch();
+}
+
+TFontChangeStates TFontContainer::PendingFontChangeStates() const {
+  TFontChangeStates states;
+  if (fHaveOptionsChanged) states.Include(fsOptions);
+  if (fHaveSettingsChanged) states.Include(fsSettings);
+  if (fHaveGlyphIndexesChanged) states.Include(fsIndexes);
+  if (fHaveEncodingChanged) states.Include(fsEncoding);
+  if (fHaveOpenTypeFeaturesChanged) states.Include(fsOpenTypeFeatures);
+  if (fHaveValidationChanged) states.Include(fsValidation);
+  if (fHaveMastersChanged) states += {fsSettings, fsMasters};
+  if (fHaveAxesChanged) states += {fsSettings, fsAxes};
+  return states;
+}
+
+// A new glyph is reported as inserted only; an outline or member change
+// drops the glyph's interpolation, an anchor change alone keeps it.
+void TFontContainer::ClassifyChanges(TGlyphListEx& aInserted, TGlyphListEx& aChanged, TGlyphListEx& aProperties,
+                                     TGlyphListEx& aSelection) {
+  for (TGlyphContainer* glyph : *this) {
+    const TLayerStates combined = CombinedStates(*glyph);
+    const TGlyphContainerStates states = glyph->States();
+    const bool memberChanges = glyph->Layers()->HasMemberChanges();
+    if (states.Contains(gsNew)) {
+      aInserted.AddRef(glyph);
+    } else {
+      if (memberChanges || combined.Contains(lsOutlineChanged)) {
+        glyph->Layers()->InvalidateInstance();
+        aChanged.AddRef(glyph);
+      } else if (states.Contains(gsAnchorChanged)) {
+        aChanged.AddRef(glyph);
+      }
+      if (states.Contains(gsPropertyChanged) || states.Contains(gsTagChanged)) aProperties.AddRef(glyph);
+    }
+    if (combined.Contains(lsSelectionChanged) || states.Contains(gsAnchorSelectionChanged)) aSelection.AddRef(glyph);
+  }
+}
+
+void TFontContainer::DispatchChanges(TGlyphListEx& aDeletedGlyphs) {
+  if (aDeletedGlyphs.Count() > 0) fEvents->DispatchGlyphsDeleted(aDeletedGlyphs);
+  TGlyphListEx inserted(false), changed(false), properties(false), selection(false);
+
+  const bool deleted = aDeletedGlyphs.Count() > 0;
+  bool updateUsage = deleted || fHaveEncodingChanged || fHaveValidationChanged || fHaveOpenTypeFeaturesChanged;
+  bool autoAttach = deleted || fHaveOpenTypeFeaturesChanged;
+  bool recalcClasses = false;
+  for (TGlyphContainer* glyph : *this) {
+    const TGlyphContainerStates states = glyph->States();
+    if (states.Contains(gsNew)) updateUsage = recalcClasses = true;
+    if (states.Contains(gsPropertyChanged) || states.Contains(gsAnchorChanged))
+      updateUsage = autoAttach = recalcClasses = true;
+    if (CombinedStates(*glyph).Contains(lsOutlineChanged)) updateUsage = autoAttach = true;
+  }
+  if (updateUsage) {
+    UpdateUsageFlags(recalcClasses);
+    // The layers' HasChangedDependancy pass, which marks outlines whose
+    // members changed, joins here once the outlines answer it.
+    if (autoAttach) ProcessAutoAttachPass();
+  }
+
+  ClassifyChanges(inserted, changed, properties, selection);
+  if (const TFontChangeStates states = PendingFontChangeStates(); !states.Empty())
+    fEvents->DispatchFontChanged(states);
+  fHaveOptionsChanged = fHaveSettingsChanged = fHaveGlyphIndexesChanged = fHaveEncodingChanged = false;
+  fHaveOpenTypeFeaturesChanged = fHaveMastersChanged = fHaveAxesChanged = fHaveValidationChanged = false;
+
+  if (inserted.Count() > 0) fEvents->DispatchGlyphsInserted(inserted);
+  if (changed.Count() > 0) fEvents->DispatchGlyphsChanged(changed);
+  if (properties.Count() > 0) fEvents->DispatchGlyphPropertiesChanged(properties);
+  if (selection.Count() > 0) fEvents->DispatchGlyphOutlineSelectionChanged(selection);
+  if (fHaveGlyphSelectionChanged) {
+    fEvents->DispatchGlyphSyncSelection();
+    fHaveGlyphSelectionChanged = false;
+  }
+}
+
+}  // namespace glyphtide

@@ -1,0 +1,254 @@
+#include <climits>
+#include <optional>
+
+#include "container/font_container.h"
+#include "foundation/rounding.h"
+
+namespace glyphtide {
+
+namespace {
+
+// A glyph drawn at a layer of the design space; the instance goes with it.
+class TGlyphAt {
+ public:
+  TGlyphAt(TGlyphContainer& aGlyph, const TBaseLayer& aLayer) : fInstance(aGlyph.Layers()->InstanceNeededEx(aLayer)) {}
+  TOutlineBase& Outline() const { return fInstance->Layer().Outline(); }
+  TOutlineMetrics& Metrics() const { return fInstance->Layer().Metrics(); }
+
+ private:
+  std::unique_ptr<TLayerInstance> fInstance;
+};
+
+// The first glyph to reach a maximum keeps it.
+void TakeGreater(int32_t aValue, int32_t aIndex, int32_t& aMax, int32_t& aMaxIndex) {
+  if (aValue > aMax) {
+    aMax = aValue;
+    aMaxIndex = aIndex;
+  }
+}
+
+// The first value taken sets the extreme, whatever it is.
+void TakeSmallerOrFirst(int32_t aValue, int32_t aIndex, int32_t& aMin, int32_t& aMinIndex) {
+  if (aMinIndex == -1 || aValue < aMin) {
+    aMin = aValue;
+    aMinIndex = aIndex;
+  }
+}
+
+void TakeGreaterOrFirst(int32_t aValue, int32_t aIndex, int32_t& aMax, int32_t& aMaxIndex) {
+  if (aMaxIndex == -1 || aValue > aMax) {
+    aMax = aValue;
+    aMaxIndex = aIndex;
+  }
+}
+
+int32_t Saturated(int64_t aValue) { return static_cast<int32_t>(std::clamp<int64_t>(aValue, INT32_MIN, INT32_MAX)); }
+
+void AddOutlineCounts(const TOutlineBase& aOutline, int32_t aIndex, TCalculatedProperties& aProperties) {
+  TCalculatedProperties& p = aProperties;
+  TakeGreater(aOutline.NumberOfPoints(), aIndex, p.MaxPoints, p.MaxPointsIndex);
+  TakeGreater(aOutline.NumberOfContours(), aIndex, p.MaxContours, p.MaxContoursIndex);
+  TakeGreater(aOutline.NumberOfCompositePoints(), aIndex, p.MaxCompositePoints, p.MaxCompositePointsIndex);
+  TakeGreater(aOutline.NumberOfCompositeContours(), aIndex, p.MaxCompositeContours, p.MaxCompositeContoursIndex);
+  TakeGreater(aOutline.NumberOfComponentsElements(), aIndex, p.MaxComponentElements, p.MaxComponentElementsIndex);
+  TakeGreater(aOutline.NumberOfComponentDepth(), aIndex, p.MaxComponentDepth, p.MaxComponentDepthIndex);
+  TakeGreater(aOutline.SizeOfInstructions(), aIndex, p.MaxSizeOfInstructions, p.MaxSizeOfInstructionsIndex);
+}
+
+void AddHorizontalMetrics(const TOutlineBase& aOutline, const TOutlineMetrics& aMetrics, int32_t aIndex,
+                          TCalculatedProperties& aProperties) {
+  TCalculatedProperties& p = aProperties;
+  TakeGreater(aMetrics.IntValueAW(), aIndex, p.AdvanceWidthMax, p.AdvanceWidthMaxIndex);
+  if (!aOutline.HasOutlines()) return;
+  const int32_t lsb = aMetrics.IntValueHmxtLSB();
+  TakeSmallerOrFirst(lsb, aIndex, p.MinLeftSideBearing, p.MinLeftSideBearingIndex);
+  TakeSmallerOrFirst(aMetrics.IntValueHmxtRSB(), aIndex, p.MinRightSideBearing, p.MinRightSideBearingIndex);
+  const TDoubleRect box = aOutline.BoundingBox();
+  TakeGreaterOrFirst(Saturated(int64_t{lsb} + RoundToInt(box.Right - box.Left)), aIndex, p.MaxXExtent,
+                     p.MaxXExtentIndex);
+}
+
+void AddVerticalMetrics(const TOutlineBase& aOutline, const TOutlineMetrics& aMetrics, int32_t aIndex,
+                        TCalculatedProperties& aProperties) {
+  TCalculatedProperties& p = aProperties;
+  TakeGreater(aMetrics.IntValueAH(), aIndex, p.AdvanceHeightMax, p.AdvanceHeightMaxIndex);
+  const int32_t tsb = aMetrics.IntValueHmxtTSB();
+  TakeSmallerOrFirst(tsb, aIndex, p.MinTopSideBearing, p.MinTopSideBearingIndex);
+  TakeSmallerOrFirst(aMetrics.IntValueHmxtBSB(), aIndex, p.MinBottomSideBearing, p.MinBottomSideBearingIndex);
+  const TDoubleRect box = aOutline.BoundingBox();
+  TakeGreaterOrFirst(Saturated(int64_t{tsb} + RoundToInt(box.Bottom - box.Top)), aIndex, p.MaxYExtent,
+                     p.MaxYExtentIndex);
+}
+
+void Widen(std::optional<TDoubleRect>& aUnion, const TDoubleRect& aBox) {
+  aUnion = aUnion ? DoubleRectUnion(*aUnion, aBox) : aBox;
+}
+
+constexpr int32_t kCapitalFirst = 0x41, kCapitalLast = 0x5A;
+constexpr int32_t kSmallFirst = 0x61, kSmallLast = 0x7A;
+
+bool HasAscender(int32_t aCodepoint) {
+  switch (aCodepoint) {
+    case u'b': case u'd': case u'f': case u'h': case u'i': case u'j': case u'k': case u'l': case u't': return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+TCalculatedProperties TFontContainer::CalcCalculatedProperties(const TBaseLayer& aLayer) {
+  TCalculatedProperties p;
+  p.Init();
+  int64_t totalPoints = 0, widthSum = 0, widthCount = 0;
+  for (int32_t i = 0; i < Count(); ++i) {
+    const TGlyphAt glyph(*Items(i), aLayer);
+    const TOutlineBase& outline = glyph.Outline();
+    const TOutlineMetrics& metrics = glyph.Metrics();
+    AddOutlineCounts(outline, i, p);
+    totalPoints += outline.NumberOfPoints();
+    if (const int32_t aw = metrics.IntValueAW(); aw > 0) {
+      widthSum += aw;
+      ++widthCount;
+    }
+    AddHorizontalMetrics(outline, metrics, i, p);
+    AddVerticalMetrics(outline, metrics, i, p);
+  }
+  p.TotalPoints = Saturated(totalPoints);
+  GetMinMaxIndexValues(p.FirstCharacter, p.LastCharacter, p.FirstCharacterIndex, p.LastCharacterIndex);
+  const int32_t breakChar = fIsSymbol ? 0xF020 : 0x20;
+  p.BreakChar = GlyphIndexByCodepoint(breakChar) >= 0 ? breakChar : 0;
+  if (widthCount > 0) p.AvgCharWidth = Saturated(widthSum / widthCount);
+
+  TGlyphContainer* a = nullptr;
+  if (GetDefaultVarInstance().Panose().Proportion == 9 && GlyphByCodepoint(0x61, a) && a->DefaultMetrics()) {
+    const int32_t width = a->DefaultMetrics()->IntValueAW();
+    if (0.7 * p.AvgCharWidth > width) p.AvgCharWidth = width;
+  }
+  p.BoundingBoxInfo = CalculateFontBoundingBox(aLayer);
+  return p;
+}
+
+int32_t TFontContainer::CalculateAvgCharWidth() {
+  const TFontMaster* master = fFontMasters->DefaultMaster();
+  return master ? CalcCalculatedProperties(*master).AvgCharWidth : 0;
+}
+
+void TFontContainer::GetMinMaxIndexValues(int32_t& aFirstIndex, int32_t& aLastIndex, int32_t& aFirstCharIndexIndex,
+                                          int32_t& aLastCharIndexIndex) {
+  aFirstIndex = aLastIndex = 0;
+  aFirstCharIndexIndex = aLastCharIndexIndex = -1;
+  UpdateIndexes();
+  fCharacters->EnsureSorted();
+  auto counts = [](const TCharacterContainer* aCharacter) {
+    return aCharacter->Codepoint() >= 0 && aCharacter->Glyph()->GlyphIndex() > 0;
+  };
+  for (int32_t i = 0; i < fCharacters->Count(); ++i)
+    if (const TCharacterContainer* c = fCharacters->Items(i); counts(c)) {
+      aFirstIndex = static_cast<int32_t>(c->Codepoint());
+      aFirstCharIndexIndex = c->Glyph()->GlyphIndex();
+      break;
+    }
+  for (int32_t i = fCharacters->Count() - 1; i >= 0; --i)
+    if (const TCharacterContainer* c = fCharacters->Items(i); counts(c)) {
+      aLastIndex = static_cast<int32_t>(c->Codepoint());
+      aLastCharIndexIndex = c->Glyph()->GlyphIndex();
+      break;
+    }
+}
+
+TBoundingBoxInfo TFontContainer::CalculateFontBoundingBox(const TBaseLayer& aLayer) {
+  TBoundingBoxInfo info;
+  info.Init();
+  bool first = true;
+  for (int32_t i = 0; i < Count(); ++i) {
+    const TGlyphAt glyph(*Items(i), aLayer);
+    if (!glyph.Outline().HasOutlines()) continue;
+    const TDoubleRect box = glyph.Outline().BoundingBox();
+    TDoubleRect& font = info.BoundingBox;
+    if (first) {
+      font = box;
+      info.xMinIndex = info.xMaxIndex = info.yMinIndex = info.yMaxIndex = i;
+      first = false;
+      continue;
+    }
+    if (box.Left < font.Left) font.Left = box.Left, info.xMinIndex = i;
+    if (box.Right > font.Right) font.Right = box.Right, info.xMaxIndex = i;
+    if (box.Top < font.Top) font.Top = box.Top, info.yMinIndex = i;
+    if (box.Bottom > font.Bottom) font.Bottom = box.Bottom, info.yMaxIndex = i;
+  }
+  return info;
+}
+
+TDoubleRect TFontContainer::CalculateMetricsBoundingBoxAll(const TBaseLayer& aLayer) {
+  std::optional<TDoubleRect> ink;
+  for (TGlyphContainer* glyph : *this) {
+    if (glyph->Name() == u".notdef") continue;
+    const TGlyphAt at(*glyph, aLayer);
+    if (at.Outline().HasOutlines()) Widen(ink, at.Outline().BoundingBoxInk());
+  }
+  return ink.value_or(TDoubleRect{});
+}
+
+TDoubleRect TFontContainer::CalculateMetricsBoundingBox(const TBaseLayer& aLayer) {
+  if (fIsSymbol) return CalculateMetricsBoundingBoxAll(aLayer);
+  std::optional<TDoubleRect> ink;
+  UpdateIndexes();
+  fCharacters->EnsureSorted();
+  for (int32_t i = 0; i < fCharacters->Count(); ++i) {
+    const TCharacterContainer* character = fCharacters->Items(i);
+    const int64_t c = character->Codepoint();
+    if (!((c >= 20 && c <= 127) || (c >= 160 && c <= 255))) continue;
+    const TGlyphAt at(*character->Glyph(), aLayer);
+    if (at.Outline().HasOutlines()) Widen(ink, at.Outline().BoundingBoxInk());
+  }
+  return ink.value_or(TDoubleRect{});
+}
+
+int32_t TFontContainer::CalcCapHeightAverage(const TBaseLayer& aLayer) {
+  int64_t sum = 0, count = 0;
+  for (int32_t c = kCapitalFirst; c <= kCapitalLast; ++c) {
+    TGlyphContainer* glyph = nullptr;
+    if (!GlyphByCodepoint(c, glyph)) continue;
+    const TGlyphAt at(*glyph, aLayer);
+    if (!at.Outline().HasOutlines()) continue;
+    sum += RoundToInt(at.Outline().BoundingBoxInk().Bottom);
+    ++count;
+  }
+  return count > 0 ? RoundToInt(static_cast<double>(sum) / count) : RoundToInt(0.7 * fGlobalMetrics->UnitsPerEm());
+}
+
+int32_t TFontContainer::CalcxHeightAverage(const TBaseLayer& aLayer) {
+  int64_t sum = 0, count = 0;
+  for (int32_t c = kSmallFirst; c <= kSmallLast; ++c) {
+    TGlyphContainer* glyph = nullptr;
+    if (HasAscender(c) || !GlyphByCodepoint(c, glyph)) continue;
+    const TGlyphAt at(*glyph, aLayer);
+    if (!at.Outline().HasOutlines()) continue;
+    sum += RoundToInt(at.Outline().BoundingBoxInk().Bottom);
+    ++count;
+  }
+  return count > 0 ? RoundToInt(static_cast<double>(sum) / count) : RoundToInt(0.7 * fGlobalMetrics->UnitsPerEm());
+}
+
+namespace {
+
+// The rounded ink top of the glyph mapped to aCodepoint, or the fallback
+// share of an em when it is unmapped or its top is 0.
+int32_t SuggestedHeight(TFontContainer& aFont, int32_t aCodepoint, const TBaseLayer& aLayer, double aFallback) {
+  TGlyphContainer* glyph = nullptr;
+  int32_t height = 0;
+  if (aFont.GlyphByCodepoint(aCodepoint, glyph)) height = RoundToInt(TGlyphAt(*glyph, aLayer).Outline().BoundingBoxInk().Bottom);
+  return height != 0 ? height : RoundToInt(aFallback * aFont.GlobalMetrics().UnitsPerEm());
+}
+
+}  // namespace
+
+int32_t TFontContainer::SuggestedAdditionalMetricsCapHeight(const TBaseLayer& aLayer) {
+  return SuggestedHeight(*this, 0x48, aLayer, 0.7);
+}
+
+int32_t TFontContainer::SuggestedAdditionalMetricsxHeight(const TBaseLayer& aLayer) {
+  return SuggestedHeight(*this, 0x78, aLayer, 0.5);
+}
+
+}  // namespace glyphtide

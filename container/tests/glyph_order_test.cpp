@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include "container/font_container.h"
+#include "container/glyph_container_list.h"
+#include "container/tests/container_test_support.h"
+
+namespace glyphtide {
+namespace {
+
+struct TGlyphSpec {
+  const char16_t* fName;
+  std::vector<int32_t> fCodepoints;
+};
+
+void Build(TFontContainer& aFont, const std::vector<TGlyphSpec>& aGlyphs) {
+  aFont.BeginUpdate();
+  for (const TGlyphSpec& spec : aGlyphs) {
+    TGlyphContainer* glyph = aFont.AddGlyph();
+    glyph->SetName(spec.fName);
+    for (int32_t codepoint : spec.fCodepoints) aFont.AddCharacter(codepoint, glyph->GlyphIndex());
+  }
+  aFont.EndUpdate();
+}
+
+std::vector<TText> Names(const TObjectList<TGlyphContainer>& aList) {
+  std::vector<TText> names;
+  for (const TGlyphContainer* glyph : aList) names.push_back(glyph->Name());
+  return names;
+}
+
+std::vector<TText> SortedNames(const std::vector<TGlyphSpec>& aGlyphs, TGlyphSortBy aSortBy) {
+  TFontContainer font;
+  Build(font, aGlyphs);
+  font.SortGlyphs(aSortBy);
+  return Names(font);
+}
+
+using Texts = std::vector<TText>;
+
+class GlyphOrder : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::EnsureFontData(); }
+};
+
+TEST_F(GlyphOrder, CodepointOrderPutsTheLeadingGlyphsFirstAndUnmappedLast) {
+  EXPECT_EQ(SortedNames({{u"space", {0x20}}, {u".notdef", {}}, {u"A", {0x41}}, {u"A.alt", {}}, {u".null", {}}},
+                        gsbCodepoint),
+            (Texts{u".notdef", u".null", u"space", u"A", u"A.alt"}));
+  // An unnamed unmapped glyph at index 0 counts as .notdef; U+000D as level 2.
+  EXPECT_EQ(SortedNames({{u"", {}}, {u"b", {0x62}}, {u"cr", {0x0D}}, {u"nul", {0}}}, gsbCodepoint),
+            (Texts{u"", u"nul", u"cr", u"b"}));
+  EXPECT_EQ(SortedNames({{u"x", {0x78}}, {u".notdef", {0x100}}, {u".notdef", {0x41}}}, gsbCodepoint),
+            (Texts{u".notdef", u".notdef", u"x"}));
+  TFontContainer font;
+  Build(font, {{u"x", {0x78}}, {u".notdef", {0x100}}, {u".notdef", {0x41}}});
+  TGlyphContainer* first = font.Items(1);
+  font.SortGlyphs(gsbCodepoint);
+  EXPECT_EQ(font.Items(0), first);  // equal levels keep their former order
+  EXPECT_EQ(SortedNames({{u"b", {0x62}}, {u"Aa", {0x61, 0x41}}, {u"B", {0x42}}}, gsbCodepoint),
+            (Texts{u"Aa", u"B", u"b"}));
+}
+
+TEST_F(GlyphOrder, NameTypeAlphanumericAndReorderCriteria) {
+  EXPECT_EQ(SortedNames({{u"", {}}, {u"b", {}}, {u"a", {}}, {u"space", {}}, {u"", {}}}, gsbName),
+            (Texts{u"", u"space", u"a", u"b", u""}));  // index 0 unnamed leads, the other unnamed ends
+  EXPECT_EQ(SortedNames({{u"b", {}}, {u"a", {}}}, gsbName), (Texts{u"b", u"a"}));  // unmapped index 0 is .notdef
+  EXPECT_EQ(SortedNames({{u"b", {0x62}}, {u"A", {0x41}}, {u"a", {0x61}}, {u"x", {}}}, gsbAlphanumeric)[2], u"b");
+
+  TFontContainer font;
+  Build(font, {{u"composite", {}}, {u"simple", {}}, {u"none", {}}, {u"empty", {}}, {u"also", {}}, {u"member", {}}});
+  testing::SetMembers(testing::GiveLayers(*font.Items(0)), {font.Items(1)});
+  testing::AddSquare(testing::GiveLayers(*font.Items(1)).Outline(), 0, 0, 10);
+  testing::GiveLayers(*font.Items(3));
+  testing::AddSquare(testing::GiveLayers(*font.Items(4)).Outline(), 0, 0, 10);
+  testing::SetMembers(testing::GiveLayers(*font.Items(5)), {font.Items(1)});
+  font.SortGlyphs(gsbGlyphType);
+  // Index 0 leads; "none" has no layer and counts as empty.
+  EXPECT_EQ(Names(font), (Texts{u"composite", u"empty", u"none", u"also", u"simple", u"member"}));
+
+  TFontContainer reorder;
+  Build(reorder, {{u".notdef", {}}, {u"b", {}}, {u"c", {}}});
+  reorder.Items(0)->SetGlyphReorderIndex(5);
+  reorder.Items(1)->SetGlyphReorderIndex(3);
+  reorder.Items(2)->SetGlyphReorderIndex(3);
+  reorder.SortGlyphs(gsbGlyphReorderIndex);
+  EXPECT_EQ(Names(reorder), (Texts{u"b", u"c", u".notdef"}));  // no leading glyphs here
+}
+
+TEST_F(GlyphOrder, SortingRenumbersAndReportsIndexes) {
+  TFontContainer font;
+  Build(font, {{u"b", {0x62}}, {u"a", {0x61}}});
+  auto listener = testing::Listen(font);
+  font.SortGlyphs(gsbCodepoint);
+  EXPECT_EQ(font.Items(0)->Name(), u"a");
+  EXPECT_EQ(font.Items(0)->GlyphIndex(), 0);
+  EXPECT_EQ(font.GlyphIndexByCodepoint(0x62), 1);
+  EXPECT_EQ(listener->fCalls, (std::vector<std::string>{"Begin", "Font 1", "End"}));
+  EXPECT_EQ(font.UpdateCount(), 0u);
+  font.RemoveListener(listener.get());
+}
+
+TEST_F(GlyphOrder, RecommendedKeys) {
+  TFontContainer font;
+  Build(font, {{u".notdef", {}},      {u"e", {0x65}},          {u"eacute", {0xE9}}, {u"f", {0x66}},
+               {u"i", {0x69}},        {u"f_i", {}},            {u"A", {0x41}},      {u"A.sc", {}},
+               {u"a", {0x61}},        {u"a.sc", {}},           {u"twosuperior", {0xB2}}, {u"onehalf", {0xBD}},
+               {u"space", {0x20}},    {u"acutecomb", {0x301}}, {u"foo", {}},        {u".mark", {}},
+               {u"uni2465", {0x2465}}, {u"uni3248", {0x3248}}, {u"uni02B0", {0x2B0}}, {u"alpha", {0x3B1}},
+               {u"zero", {0x30}},     {u"uni2081", {0x2081}},  {u"exclam", {0x21}}, {u"uniE000", {0xE000}}});
+  font.Items(13)->SetOTType(gotMark);
+  font.Items(15)->SetOTType(gotMark);
+  const std::vector<std::pair<int32_t, TText>> expected = {
+      {0, u"10-1"},
+      {1, u"20-latn-11--0-e"},
+      {2, u"20-latn-11--0-e-eacute"},
+      {5, u"20-latn-11--0-f-2-20-latn-11--0-i"},
+      {6, u"20-latn-10--0-A"},
+      {7, u"20-latn-10-sc-1-A"},
+      {9, u"20-latn-10-sc-1-A"},  // small capitals take the capital's key
+      {10, u"31--0-1-num-20-000002"},
+      {11, u"35--0-1-num-30-0007D0"},
+      {12, u"10-4--0"},
+      {13, u"25-mark--0-000301"},
+      {14, u"90-00000E"},  // a component that is not mapped
+      {15, u"26-mark-00000F"},
+      {16, u"38--0-1-num-40-000006"},
+      {17, u"38--0-1-num-54-00000A"},
+      {18, u"28-mod--0-0002B0"},
+      {19, u"42-grek-11--0-\u03B1"},
+      {20, u"30--0-1-num-10-000030"},
+      {21, u"32--0-1-num-22-000001"},
+      {22, u"60-dunno-47--0-2-cp-000021"},  // Common has no tag
+      {23, u"60-dunno-58--0-2-cp-00E000"},
+  };
+  for (const auto& [index, key] : expected)
+    EXPECT_EQ(RecommendedSortKey(font, *font.Items(index)), key) << index;
+}
+
+TEST_F(GlyphOrder, RecommendedOrderGroupsLettersAccentsLigaturesAndNumbers) {
+  const Texts sorted = SortedNames({{u"f", {0x66}},
+                                    {u"threesuperior", {0xB3}},
+                                    {u"f_i", {}},
+                                    {u"eacute", {0xE9}},
+                                    {u"twosuperior", {0xB2}},
+                                    {u"onesuperior", {0xB9}},
+                                    {u"e", {0x65}},
+                                    {u".notdef", {}},
+                                    {u"A.sc", {}},
+                                    {u"B", {0x42}},
+                                    {u"A", {0x41}},
+                                    {u"uni2081", {0x2081}},
+                                    {u"uni2080", {0x2080}},
+                                    {u"space", {0x20}}},
+                                   gsbRecommended);
+  EXPECT_EQ(sorted, (Texts{u".notdef", u"space", u"A", u"B", u"A.sc", u"e", u"eacute", u"f", u"f_i", u"onesuperior",
+                           u"twosuperior", u"threesuperior", u"uni2080", u"uni2081"}));
+  TFontContainer font;
+  Build(font, {{u"e", {0x65}}});
+  font.SortGlyphs(gsbRecommended);
+  EXPECT_EQ(font.Items(0)->SortName(), u"20-latn-11--0-e-1-e-0_");  // the key stays
+}
+
+TEST_F(GlyphOrder, GlyphListSetOperations) {
+  TFontContainer font;
+  Build(font, {{u"a", {}}, {u"b", {}}, {u"c", {}}});
+  TGlyphContainerList list;
+  list.AddUnique(font.Items(1));
+  list.AddUnique(font.Items(1));
+  TGlyphContainerList other;
+  other.AddRef(font.Items(0));
+  other.AddRef(font.Items(1));
+  other.AddRef(font.Items(0));
+  list.AddUniqueRange(other);
+  EXPECT_EQ(Names(list), (Texts{u"b", u"a"}));
+  TGlyphContainerList copy;
+  copy.Assign(other);
+  EXPECT_TRUE(copy.Matches(other));
+  EXPECT_FALSE(copy.Matches(list));
+  EXPECT_TRUE(copy.ValidIndex(2));
+  EXPECT_FALSE(copy.ValidIndex(3));
+  EXPECT_FALSE(copy.ValidIndex(-1));
+  copy.ClearReferences();
+  EXPECT_FALSE(copy.IsReferenced());
+  copy.ReferenceGlyphs();
+  EXPECT_EQ(font.Items(0)->ReferenceCount(), 2);
+  EXPECT_TRUE(copy.IsReferenced());
+}
+
+TEST_F(GlyphOrder, GlyphListSorts) {
+  TFontContainer font;
+  Build(font, {{u"wide", {0x62}}, {u"unmapped", {}}, {u"narrow", {0x41}}, {u"layerless", {0x61}}});
+  const int sides[][3] = {{10, 900, -5}, {30, 500, 20}, {30, 300, 40}};  // LSB, AW, RSB
+  for (int i = 0; i < 3; ++i) {
+    TGlyphLayerMaster& layer = testing::GiveLayers(*font.Items(i));
+    testing::AddSquare(layer.Outline(), 0, 0, sides[i][1] - sides[i][0] - sides[i][2]);
+    layer.Metrics().InitMetrics(sides[i][0], sides[i][1], false);
+  }
+  TGlyphContainerList list;
+  for (TGlyphContainer* glyph : font) list.AddRef(glyph);
+  list.SortByAdvanceWidth();
+  EXPECT_EQ(Names(list), (Texts{u"layerless", u"narrow", u"unmapped", u"wide"}));
+  list.SortByLSB();
+  EXPECT_EQ(Names(list), (Texts{u"layerless", u"wide", u"unmapped", u"narrow"}));
+  list.SortByRSB();
+  EXPECT_EQ(Names(list), (Texts{u"wide", u"layerless", u"unmapped", u"narrow"}));
+  list.SortByCodePoint();
+  EXPECT_EQ(Names(list), (Texts{u"unmapped", u"narrow", u"layerless", u"wide"}));
+  list.SortByGlyphId();
+  EXPECT_EQ(Names(list), (Texts{u"wide", u"unmapped", u"narrow", u"layerless"}));
+  font.Items(0)->SetSortName(u"stale");
+  TGlyphContainerList some;
+  some.AddRef(font.Items(3));
+  some.AddRef(font.Items(2));
+  some.SortByGlyphName(font);
+  EXPECT_EQ(Names(some), (Texts{u"narrow", u"layerless"}));
+  EXPECT_TRUE(font.Items(0)->SortName().empty());
+}
+
+}  // namespace
+}  // namespace glyphtide
