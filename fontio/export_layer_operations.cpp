@@ -1,0 +1,154 @@
+// The exporter's font operations through the glyph layers.
+#include <cmath>
+
+#include "container/font_container.h"
+#include "fontdata/font_exception.h"
+#include "fontio/export_font_operations.h"
+#include "fontio/export_options.h"
+#include "fontio/export_progress.h"
+#include "foundation/format.h"
+
+namespace glyphtide {
+
+namespace {
+
+// Quadratic approximations of cubic curves stay within this many units.
+constexpr double kCurveTolerance = 1.0;
+
+[[noreturn]] void Missing(TTextView aWhat) {
+  RaiseFontException(u"Exporting fonts needs " + TText(aWhat) + u", which is not supported yet");
+}
+
+// The glyph's layer of aMaster, else its default master layer; nil without layers.
+const TBaseGlyphLayer* LayerAt(const TGlyphContainer& aGlyph, const TFontMaster& aMaster) {
+  const TGlyphLayers* layers = aGlyph.Layers();
+  if (layers == nullptr) return nullptr;
+  if (const TGlyphLayerMaster* layer = layers->FindByMaster(aMaster)) return layer;
+  return layers->DefaultMaster();
+}
+
+void ApplyComponentAction(TGlyphLayers& aLayers, TComponentAction aAction) {
+  switch (aAction) {
+    case comNoChange:
+      return;
+    case comDecomposeAll:
+      aLayers.Decompose();
+      return;
+    case comDecomposeScaled:
+      if (aLayers.ContainsScaledComponent()) aLayers.Decompose();
+      return;
+    case comDecomposeOverlapping:
+    case comDecomposeOverScal:
+      Missing(u"decomposing overlapping members (comDecomposeOverlapping, comDecomposeOverScal)");
+  }
+}
+
+}  // namespace
+
+void TLayerExportFontOperations::CopyFont(const TFontContainer&, TFontContainer&) {
+  Missing(u"copying a font (AssignTL14)");
+}
+
+void TLayerExportFontOperations::ForceNotdefOutline(TFontContainer& aFont, TGlyphContainer& aGlyph) {
+  const double scale = aFont.GlobalMetrics().UnitsPerEm() / 2048.0;
+  auto scaled = [scale](int32_t aValue) { return static_cast<int32_t>(std::lround(aValue * scale)); };
+  for (const auto& master : aFont.FontMasters()) {
+    TGlyphLayerMaster& layer = aGlyph.Layers()->ForceMaster(*master, false);
+    if (layer.Outline().HasOutlines()) continue;
+    layer.AddMissingGlyphOutlines(scaled(1024), scaled(1280), scaled(32), scaled(180));
+  }
+}
+
+void TLayerExportFontOperations::PrepareComponents(TFontContainer& aFont, bool aAsCFF) {
+  for (TGlyphContainer* glyph : aFont) {
+    glyph->Layers()->FlattenComponents();
+    if (!aAsCFF) glyph->Layers()->ForceSupportedComponents();
+  }
+}
+
+void TLayerExportFontOperations::UpdateUsageFlags(TFontContainer& aFont) {
+  for (TGlyphContainer* glyph : aFont) glyph->DoFlagChange({}, {gfIsCompositeGlyphMember});
+  for (TGlyphContainer* glyph : aFont) {
+    for (const auto& layer : *glyph->Layers()) {
+      const TOutlineElements& elements = layer->Outline().Elements();
+      for (int32_t i = 0; i < elements.Count(); ++i) {
+        const TOutlineComponent* component = elements[i]->AsComponent();
+        const auto* member = component ? dynamic_cast<const TGlyphContainer*>(component->Component().Glyph()) : nullptr;
+        if (member != nullptr) const_cast<TGlyphContainer*>(member)->DoFlagChange({gfIsCompositeGlyphMember}, {});
+      }
+    }
+  }
+}
+
+void TLayerExportFontOperations::DecomposeComponentsMarkedForDeletion(TFontContainer& aFont) {
+  for (TGlyphContainer* glyph : aFont) {
+    if (glyph->IsDeletePending()) continue;
+    bool changed = false;
+    for (const auto& layer : *glyph->Layers()) {
+      TOutlineElements& elements = layer->Outline().Elements();
+      for (int32_t i = elements.Count() - 1; i >= 0; --i) {
+        const TOutlineComponent* component = elements[i]->AsComponent();
+        const auto* member = component ? dynamic_cast<const TGlyphContainer*>(component->Component().Glyph()) : nullptr;
+        if (member == nullptr || !member->IsDeletePending()) continue;
+        elements.DecomposeElement(i);
+        changed = true;
+      }
+      if (changed) layer->Outline().Changed();
+    }
+    if (changed) glyph->Layers()->InvalidateInstance();
+  }
+}
+
+void TLayerExportFontOperations::ProcessOutlinesForExport(TFontContainer& aFont,
+                                                          const TAbstractTTFExportOptions& aOptions,
+                                                          IExportProgress& aProgress) {
+  if (aOptions.OpenContours == ocSingleStroke || aOptions.OpenContours == ocDoubleStroke)
+    Missing(u"stroking open contours (ocSingleStroke, ocDoubleStroke)");
+  if (aOptions.AutoCalcs.Contains(eacMetrics)) Missing(u"recomputing the additional metrics (eacMetrics)");
+  for (TGlyphContainer* glyph : aFont) {
+    if (aOptions.OpenContours == ocExclude) glyph->Layers()->DeleteOpenContours();
+    ApplyComponentAction(*glyph->Layers(), aOptions.ComponentAction);
+  }
+  if (aOptions.ContourAction != conRemoveOverlap) return;
+  for (TGlyphContainer* glyph : aFont) {
+    aProgress.CheckAbort();
+    aProgress.ReportProgress(SafeFormat(u"Removing overlap glyph %d (%s)", {glyph->GlyphIndex(), glyph->Name()}), 8,
+                             false);
+    glyph->Layers()->RemoveOverlap();
+  }
+}
+
+void TLayerExportFontOperations::PrepareOutlinesForSave(TFontContainer& aFont, bool aAsCFF) {
+  for (TGlyphContainer* glyph : aFont) {
+    glyph->Layers()->DecomposeHybrids();
+    glyph->Layers()->ForceCompatibleCurves(aAsCFF ? bcCubicCFF : bcQuadraticTTF, kCurveTolerance);
+  }
+}
+
+void TLayerExportFontOperations::CalcCalculatedProperties(TFontContainer&, const TFontMaster&,
+                                                          TCalculatedProperties&) {
+  Missing(u"the container statistics (CalcCalculatedProperties)");
+}
+
+void TLayerExportFontOperations::SaveGlyphTTF(const TGlyphContainer& aGlyph, const TFontMaster& aMaster,
+                                              bool aIncludeHinting, std::vector<uint8_t>& aRecord) {
+  aRecord.clear();
+  const TBaseGlyphLayer* layer = LayerAt(aGlyph, aMaster);
+  if (layer == nullptr || layer->Outline().IsEmpty()) return;
+  layer->Outline().SaveToStreamTTF(aRecord, false, aIncludeHinting);
+}
+
+TExportGlyphMetrics TLayerExportFontOperations::GlyphMetrics(const TGlyphContainer& aGlyph,
+                                                             const TFontMaster& aMaster) {
+  TExportGlyphMetrics metrics;
+  const TBaseGlyphLayer* layer = LayerAt(aGlyph, aMaster);
+  if (layer == nullptr) return metrics;
+  const TOutlineMetrics& values = layer->Metrics();
+  metrics.LeftSideBearing = values.IntValueHmxtLSB();
+  metrics.AdvanceWidth = values.IntValueAW();
+  metrics.TopSideBearing = values.IntValueHmxtTSB();
+  metrics.AdvanceHeight = values.IntValueAH();
+  return metrics;
+}
+
+}  // namespace glyphtide

@@ -1,0 +1,267 @@
+#include "fontio/open_type_exporter.h"
+
+#include "container/font_container.h"
+#include "fontdata/font_exception.h"
+#include "fontdata/long_date_time.h"
+#include "fontio/export_font_operations.h"
+#include "foundation/date_time.h"
+#include "layout/model/feature_set.h"
+#include "variations/base_layer_instance.h"
+#include "variations/var_instances.h"
+
+namespace glyphtide {
+
+namespace {
+
+constexpr int32_t kMaxExportedGlyphs = 65535;
+
+// Runs aWork inside an update bracket of aFont; the bracket closes also
+// when aWork raises.
+template <class F>
+void InUpdate(TFontContainer& aFont, F&& aWork) {
+  aFont.BeginUpdate();
+  struct TEnd {
+    TFontContainer& fFont;
+    ~TEnd() { fFont.EndUpdate(); }
+  } end{aFont};
+  aWork();
+}
+
+}  // namespace
+
+TOpenTypeExporter::TOpenTypeExporter(const TFontContainer& aFontContainer, TAbstractTTFExportOptions& aOptions,
+                                     const TBaseLayer* aLayer)
+    : fFontContainerOrg(aFontContainer),
+      fFontContainer(std::make_unique<TFontContainer>()),
+      fOptions(aOptions),
+      fLayerInstanceSrc(std::make_unique<TBaseLayerInstance>()),
+      fFontTables(std::make_unique<TFontTables>()),
+      fVarInstances(std::make_unique<TVarInstances>(aFontContainer.VariationAxes())) {
+  if (aLayer != nullptr) fLayerInstanceSrc->SetLayer(const_cast<TBaseLayer&>(*aLayer));
+}
+
+TOpenTypeExporter::~TOpenTypeExporter() = default;
+
+// --- progress and abort
+
+void TOpenTypeExporter::CheckAbort() {
+  if (fAborted) throw ETTFExportAborted();
+}
+
+void TOpenTypeExporter::ReportProgress(TTextView aActivity, int32_t aStep, bool aForce) {
+  const int32_t percent =
+      fNumberOfExports >= 2 ? (fCurrentExport * 100 + aStep) / fNumberOfExports : aStep;
+  fLastActivity = TText(aActivity);
+  if (OnProgress) OnProgress(*this, fLastActivity, percent, aForce);
+}
+
+void TOpenTypeExporter::ReportPercent(int32_t aStep) { ReportProgress(TText(fLastActivity), aStep, true); }
+
+bool TOpenTypeExporter::DidHintingFail() const {
+  return fOptions.IncludeHinting == tsvAlways && fHintExitCode != 0;
+}
+
+bool TOpenTypeExporter::IsGlyphExported(const TGlyphContainer& aGlyph) const {
+  const TGlyphExportOptions options = aGlyph.ExportOptions();
+  if (options.Contains(eoAll)) return true;
+  return static_cast<int32_t>(fOptions.ExportOption) <= 15 && options.Contains(fOptions.ExportOption);
+}
+
+// --- runs
+
+void TOpenTypeExporter::CheckSupported() const {
+  if (fOptions.ExportAsCFF) RaiseError(u"Exporting CFF outlines is not supported yet");
+  if (fOptions.ColorFormat != cfNone)
+    RaiseError(u"Exporting colour glyphs is not supported yet (ColorFormat must be cfNone)");
+  if (!fFontContainerOrg.FeatureSet().IsEmpty())
+    RaiseError(u"Exporting OpenType layout tables from a feature set is not supported yet");
+}
+
+void TOpenTypeExporter::NormalizeOptions() {
+  if (!fFontContainerOrg.IsVariable()) fOptions.ExportVar = evSingleInstance;
+  if (fOptions.ExportVar == evAllInstances || fOptions.ExportVar == evFromAxisValues) {
+    if (fOptions.ExportVar == evFromAxisValues)
+      RaiseError(u"Exporting instances from STAT axis values (evFromAxisValues) is not supported yet");
+    fVarInstances->Assign(fFontContainerOrg.VarInstances());
+  }
+  if (fOptions.ExportVar == evVariable) fOptions.ExportAsCFF = false;
+  // Symbol fonts are not run through the outside hinter (read from the
+  // source: the working copy is not filled yet); their own instructions stay.
+  if (fFontContainerOrg.IsSymbol() && fOptions.IncludeHinting == tsvAlways) fOptions.IncludeHinting = tsvNever;
+}
+
+void TOpenTypeExporter::ResetRun() {
+  fNumberOfExports = 1;
+  fCurrentExport = 0;
+  fHintExitCode = 0;
+  fHintMessage.clear();
+}
+
+void TOpenTypeExporter::ExportToFile(const std::filesystem::path& aFilename) {
+  ResetRun();
+  CheckSupported();
+  if (fOptions.FontDestination == fdWeb) RaiseError(u"Exporting web fonts (WOFF, WOFF2) is not supported yet");
+  if (fFontContainerOrg.IsVariable() && fOptions.ExportVar != evSingleInstance) fOptions.ExportVar = evVariable;
+  NormalizeOptions();
+  if (fOptions.ExportVar == evVariable)
+    RaiseError(u"Exporting a variable font as one variable font (evVariable) is not supported yet");
+  PrepareSingleInstance();
+  ExportTarget(aFilename);
+}
+
+void TOpenTypeExporter::ExportToFolder(const std::filesystem::path& aFolder) {
+  ResetRun();
+  CheckSupported();
+  if (fOptions.FontDestination == fdWeb) RaiseError(u"Exporting web fonts (WOFF, WOFF2) is not supported yet");
+  NormalizeOptions();
+  switch (fOptions.ExportVar) {
+    case evVariable:
+      RaiseError(u"Exporting a variable font as one variable font (evVariable) is not supported yet");
+    case evAllMasters: {
+      const TFontMasters& masters = fFontContainerOrg.FontMasters();
+      fNumberOfExports = masters.Count();
+      for (int32_t i = 0; i < masters.Count(); ++i) {
+        PrepareMaster(masters[i]);
+        ExportNamedFile(aFolder);
+        ++fCurrentExport;
+      }
+      break;
+    }
+    case evAllInstances:
+    case evFromAxisValues:
+      RaiseError(u"Exporting the named instances of a variable font (evAllInstances) is not supported yet");
+    case evSingleInstance:
+      PrepareSingleInstance();
+      ExportNamedFile(aFolder);
+      break;
+  }
+}
+
+void TOpenTypeExporter::ExportToStream(TStream& aStream) {
+  ResetRun();
+  CheckSupported();
+  NormalizeOptions();
+  if (fOptions.ExportVar == evVariable)
+    RaiseError(u"Exporting a variable font as one variable font (evVariable) is not supported yet");
+  if (fOptions.ExportVar != evSingleInstance) throw Exception(u"This ExportVar is not supported!");
+  PrepareSingleInstance();
+  // The caller's stream receives the font only when it is complete.
+  TMemoryStream font;
+  WriteFontStream(font);
+  aStream.WriteBuffer(font.Memory(), font.Size());
+  ReportProgress(fLastActivity, 100);
+}
+
+// --- preparing one font
+
+void TOpenTypeExporter::CopySourceFont() {
+  CheckAbort();
+  ReportProgress(u"Preparing font for export...", 1);
+  fMasterDst = nullptr;
+  fFontContainer = std::make_unique<TFontContainer>();
+  ExportFontOperations().CopyFont(fFontContainerOrg, *fFontContainer);
+  ForceNotdefGlyph();
+}
+
+void TOpenTypeExporter::ForceNotdefGlyph() {
+  TFontContainer& font = *fFontContainer;
+  InUpdate(font, [&] {
+    TGlyphContainer* notdef = nullptr;
+    TGlyphContainer* named = nullptr;
+    if (font.GlyphByName(u".notdef", named) && IsGlyphExported(*named)) {
+      notdef = named;
+      const int32_t index = font.IndexOf(named);
+      if (index != 0) font.MoveGlyph(index, 0);
+    } else if (font.Count() > 0 && !font.Glyph(0)->IsMapped() && IsGlyphExported(*font.Glyph(0))) {
+      notdef = font.Glyph(0);
+    } else {
+      notdef = font.InsertGlyph(0);
+    }
+    notdef->SetName(u".notdef");
+    ExportFontOperations().ForceNotdefOutline(font, *notdef);
+    font.GlyphIndexesChanged();
+  });
+}
+
+void TOpenTypeExporter::PrepareSingleInstance() {
+  fNumberOfExports = 1;
+  CopySourceFont();
+  TFontMasters& masters = fFontContainer->FontMasters();
+  const TBaseLayer* layer = fLayerInstanceSrc->Layer();
+  if (layer != nullptr && masters.FindByTuple(layer->Tuple(), fMasterDst)) {
+    // found at the source's location
+  } else if (layer != nullptr && layer->Tuple().Count() > 0) {
+    RaiseError(u"Exporting a location between masters is not supported yet");
+  } else {
+    fMasterDst = masters.DefaultMaster() != nullptr ? masters.DefaultMaster() : &masters.AddDefault();
+  }
+  if (fMasterDst->Name().empty()) fMasterDst->SetNameFromCoordinates();
+  PrepareFontForExport();
+}
+
+void TOpenTypeExporter::PrepareMaster(const TFontMaster& aMaster) {
+  CopySourceFont();
+  if (!fFontContainer->FontMasters().FindByName(aMaster.Name(), fMasterDst))
+    RaiseError(u"The copy has no master named %s", {aMaster.Name()});
+  PrepareFontForExport();
+}
+
+void TOpenTypeExporter::PrepareFontForExport() {
+  TFontContainer& font = *fFontContainer;
+  IExportFontOperations& operations = ExportFontOperations();
+  CheckAbort();
+  ReportProgress(u"Preparing font for export...", 3);
+  InUpdate(font, [&] {
+    font.FontMasters().SetDefaultMaster(*fMasterDst);
+    if (fOptions.ExportVar != evVariable) {
+      // The single location: every other master's layers go.
+      for (TGlyphContainer* glyph : font) {
+        if (glyph->Layers() != nullptr) glyph->Layers()->DeleteVarLayers(*fMasterDst);
+      }
+    }
+  });
+  ReportProgress(u"Flatten components...", 4);
+  operations.PrepareComponents(font, fOptions.ExportAsCFF);
+  // Only cfNone is exported: colour documents go.
+  for (TGlyphContainer* glyph : font) glyph->ColorSVGDocument().Clear();
+  int32_t count = -1;
+  while (count != font.Count()) {
+    count = font.Count();
+    SelectExportedGlyphs();
+  }
+  if (font.Count() == 0)
+    RaiseError(u"There are no glyphs included for this export. Can't save font files without glyphs.");
+  if (font.Count() > kMaxExportedGlyphs) RaiseError(u"Can't save font files with more than 65535 glyphs.");
+  CheckAbort();
+  InUpdate(font, [&] {
+    ReportProgress(u"Processing components...", 6);
+    operations.ProcessOutlinesForExport(font, fOptions, *this);
+    if (fOptions.AutoCalcs.Contains(eacCharRanges)) font.AutoCalcCharRanges();
+    if (fOptions.AutoCalcs.Contains(eacModified))
+      font.GlobalMetrics().SetModified(DateTimeToLongDateTime(LocalToUniversalTime(Now())));
+    if (!fOptions.FontFamily.empty()) font.SetFontTestName(fOptions.FontFamily);
+    font.ReplaceNameVariables();
+    font.AutoCalcNaming(fOptions.ExportVar == evVariable, fOptions.AutoCalcs.Contains(eacFamilyNames),
+                        fOptions.AutoCalcs.Contains(eacExtendedNames));
+  });
+  ReportPercent(9);
+}
+
+void TOpenTypeExporter::SelectExportedGlyphs() {
+  TFontContainer& font = *fFontContainer;
+  InUpdate(font, [&] {
+    ExportFontOperations().UpdateUsageFlags(font);
+    bool any = false;
+    for (TGlyphContainer* glyph : font) {
+      if (IsGlyphExported(*glyph) && glyph->IsUsed()) continue;
+      glyph->MarkForDeletion();
+      any = true;
+    }
+    if (!any) return;
+    ExportFontOperations().DecomposeComponentsMarkedForDeletion(font);
+    font.PrepareForGlyphDeletion();
+    font.DataForUndoStored();
+  });
+}
+
+}  // namespace glyphtide

@@ -1,0 +1,147 @@
+// Font container to font files or a font stream. The caller's font is only
+// read: every font written starts from a working copy reduced to one
+// location of the design space, its exported glyphs and the options, then
+// its tables are built and serialised. Files are written through a
+// temporary file created beside the target, which replaces the target only
+// when complete.
+//
+// Sections: open_type_exporter.cpp (runs, options, preparing the copy),
+// open_type_exporter_tables.cpp (table assembly),
+// open_type_exporter_glyphs.cpp (glyph loop, character mapping, metrics),
+// open_type_exporter_names.cpp (name table),
+// open_type_exporter_files.cpp (targets, temporary files, hinting).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "fontdata/font_records.h"
+#include "fontio/export_options.h"
+#include "fontio/export_progress.h"
+#include "foundation/exceptions.h"
+#include "foundation/streams.h"
+#include "tables/font_tables.h"
+
+namespace glyphtide {
+
+class TBaseLayer;
+class TBaseLayerInstance;
+class TFontContainer;
+class TFontMaster;
+class TGlyphContainer;
+class TVarInstance;
+class TVarInstances;
+
+// Whether an outside installed-fonts list holds a file; answers "not
+// installed" until the installed-fonts list exists.
+using TInstalledFontTest = std::function<bool(const std::filesystem::path& aFileName)>;
+// Shows an error message with an OK button (on the main thread).
+using TExportMessage = std::function<void(TTextView aMessage)>;
+
+class TOpenTypeExporter : public TObjectEx, public IExportProgress {
+ public:
+  GLYPHTIDE_EXCEPTION_CLASS(FontException)
+
+  using TOnProgress = std::function<void(TOpenTypeExporter& aSender, TTextView aActivity, int32_t aPercent, bool aForce)>;
+
+  // aFontContainer and aOptions are not owned and must outlive the
+  // exporter; aLayer is the location single-instance exports write (nil:
+  // the default master).
+  TOpenTypeExporter(const TFontContainer& aFontContainer, TAbstractTTFExportOptions& aOptions,
+                    const TBaseLayer* aLayer);
+  ~TOpenTypeExporter() override;
+
+  void ExportToFile(const std::filesystem::path& aFilename);
+  void ExportToFolder(const std::filesystem::path& aFolder);
+  void ExportToStream(TStream& aStream);
+
+  // Asks the run to stop at its next check; may be called from any thread.
+  void Abort() { fAborted = true; }
+  bool Aborted() const { return fAborted; }
+  bool DidHintingFail() const;
+  int32_t HintExitCode() const { return fHintExitCode; }
+  const TText& HintMessage() const { return fHintMessage; }
+  // The hinter's end: its exit code and message.
+  void HintingDone(int32_t aExitCode, TTextView aMessage) {
+    fHintExitCode = aExitCode;
+    fHintMessage = TText(aMessage);
+  }
+
+  TOnProgress OnProgress;
+  TInstalledFontTest IsInstalledFont;
+  TExportMessage ShowMessage;
+
+  // IExportProgress
+  void CheckAbort() override;
+  void ReportProgress(TTextView aActivity, int32_t aStep, bool aForce = true) override;
+  void ReportPercent(int32_t aStep) override;
+
+  // Whether the copy's glyph goes out with these options.
+  bool IsGlyphExported(const TGlyphContainer& aGlyph) const;
+
+  // The working copy and the tables of the font last built (tests).
+  TFontContainer& WorkingCopy() const { return *fFontContainer; }
+  TFontTables& FontTables() const { return *fFontTables; }
+  int32_t NumberOfExports() const { return fNumberOfExports; }
+
+ private:
+  // --- open_type_exporter.cpp
+  void NormalizeOptions();
+  void CheckSupported() const;
+  void CopySourceFont();
+  void ForceNotdefGlyph();
+  void PrepareSingleInstance();
+  void PrepareMaster(const TFontMaster& aMaster);
+  void PrepareFontForExport();
+  void SelectExportedGlyphs();
+  void ResetRun();
+
+  // --- open_type_exporter_tables.cpp
+  void WriteFontStream(TStream& aStream);
+  void PrepareForSave();
+  void CreateBaseTables();
+  void SetStyleBits();
+  void BuildRemainingTables();
+  void BuildLayoutTables();
+  void BuildVariableTables();
+  void FinishLayoutTables();
+  void PruneColorTables();
+  void CopyUnknownTables();
+
+  // --- open_type_exporter_glyphs.cpp
+  void GlyphLoop();
+  void WriteGlyphData(const std::vector<std::vector<uint8_t>>& aRecords);
+  void BuildCharacterMapping();
+  void ExportMetrics();
+
+  // --- open_type_exporter_names.cpp
+  void BuildNameTable();
+
+  // --- open_type_exporter_files.cpp
+  void ExportNamedFile(const std::filesystem::path& aFolder);
+  void ExportTarget(const std::filesystem::path& aTarget);
+  void WriteFontFile(const std::filesystem::path& aTarget);
+  bool CheckExistingFile(std::filesystem::path& aName);
+  bool RunAutoHinter(const std::filesystem::path& aInput, const std::filesystem::path& aOutput);
+
+  const TFontContainer& fFontContainerOrg;
+  std::unique_ptr<TFontContainer> fFontContainer;
+  TAbstractTTFExportOptions& fOptions;
+  std::unique_ptr<TBaseLayerInstance> fLayerInstanceSrc;
+  TFontMaster* fMasterDst = nullptr;  // a master of the working copy
+  TCalculatedProperties fCalculatedProperties;
+  std::atomic<bool> fAborted = false;
+  int32_t fHintExitCode = 0;
+  TText fHintMessage;
+  uint32_t fVersion = 0;
+  std::unique_ptr<TFontTables> fFontTables;
+  TText fLastActivity;
+  int32_t fNumberOfExports = 1;
+  int32_t fCurrentExport = 0;
+  std::unique_ptr<TVarInstances> fVarInstances;
+};
+
+}  // namespace glyphtide

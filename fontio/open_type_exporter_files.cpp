@@ -1,0 +1,182 @@
+// File targets: names in a folder, existing files, the temporary file
+// beside the target that replaces it when complete, and hinting.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "container/font_container.h"
+#include "fontio/open_type_exporter.h"
+#include "foundation/system_utils.h"
+#include "variations/var_instances.h"
+
+namespace glyphtide {
+
+namespace {
+
+using TPath = std::filesystem::path;
+
+bool PathExists(const TPath& aPath) {
+  std::error_code error;
+  return std::filesystem::symlink_status(aPath, error).type() != std::filesystem::file_type::not_found && !error;
+}
+
+TText WithoutBlanksAndHyphens(TTextView aText) {
+  TText result;
+  for (char16_t c : aText) {
+    if (c != u'-' && c != u' ') result += c;
+  }
+  return Trim(result);
+}
+
+// A temporary file beside the target, created exclusively and removed
+// again unless Keep is called.
+class TTemporaryFile {
+ public:
+  explicit TTemporaryFile(const TPath& aTarget) {
+    std::string pattern = (aTarget.parent_path() / ("." + aTarget.filename().string() + ".XXXXXX")).string();
+    const int file = mkstemp(pattern.data());
+    if (file < 0) {
+      throw FontException(SafeFormat(u"Can't create a temporary file beside \"%s\": %s",
+                                     {FromPath(aTarget), FromUtf8(std::strerror(errno))}));
+    }
+    fFile = file;
+    fPath = pattern;
+    // A font is for every user of the machine, as any file written in place.
+    ::fchmod(fFile, 0644);
+  }
+  ~TTemporaryFile() {
+    Close();
+    if (!fKept) ::unlink(fPath.c_str());
+  }
+  TTemporaryFile(const TTemporaryFile&) = delete;
+  TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+
+  const TPath& Path() const { return fPath; }
+  // Writes all of aBytes and closes the file; raises EInOutError.
+  void WriteAndClose(const std::vector<uint8_t>& aBytes) {
+    const uint8_t* data = aBytes.data();
+    size_t left = aBytes.size();
+    while (left > 0) {
+      const ssize_t n = ::write(fFile, data, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) Fail();
+      data += n;
+      left -= static_cast<size_t>(n);
+    }
+    if (::fsync(fFile) != 0) Fail();
+    const int file = fFile;
+    fFile = -1;
+    if (::close(file) != 0) Fail();
+  }
+  void Close() {
+    if (fFile >= 0) ::close(fFile);
+    fFile = -1;
+  }
+  // The file has moved elsewhere; nothing to remove.
+  void Keep() { fKept = true; }
+
+ private:
+  [[noreturn]] void Fail() const {
+    throw EInOutError(FromUtf8(std::strerror(errno)) + u": \"" + FromPath(fPath) + u"\"", fPath);
+  }
+
+  int fFile = -1;
+  TPath fPath;
+  bool fKept = false;
+};
+
+}  // namespace
+
+void TOpenTypeExporter::ExportNamedFile(const std::filesystem::path& aFolder) {
+  TFontContainer& font = *fFontContainer;
+  TText family = WithoutBlanksAndHyphens(font.GlobalMetrics().FontName().DefaultName());
+  if (family.empty()) family = u"Font";
+  TText style;
+  switch (fOptions.ExportVar) {
+    case evVariable:
+      style = u"VF";
+      break;
+    case evAllMasters:
+      style = fMasterDst->Name();
+      break;
+    case evAllInstances:
+    case evFromAxisValues:
+      style = font.GetDefaultVarInstance().StyleName().DefaultName();
+      break;
+    case evSingleInstance: {
+      TVarInstance* instance = nullptr;
+      style = font.VarInstances().FindByCoordinates(fMasterDst->Coordinates(), instance)
+                  ? instance->StyleName().DefaultName()
+                  : fMasterDst->Name();
+      break;
+    }
+  }
+  style = WithoutBlanksAndHyphens(style);
+  if (style.empty()) style = u"Regular";
+  const TText name = TSystemUtils::GetValidFileName(family + u"-" + style + fOptions.FileExtension());
+  ExportTarget(aFolder / ToPath(name));
+}
+
+void TOpenTypeExporter::ExportTarget(const std::filesystem::path& aTarget) {
+  std::filesystem::path target = aTarget;
+  if (CheckExistingFile(target)) WriteFontFile(target);
+}
+
+bool TOpenTypeExporter::CheckExistingFile(std::filesystem::path& aName) {
+  if (!PathExists(aName)) return true;
+  switch (fOptions.ExistingFiles) {
+    case efaOverwrite:
+      return true;
+    case efaSkip:
+      return false;
+    case efaForceUnique:
+      aName = TSystemUtils::ForceUniqueFileName(aName);
+      return true;
+    case efaRenameExisting:
+      if (IsInstalledFont && IsInstalledFont(aName)) {
+        if (ShowMessage) {
+          ShowMessage(SafeFormat(u"You can't rename a font file that is currently installed. Uninstall the currently "
+                                 u"installed file\r\n\r\n\"%s\"\r\n\r\nor try to save the font file under a different "
+                                 u"name.",
+                                 {FromPath(aName)}));
+        }
+        return false;
+      }
+      return true;  // the existing file moves aside once the new font is complete
+  }
+  return false;
+}
+
+void TOpenTypeExporter::WriteFontFile(const std::filesystem::path& aTarget) {
+  TMemoryStream font;
+  WriteFontStream(font);
+  TTemporaryFile temporary(aTarget);
+  temporary.WriteAndClose(font.Bytes());
+  const TTemporaryFile* result = &temporary;
+  std::unique_ptr<TTemporaryFile> hinted;
+  if (fOptions.IncludeHinting == tsvAlways && !fOptions.ExportAsCFF) {
+    hinted = std::make_unique<TTemporaryFile>(aTarget);
+    hinted->Close();
+    if (RunAutoHinter(temporary.Path(), hinted->Path())) result = hinted.get();
+  }
+  CheckAbort();
+  if (fOptions.ExistingFiles == efaRenameExisting && PathExists(aTarget))
+    TSystemUtils::ReplaceFileEx(aTarget, TSystemUtils::ForceUniqueFileName(aTarget));
+  TSystemUtils::ReplaceFileEx(result->Path(), aTarget);
+  const_cast<TTemporaryFile*>(result)->Keep();
+  ReportProgress(u"Finalizing...", 100);
+}
+
+bool TOpenTypeExporter::RunAutoHinter(const std::filesystem::path& /*aInput*/,
+                                      const std::filesystem::path& /*aOutput*/) {
+  CheckAbort();
+  ReportProgress(u"Generating hinting information...", 91);
+  // The outside hinter runner does not exist yet: the unhinted font is kept.
+  HintingDone(-1, u"Hinting with ttfautohint is not supported yet");
+  return false;
+}
+
+}  // namespace glyphtide

@@ -1,0 +1,136 @@
+// The glyph loop (glyph records, metric records, glyph names), the glyph
+// data with its alignment rule, the character mapping and the metric tables.
+#include <algorithm>
+
+#include "container/font_container.h"
+#include "fontio/export_font_operations.h"
+#include "fontio/open_type_exporter.h"
+#include "fontio/sfnt_writer.h"
+#include "tables/cmap_table.h"
+#include "tables/gasp_table.h"
+#include "tables/head_table.h"
+#include "tables/hhea_table.h"
+#include "tables/hmtx_table.h"
+#include "tables/loca_table.h"
+#include "tables/maxp_table.h"
+#include "tables/meta_table.h"
+#include "tables/os2_table.h"
+#include "tables/post_table.h"
+#include "tables/raw_tables.h"
+#include "tables/vhea_table.h"
+#include "tables/vmtx_table.h"
+#include "variations/metrics_instance.h"
+
+namespace glyphtide {
+
+namespace {
+
+// Below this total every odd record is padded to an even length, so short
+// loca offsets stay even.
+constexpr uint64_t kPaddedGlyphDataLimit = 0x20000;
+
+}  // namespace
+
+void TOpenTypeExporter::GlyphLoop() {
+  TFontContainer& font = *fFontContainer;
+  IExportFontOperations& operations = ExportFontOperations();
+  auto& hmtx = *fFontTables->TableAs<TTableHmtx>("hmtx");
+  auto* vmtx = fFontTables->TableAs<TTableVmtx>("vmtx");
+  auto& post = *fFontTables->TableAs<TTablePost>("post");
+  const bool withNames = fOptions.IncludeGlyphNames == gnsRelease || fOptions.IncludeGlyphNames == gnsProduction;
+  const bool withHinting = fOptions.IncludeHinting == tsvDefault;
+  std::vector<std::vector<uint8_t>> records(static_cast<size_t>(font.Count()));
+  for (int32_t i = 0; i < font.Count(); ++i) {
+    const TGlyphContainer& glyph = *font.Glyph(i);
+    operations.SaveGlyphTTF(glyph, *fMasterDst, withHinting, records[i]);
+    const TExportGlyphMetrics metrics = operations.GlyphMetrics(glyph, *fMasterDst);
+    hmtx.AddHorizontalMetrics(metrics.LeftSideBearing, metrics.AdvanceWidth);
+    if (vmtx != nullptr) vmtx->AddVerticalMetrics(metrics.TopSideBearing, metrics.AdvanceHeight);
+    if (withNames) post.AddPostScriptName(glyph.Name());
+  }
+  WriteGlyphData(records);
+}
+
+void TOpenTypeExporter::WriteGlyphData(const std::vector<std::vector<uint8_t>>& aRecords) {
+  static constexpr uint8_t kZero = 0;
+  TMemoryStream& glyf = fFontTables->TableAs<TTableGlyf>("glyf")->MemoryStream();
+  auto& loca = *fFontTables->TableAs<TTableLoca>("loca");
+  uint64_t total = 0;
+  for (const std::vector<uint8_t>& record : aRecords) total += record.size() + record.size() % 2;
+  const bool pad = total < kPaddedGlyphDataLimit;
+  for (const std::vector<uint8_t>& record : aRecords) {
+    if (glyf.Size() > static_cast<int64_t>(UINT32_MAX)) RaiseError(u"The glyph data exceed 4 GB");
+    loca.AddOffset(static_cast<uint32_t>(glyf.Size()));
+    glyf.WriteBuffer(record.data(), static_cast<int64_t>(record.size()));
+    if (pad && record.size() % 2 != 0) glyf.WriteBuffer(&kZero, 1);
+  }
+  if (glyf.Size() > static_cast<int64_t>(UINT32_MAX)) RaiseError(u"The glyph data exceed 4 GB");
+  loca.AddOffset(static_cast<uint32_t>(glyf.Size()));
+  if (glyf.Size() == 0) glyf.WriteBuffer(&kZero, 1);
+}
+
+void TOpenTypeExporter::BuildCharacterMapping() {
+  TFontContainer& font = *fFontContainer;
+  auto& cmap = *fFontTables->TableAs<TTableCmap>("cmap");
+  cmap.Clear();
+  // A font that maps no character still gets its subtables, empty: font
+  // checkers refuse a cmap without one.
+  const TCharacterList& characters = font.Characters();
+  const bool legacy = !fOptions.ExcludeLegacyFontData;
+  if (font.IsSymbol()) {
+    if (legacy) cmap.AddNewPlatform(1, 0);
+    cmap.AddNewPlatform(3, 0);
+  } else if (font.GlobalMetrics().LastResort()) {
+    cmap.AddForLastResort();
+  } else {
+    int64_t largest = 0;
+    for (int32_t i = 0; i < characters.Count(); ++i) largest = std::max(largest, characters[i]->Codepoint());
+    if (legacy) cmap.AddNewPlatform(1, 0);
+    cmap.AddNewPlatform(3, 1);
+    cmap.AddNewPlatform(0, 3);
+    if (largest > 0xFFFF) {
+      cmap.AddNewPlatform(3, 10);
+      cmap.AddNewPlatform(0, 4);
+    }
+  }
+  for (int32_t i = 0; i < characters.Count(); ++i) {
+    const TCharacterContainer& character = *characters[i];
+    cmap.AddCharacterEx(character.Glyph()->GlyphIndex(), static_cast<int32_t>(character.Codepoint()),
+                        !font.IsSymbol());
+  }
+}
+
+void TOpenTypeExporter::ExportMetrics() {
+  TFontContainer& font = *fFontContainer;
+  const TGlobalMetrics& global = font.GlobalMetrics();
+  const TVarInstance& instance = font.GetDefaultVarInstance();
+  const TMetricsInstance metrics(font.FontMasters(), *fMasterDst);
+  fVersion = kSfntVersionTrueType;
+  auto& loca = *fFontTables->TableAs<TTableLoca>("loca");
+  auto& head = *fFontTables->TableAs<TTableHead>("head");
+  loca.UpdateIndexToLocFormat();
+  head.MetricsExport(global, instance, fCalculatedProperties);
+  head.IndexToLocFormat = loca.indexToLocFormat;
+  auto& hmtx = *fFontTables->TableAs<TTableHmtx>("hmtx");
+  hmtx.SetAllowRepeatLastWidth(true);
+  hmtx.InitializeNumGlyphs(static_cast<uint16_t>(font.Count()));
+  hmtx.UpdateNumberOfHMetrics();
+  fFontTables->TableAs<TTableHhea>("hhea")->MetricsExport(global, metrics.Metrics(), metrics.MetricsEx(),
+                                                         fCalculatedProperties, hmtx.numberOfHMetrics());
+  fFontTables->TableAs<TTableMaxp>("maxp")->ExportData(global, fCalculatedProperties, font.Count(), false,
+                                                       fOptions.IncludeHinting == tsvDefault);
+  fFontTables->TableAs<TTableOS_2>("OS/2")->ExportData(global, metrics.Metrics(), instance, fCalculatedProperties,
+                                                       font.IsSymbol());
+  fFontTables->TableAs<TTablePost>("post")->ExportData(metrics.Metrics(), metrics.MetricsEx(), instance);
+  if (auto* vmtx = fFontTables->TableAs<TTableVmtx>("vmtx")) {
+    vmtx->InitializeNumGlyphs(static_cast<uint16_t>(font.Count()));
+    vmtx->UpdateNumberOfVMetrics();
+    auto& vhea = *fFontTables->TableAs<TTableVhea>("vhea");
+    vhea.NumOfLongVerMetrics = vmtx->fNumOfLongVerMetrics;
+    vhea.MetricsExport(metrics.Metrics(), fCalculatedProperties);
+  }
+  if (auto* gasp = fFontTables->TableAs<TTableGasp>("gasp")) gasp->MetricsExport(metrics.Metrics());
+  if (auto* meta = fFontTables->TableAs<TTableMeta>("meta")) meta->GlobalMetricsExport(global);
+}
+
+}  // namespace glyphtide

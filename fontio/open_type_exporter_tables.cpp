@@ -1,0 +1,172 @@
+// Table assembly: which tables one font gets, in which order they are
+// built, style bits, the later tables and colour pruning; then the sfnt
+// writer.
+#include "container/font_container.h"
+#include "container/gasp_ranges.h"
+#include "fontio/export_font_operations.h"
+#include "fontio/open_type_exporter.h"
+#include "fontio/sfnt_writer.h"
+#include "tables/cmap_table.h"
+#include "tables/gasp_table.h"
+#include "tables/head_table.h"
+#include "tables/hhea_table.h"
+#include "tables/hmtx_table.h"
+#include "tables/loca_table.h"
+#include "tables/maxp_table.h"
+#include "tables/meta_table.h"
+#include "tables/os2_table.h"
+#include "tables/post_table.h"
+#include "tables/raw_tables.h"
+#include "tables/vhea_table.h"
+#include "tables/vmtx_table.h"
+
+namespace glyphtide {
+
+namespace {
+
+constexpr uint32_t kSelectionItalic = 1u << 0;
+constexpr uint32_t kSelectionBold = 1u << 5;
+constexpr uint32_t kSelectionRegular = 1u << 6;
+constexpr uint32_t kSelectionWWS = 1u << 8;
+
+}  // namespace
+
+void TOpenTypeExporter::WriteFontStream(TStream& aStream) {
+  fFontTables->Clear();
+  TFontContainer& font = *fFontContainer;
+  font.BeginUpdate();
+  try {
+    PrepareForSave();
+  } catch (...) {
+    font.EndUpdate();
+    throw;
+  }
+  font.EndUpdate();
+  BuildRemainingTables();
+  PruneColorTables();
+  CopyUnknownTables();
+  TSfntWriter writer(*fFontTables, *this);
+  writer.WriteFontStream(aStream, fVersion, fOptions.ExportAsCFF);
+}
+
+void TOpenTypeExporter::PrepareForSave() {
+  TFontContainer& font = *fFontContainer;
+  IExportFontOperations& operations = ExportFontOperations();
+  CheckAbort();
+  ReportProgress(u"Prepare for save", 10);
+  CreateBaseTables();
+  if (fOptions.IncludeGlyphNames == gnsRelease) font.ForceValidPostScriptNames(false);
+  ReportProgress(u"Force quadratic bezier curves", 15);
+  operations.PrepareOutlinesForSave(font, false);
+  SetStyleBits();
+  CheckAbort();
+  fCalculatedProperties.Init();
+  operations.CalcCalculatedProperties(font, *fMasterDst, fCalculatedProperties);
+  GlyphLoop();
+  CheckAbort();
+  BuildCharacterMapping();
+  if (font.GaspRanges().Count() > 0) {
+    auto gasp = std::make_unique<TTableGasp>();
+    for (const TGaspRange* range : font.GaspRanges()) gasp->AddRange(range->RangeMaxPPEM, range->RangeGaspBehavior);
+    fFontTables->Add(std::move(gasp));
+  }
+  ExportMetrics();
+  ReportPercent(20);
+}
+
+void TOpenTypeExporter::CreateBaseTables() {
+  TFontContainer& font = *fFontContainer;
+  fFontTables->Add(std::make_unique<TTableGlyf>());
+  auto loca = std::make_unique<TTableLoca>();
+  loca->NumGlyphs = static_cast<uint16_t>(font.Count());
+  fFontTables->Add(std::move(loca));
+  fFontTables->Add(std::make_unique<TTableCmap>());
+  fFontTables->Add(std::make_unique<TTableStream>("COLR"));
+  fFontTables->Add(std::make_unique<TTableStream>("CPAL"));
+  fFontTables->Add(std::make_unique<TTableStream>("SVG "));
+  fFontTables->Add(std::make_unique<TTableHead>());
+  fFontTables->Add(std::make_unique<TTableHhea>());
+  fFontTables->Add(std::make_unique<TTableHmtx>());
+  fFontTables->Add(std::make_unique<TTableMaxp>());
+  fFontTables->Add(std::make_unique<TTableOS_2>());
+  fFontTables->Add(std::make_unique<TTablePost>());
+  if (font.IncludesVertical()) {
+    fFontTables->Add(std::make_unique<TTableVhea>());
+    fFontTables->Add(std::make_unique<TTableVmtx>());
+  }
+  const TGlobalMetrics& metrics = font.GlobalMetrics();
+  if (!metrics.DataDlng().empty() || !metrics.DataSlng().empty()) fFontTables->Add(std::make_unique<TTableMeta>());
+}
+
+void TOpenTypeExporter::SetStyleBits() {
+  TFontContainer& font = *fFontContainer;
+  TVarInstance& instance = font.GetDefaultVarInstance();
+  const TText style = u" " + instance.StyleName().DefaultName() + u" ";
+  bool italic = false;
+  bool bold = false;
+  bool regular = false;
+  if (style != u" Regular ") {
+    italic = style.find(u" Italic ") != TText::npos;
+    bold = style.find(u" Bold ") != TText::npos;
+  } else {
+    regular = instance.NameTypographicFamily().Count() == 0 ||
+              instance.NameTypographicFamily().Same(instance.NameFontFamily());
+  }
+  uint32_t selection = 0;
+  if (italic) selection |= kSelectionItalic;
+  if (bold) selection |= kSelectionBold;
+  if (regular) selection |= kSelectionRegular;
+  if (!font.IsSymbol() && instance.NameWWSFamily().Count() == 0 && instance.NameWWSSubfamily().Count() == 0 &&
+      !font.IsVariable())
+    selection |= kSelectionWWS;
+  instance.SetSelection(selection);
+  font.GlobalMetrics().SetFlags(font.GlobalMetrics().Flags() | 3);
+}
+
+void TOpenTypeExporter::BuildRemainingTables() {
+  CheckAbort();
+  ReportPercent(21);
+  // Hinting tables: the container keeps none yet.
+  BuildNameTable();
+  CheckAbort();
+  BuildLayoutTables();
+  CheckAbort();
+  BuildVariableTables();
+  FinishLayoutTables();
+}
+
+void TOpenTypeExporter::BuildLayoutTables() {
+  // The feature set is empty (CheckSupported), so neither GSUB nor GPOS
+  // has a script and GDEF is not created.
+  ReportProgress(u"Collecting OpenType layout features", 22);
+  ReportPercent(23);
+  ReportPercent(46);
+}
+
+void TOpenTypeExporter::BuildVariableTables() {
+  TFontContainer& font = *fFontContainer;
+  ReportProgress(u"Collecting variable font data", 47);
+  // A static export drops the variation data (fMasterDst is the default master).
+  font.FontMasters().DeleteNonDefault();
+  font.VarInstances().Clear();
+  font.VariationAxes().Clear();
+  ReportPercent(65);
+}
+
+void TOpenTypeExporter::FinishLayoutTables() {
+  fFontTables->DeleteTableByName("GPOS");
+  fFontTables->DeleteTableByName("GSUB");
+  if (auto* os2 = fFontTables->TableAs<TTableOS_2>("OS/2")) os2->usMaxContext = 0;
+  ReportPercent(66);
+}
+
+void TOpenTypeExporter::PruneColorTables() {
+  // Only cfNone reaches here (CheckSupported): no colour tables.
+  for (const char* tag : {"COLR", "CPAL", "SVG "}) fFontTables->DeleteTableByName(tag);
+}
+
+void TOpenTypeExporter::CopyUnknownTables() {
+  // The container keeps no unknown tables yet.
+}
+
+}  // namespace glyphtide
