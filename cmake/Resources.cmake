@@ -17,6 +17,7 @@ endif()
 set(resources_out ${CMAKE_BINARY_DIR}/resources)
 set(codepages_stamp ${resources_out}/codepages.stamp)
 set(resources_cpp ${resources_out}/embedded_resources_data.cpp)
+include(${CMAKE_SOURCE_DIR}/resources/Accents.cmake)
 
 add_custom_command(
   OUTPUT ${codepages_stamp}
@@ -40,8 +41,10 @@ add_custom_command(
           group:qvcrgiCodepages=${resources_out}/codepages
           single:qvcRIAGLFN=${GLYPHTIDE_AGLFN_FILE}
           single:riLegacyGlyphNames=${CMAKE_SOURCE_DIR}/resources/glyphnameslegacy.dat
+          group:qvcResourceGroupInline1=${GLYPHTIDE_ACCENTS_FONT}
   DEPENDS ${CMAKE_SOURCE_DIR}/resources/pack_resources.py ${codepages_stamp} ${unicode_paths}
           ${GLYPHTIDE_AGLFN_FILE} ${CMAKE_SOURCE_DIR}/resources/glyphnameslegacy.dat
+          ${GLYPHTIDE_ACCENTS_FONT}
   COMMENT "Packing embedded resources"
   VERBATIM)
 

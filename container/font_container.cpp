@@ -47,6 +47,8 @@ void TFontContainer::ClearAll() {
   fVariableFonts->Clear();
   fTags->Reset();
   fGlyphNameSearcher2.clear();
+  fUnknownTables.clear();
+  fHintingTables.clear();
   Clear();
 }
 

@@ -38,6 +38,7 @@
 #include "container/glyph_container.h"
 #include "container/glyph_list_ex.h"
 #include "container/unicode_ranges.h"
+#include "fontdata/font_table.h"
 #include "fontdata/global_metrics.h"
 #include "fontdata/long_date_time.h"
 #include "fontdata/integer_list.h"
@@ -109,6 +110,10 @@ class TFontContainer : public TGlyphListEx {
   TFontContainerEventManager& Events() const { return *fEvents; }
 
   TGlyphContainer* Glyph(int32_t aIndex) const { return Items(aIndex); }
+  // Tables kept as read for the export: unknown tables, and the hinting
+  // tables cvt, fpgm and prep.
+  std::vector<std::unique_ptr<TTableStream>>& UnknownTables() { return fUnknownTables; }
+  std::vector<std::unique_ptr<TTableStream>>& HintingTables() { return fHintingTables; }
 
   // --- font_container.cpp
   void ClearAll();
@@ -382,6 +387,8 @@ class TFontContainer : public TGlyphListEx {
   std::unique_ptr<TOpenTypeFeatureSet> fFeatureSet;
   std::unordered_map<TText, TGlyphContainer*> fGlyphNameSearcher2;
   mutable std::unique_ptr<TFontOutlineView> fOutlineFont;
+  std::vector<std::unique_ptr<TTableStream>> fUnknownTables;
+  std::vector<std::unique_ptr<TTableStream>> fHintingTables;
 };
 
 }  // namespace glyphtide

@@ -6,7 +6,8 @@
 // Sections: outline_base.cpp (life cycle, counts, boxes, transforms,
 // members, conversions, hinting data), outline_base_streams.cpp (precise,
 // project and universal streams), glyf_reader.cpp and glyf_writer.cpp (the glyf
-// record and the WOFF 2.0 composite form).
+// record and the WOFF 2.0 composite form), drawing/outline_base_drawing.cpp
+// (drawing onto a canvas).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,8 @@ namespace glyphtide {
 
 class IOutlineOwner;
 class IOutlinePathSink;
+class TCanvas;
+struct TOutlinePositionScaleTransformData;
 class TFontReader;
 class TOutlineContours;
 class TStream;
@@ -118,6 +121,9 @@ class TOutlineBase : public TObjectEx {
   TText ToPath(bool aSingleLine, const TText& aFill) const;
   void AddToPath(IOutlinePathSink& aPathDataClosed, IOutlinePathSink& aPathDataOpen,
                  const TOutlineDrawOptions& aOptions, const TCM& aMatrix) const;
+  // The elements drawn with the options at the transform.
+  void DrawOnBitmap(TCanvas& aCanvas, const TOutlineDrawOptions& aOutlineDrawOptions,
+                    const TOutlinePositionScaleTransformData& aOutlinePositionScaleTransformData) const;
   // Clears the outline and draws the box of the missing glyph.
   void AddMissingGlyphOutlines(int32_t TheWidth, int32_t TheHeight, int32_t Thickness);
 

@@ -13,6 +13,8 @@ packages=(
   # libraries
   zlib1g-dev libtiff-dev libpng-dev libjpeg62-turbo-dev libgif-dev libpugixml-dev
   libcurl4-openssl-dev
+  # drawing outlines into bitmaps: canvas, glyph rasteriser, SVG glyphs
+  libcairo2-dev libfreetype-dev librsvg2-dev
   # sleep inhibitor of progress workers (sd-bus)
   libsystemd-dev
   # JSON of the settings file

@@ -1,0 +1,161 @@
+// Draws every glyph of DejaVu Sans at 400 pixels per em into pool bitmaps
+// (TOutlineBase::DrawOnBitmap: path, FreeType span fill, background clear)
+// and, in the same run, has FreeType render the same outlines: the
+// rasteriser alone (FT_Outline_Get_Bitmap of the scaled outlines into a
+// cleared 8-bit bitmap of the same size) and the whole FT_Load_Glyph +
+// FT_Render_Glyph path. The three take turns round by round; medians,
+// minima and ratios of the time per glyph.
+//
+// usage: glyph_fill_compare [FONT] [ROUNDS] [PIXELS_PER_EM]
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "outline/drawing/bitmap_pool.h"
+#include "outline/drawing/canvas.h"
+#include "outline/tests/outline_test_font.h"
+
+namespace {
+
+using namespace glyphtide;
+using Clock = std::chrono::steady_clock;
+
+struct TGlyphJob {
+  const TOutlineBase* fOutline;
+  int32_t fGlyphId;
+  int32_t fWidth, fHeight;
+  TOutlinePositionScaleTransformData fTransform;
+  FT_Outline fScaled{};  // FreeType's outline, scaled and placed the same way
+};
+
+TOutlineDrawOptions FillOptions() {
+  TOutlineDrawOptions options;
+  options.GlyphOutlineMode = gomFMX_Winding;
+  options.FillOutline = true;
+  options.FillColor = claBlack;
+  options.FillBackground = true;
+  return options;
+}
+
+double Median(std::vector<double> aValues) {
+  std::sort(aValues.begin(), aValues.end());
+  return aValues[aValues.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string fontPath = argc > 1 ? argv[1] : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : 11;
+  const double ppem = argc > 3 ? std::atof(argv[3]) : 400;
+
+  testing::TGlyfFile file(fontPath);
+  testing::TTestFont font;
+  testing::LoadGlyfFont(file, font);
+
+  FT_Library library;
+  FT_Face face;
+  if (FT_Init_FreeType(&library) || FT_New_Face(library, fontPath.c_str(), 0, &face)) {
+    std::fprintf(stderr, "cannot open %s with FreeType\n", fontPath.c_str());
+    return 1;
+  }
+  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(ppem));
+  const double scale = ppem / face->units_per_EM;
+
+  std::vector<TGlyphJob> jobs;
+  for (int32_t gid = 0; gid < font.GlyphCount(); ++gid) {
+    const TOutlineBase& outline = font[gid].fOutline;
+    if (!outline.HasOutlines()) continue;
+    const TDoubleRect box = outline.BoundingBoxInk();
+    TGlyphJob job{&outline, gid, int32_t(std::ceil((box.Right - box.Left) * scale)) + 4,
+                  int32_t(std::ceil((box.Bottom - box.Top) * scale)) + 4, {}};
+    job.fTransform.Scale = scale;
+    job.fTransform.Origin = {float(2 - box.Left * scale), float(job.fHeight - 2 + box.Top * scale)};
+    if (FT_Load_Glyph(face, FT_UInt(gid), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) ||
+        FT_Outline_New(library, face->glyph->outline.n_points, face->glyph->outline.n_contours, &job.fScaled))
+      continue;
+    FT_Outline_Copy(&face->glyph->outline, &job.fScaled);
+    // Font units to 26.6 pixels, origin placed as ours (y up from the bitmap's bottom).
+    for (int i = 0; i < job.fScaled.n_points; ++i) {
+      FT_Vector& v = job.fScaled.points[i];
+      v.x = std::lround(v.x * scale * 64 + job.fTransform.Origin.X * 64);
+      v.y = std::lround(v.y * scale * 64 + (job.fHeight - job.fTransform.Origin.Y) * 64);
+    }
+    jobs.push_back(job);
+  }
+  const TOutlineDrawOptions options = FillOptions();
+  std::vector<uint8_t> gray;
+
+  auto runOurs = [&] {
+    const auto start = Clock::now();
+    for (const TGlyphJob& job : jobs) {
+      TPoolBitmapLock lock(GlobalBitmapPool(), job.fWidth, job.fHeight);
+      job.fOutline->DrawOnBitmap(lock.Bitmap().Canvas(), options, job.fTransform);
+    }
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / double(jobs.size());
+  };
+  auto runRaster = [&] {
+    const auto start = Clock::now();
+    for (TGlyphJob& job : jobs) {
+      gray.resize(size_t(job.fWidth) * size_t(job.fHeight));
+      std::memset(gray.data(), 0, gray.size());
+      FT_Bitmap bitmap{};
+      bitmap.rows = unsigned(job.fHeight);
+      bitmap.width = unsigned(job.fWidth);
+      bitmap.pitch = job.fWidth;
+      bitmap.buffer = gray.data();
+      bitmap.num_grays = 256;
+      bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+      FT_Outline_Get_Bitmap(library, &job.fScaled, &bitmap);
+    }
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / double(jobs.size());
+  };
+  auto runLoadRender = [&] {
+    const auto start = Clock::now();
+    for (const TGlyphJob& job : jobs)
+      if (!FT_Load_Glyph(face, FT_UInt(job.fGlyphId), FT_LOAD_NO_HINTING))
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / double(jobs.size());
+  };
+
+  runOurs();
+  runRaster();
+  runLoadRender();
+  std::vector<double> ours, raster, loadRender;
+  for (int r = 0; r < rounds; ++r) {
+    if (r % 2 == 0) {
+      ours.push_back(runOurs());
+      raster.push_back(runRaster());
+      loadRender.push_back(runLoadRender());
+    } else {
+      loadRender.push_back(runLoadRender());
+      raster.push_back(runRaster());
+      ours.push_back(runOurs());
+    }
+  }
+  std::printf("%zu glyphs of %s at %.0f px per em, %d rounds, microseconds per glyph\n", jobs.size(),
+              fontPath.c_str(), ppem, rounds);
+  auto line = [&](const char* aName, const std::vector<double>& aTimes) {
+    std::printf("%-34s median %8.2f  min %8.2f\n", aName, Median(aTimes), *std::min_element(aTimes.begin(), aTimes.end()));
+  };
+  line("ours: DrawOnBitmap into pool", ours);
+  line("FreeType FT_Outline_Get_Bitmap", raster);
+  line("FreeType FT_Load_Glyph+Render", loadRender);
+  std::printf("ratio ours / FT_Outline_Get_Bitmap: median %.3f  min %.3f\n", Median(ours) / Median(raster),
+              *std::min_element(ours.begin(), ours.end()) / *std::min_element(raster.begin(), raster.end()));
+  std::printf("ratio ours / FT_Load_Glyph+Render:  median %.3f  min %.3f\n", Median(ours) / Median(loadRender),
+              *std::min_element(ours.begin(), ours.end()) / *std::min_element(loadRender.begin(), loadRender.end()));
+  for (TGlyphJob& job : jobs) FT_Outline_Done(library, &job.fScaled);
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  return 0;
+}

@@ -1,0 +1,189 @@
+#include "fontio/opentype_importer.h"
+
+#include <cmath>
+
+#include "container/font_container.h"
+#include "fontdata/kern_table.h"
+#include "fontdata/name_table.h"
+#include "fontdata/warning_collector.h"
+#include "foundation/exception_handler.h"
+#include "foundation/performance_manager.h"
+#include "layout/model/feature_set.h"
+#include "tables/cmap_table.h"
+#include "tables/gasp_table.h"
+#include "tables/head_table.h"
+#include "tables/hhea_table.h"
+#include "tables/hmtx_table.h"
+#include "tables/loca_table.h"
+#include "tables/maxp_table.h"
+#include "tables/meta_table.h"
+#include "tables/os2_table.h"
+#include "tables/post_table.h"
+#include "tables/raw_tables.h"
+#include "tables/vhea_table.h"
+#include "tables/vmtx_table.h"
+
+namespace glyphtide {
+
+namespace {
+
+constexpr char16_t kLoadingFont[] = u"Loading Font...";
+
+// Tables whose readers come later: the font imports without their data.
+struct TUnreadTableGroup {
+  const char* fTags[8];
+  const char16_t* fWarning;
+};
+constexpr TUnreadTableGroup kUnreadTableGroups[] = {
+    {{"fvar", "avar", "gvar", "HVAR", "MVAR", "STAT"},
+     u"The variation tables are not read yet; the font is imported as its default instance."},
+    {{"COLR", "CPAL", "SVG "}, u"The colour tables are not read yet; the font is imported without colour glyphs."},
+    {{"GDEF", "GSUB", "GPOS"}, u"The layout tables are not read yet; the font is imported without its features."},
+    {{"kern"}, u"The 'kern' table is not converted yet; the font is imported without its kerning."},
+};
+
+// The container's update bracket, closed on every way out.
+class TUpdateBracket {
+ public:
+  explicit TUpdateBracket(TFontContainer& aFont) : fFont(aFont) { fFont.BeginUpdate(); }
+  ~TUpdateBracket() { fFont.EndUpdate(true); }
+  TUpdateBracket(const TUpdateBracket&) = delete;
+  TUpdateBracket& operator=(const TUpdateBracket&) = delete;
+
+ private:
+  TFontContainer& fFont;
+};
+
+}  // namespace
+
+TOpenTypeImporter::TOpenTypeImporter(TFontContainer& aFontContainer)
+    : fFontContainer(&aFontContainer), fFontTables(std::make_unique<TFontTables>()) {}
+
+TOpenTypeImporter::~TOpenTypeImporter() = default;
+
+void TOpenTypeImporter::ImportFromFile(const std::filesystem::path& aFilename) {
+  TExceptionHandler::StoreInfo(u"FileOpen.Font", FromUtf8(aFilename.string()));
+  TMemoryStream stream;
+  stream.LoadFromFile(aFilename);
+  stream.SetPosition(0);
+  ImportFromStream(stream, TImportContext::Normal);
+}
+
+void TOpenTypeImporter::ImportFromStream(TStream& aStream, TImportContext aContext) {
+  try {
+    if (aStream.Position() >= aStream.Size()) RaiseError(u"Stream is empty!");
+    fProgressActivity = kLoadingFont;
+    DoProgress(1);
+    const bool fixAlways = fFixGlyphNames == fgnAlways;
+    TUpdateBracket bracket(*fFontContainer);
+    RunImportSteps(aStream, aContext, fixAlways);
+  } catch (const std::exception& e) {
+    // A report of its own, then on to the caller, who shows the message.
+    const auto* own = dynamic_cast<const Exception*>(&e);
+    TExceptionHandler::StoreException(ClassNameOf(typeid(e)) + u": " + (own ? own->Message() : FromUtf8(e.what())));
+    throw;
+  }
+}
+
+void TOpenTypeImporter::RunImportSteps(TStream& aStream, TImportContext aContext, bool aFixAlways) {
+  TWarningCollector::Clear();
+  fFontContainer->ClearAll();
+  ReadTableDirectory(aStream);
+
+  TTableMaxp* maxp = FontTableMaxp();
+  if (FontTableHead() == nullptr) RaiseError(u"The font is not valid, as the head table is missing.");
+  if (maxp == nullptr) RaiseError(u"The font is not valid, as the maxp table is missing.");
+  if (const TTablePost* post = FontTablePost(); post != nullptr && post->Count() != 0 && post->Count() != maxp->fNumGlyphs) {
+    TWarningCollector::AddFmt(u"Post numberOfGlyphs (%d) does not equal Maxp numGlyphs (%d).",
+                              {post->Count(), static_cast<int>(maxp->fNumGlyphs)});
+  }
+  if (CheckAbort()) return;
+
+  fFontContainer->SetGlyphCount(maxp->fNumGlyphs);
+  ImportCharacters();
+  ImportFontWideValues();
+  if (aContext == TImportContext::FromProject) {
+    for (const char* tag : {"avar", "cvar", "fvar", "gvar", "HVAR", "MVAR", "STAT", "VVAR"})
+      fFontTables->DeleteTableByName(tag);
+  }
+  HandOverKeptTables();
+  WarnUnreadTables();
+  ForceDefaultInstance();
+  ImportInstanceValues();
+
+  ImportOutlines();
+  if (CheckAbort()) return;
+  ImportDefaultMasterMetrics();
+  if (!fAllowNonZeroOffset) ImportGlyphMetricsEarly();
+  if (CheckAbort() || CheckAbort()) return;
+  if (aContext == TImportContext::ForWoffExport) return;
+
+  fFontContainer->UpdateIndexes();
+  fFontContainer->FeatureSet().Clear(true);
+  fFontContainer->FeatureSet().SetIsReadOnly(fIsReadOnly);
+  if (CheckAbort()) return;
+
+  NameGlyphs(aContext, aFixAlways);
+  if (CheckAbort()) return;
+  if (aContext == TImportContext::Normal) {
+    TTimerScope timer(u"TOpenTypeImporter More1");
+    ImportNames();
+  }
+  if (CheckAbort()) return;
+  {
+    TTimerScope timer(u"TOpenTypeImporter More2");
+    if (fAllowNonZeroOffset) ImportGlyphMetricsLate();
+  }
+  CheckAbort();
+}
+
+void TOpenTypeImporter::NameGlyphs(TImportContext aContext, bool aFixAlways) {
+  const bool automatic = aFixAlways || (fFixGlyphNames == fgnAuto && aContext == TImportContext::Normal &&
+                                        !fFontWasCFF && !HasPostscriptNames());
+  if (automatic) fFontContainer->AutoNameGlyphs();
+}
+
+// One warning per group of tables present whose reader does not exist yet.
+void TOpenTypeImporter::WarnUnreadTables() {
+  for (const TUnreadTableGroup& group : kUnreadTableGroups) {
+    for (const char* tag : group.fTags) {
+      if (tag != nullptr && fFontTables->TableByName(tag) != nullptr) {
+        TWarningCollector::Add(group.fWarning);
+        break;
+      }
+    }
+  }
+}
+
+void TOpenTypeImporter::DoProgress(int32_t aPercentage) {
+  if (OnProgress) OnProgress(*this, fProgressActivity, aPercentage, false);
+}
+
+bool TOpenTypeImporter::CheckAbort() {
+  bool abort = false;
+  if (OnCheckAbortEx) OnCheckAbortEx(*this, abort);
+  return abort;
+}
+
+bool TOpenTypeImporter::HasPostscriptNames() const {
+  const TTablePost* post = FontTablePost();
+  return post != nullptr && post->Count() > 0;
+}
+
+TTableHead* TOpenTypeImporter::FontTableHead() const { return fFontTables->TableAs<TTableHead>("head"); }
+TTableLoca* TOpenTypeImporter::FontTableLoca() const { return fFontTables->TableAs<TTableLoca>("loca"); }
+TTableMaxp* TOpenTypeImporter::FontTableMaxp() const { return fFontTables->TableAs<TTableMaxp>("maxp"); }
+TTableHhea* TOpenTypeImporter::FontTableHhea() const { return fFontTables->TableAs<TTableHhea>("hhea"); }
+TTableHmtx* TOpenTypeImporter::FontTableHmtx() const { return fFontTables->TableAs<TTableHmtx>("hmtx"); }
+TTableVhea* TOpenTypeImporter::FontTableVhea() const { return fFontTables->TableAs<TTableVhea>("vhea"); }
+TTableVmtx* TOpenTypeImporter::FontTableVmtx() const { return fFontTables->TableAs<TTableVmtx>("vmtx"); }
+TTableCmap* TOpenTypeImporter::FontTableCmap() const { return fFontTables->TableAs<TTableCmap>("cmap"); }
+TTableGlyf* TOpenTypeImporter::FontTableGlyf() const { return fFontTables->TableAs<TTableGlyf>("glyf"); }
+TTablePost* TOpenTypeImporter::FontTablePost() const { return fFontTables->TableAs<TTablePost>("post"); }
+TTableOS_2* TOpenTypeImporter::FontTableOS_2() const { return fFontTables->TableAs<TTableOS_2>("OS/2"); }
+TTableName* TOpenTypeImporter::FontTableName() const { return fFontTables->TableAs<TTableName>("name"); }
+TTableGasp* TOpenTypeImporter::FontTableGasp() const { return fFontTables->TableAs<TTableGasp>("gasp"); }
+TTableMeta* TOpenTypeImporter::FontTableMeta() const { return fFontTables->TableAs<TTableMeta>("meta"); }
+TTableKern* TOpenTypeImporter::FontTableKern() const { return fFontTables->TableAs<TTableKern>("kern"); }
+
+}  // namespace glyphtide

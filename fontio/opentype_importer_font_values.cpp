@@ -1,0 +1,46 @@
+// Font-wide values of head, OS/2, maxp and meta; the default instance and
+// the values OS/2 gives the instances.
+#include "container/font_container.h"
+#include "fontdata/global_metrics.h"
+#include "fontio/opentype_importer.h"
+#include "tables/head_table.h"
+#include "tables/maxp_table.h"
+#include "tables/meta_table.h"
+#include "tables/os2_table.h"
+
+namespace glyphtide {
+
+void TOpenTypeImporter::ImportFontWideValues() {
+  TGlobalMetrics& metrics = fFontContainer->GlobalMetrics();
+  if (const TTableHead* head = FontTableHead()) head->GlobalMetricsImport(metrics);
+  if (const TTableOS_2* os2 = FontTableOS_2()) os2->GlobalMetricsImport(metrics);
+  if (const TTableMaxp* maxp = FontTableMaxp()) maxp->GlobalMetricsImport(metrics);
+  if (const TTableMeta* meta = FontTableMeta()) meta->GlobalMetricsImport(metrics);
+  if (fLastResort) metrics.SetLastResort(true);
+}
+
+// A default master and a named instance at its location.
+void TOpenTypeImporter::ForceDefaultInstance() {
+  TFontMasters& masters = fFontContainer->FontMasters();
+  TFontMaster* master = masters.DefaultMaster();
+  if (master == nullptr) master = &masters.AddDefault();
+  fFontContainer->VarInstances().ForceInstance(master->Coordinates());
+}
+
+void TOpenTypeImporter::ImportInstanceValues() {
+  const TTableOS_2* os2 = FontTableOS_2();
+  if (os2 == nullptr) return;
+  TVarInstance& standard = fFontContainer->GetDefaultVarInstance();
+  os2->VarInstanceImport(standard);
+  TVarInstances& instances = fFontContainer->VarInstances();
+  for (int32_t i = 0; i < instances.Count(); ++i) {
+    TVarInstance& instance = instances[i];
+    if (&instance == &standard) continue;
+    instance.SetWeightClass(standard.WeightClass());
+    instance.SetWidthClass(standard.WidthClass());
+    instance.SetFamilyClass(standard.FamilyClass());
+    instance.SetPanose(standard.Panose());
+  }
+}
+
+}  // namespace glyphtide

@@ -1,0 +1,58 @@
+// The tables kept as they are (unknown and hinting tables) and the texts
+// of the name table.
+#include "container/font_container.h"
+#include "fontdata/name_table.h"
+#include "fontio/import_table_classes.h"
+#include "fontio/opentype_importer.h"
+#include "foundation/performance_manager.h"
+
+namespace glyphtide {
+
+namespace {
+
+constexpr uint16_t kPlatformWindows = 3;
+constexpr uint16_t kLastNameID = 25;
+constexpr uint16_t kUnreadNameID = 15;
+
+// Moves the tables of class T to aTarget, from the end of the sorted list
+// to its start (so in descending tag order).
+template <class T>
+void MoveTablesOfClass(TFontTables& aTables, std::vector<std::unique_ptr<TTableStream>>& aTarget) {
+  for (int32_t i = aTables.Count() - 1; i >= 0; --i) {
+    if (dynamic_cast<T*>(&aTables.Get(i)) == nullptr) continue;
+    std::unique_ptr<TFontTable> table = aTables.Extract(i);
+    aTarget.emplace_back(static_cast<T*>(table.release()));
+  }
+}
+
+}  // namespace
+
+void TOpenTypeImporter::HandOverKeptTables() {
+  MoveTablesOfClass<TTableUnknown>(*fFontTables, fFontContainer->UnknownTables());
+  MoveTablesOfClass<TTableHinting>(*fFontTables, fFontContainer->HintingTables());
+}
+
+void TOpenTypeImporter::ImportNames() {
+  const TTableName* name = FontTableName();
+  if (name == nullptr) return;
+  const bool symbol = fFontContainer->IsSymbol();
+  for (uint16_t id = 0; id <= kLastNameID; ++id) {
+    if (id == kUnreadNameID) continue;
+    if (TSingleNameList* list = fFontContainer->GetSingleNameListByNameID(id))
+      name->FillSingleNameList(*list, id, symbol);
+  }
+  // Records of the font-specific ids go to the axes and instances that use them.
+  if (const TNamePlatformList* windows = name->GetPlatform(kPlatformWindows, symbol ? 0 : 1)) {
+    for (int32_t l = 0; l < windows->Count(); ++l) {
+      const TNameLanguageList& language = windows->Get(l);
+      for (int32_t f = 0; f < language.Count(); ++f) {
+        const TNameField& field = language.Get(f);
+        fFontContainer->VariationAxes().ProcessNaming(language.LanguageID, field.NameID, field.NameString());
+        fFontContainer->VarInstances().ProcessNaming(language.LanguageID, field.NameID, field.NameString());
+      }
+    }
+  }
+  fFontContainer->FixFontNames();
+}
+
+}  // namespace glyphtide

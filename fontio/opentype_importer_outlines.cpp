@@ -1,0 +1,106 @@
+// Outlines: glyf/loca records into each glyph's default-master layer, the
+// members linked and freed of cycles; CFF outlines are not read yet.
+#include "container/font_container.h"
+#include "container/glyph_layer_kinds.h"
+#include "container/glyph_layers.h"
+#include "fontdata/font_reader.h"
+#include "fontdata/warning_collector.h"
+#include "fontio/composite_cycles.h"
+#include "fontio/opentype_importer.h"
+#include "foundation/exception_handler.h"
+#include "foundation/rounding.h"
+#include "outline/outline_base.h"
+#include "tables/hmtx_table.h"
+#include "tables/loca_table.h"
+#include "tables/maxp_table.h"
+#include "tables/post_table.h"
+#include "tables/raw_tables.h"
+
+namespace glyphtide {
+
+namespace {
+
+int MajorOf(uint32_t aVersion) { return static_cast<int>(aVersion >> 16); }
+int MinorOf(uint32_t aVersion) { return static_cast<int>(aVersion & 0xFFFF); }
+
+}  // namespace
+
+void TOpenTypeImporter::ImportOutlines() {
+  TFontContainer& font = *fFontContainer;
+  const TFontMaster& master = *font.FontMasters().DefaultMaster();
+  for (int32_t i = 0; i < font.Count(); ++i) font.Glyph(i)->Layers()->AddMaster(master);
+  if (!fOutlinesNeeded) return;
+
+  if (FontTableLoca() != nullptr && FontTableGlyf() != nullptr) {
+    if (fVersion != kSfntVersionTrueType) {
+      TWarningCollector::AddFmt(u"Unknown font format (version number %d.%d).", {MajorOf(fVersion), MinorOf(fVersion)});
+      fVersion = (fVersion & 0xFFFF) | 0x00010000;
+    }
+    ReadGlyfOutlines();
+  } else if (fVersion == kSfntVersionOTTO || fVersion == kSfntVersionTOOT) {
+    fVersion = kSfntVersionOTTO;
+    ReadCFFOutlines();
+  } else {
+    RaiseError(u"The font contains an unknown sfnt version (version number %d.%d).",
+               {MajorOf(fVersion), MinorOf(fVersion)});
+  }
+  LinkCompositeMembers();
+}
+
+void TOpenTypeImporter::ReadGlyfOutlines() {
+  TExceptionHandler::StoreInfo(u"RetrieveOutlines", u"GLYF");
+  const TTableLoca* loca = FontTableLoca();
+  const TTableGlyf* glyf = FontTableGlyf();
+  const TTableMaxp* maxp = FontTableMaxp();
+  if (loca == nullptr || glyf == nullptr || maxp == nullptr || FontTableHmtx() == nullptr)
+    RaiseError(u"The font is not valid, as maxp, glyf, loca, post and/ or hmtx table(s) are missing!");
+  const TTablePost* post = FontTablePost();
+  const TMemoryStream& glyfBytes = glyf->MemoryStream();
+  const TFontReader glyfReader(glyfBytes.Bytes());
+  const int64_t glyfLength = static_cast<int64_t>(glyfBytes.Bytes().size());
+  const int32_t count = std::min<int32_t>(maxp->fNumGlyphs, fFontContainer->Count());
+  for (int32_t i = 0; i < count; ++i) {
+    TGlyphContainer& glyph = *fFontContainer->Glyph(i);
+    const bool inLoca = i < loca->NumGlyphs && i + 1 < loca->Count();
+    const int64_t start = inLoca ? loca->Get(i) : 0;
+    const int64_t end = inLoca ? loca->Get(i + 1) : 0;
+    if (start != end) {
+      TOutlineBase& outline = *glyph.Layers()->MainOutline();
+      if (end >= start && end <= glyfLength) {
+        try {
+          outline.LoadFromGlyfStream(glyfReader, i, start, end);
+        } catch (const Exception&) {
+          outline.Clear();
+        }
+      } else {
+        TWarningCollector::AddFmt(u"[fixed] Glyph index %d offsets not correct: GlyphOffsetBegin %d GlyphOffsetEnd %d",
+                                  {i, start, end});
+      }
+    }
+    if (post != nullptr) glyph.SetName(post->GetPostScriptName(i));
+    DoProgress(RoundToInt(20 + double(i) / count * 80));
+  }
+}
+
+// CFF outlines wait for the CFF reader; CFF2 keeps its own message.
+void TOpenTypeImporter::ReadCFFOutlines() {
+  TExceptionHandler::StoreInfo(u"RetrieveOutlines", u"CFF");
+  if (fFontTables->TableByName("CFF ") == nullptr && fFontTables->TableByName("CFF2") != nullptr) {
+    RaiseError(u"The font contains an unsupported CFF2 table. Do visit our website to see if a more recent version "
+               u"supports it.");
+  }
+  if (FontTableCmap() == nullptr || fFontTables->TableByName("CFF ") == nullptr || FontTablePost() == nullptr ||
+      FontTableHmtx() == nullptr)
+    RaiseError(u"The font is not valid, as maxp, CFF, post and/ or hmtx table(s) are missing!");
+  RaiseError(u"The font has CFF outlines, which are not supported yet.");
+}
+
+void TOpenTypeImporter::LinkCompositeMembers() {
+  TFontContainer& font = *fFontContainer;
+  auto outline = [&](int32_t aIndex) { return font.ValidGlyphId(aIndex) ? font.Glyph(aIndex)->Layers()->MainOutline() : nullptr; };
+  for (int32_t i = 0; i < font.Count(); ++i) outline(i)->InitCompositeConnections();
+  RemoveCompositeCycles(font.Count(), outline);
+  for (int32_t i = 0; i < font.Count(); ++i) outline(i)->FixAllNotAreXYValues();
+}
+
+}  // namespace glyphtide

@@ -1,0 +1,21 @@
+# The font reader's tests: they read the accent font the build made; the
+# corpus oracle of each font family and the damaged fonts run as CTest
+# entries of their own (in parallel), and a hang fails at the timeout.
+if(TARGET fontio_tests)
+  target_compile_definitions(fontio_tests PRIVATE GLYPHTIDE_ACCENTS_FONT="${GLYPHTIDE_ACCENTS_FONT}")
+  set(fontio_own_entries
+      fontio_corpus_dejavu ImportCorpus.DejaVu
+      fontio_corpus_liberation ImportCorpus.Liberation
+      fontio_corpus_freefont ImportCorpus.FreeFont
+      fontio_damaged_fonts DamagedFontTest.*)
+  set(excluded "")
+  while(fontio_own_entries)
+    list(POP_FRONT fontio_own_entries name filter)
+    add_test(NAME ${name} COMMAND fontio_tests --gtest_filter=${filter})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+    string(APPEND excluded ":${filter}")
+  endwhile()
+  string(SUBSTRING "${excluded}" 1 -1 excluded)
+  set_tests_properties(fontio PROPERTIES TIMEOUT 300
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_FILTER=-${excluded}")
+endif()

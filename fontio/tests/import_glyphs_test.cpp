@@ -1,0 +1,235 @@
+// Glyphs on import: loca and glyf checks, sfnt versions, member cycles,
+// the metric defaults of missing tables and both hmtx passes.
+#include <gtest/gtest.h>
+
+#include "container/font_container.h"
+#include "fontdata/global_metrics.h"
+#include "fontdata/warning_collector.h"
+#include "fontio/opentype_importer.h"
+#include "fontio/tests/sfnt_fixture.h"
+#include "outline/outline_base.h"
+#include "outline/outline_element.h"
+#include "outline/outline_elements.h"
+#include "outline/outline_metrics.h"
+#include "testing/test_support.h"
+#include "variations/font_master.h"
+
+namespace glyphtide {
+namespace {
+
+using testing::Bytes;
+using testing::Show;
+using testing::TSfntFixture;
+
+struct TImported {
+  std::unique_ptr<TFontContainer> fFont = std::make_unique<TFontContainer>();
+  std::vector<TText> fWarnings;
+  TText fError;
+
+  int32_t CountWarnings(TTextView aText) const {
+    int32_t n = 0;
+    for (const TText& w : fWarnings) n += w.find(aText) != TText::npos;
+    return n;
+  }
+  TVariationMetrics& Metrics() const { return fFont->FontMasters().DefaultMaster()->Metrics(); }
+  const TOutlineBase& Outline(int32_t aGlyph) const { return *fFont->Glyph(aGlyph)->MainOutline(); }
+};
+
+TImported Import(const Bytes& aFont, bool aAllowNonZeroOffset = false) {
+  TImported result;
+  TOpenTypeImporter importer(*result.fFont);
+  importer.SetAllowNonZeroOffset(aAllowNonZeroOffset);
+  TMemoryStream stream(aFont);
+  TWarningCapture warnings;
+  try {
+    importer.ImportFromStream(stream, TImportContext::Normal);
+  } catch (const FontException& e) {
+    result.fError = e.Message();
+  }
+  result.fWarnings = warnings.Warnings();
+  return result;
+}
+
+TSfntFixture Accents() { return TSfntFixture::FromFile(testing::kAccentsFont); }
+
+// The short loca of the accent font: offsets / 2.
+uint32_t LocaEntry(TSfntFixture& aFont, size_t aIndex) { return 2u * testing::GetUInt16(aFont.Table("loca"), 2 * aIndex); }
+void SetLocaEntry(TSfntFixture& aFont, size_t aIndex, uint32_t aOffset) {
+  testing::PutUInt16(aFont.Table("loca"), 2 * aIndex, static_cast<uint16_t>(aOffset / 2));
+}
+
+// A composite record with one member at offset 0.
+Bytes CompositeRecord(uint16_t aMember) {
+  Bytes record(18, 0);
+  testing::PutUInt16(record, 0, 0xFFFF);  // numberOfContours -1
+  testing::PutUInt16(record, 10, 0x0003);  // words, x/y values
+  testing::PutUInt16(record, 12, aMember);
+  return record;
+}
+
+Bytes FontToolsFixture(const char* aKind) {
+  testing::TempDir dir;
+  const auto path = dir.path() / "fixture.ttf";
+  const std::vector<uint8_t> script = ReadFileBytes(GLYPHTIDE_TEST_DATA "/make_metrics_fixture.py");
+  std::string output;
+  EXPECT_EQ(testing::RunPython("import sys\nsys.argv = ['', '" + path.string() + "', '" + aKind + "']\n" +
+                                   std::string(script.begin(), script.end()),
+                               output),
+            0)
+      << output;
+  return ReadFileBytes(path);
+}
+
+TEST(ImportGlyphs, TheAccentFontHasTwelveMappedNonEmptyGlyphsInTheirBands) {
+  const TImported result = Import(Accents().Build());
+  ASSERT_TRUE(result.fError.empty()) << Show(result.fError);
+  EXPECT_TRUE(result.fWarnings.empty());
+  for (int32_t i = 1; i <= 12; ++i) {
+    const TOutlineBase& outline = result.Outline(i);
+    ASSERT_TRUE(outline.HasContours()) << i;
+    const TDoubleRect box = outline.BoundingBox();
+    const bool below = i == 7 || i == 8;  // ogonek, cedilla
+    EXPECT_GE(box.Top, below ? -418 : 1078) << i;
+    EXPECT_LE(box.Bottom, below ? 0 : 1434) << i;
+    EXPECT_TRUE(result.fFont->Glyph(i)->IsMapped()) << i;
+  }
+  EXPECT_EQ(Show(result.fFont->Glyph(6)->Name()), "ring");
+  EXPECT_EQ(result.fFont->Glyph(6)->DefaultMetrics()->IntValueAW(), 664);
+}
+
+TEST(ImportGlyphs, AGlyphEndingPastGlyfIsWarnedAndLeftEmpty) {
+  TSfntFixture fixture = Accents();
+  const uint32_t glyfLength = static_cast<uint32_t>(fixture.Table("glyf").size());
+  const uint32_t start = LocaEntry(fixture, 12);
+  SetLocaEntry(fixture, 13, glyfLength + 100);
+  const TImported result = Import(fixture.Build());
+  EXPECT_EQ(result.CountWarnings(u"[fixed] Glyph index 12 offsets not correct: GlyphOffsetBegin " + IntToText(start) +
+                                 u" GlyphOffsetEnd " + IntToText(glyfLength + 100)),
+            1);
+  EXPECT_TRUE(result.Outline(12).IsEmpty());
+  EXPECT_TRUE(result.Outline(11).HasContours());
+}
+
+TEST(ImportGlyphs, EqualLocaEntriesGiveAnEmptyGlyphWithoutWarning) {
+  TSfntFixture fixture = Accents();
+  SetLocaEntry(fixture, 13, LocaEntry(fixture, 12));
+  const TImported result = Import(fixture.Build());
+  EXPECT_TRUE(result.fWarnings.empty());
+  EXPECT_TRUE(result.Outline(12).IsEmpty());
+}
+
+TEST(ImportGlyphs, CompositesReachingThemselvesLoseTheClosingMember) {
+  // Glyph 11 -> 12 and 12 -> 11, and glyph 12 -> 12 in a second font.
+  for (bool twoGlyphs : {true, false}) {
+    TSfntFixture fixture = Accents();
+    Bytes& glyf = fixture.Table("glyf");
+    const uint32_t start = LocaEntry(fixture, 11);
+    glyf.resize(start);
+    const Bytes first = CompositeRecord(twoGlyphs ? 12 : 10);
+    const Bytes second = CompositeRecord(twoGlyphs ? 11 : 12);
+    glyf.insert(glyf.end(), first.begin(), first.end());
+    SetLocaEntry(fixture, 12, static_cast<uint32_t>(glyf.size()));
+    glyf.insert(glyf.end(), second.begin(), second.end());
+    SetLocaEntry(fixture, 13, static_cast<uint32_t>(glyf.size()));
+    const TImported result = Import(fixture.Build());
+    ASSERT_TRUE(result.fError.empty()) << Show(result.fError);
+    EXPECT_EQ(result.CountWarnings(u"closes a cycle of members"), 1);
+    EXPECT_EQ(result.Outline(11).Elements().Count(), 1);
+    EXPECT_EQ(result.Outline(12).Elements().Count(), 0);
+    // The cycle is gone: the boxes can be computed.
+    EXPECT_NO_THROW(result.Outline(11).BoundingBox());
+  }
+}
+
+TEST(ImportGlyphs, SfntVersions) {
+  const struct {
+    uint32_t fVersion;
+    bool fKeepGlyf;
+    const char* fAddedTable;
+    const char* fError;  // "" when the import succeeds
+    const char* fWarning;
+  } cases[] = {
+      {0x74727565, true, nullptr, "", "Unknown font format (version number 29810.30053)."},
+      {0x00010000, false, nullptr, "The font contains an unknown sfnt version (version number 1.0).", nullptr},
+      {0x4F54544F, false, "CFF ", "The font has CFF outlines, which are not supported yet.", nullptr},
+      {0x544F4F54, false, "CFF ", "The font has CFF outlines, which are not supported yet.", nullptr},
+      {0x4F54544F, false, "CFF2",
+       "The font contains an unsupported CFF2 table. Do visit our website to see if a more recent version supports "
+       "it.",
+       nullptr},
+      {0x4F54544F, false, nullptr, "The font is not valid, as maxp, CFF, post and/ or hmtx table(s) are missing!",
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fVersion);
+    TSfntFixture fixture = Accents();
+    fixture.fVersion = c.fVersion;
+    if (!c.fKeepGlyf) {
+      fixture.Remove("glyf");
+      fixture.Remove("loca");
+    }
+    if (c.fAddedTable) fixture.Add({c.fAddedTable, Bytes(16, 1), {}, {}});
+    const TImported result = Import(fixture.Build());
+    EXPECT_EQ(Show(result.fError), c.fError);
+    if (c.fWarning) EXPECT_EQ(result.CountWarnings(FromUtf8(c.fWarning)), 1);
+    if (c.fKeepGlyf) EXPECT_TRUE(result.Outline(1).HasContours());
+  }
+}
+
+TEST(ImportGlyphs, HmtxIsRequiredForGlyfOutlines) {
+  TSfntFixture fixture = Accents();
+  fixture.Remove("hmtx");
+  EXPECT_EQ(Show(Import(fixture.Build()).fError),
+            "The font is not valid, as maxp, glyf, loca, post and/ or hmtx table(s) are missing!");
+}
+
+TEST(ImportGlyphs, WithoutBit1TheOutlineMovesToTheHmtxBearing) {
+  TSfntFixture fixture = Accents();
+  Bytes& head = fixture.Table("head");
+  testing::PutUInt16(head, 16, testing::GetUInt16(head, 16) & ~2u);
+  Bytes& hmtx = fixture.Table("hmtx");
+  const int16_t xMin = static_cast<int16_t>(testing::GetUInt16(hmtx, 4 * 1 + 2));  // grave: lsb = xMin
+  testing::PutUInt16(hmtx, 4 * 1 + 2, static_cast<uint16_t>(xMin + 50));
+  const TImported early = Import(fixture.Build());
+  EXPECT_DOUBLE_EQ(early.Outline(1).BoundingBox().Left, xMin + 50);
+  EXPECT_EQ(early.fFont->Glyph(1)->DefaultMetrics()->IntValueHmxtLSB(), xMin + 50);
+  EXPECT_DOUBLE_EQ(early.Outline(2).BoundingBox().Left, 241);  // acute, lsb = xMin: unmoved
+
+  // The late pass keeps the outline where it is.
+  const TImported late = Import(fixture.Build(), true);
+  EXPECT_DOUBLE_EQ(late.Outline(1).BoundingBox().Left, xMin);
+  EXPECT_EQ(late.fFont->Glyph(1)->DefaultMetrics()->IntValueAW(), 664);
+}
+
+TEST(ImportGlyphs, WithoutOS2TheLettersGiveXHeightAndCapHeight) {
+  const TImported letters = Import(FontToolsFixture("with-letters"));
+  ASSERT_TRUE(letters.fError.empty()) << Show(letters.fError);
+  EXPECT_EQ(letters.Metrics().xHeight(), 480);
+  EXPECT_EQ(letters.Metrics().CapHeight(), 700);
+  // hhea's values stand in for the OS/2 ones.
+  EXPECT_EQ(letters.Metrics().TypoAscender(), 800);
+  EXPECT_EQ(letters.Metrics().TypoDescender(), -200);
+  EXPECT_EQ(letters.Metrics().WinAscent(), 800);
+  EXPECT_EQ(letters.Metrics().WinDescent(), -200);
+  // No vhea: half the em up and down.
+  EXPECT_EQ(letters.Metrics().VertTypoAscender(), 500);
+  EXPECT_EQ(letters.Metrics().VertTypoDescender(), -500);
+  EXPECT_FALSE(letters.fFont->IncludesVertical());
+
+  const TImported none = Import(FontToolsFixture("without-letters"));
+  EXPECT_EQ(none.Metrics().xHeight(), 500);
+  EXPECT_EQ(none.Metrics().CapHeight(), 700);
+}
+
+TEST(ImportGlyphs, HheaAndPostFeedTheDefaultMaster) {
+  const TImported result = Import(Accents().Build());
+  const TFontMaster& master = *result.fFont->FontMasters().DefaultMaster();
+  EXPECT_EQ(master.MetricsEx().Ascender(), 1901);
+  EXPECT_EQ(master.MetricsEx().Descender(), -483);
+  EXPECT_EQ(result.Metrics().TypoAscender(), 1556);  // OS/2
+  EXPECT_EQ(result.Metrics().xHeight(), 1024);        // OS/2 says 0, no 'x'
+  EXPECT_EQ(result.Metrics().CapHeight(), 1434);      // 0.7 em
+}
+
+}  // namespace
+}  // namespace glyphtide

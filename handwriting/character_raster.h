@@ -1,0 +1,144 @@
+// A glyph drawn into a bitmap at a fixed scale with, for every pixel row
+// holding ink, its leftmost and rightmost ink pixel (the left and right
+// edge profiles), and the optical distance of two such rasters side by
+// side: every right-edge pixel of the left glyph is matched with its
+// nearest left-edge pixel of the right glyph and back, and a weighted mean
+// of the short distances is the optical distance. A bisection on the gap
+// finds where it equals a target; the gap in font units is the pair's kern
+// value.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace glyphtide {
+
+class TBaseLayer;
+class TCanvasBitmap;
+class TFontContainer;
+
+struct TIntPoint {
+  int32_t X = 0;
+  int32_t Y = 0;
+};
+
+struct TCloseByInfo {
+  bool Found = false;
+  TIntPoint Coordinate;
+  double Distance = 0;
+  double Angle = 0;  // never set
+};
+
+// One edge pixel and its nearest partner of the other glyph so far.
+struct TEdgeInfo {
+  TIntPoint Coordinate;
+  TCloseByInfo CloseBy;
+
+  void Reset() { CloseBy.Found = false; }
+  void ProcessMatch(const TEdgeInfo& aOther, double aDistance) {
+    if (CloseBy.Found && !(aDistance < CloseBy.Distance)) return;
+    CloseBy.Found = true;
+    CloseBy.Coordinate = aOther.Coordinate;
+    CloseBy.Distance = aDistance;
+  }
+  bool FoundBetween(double aMinDist, double aMaxDist) const {
+    return CloseBy.Found && aMinDist <= CloseBy.Distance && CloseBy.Distance < aMaxDist;
+  }
+};
+
+// One entry per inked row, top to bottom.
+class TSideCoordinateList {
+ public:
+  int32_t Count() const { return static_cast<int32_t>(fItems.size()); }
+  TEdgeInfo& operator[](int32_t aIndex) { return fItems[static_cast<size_t>(aIndex)]; }
+  const TEdgeInfo& operator[](int32_t aIndex) const { return fItems[static_cast<size_t>(aIndex)]; }
+  void Add(int32_t aX, int32_t aY) { fItems.push_back(TEdgeInfo{{aX, aY}, {}}); }
+  void Clear() { fItems.clear(); }
+  void Reset() {
+    for (TEdgeInfo& item : fItems) item.Reset();
+  }
+  std::vector<TEdgeInfo>::iterator begin() { return fItems.begin(); }
+  std::vector<TEdgeInfo>::iterator end() { return fItems.end(); }
+  std::vector<TEdgeInfo>::const_iterator begin() const { return fItems.begin(); }
+  std::vector<TEdgeInfo>::const_iterator end() const { return fItems.end(); }
+
+ private:
+  std::vector<TEdgeInfo> fItems;
+};
+
+struct TPairMetrics {
+  bool Found = false;
+  int32_t KernValue = 0;  // font units
+  int32_t Counter = 0;
+  int32_t IterationCount = 0;
+};
+
+// One measurement at one offset.
+struct TEdgeDistanceMeasure {
+  bool Found = false;
+  int32_t CloseCount = 0;
+  int32_t BandCount = 0;
+  double BandAverage = 0;
+  int32_t Count3 = 0;
+  int32_t Count6 = 0;
+  int32_t Count9 = 0;
+};
+
+class TCharacterRaster {
+ public:
+  static constexpr int32_t kNoGlyphWidth = 100;
+  static constexpr int32_t kMaxInkPixels = 2000;
+  static constexpr int32_t kInkGreyLimit = 200;
+  static constexpr double kMinSymmetry = 0.99;
+  static constexpr double kNoMatchYet = 1234567.0;
+
+  TCharacterRaster(int32_t aGlyphIndex, int32_t aUnitsPerEm);
+
+  int32_t GlyphIndex() const { return fGlyphIndex; }
+  int32_t UnitsPerEm() const { return fUnitsPerEm; }
+  int32_t ActualHeight() const { return fActualHeight; }
+  int32_t CharWidth() const { return fCharWidth; }
+  double OutlineWidth() const { return fOutlineWidth; }
+  double Symmetric() const { return fSymmetric; }
+  TSideCoordinateList& SideCoordinatesLeft() { return fSideCoordinatesLeft; }
+  TSideCoordinateList& SideCoordinatesRight() { return fSideCoordinatesRight; }
+  const TSideCoordinateList& SideCoordinatesLeft() const { return fSideCoordinatesLeft; }
+  const TSideCoordinateList& SideCoordinatesRight() const { return fSideCoordinatesRight; }
+  // For rasters built from a bitmap of one's own.
+  void SetOutlineWidth(double aWidth) { fOutlineWidth = aWidth; }
+
+  // Draws the glyph at the design-space layer into aBitmap (resized here)
+  // and builds the profiles. A negative index gives 100 inked columns; an
+  // index outside the font, an empty glyph or one without a layer there
+  // gives no ink.
+  void PrepareOutline(TFontContainer& aFontContainer, const TBaseLayer& aLayer, TCanvasBitmap& aBitmap,
+                      int32_t aHeight, double aScaleFactor);
+  // Profiles and symmetry of a drawn bitmap.
+  void Build(TCanvasBitmap& aBitmap);
+
+  // Called on the left glyph's raster with the right glyph's; aScaleFactor
+  // in pixels per font unit, aFaultFactor1 the target distance in pixels.
+  TPairMetrics CalculateOpticalDistance(TCharacterRaster& aChar, double aScaleFactor, double aFaultFactor1);
+  // One measurement of this (left) raster against aRight at aOffset pixels.
+  TEdgeDistanceMeasure MeasureEdgeDistance(TCharacterRaster& aRight, double aScaleFactor, double aOffset);
+
+ private:
+  void ExtractEdges(TCanvasBitmap& aBitmap);
+  void CalculateSymmetry();
+
+  int32_t fGlyphIndex;
+  int32_t fUnitsPerEm;
+  int32_t fActualHeight = 0;
+  int32_t fCharWidth = 0;
+  double fOutlineWidth = 0;
+  double fSymmetric = 0;
+  TSideCoordinateList fSideCoordinatesLeft;
+  TSideCoordinateList fSideCoordinatesRight;
+};
+
+// The optical distance of a measurement: BandAverage over
+// (CloseCount / height + 0.5).
+double OpticalDistance(const TEdgeDistanceMeasure& aMeasure, int32_t aHeight);
+
+}  // namespace glyphtide

@@ -1,0 +1,25 @@
+// A glyph outline filled in black on an opaque white bitmap, through the
+// program's canvas (Cairo and FreeType), as the stroke measurement and the
+// optical rasters draw glyphs.
+#pragma once
+
+#include <cstdint>
+
+namespace glyphtide {
+
+class TBaseLayer;
+class TCanvasBitmap;
+class TFontContainer;
+class TOutlineBase;
+
+// The bitmap keeps its size; the glyph origin lies at canvas pixel
+// (aOriginX, aOriginY), y down, at aScale pixels per font unit. aLayer is
+// the design-space layer the outline's members resolve at (may be null).
+void DrawGlyphFilled(TCanvasBitmap& aBitmap, const TFontContainer& aFont, const TOutlineBase& aOutline,
+                     double aOriginX, double aOriginY, double aScale, const TBaseLayer* aLayer);
+
+// The 24-bit RGB value of a pixel of such a bitmap (opaque, so
+// premultiplication changes nothing).
+inline uint32_t PixelRGB(uint32_t aPixel) { return aPixel & 0x00FFFFFFu; }
+
+}  // namespace glyphtide

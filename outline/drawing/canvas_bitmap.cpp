@@ -1,0 +1,60 @@
+#include "outline/drawing/canvas_bitmap.h"
+
+#include "handwriting/picture_errors.h"
+#include "outline/drawing/canvas.h"
+
+namespace glyphtide {
+
+TCanvasBitmap::TCanvasBitmap() = default;
+
+TCanvasBitmap::TCanvasBitmap(int32_t aWidth, int32_t aHeight) { SetSize(aWidth, aHeight); }
+
+TCanvasBitmap::~TCanvasBitmap() = default;
+
+void TCanvasBitmap::SetSize(int32_t aWidth, int32_t aHeight) {
+  if (aWidth < 0 || aHeight < 0) RaiseInvalidImage();
+  if (aWidth == 0 || aHeight == 0) {
+    fCanvas.reset();
+    fPixels.clear();
+    fPixels.shrink_to_fit();
+    fWidth = fHeight = 0;
+    return;
+  }
+  CheckPictureSize(aWidth, aHeight);
+  std::vector<uint32_t> pixels(static_cast<size_t>(aWidth) * static_cast<size_t>(aHeight), 0);
+  fCanvas.reset();
+  fPixels = std::move(pixels);
+  fWidth = aWidth;
+  fHeight = aHeight;
+}
+
+TCanvas& TCanvasBitmap::Canvas() {
+  if (!fCanvas) fCanvas = std::make_unique<TCanvas>(fPixels.data(), fWidth, fHeight);
+  return *fCanvas;
+}
+
+bool TCanvasBitmap::Map(TMapAccess, TBitmapData& aData) {
+  if (Empty()) return false;
+  if (fCanvas) fCanvas->Flush();
+  aData = {fPixels.data(), fWidth, fHeight};
+  return true;
+}
+
+void TCanvasBitmap::Unmap(TMapAccess aAccess) {
+  if (aAccess != maRead && fCanvas) fCanvas->MarkDirty();
+}
+
+uint32_t TCanvasBitmap::Pixel(int32_t x, int32_t y) {
+  if (fCanvas) fCanvas->Flush();
+  return fPixels[static_cast<size_t>(y) * static_cast<size_t>(fWidth) + static_cast<size_t>(x)];
+}
+
+uint32_t UnpremultipliedColor(uint32_t aPixel) {
+  const uint32_t a = aPixel >> 24;
+  if (a == 0) return 0;
+  if (a == 255) return aPixel;
+  auto channel = [&](int shift) { return ((((aPixel >> shift) & 0xFF) * 255 + a / 2) / a) << shift; };
+  return (a << 24) | channel(16) | channel(8) | channel(0);
+}
+
+}  // namespace glyphtide

@@ -1,0 +1,185 @@
+#include "outline/drawing/glyph_rasterizer.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "outline/drawing/path_data.h"
+
+namespace glyphtide {
+
+namespace {
+
+constexpr double kMaxRasterCoordinate = 16777216.0;  // 2^24 pixels, 2^30 in 26.6
+
+// One FreeType library per thread: FreeType objects are not shared between threads.
+class TThreadFreeType {
+ public:
+  TThreadFreeType() {
+    if (FT_Init_FreeType(&fLibrary) != 0) fLibrary = nullptr;
+  }
+  ~TThreadFreeType() {
+    if (fLibrary) FT_Done_FreeType(fLibrary);
+  }
+  FT_Library Library() const { return fLibrary; }
+
+ private:
+  FT_Library fLibrary = nullptr;
+};
+
+FT_Library ThreadLibrary() {
+  thread_local TThreadFreeType library;
+  return library.Library();
+}
+
+// The outline buffers of a thread, reused from fill to fill.
+struct TOutlineBuffers {
+  std::vector<FT_Vector> fPoints;
+  std::vector<char> fTags;
+  std::vector<short> fContours;
+};
+
+class TOutlineBuilder {
+ public:
+  TOutlineBuilder(TOutlineBuffers& aBuffers, int32_t aHeight) : fBuffers(aBuffers), fHeight(aHeight) {
+    fBuffers.fPoints.clear();
+    fBuffers.fTags.clear();
+    fBuffers.fContours.clear();
+  }
+
+  bool Build(const TPathData& aPath) {
+    const auto& points = aPath.Points();
+    size_t p = 0;
+    for (const TPathCommand command : aPath.Commands()) {
+      switch (command) {
+        case pcMoveTo:
+          EndContour();
+          Add(points[p++], FT_CURVE_TAG_ON);
+          break;
+        case pcLineTo: Add(points[p++], FT_CURVE_TAG_ON); break;
+        case pcQuadTo:
+          Add(points[p], FT_CURVE_TAG_CONIC);
+          Add(points[p + 1], FT_CURVE_TAG_ON);
+          p += 2;
+          break;
+        case pcCurveTo:
+          Add(points[p], FT_CURVE_TAG_CUBIC);
+          Add(points[p + 1], FT_CURVE_TAG_CUBIC);
+          Add(points[p + 2], FT_CURVE_TAG_ON);
+          p += 3;
+          break;
+        case pcClose: EndContour(); break;
+      }
+      if (!fValid) return false;
+    }
+    EndContour();
+    return fValid && fBuffers.fPoints.size() <= size_t(std::numeric_limits<short>::max()) &&
+           fBuffers.fContours.size() <= size_t(std::numeric_limits<short>::max());
+  }
+
+ private:
+  // Canvas y grows downwards, FreeType's upwards.
+  void Add(const TPointF& aPoint, char aTag) {
+    const double x = aPoint.X, y = fHeight - static_cast<double>(aPoint.Y);
+    if (!(std::abs(x) < kMaxRasterCoordinate && std::abs(y) < kMaxRasterCoordinate)) {
+      fValid = false;
+      return;
+    }
+    fBuffers.fPoints.push_back({std::lround(x * 64), std::lround(y * 64)});
+    fBuffers.fTags.push_back(aTag);
+  }
+
+  void EndContour() {
+    const size_t count = fBuffers.fPoints.size();
+    const size_t start = fBuffers.fContours.empty() ? 0 : size_t(fBuffers.fContours.back()) + 1;
+    if (count > start) {
+      if (count - 1 > size_t(std::numeric_limits<short>::max())) {
+        fValid = false;
+        return;
+      }
+      fBuffers.fContours.push_back(static_cast<short>(count - 1));
+    }
+  }
+
+  TOutlineBuffers& fBuffers;
+  int32_t fHeight;
+  bool fValid = true;
+};
+
+inline uint32_t MulPixel(uint32_t aPixel, uint32_t aFactor) {
+  uint32_t rb = (aPixel & 0x00FF00FF) * aFactor + 0x00800080;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+  uint32_t ag = ((aPixel >> 8) & 0x00FF00FF) * aFactor + 0x00800080;
+  ag = (ag + ((ag >> 8) & 0x00FF00FF)) & 0xFF00FF00;
+  return rb | ag;
+}
+
+struct TSpanTarget {
+  TBitmapData fTarget;
+  uint32_t fColor;
+};
+
+void RenderSpans(int y, int count, const FT_Span* spans, void* user) {
+  const auto& target = *static_cast<const TSpanTarget*>(user);
+  const int32_t row = target.fTarget.Height - 1 - y;
+  if (row < 0 || row >= target.fTarget.Height) return;
+  uint32_t* line = target.fTarget.ScanLine(row);
+  for (int i = 0; i < count; ++i) {
+    const int32_t x = std::max<int32_t>(spans[i].x, 0);
+    const int32_t end = std::min<int32_t>(spans[i].x + spans[i].len, target.fTarget.Width);
+    if (end > x) BlendSpan(line + x, end - x, target.fColor, spans[i].coverage);
+  }
+}
+
+}  // namespace
+
+uint32_t PremultipliedColor(TAlphaColor aColor, float aOpacity) {
+  const double opacity = std::clamp(static_cast<double>(aOpacity), 0.0, 1.0);
+  const uint32_t alpha = static_cast<uint32_t>(std::lround((aColor >> 24) * opacity));
+  return (MulPixel(aColor | 0xFF000000, alpha) & 0x00FFFFFF) | (alpha << 24);
+}
+
+void BlendSpan(uint32_t* aPixels, int32_t aCount, uint32_t aPremultipliedColor, uint8_t aCoverage) {
+  const uint32_t source = aCoverage == 255 ? aPremultipliedColor : MulPixel(aPremultipliedColor, aCoverage);
+  const uint32_t inverse = 255 - (source >> 24);
+  if (inverse == 0) {
+    std::fill(aPixels, aPixels + aCount, source);
+  } else if (inverse < 255) {
+    for (int32_t i = 0; i < aCount; ++i) aPixels[i] = source + MulPixel(aPixels[i], inverse);
+  }
+}
+
+bool RasterizeGlyphPath(const TPathData& aPath, TFillRule aFillRule, TAlphaColor aColor, float aOpacity,
+                        const TBitmapData& aTarget) {
+  FT_Library library = ThreadLibrary();
+  if (!library || aTarget.Width <= 0 || aTarget.Height <= 0) return false;
+  thread_local TOutlineBuffers buffers;
+  TOutlineBuilder builder(buffers, aTarget.Height);
+  if (!builder.Build(aPath)) return false;
+  if (buffers.fPoints.empty()) return true;
+
+  FT_Outline outline{};
+  outline.n_points = static_cast<short>(buffers.fPoints.size());
+  outline.n_contours = static_cast<short>(buffers.fContours.size());
+  outline.points = buffers.fPoints.data();
+  outline.tags = buffers.fTags.data();
+  outline.contours = buffers.fContours.data();
+  outline.flags = aFillRule == frEvenOdd ? FT_OUTLINE_EVEN_ODD_FILL : FT_OUTLINE_NONE;
+
+  if (FT_Outline_Check(&outline) != 0) return false;
+  TSpanTarget target{aTarget, PremultipliedColor(aColor, aOpacity)};
+  FT_Raster_Params params{};
+  params.source = &outline;
+  params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+  params.gray_spans = RenderSpans;
+  params.user = &target;
+  params.clip_box = {0, 0, aTarget.Width, aTarget.Height};
+  return FT_Outline_Render(library, &outline, &params) == 0;
+}
+
+}  // namespace glyphtide

@@ -1,0 +1,11 @@
+#include "outline/drawing/outline_drawing.h"
+#include "outline/outline_base.h"
+
+namespace glyphtide {
+
+void TOutlineBase::DrawOnBitmap(TCanvas& aCanvas, const TOutlineDrawOptions& aOutlineDrawOptions,
+                                const TOutlinePositionScaleTransformData& aOutlinePositionScaleTransformData) const {
+  DrawOutlineElements(aCanvas, *fElements, aOutlineDrawOptions, aOutlinePositionScaleTransformData);
+}
+
+}  // namespace glyphtide
