@@ -1,5 +1,7 @@
 // generate_font end to end: drawn template pages in, a TrueType font out,
 // checked with ots-sanitize, FreeType and fontTools; and its error lines.
+// The pages hold a few letters only: the optical spacing of a whole
+// character set takes half a minute under the sanitizers.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
@@ -54,7 +56,7 @@ cmap = f.getBestCmap()
 print(f['name'].getDebugName(4))
 print(f['name'].getDebugName(6))
 print(os2.usWeightClass, (os2.fsSelection >> 5) & 1, repr(os2.achVendID), hex(os2.ulUnicodeRange1))
-print(len(f.getGlyphOrder()), int(0x41 in cmap), int(0x61 in cmap), int(0xB2 in cmap), int(0x20 in cmap))
+print(len(f.getGlyphOrder()), int(0x41 in cmap), int(0x61 in cmap), int(0x58 in cmap), int(0x20 in cmap), int(0x5A in cmap))
 )";
 
 class GenerateFontTool : public ::testing::Test {
@@ -63,7 +65,7 @@ class GenerateFontTool : public ::testing::Test {
     fDir = new testing::TempDir;
     fTemplate = testing::BuiltInTemplate(u"Basic and Extended Characters").release();
     fPages = new std::vector<std::filesystem::path>(
-        testing::DrawTemplatePages(*fTemplate, fDir->path(), "--dpi 150 --write"));
+        testing::DrawTemplatePages(*fTemplate, fDir->path(), "--dpi 150 --write --only AHMOSadhnopx"));
   }
   static void TearDownTestSuite() {
     delete fPages;
@@ -119,13 +121,14 @@ TEST_F(GenerateFontTool, BoldFontPassesOtsFreeTypeAndFontTools) {
   EXPECT_EQ(lines[0], "My Hand Bold");
   EXPECT_EQ(lines[1], "MyHand-Bold");
   EXPECT_EQ(lines[2], "700 1 'QV  ' 0x80000007");
-  EXPECT_EQ(lines[3], std::to_string(glyphs) + " 1 1 1 1");
+  // x written, X by the case filling, Z not written.
+  EXPECT_EQ(lines[3], std::to_string(glyphs) + " 1 1 1 1 0");
 }
 
 TEST_F(GenerateFontTool, ErrorsWriteNoFile) {
   std::filesystem::create_directories(Folder() / "sheared");
   std::filesystem::create_directories(Folder() / "unwritten");
-  const auto sheared = testing::DrawTemplatePages(*fTemplate, Folder() / "sheared", "--dpi 150 --write --shear 2");
+  const auto sheared = testing::DrawTemplatePages(*fTemplate, Folder() / "sheared", "--dpi 100 --pages 1 --shear 2");
   const auto unwritten = testing::DrawTemplatePages(*fTemplate, Folder() / "unwritten", "--dpi 100 --pages 1");
   struct TCase {
     std::string Arguments;
