@@ -8,3 +8,24 @@ if(GLYPHTIDE_BUILD_TESTS)
   target_link_libraries(generate_font_options_tests PRIVATE generate_font_options GTest::gtest glyphtide_test_main)
   add_test(NAME generate_font_options COMMAND generate_font_options_tests)
 endif()
+
+# The tool itself: generation and export over picture files. Its working
+# copy of the font is the exporter tests' copy until the container has one.
+add_library(generate_font_run STATIC ${CMAKE_CURRENT_LIST_DIR}/generate_font_run.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/generate_font_export.cpp ${CMAKE_SOURCE_DIR}/fontio/tests/export_test_font.cpp)
+target_link_libraries(generate_font_run PUBLIC generate_font_options)
+add_executable(generate_font ${CMAKE_CURRENT_LIST_DIR}/generate_font.cpp)
+target_link_libraries(generate_font PRIVATE generate_font_run)
+if(GLYPHTIDE_BUILD_TESTS)
+  add_executable(generate_font_tool_tests ${CMAKE_CURRENT_LIST_DIR}/generate_font_tool_test.cpp
+                 ${CMAKE_SOURCE_DIR}/handwriting/tests/generation_fixtures.cpp
+                 ${CMAKE_SOURCE_DIR}/fontio/tests/export_test_support.cpp)
+  target_include_directories(generate_font_tool_tests PRIVATE ${CMAKE_SOURCE_DIR}/handwriting/tests)
+  target_compile_definitions(generate_font_tool_tests PRIVATE
+    GLYPHTIDE_TEST_DATA="${CMAKE_SOURCE_DIR}/handwriting/tests/data"
+    GENERATE_FONT_PATH="$<TARGET_FILE:generate_font>")
+  target_link_libraries(generate_font_tool_tests PRIVATE glyphtide_engine GTest::gtest glyphtide_test_main
+                        PkgConfig::FREETYPE)
+  add_dependencies(generate_font_tool_tests generate_font)
+  add_test(NAME generate_font_tool COMMAND generate_font_tool_tests)
+endif()

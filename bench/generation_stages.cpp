@@ -1,13 +1,20 @@
-// Times the page stages of a generation on picture files of a built-in
+// Times the stages of a generation on picture files of a built-in
 // template: decode, frame search (threshold, frame, corners), cells
-// (extraction and tracing together) and tracing alone, and beside it
-// potrace (its library, default parameters) on the same filtered cells.
-// Rounds interleave ours and the peer; medians and minima per stage.
+// (extraction and tracing together) and tracing alone, clean-up (spots,
+// case, accents, naming), spacing and the export to memory; beside it
+// potrace (its library, default parameters) on the same filtered cells and
+// fontTools' fontBuilder making a TTF of potrace's outlines (cubics made
+// quadratic by cu2qu; its own clock, without Python's start). Rounds
+// interleave ours and the peer; medians and minima per stage.
 //
 // Usage: generation_stages [--template NAME] [--rounds N] PAGE...
 #include <potracelib.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -15,8 +22,14 @@
 #include <string>
 #include <vector>
 
+#include "container/font_container.h"
+#include "fontio/open_type_exporter.h"
+#include "foundation/streams.h"
 #include "foundation/text.h"
+#include "generate_font_export.h"
 #include "handwriting/cell_tracing.h"
+#include "handwriting/container_cell_target.h"
+#include "handwriting/generation_finishing.h"
 #include "handwriting/font_templates.h"
 #include "handwriting/generation_run.h"
 #include "handwriting/page_analysis.h"
@@ -59,11 +72,97 @@ class TBenchRun : public IGenerationRun {
   bool fError = false;
 };
 
-class TCountTarget : public ICellGlyphTarget {
- public:
-  void AddCellGlyph(int32_t, std::unique_ptr<TOutlineContours>) override { ++Glyphs; }
-  int32_t Glyphs = 0;
-};
+// potrace's outlines of the cells as the peer's input: one line per cell,
+// "U+XXXX" then each path as "M x y", "C x1 y1 x2 y2 x y" and "L x y" in
+// font units.
+void AppendPotraceGlyph(std::string& aOut, int32_t aCodepoint, const potrace_state_t& aState, double aScale) {
+  char buffer[96];
+  std::snprintf(buffer, sizeof buffer, "U+%04X", unsigned(aCodepoint));
+  aOut += buffer;
+  auto point = [&](const char* aOp, const potrace_dpoint_t& p) {
+    std::snprintf(buffer, sizeof buffer, " %s %.1f %.1f", aOp, p.x * aScale, p.y * aScale);
+    aOut += buffer;
+  };
+  for (const potrace_path_t* path = aState.plist; path; path = path->next) {
+    const potrace_curve_t& c = path->curve;
+    if (c.n == 0) continue;
+    point("M", c.c[c.n - 1][2]);
+    for (int i = 0; i < c.n; ++i) {
+      if (c.tag[i] == POTRACE_CORNER) {
+        point("L", c.c[i][1]);
+        point("L", c.c[i][2]);
+      } else {
+        point("C", c.c[i][0]);
+        std::snprintf(buffer, sizeof buffer, " %.1f %.1f %.1f %.1f", c.c[i][1].x * aScale, c.c[i][1].y * aScale,
+                      c.c[i][2].x * aScale, c.c[i][2].y * aScale);
+        aOut += buffer;
+      }
+    }
+    aOut += " Z";
+  }
+  aOut += "\n";
+}
+
+constexpr const char* kFontBuilderPeer = R"(
+import sys, time
+from io import BytesIO
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.pens.cu2quPen import Cu2QuPen
+lines = open(sys.argv[1]).read().split('\n')
+start = time.perf_counter()
+order, cmap, glyphs, metrics = ['.notdef'], {}, {}, {'.notdef': (1024, 0)}
+glyphs['.notdef'] = TTGlyphPen(None).glyph()
+for line in lines:
+    if not line: continue
+    t = line.split()
+    name = 'uni' + t[0][2:]
+    if name in glyphs: name += '.alt%d' % len(order)
+    pen = TTGlyphPen(None)
+    q = Cu2QuPen(pen, 1.0, reverse_direction=True)
+    i, open_ = 1, False
+    while i < len(t):
+        op = t[i]
+        if op == 'M':
+            q.moveTo((float(t[i+1]), float(t[i+2]))); i += 3; open_ = True
+        elif op == 'L':
+            q.lineTo((float(t[i+1]), float(t[i+2]))); i += 3
+        elif op == 'C':
+            v = [float(x) for x in t[i+1:i+7]]
+            q.curveTo((v[0], v[1]), (v[2], v[3]), (v[4], v[5])); i += 7
+        else:
+            q.closePath(); i += 1; open_ = False
+    g = pen.glyph()
+    order.append(name)
+    glyphs[name] = g
+    cmap.setdefault(int(t[0][2:], 16), name)
+    g.recalcBounds(None)
+    metrics[name] = (int(getattr(g, 'xMax', 0)) + 80, int(getattr(g, 'xMin', 0)))
+fb = FontBuilder(2048, isTTF=True)
+fb.setupGlyphOrder(order)
+fb.setupCharacterMap(cmap)
+fb.setupGlyf(glyphs)
+fb.setupHorizontalMetrics(metrics)
+fb.setupHorizontalHeader(ascent=1800, descent=-500)
+fb.setupNameTable({'familyName': 'Peer', 'styleName': 'Regular'})
+fb.setupOS2()
+fb.setupPost()
+out = BytesIO()
+fb.save(out)
+print('%.3f %d' % ((time.perf_counter() - start) * 1000, len(order)))
+)";
+
+// The peer's time in ms, from its own clock; -1 when it fails.
+double RunFontBuilderPeer(const std::filesystem::path& aScript, const std::filesystem::path& aGlyphs) {
+  const std::string command = "/usr/bin/python3 '" + aScript.string() + "' '" + aGlyphs.string() + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  double ms = -1;
+  int count = 0;
+  if (std::fscanf(pipe, "%lf %d", &ms, &count) != 2) ms = -1;
+  pclose(pipe);
+  return ms;
+}
 
 // potrace's bitmap of a black-and-white cell, rows bottom-up.
 struct TPotraceBitmap {
@@ -124,10 +223,26 @@ int main(int argc, char** argv) {
   }
   TFigures figures;
   potrace_param_t* parameters = potrace_param_default();
-  int32_t glyphs = 0, cells = 0;
+  char folderPattern[] = "/tmp/generation_stages-XXXXXX";
+  if (!mkdtemp(folderPattern)) return 1;
+  const std::filesystem::path folder = folderPattern;
+  const std::filesystem::path peerScript = folder / "peer.py", peerGlyphs = folder / "glyphs.txt";
+  {
+    std::FILE* f = std::fopen(peerScript.c_str(), "w");
+    std::fputs(kFontBuilderPeer, f);
+    std::fclose(f);
+  }
+  TScopedGeneratedFontExport exportOperations;
+  int32_t glyphs = 0, cells = 0, written = 0;
+  size_t fontBytes = 0;
   for (int round = 0; round < rounds; ++round) {
     double decode = 0, frame = 0, cellStage = 0, tracing = 0, peer = 0;
     glyphs = cells = 0;
+    std::string peerInput;
+    int32_t peerGlyphCount = 0;
+    TFontContainer font;
+    font.Init(tmpl->IsSymbol, 0);
+    TContainerCellTarget target(font);
     for (size_t p = 0; p < pages.size(); ++p) {
       auto start = TClock::now();
       TBitmap32 page;
@@ -146,11 +261,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "page %zu: no frame\n", p + 1);
         return 1;
       }
-      TCountTarget target;
+      const int32_t before = font.Count();
       start = TClock::now();
       TPageCells(run, target, stNone, 100).ProcessCells(page, mask, corners);
       cellStage += MsSince(start);
-      glyphs += target.Glyphs;
+      glyphs += font.Count() - before;
       cells += int32_t(run.Cells.size());
 
       const TPageCellValues values = PageCellValues(*tmpl, corners, 100);
@@ -158,29 +273,74 @@ int main(int argc, char** argv) {
       for (const TBitmap32& cell : run.Cells) TraceCell(cell, values.Scale, 0);
       tracing += MsSince(start);
       start = TClock::now();
+      std::vector<potrace_state_t*> states;
       for (const TBitmap32& cell : run.Cells) {
         if (cell.Empty()) continue;
         TPotraceBitmap bitmap(cell);
-        potrace_state_t* state = potrace_trace(parameters, &bitmap.Bitmap);
-        potrace_state_free(state);
+        states.push_back(potrace_trace(parameters, &bitmap.Bitmap));
       }
       peer += MsSince(start);
+      for (potrace_state_t* state : states) {
+        if (state && state->status == POTRACE_STATUS_OK && state->plist)
+          AppendPotraceGlyph(peerInput, 0xE000 + peerGlyphCount++, *state, values.Scale * 1.5);
+        potrace_state_free(state);
+      }
     }
+    // The stages after the pages, as the thread runs them.
+    TGenerationFinishing finishing(font, *tmpl, TGenerationSettings{});
+    auto start = TClock::now();
+    finishing.RemoveUnwantedSpots();
+    finishing.OptimizeOutlines(stNone);
+    finishing.AddMissingLetterCase();
+    finishing.AddDerivedCharacters();
+    finishing.SetNamingAndStyle(u"Bench Hand", fsfsRegular, u"");
+    const double cleanUp = MsSince(start);
+    start = TClock::now();
+    finishing.CalculateFontMetrics({});
+    finishing.SetRangesAndVendor();
+    const double spacing = MsSince(start);
+    TCustomTTFExportOptions options;
+    options.IncludeHinting = tsvNever;
+    TOpenTypeExporter exporter(font, options, nullptr);
+    TMemoryStream stream;
+    start = TClock::now();
+    exporter.ExportToStream(stream);
+    const double exportMs = MsSince(start);
+    fontBytes = size_t(stream.Size());
+    written = exporter.WorkingCopy().Count();
+
+    {
+      std::FILE* f = std::fopen(peerGlyphs.c_str(), "w");
+      std::fputs(peerInput.c_str(), f);
+      std::fclose(f);
+    }
+    const double builder = RunFontBuilderPeer(peerScript, peerGlyphs);
     figures.Add("decode", decode);
     figures.Add("frame", frame);
     figures.Add("cells (extraction + tracing)", cellStage);
     figures.Add("extraction", cellStage - tracing);
     figures.Add("tracing", tracing);
+    figures.Add("clean-up", cleanUp);
+    figures.Add("spacing", spacing);
+    figures.Add("export", exportMs);
+    figures.Add("ours in all", decode + frame + cellStage + cleanUp + spacing + exportMs);
     figures.Add("potrace on the same cells", peer);
-    figures.Add("ours in all", decode + frame + cellStage);
+    figures.Add("fontBuilder on potrace's outlines", builder);
+    figures.Add("peer (potrace + fontBuilder)", peer + builder);
   }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
   potrace_param_free(parameters);
-  std::printf("%zu pages, %d cells, %d glyphs, %d rounds\n", pages.size(), cells, glyphs, rounds);
-  for (const char* stage : {"decode", "frame", "extraction", "tracing", "cells (extraction + tracing)",
-                            "ours in all", "potrace on the same cells"}) {
+  std::printf("%zu pages, %d cells, %d traced glyphs, %d glyphs written, %zu bytes, %d rounds\n", pages.size(),
+              cells, glyphs, written, fontBytes, rounds);
+  for (const char* stage : {"decode", "frame", "extraction", "tracing", "cells (extraction + tracing)", "clean-up",
+                            "spacing", "export", "ours in all", "potrace on the same cells",
+                            "fontBuilder on potrace's outlines", "peer (potrace + fontBuilder)"}) {
     const auto& v = figures.Ms[stage];
     std::printf("%-30s median %9.1f ms  min %9.1f ms\n", stage, Median(v), *std::min_element(v.begin(), v.end()));
   }
+  std::printf("ours / peer in all (medians)    %.2f\n",
+              Median(figures.Ms["ours in all"]) / std::max(1e-9, Median(figures.Ms["peer (potrace + fontBuilder)"])));
   std::printf("tracing / potrace (medians)     %.2f\n",
               Median(figures.Ms["tracing"]) / std::max(1e-9, Median(figures.Ms["potrace on the same cells"])));
   return 0;

@@ -10,7 +10,7 @@ drawn ink box in page pixels and the baseline's y.
 
 Usage: draw_template_page.py TEMPLATE.xml PREFIX [--dpi 300] [--write]
        [--signature WORD] [--rotate DEG] [--shear DEG] [--pages N]
-       [--sidecar FILE.json] [--tiff FILE.tif]
+       [--sidecar FILE.json] [--tiff FILE.tif] [--only CHARACTERS]
 """
 import argparse
 import json
@@ -190,7 +190,7 @@ def hand_font(page, cap_units):
     return ImageFont.truetype(HAND_FONT, max(1, round(page.px(cap_units) / DEJAVU_CAP_HEIGHT)))
 
 
-def draw_page(t, number, count, dpi, write, signature_word, cells_out):
+def draw_page(t, number, count, dpi, write, signature_word, cells_out, only=None):
     page = Page(dpi)
     left, top = MARGIN_LEFT, MARGIN_TOP
     right, bottom = PAPER_W - MARGIN_RIGHT, PAPER_H - MARGIN_BOTTOM
@@ -265,6 +265,8 @@ def draw_page(t, number, count, dpi, write, signature_word, cells_out):
                 page.hline(e - N, e, gy, PEN_GRID)
             if written is None or cp < 0:
                 continue
+            if only is not None and part != 0 and chr(cp) not in only:
+                continue
             word = signature_word if part == 0 else chr(cp)
             baseline = ct + round(J * guides[2][1])
             l, tp, r, b = written.getbbox(word, anchor="ls")
@@ -303,13 +305,14 @@ def main():
     parser.add_argument("--pages", type=int, default=0, help="draw only the first N pages")
     parser.add_argument("--sidecar")
     parser.add_argument("--tiff", help="also write every page as one frame of this TIFF file")
+    parser.add_argument("--only", help="write only these characters (and the signature)")
     args = parser.parse_args()
     t = Template(args.template)
     count = t.num_pages()
     cells = []
     frames = []
     for number in range(1, (args.pages or count) + 1):
-        image = draw_page(t, number, count, args.dpi, args.write, args.signature, cells)
+        image = draw_page(t, number, count, args.dpi, args.write, args.signature, cells, args.only)
         image = distort(image, args.rotate, args.shear).convert("RGB")
         image.save("%s-%d.png" % (args.prefix, number))
         frames.append(image)

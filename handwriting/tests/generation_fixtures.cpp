@@ -15,8 +15,16 @@ std::unique_ptr<TFontTemplate> BuiltInTemplate(TTextView aName) {
   list.AddBuiltInTemplates();
   for (int32_t i = 0; i < list.Count(); ++i) {
     if (list.Items(i)->Name() != aName) continue;
+    const TFontTemplate& source = *list.Items(i);
     auto copy = std::make_unique<TFontTemplate>();
     copy->Assign(*list.Items(i));
+    // The store form leaves out ranges marked automatic; the built-ins' are meant.
+    copy->ulUnicodeRange1 = source.ulUnicodeRange1;
+    copy->ulUnicodeRange2 = source.ulUnicodeRange2;
+    copy->ulUnicodeRange3 = source.ulUnicodeRange3;
+    copy->ulUnicodeRange4 = source.ulUnicodeRange4;
+    copy->ulCodePageRange1 = source.ulCodePageRange1;
+    copy->ulCodePageRange2 = source.ulCodePageRange2;
     return copy;
   }
   throw std::runtime_error("no built-in template " + ToUtf8(aName));

@@ -10,25 +10,6 @@
 namespace glyphtide {
 namespace {
 
-// Counts the change reports of the outermost EndUpdate.
-class TDispatchCounter : public IFontContainerEventListener {
- public:
-  explicit TDispatchCounter(int32_t& aCount) : fCount(&aCount) {}
-  void BeginDispatch(TFontContainerEventManager&) override { ++*fCount; }
-  void EndDispatch(TFontContainerEventManager&) override {}
-  void FontChanged(TFontContainerEventManager&, TFontChangeStates) override {}
-  void GlyphsInserted(TFontContainerEventManager&, TGlyphListEx&) override {}
-  void GlyphsChanged(TFontContainerEventManager&, TGlyphListEx&) override {}
-  void GlyphsDeleted(TFontContainerEventManager&, TGlyphListEx&) override {}
-  void GlyphPropertiesChanged(TFontContainerEventManager&, TGlyphListEx&) override {}
-  void GlyphOutlineSelectionChanged(TFontContainerEventManager&, TGlyphListEx&) override {}
-  void GlyphSyncSelection(TFontContainerEventManager&) override {}
-
- private:
-  int32_t* fCount;
-};
-
-
 // A page stage that records the pages it sees and acts on them as told.
 class TFakePageStage : public ITemplatePageStage {
  public:
@@ -102,7 +83,7 @@ class TemplateToFontThreadTest : public ::testing::Test {
       events.push_back(ToUtf8(aMessage) + " " + std::to_string(aCurrent) + "/" + std::to_string(aTotal));
     };
     thread->OnFinished = [this](TTemplateToFontThread&) { events.push_back("finished"); };
-    container.Events().AddListener(std::make_shared<TDispatchCounter>(dispatches));
+    container.AddListener(dispatchCounter);
   }
   void Run() {
     thread->Start();
@@ -119,7 +100,21 @@ class TemplateToFontThreadTest : public ::testing::Test {
   TFakeFinishing finishing;
   std::unique_ptr<TTemplateToFontThread> thread;
   uint32_t ticks = 1000;
-  int32_t dispatches = 0;
+  // Each outermost EndUpdate dispatches once.
+  struct TDispatchCounter : IFontContainerEventListener {
+    int32_t Count = 0;
+    void BeginDispatch(TFontContainerEventManager&) override { ++Count; }
+    void EndDispatch(TFontContainerEventManager&) override {}
+    void FontChanged(TFontContainerEventManager&, TFontChangeStates) override {}
+    void GlyphsInserted(TFontContainerEventManager&, TGlyphListEx&) override {}
+    void GlyphsChanged(TFontContainerEventManager&, TGlyphListEx&) override {}
+    void GlyphsDeleted(TFontContainerEventManager&, TGlyphListEx&) override {}
+    void GlyphPropertiesChanged(TFontContainerEventManager&, TGlyphListEx&) override {}
+    void GlyphOutlineSelectionChanged(TFontContainerEventManager&, TGlyphListEx&) override {}
+    void GlyphSyncSelection(TFontContainerEventManager&) override {}
+  };
+  std::shared_ptr<TDispatchCounter> dispatchCounter = std::make_shared<TDispatchCounter>();
+  int32_t Dispatches() const { return dispatchCounter->Count; }
   std::vector<std::string> events, messages, counted, loaded;
 };
 
@@ -133,7 +128,7 @@ TEST_F(TemplateToFontThreadTest, SuccessfulRunCallsEveryStageInOrder) {
   EXPECT_EQ(events, (std::vector<std::string>{"Initializing font 0/100", "Removing unwanted spots 46/100",
                                               "Set font naming fields 47/100", "Calculating font metrics 50/100",
                                               "Calculating metrics 100/100", "Done 100/100", "finished"}));
-  EXPECT_EQ(dispatches, 1);
+  EXPECT_EQ(Dispatches(), 1);
   EXPECT_FALSE(container.IsUpdating());
 }
 
@@ -166,7 +161,7 @@ TEST_F(TemplateToFontThreadTest, ErrorOnPageTwoLeavesPageThreeUnread) {
   EXPECT_EQ(events, (std::vector<std::string>{"Initializing font 0/100", "error 3 page 2", "Done 100/100",
                                               "finished"}))
       << "an error makes the final report due";
-  EXPECT_EQ(dispatches, 1);
+  EXPECT_EQ(Dispatches(), 1);
 }
 
 TEST_F(TemplateToFontThreadTest, TiffFramesAndEmptyNamesNumberThePages) {
@@ -211,7 +206,7 @@ TEST_F(TemplateToFontThreadTest, EscapedExceptionGivesCode999Alone) {
   EXPECT_EQ(events, (std::vector<std::string>{"Initializing font 0/100", "error 999 page -1"}));
   EXPECT_EQ(messages.at(0), "not ours");
   EXPECT_FALSE(container.IsUpdating());
-  EXPECT_EQ(dispatches, 1);
+  EXPECT_EQ(Dispatches(), 1);
 
   events.clear();
   Make({"p1.png"});
@@ -232,7 +227,7 @@ TEST_F(TemplateToFontThreadTest, AfterTerminateNoEventButTheBracketCloses) {
   EXPECT_EQ(events, (std::vector<std::string>{"Initializing font 0/100"}));
   EXPECT_EQ(stage.Seen.size(), 1u);
   EXPECT_FALSE(container.IsUpdating());
-  EXPECT_EQ(dispatches, 1);
+  EXPECT_EQ(Dispatches(), 1);
 }
 
 TEST_F(TemplateToFontThreadTest, ReportsWithin200MsAreDroppedButNotAfterAnError) {

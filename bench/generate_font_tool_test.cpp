@@ -1,0 +1,155 @@
+// generate_font end to end: drawn template pages in, a TrueType font out,
+// checked with ots-sanitize, FreeType and fontTools; and its error lines.
+// The pages hold a few letters only: the optical spacing of a whole
+// character set takes half a minute under the sanitizers.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+
+#include "fontio/tests/export_test_support.h"
+#include "generation_fixtures.h"
+#include "foundation/streams.h"
+#include "testing/sfnt_test_support.h"
+#include "testing/test_support.h"
+
+namespace glyphtide {
+namespace {
+
+struct TToolRun {
+  int ExitCode = -1;
+  std::vector<std::string> Lines;
+};
+
+TToolRun RunTool(const std::string& aArguments) {
+  TToolRun run;
+  const std::string command = std::string(GENERATE_FONT_PATH) + " " + aArguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  std::string output;
+  char buffer[512];
+  while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+  const int status = pclose(pipe);
+  run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.Lines = testing::SplitLines(output);
+  return run;
+}
+
+std::string Quoted(const std::filesystem::path& aPath) { return "'" + aPath.string() + "'"; }
+
+std::string PageArguments(const std::vector<std::filesystem::path>& aPages) {
+  std::string text;
+  for (const auto& page : aPages) text += " " + Quoted(page);
+  return text;
+}
+
+constexpr const char* kNames = R"(
+from fontTools.ttLib import TTFont
+f = TTFont(FONT)
+os2 = f['OS/2']
+cmap = f.getBestCmap()
+print(f['name'].getDebugName(4))
+print(f['name'].getDebugName(6))
+print(os2.usWeightClass, (os2.fsSelection >> 5) & 1, repr(os2.achVendID), hex(os2.ulUnicodeRange1))
+print(len(f.getGlyphOrder()), int(0x41 in cmap), int(0x61 in cmap), int(0x58 in cmap), int(0x20 in cmap), int(0x5A in cmap))
+)";
+
+class GenerateFontTool : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    fDir = new testing::TempDir;
+    fTemplate = testing::BuiltInTemplate(u"Basic and Extended Characters").release();
+    fPages = new std::vector<std::filesystem::path>(
+        testing::DrawTemplatePages(*fTemplate, fDir->path(), "--dpi 150 --write --only AHMOSadhnopx"));
+  }
+  static void TearDownTestSuite() {
+    delete fPages;
+    delete fTemplate;
+    delete fDir;
+  }
+  static std::filesystem::path Folder() { return fDir->path(); }
+
+  static testing::TempDir* fDir;
+  static TFontTemplate* fTemplate;
+  static std::vector<std::filesystem::path>* fPages;
+};
+
+testing::TempDir* GenerateFontTool::fDir = nullptr;
+TFontTemplate* GenerateFontTool::fTemplate = nullptr;
+std::vector<std::filesystem::path>* GenerateFontTool::fPages = nullptr;
+
+TEST_F(GenerateFontTool, BoldFontPassesOtsFreeTypeAndFontTools) {
+  ASSERT_EQ(fPages->size(), 2u);
+  const auto output = Folder() / "MyHand-Bold.ttf";
+  WriteFileBytes(output, {1, 2, 3});  // exported over
+  const TToolRun run = RunTool("--name 'My Hand' --style bold " + Quoted(output) + PageArguments(*fPages));
+  ASSERT_EQ(run.ExitCode, 0) << (run.Lines.empty() ? "" : run.Lines.back());
+  ASSERT_GE(run.Lines.size(), 2u);
+  std::smatch last;
+  ASSERT_TRUE(std::regex_match(run.Lines.back(), last, std::regex(R"(pages=(\d+) glyphs=(\d+) total_ms=[0-9.]+)")))
+      << run.Lines.back();
+  EXPECT_EQ(last[1], "2");
+  const int glyphs = std::stoi(last[2]);
+  std::vector<std::string> stages;
+  for (size_t i = 0; i + 1 < run.Lines.size(); ++i) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(run.Lines[i], m, std::regex(R"(stage ([a-z-]+) ms=[0-9.]+)"))) << run.Lines[i];
+    stages.push_back(m[1]);
+  }
+  EXPECT_EQ(stages, (std::vector<std::string>{"decode", "pages", "clean-up", "derived", "naming", "spacing", "export"}));
+
+  EXPECT_EQ(testing::RunOts(output), "ots 0");
+  FT_Library library;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face;
+  ASSERT_EQ(FT_New_Face(library, output.c_str(), 0, &face), 0);
+  EXPECT_EQ(face->num_glyphs, glyphs);
+  EXPECT_STREQ(face->family_name, "My Hand");
+  EXPECT_STREQ(face->style_name, "Bold");
+  EXPECT_EQ(FT_Load_Char(face, 'A', FT_LOAD_NO_SCALE), 0);
+  EXPECT_GT(face->glyph->outline.n_contours, 0);
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+
+  const auto lines = testing::SplitLines(testing::RunFontTools(output, kNames));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "My Hand Bold");
+  EXPECT_EQ(lines[1], "MyHand-Bold");
+  EXPECT_EQ(lines[2], "700 1 'QV  ' 0x80000007");
+  // x written, X by the case filling, Z not written.
+  EXPECT_EQ(lines[3], std::to_string(glyphs) + " 1 1 1 1 0");
+}
+
+TEST_F(GenerateFontTool, ErrorsWriteNoFile) {
+  std::filesystem::create_directories(Folder() / "sheared");
+  std::filesystem::create_directories(Folder() / "unwritten");
+  const auto sheared = testing::DrawTemplatePages(*fTemplate, Folder() / "sheared", "--dpi 100 --pages 1 --shear 2");
+  const auto unwritten = testing::DrawTemplatePages(*fTemplate, Folder() / "unwritten", "--dpi 100 --pages 1");
+  struct TCase {
+    std::string Arguments;
+    std::string Line;
+  } cases[] = {
+      {PageArguments({sheared[0]}), "error code=8 page=1 message=Unable to process template page 1."},
+      {PageArguments(unwritten), "error code=4 page=-1 message=Empty template pages"},
+      {PageArguments({*fPages->begin(), *fPages->begin(), *fPages->begin()}),
+       "error code=5 page=-1 message=Wrong number of pages; expecting 2 but received 3."},
+      {"--template 'No Such Template'" + PageArguments(*fPages), "error code=999 page=-1 message=No built-in"},
+  };
+  for (const TCase& c : cases) {
+    const auto output = Folder() / "failed.ttf";
+    const TToolRun run = RunTool(Quoted(output) + " " + c.Arguments);
+    EXPECT_EQ(run.ExitCode, 1) << c.Line;
+    ASSERT_EQ(run.Lines.size(), 1u) << c.Line;
+    EXPECT_EQ(run.Lines[0].rfind(c.Line, 0), 0u) << run.Lines[0];
+    EXPECT_FALSE(std::filesystem::exists(output)) << c.Line;
+  }
+  EXPECT_EQ(RunTool("--filter rough out.ttf page.png").ExitCode, 2);
+}
+
+}  // namespace
+}  // namespace glyphtide
