@@ -9,10 +9,8 @@ if(GLYPHTIDE_BUILD_TESTS)
   add_test(NAME generate_font_options COMMAND generate_font_options_tests)
 endif()
 
-# The tool itself: generation and export over picture files. Its working
-# copy of the font is the exporter tests' copy until the container has one.
-add_library(generate_font_run STATIC ${CMAKE_CURRENT_LIST_DIR}/generate_font_run.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/generate_font_export.cpp ${CMAKE_SOURCE_DIR}/fontio/tests/export_test_font.cpp)
+# The tool itself: generation and export over picture files.
+add_library(generate_font_run STATIC ${CMAKE_CURRENT_LIST_DIR}/generate_font_run.cpp)
 target_link_libraries(generate_font_run PUBLIC generate_font_options)
 add_executable(generate_font ${CMAKE_CURRENT_LIST_DIR}/generate_font.cpp)
 target_link_libraries(generate_font PRIVATE generate_font_run)

@@ -6,7 +6,6 @@
 #include "container/font_container.h"
 #include "fontio/open_type_exporter.h"
 #include "foundation/date_time.h"
-#include "generate_font_export.h"
 #include "handwriting/container_cell_target.h"
 #include "handwriting/font_template.h"
 #include "handwriting/font_templates.h"
@@ -154,7 +153,6 @@ bool RunThread(const TGenerateFontOptions& o, TFontContainer& aFont, const TFont
 
 void ExportFont(const TGenerateFontOptions& o, const TFontContainer& aFont, TStageTimes& aTimes,
                 TGenerateFontResult& aResult) {
-  TScopedGeneratedFontExport operations;
   TCustomTTFExportOptions options;
   options.IncludeHinting = tsvNever;
   options.ExistingFiles = efaOverwrite;

@@ -26,7 +26,6 @@
 #include "fontio/open_type_exporter.h"
 #include "foundation/streams.h"
 #include "foundation/text.h"
-#include "generate_font_export.h"
 #include "handwriting/cell_tracing.h"
 #include "handwriting/container_cell_target.h"
 #include "handwriting/generation_finishing.h"
@@ -232,7 +231,6 @@ int main(int argc, char** argv) {
     std::fputs(kFontBuilderPeer, f);
     std::fclose(f);
   }
-  TScopedGeneratedFontExport exportOperations;
   int32_t glyphs = 0, cells = 0, written = 0;
   size_t fontBytes = 0;
   for (int round = 0; round < rounds; ++round) {

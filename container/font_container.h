@@ -378,6 +378,7 @@ class TFontContainer : public TGlyphListEx {
   TFontMaster& AddImportedMaster(const TVarCoordinates& aCoordinates);
   void ImportDefaultInstance(TFontContainer& aSource, const TVarCoordinates& aCoordinates);
   void CopyFontContent(TFontContainer& aSource);
+  void CopyCharacters(const TFontContainer& aSource);
   void CopyRawTables(const TFontContainer& aSource);
   TGlyphContainer* MatchingGlyph(TGlyphContainer& aSourceGlyph);
   void ExtractDeletedGlyphs(TGlyphListEx& aHolder);

@@ -25,6 +25,13 @@ void CopyTables(const std::vector<std::unique_ptr<TTableStream>>& aSource,
 
 }  // namespace
 
+// By glyph index, without converting code points.
+void TFontContainer::CopyCharacters(const TFontContainer& aSource) {
+  const TCharacterList& characters = *aSource.fCharacters;
+  for (int32_t i = 0; i < characters.Count(); ++i)
+    AddCharacter(characters[i]->Codepoint(), aSource.IndexOf(characters[i]->Glyph()));
+}
+
 void TFontContainer::CopyRawTables(const TFontContainer& aSource) {
   CopyTables(aSource.fUnknownTables, fUnknownTables);
   CopyTables(aSource.fHintingTables, fHintingTables);
@@ -50,9 +57,7 @@ void TFontContainer::AssignTL14(const TFontContainer& aSource) {
     fTags->Assign(*aSource.fTags);
     fGlobalMetrics->Assign(*aSource.fGlobalMetrics);
     AssignGlyphs(aSource);
-    const TCharacterList& characters = *aSource.fCharacters;
-    for (int32_t i = 0; i < characters.Count(); ++i)
-      AddCharacter(characters[i]->Codepoint(), aSource.IndexOf(characters[i]->Glyph()));
+    CopyCharacters(aSource);
     CopyRawTables(aSource);
     fGaspRanges->Assign(*aSource.fGaspRanges);
   } catch (...) {

@@ -304,9 +304,7 @@ void TFontContainer::CopyFontContent(TFontContainer& aSource) {
   BeginUpdate();
   try {
     AssignGlyphs(aSource);
-    const TCharacterList& characters = *aSource.fCharacters;
-    for (int32_t i = 0; i < characters.Count(); ++i)
-      AddCharacter(characters[i]->Codepoint(), aSource.IndexOf(characters[i]->Glyph()));
+    CopyCharacters(aSource);
     CopyRawTables(aSource);
     fGaspRanges->Assign(*aSource.fGaspRanges);
   } catch (...) {
