@@ -18,8 +18,9 @@ with its defaults on the same bitmaps (libpotrace-dev), both in-process.
 decode: a page of the built-in template written in DejaVu Sans
 (handwriting/tests/draw_template_page.py) at 300 and 600 dpi, as RGB PNG,
 grey PNG and JPEG: ours loading it as the template-to-font run does (BGRA
-over white), into a new bitmap and into the one of the round before, and
-PIL decoding the same file to grey ("L") and to RGBA.
+over white) into a new bitmap freed after it, as a page after another page
+of a run, and into the bitmap of the round before (reused); PIL decoding
+the same file to grey ("L") and to RGBA.
 
 Each round runs every tool once, in turn; CPU time of the work alone (the
 C++ program reports its own, after a warm-up pass). Prints per tool the

@@ -14,8 +14,9 @@
 //   trace       every raw PBM cell of PBM_DIR traced as the cells-to-glyphs
 //               step does (ours) and by potrace's library with its defaults
 //   decode      the page picture loaded as the template-to-font run loads
-//               it, into a new bitmap each round (ours) and into the
-//               bitmap of the round before (reused)
+//               it, into a new bitmap each round that is freed after it
+//               (ours; from the second round on, a page after another) and
+//               into the bitmap of the round before (reused)
 #include <polyclipping/clipper.hpp>
 #include <potracelib.h>
 #include <time.h>
@@ -221,14 +222,14 @@ int Decode(const char* aFile, int aRounds) {
   TBitmap32 reused;
   for (int round = 0; round < aRounds; ++round) {
     double start = CpuSeconds();
+    LoadPageImage(reused, aFile, 0);
+    std::printf("reused %.6f\n", CpuSeconds() - start);
+    start = CpuSeconds();
     {
       TBitmap32 page;  // freed within the time, as a run frees each page
       LoadPageImage(page, aFile, 0);
     }
     std::printf("ours %.6f\n", CpuSeconds() - start);
-    start = CpuSeconds();
-    LoadPageImage(reused, aFile, 0);
-    std::printf("reused %.6f\n", CpuSeconds() - start);
     std::fflush(stdout);
   }
   return 0;

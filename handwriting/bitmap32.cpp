@@ -1,8 +1,43 @@
 #include "handwriting/bitmap32.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace glyphtide {
+
+namespace {
+
+struct TKeptStorage {
+  std::mutex Lock;
+  void* Storage = nullptr;
+  size_t Bytes = 0;
+};
+
+TKeptStorage& Kept() {
+  static TKeptStorage* kept = new TKeptStorage;  // lives to the end of the program
+  return *kept;
+}
+
+}  // namespace
+
+void* AllocatePixelStorage(size_t aBytes) {
+  if (aBytes >= kKeptPixelBytes) {
+    TKeptStorage& kept = Kept();
+    const std::lock_guard<std::mutex> lock(kept.Lock);
+    if (kept.Storage && kept.Bytes == aBytes) return std::exchange(kept.Storage, nullptr);
+  }
+  return ::operator new(aBytes);
+}
+
+void ReleasePixelStorage(void* aStorage, size_t aBytes) noexcept {
+  if (aStorage && aBytes >= kKeptPixelBytes) {
+    TKeptStorage& kept = Kept();
+    const std::lock_guard<std::mutex> lock(kept.Lock);
+    std::swap(kept.Storage, aStorage);
+    kept.Bytes = aBytes;
+  }
+  ::operator delete(aStorage);
+}
 
 void TBitmap32::SetSize(int32_t aWidth, int32_t aHeight) {
   if (aWidth < 0 || aHeight < 0) RaiseInvalidImage();

@@ -5,8 +5,9 @@
 // without padding: the stride is width x 4 bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -32,10 +33,21 @@ constexpr int32_t PixelLuminance(TColor32 aColor) {
   return (GreenComponent(aColor) * 174 + RedComponent(aColor) * 61 + BlueComponent(aColor) * 21) >> 8;
 }
 
-// std::allocator that leaves elements made without a value uninitialised,
-// so that pixels a decoder writes whole are not cleared first.
+// Storage of pixels. A freed block of kKeptPixelBytes or more is kept (one
+// at a time, the last) and handed out again for a block of the same size,
+// so that the pages of a run, freed between pages, do not map and fault in
+// fresh memory each: the picture memory stays taken until a block of
+// another size replaces it.
+constexpr size_t kKeptPixelBytes = size_t(8) << 20;
+void* AllocatePixelStorage(size_t aBytes);
+void ReleasePixelStorage(void* aStorage, size_t aBytes) noexcept;
+
+// An allocator that leaves elements made without a value uninitialised, so
+// that pixels a decoder writes whole are not cleared first, and takes its
+// storage from AllocatePixelStorage.
 template <class T>
-struct TPixelAllocator : std::allocator<T> {
+struct TPixelAllocator {
+  using value_type = T;
   template <class U>
   struct rebind {
     using other = TPixelAllocator<U>;
@@ -43,6 +55,15 @@ struct TPixelAllocator : std::allocator<T> {
   TPixelAllocator() = default;
   template <class U>
   TPixelAllocator(const TPixelAllocator<U>&) noexcept {}
+  T* allocate(size_t aCount) {
+    if (aCount > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(AllocatePixelStorage(aCount * sizeof(T)));
+  }
+  void deallocate(T* aStorage, size_t aCount) noexcept { ReleasePixelStorage(aStorage, aCount * sizeof(T)); }
+  template <class U>
+  bool operator==(const TPixelAllocator<U>&) const noexcept {
+    return true;
+  }
   template <class U>
   void construct(U* aAt) noexcept {
     ::new (static_cast<void*>(aAt)) U;
