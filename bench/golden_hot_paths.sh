@@ -5,11 +5,11 @@
 # per mode into OUT_DIR, so that two builds can be compared with
 #   diff -r OUT_BEFORE OUT_AFTER
 # The inputs are drawn into INPUT_DIR (default OUT_DIR/inputs) unless they
-# are there already: the picture fixtures of the decoder tests, pages of the
-# built-in template written in DejaVu Sans at 300 and 600 dpi (RGB and grey
-# PNG, JPEG, a multi-page TIFF) and the DejaVu Sans cells of
-# compare_with_potrace.py at both sizes (PBM and PNG). Needs Debian's
-# python3-pil and python3-numpy.
+# are there already: the picture fixtures of the decoder tests, PNG files
+# of every layout (golden_png_cases.py), pages of the built-in template
+# written in DejaVu Sans at 300 and 600 dpi (RGB and grey PNG, JPEG, a
+# multi-page TIFF) and the DejaVu Sans cells of compare_with_potrace.py at
+# both sizes (PBM and PNG). Needs Debian's python3-pil and python3-numpy.
 set -euo pipefail
 [[ $# -ge 2 ]] || { sed -n 2,12p "$0"; exit 2; }
 golden=$(realpath "$1")
