@@ -4,6 +4,7 @@
 Usage: compare_hot_paths.py HOT_PATH_TIMING overlap [--rounds K]
        compare_hot_paths.py HOT_PATH_TIMING conversion [--rounds K]
        compare_hot_paths.py HOT_PATH_TIMING trace [--rounds K]
+       compare_hot_paths.py HOT_PATH_TIMING decode [--rounds K]
 
 overlap: the union of every glyph of the overlap fixture with a shifted copy
 of itself (DejaVu Sans quadratic, FreeSans cubic): ours and Clipper on the
@@ -14,6 +15,12 @@ and 1.0: ours and compiled cu2qu (python3-fonttools).
 trace: the DejaVu Sans cells of compare_with_potrace.py at 300 and 600 dpi
 (PBM): ours as the cells-to-glyphs step traces them, and potrace's library
 with its defaults on the same bitmaps (libpotrace-dev), both in-process.
+decode: a page of the built-in template written in DejaVu Sans
+(handwriting/tests/draw_template_page.py) at 300 and 600 dpi, as RGB PNG,
+grey PNG and JPEG: ours loading it as the template-to-font run does (BGRA
+over white) into a new bitmap freed after it, as a page after another page
+of a run, and into the bitmap of the round before (reused); PIL decoding
+the same file to grey ("L") and to RGBA.
 
 Each round runs every tool once, in turn; CPU time of the work alone (the
 C++ program reports its own, after a warm-up pass). Prints per tool the
@@ -37,7 +44,7 @@ def run_ours(program, arguments):
     times = {}
     for line in out.splitlines():
         words = line.split()
-        if len(words) >= 2 and words[0] in ("ours", "clipper", "potrace"):
+        if len(words) >= 2 and words[0] in ("ours", "clipper", "potrace", "reused"):
             times[words[0]] = float(words[1])  # the last round wins
     return times
 
@@ -191,8 +198,60 @@ def trace(program, rounds):
             report("tracing, %d cells at %s, time per cell" % (cells, size), samples, ["potrace"])
 
 
+# --- page decoding -------------------------------------------------------------
+
+def draw_pages(program, folder):
+    """The first page at 300 and 600 dpi as RGB PNG, grey PNG and JPEG."""
+    drawer = Path(__file__).resolve().parent.parent / "handwriting/tests/draw_template_page.py"
+    template = folder / "template.xml"
+    golden = Path(program).resolve().parent / "golden_outputs"
+    subprocess.run([str(golden), "template", str(template)], check=True)
+    from PIL import Image
+    files = []
+    for dpi in (300, 600):
+        prefix = folder / ("p%d" % dpi)
+        subprocess.run(["/usr/bin/python3", str(drawer), str(template), str(prefix), "--dpi", str(dpi), "--write",
+                        "--pages", "1"], check=True, capture_output=True)
+        rgb = Path("%s-1.png" % prefix)
+        image = Image.open(rgb)
+        grey = rgb.with_name(rgb.stem + "-grey.png")
+        image.convert("L").save(grey)
+        jpeg = rgb.with_suffix(".jpg")
+        image.save(jpeg, quality=90)
+        files += [("%d dpi RGB PNG" % dpi, rgb), ("%d dpi grey PNG" % dpi, grey), ("%d dpi JPEG" % dpi, jpeg)]
+    return files
+
+
+def time_pil(path, mode):
+    from PIL import Image
+    start = time.process_time()
+    with Image.open(path) as image:
+        image.convert(mode).load()
+    return time.process_time() - start
+
+
+def decode(program, rounds):
+    with tempfile.TemporaryDirectory() as work:
+        for title, path in draw_pages(program, Path(work)):
+            samples = {"ours": [], "reused": [], "PIL grey": [], "PIL RGBA": []}
+            time_pil(path, "L")  # warm-up
+            for _ in range(rounds):
+                times = run_ours(program, ["decode", str(path), "2"])
+                samples["ours"].append(times["ours"])
+                samples["reused"].append(times["reused"])
+                samples["PIL grey"].append(time_pil(path, "L"))
+                samples["PIL RGBA"].append(time_pil(path, "RGBA"))
+            report("page decoding, %s (%d bytes)" % (title, path.stat().st_size), samples,
+                   ["PIL grey", "PIL RGBA"])
+            reused = samples["reused"]
+            for peer in ("PIL grey", "PIL RGBA"):
+                print("  reused/%-8s median %.2fx  min %.2fx" %
+                      (peer, statistics.median(reused) / statistics.median(samples[peer]),
+                       min(reused) / min(samples[peer])))
+
+
 def main(argv):
-    modes = {"overlap": overlap, "conversion": conversion, "trace": trace}
+    modes = {"overlap": overlap, "conversion": conversion, "trace": trace, "decode": decode}
     if len(argv) < 3 or argv[2] not in modes:
         print(__doc__, file=sys.stderr)
         return 2

@@ -1,6 +1,7 @@
 // hot_path_timing overlap <q|c> ROUNDS
 // hot_path_timing conversion CUBICS_FILE TOLERANCE ROUNDS
 // hot_path_timing trace PBM_DIR ROUNDS
+// hot_path_timing decode PAGE_FILE ROUNDS
 //
 // The C++ side of bench/compare_hot_paths.py: times our hot paths and the
 // in-process peers on the same input, interleaved round by round, and
@@ -12,6 +13,10 @@
 //               "contour" between contours) as quadratic pieces (ours)
 //   trace       every raw PBM cell of PBM_DIR traced as the cells-to-glyphs
 //               step does (ours) and by potrace's library with its defaults
+//   decode      the page picture loaded as the template-to-font run loads
+//               it, into a new bitmap each round that is freed after it
+//               (ours; from the second round on, a page after another) and
+//               into the bitmap of the round before (reused)
 #include <polyclipping/clipper.hpp>
 #include <potracelib.h>
 #include <time.h>
@@ -30,6 +35,7 @@
 #include "geometry/cubic_to_quadratic.h"
 #include "geometry/outline_contours.h"
 #include "handwriting/bitmap_to_contours.h"
+#include "handwriting/page_images.h"
 #include "overlap_fixture.h"
 #include "trace_cells_io.h"
 
@@ -212,6 +218,23 @@ int Trace(const char* aFolder, int aRounds) {
   return 0;
 }
 
+int Decode(const char* aFile, int aRounds) {
+  TBitmap32 reused;
+  for (int round = 0; round < aRounds; ++round) {
+    double start = CpuSeconds();
+    LoadPageImage(reused, aFile, 0);
+    std::printf("reused %.6f\n", CpuSeconds() - start);
+    start = CpuSeconds();
+    {
+      TBitmap32 page;  // freed within the time, as a run frees each page
+      LoadPageImage(page, aFile, 0);
+    }
+    std::printf("ours %.6f\n", CpuSeconds() - start);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
 }  // namespace
 }  // namespace glyphtide
 
@@ -220,9 +243,11 @@ int main(int argc, char** argv) {
   if (mode == "overlap" && argc == 4) return glyphtide::Overlap(std::string(argv[2]) == "c", std::atoi(argv[3]));
   if (mode == "conversion" && argc == 5) return glyphtide::Conversion(argv[2], std::atof(argv[3]), std::atoi(argv[4]));
   if (mode == "trace" && argc == 4) return glyphtide::Trace(argv[2], std::atoi(argv[3]));
+  if (mode == "decode" && argc == 4) return glyphtide::Decode(argv[2], std::atoi(argv[3]));
   std::fprintf(stderr,
                "usage: hot_path_timing overlap <q|c> ROUNDS\n"
                "       hot_path_timing conversion CUBICS_FILE TOLERANCE ROUNDS\n"
-               "       hot_path_timing trace PBM_DIR ROUNDS\n");
+               "       hot_path_timing trace PBM_DIR ROUNDS\n"
+               "       hot_path_timing decode PAGE_FILE ROUNDS\n");
   return 2;
 }

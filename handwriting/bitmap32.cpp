@@ -1,8 +1,43 @@
 #include "handwriting/bitmap32.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace glyphtide {
+
+namespace {
+
+struct TKeptStorage {
+  std::mutex Lock;
+  void* Storage = nullptr;
+  size_t Bytes = 0;
+};
+
+TKeptStorage& Kept() {
+  static TKeptStorage* kept = new TKeptStorage;  // lives to the end of the program
+  return *kept;
+}
+
+}  // namespace
+
+void* AllocatePixelStorage(size_t aBytes) {
+  if (aBytes >= kKeptPixelBytes) {
+    TKeptStorage& kept = Kept();
+    const std::lock_guard<std::mutex> lock(kept.Lock);
+    if (kept.Storage && kept.Bytes == aBytes) return std::exchange(kept.Storage, nullptr);
+  }
+  return ::operator new(aBytes);
+}
+
+void ReleasePixelStorage(void* aStorage, size_t aBytes) noexcept {
+  if (aStorage && aBytes >= kKeptPixelBytes) {
+    TKeptStorage& kept = Kept();
+    const std::lock_guard<std::mutex> lock(kept.Lock);
+    std::swap(kept.Storage, aStorage);
+    kept.Bytes = aBytes;
+  }
+  ::operator delete(aStorage);
+}
 
 void TBitmap32::SetSize(int32_t aWidth, int32_t aHeight) {
   if (aWidth < 0 || aHeight < 0) RaiseInvalidImage();
@@ -14,8 +49,30 @@ void TBitmap32::SetSize(int32_t aWidth, int32_t aHeight) {
     return;
   }
   CheckPictureSize(aWidth, aHeight);
-  std::vector<TColor32> bits(size_t(aWidth) * size_t(aHeight), 0);
+  TPixels bits(size_t(aWidth) * size_t(aHeight), 0);
   fBits = std::move(bits);
+  fWidth = aWidth;
+  fHeight = aHeight;
+}
+
+void TBitmap32::SetSizeForOverwrite(int32_t aWidth, int32_t aHeight) {
+  if (aWidth <= 0 || aHeight <= 0) return SetSize(aWidth, aHeight);
+  CheckPictureSize(aWidth, aHeight);
+  const size_t count = size_t(aWidth) * size_t(aHeight);
+  if (count > fBits.capacity()) {
+    TPixels bits;
+    fBits = std::move(bits);  // no copy of the old pixels into the new storage
+  }
+  fBits.resize(count);
+  fWidth = aWidth;
+  fHeight = aHeight;
+}
+
+void TBitmap32::AssignPixels(int32_t aWidth, int32_t aHeight, TPixels&& aPixels) {
+  if (aWidth <= 0 || aHeight <= 0) return SetSize(aWidth, aHeight);
+  CheckPictureSize(aWidth, aHeight);
+  if (aPixels.size() != size_t(aWidth) * size_t(aHeight)) RaiseInvalidImage();
+  fBits = std::move(aPixels);
   fWidth = aWidth;
   fHeight = aHeight;
 }

@@ -5,7 +5,10 @@
 // without padding: the stride is width x 4 bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "handwriting/picture_errors.h"
@@ -30,8 +33,52 @@ constexpr int32_t PixelLuminance(TColor32 aColor) {
   return (GreenComponent(aColor) * 174 + RedComponent(aColor) * 61 + BlueComponent(aColor) * 21) >> 8;
 }
 
+// Storage of pixels. A freed block of kKeptPixelBytes or more is kept (one
+// at a time, the last) and handed out again for a block of the same size,
+// so that the pages of a run, freed between pages, do not map and fault in
+// fresh memory each: the picture memory stays taken until a block of
+// another size replaces it.
+constexpr size_t kKeptPixelBytes = size_t(8) << 20;
+void* AllocatePixelStorage(size_t aBytes);
+void ReleasePixelStorage(void* aStorage, size_t aBytes) noexcept;
+
+// An allocator that leaves elements made without a value uninitialised, so
+// that pixels a decoder writes whole are not cleared first, and takes its
+// storage from AllocatePixelStorage.
+template <class T>
+struct TPixelAllocator {
+  using value_type = T;
+  template <class U>
+  struct rebind {
+    using other = TPixelAllocator<U>;
+  };
+  TPixelAllocator() = default;
+  template <class U>
+  TPixelAllocator(const TPixelAllocator<U>&) noexcept {}
+  T* allocate(size_t aCount) {
+    if (aCount > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(AllocatePixelStorage(aCount * sizeof(T)));
+  }
+  void deallocate(T* aStorage, size_t aCount) noexcept { ReleasePixelStorage(aStorage, aCount * sizeof(T)); }
+  template <class U>
+  bool operator==(const TPixelAllocator<U>&) const noexcept {
+    return true;
+  }
+  template <class U>
+  void construct(U* aAt) noexcept {
+    ::new (static_cast<void*>(aAt)) U;
+  }
+  template <class U, class... TArgs>
+  void construct(U* aAt, TArgs&&... aArgs) {
+    ::new (static_cast<void*>(aAt)) U(std::forward<TArgs>(aArgs)...);
+  }
+};
+
 class TBitmap32 {
  public:
+  // Rows top to bottom; resize() without a value leaves new pixels undefined.
+  using TPixels = std::vector<TColor32, TPixelAllocator<TColor32>>;
+
   TBitmap32() = default;
   TBitmap32(int32_t aWidth, int32_t aHeight) { SetSize(aWidth, aHeight); }
 
@@ -43,6 +90,12 @@ class TBitmap32 {
   // empties the bitmap; negative sizes and sizes beyond the picture limits
   // raise EInvalidGraphic and leave the bitmap as it was.
   void SetSize(int32_t aWidth, int32_t aHeight);
+  // As SetSize, but the contents are undefined: the caller writes every
+  // pixel. The storage is kept when it is large enough.
+  void SetSizeForOverwrite(int32_t aWidth, int32_t aHeight);
+  // Takes aPixels, aWidth x aHeight of them, as the contents (checked as
+  // SetSize checks the size; aPixels must hold exactly that many).
+  void AssignPixels(int32_t aWidth, int32_t aHeight, TPixels&& aPixels);
   void Delete() { SetSize(0, 0); }
   void Clear(TColor32 aFillColor = clBlack32);
 
@@ -72,7 +125,7 @@ class TBitmap32 {
   int32_t fWidth = 0;
   int32_t fHeight = 0;
   TColor32 fOuterColor = 0;
-  std::vector<TColor32> fBits;
+  TPixels fBits;
 };
 
 }  // namespace glyphtide

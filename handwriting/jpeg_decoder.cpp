@@ -74,12 +74,17 @@ void CmykRowToBgra(const uint8_t* aCmyk, TColor32* aRow, JDIMENSION aWidth, bool
 
 enum class TJpegResult { jrOk, jrInvalid, jrTooLarge };
 
+// Pixels taken in advance per byte of the file: far more than any page
+// needs (a white 8 x 8 block takes a few bits), so that only pictures
+// whose data are cut short or packed beyond that grow as they are read.
+constexpr uint64_t kPixelsPerFileByte = 2048;
+
 // Reads the picture's rows into aPixels, which grow row by row with the
 // data, so a file cut after its header costs no more than what it holds.
 // Nothing here may own resources: a libjpeg error jumps back to the setjmp
 // below.
 TJpegResult ReadJpeg(jpeg_decompress_struct& aInfo, TJpegErrors& aErrors, std::span<const uint8_t> aData,
-                     std::vector<TColor32>& aPixels) {
+                     TBitmap32::TPixels& aPixels) {
   if (setjmp(aErrors.Jump)) return TJpegResult::jrInvalid;
   jpeg_mem_src(&aInfo, aData.data(), static_cast<unsigned long>(aData.size()));
   if (jpeg_read_header(&aInfo, TRUE) != JPEG_HEADER_OK) return TJpegResult::jrInvalid;
@@ -97,6 +102,7 @@ TJpegResult ReadJpeg(jpeg_decompress_struct& aInfo, TJpegErrors& aErrors, std::s
   JSAMPARRAY cmykRow =
       cmyk ? (*aInfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&aInfo), JPOOL_IMAGE, aInfo.output_width * 4, 1)
            : nullptr;
+  aPixels.reserve(size_t(std::min<uint64_t>(uint64_t(width * height), aData.size() * kPixelsPerFileByte)));
   while (aInfo.output_scanline < aInfo.output_height) {
     aPixels.resize(aPixels.size() + size_t(width));
     TColor32* row = aPixels.data() + aPixels.size() - size_t(width);
@@ -129,13 +135,11 @@ void DecodeJpeg(std::span<const uint8_t> aData, TBitmap32& aBitmap) {
   info.mem->max_memory_to_use = kMaxJpegMemory;
   errors.Progress.progress_monitor = LimitScans;
   info.progress = &errors.Progress;
-  std::vector<TColor32> pixels;
+  TBitmap32::TPixels pixels;
   const TJpegResult result = ReadJpeg(info, errors, aData, pixels);
   if (result == TJpegResult::jrTooLarge) CheckPictureSize(info.image_width, info.image_height);
   if (result != TJpegResult::jrOk) RaiseInvalidImage();
-  TBitmap32 bitmap(int32_t(info.image_width), int32_t(info.image_height));
-  std::copy(pixels.begin(), pixels.end(), bitmap.Bits());
-  aBitmap = std::move(bitmap);
+  aBitmap.AssignPixels(int32_t(info.image_width), int32_t(info.image_height), std::move(pixels));
 }
 
 }  // namespace glyphtide

@@ -7,25 +7,6 @@
 
 namespace glyphtide {
 
-namespace {
-
-uint8_t OverWhite(uint8_t aChannel, uint8_t aAlpha) {
-  return uint8_t((aChannel * aAlpha + 255 * (255 - aAlpha) + 127) / 255);
-}
-
-void LayOverWhite(TBitmap32& aPage) {
-  TColor32* pixel = aPage.Bits();
-  const size_t count = size_t(aPage.Width()) * size_t(aPage.Height());
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t alpha = AlphaComponent(pixel[i]);
-    if (alpha == 255) continue;
-    pixel[i] = Color32(OverWhite(RedComponent(pixel[i]), alpha), OverWhite(GreenComponent(pixel[i]), alpha),
-                       OverWhite(BlueComponent(pixel[i]), alpha));
-  }
-}
-
-}  // namespace
-
 bool IsTiffFileName(const std::filesystem::path& aFileName) {
   const TText extension = FromPath(aFileName.extension());
   return SameTextAscii(extension, u".tif") || SameTextAscii(extension, u".tiff");
@@ -39,13 +20,17 @@ int32_t CountPageImages(const std::filesystem::path& aFileName) {
 }
 
 void LoadPageImage(TBitmap32& aPage, const std::filesystem::path& aFileName, int32_t aFrameIndex) {
-  if (aFrameIndex < 0) RaiseInvalidImage();
-  TWICImageEx image;
-  image.LoadFromFile(aFileName);
-  // Only TIFF files count their pictures; of other files the first is taken.
-  const uint32_t index = IsTiffFileName(aFileName) ? uint32_t(aFrameIndex) : 0;
-  image.GetFrame(aPage, index);
-  LayOverWhite(aPage);
+  try {
+    if (aFrameIndex < 0) RaiseInvalidImage();
+    TWICImageEx image;
+    image.LoadFromFile(aFileName);
+    // Only TIFF files count their pictures; of other files the first is taken.
+    const uint32_t index = IsTiffFileName(aFileName) ? uint32_t(aFrameIndex) : 0;
+    image.GetPageFrame(aPage, index);
+  } catch (...) {
+    aPage.Delete();
+    throw;
+  }
 }
 
 }  // namespace glyphtide

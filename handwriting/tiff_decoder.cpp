@@ -93,7 +93,8 @@ uint8_t Unpremultiply(uint8_t aValue, uint8_t aAlpha) {
 
 // libtiff hands out R, G, B, A bytes in memory; the bitmap wants B, G, R, A.
 // It premultiplies unassociated alpha of RGB pictures, which is undone here.
-void ToBgra(TBitmap32& aBitmap, bool aUnpremultiply) {
+// The pixels are laid over white in the same pass where asked.
+void ToBgra(TBitmap32& aBitmap, bool aUnpremultiply, TFrameFinish aFinish) {
   TColor32* pixel = aBitmap.Bits();
   const size_t count = size_t(aBitmap.Width()) * size_t(aBitmap.Height());
   for (size_t i = 0; i < count; ++i) {
@@ -106,6 +107,7 @@ void ToBgra(TBitmap32& aBitmap, bool aUnpremultiply) {
       blue = Unpremultiply(blue, alpha);
     }
     pixel[i] = Color32(red, green, blue, alpha);
+    if (aFinish == ffOverWhite) pixel[i] = PixelOverWhite(pixel[i]);
   }
 }
 
@@ -197,7 +199,8 @@ std::vector<uint64_t> ReadTiffFrameOffsets(std::span<const uint8_t> aData) {
   return offsets;
 }
 
-void DecodeTiffFrame(std::span<const uint8_t> aData, uint64_t aDirectoryOffset, TBitmap32& aBitmap) {
+void DecodeTiffFrame(std::span<const uint8_t> aData, uint64_t aDirectoryOffset, TBitmap32& aBitmap,
+                     TFrameFinish aFinish) {
   TMemoryFile file{aData};
   const bool big = aData.size() >= 4 && (aData[2] == 43 || aData[3] == 43);
   file.Header.assign(aData.begin(), aData.begin() + std::min<size_t>(aData.size(), big ? 16 : 8));
@@ -223,11 +226,11 @@ void DecodeTiffFrame(std::span<const uint8_t> aData, uint64_t aDirectoryOffset, 
     ~TImageEnd() { TIFFRGBAImageEnd(Image); }
   } imageEnd{&image};
   CheckPictureSize(image.width, image.height);
-  TBitmap32 bitmap(int32_t(image.width), int32_t(image.height));
+  // Cleared first: libtiff may leave pixels of a damaged picture unwritten.
+  aBitmap.SetSize(int32_t(image.width), int32_t(image.height));
   image.req_orientation = ORIENTATION_TOPLEFT;
-  if (!TIFFRGBAImageGet(&image, bitmap.Bits(), image.width, image.height)) RaiseInvalidImage();
-  ToBgra(bitmap, image.alpha == EXTRASAMPLE_UNASSALPHA && image.photometric == PHOTOMETRIC_RGB);
-  aBitmap = std::move(bitmap);
+  if (!TIFFRGBAImageGet(&image, aBitmap.Bits(), image.width, image.height)) RaiseInvalidImage();
+  ToBgra(aBitmap, image.alpha == EXTRASAMPLE_UNASSALPHA && image.photometric == PHOTOMETRIC_RGB, aFinish);
 }
 
 }  // namespace glyphtide

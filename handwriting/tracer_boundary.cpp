@@ -2,6 +2,10 @@
 // boundary, one point per unit step, ink on the right-hand side (y down).
 #include "handwriting/bitmap_to_contours.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace glyphtide {
 
 namespace {
@@ -49,6 +53,14 @@ void TBitmapToContours::TraceContours() {
   for (int32_t startY = 0; startY < height; ++startY) {
     const int32_t* line = grid.ColumnCells(startY);
     for (int32_t startX = 0; startX < width; ++startX) {
+#ifdef __SSE2__
+      // Four cells at a time while none has a corner left.
+      while (startX % 4 == 0 && startX + 4 <= width &&
+             _mm_movemask_epi8(_mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line + startX)),
+                                               _mm_set1_epi32(1))) == 0)
+        startX += 4;
+      if (startX >= width) break;
+#endif
       if (line[startX] <= 1) continue;
       const int32_t startState = StartState(grid.Cell(startX, startY));
       TContour& contour = *AddTracedContour();

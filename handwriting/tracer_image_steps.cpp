@@ -7,6 +7,10 @@
 
 #include "handwriting/bitmap_to_contours.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace glyphtide {
 
 namespace {
@@ -41,16 +45,29 @@ void TBitmapToContours::LoadGreyValues(const TBitmap32& aBitmap) {
   // its value.
   TColor32 last = 0;
   int32_t lastValue = grey(last);
+  const auto step = [&](const TColor32* aPixels, int32_t* aCells, int32_t x) {
+    if (aPixels[x] != last) {
+      last = aPixels[x];
+      lastValue = grey(last);
+    }
+    aCells[x] = lastValue;
+  };
   for (int32_t y = 0; y < height; ++y) {
     const TColor32* pixels = aBitmap.ScanLine(y);
     int32_t* cells = grid.ColumnCells(y);
-    for (int32_t x = 0; x < width; ++x) {
-      if (pixels[x] != last) {
-        last = pixels[x];
-        lastValue = grey(last);
+    int32_t x = 0;
+#ifdef __SSE2__
+    // Four pixels at a time where all four repeat the last colour.
+    for (; x + 4 <= width; x += 4) {
+      const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, _mm_set1_epi32(int32_t(last)))) == 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + x), _mm_set1_epi32(lastValue));
+        continue;
       }
-      cells[x] = lastValue;
+      for (int32_t k = 0; k < 4; ++k) step(pixels, cells, x + k);
     }
+#endif
+    for (; x < width; ++x) step(pixels, cells, x);
   }
 }
 
@@ -163,7 +180,19 @@ void MarkBackground(const TDynamicIntegerArray& aGrid, int32_t aY, std::vector<u
   aBackground.assign(size_t(width) + 2, 1);
   if (aY < 0 || aY >= aGrid.Columns()) return;
   const int32_t* cells = aGrid.ColumnCells(aY);
-  for (int32_t x = 0; x < width; ++x) aBackground[size_t(x) + 1] = cells[x] < 1;
+  uint8_t* marks = aBackground.data() + 1;
+  int32_t x = 0;
+#ifdef __SSE2__
+  const __m128i one = _mm_set1_epi32(1);
+  for (; x + 16 <= width; x += 16) {
+    const auto less = [&](int32_t k) {
+      return _mm_cmpgt_epi32(one, _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + x + k)));
+    };
+    const __m128i words = _mm_packs_epi16(_mm_packs_epi32(less(0), less(4)), _mm_packs_epi32(less(8), less(12)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(marks + x), _mm_and_si128(words, _mm_set1_epi8(1)));
+  }
+#endif
+  for (; x < width; ++x) marks[x] = cells[x] < 1;
 }
 
 }  // namespace
@@ -187,7 +216,7 @@ void TBitmapToContours::ComputeEdgeFlags() {
     const uint8_t* u = above.data();
     const uint8_t* m = line.data();
     const uint8_t* d = below.data();
-    for (int32_t x = 0; x < width; ++x) {
+    const auto flag = [&](int32_t x) {
       // Index x + 1 of the background lines is the pixel x.
       const int32_t topLeft = u[x] | m[x] | u[x + 1];
       const int32_t topRight = u[x + 1] | u[x + 2] | m[x + 2];
@@ -195,7 +224,18 @@ void TBitmapToContours::ComputeEdgeFlags() {
       const int32_t bottomLeft = m[x] | d[x] | d[x + 1];
       const int32_t flags = 1 + 2 * topLeft + 8 * topRight + 32 * bottomRight + 128 * bottomLeft;
       cells[x] = cells[x] <= 0 ? cells[x] : flags;
+    };
+    int32_t x = 0;
+#ifdef __SSE2__
+    // Background cells keep their value: blocks of four without ink are
+    // passed over.
+    for (; x + 4 <= width; x += 4) {
+      const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + x));
+      if (_mm_movemask_epi8(_mm_cmpgt_epi32(four, _mm_setzero_si128())) == 0) continue;
+      for (int32_t k = 0; k < 4; ++k) flag(x + k);
     }
+#endif
+    for (; x < width; ++x) flag(x);
     std::swap(above, line);
     std::swap(line, below);
   }

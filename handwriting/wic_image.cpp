@@ -30,30 +30,41 @@ void TWICImageEx::LoadFromBytes(std::vector<uint8_t> aBytes) {
   fFrameOffsets = std::move(offsets);
 }
 
-void TWICImageEx::GetFrame(TBitmap32& aBitmap, uint32_t aIndex) const {
+void TWICImageEx::Decode(TBitmap32& aTarget, uint32_t aIndex, TFrameFinish aFinish) const {
   if (aIndex >= FrameCount()) RaiseInvalidImage();
-  TBitmap32 frame;
   switch (fFormat) {
     case pfTiff:
-      DecodeTiffFrame(fData, fFrameOffsets[aIndex], frame);
-      break;
+      return DecodeTiffFrame(fData, fFrameOffsets[aIndex], aTarget, aFinish);
     case pfPng:
-      DecodePng(fData, frame);
-      break;
+      return DecodePng(fData, aTarget, aFinish);
     case pfJpeg:
-      DecodeJpeg(fData, frame);
-      break;
+      return DecodeJpeg(fData, aTarget);
     case pfGif:
-      DecodeGif(fData, frame);
+      DecodeGif(fData, aTarget);
       break;
     case pfBmp:
-      DecodeBmp(fData, frame);
+      DecodeBmp(fData, aTarget);
       break;
     case pfUnknown:
       RaiseInvalidImage();
   }
+  if (aFinish == ffOverWhite) LayOverWhite(aTarget);
+}
+
+void TWICImageEx::GetFrame(TBitmap32& aBitmap, uint32_t aIndex) const {
+  TBitmap32 frame;
+  Decode(frame, aIndex, ffStraight);
   frame.SetOuterColor(aBitmap.OuterColor());
   aBitmap = std::move(frame);
+}
+
+void TWICImageEx::GetPageFrame(TBitmap32& aPage, uint32_t aIndex) const {
+  try {
+    Decode(aPage, aIndex, ffOverWhite);
+  } catch (...) {
+    aPage.Delete();
+    throw;
+  }
 }
 
 }  // namespace glyphtide

@@ -42,9 +42,14 @@ class TWICImageEx : public TObjectEx {
   // EInvalidGraphic for an index out of range or a frame that cannot be
   // decoded, leaving aBitmap unchanged.
   void GetFrame(TBitmap32& aBitmap, uint32_t aIndex) const;
+  // GetFrame laid over white (opaque), decoded straight into aPage's own
+  // storage, which is reused where it is large enough. After a failure
+  // aPage is empty.
+  void GetPageFrame(TBitmap32& aPage, uint32_t aIndex) const;
 
  private:
   void Reset();
+  void Decode(TBitmap32& aTarget, uint32_t aIndex, TFrameFinish aFinish) const;
 
   std::vector<uint8_t> fData;
   TPictureFormat fFormat = pfUnknown;
