@@ -22,6 +22,7 @@
 
 #include "outline/drawing/bitmap_pool.h"
 #include "outline/drawing/canvas.h"
+#include "outline/drawing/position_scale_transform.h"
 #include "outline/tests/outline_test_font.h"
 
 namespace {
