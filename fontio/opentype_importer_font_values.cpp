@@ -28,12 +28,7 @@ void TOpenTypeImporter::ImportGaspRanges() {
 }
 
 // A default master and a named instance at its location.
-void TOpenTypeImporter::ForceDefaultInstance() {
-  TFontMasters& masters = fFontContainer->FontMasters();
-  TFontMaster* master = masters.DefaultMaster();
-  if (master == nullptr) master = &masters.AddDefault();
-  fFontContainer->VarInstances().ForceInstance(master->Coordinates());
-}
+void TOpenTypeImporter::ForceDefaultInstance() { fFontContainer->ForceDefaultInstance(); }
 
 void TOpenTypeImporter::ImportInstanceValues() {
   const TTableOS_2* os2 = FontTableOS_2();
