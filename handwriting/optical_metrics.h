@@ -77,6 +77,9 @@ class TOpticalMetrics {
   bool ExcludeLowerUpper = false;
   int32_t TrimValue = 0;
   bool ExcludeLowerLower = false;
+  // Pairs measured by trying every pair of edge pixels (the reference the
+  // envelope search must equal) instead of the envelope search.
+  bool PlainMeasurement = false;
 
   int32_t RasterCount() const { return static_cast<int32_t>(fCharacterRasters.size()); }
   int32_t PairCount() const { return static_cast<int32_t>(fKerningPairs.size()); }
@@ -124,13 +127,13 @@ class TOpticalMetrics {
     return (static_cast<uint64_t>(static_cast<uint32_t>(aGlyphIndex1)) << 32) | static_cast<uint32_t>(aGlyphIndex2);
   }
   int32_t UnitsPerEm() const;
-  TKernPair* FindKernPair(int32_t aGlyphIndex1, int32_t aGlyphIndex2) const;
+  TKernPair* FindKernPair(int32_t aGlyphIndex1, int32_t aGlyphIndex2);
   TKernPair* StorePair(const TKernPair& aPair);
   void ClearPairs() { fKerningPairs.clear(); }
 
   TFontContainer& fFontContainer;
   std::unique_ptr<TBaseLayerInstance> fLayerInstance;
-  std::unordered_map<uint64_t, std::unique_ptr<TKernPair>> fKerningPairs;
+  std::unordered_map<uint64_t, TKernPair> fKerningPairs;  // nodes stay put: pointers to pairs hold
   int32_t fBitmapHeight = kRasterHeight;
   double fScaleFactor = 0;
   double fUpemPerc = 0.27;
@@ -139,6 +142,7 @@ class TOpticalMetrics {
   double fFaultFactor2 = 0.3;
   std::unordered_map<int32_t, std::unique_ptr<TCharacterRaster>> fCharacterRasters;
   std::unique_ptr<TCanvasBitmap> fBitmap;
+  TEdgeMatchBuffer fMatchBuffer;
 };
 
 }  // namespace glyphtide
