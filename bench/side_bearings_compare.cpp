@@ -8,7 +8,9 @@
 // per pair. With --plain, the all-pairs reference measurement of a sample
 // of the job's pairs, for its time per pair.
 //
-// Usage: side_bearings_compare [--template NAME] [--rounds N] [--plain] PAGE...
+// --threads N sets the measuring threads (0: one per core).
+//
+// Usage: side_bearings_compare [--template NAME] [--rounds N] [--threads N] [--plain] PAGE...
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -136,19 +138,22 @@ int main(int argc, char** argv) {
   std::u16string templateName = u"Basic and Extended Characters";
   int rounds = 5;
   bool plain = false;
+  int32_t threads = 0;
   std::vector<std::string> pages;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--template") && i + 1 < argc)
       templateName = FromUtf8(argv[++i]);
     else if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc)
       rounds = std::max(1, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--threads") && i + 1 < argc)
+      threads = std::max(0, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--plain"))
       plain = true;
     else
       pages.emplace_back(argv[i]);
   }
   if (pages.empty()) {
-    std::fprintf(stderr, "usage: side_bearings_compare [--template NAME] [--rounds N] [--plain] PAGE...\n");
+    std::fprintf(stderr, "usage: side_bearings_compare [--template NAME] [--rounds N] [--threads N] [--plain] PAGE...\n");
     return 2;
   }
   TFontTemplates list;
@@ -195,6 +200,7 @@ int main(int argc, char** argv) {
   auto job = [&] {
     TOpticalMetrics engine(font, layer);
     SetUpEngine(engine);
+    engine.MeasuringThreads = threads;
     TCharMetricsObjectList results;
     TOpticalMetricsThread thread;
     thread.OpticalMetrics = &engine;

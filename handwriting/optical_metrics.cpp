@@ -128,20 +128,29 @@ TGlyphLayerMaster* TOpticalMetrics::MasterLayer(TGlyphContainer& aGlyph) const {
   return aGlyph.Layers()->FindByLayer(Layer());
 }
 
-TKernPair* TOpticalMetrics::KernValueOfChars(int32_t aUnicodeValue1, int32_t aUnicodeValue2) {
+bool TOpticalMetrics::ResolveCharPair(int32_t aUnicodeValue1, int32_t aUnicodeValue2, int32_t& aGlyphIndex1,
+                                      int32_t& aGlyphIndex2) {
   TGlyphContainer* left = nullptr;
   TGlyphContainer* right = nullptr;
   if (!fFontContainer.GlyphByCodepoint(aUnicodeValue1, left) || !fFontContainer.GlyphByCodepoint(aUnicodeValue2, right))
-    return nullptr;
+    return false;
   if (UseBaseGlyphMetrics) {
     TGlyphLayerMaster* leftLayer = MasterLayer(*left);
     TGlyphLayerMaster* rightLayer = MasterLayer(*right);
-    if (!leftLayer || !rightLayer) return nullptr;
+    if (!leftLayer || !rightLayer) return false;
     if (leftLayer->Metrics().UseBaseRight()) left = &FirstMemberGlyph(fFontContainer, *left, *leftLayer);
     if (rightLayer->Metrics().UseBaseLeft()) right = &FirstMemberGlyph(fFontContainer, *right, *rightLayer);
   }
-  if (TKernPair* cached = FindKernPair(left->GlyphIndex(), right->GlyphIndex())) return cached;
-  return KernValueOfGlyphIndexes(left->GlyphIndex(), right->GlyphIndex(), aUnicodeValue1, aUnicodeValue2);
+  aGlyphIndex1 = left->GlyphIndex();
+  aGlyphIndex2 = right->GlyphIndex();
+  return true;
+}
+
+TKernPair* TOpticalMetrics::KernValueOfChars(int32_t aUnicodeValue1, int32_t aUnicodeValue2) {
+  int32_t left = 0, right = 0;
+  if (!ResolveCharPair(aUnicodeValue1, aUnicodeValue2, left, right)) return nullptr;
+  if (TKernPair* cached = FindKernPair(left, right)) return cached;
+  return KernValueOfGlyphIndexes(left, right, aUnicodeValue1, aUnicodeValue2);
 }
 
 void TOpticalMetrics::NotifyProgress(TTextView aText, double aPercentage) {
