@@ -8,6 +8,12 @@
 // per pair. With --plain, the all-pairs reference measurement of a sample
 // of the job's pairs, for its time per pair.
 //
+// With pages drawn in DejaVu Sans (handwriting/tests/draw_template_page.py
+// --write), the sanity figure: the finished advances of the letters and
+// digits against DejaVu's own times 1720.3 / 1493 (the cap-height ratio of
+// cells drawn so at 300 dpi), median and worst relative difference; beside
+// it the same with the traced font's own cap-height average.
+//
 // --threads N sets the measuring threads (0: one per core).
 //
 // Usage: side_bearings_compare [--template NAME] [--rounds N] [--threads N] [--plain] PAGE...
@@ -16,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -132,6 +139,39 @@ bool OpenExported(TFontContainer& aFont, TFreeTypeFont& aOut) {
   return FT_Set_Pixel_Sizes(aOut.Face, 0, 200) == 0;
 }
 
+double RelativeDifference(double aOurs, double aTheirs) { return std::abs(aOurs - aTheirs) / aTheirs; }
+
+void PrintDejaVuFigure(TFontContainer& aFont, const TCharMetricsObjectList& aResults) {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) ||
+      FT_New_Face(library, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, &face)) {
+    std::fprintf(stderr, "no DejaVu Sans for the sanity figure\n");
+    return;
+  }
+  ApplyCharMetrics(aFont, aResults);
+  constexpr double kDejaVuCapHeight = 1493;
+  const double ownRatio = aFont.CalcCapHeightAverage(*aFont.FontMasters().DefaultMaster()) / kDejaVuCapHeight;
+  std::vector<double> fixed, own;
+  for (const char16_t c : std::u16string(u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")) {
+    TGlyphContainer* glyph = nullptr;
+    if (!aFont.GlyphByCodepoint(c, glyph) || !glyph->DefaultMetrics() ||
+        FT_Load_Char(face, c, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING))
+      continue;
+    const double theirs = double(face->glyph->advance.x), ours = glyph->DefaultMetrics()->IntValueAW();
+    fixed.push_back(RelativeDifference(ours, theirs * 1720.3 / kDejaVuCapHeight));
+    own.push_back(RelativeDifference(ours, theirs * ownRatio));
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  if (fixed.empty()) return;
+  const auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+  std::printf("advances of %zu letters and digits against DejaVu x 1720.3/1493: median %.3f  worst %.3f\n",
+              fixed.size(), Median(fixed), worst(fixed));
+  std::printf("the same against DejaVu x own cap height %.1f/1493:            median %.3f  worst %.3f\n",
+              ownRatio * kDejaVuCapHeight, Median(own), worst(own));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,11 +237,12 @@ int main(int argc, char** argv) {
     return MsSince(start) * 1000 / double(glyphs.size());
   };
   int32_t pairs = 0;
+  TCharMetricsObjectList results;
   auto job = [&] {
     TOpticalMetrics engine(font, layer);
     SetUpEngine(engine);
     engine.MeasuringThreads = threads;
-    TCharMetricsObjectList results;
+    results.Clear();
     TOpticalMetricsThread thread;
     thread.OpticalMetrics = &engine;
     thread.vCharMetricsList = &results;
@@ -232,6 +273,7 @@ int main(int argc, char** argv) {
   std::printf("side-bearing job                         median %8.1f ms  min %8.1f ms\n", Median(jobs), Minimum(jobs));
   std::printf("pairs %d, job time per pair               median %8.1f us  min %8.1f us\n", pairs,
               Median(jobs) * 1000 / pairs, Minimum(jobs) * 1000 / pairs);
+  PrintDejaVuFigure(font, results);
   if (plain) {
     // Every 50th pair of the job's order, measured by trying every pair of edge pixels.
     TOpticalMetrics engine(font, layer);
