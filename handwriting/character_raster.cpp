@@ -135,13 +135,13 @@ void TCharacterRaster::ExtractEdges(TCanvasBitmap& aBitmap) {
   if (!aBitmap.Map(maRead, data)) return;
   for (int32_t y = 0; y < data.Height; ++y) {
     const uint32_t* row = data.ScanLine(y);
-    int32_t left = -1, right = -1;
-    for (int32_t x = 0; x < data.Width; ++x) {
-      if (AlphaColorBrightness(UnpremultipliedColor(row[x])) >= kInkGreyLimit) continue;
-      if (left < 0) left = x;
-      right = x;
-    }
-    if (left < 0) continue;
+    auto ink = [&](int32_t aX) { return AlphaColorBrightness(UnpremultipliedColor(row[aX])) < kInkGreyLimit; };
+    // The first ink from the left, then from the right: the row's middle is never read.
+    int32_t left = 0;
+    while (left < data.Width && !ink(left)) ++left;
+    if (left == data.Width) continue;
+    int32_t right = data.Width - 1;
+    while (!ink(right)) --right;
     fSideCoordinatesLeft.Add(left, y);
     fSideCoordinatesRight.Add(right, y);
   }
