@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <unordered_set>
 
@@ -43,7 +44,11 @@ void MeasureJobs(std::vector<TPairJob>& aJobs, size_t aFirst, size_t aLast, int3
       std::min<size_t>(static_cast<size_t>(std::max(aThreads, 1) - 1), (aLast - aFirst) / kMinPairsPerThread);
   std::vector<std::thread> threads;
   threads.reserve(helpers);
-  for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+  try {
+    for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+  } catch (const std::system_error&) {
+    // Fewer threads than asked: the ones started and the caller's do the work.
+  }
   work();
   for (std::thread& thread : threads) thread.join();
   if (failure) std::rethrow_exception(failure);

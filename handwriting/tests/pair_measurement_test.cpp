@@ -182,5 +182,37 @@ TEST(PairMeasurement, SpacingJobFinishesWithThePlainMeasurementsMetrics) {
   EXPECT_EQ(finished[0], finished[1]);
 }
 
+TEST(PairMeasurement, PairsMeasuredAheadOnThreadsEqualPairsAskedOneByOne) {
+  const std::u32string chars = U"AVTnoy7.";
+  TDejaVuFont dejavu(chars);
+  TFontContainer& font = dejavu.font;
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  for (char32_t a : chars)
+    for (char32_t b : chars) pairs.emplace_back(a, b);
+  pairs.emplace_back('A', 'V');  // asked twice
+  pairs.emplace_back('A', 0xE000);  // unmapped: nothing cached
+  TOpticalMetrics ahead(font, *font.FontMasters().DefaultMaster());
+  TOpticalMetrics oneByOne(font, *font.FontMasters().DefaultMaster());
+  for (TOpticalMetrics* engine : {&ahead, &oneByOne}) {
+    engine->SetUpemPerc(0.25);
+    engine->SetFaultFactor1(25);
+  }
+  ahead.MeasuringThreads = 4;
+  ahead.MeasureCharPairsAhead(pairs);
+  EXPECT_EQ(ahead.PairCount(), static_cast<int32_t>(chars.size() * chars.size()));
+  for (const auto& [left, right] : pairs) {
+    const TKernPair* expected = oneByOne.KernValueOfChars(left, right);
+    const int32_t cached = ahead.PairCount();
+    const TKernPair* got = ahead.KernValueOfChars(left, right);
+    EXPECT_EQ(ahead.PairCount(), cached);  // nothing measured afresh
+    ASSERT_EQ(got == nullptr, expected == nullptr);
+    if (!got) continue;
+    EXPECT_EQ(got->Found, expected->Found);
+    EXPECT_EQ(got->Value, expected->Value) << left << " " << right;
+    EXPECT_EQ(got->CodePointLeft, expected->CodePointLeft);
+    EXPECT_EQ(got->CodePointRight, expected->CodePointRight);
+  }
+}
+
 }  // namespace
 }  // namespace glyphtide
