@@ -6,7 +6,7 @@
 // FT_Render_Glyph, unhinted, from the font exported to memory), then the
 // whole job. Medians and minima; the pairs the job measures and the time
 // per pair. With --plain, the all-pairs reference measurement of a sample
-// of the job's pairs, for its time per pair.
+// of the glyph pairs (every 7th glyph against every 7th), for its time per pair.
 //
 // With pages drawn in DejaVu Sans (handwriting/tests/draw_template_page.py
 // --write), the sanity figure: the finished advances of the letters and
@@ -275,7 +275,7 @@ int main(int argc, char** argv) {
               Median(jobs) * 1000 / pairs, Minimum(jobs) * 1000 / pairs);
   PrintDejaVuFigure(font, results);
   if (plain) {
-    // Every 50th pair of the job's order, measured by trying every pair of edge pixels.
+    // Every 7th glyph against every 7th, measured by trying every pair of edge pixels.
     TOpticalMetrics engine(font, layer);
     SetUpEngine(engine);
     int32_t sampled = 0;
