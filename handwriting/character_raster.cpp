@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "container/font_container.h"
@@ -21,12 +22,57 @@ constexpr double kWeightBand = 15;
 constexpr double kBaselineShare = 0.75;
 constexpr double kMinStep = 0.01;
 constexpr double kMeasureShift = 2;
+// A search limit's margin over (min + kCloseBand)^2, far above rounding.
+constexpr double kLimitMargin = 1 + 1e-9;
+// The distance of an entry whose partner lies beyond the limit: counted nowhere.
+constexpr double kBeyondBand = std::numeric_limits<double>::infinity();
 
-// The entries of both profiles, the right glyph's left edge first.
+// The figures of one measurement from each entry's nearest-partner
+// distance; aForEach(visit) calls visit(found, distance) for the right
+// glyph's left edge first, then the left glyph's right edge.
 template <typename F>
-void ForEachMatched(TSideCoordinateList& aFirst, TSideCoordinateList& aSecond, F&& aVisit) {
-  for (const TEdgeInfo& e : aFirst) aVisit(e);
-  for (const TEdgeInfo& e : aSecond) aVisit(e);
+TEdgeDistanceMeasure Summarise(double aMin, F&& aForEach) {
+  TEdgeDistanceMeasure r;
+  const double min = aMin;
+  double total = 0;
+  aForEach([&](bool aFound, double aDistance) {
+    auto between = [&](double aLow, double aHigh) { return aFound && aLow <= aDistance && aDistance < aHigh; };
+    if (between(0, min + kCloseBand)) ++r.CloseCount;
+    const double d = aDistance;
+    if (aFound && min <= d && d <= min + kWeightBand) {
+      ++r.BandCount;
+      total += (0.4 * std::sin(std::numbers::pi * (d - min) / kWeightBand) + 0.7) * d;
+    }
+    if (between(min, min + 3)) ++r.Count3;
+    if (between(min + 3, min + 6)) ++r.Count6;
+    if (between(min + 6, min + 9)) ++r.Count9;
+  });
+  r.BandAverage = r.BandCount > 0 ? total / r.BandCount : 0;
+  if (r.BandCount * 0.3 > r.Count3 + r.Count6) r.BandAverage *= 0.95;
+  if (r.BandCount * 0.4 > r.Count3 + r.Count6 + r.Count9) r.BandAverage *= 0.95;
+  r.Found = r.CloseCount > 0;
+  return r;
+}
+
+// The bisection on the offset: a step of aTarget pixels halved down to
+// 0.01; aMeasure(offset) gives the measurement at an offset.
+template <typename F>
+TPairMetrics Bisect(int32_t aHeight, double aScaleFactor, double aTarget, F&& aMeasure) {
+  const double t = aTarget;
+  double offset = 0, step = t;
+  TEdgeDistanceMeasure r;
+  do {
+    r = aMeasure(offset - kMeasureShift);
+    if (r.Found && !(OpticalDistance(r, aHeight) > t))
+      offset += step;
+    else
+      offset -= step;
+    step /= 2;
+  } while (step >= kMinStep);
+  TPairMetrics result;
+  result.Found = r.Found;
+  if (r.Found) result.KernValue = RoundToInt(offset / aScaleFactor);
+  return result;
 }
 
 }  // namespace
@@ -78,6 +124,8 @@ void TCharacterRaster::Build(TCanvasBitmap& aBitmap) {
   fActualHeight = aBitmap.Height();
   ExtractEdges(aBitmap);
   CalculateSymmetry();
+  fRowsLeft.Build(fSideCoordinatesLeft);
+  fRowsRight.Build(fSideCoordinatesRight);
 }
 
 void TCharacterRaster::ExtractEdges(TCanvasBitmap& aBitmap) {
@@ -87,13 +135,13 @@ void TCharacterRaster::ExtractEdges(TCanvasBitmap& aBitmap) {
   if (!aBitmap.Map(maRead, data)) return;
   for (int32_t y = 0; y < data.Height; ++y) {
     const uint32_t* row = data.ScanLine(y);
-    int32_t left = -1, right = -1;
-    for (int32_t x = 0; x < data.Width; ++x) {
-      if (AlphaColorBrightness(UnpremultipliedColor(row[x])) >= kInkGreyLimit) continue;
-      if (left < 0) left = x;
-      right = x;
-    }
-    if (left < 0) continue;
+    auto ink = [&](int32_t aX) { return AlphaColorBrightness(UnpremultipliedColor(row[aX])) < kInkGreyLimit; };
+    // The first ink from the left, then from the right: the row's middle is never read.
+    int32_t left = 0;
+    while (left < data.Width && !ink(left)) ++left;
+    if (left == data.Width) continue;
+    int32_t right = data.Width - 1;
+    while (!ink(right)) --right;
     fSideCoordinatesLeft.Add(left, y);
     fSideCoordinatesRight.Add(right, y);
   }
@@ -116,8 +164,8 @@ void TCharacterRaster::CalculateSymmetry() {
   fSymmetric = score < kMinSymmetry ? 0 : score;
 }
 
-TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(TCharacterRaster& aRight, double aScaleFactor,
-                                                            double aOffset) {
+TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistancePlain(TCharacterRaster& aRight, double aScaleFactor,
+                                                                 double aOffset) {
   TSideCoordinateList& rightLeft = aRight.fSideCoordinatesLeft;
   TSideCoordinateList& leftRight = fSideCoordinatesRight;
   rightLeft.Reset();
@@ -126,50 +174,77 @@ TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(TCharacterRaster& aRi
   double min = kNoMatchYet;
   for (TEdgeInfo& a : leftRight)
     for (TEdgeInfo& b : rightLeft) {
-      const double dx = (b.Coordinate.X - a.Coordinate.X) + w + aOffset;
+      const double dx = EdgeDx(a.Coordinate.X, b.Coordinate.X, w, aOffset);
       const double dy = a.Coordinate.Y - b.Coordinate.Y;
-      const double d = std::sqrt(dx * dx + dy * dy);
+      const double d = std::sqrt(EdgeDistanceSquared(dx, dy));
       if (d <= min) min = d;
       b.ProcessMatch(a, d);
       a.ProcessMatch(b, d);
     }
-  TEdgeDistanceMeasure r;
-  double total = 0;
-  ForEachMatched(rightLeft, leftRight, [&](const TEdgeInfo& e) {
-    if (e.FoundBetween(0, min + kCloseBand)) ++r.CloseCount;
-    const double d = e.CloseBy.Distance;
-    if (e.CloseBy.Found && min <= d && d <= min + kWeightBand) {
-      ++r.BandCount;
-      total += (0.4 * std::sin(std::numbers::pi * (d - min) / kWeightBand) + 0.7) * d;
-    }
-    if (e.FoundBetween(min, min + 3)) ++r.Count3;
-    if (e.FoundBetween(min + 3, min + 6)) ++r.Count6;
-    if (e.FoundBetween(min + 6, min + 9)) ++r.Count9;
+  return Summarise(min, [&](auto&& aVisit) {
+    for (const TEdgeInfo& e : rightLeft) aVisit(e.CloseBy.Found, e.CloseBy.Distance);
+    for (const TEdgeInfo& e : leftRight) aVisit(e.CloseBy.Found, e.CloseBy.Distance);
   });
-  r.BandAverage = r.BandCount > 0 ? total / r.BandCount : 0;
-  if (r.BandCount * 0.3 > r.Count3 + r.Count6) r.BandAverage *= 0.95;
-  if (r.BandCount * 0.4 > r.Count3 + r.Count6 + r.Count9) r.BandAverage *= 0.95;
-  r.Found = r.CloseCount > 0;
-  return r;
 }
 
-TPairMetrics TCharacterRaster::CalculateOpticalDistance(TCharacterRaster& aChar, double aScaleFactor,
-                                                         double aFaultFactor1) {
-  const double t = aFaultFactor1;
-  double offset = 0, step = t;
-  TEdgeDistanceMeasure r;
-  do {
-    r = MeasureEdgeDistance(aChar, aScaleFactor, offset - kMeasureShift);
-    if (r.Found && !(OpticalDistance(r, fActualHeight) > t))
-      offset += step;
-    else
-      offset -= step;
-    step /= 2;
-  } while (step >= kMinStep);
-  TPairMetrics result;
-  result.Found = r.Found;
-  if (r.Found) result.KernValue = RoundToInt(offset / aScaleFactor);
-  return result;
+TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(const TCharacterRaster& aRight, double aScaleFactor,
+                                                            double aOffset, TEdgeMatchBuffer& aBuffer) const {
+  const TSideCoordinateList& rightLeft = aRight.fSideCoordinatesLeft;
+  const TSideCoordinateList& leftRight = fSideCoordinatesRight;
+  const double w = fOutlineWidth * aScaleFactor;
+  const size_t nLeft = static_cast<size_t>(leftRight.Count()), nRight = static_cast<size_t>(rightLeft.Count());
+  aBuffer.NearestOfLeftGlyph.resize(nLeft);
+  aBuffer.NearestOfRightGlyph.resize(nRight);
+  if (aBuffer.PartnerOfLeftGlyph.size() != nLeft) aBuffer.PartnerOfLeftGlyph.assign(nLeft, TProfileRows::kNoInk);
+  if (aBuffer.PartnerOfRightGlyph.size() != nRight) aBuffer.PartnerOfRightGlyph.assign(nRight, TProfileRows::kNoInk);
+  // Only entries nearer than min + kCloseBand count, so a search may stop
+  // at that distance (a little beyond it, for rounding); the limit falls
+  // as min does.
+  double min = kNoMatchYet;
+  auto limit = [&] {
+    return min >= kNoMatchYet ? kBeyondBand : (min + kCloseBand) * (min + kCloseBand) * kLimitMargin;
+  };
+  auto search = [&](const TEdgeInfo& aEntry, bool aIsLeft, const TProfileRows& aRows, int32_t& aPartner) {
+    const TEdgeQuery query{aEntry.Coordinate.X, aEntry.Coordinate.Y, aIsLeft, w, aOffset};
+    const double lim = limit();
+    const TNearestRow nearest = aRows.Nearest(query, lim, aPartner);
+    if (!(nearest.Squared < lim)) return kBeyondBand;
+    aPartner = nearest.Y;
+    return std::sqrt(nearest.Squared);
+  };
+  // The entry closest last time first, for an early low limit.
+  const size_t first = static_cast<size_t>(aBuffer.ClosestEntry) < nLeft ? static_cast<size_t>(aBuffer.ClosestEntry) : 0;
+  for (size_t k = 0; k < nLeft; ++k) {
+    const size_t i = k == 0 ? first : (k <= first ? k - 1 : k);
+    const double d = search(leftRight[static_cast<int32_t>(i)], true, aRight.fRowsLeft, aBuffer.PartnerOfLeftGlyph[i]);
+    aBuffer.NearestOfLeftGlyph[i] = d;
+    if (d < min) {
+      min = d;
+      aBuffer.ClosestEntry = static_cast<int32_t>(i);
+    }
+  }
+  for (size_t i = 0; i < nRight; ++i)
+    aBuffer.NearestOfRightGlyph[i] =
+        search(rightLeft[static_cast<int32_t>(i)], false, fRowsRight, aBuffer.PartnerOfRightGlyph[i]);
+  // Every entry has a partner when the other profile has entries.
+  const bool found = nLeft > 0 && nRight > 0;
+  return Summarise(min, [&](auto&& aVisit) {
+    for (double d : aBuffer.NearestOfRightGlyph) aVisit(found, d);
+    for (double d : aBuffer.NearestOfLeftGlyph) aVisit(found, d);
+  });
+}
+
+TPairMetrics TCharacterRaster::CalculateOpticalDistance(const TCharacterRaster& aChar, double aScaleFactor,
+                                                         double aFaultFactor1, TEdgeMatchBuffer& aBuffer) const {
+  aBuffer.ForgetPartners();
+  return Bisect(fActualHeight, aScaleFactor, aFaultFactor1,
+                [&](double aOffset) { return MeasureEdgeDistance(aChar, aScaleFactor, aOffset, aBuffer); });
+}
+
+TPairMetrics TCharacterRaster::CalculateOpticalDistancePlain(TCharacterRaster& aChar, double aScaleFactor,
+                                                              double aFaultFactor1) {
+  return Bisect(fActualHeight, aScaleFactor, aFaultFactor1,
+                [&](double aOffset) { return MeasureEdgeDistancePlain(aChar, aScaleFactor, aOffset); });
 }
 
 }  // namespace glyphtide

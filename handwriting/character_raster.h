@@ -6,11 +6,18 @@
 // of the short distances is the optical distance. A bisection on the gap
 // finds where it equals a target; the gap in font units is the pair's kern
 // value.
+//
+// Two paths give the same figures to the last bit: the plain one tries
+// every pair of edge pixels (kept as the reference), the envelope one
+// searches each pixel's nearest partner outward from its row and is the
+// one the engine uses.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "handwriting/character_raster_rows.h"
 
 namespace glyphtide {
 
@@ -85,6 +92,24 @@ struct TEdgeDistanceMeasure {
   int32_t Count9 = 0;
 };
 
+// The nearest-partner distances of one measurement, reused from pair to
+// pair so that a measurement allocates nothing once it has grown; the
+// partners' rows of the last measurement start the searches of the next.
+struct TEdgeMatchBuffer {
+  std::vector<double> NearestOfRightGlyph;  // per left-edge entry of the right glyph
+  std::vector<double> NearestOfLeftGlyph;   // per right-edge entry of the left glyph
+  std::vector<int32_t> PartnerOfRightGlyph;
+  std::vector<int32_t> PartnerOfLeftGlyph;
+  int32_t ClosestEntry = 0;  // the left glyph's entry nearest to the right glyph
+
+  // The next measurement is of another pair.
+  void ForgetPartners() {
+    PartnerOfRightGlyph.clear();
+    PartnerOfLeftGlyph.clear();
+    ClosestEntry = 0;
+  }
+};
+
 class TCharacterRaster {
  public:
   static constexpr int32_t kNoGlyphWidth = 100;
@@ -119,9 +144,17 @@ class TCharacterRaster {
 
   // Called on the left glyph's raster with the right glyph's; aScaleFactor
   // in pixels per font unit, aFaultFactor1 the target distance in pixels.
-  TPairMetrics CalculateOpticalDistance(TCharacterRaster& aChar, double aScaleFactor, double aFaultFactor1);
+  // Reads both rasters only, so pairs may be measured on several threads,
+  // each with its own buffer.
+  TPairMetrics CalculateOpticalDistance(const TCharacterRaster& aChar, double aScaleFactor, double aFaultFactor1,
+                                        TEdgeMatchBuffer& aBuffer) const;
   // One measurement of this (left) raster against aRight at aOffset pixels.
-  TEdgeDistanceMeasure MeasureEdgeDistance(TCharacterRaster& aRight, double aScaleFactor, double aOffset);
+  TEdgeDistanceMeasure MeasureEdgeDistance(const TCharacterRaster& aRight, double aScaleFactor, double aOffset,
+                                           TEdgeMatchBuffer& aBuffer) const;
+  // The reference forms: every pair of edge pixels; they record each
+  // entry's nearest partner in the profiles of both rasters.
+  TPairMetrics CalculateOpticalDistancePlain(TCharacterRaster& aChar, double aScaleFactor, double aFaultFactor1);
+  TEdgeDistanceMeasure MeasureEdgeDistancePlain(TCharacterRaster& aRight, double aScaleFactor, double aOffset);
 
  private:
   void ExtractEdges(TCanvasBitmap& aBitmap);
@@ -135,6 +168,8 @@ class TCharacterRaster {
   double fSymmetric = 0;
   TSideCoordinateList fSideCoordinatesLeft;
   TSideCoordinateList fSideCoordinatesRight;
+  TProfileRows fRowsLeft;
+  TProfileRows fRowsRight;
 };
 
 // The optical distance of a measurement: BandAverage over

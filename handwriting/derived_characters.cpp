@@ -74,9 +74,9 @@ void TGlyphPostProcessing::MapAlias(int32_t aSource, int32_t aCodepoint) {
 void TGlyphPostProcessing::AddDerivedCharacters() {
   if (SymbolTemplate()) return;
   TFontContainer& font = fContext.Font;
-  const int32_t c = CapHeightAverage(font);
-  const int32_t x = xHeightAverage(font);
-  if (fContext.Settings.IncludePredefinedMiacriticalMarks) AddAccents(c, x);
+  if (const TFontMaster* master = font.FontMasters().DefaultMaster();
+      master && fContext.Settings.IncludePredefinedMiacriticalMarks)
+    AddAccents(font.CalcCapHeightAverage(*master), font.CalcxHeightAverage(*master));
   MapAlias(kBullet, 0x00B7);
   MapAlias(kBullet, 0x2219);
   AddEllipsis();

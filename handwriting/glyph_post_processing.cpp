@@ -20,7 +20,6 @@ namespace {
 constexpr uint32_t kInkLimit = 0x808080;
 constexpr int32_t kStrokeMargin = 5;
 constexpr int32_t kStrokeRasterLimit = 400;
-constexpr char16_t kLettersWithoutAscenders[] = u"acemnorsuvwxz";
 
 // Ink pixels of the mask inside the one-pixel frame.
 int64_t CountInk(const std::vector<uint8_t>& aInk, int32_t aWidth, int32_t aHeight) {
@@ -43,46 +42,7 @@ void Erode(std::vector<uint8_t>& aInk, int32_t aWidth, int32_t aHeight) {
     }
 }
 
-double MeanInkTop(TFontContainer& aFont, const std::vector<int32_t>& aCodepoints) {
-  double sum = 0;
-  int32_t count = 0;
-  for (int32_t codepoint : aCodepoints) {
-    TGlyphContainer* glyph = nullptr;
-    if (!aFont.GlyphByCodepoint(codepoint, glyph) || !glyph->MainOutline()) continue;
-    const TOutlineBase& outline = *glyph->MainOutline();
-    if (!outline.HasOutlines()) continue;
-    sum += outline.BoundingBoxInk().Bottom;
-    ++count;
-  }
-  if (count == 0) return RoundToInt(0.7 * aFont.GlobalMetrics().UnitsPerEm());
-  return sum / count;
-}
-
 }  // namespace
-
-int32_t CapHeightAverage(TFontContainer& aFont) {
-  std::vector<int32_t> capitals;
-  for (int32_t c = 'A'; c <= 'Z'; ++c) capitals.push_back(c);
-  return RoundToInt(MeanInkTop(aFont, capitals));
-}
-
-int32_t xHeightAverage(TFontContainer& aFont) {
-  std::vector<int32_t> letters;
-  for (const char16_t* c = kLettersWithoutAscenders; *c; ++c) letters.push_back(*c);
-  return RoundToInt(MeanInkTop(aFont, letters));
-}
-
-int32_t AverageCharWidth(TFontContainer& aFont) {
-  int64_t sum = 0;
-  int64_t count = 0;
-  for (int32_t i = 0; i < aFont.Count(); ++i) {
-    const TOutlineMetrics* metrics = aFont.Glyph(i)->DefaultMetrics();
-    if (!metrics || metrics->IntValueAW() <= 0) continue;
-    sum += metrics->IntValueAW();
-    ++count;
-  }
-  return count == 0 ? 0 : static_cast<int32_t>(sum / count);
-}
 
 TGlyphPostProcessing::TGlyphPostProcessing(TFinishingContext& aContext) : fContext(aContext) {}
 
@@ -158,7 +118,7 @@ void TGlyphPostProcessing::RemoveUnwantedSpots() {
     ++count;
   }
   InitialSideBearings();
-  const double w = AverageCharWidth(font);
+  const double w = font.CalculateAvgCharWidth();
   if (sum <= 0 || count <= 0) return;
   const double l = static_cast<double>(sum) / count;
   const double upem = font.GlobalMetrics().UnitsPerEm();

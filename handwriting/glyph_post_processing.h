@@ -75,13 +75,4 @@ class TGlyphPostProcessing {
   TFinishingContext& fContext;
 };
 
-// Averages of the font's default master that the stages use.
-// Mean ink top of the mapped capitals A..Z; round(0.7 upem) without any.
-int32_t CapHeightAverage(TFontContainer& aFont);
-// Mean ink top of the mapped lower-case letters without ascenders or
-// descenders; round(0.7 upem) without any.
-int32_t xHeightAverage(TFontContainer& aFont);
-// The average advance width of the glyphs with a positive advance, 0 without.
-int32_t AverageCharWidth(TFontContainer& aFont);
-
 }  // namespace glyphtide

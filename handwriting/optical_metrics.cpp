@@ -95,15 +95,15 @@ void TOpticalMetrics::BuildChar(int32_t aGlyphIndex) {
   fCharacterRasters.emplace(aGlyphIndex, std::move(raster));
 }
 
-TKernPair* TOpticalMetrics::FindKernPair(int32_t aGlyphIndex1, int32_t aGlyphIndex2) const {
+TKernPair* TOpticalMetrics::FindKernPair(int32_t aGlyphIndex1, int32_t aGlyphIndex2) {
   const auto found = fKerningPairs.find(PairKey(aGlyphIndex1, aGlyphIndex2));
-  return found == fKerningPairs.end() ? nullptr : found->second.get();
+  return found == fKerningPairs.end() ? nullptr : &found->second;
 }
 
 TKernPair* TOpticalMetrics::StorePair(const TKernPair& aPair) {
-  auto& slot = fKerningPairs[PairKey(aPair.GlyphIndexLeft, aPair.GlyphIndexRight)];
-  slot = std::make_unique<TKernPair>(aPair);
-  return slot.get();
+  TKernPair& slot = fKerningPairs[PairKey(aPair.GlyphIndexLeft, aPair.GlyphIndexRight)];
+  slot = aPair;
+  return &slot;
 }
 
 TKernPair* TOpticalMetrics::KernValueOfGlyphIndexes(int32_t aGlyphIndex1, int32_t aGlyphIndex2, int32_t aUnicodeValue1,
@@ -115,7 +115,9 @@ TKernPair* TOpticalMetrics::KernValueOfGlyphIndexes(int32_t aGlyphIndex1, int32_
   TKernPair pair{false, aUnicodeValue1, aUnicodeValue2, aGlyphIndex1, aGlyphIndex2, 0};
   if (left && right) {
     if (TKernPair* cached = FindKernPair(aGlyphIndex1, aGlyphIndex2)) return cached;
-    const TPairMetrics metrics = left->CalculateOpticalDistance(*right, fScaleFactor, fFaultFactor1);
+    const TPairMetrics metrics = PlainMeasurement
+                                     ? left->CalculateOpticalDistancePlain(*right, fScaleFactor, fFaultFactor1)
+                                     : left->CalculateOpticalDistance(*right, fScaleFactor, fFaultFactor1, fMatchBuffer);
     pair.Found = metrics.Found;
     pair.Value = metrics.Found ? metrics.KernValue : 0;
   }
@@ -126,20 +128,29 @@ TGlyphLayerMaster* TOpticalMetrics::MasterLayer(TGlyphContainer& aGlyph) const {
   return aGlyph.Layers()->FindByLayer(Layer());
 }
 
-TKernPair* TOpticalMetrics::KernValueOfChars(int32_t aUnicodeValue1, int32_t aUnicodeValue2) {
+bool TOpticalMetrics::ResolveCharPair(int32_t aUnicodeValue1, int32_t aUnicodeValue2, int32_t& aGlyphIndex1,
+                                      int32_t& aGlyphIndex2) {
   TGlyphContainer* left = nullptr;
   TGlyphContainer* right = nullptr;
   if (!fFontContainer.GlyphByCodepoint(aUnicodeValue1, left) || !fFontContainer.GlyphByCodepoint(aUnicodeValue2, right))
-    return nullptr;
+    return false;
   if (UseBaseGlyphMetrics) {
     TGlyphLayerMaster* leftLayer = MasterLayer(*left);
     TGlyphLayerMaster* rightLayer = MasterLayer(*right);
-    if (!leftLayer || !rightLayer) return nullptr;
+    if (!leftLayer || !rightLayer) return false;
     if (leftLayer->Metrics().UseBaseRight()) left = &FirstMemberGlyph(fFontContainer, *left, *leftLayer);
     if (rightLayer->Metrics().UseBaseLeft()) right = &FirstMemberGlyph(fFontContainer, *right, *rightLayer);
   }
-  if (TKernPair* cached = FindKernPair(left->GlyphIndex(), right->GlyphIndex())) return cached;
-  return KernValueOfGlyphIndexes(left->GlyphIndex(), right->GlyphIndex(), aUnicodeValue1, aUnicodeValue2);
+  aGlyphIndex1 = left->GlyphIndex();
+  aGlyphIndex2 = right->GlyphIndex();
+  return true;
+}
+
+TKernPair* TOpticalMetrics::KernValueOfChars(int32_t aUnicodeValue1, int32_t aUnicodeValue2) {
+  int32_t left = 0, right = 0;
+  if (!ResolveCharPair(aUnicodeValue1, aUnicodeValue2, left, right)) return nullptr;
+  if (TKernPair* cached = FindKernPair(left, right)) return cached;
+  return KernValueOfGlyphIndexes(left, right, aUnicodeValue1, aUnicodeValue2);
 }
 
 void TOpticalMetrics::NotifyProgress(TTextView aText, double aPercentage) {

@@ -5,6 +5,7 @@
 // whatever a caller asks.
 //
 // Sections: optical_metrics.cpp (settings, caches, pairs),
+// optical_metrics_ahead.cpp (pairs measured ahead on several threads),
 // optical_metrics_calculators.cpp (the side-bearing calculators).
 #pragma once
 
@@ -12,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "foundation/text.h"
 #include "handwriting/char_metrics.h"
@@ -77,6 +80,12 @@ class TOpticalMetrics {
   bool ExcludeLowerUpper = false;
   int32_t TrimValue = 0;
   bool ExcludeLowerLower = false;
+  // Pairs measured by trying every pair of edge pixels (the reference the
+  // envelope search must equal) instead of the envelope search.
+  bool PlainMeasurement = false;
+  // Threads that measure pairs ahead of the calculators; 0: one per core
+  // (at most 8), 1: none besides the caller's.
+  int32_t MeasuringThreads = 0;
 
   int32_t RasterCount() const { return static_cast<int32_t>(fCharacterRasters.size()); }
   int32_t PairCount() const { return static_cast<int32_t>(fKerningPairs.size()); }
@@ -91,6 +100,13 @@ class TOpticalMetrics {
   // Nil when a code point is unmapped or, with UseBaseGlyphMetrics, a
   // glyph has no master layer for the engine's layer.
   TKernPair* KernValueOfChars(int32_t aUnicodeValue1, int32_t aUnicodeValue2);
+
+  // --- optical_metrics_ahead.cpp
+  // Measures the pairs of code points (left, right) that are not cached
+  // yet, on several threads, and caches them in their order, as
+  // KernValueOfChars would one by one; asks AskTerminated between batches
+  // and stops when told. The plain measurement stays on the caller's thread.
+  void MeasureCharPairsAhead(const std::vector<std::pair<int32_t, int32_t>>& aCharPairs);
 
   // --- optical_metrics_calculators.cpp
   int32_t CalcAvgRSBByKernMetrics(TCharMetricsObjectList& aCharMetricsList, const TCharList& aCharsLeft,
@@ -124,13 +140,17 @@ class TOpticalMetrics {
     return (static_cast<uint64_t>(static_cast<uint32_t>(aGlyphIndex1)) << 32) | static_cast<uint32_t>(aGlyphIndex2);
   }
   int32_t UnitsPerEm() const;
-  TKernPair* FindKernPair(int32_t aGlyphIndex1, int32_t aGlyphIndex2) const;
+  // The glyphs KernValueOfChars measures for two code points; false when it
+  // gives nil.
+  bool ResolveCharPair(int32_t aUnicodeValue1, int32_t aUnicodeValue2, int32_t& aGlyphIndex1,
+                       int32_t& aGlyphIndex2);
+  TKernPair* FindKernPair(int32_t aGlyphIndex1, int32_t aGlyphIndex2);
   TKernPair* StorePair(const TKernPair& aPair);
   void ClearPairs() { fKerningPairs.clear(); }
 
   TFontContainer& fFontContainer;
   std::unique_ptr<TBaseLayerInstance> fLayerInstance;
-  std::unordered_map<uint64_t, std::unique_ptr<TKernPair>> fKerningPairs;
+  std::unordered_map<uint64_t, TKernPair> fKerningPairs;  // nodes stay put: pointers to pairs hold
   int32_t fBitmapHeight = kRasterHeight;
   double fScaleFactor = 0;
   double fUpemPerc = 0.27;
@@ -139,6 +159,7 @@ class TOpticalMetrics {
   double fFaultFactor2 = 0.3;
   std::unordered_map<int32_t, std::unique_ptr<TCharacterRaster>> fCharacterRasters;
   std::unique_ptr<TCanvasBitmap> fBitmap;
+  TEdgeMatchBuffer fMatchBuffer;
 };
 
 }  // namespace glyphtide

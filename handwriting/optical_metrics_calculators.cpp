@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "container/font_container.h"
@@ -36,6 +37,10 @@ int32_t TOpticalMetrics::CalcAvgRSBByKernMetrics(TCharMetricsObjectList& /*aChar
                                                   const TCharList& aCharsLeft, const TCharList& aCharsRight,
                                                   double aProgressStart, double aProgressEnd) {
   const int64_t nLeft = aCharsLeft.Count(), nRight = aCharsRight.Count();
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  for (int64_t i = 0; i < nLeft; ++i)
+    for (int64_t j = 0; j < nRight; ++j) pairs.emplace_back(aCharsLeft[i], aCharsRight[j]);
+  MeasureCharPairsAhead(pairs);
   int64_t sum = 0, count = 0;
   for (int64_t i = 0; i < nLeft; ++i)
     for (int64_t j = 0; j < nRight; ++j) {
@@ -54,13 +59,18 @@ void TOpticalMetrics::CalcSide(TCharMetricsObjectList& aCharMetricsList, const T
                                const TCharList& aPartners, TSide aSide, int32_t aAverage, bool aPrecise,
                                double aProgressStart, double aProgressEnd) {
   const int64_t nOuter = aTargets.Count(), nInner = aPartners.Count();
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  for (int32_t target : aTargets)
+    for (int32_t partner : aPartners)
+      pairs.push_back(aSide == TSide::sdLeft ? std::pair(partner, target) : std::pair(target, partner));
+  MeasureCharPairsAhead(pairs);
   std::vector<int32_t> values;
   for (int64_t i = 0; i < nOuter; ++i) {
     const int32_t target = aTargets[i];
+    const TText action = u"Processing character: " + CharacterText(target);
     values.clear();
     for (int64_t k = 0; k < nInner; ++k) {
-      NotifyProgress(u"Processing character: " + CharacterText(target),
-                     Progress(aProgressStart, aProgressEnd, nInner * i + k, nInner * nOuter));
+      NotifyProgress(action, Progress(aProgressStart, aProgressEnd, nInner * i + k, nInner * nOuter));
       if (AskTerminated()) return;
       const TKernPair* pair =
           aSide == TSide::sdLeft ? KernValueOfChars(aPartners[k], target) : KernValueOfChars(target, aPartners[k]);

@@ -32,12 +32,16 @@ TEST(CharacterRaster, HalfHeightGlyphsAllCloseGiveCloseCount400AndDOverOneAndAHa
   right.Build(bitmap);
   left.SetOutlineWidth(9);
   ASSERT_EQ(left.SideCoordinatesRight().Count(), 200);
-  const TEdgeDistanceMeasure r = left.MeasureEdgeDistance(right, 1.0, 5);
-  EXPECT_TRUE(r.Found);
-  EXPECT_EQ(r.CloseCount, 400);
-  EXPECT_EQ(r.BandCount, 400);
-  EXPECT_DOUBLE_EQ(OpticalDistance(r, 400), r.BandAverage / 1.5);
-  EXPECT_NEAR(r.BandAverage, 0.7 * 5, 1e-9);  // every row matched at 5 px
+  TEdgeMatchBuffer buffer;
+  for (bool plain : {false, true}) {
+    const TEdgeDistanceMeasure r =
+        plain ? left.MeasureEdgeDistancePlain(right, 1.0, 5) : left.MeasureEdgeDistance(right, 1.0, 5, buffer);
+    EXPECT_TRUE(r.Found) << plain;
+    EXPECT_EQ(r.CloseCount, 400) << plain;
+    EXPECT_EQ(r.BandCount, 400) << plain;
+    EXPECT_DOUBLE_EQ(OpticalDistance(r, 400), r.BandAverage / 1.5) << plain;
+    EXPECT_NEAR(r.BandAverage, 0.7 * 5, 1e-9) << plain;  // every row matched at 5 px
+  }
 }
 
 TEST(CharacterRaster, TargetZeroMeasuresOnceAndGivesKernZero) {
@@ -47,9 +51,13 @@ TEST(CharacterRaster, TargetZeroMeasuresOnceAndGivesKernZero) {
   left.Build(bitmap);
   right.Build(bitmap);
   left.SetOutlineWidth(9);
-  const TPairMetrics pair = left.CalculateOpticalDistance(right, 0.2, 0);
-  EXPECT_TRUE(pair.Found);
-  EXPECT_EQ(pair.KernValue, 0);
+  TEdgeMatchBuffer buffer;
+  for (bool plain : {false, true}) {
+    const TPairMetrics pair = plain ? left.CalculateOpticalDistancePlain(right, 0.2, 0)
+                                    : left.CalculateOpticalDistance(right, 0.2, 0, buffer);
+    EXPECT_TRUE(pair.Found) << plain;
+    EXPECT_EQ(pair.KernValue, 0) << plain;
+  }
 }
 
 TEST(CharacterRaster, NegativeIndexIsOneHundredColumnsOfInk) {

@@ -1,0 +1,297 @@
+// The side-bearing job on the glyphs traced from pages of a built-in
+// template ("Basic and Extended Characters" by default) after the clean-up
+// stages, as a generation runs it. Round by round, interleaved: our glyph
+// rasters (TOpticalMetrics::BuildChar, 400 px at 200 px per em) beside
+// FreeType rendering the same glyphs at 200 px per em (FT_Load_Glyph +
+// FT_Render_Glyph, unhinted, from the font exported to memory), then the
+// whole job. Medians and minima; the pairs the job measures and the time
+// per pair. With --plain, the all-pairs reference measurement of a sample
+// of the glyph pairs (every 7th glyph against every 7th), for its time per pair.
+//
+// With pages drawn in DejaVu Sans (handwriting/tests/draw_template_page.py
+// --write), the sanity figure: the finished advances of the letters and
+// digits against DejaVu's own times 1720.3 / 1493 (the cap-height ratio of
+// cells drawn so at 300 dpi), median and worst relative difference; beside
+// it the same with the traced font's own cap-height average.
+//
+// --threads N sets the measuring threads (0: one per core).
+//
+// Usage: side_bearings_compare [--template NAME] [--rounds N] [--threads N] [--plain] PAGE...
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "container/font_container.h"
+#include "fontio/open_type_exporter.h"
+#include "foundation/streams.h"
+#include "foundation/text.h"
+#include "handwriting/container_cell_target.h"
+#include "handwriting/font_templates.h"
+#include "handwriting/generation_finishing.h"
+#include "handwriting/generation_run.h"
+#include "handwriting/optical_metrics.h"
+#include "handwriting/optical_metrics_thread.h"
+#include "handwriting/page_analysis.h"
+#include "handwriting/page_cells.h"
+#include "handwriting/page_images.h"
+
+using namespace glyphtide;
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+double MsSince(TClock::time_point aStart) {
+  return std::chrono::duration<double, std::milli>(TClock::now() - aStart).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double Minimum(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+class TQuietRun : public IGenerationRun {
+ public:
+  TQuietRun(const TFontTemplate& aTemplate, int32_t aPage) : fTemplate(aTemplate), fPage(aPage) {}
+  bool Stopped() const override { return fError; }
+  void ReportError(int32_t aCode, int32_t, TTextView aMessage) override {
+    std::fprintf(stderr, "error %d: %s\n", aCode, ToUtf8(aMessage).c_str());
+    fError = true;
+  }
+  void ReportProgress(TTextView, int32_t) override {}
+  void ShowCellContent(const TBitmap32&) override {}
+  int32_t ProgressPosition() const override { return 0; }
+  int32_t Threshold() const override { return fThreshold; }
+  void SetThreshold(int32_t aThreshold) override { fThreshold = aThreshold; }
+  int32_t CurrentPageIndex() const override { return fPage; }
+  const TFontTemplate& Template() const override { return fTemplate; }
+  void CellPause() override {}
+
+ private:
+  const TFontTemplate& fTemplate;
+  int32_t fPage;
+  int32_t fThreshold = -1;
+  bool fError = false;
+};
+
+// The pages traced into aFont and cleaned up as the generation does before
+// its spacing; the number of traced glyphs, -1 on a page without a frame.
+int32_t TracePages(TFontContainer& aFont, const TFontTemplate& aTemplate, const std::vector<std::string>& aPages) {
+  aFont.Init(aTemplate.IsSymbol, 0);
+  TContainerCellTarget target(aFont);
+  for (size_t p = 0; p < aPages.size(); ++p) {
+    TBitmap32 page;
+    LoadPageImage(page, aPages[p], 0);
+    TQuietRun run(aTemplate, int32_t(p) + 1);
+    run.SetThreshold(DetectPageThreshold(page));
+    TBlackAndWhiteGrid mask;
+    mask.SetSize(page.Width(), page.Height());
+    FindTemplateFrame(page, mask, BlackThresholdCorners(run.Threshold()));
+    const TFrameRecord corners = FindFrameCorners(mask, aTemplate.PageHeader());
+    if (!corners.Valid || !CellAreaUsable(corners, aTemplate.TableRows)) return -1;
+    TPageCells(run, target, stNone, 100).ProcessCells(page, mask, corners);
+  }
+  const int32_t traced = aFont.Count();
+  TGenerationFinishing finishing(aFont, aTemplate, TGenerationSettings{});
+  finishing.RemoveUnwantedSpots();
+  finishing.OptimizeOutlines(stNone);
+  finishing.AddMissingLetterCase();
+  finishing.AddDerivedCharacters();
+  finishing.SetNamingAndStyle(u"Bench Hand", fsfsRegular, u"");
+  return traced;
+}
+
+// The engine as the metrics stage sets it up.
+void SetUpEngine(TOpticalMetrics& aEngine) {
+  aEngine.SetUpemPerc(0.25);
+  aEngine.SetFaultFactor1(25);
+}
+
+struct TFreeTypeFont {
+  FT_Library Library = nullptr;
+  FT_Face Face = nullptr;
+  std::vector<uint8_t> Bytes;
+  ~TFreeTypeFont() {
+    if (Face) FT_Done_Face(Face);
+    if (Library) FT_Done_FreeType(Library);
+  }
+};
+
+bool OpenExported(TFontContainer& aFont, TFreeTypeFont& aOut) {
+  TCustomTTFExportOptions options;
+  options.IncludeHinting = tsvNever;
+  TOpenTypeExporter exporter(aFont, options, nullptr);
+  TMemoryStream stream;
+  exporter.ExportToStream(stream);
+  aOut.Bytes.assign(stream.Memory(), stream.Memory() + stream.Size());
+  if (FT_Init_FreeType(&aOut.Library) ||
+      FT_New_Memory_Face(aOut.Library, aOut.Bytes.data(), FT_Long(aOut.Bytes.size()), 0, &aOut.Face))
+    return false;
+  return FT_Set_Pixel_Sizes(aOut.Face, 0, 200) == 0;
+}
+
+double RelativeDifference(double aOurs, double aTheirs) { return std::abs(aOurs - aTheirs) / aTheirs; }
+
+void PrintDejaVuFigure(TFontContainer& aFont, const TCharMetricsObjectList& aResults) {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) ||
+      FT_New_Face(library, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, &face)) {
+    std::fprintf(stderr, "no DejaVu Sans for the sanity figure\n");
+    return;
+  }
+  ApplyCharMetrics(aFont, aResults);
+  constexpr double kDejaVuCapHeight = 1493;
+  const double ownRatio = aFont.CalcCapHeightAverage(*aFont.FontMasters().DefaultMaster()) / kDejaVuCapHeight;
+  std::vector<double> fixed, own;
+  for (const char16_t c : std::u16string(u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")) {
+    TGlyphContainer* glyph = nullptr;
+    if (!aFont.GlyphByCodepoint(c, glyph) || !glyph->DefaultMetrics() ||
+        FT_Load_Char(face, c, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING))
+      continue;
+    const double theirs = double(face->glyph->advance.x), ours = glyph->DefaultMetrics()->IntValueAW();
+    fixed.push_back(RelativeDifference(ours, theirs * 1720.3 / kDejaVuCapHeight));
+    own.push_back(RelativeDifference(ours, theirs * ownRatio));
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  if (fixed.empty()) return;
+  const auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+  std::printf("advances of %zu letters and digits against DejaVu x 1720.3/1493: median %.3f  worst %.3f\n",
+              fixed.size(), Median(fixed), worst(fixed));
+  std::printf("the same against DejaVu x own cap height %.1f/1493:            median %.3f  worst %.3f\n",
+              ownRatio * kDejaVuCapHeight, Median(own), worst(own));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::u16string templateName = u"Basic and Extended Characters";
+  int rounds = 5;
+  bool plain = false;
+  int32_t threads = 0;
+  std::vector<std::string> pages;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--template") && i + 1 < argc)
+      templateName = FromUtf8(argv[++i]);
+    else if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc)
+      rounds = std::max(1, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--threads") && i + 1 < argc)
+      threads = std::max(0, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--plain"))
+      plain = true;
+    else
+      pages.emplace_back(argv[i]);
+  }
+  if (pages.empty()) {
+    std::fprintf(stderr, "usage: side_bearings_compare [--template NAME] [--rounds N] [--threads N] [--plain] PAGE...\n");
+    return 2;
+  }
+  TFontTemplates list;
+  list.AddBuiltInTemplates();
+  const TFontTemplate* tmpl = nullptr;
+  for (int32_t i = 0; i < list.Count(); ++i)
+    if (list.Items(i)->Name() == templateName) tmpl = list.Items(i);
+  if (!tmpl) {
+    std::fprintf(stderr, "no built-in template %s\n", ToUtf8(templateName).c_str());
+    return 2;
+  }
+  TFontContainer font;
+  const int32_t traced = TracePages(font, *tmpl, pages);
+  if (traced < 0) {
+    std::fprintf(stderr, "a page without a frame\n");
+    return 1;
+  }
+  // The mapped glyphs with ink, by their code points (FreeType finds them so).
+  std::vector<std::pair<int32_t, uint32_t>> glyphs;
+  for (int32_t i = 0; i < font.Count(); ++i) {
+    TGlyphContainer& glyph = *font.Glyph(i);
+    if (!glyph.MainOutline()->HasOutlines() || !glyph.MappedToUnicodeCodepoint()) continue;
+    glyphs.emplace_back(i, uint32_t(glyph.FirstCodePoint()));
+  }
+  TFreeTypeFont freetype;
+  if (!OpenExported(font, freetype)) {
+    std::fprintf(stderr, "FreeType cannot open the exported font\n");
+    return 1;
+  }
+  TBaseLayer& layer = *font.FontMasters().DefaultMaster();
+  auto ourRasters = [&] {
+    TOpticalMetrics engine(font, layer);
+    const auto start = TClock::now();
+    for (const auto& [index, unused] : glyphs) engine.BuildChar(index);
+    return MsSince(start) * 1000 / double(glyphs.size());
+  };
+  auto freeTypeRasters = [&] {
+    const auto start = TClock::now();
+    for (const auto& [unused, cp] : glyphs)
+      if (!FT_Load_Char(freetype.Face, cp, FT_LOAD_NO_HINTING)) FT_Render_Glyph(freetype.Face->glyph, FT_RENDER_MODE_NORMAL);
+    return MsSince(start) * 1000 / double(glyphs.size());
+  };
+  int32_t pairs = 0;
+  TCharMetricsObjectList results;
+  auto job = [&] {
+    TOpticalMetrics engine(font, layer);
+    SetUpEngine(engine);
+    engine.MeasuringThreads = threads;
+    results.Clear();
+    TOpticalMetricsThread thread;
+    thread.OpticalMetrics = &engine;
+    thread.vCharMetricsList = &results;
+    const auto start = TClock::now();
+    thread.ExecuteByGlyphtide();
+    const double ms = MsSince(start);
+    pairs = engine.PairCount();
+    return ms;
+  };
+  std::vector<double> ours, theirs, jobs;
+  for (int r = 0; r < rounds; ++r) {
+    if (r % 2 == 0) {
+      ours.push_back(ourRasters());
+      theirs.push_back(freeTypeRasters());
+    } else {
+      theirs.push_back(freeTypeRasters());
+      ours.push_back(ourRasters());
+    }
+    jobs.push_back(job());
+  }
+  std::printf("%s: %zu pages, %d traced glyphs, %d glyphs after clean-up, %zu rastered, %d rounds\n",
+              ToUtf8(templateName).c_str(), pages.size(), traced, font.Count(), glyphs.size(), rounds);
+  std::printf("raster per glyph, ours (BuildChar)       median %8.1f us  min %8.1f us\n", Median(ours), Minimum(ours));
+  std::printf("raster per glyph, FreeType 200 px/em      median %8.1f us  min %8.1f us\n", Median(theirs),
+              Minimum(theirs));
+  std::printf("ratio ours / FreeType                    median %8.2f     min %8.2f\n", Median(ours) / Median(theirs),
+              Minimum(ours) / Minimum(theirs));
+  std::printf("side-bearing job                         median %8.1f ms  min %8.1f ms\n", Median(jobs), Minimum(jobs));
+  std::printf("pairs %d, job time per pair               median %8.1f us  min %8.1f us\n", pairs,
+              Median(jobs) * 1000 / pairs, Minimum(jobs) * 1000 / pairs);
+  PrintDejaVuFigure(font, results);
+  if (plain) {
+    // Every 7th glyph against every 7th, measured by trying every pair of edge pixels.
+    TOpticalMetrics engine(font, layer);
+    SetUpEngine(engine);
+    int32_t sampled = 0;
+    double ms = 0;
+    for (size_t i = 0; i < glyphs.size(); i += 7)
+      for (size_t j = i % 7; j < glyphs.size(); j += 7) {
+        engine.BuildChar(glyphs[i].first);
+        engine.BuildChar(glyphs[j].first);
+        TCharacterRaster& left = *engine.FindRaster(glyphs[i].first);
+        TCharacterRaster& right = *engine.FindRaster(glyphs[j].first);
+        const auto start = TClock::now();
+        left.CalculateOpticalDistancePlain(right, engine.ScaleFactor(), engine.FaultFactor1());
+        ms += MsSince(start);
+        ++sampled;
+      }
+    std::printf("plain all-pairs measurement, %d sampled pairs: %8.1f us per pair\n", sampled, ms * 1000 / sampled);
+  }
+  return 0;
+}

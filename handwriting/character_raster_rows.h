@@ -1,0 +1,79 @@
+// Nearest partners of the optical distance without trying every pair. An
+// edge profile is held by pixel row with, for every row, the least and
+// greatest x of the rows above it and below it (its envelopes), and the
+// same for blocks of kBlockRows rows. A search walks outward from the
+// query's row, skips a block whose bounds show none of its rows can be
+// nearer than the best found, and stops a direction once the envelope
+// shows the same of every row beyond. The bounds do not depend on the
+// measurement's offset, which only shifts one profile sideways, so they
+// are built once per raster.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace glyphtide {
+
+class TSideCoordinateList;
+
+// The horizontal distance of a right-edge pixel of the left glyph at aLeftX
+// and a left-edge pixel of the right glyph at aRightX; one expression for
+// every path, so that all of them round alike.
+inline double EdgeDx(int32_t aLeftX, int32_t aRightX, double aWidth, double aOffset) {
+  return (aRightX - aLeftX) + aWidth + aOffset;
+}
+
+inline double EdgeDistanceSquared(double aDx, double aDy) { return aDx * aDx + aDy * aDy; }
+
+// A query: a pixel of the other glyph's facing profile and where its sides
+// lie. IsLeft: the pixel belongs to the left glyph's right edge and the rows
+// searched to the right glyph's left edge.
+struct TEdgeQuery {
+  int32_t X = 0;
+  int32_t Y = 0;
+  bool IsLeft = true;
+  double Width = 0;   // the left glyph's ink width in pixels
+  double Offset = 0;  // the measurement's offset in pixels
+};
+
+struct TNearestRow {
+  double Squared = std::numeric_limits<double>::infinity();
+  int32_t Y = 0;  // the partner's row when Squared is below the limit
+};
+
+class TProfileRows {
+ public:
+  static constexpr int32_t kNoInk = std::numeric_limits<int32_t>::min();
+  static constexpr int32_t kBlockRows = 8;
+
+  // aProfile's entries are sorted by row, one per row.
+  void Build(const TSideCoordinateList& aProfile);
+  bool Empty() const { return fX.empty(); }
+
+  // The squared distance of the nearest entry to the query when it is
+  // below aLimit; otherwise aLimit (no entry is nearer than that). aHintY,
+  // a row tried first, only shortens the search.
+  TNearestRow Nearest(const TEdgeQuery& aQuery, double aLimit, int32_t aHintY) const;
+
+ private:
+  struct TBound {
+    int32_t Min = 0;
+    int32_t Max = 0;
+  };
+  // A lower bound of |dx| for every entry within aBound.
+  static double LeastDx(const TBound& aBound, const TEdgeQuery& aQuery);
+  double RowSquared(size_t aRow, const TEdgeQuery& aQuery, double aDy) const;
+  // One step of the walk in one direction (aSign -1 up, +1 down): visits or
+  // skips rows from aQuery.Y + aSign * aK; false when the direction ends.
+  bool Step(const TEdgeQuery& aQuery, int32_t aSign, int32_t& aK, int32_t aEnd, TNearestRow& aBest) const;
+
+  int32_t fFirstY = 0;
+  std::vector<int32_t> fX;      // by row from fFirstY; kNoInk for a row without ink
+  std::vector<TBound> fUpTo;    // over the rows fFirstY .. row
+  std::vector<TBound> fFrom;    // over the rows row .. the last
+  std::vector<TBound> fBlocks;  // over each kBlockRows rows from fFirstY
+};
+
+}  // namespace glyphtide

@@ -1,0 +1,218 @@
+// The envelope search of the optical distance against the plain all-pairs
+// measurement it must equal to the last bit: drawn profiles with the cases
+// that steer the search, sampled pairs of DejaVu Sans and a whole spacing
+// job.
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "container/font_container.h"
+#include "fontdata/font_data_module.h"
+#include "handwriting/optical_metrics.h"
+#include "handwriting/optical_metrics_thread.h"
+#include "outline/drawing/canvas_bitmap.h"
+#include "testing/sfnt_container_loader.h"
+#include "testing/sfnt_test_support.h"
+
+namespace glyphtide {
+namespace {
+
+using TInk = std::function<bool(int32_t aX, int32_t aY)>;
+
+void DrawInk(TCanvasBitmap& aBitmap, int32_t aWidth, const TInk& aInk) {
+  aBitmap.SetSize(aWidth, 400);
+  TBitmapData data;
+  ASSERT_TRUE(aBitmap.Map(maWrite, data));
+  for (int32_t y = 0; y < 400; ++y)
+    for (int32_t x = 0; x < aWidth; ++x) data.ScanLine(y)[x] = aInk(x, y) ? 0xFF000000u : 0xFFFFFFFFu;
+  aBitmap.Unmap(maWrite);
+}
+
+void ExpectSameMeasure(const TEdgeDistanceMeasure& aFast, const TEdgeDistanceMeasure& aPlain,
+                       const std::string& aWhat) {
+  EXPECT_EQ(aFast.Found, aPlain.Found) << aWhat;
+  EXPECT_EQ(aFast.CloseCount, aPlain.CloseCount) << aWhat;
+  EXPECT_EQ(aFast.BandCount, aPlain.BandCount) << aWhat;
+  EXPECT_EQ(aFast.BandAverage, aPlain.BandAverage) << aWhat;  // bit for bit
+  EXPECT_EQ(aFast.Count3, aPlain.Count3) << aWhat;
+  EXPECT_EQ(aFast.Count6, aPlain.Count6) << aWhat;
+  EXPECT_EQ(aFast.Count9, aPlain.Count9) << aWhat;
+}
+
+struct TProfileCase {
+  const char* name;
+  int32_t leftWidth, rightWidth;
+  TInk left, right;
+};
+
+bool Ring(int32_t x, int32_t y, int32_t cx, int32_t cy, int32_t r0, int32_t r1) {
+  const int32_t d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+  return d >= r0 * r0 && d <= r1 * r1;
+}
+
+TEST(PairMeasurement, EnvelopeSearchEqualsEveryPairOnDrawnProfiles) {
+  const std::vector<TProfileCase> cases = {
+      {"bars", 20, 20, [](int32_t x, int32_t y) { return y >= 80 && y < 300 && x >= 2 && x < 15; },
+       [](int32_t x, int32_t y) { return y >= 80 && y < 300 && x >= 2 && x < 15; }},
+      // The right glyph's rows lie wholly below the left glyph's, and the
+      // reverse: every search starts outside the other profile.
+      {"rows apart", 30, 30, [](int32_t x, int32_t y) { return y >= 20 && y < 60 && x >= 1 && x < 25; },
+       [](int32_t x, int32_t y) { return y >= 250 && y < 380 && x >= 3 && x < 12; }},
+      // Rows without ink inside the profiles (a dotted i beside a colon).
+      {"gaps", 20, 20,
+       [](int32_t x, int32_t y) { return ((y >= 60 && y < 90) || (y >= 130 && y < 300)) && x >= 4 && x < 12; },
+       [](int32_t x, int32_t y) { return ((y >= 150 && y < 180) || (y >= 270 && y < 300)) && x >= 2 && x < 16; }},
+      // A c against an o: the c's opening faces the o's bulge.
+      {"c and o", 160, 160,
+       [](int32_t x, int32_t y) { return Ring(x, y, 80, 200, 55, 75) && !(x > 80 && y > 170 && y < 230); },
+       [](int32_t x, int32_t y) { return Ring(x, y, 80, 200, 55, 75); }},
+      // Slanted strokes that overlap at the negative offsets.
+      {"slants", 120, 120, [](int32_t x, int32_t y) { return x >= y / 4 && x < y / 4 + 12 && y >= 40; },
+       [](int32_t x, int32_t y) { return x >= 100 - y / 4 && x < 112 - y / 4 && y < 390; }},
+      {"empty right", 20, 20, [](int32_t x, int32_t y) { return y >= 80 && y < 300 && x >= 2 && x < 15; },
+       [](int32_t, int32_t) { return false; }},
+  };
+  TCanvasBitmap bitmap;
+  TEdgeMatchBuffer buffer;
+  for (const TProfileCase& c : cases) {
+    TCharacterRaster left(1, 1000), right(2, 1000);
+    DrawInk(bitmap, c.leftWidth, c.left);
+    left.Build(bitmap);
+    DrawInk(bitmap, c.rightWidth, c.right);
+    right.Build(bitmap);
+    left.SetOutlineWidth(c.leftWidth - 4);
+    for (double offset : {-60.0, -7.25, -2.0, 0.0, 3.5, 12.125, 41.0}) {
+      const std::string what = std::string(c.name) + " at " + std::to_string(offset);
+      ExpectSameMeasure(left.MeasureEdgeDistance(right, 1.0, offset, buffer),
+                        left.MeasureEdgeDistancePlain(right, 1.0, offset), what);
+    }
+    const TPairMetrics fast = left.CalculateOpticalDistance(right, 0.2, 25, buffer);
+    const TPairMetrics plain = left.CalculateOpticalDistancePlain(right, 0.2, 25);
+    EXPECT_EQ(fast.Found, plain.Found) << c.name;
+    EXPECT_EQ(fast.KernValue, plain.KernValue) << c.name;
+  }
+}
+
+// DejaVu Sans's glyphs in glyph order with aChars mapped through the
+// font's own character map (read by FreeType).
+struct TDejaVuFont {
+  TFontContainer font;
+  explicit TDejaVuFont(const std::u32string& aChars) {
+    if (!GlobalDataModule()) InitFontData();
+    testing::LoadSfntGlyphs(testing::ReadSfntFile(testing::kDejaVuSans), font);
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0) return;
+    if (FT_New_Face(library, testing::kDejaVuSans.c_str(), 0, &face) == 0) {
+      for (char32_t cp : aChars)
+        if (const FT_UInt index = FT_Get_Char_Index(face, cp); index != 0)
+          font.AddCharacter(cp, static_cast<int32_t>(index));
+      FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+  }
+};
+
+TEST(PairMeasurement, SampledDejaVuPairsKernAsThePlainMeasurement) {
+  // Letters, digits and marks that sit high, low or apart.
+  const std::u32string chars = U"AVTWYLHOnoavkrfjgy017&?.,'\"-_^:;|/()\u00C5\u00E7\u00E9 ";
+  TDejaVuFont dejavu(chars);
+  TFontContainer& font = dejavu.font;
+  ASSERT_NE(font.FontMasters().DefaultMaster(), nullptr);
+  TOpticalMetrics engine(font, *font.FontMasters().DefaultMaster());
+  const double s = engine.ScaleFactor();
+  std::vector<int32_t> glyphs;
+  for (char32_t cp : chars) glyphs.push_back(font.GlyphIndexByCodepoint(cp));
+  TEdgeMatchBuffer buffer;
+  int32_t pairs = 0, nonZero = 0;
+  for (size_t i = 0; i < glyphs.size(); ++i)
+    for (size_t j = (i * 7) % 5; j < glyphs.size(); j += 5) {
+      ASSERT_GE(glyphs[i], 0);
+      ASSERT_GE(glyphs[j], 0);
+      engine.BuildChar(glyphs[i]);
+      engine.BuildChar(glyphs[j]);
+      TCharacterRaster& left = *engine.FindRaster(glyphs[i]);
+      TCharacterRaster& right = *engine.FindRaster(glyphs[j]);
+      const std::string what = "U+" + std::to_string(chars[i]) + " U+" + std::to_string(chars[j]);
+      const TPairMetrics fast = left.CalculateOpticalDistance(right, s, 25, buffer);
+      const TPairMetrics plain = left.CalculateOpticalDistancePlain(right, s, 25);
+      EXPECT_EQ(fast.Found, plain.Found) << what;
+      EXPECT_EQ(fast.KernValue, plain.KernValue) << what;
+      if (fast.KernValue != 0) ++nonZero;
+      if (pairs % 9 == 0)
+        for (double offset : {-2.0, 9.375})
+          ExpectSameMeasure(left.MeasureEdgeDistance(right, s, offset, buffer),
+                            left.MeasureEdgeDistancePlain(right, s, offset), what);
+      ++pairs;
+    }
+  EXPECT_GT(pairs, 200);
+  EXPECT_GT(nonZero, pairs / 2);  // the sample measures real gaps, not empty rasters
+}
+
+TEST(PairMeasurement, SpacingJobFinishesWithThePlainMeasurementsMetrics) {
+  const std::u32string chars = U"HOVnoav147.,'";
+  std::vector<std::vector<int32_t>> finished;
+  for (bool plain : {false, true}) {
+    TDejaVuFont dejavu(chars);
+    TFontContainer& font = dejavu.font;
+    TOpticalMetrics engine(font, *font.FontMasters().DefaultMaster());
+    engine.SetUpemPerc(0.25);
+    engine.SetFaultFactor1(25);
+    engine.PlainMeasurement = plain;
+    TCharMetricsObjectList list;
+    TOpticalMetricsThread job;
+    job.OpticalMetrics = &engine;
+    job.vCharMetricsList = &list;
+    job.ExecuteByGlyphtide();
+    EXPECT_EQ(list.Count(), static_cast<int32_t>(chars.size()));
+    EXPECT_GT(engine.PairCount(), 50);
+    ApplyCharMetrics(font, list);
+    std::vector<int32_t> metrics;
+    for (char32_t cp : chars) {
+      const TOutlineMetrics& m = *font.Glyph(font.GlyphIndexByCodepoint(cp))->DefaultMetrics();
+      metrics.insert(metrics.end(), {m.IntValueLSB(), m.IntValueRSB(), m.IntValueAW()});
+    }
+    finished.push_back(metrics);
+  }
+  EXPECT_EQ(finished[0], finished[1]);
+}
+
+TEST(PairMeasurement, PairsMeasuredAheadOnThreadsEqualPairsAskedOneByOne) {
+  const std::u32string chars = U"AVTnoy7.";
+  TDejaVuFont dejavu(chars);
+  TFontContainer& font = dejavu.font;
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  for (char32_t a : chars)
+    for (char32_t b : chars) pairs.emplace_back(a, b);
+  pairs.emplace_back('A', 'V');  // asked twice
+  pairs.emplace_back('A', 0xE000);  // unmapped: nothing cached
+  TOpticalMetrics ahead(font, *font.FontMasters().DefaultMaster());
+  TOpticalMetrics oneByOne(font, *font.FontMasters().DefaultMaster());
+  for (TOpticalMetrics* engine : {&ahead, &oneByOne}) {
+    engine->SetUpemPerc(0.25);
+    engine->SetFaultFactor1(25);
+  }
+  ahead.MeasuringThreads = 4;
+  ahead.MeasureCharPairsAhead(pairs);
+  EXPECT_EQ(ahead.PairCount(), static_cast<int32_t>(chars.size() * chars.size()));
+  for (const auto& [left, right] : pairs) {
+    const TKernPair* expected = oneByOne.KernValueOfChars(left, right);
+    const int32_t cached = ahead.PairCount();
+    const TKernPair* got = ahead.KernValueOfChars(left, right);
+    EXPECT_EQ(ahead.PairCount(), cached);  // nothing measured afresh
+    ASSERT_EQ(got == nullptr, expected == nullptr);
+    if (!got) continue;
+    EXPECT_EQ(got->Found, expected->Found);
+    EXPECT_EQ(got->Value, expected->Value) << left << " " << right;
+    EXPECT_EQ(got->CodePointLeft, expected->CodePointLeft);
+    EXPECT_EQ(got->CodePointRight, expected->CodePointRight);
+  }
+}
+
+}  // namespace
+}  // namespace glyphtide
