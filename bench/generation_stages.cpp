@@ -5,9 +5,11 @@
 // potrace (its library, default parameters) on the same filtered cells and
 // fontTools' fontBuilder making a TTF of potrace's outlines (cubics made
 // quadratic by cu2qu; its own clock, without Python's start). Rounds
-// interleave ours and the peer; medians and minima per stage.
+// interleave ours and the peer; medians and minima per stage. The cells
+// stage traces on --trace-threads threads (default: as the program does);
+// extraction is the one-thread cells stage less tracing alone.
 //
-// Usage: generation_stages [--template NAME] [--rounds N] PAGE...
+// Usage: generation_stages [--template NAME] [--rounds N] [--trace-threads N] PAGE...
 #include <potracelib.h>
 
 #include <stdlib.h>
@@ -26,6 +28,7 @@
 #include "fontio/open_type_exporter.h"
 #include "foundation/streams.h"
 #include "foundation/text.h"
+#include "handwriting/cell_trace_pool.h"
 #include "handwriting/cell_tracing.h"
 #include "handwriting/container_cell_target.h"
 #include "handwriting/generation_finishing.h"
@@ -198,17 +201,20 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
   std::u16string templateName = u"Basic and Extended Characters";
   int rounds = 5;
+  int32_t traceThreads = DefaultTraceThreads();
   std::vector<std::filesystem::path> pages;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--template") && i + 1 < argc)
       templateName = FromUtf8(argv[++i]);
     else if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc)
       rounds = std::max(1, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--trace-threads") && i + 1 < argc)
+      traceThreads = std::max(1, std::atoi(argv[++i]));
     else
       pages.emplace_back(argv[i]);
   }
   if (pages.empty()) {
-    std::fprintf(stderr, "usage: generation_stages [--template NAME] [--rounds N] PAGE...\n");
+    std::fprintf(stderr, "usage: generation_stages [--template NAME] [--rounds N] [--trace-threads N] PAGE...\n");
     return 2;
   }
   TFontTemplates list;
@@ -234,7 +240,7 @@ int main(int argc, char** argv) {
   int32_t glyphs = 0, cells = 0, written = 0;
   size_t fontBytes = 0;
   for (int round = 0; round < rounds; ++round) {
-    double decode = 0, frame = 0, cellStage = 0, tracing = 0, peer = 0;
+    double decode = 0, frame = 0, cellStage = 0, oneThreadCells = 0, tracing = 0, peer = 0;
     glyphs = cells = 0;
     std::string peerInput;
     int32_t peerGlyphCount = 0;
@@ -261,10 +267,20 @@ int main(int argc, char** argv) {
       }
       const int32_t before = font.Count();
       start = TClock::now();
-      TPageCells(run, target, stNone, 100).ProcessCells(page, mask, corners);
+      TPageCells(run, target, stNone, 100, traceThreads).ProcessCells(page, mask, corners);
       cellStage += MsSince(start);
       glyphs += font.Count() - before;
       cells += int32_t(run.Cells.size());
+      {
+        TFontContainer scratch;
+        scratch.Init(tmpl->IsSymbol, 0);
+        TContainerCellTarget scratchTarget(scratch);
+        TBenchRun oneThreadRun(*tmpl, int32_t(p) + 1);
+        oneThreadRun.SetThreshold(run.Threshold());
+        start = TClock::now();
+        TPageCells(oneThreadRun, scratchTarget, stNone, 100, 1).ProcessCells(page, mask, corners);
+        oneThreadCells += MsSince(start);
+      }
 
       const TPageCellValues values = PageCellValues(*tmpl, corners, 100);
       start = TClock::now();
@@ -316,7 +332,8 @@ int main(int argc, char** argv) {
     figures.Add("decode", decode);
     figures.Add("frame", frame);
     figures.Add("cells (extraction + tracing)", cellStage);
-    figures.Add("extraction", cellStage - tracing);
+    figures.Add("cells on one thread", oneThreadCells);
+    figures.Add("extraction", oneThreadCells - tracing);
     figures.Add("tracing", tracing);
     figures.Add("clean-up", cleanUp);
     figures.Add("spacing", spacing);
@@ -329,9 +346,10 @@ int main(int argc, char** argv) {
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
   potrace_param_free(parameters);
-  std::printf("%zu pages, %d cells, %d traced glyphs, %d glyphs written, %zu bytes, %d rounds\n", pages.size(),
-              cells, glyphs, written, fontBytes, rounds);
-  for (const char* stage : {"decode", "frame", "extraction", "tracing", "cells (extraction + tracing)", "clean-up",
+  std::printf("%zu pages, %d cells, %d traced glyphs, %d glyphs written, %zu bytes, %d rounds, %d trace threads\n",
+              pages.size(), cells, glyphs, written, fontBytes, rounds, traceThreads);
+  for (const char* stage : {"decode", "frame", "extraction", "tracing", "cells on one thread",
+                            "cells (extraction + tracing)", "clean-up",
                             "spacing", "export", "ours in all", "potrace on the same cells",
                             "fontBuilder on potrace's outlines", "peer (potrace + fontBuilder)"}) {
     const auto& v = figures.Ms[stage];

@@ -56,6 +56,13 @@ bool SuperPixel(const TBitmap32& s, int32_t x, int32_t y, int32_t t) {
   return sum / 84 < t;
 }
 
+void ThresholdInPlace(TBitmap32& aBitmap, int32_t aThreshold) {
+  for (int32_t y = 0; y < aBitmap.Height(); ++y) {
+    TColor32* row = aBitmap.ScanLine(y);
+    for (int32_t x = 0; x < aBitmap.Width(); ++x) row[x] = BlackOrWhite(Dark(row[x], aThreshold));
+  }
+}
+
 template <class TRule>
 void FilterEachPixel(const TBitmap32& aSource, TBitmap32& aDestination, TRule aRule) {
   for (int32_t y = 0; y < aDestination.Height(); ++y)
@@ -79,11 +86,40 @@ TCellQuad TCellQuad::Rounded() const {
   return TCellQuad(points);
 }
 
+bool TCellQuad::InsideEdge(size_t i, int32_t x, int32_t y) const {
+  return fSense * Cross(fPoints[i], fPoints[(i + 1) % 4], x + 0.5, y + 0.5) >= 0;
+}
+
 bool TCellQuad::ContainsPixel(int32_t x, int32_t y) const {
-  const double cx = x + 0.5, cy = y + 0.5;
   for (size_t i = 0; i < 4; ++i)
-    if (fSense * Cross(fPoints[i], fPoints[(i + 1) % 4], cx, cy) < 0) return false;
+    if (!InsideEdge(i, x, y)) return false;
   return true;
+}
+
+void TCellQuad::RowSpan(int32_t y, int32_t aLeft, int32_t aRight, int32_t& aFirst, int32_t& aEnd) const {
+  // Along a row each edge's test changes at most once (the arithmetic is
+  // monotonic in x, rounding included), so each edge cuts the row at one
+  // place, found by bisection.
+  aFirst = aLeft;
+  aEnd = aRight;
+  for (size_t i = 0; i < 4 && aFirst < aEnd; ++i) {
+    const bool atFirst = InsideEdge(i, aFirst, y), atLast = InsideEdge(i, aEnd - 1, y);
+    if (atFirst == atLast) {
+      if (!atFirst) aEnd = aFirst;
+      continue;
+    }
+    // The first pixel whose test differs from the one at aFirst.
+    int32_t lo = aFirst, hi = aEnd - 1;
+    while (hi - lo > 1) {
+      const int32_t mid = lo + (hi - lo) / 2;
+      (InsideEdge(i, mid, y) == atFirst ? lo : hi) = mid;
+    }
+    if (atFirst)
+      aEnd = hi;
+    else
+      aFirst = hi;
+  }
+  if (aEnd < aFirst) aEnd = aFirst;
 }
 
 TCellBox CellBoxOf(const TCellQuad& aQuad) {
@@ -110,10 +146,18 @@ void ExtractCellBitmap(TBitmap32& aCell, const TBitmap32& aPage, const TBlackAnd
   aCell.SetSize(box.Width(), box.Height());
   aCell.Clear(clWhite32);
   const TCellQuad outer = aOuter.Rounded(), inner = aInner.Rounded();
-  for (int32_t y = box.Top; y < box.Bottom; ++y)
-    for (int32_t x = box.Left; x < box.Right; ++x)
-      if (inner.ContainsPixel(x, y)) aCell.SetPixel(x - box.Left, y - box.Top, aPage.PixelS(x, y));
+  for (int32_t y = box.Top; y < box.Bottom; ++y) {
+    int32_t first = 0, end = 0;
+    inner.RowSpan(y, box.Left, box.Right, first, end);
+    TColor32* row = aCell.ScanLine(y - box.Top);
+    for (int32_t x = first; x < end; ++x) row[x - box.Left] = aPage.PixelS(x, y);
+  }
   FloodFillInk(aCell, aPage, aMask, box.Left, box.Top, outer, aThreshold);
+  if (aFilter != stSmooth && aFilter != stSuper && aFilter != stExtreme) {
+    // Each pixel on its own: no copy needed.
+    ThresholdInPlace(aCell, aThreshold);
+    return;
+  }
   TBitmap32 copy = aCell;
   FilterCellBitmap(copy, aCell, aThreshold, aFilter);
 }
@@ -124,12 +168,14 @@ void FloodFillInk(TBitmap32& aCell, const TBitmap32& aPage, const TBlackAndWhite
   visited.SetSize(aCell.Width(), aCell.Height());
   visited.Clear(clWhite32);
   TProcessBlackNeigboursList stack;
-  for (int32_t y = 0; y < aCell.Height(); ++y)
+  for (int32_t y = 0; y < aCell.Height(); ++y) {
+    const TColor32* row = aCell.ScanLine(y);
     for (int32_t x = 0; x < aCell.Width(); ++x)
-      if (Dark(aCell.Pixel(x, y), aThreshold)) {
+      if (Dark(row[x], aThreshold)) {
         visited.SetPixel(x, y, clBlack32);
         stack.push_back({x, y});
       }
+  }
   constexpr int32_t kOffsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
   while (!stack.empty()) {
     const TNeigboursItem p = stack.back();
@@ -138,8 +184,8 @@ void FloodFillInk(TBitmap32& aCell, const TBitmap32& aPage, const TBlackAndWhite
       const int32_t x = p.xCount + o[0], y = p.yCount + o[1];
       if (!visited.Contains(x, y) || !visited.IsWhite(x, y)) continue;
       const int32_t px = x + aBoxLeft, py = y + aBoxTop;
-      if (!aPage.Contains(px, py) || !aOuter.ContainsPixel(px, py)) continue;
-      if (!Dark(aPage.Pixel(px, py), aThreshold) || !aMask.Contains(px, py) || !aMask.IsWhite(px, py)) continue;
+      if (!aPage.Contains(px, py) || !Dark(aPage.Pixel(px, py), aThreshold)) continue;
+      if (!aMask.Contains(px, py) || !aMask.IsWhite(px, py) || !aOuter.ContainsPixel(px, py)) continue;
       visited.SetPixel(x, y, clBlack32);
       aCell.SetPixel(x, y, kFloodInkColor);
       stack.push_back({x, y});

@@ -28,8 +28,13 @@ class TCellQuad {
   // The corners rounded to pixels, as the region is built from them.
   TCellQuad Rounded() const;
   bool ContainsPixel(int32_t x, int32_t y) const;
+  // The pixels of row y from aLeft up to aRight (exclusive) that
+  // ContainsPixel holds: aFirst up to aEnd, empty when aFirst == aEnd.
+  void RowSpan(int32_t y, int32_t aLeft, int32_t aRight, int32_t& aFirst, int32_t& aEnd) const;
 
  private:
+  bool InsideEdge(size_t aEdge, int32_t x, int32_t y) const;
+
   std::array<TCoordinatePoint, 4> fPoints{};
   double fSense = 1;  // the turning sense, so both orders are inside-out safe
 };

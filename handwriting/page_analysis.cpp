@@ -7,6 +7,7 @@
 
 #include "foundation/rounding.h"
 #include "geometry/intersecting.h"
+#include "handwriting/frame_component_search.h"
 
 namespace glyphtide {
 
@@ -14,72 +15,9 @@ namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
-// Offsets with dx² + dy² <= 10 but (0, 0), row by row from dy = -3.
-constexpr std::array<TNeigboursItem, 36> kFrameNeighbours = [] {
-  std::array<TNeigboursItem, 36> items{};
-  size_t n = 0;
-  for (int32_t dy = -3; dy <= 3; ++dy)
-    for (int32_t dx = -3; dx <= 3; ++dx)
-      if ((dx != 0 || dy != 0) && dx * dx + dy * dy <= 10) items[n++] = {dx, dy};
-  return items;
-}();
-
 bool Coloured(TColor32 c) {
   const int32_t r = RedComponent(c), g = GreenComponent(c), b = BlueComponent(c);
   return std::abs(r - g) > 32 || std::abs(r - b) > 32 || std::abs(b - g) > 32;
-}
-
-// The page's pixels dark below the limit, black in a mask of page size.
-TBlackAndWhiteGrid DarkPixels(const TBitmap32& aPage, int32_t aLimit) {
-  TBlackAndWhiteGrid dark;
-  dark.SetSize(aPage.Width(), aPage.Height());
-  dark.Clear(clWhite32);
-  for (int32_t y = 0; y < aPage.Height(); ++y) {
-    const TColor32* row = aPage.ScanLine(y);
-    for (int32_t x = 0; x < aPage.Width(); ++x)
-      if (PixelLuminance(row[x]) < aLimit) dark.SetPixel(x, y, clBlack32);
-  }
-  return dark;
-}
-
-class TComponentFill {
- public:
-  TComponentFill(const TBlackAndWhiteGrid& aDark, TBlackAndWhiteGrid& aGrid) : fDark(aDark), fGrid(aGrid) {}
-
-  TFrameComponent Fill(int32_t aStartX, int32_t aStartY) {
-    TFrameComponent c{aStartX, aStartY, 1, aStartX, aStartX, aStartY, aStartY, false};
-    fGrid.SetPixel(aStartX, aStartY, clBlack32);
-    fStack.clear();
-    fStack.push_back({aStartX, aStartY});
-    const int64_t w = fGrid.Width(), h = fGrid.Height();
-    while (!fStack.empty()) {
-      const TNeigboursItem p = fStack.back();
-      fStack.pop_back();
-      for (const TNeigboursItem& o : kFrameNeighbours) {
-        const int32_t x = p.xCount + o.xCount, y = p.yCount + o.yCount;
-        if (!fDark.Contains(x, y) || fDark.IsWhite(x, y) || !fGrid.IsWhite(x, y)) continue;
-        fGrid.SetPixel(x, y, clBlack32);
-        fStack.push_back({x, y});
-        ++c.Count;
-        c.MinX = std::min(c.MinX, x);
-        c.MaxX = std::max(c.MaxX, x);
-        c.MinY = std::min(c.MinY, y);
-        c.MaxY = std::max(c.MaxY, y);
-        if (4 * int64_t(x) >= w && 4 * int64_t(x) <= 3 * w && 4 * int64_t(y) >= h && 4 * int64_t(y) <= 3 * h)
-          c.TouchesCentre = true;
-      }
-    }
-    return c;
-  }
-
- private:
-  const TBlackAndWhiteGrid& fDark;
-  TBlackAndWhiteGrid& fGrid;
-  TProcessBlackNeigboursList fStack;
-};
-
-bool BetterFrame(const TFrameComponent& c, const TFrameComponent& best, int32_t w, int32_t h) {
-  return c.Count > best.Count && c.MaxX - c.MinX > 0.5 * w && c.MaxY - c.MinY > 0.5 * h && c.TouchesCentre;
 }
 
 // Number of black grid pixels in the (2r + 1)-square around (x, y).
@@ -165,21 +103,13 @@ TFrameComponent FindTemplateFrame(const TBitmap32& aPage, TBlackAndWhiteGrid& aG
                                   const std::function<bool()>& aStopped) {
   const int32_t w = aPage.Width(), h = aPage.Height();
   if (w == 0 || h == 0 || aGrid.Width() != w || aGrid.Height() != h) return {};
-  const TBlackAndWhiteGrid dark = DarkPixels(aPage, aLimit);
   aGrid.Clear(clWhite32);
-  TComponentFill fill(dark, aGrid);
-  TFrameComponent best;
-  for (int32_t x = 0; x < w; ++x) {
-    if (aStopped && aStopped()) return {};
-    for (int32_t y = 0; y < h; ++y) {
-      if (dark.IsWhite(x, y) || !aGrid.IsWhite(x, y)) continue;
-      const TFrameComponent c = fill.Fill(x, y);
-      if (BetterFrame(c, best, w, h)) best = c;
-    }
-  }
-  if (best.Count == 0 || (aStopped && aStopped())) return {};
-  aGrid.Clear(clWhite32);
-  return fill.Fill(best.StartX, best.StartY);
+  TFrameComponentSearch search(aPage, aLimit);
+  const TFrameComponent frame = search.Search(aStopped);
+  if (frame.Count == 0) return {};
+  for (const TFrameComponentSearch::TRun& run : search.FrameRuns())
+    for (int32_t x = run.First; x <= run.Last; ++x) aGrid.SetPixel(x, run.Y, clBlack32);
+  return frame;
 }
 
 TFrameCorner ScanCornerDiagonal(TFrameCornerType aCorner, const TBlackAndWhiteGrid& aGrid, int32_t aRadius,

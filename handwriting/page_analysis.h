@@ -65,8 +65,9 @@ constexpr int32_t BlackThresholdCorners(int32_t aThreshold) {
 int32_t DetectPageThreshold(const TBitmap32& aPage);
 
 // Finds the frame with the darkness limit aLimit and leaves it, and only
-// it, black in aGrid (sized to the page by the caller). aStopped is asked
-// before each pixel column; when it answers true the search gives not found.
+// it, black in aGrid (sized to the page by the caller); not found leaves
+// aGrid white. aStopped is asked before each pixel row; when it answers
+// true the search gives not found.
 TFrameComponent FindTemplateFrame(const TBitmap32& aPage, TBlackAndWhiteGrid& aGrid, int32_t aLimit,
                                   const std::function<bool()>& aStopped = {});
 

@@ -20,6 +20,9 @@ struct TPageCells::TCellGeometry {
 
 namespace {
 
+// Cells cut but not yet handed on, per trace thread.
+constexpr size_t kCellsAheadPerThread = 2;
+
 TCoordinatePoint PointOf(const TFrameCorner& c) { return {double(c.X), double(c.Y)}; }
 
 }  // namespace
@@ -52,7 +55,19 @@ TPageCellValues PageCellValues(const TFontTemplate& aTemplate, const TFrameRecor
   return v;
 }
 
+TPageCells::TPageCells(IGenerationRun& aRun, ICellGlyphTarget& aTarget, TSmoothType aFilter, double aScalePercent,
+                       int32_t aTraceThreads)
+    : fRun(aRun), fTarget(aTarget), fFilter(aFilter), fScalePercent(aScalePercent), fTraceThreads(aTraceThreads) {
+  if (aTraceThreads > 1) fPool = std::make_unique<TCellTracePool>(aTraceThreads);
+}
+
 void TPageCells::ProcessCells(const TBitmap32& aPage, const TBlackAndWhiteGrid& aMask, const TFrameRecord& aFrame) {
+  ProcessCellsOfPage(aPage, aMask, aFrame);
+  AddAllPending();
+}
+
+void TPageCells::ProcessCellsOfPage(const TBitmap32& aPage, const TBlackAndWhiteGrid& aMask,
+                                    const TFrameRecord& aFrame) {
   const TFontTemplate& t = fRun.Template();
   const int32_t columns = t.TableColumns, rows = t.TableRows, page = fRun.CurrentPageIndex();
   fValues = PageCellValues(t, aFrame, fScalePercent);
@@ -67,7 +82,12 @@ void TPageCells::ProcessCells(const TBitmap32& aPage, const TBlackAndWhiteGrid& 
                           10 + int32_t(done * 35 / cellsInRun));
       fRun.CellPause();
       TCellGeometry cell;
-      if (!CellGeometry(aFrame, j, i, part == 0 ? t.SignatureColSpan() : 1, cell)) return;
+      if (!CellGeometry(aFrame, j, i, part == 0 ? t.SignatureColSpan() : 1, cell)) {
+        // The cells before this one keep their glyphs.
+        AddAllPending();
+        fRun.ReportError(geUnmappedPoint, page, GenerationErrorMessage(geUnmappedPoint, t.NumPages(), page));
+        return;
+      }
       cell.Signature = part == 0;
       cell.Codepoint = part == 0 ? t.SignatureCodepoint : t.GetCellCodepoint(page, j, i);
       ProcessCell(aPage, aMask, cell);
@@ -92,11 +112,7 @@ bool TPageCells::CellGeometry(const TFrameRecord& aFrame, int32_t j, int32_t i, 
   TCoordinatePoint points[9];
   for (int32_t k = 0; k < 9; ++k) {
     const auto p = MapCellPoint(aFrame, fractions[k][0], fractions[k][1]);
-    if (!p) {
-      const int32_t page = fRun.CurrentPageIndex();
-      fRun.ReportError(geUnmappedPoint, page, GenerationErrorMessage(geUnmappedPoint, t.NumPages(), page));
-      return false;
-    }
+    if (!p) return false;
     points[k] = *p;
   }
   aCell.Outer = TCellQuad({points[0], points[1], points[2], points[3]});
@@ -113,14 +129,34 @@ void TPageCells::ProcessCell(const TBitmap32& aPage, const TBlackAndWhiteGrid& a
   // The baseline's height above the cell bitmap's bottom edge, unrounded:
   // rounding it apart from the box would move glyphs by up to a pixel.
   const double b = CellBoxOf(aCell.Outer).Bottom - aCell.Baseline.Y;
+  if (fPool) {
+    fPending.push_back({aCell.Codepoint, fPool->Trace(fCell, fValues.Scale, b)});
+    // A few cells ahead keep the workers busy and the copies few.
+    while (fPending.size() > kCellsAheadPerThread * size_t(fTraceThreads)) AddOldestPending();
+    return;
+  }
   std::unique_ptr<TOutlineContours> contours;
   try {
     contours = TraceCell(fCell, fValues.Scale, b);
   } catch (const std::exception&) {
     return;  // the cell is lost, the page goes on
   }
-  if (fRun.Stopped() || !contours || contours->Count() == 0) return;
-  fTarget.AddCellGlyph(aCell.Codepoint, std::move(contours));
+  AddGlyph(aCell.Codepoint, std::move(contours));
+}
+
+void TPageCells::AddGlyph(int32_t aCodepoint, std::unique_ptr<TOutlineContours> aContours) {
+  if (fRun.Stopped() || !aContours || aContours->Count() == 0) return;
+  fTarget.AddCellGlyph(aCodepoint, std::move(aContours));
+}
+
+void TPageCells::AddOldestPending() {
+  TPendingGlyph oldest = std::move(fPending.front());
+  fPending.pop_front();
+  AddGlyph(oldest.Codepoint, oldest.Contours.get());
+}
+
+void TPageCells::AddAllPending() {
+  while (!fPending.empty()) AddOldestPending();
 }
 
 }  // namespace glyphtide

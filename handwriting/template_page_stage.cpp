@@ -51,7 +51,7 @@ void TTemplatePageStage::ProcessPage(IGenerationRun& aRun, const TBitmap32& aPag
   if (corners.Unmapped) return ReportPageError(aRun, geUnmappedPoint);
   if (corners.Skew >= kMaxFrameSkew) return ReportPageError(aRun, geSkew);
   if (!CellAreaUsable(corners, t.TableRows)) return ReportPageError(aRun, geCorners);
-  TPageCells(aRun, fTarget, fFilter, fScalePercent).ProcessCells(aPage, DstBitmap32, corners);
+  TPageCells(aRun, fTarget, fFilter, fScalePercent, TraceThreads).ProcessCells(aPage, DstBitmap32, corners);
 }
 
 }  // namespace glyphtide

@@ -24,6 +24,9 @@ class TTemplatePageStage : public ITemplatePageStage {
       : fTarget(aTarget), fFilter(aFilter), fScalePercent(aScalePercent) {}
 
   void ProcessPage(IGenerationRun& aRun, const TBitmap32& aPage) override;
+  // Threads tracing a page's cells; 1 traces them on the page thread. The
+  // font comes out the same either way.
+  int32_t TraceThreads = DefaultTraceThreads();
   // The frame mask of the last page.
   const TBlackAndWhiteGrid& FrameMask() const { return DstBitmap32; }
   // The cell area of the last page whose corners were found.

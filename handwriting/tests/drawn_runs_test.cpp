@@ -2,8 +2,15 @@
 // recording finishing.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "container/font_container.h"
+#include "fontio/open_type_exporter.h"
+#include "foundation/streams.h"
 #include "generation_fixtures.h"
+#include "handwriting/container_cell_target.h"
+#include "handwriting/generation_finishing.h"
 #include "handwriting/template_to_font_thread.h"
 
 namespace glyphtide {
@@ -77,6 +84,101 @@ TEST(DrawnRuns, TwoFrameTiffGivesTheGlyphsOfItsTwoPngs) {
   for (const auto& [codepoint, contours] : fromPngs->Target.Glyphs)
     EXPECT_TRUE(SameContours(*contours, *fromTiff->Target.Glyphs.at(codepoint))) << std::hex << codepoint;
   EXPECT_EQ(fromTiff->Container.GlyphIndexByCodepoint('A'), fromPngs->Container.GlyphIndexByCodepoint('A'));
+}
+
+// The finishing stages but optical spacing, which would take long here.
+class TFinishingWithoutSpacing : public IGenerationFinishing {
+ public:
+  explicit TFinishingWithoutSpacing(TGenerationFinishing& aFinishing) : f(aFinishing) {}
+  void RemoveUnwantedSpots() override { f.RemoveUnwantedSpots(); }
+  void OptimizeOutlines(TSmoothType aFilter) override { f.OptimizeOutlines(aFilter); }
+  void AddMissingLetterCase() override { f.AddMissingLetterCase(); }
+  void AddDerivedCharacters() override { f.AddDerivedCharacters(); }
+  void SetNamingAndStyle(TTextView aName, TFontSubfamilyStyle aStyle, TTextView aCopyright) override {
+    f.SetNamingAndStyle(aName, aStyle, aCopyright);
+  }
+  void CalculateFontMetrics(const std::function<void(int32_t)>&) override {}
+  void SetRangesAndVendor() override { f.SetRangesAndVendor(); }
+
+ private:
+  TGenerationFinishing& f;
+};
+
+struct TExportedRun {
+  std::vector<std::string> Events;
+  std::vector<uint8_t> Font;
+  int32_t Glyphs = 0;
+};
+
+// A whole run into a real font, exported to memory, with every event the
+// thread sent in order (the clock counts its own readings, so that the
+// progress throttle does not depend on the machine's speed).
+TExportedRun RunToFont(const TFontTemplate& aTemplate, const std::vector<std::filesystem::path>& aPages,
+                       int32_t aTraceThreads) {
+  TExportedRun r;
+  TFontContainer font;
+  font.Init(aTemplate.IsSymbol, 0);
+  TContainerCellTarget target(font);
+  TTemplatePageStage stage(target, stNone, 100);
+  stage.TraceThreads = aTraceThreads;
+  TTemplateToFontThread thread(font, aTemplate, nullptr, aPages, u"My Hand", fsfsRegular, u"", TGenerationSettings{});
+  TGenerationFinishing finishing(font, aTemplate, TGenerationSettings{});
+  TFinishingWithoutSpacing finishingWithoutSpacing(finishing);
+  thread.SetPageStage(&stage);
+  thread.SetFinishing(&finishingWithoutSpacing);
+  uint32_t ticks = 0;
+  thread.SetTickSource([&ticks] { return ticks += 7; });
+  thread.SetThreshold(-1);
+  thread.CellPauseMs = 0;
+  auto event = [&r](const std::string& aText) { r.Events.push_back(aText); };
+  thread.OnProgress = [&](TTemplateToFontThread&, TTextView aMessage, int32_t aCurrent, int32_t aTotal) {
+    event("progress " + ToUtf8(aMessage) + " " + std::to_string(aCurrent) + "/" + std::to_string(aTotal));
+  };
+  thread.OnCellContent = [&](TTemplateToFontThread&, const TBitmap32& aCell) {
+    uint64_t hash = 1469598103934665603ull;
+    for (int32_t y = 0; y < aCell.Height(); ++y)
+      for (int32_t x = 0; x < aCell.Width(); ++x) hash = (hash ^ aCell.Pixel(x, y)) * 1099511628211ull;
+    event("cell " + std::to_string(aCell.Width()) + "x" + std::to_string(aCell.Height()) + " " +
+          std::to_string(hash));
+  };
+  thread.OnError = [&](TTemplateToFontThread&, int32_t aCode, int32_t aPage, TTextView aMessage) {
+    event("error " + std::to_string(aCode) + " " + std::to_string(aPage) + " " + ToUtf8(aMessage));
+  };
+  thread.OnFinished = [&](TTemplateToFontThread&) { event("finished"); };
+  thread.Start();
+  EXPECT_TRUE(thread.WaitFor(120000));
+  r.Glyphs = font.Count();
+  // The dates and the unique identifier's random digit are the only parts
+  // of the font that differ from run to run.
+  font.GetDefaultVarInstance().NameUniqueFontID().SetDefaultName(u"unique");
+  font.GlobalMetrics().SetCreated(0);
+  font.GlobalMetrics().SetModified(0);
+  TCustomTTFExportOptions options;
+  options.IncludeHinting = tsvNever;
+  options.AutoCalcs.Exclude(TExportAutoCalc::eacModified);
+  TOpenTypeExporter exporter(font, options, nullptr);
+  TMemoryStream stream;
+  exporter.ExportToStream(stream);
+  r.Font.resize(size_t(stream.Size()));
+  stream.SetPosition(0);
+  stream.ReadBuffer(r.Font.data(), int64_t(r.Font.size()));
+  return r;
+}
+
+TEST(DrawnRuns, TracingOnSeveralThreadsGivesTheSameFontAndEvents) {
+  auto t = testing::BuiltInTemplate(u"Basic Character Set");
+  testing::TempDir dir;
+  const auto pages = testing::DrawTemplatePages(*t, dir.path(), "--dpi 100 --write");
+  const TExportedRun one = RunToFont(*t, pages, 1);
+  ASSERT_GT(one.Glyphs, CharacterCount(*t->Characters) / 2);
+  ASSERT_FALSE(one.Font.empty());
+  ASSERT_EQ(one.Events.back(), "finished");
+  for (int32_t threads : {3}) {
+    const TExportedRun several = RunToFont(*t, pages, threads);
+    EXPECT_EQ(several.Glyphs, one.Glyphs) << threads << " threads";
+    EXPECT_TRUE(several.Font == one.Font) << threads << " threads: the exported fonts differ";
+    EXPECT_EQ(several.Events, one.Events) << threads << " threads";
+  }
 }
 
 TEST(DrawnRuns, BlankPageAndUnwrittenTemplate) {

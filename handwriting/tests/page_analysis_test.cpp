@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "generation_fixtures.h"
 #include "handwriting/page_analysis.h"
 #include "handwriting/template_page_stage.h"
@@ -118,6 +125,125 @@ TEST(PageAnalysis, DarkBorderMissingTheCentreIsNotTheFrame) {
   EXPECT_EQ(found.MinX, 20);
   EXPECT_EQ(found.MaxY, 143);
   EXPECT_TRUE(found.TouchesCentre);
+}
+
+// The frame search done the plain way: every pixel's 36 neighbours, the
+// components found column by column, the first of the largest qualifying
+// one kept.
+struct TReferenceFrame {
+  TFrameComponent Component;
+  std::vector<uint8_t> Black;  // row by row
+};
+
+TReferenceFrame ReferenceFrame(const TBitmap32& aPage, int32_t aLimit) {
+  const int32_t w = aPage.Width(), h = aPage.Height();
+  std::vector<int32_t> label(size_t(w) * h, -1);
+  auto dark = [&](int32_t x, int32_t y) { return PixelLuminance(aPage.Pixel(x, y)) < aLimit; };
+  TFrameComponent best;
+  int32_t bestLabel = -1, next = 0;
+  for (int32_t x = 0; x < w; ++x)
+    for (int32_t y = 0; y < h; ++y) {
+      if (!dark(x, y) || label[size_t(y) * w + x] >= 0) continue;
+      TFrameComponent c{x, y, 0, x, x, y, y, false};
+      std::vector<std::pair<int32_t, int32_t>> stack = {{x, y}};
+      label[size_t(y) * w + x] = next;
+      while (!stack.empty()) {
+        const auto [px, py] = stack.back();
+        stack.pop_back();
+        ++c.Count;
+        c.MinX = std::min(c.MinX, px);
+        c.MaxX = std::max(c.MaxX, px);
+        c.MinY = std::min(c.MinY, py);
+        c.MaxY = std::max(c.MaxY, py);
+        if (4 * px >= w && 4 * px <= 3 * w && 4 * py >= h && 4 * py <= 3 * h) c.TouchesCentre = true;
+        for (int32_t dy = -3; dy <= 3; ++dy)
+          for (int32_t dx = -3; dx <= 3; ++dx) {
+            const int32_t nx = px + dx, ny = py + dy;
+            if (dx * dx + dy * dy > 10 || nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+            if (!dark(nx, ny) || label[size_t(ny) * w + nx] >= 0) continue;
+            label[size_t(ny) * w + nx] = next;
+            stack.push_back({nx, ny});
+          }
+      }
+      if (c.Count > best.Count && c.MaxX - c.MinX > 0.5 * w && c.MaxY - c.MinY > 0.5 * h && c.TouchesCentre) {
+        best = c;
+        bestLabel = next;
+      }
+      ++next;
+    }
+  TReferenceFrame r{best, std::vector<uint8_t>(size_t(w) * h, 0)};
+  for (size_t i = 0; i < label.size(); ++i) r.Black[i] = bestLabel >= 0 && label[i] == bestLabel;
+  return r;
+}
+
+void DrawLine(TBitmap32& aPage, int32_t x0, int32_t y0, int32_t x1, int32_t y1, TColor32 aColor) {
+  const int32_t n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+  for (int32_t i = 0; i <= n; ++i)
+    aPage.SetPixelS(x0 + (x1 - x0) * i / std::max(n, 1), y0 + (y1 - y0) * i / std::max(n, 1), aColor);
+}
+
+TEST(PageAnalysis, FrameSearchMatchesThePlainSearch) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TBitmap32&, std::mt19937&)> Draw;
+  };
+  auto scatter = [](TBitmap32& page, std::mt19937& random, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t x = int32_t(random() % 130) - 5, y = int32_t(random() % 100) - 5;
+      const int32_t grey = int32_t(random() % 200);
+      FillRect(page, x, y, x + 1 + int32_t(random() % 4), y + 1 + int32_t(random() % 3), Color32(grey, grey, grey));
+    }
+  };
+  const std::vector<TCase> cases = {
+      {"dots and bars", [&](TBitmap32& p, std::mt19937& r) { scatter(p, r, 400); }},
+      {"a broken frame among dots",
+       [&](TBitmap32& p, std::mt19937& r) {
+         const TBitmap32 frame = FramePage(120, 90, 1, 2);
+         for (int32_t y = 0; y < 90; ++y)
+           for (int32_t x = 0; x < 120; ++x)
+             if (frame.Pixel(x, y) == clBlack32) p.SetPixel(x, y, clBlack32);
+         scatter(p, r, 150);
+       }},
+      // Two equal lines: the one found first column by column wins, though
+      // the other starts in an earlier row.
+      {"a tie",
+       [&](TBitmap32& p, std::mt19937&) {
+         DrawLine(p, 20, 5, 90, 75, clBlack32);
+         DrawLine(p, 10, 15, 80, 85, clBlack32);
+       }},
+      {"lines touching every edge",
+       [&](TBitmap32& p, std::mt19937& r) {
+         DrawLine(p, 0, 0, 119, 89, clBlack32);
+         DrawLine(p, 119, 0, 0, 89, clBlack32);
+         FillRect(p, 0, 0, 120, 1, clBlack32);
+         scatter(p, r, 100);
+       }},
+  };
+  for (const TCase& c : cases)
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+      std::mt19937 random(seed);
+      TBitmap32 page = Filled(120, 90, clWhite32);
+      c.Draw(page, random);
+      const TReferenceFrame expected = ReferenceFrame(page, 128);
+      TBlackAndWhiteGrid grid;
+      grid.SetSize(120, 90);
+      const TFrameComponent found = FindTemplateFrame(page, grid, 128);
+      const TFrameComponent& e = expected.Component;
+      const std::string where = std::string(c.Name) + ", seed " + std::to_string(seed);
+      ASSERT_EQ(found.Count, e.Count) << where;
+      EXPECT_EQ(found.StartX, e.StartX) << where;
+      EXPECT_EQ(found.StartY, e.StartY) << where;
+      EXPECT_EQ(found.MinX, e.MinX) << where;
+      EXPECT_EQ(found.MaxX, e.MaxX) << where;
+      EXPECT_EQ(found.MinY, e.MinY) << where;
+      EXPECT_EQ(found.MaxY, e.MaxY) << where;
+      EXPECT_EQ(found.TouchesCentre, e.TouchesCentre) << where;
+      int32_t wrong = 0;
+      for (int32_t y = 0; y < 90; ++y)
+        for (int32_t x = 0; x < 120; ++x) wrong += grid.IsBlackS(x, y) != bool(expected.Black[size_t(y) * 120 + x]);
+      EXPECT_EQ(wrong, 0) << where;
+      if (std::string(c.Name) == "a tie") EXPECT_EQ(found.StartX, 10);
+    }
 }
 
 TEST(PageAnalysis, StoppedSearchFindsNothing) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "generation_fixtures.h"
 #include "handwriting/cell_extraction.h"
@@ -82,6 +84,33 @@ TEST(PageCells, SuperAveragesOverFiveByFive) {
   EXPECT_EQ(thin[3], ".......");
   const auto wide = Filtered({".......", "#######", "#######", "#######", "#######", "#######", "......."}, stSuper);
   EXPECT_EQ(wide[3][3], '#');
+}
+
+TEST(PageCells, RowSpanHoldsExactlyThePixelsOfTheRegion) {
+  struct TCase {
+    const char* Name;
+    std::array<TCoordinatePoint, 4> Points;
+  };
+  const std::vector<TCase> cases = {
+      {"rectangle", {{{2, 3}, {40, 3}, {40, 30}, {2, 30}}}},
+      {"fractional rectangle", {{{2.5, 3.5}, {39.5, 3.5}, {39.5, 29.5}, {2.5, 29.5}}}},
+      {"turned the other way", {{{2, 3}, {2, 30}, {40, 30}, {40, 3}}}},
+      {"tilted", {{{5.3, 1.2}, {41.7, 4.9}, {38.2, 33.1}, {1.4, 29.6}}}},
+      {"sliver", {{{0, 10}, {44, 11}, {44, 11.4}, {0, 10.4}}}},
+      {"steep", {{{20, 0}, {21.5, 0}, {24.5, 36}, {23, 36}}}},
+      {"reaching beyond the box", {{{-8, -5}, {60, 2}, {50, 50}, {-3, 41}}}},
+      {"a point", {{{10, 10}, {10, 10}, {10, 10}, {10, 10}}}},
+  };
+  for (const TCase& c : cases) {
+    const TCellQuad quad(c.Points);
+    for (int32_t y = -2; y < 38; ++y) {
+      int32_t first = 0, end = 0;
+      quad.RowSpan(y, 0, 45, first, end);
+      ASSERT_LE(first, end) << c.Name << ", row " << y;
+      for (int32_t x = 0; x < 45; ++x)
+        EXPECT_EQ(x >= first && x < end, quad.ContainsPixel(x, y)) << c.Name << ", row " << y << ", x " << x;
+    }
+  }
 }
 
 TEST(PageCells, DescenderIntoTheMarginKeptPrintedLineNot) {
