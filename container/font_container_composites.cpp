@@ -188,10 +188,10 @@ void TFontContainer::ProcessAutoAttach() {
   if (fAutoUpdateLinkedMetrics) ProcessLinkedMetrics();
 }
 
-// Variation sequences would flag their glyphs gfUVS here; the font keeps
-// none yet.
+// gfUVS is left as it is: the font keeps no variation sequences to set it
+// from again, and clearing it would drop what a reader set.
 void TFontContainer::UpdateGlyphMemberFlags() {
-  ClearFlags({gfIsCompositeGlyphMember, gfIsColorGlyphMember, gfUVS});
+  ClearFlags({gfIsCompositeGlyphMember, gfIsColorGlyphMember});
   for (TGlyphContainer* glyph : *this) glyph->UpdateGlyphMemberFlags();
 }
 

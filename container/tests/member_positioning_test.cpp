@@ -250,6 +250,23 @@ TEST(DependencyCaches, MemberChangesReachTheUsersOnce) {
   f.font.EndUpdate(false);
 }
 
+TEST(DependencyCaches, TheReportCountsAGlyphWhoseMemberChangedAsChanged) {
+  TLayersFont f;
+  TGlyphContainer& a = f.Glyph(u"a");
+  TGlyphContainer& b = f.Glyph(u"b");
+  TGlyphContainer& c = f.Glyph(u"c");
+  SetMembers(TLayersFont::Main(b), {&a});
+  AddSquare(TLayersFont::Main(c).Outline(), 0, 0, 10);
+  f.font.BeginUpdate();
+  f.font.EndUpdate(false);
+  auto listener = testing::Listen(f.font);
+  f.font.BeginUpdate();
+  AddSquare(TLayersFont::Main(a).Outline(), 0, 0, 100);
+  f.font.EndUpdate();
+  f.font.RemoveListener(listener.get());
+  EXPECT_EQ(listener->fCalls, (std::vector<std::string>{"Begin", "Changed a,b", "End"}));
+}
+
 TEST(MemberFlags, CompositeAndColourMembersAreFlaggedAfresh) {
   TLayersFont f;
   TGlyphContainer& a = f.Glyph(u"a");
@@ -260,12 +277,13 @@ TEST(MemberFlags, CompositeAndColourMembersAreFlaggedAfresh) {
   AddSquare(TLayersFont::Main(b).Outline(), 0, 0, 10);
   SetMembers(TLayersFont::Main(ab), {&a, &b});
   a.ColorGlyphs().Add(layer);
-  b.DoFlagChange({gfIsColorGlyphMember, gfUVS}, {});
+  b.DoFlagChange({gfIsColorGlyphMember}, {});  // stale
+  ab.DoFlagChange({gfUVS}, {});                // no sequences to renew it from: kept
   f.font.UpdateGlyphMemberFlags();
   EXPECT_EQ(a.Flags(), TGlyphContainerFlags{gfIsCompositeGlyphMember});
   EXPECT_EQ(b.Flags(), TGlyphContainerFlags{gfIsCompositeGlyphMember});
   EXPECT_EQ(layer.Flags(), TGlyphContainerFlags{gfIsColorGlyphMember});
-  EXPECT_TRUE(ab.Flags().Empty());
+  EXPECT_EQ(ab.Flags(), TGlyphContainerFlags{gfUVS});
   EXPECT_TRUE(b.IsUsed());  // unmapped, used as a member
 
   // Through the change report: a member taken out loses its flag.
