@@ -29,7 +29,11 @@ TFontContainer::TFontContainer()
       fFontMasters(std::make_unique<TFontMasters>(*fVariationAxes)),
       fVarInstances(std::make_unique<TVarInstances>(*fVariationAxes)),
       fVariableFonts(std::make_unique<TVFVariableFonts>()),
-      fFeatureSet(std::make_unique<TOpenTypeFeatureSet>(this)) {}
+      fFeatureSet(std::make_unique<TOpenTypeFeatureSet>(this)) {
+  ChangeReportPasses.MarkGlyphFlags = [](TFontContainer& aFont, bool aRecalc) { aFont.MarkLayoutGlyphFlags(aRecalc); };
+  ChangeReportPasses.UpdateGlyphMemberFlags = [](TFontContainer& aFont) { aFont.UpdateGlyphMemberFlags(); };
+  ChangeReportPasses.ProcessAutoAttach = [](TFontContainer& aFont) { aFont.ProcessAutoAttach(); };
+}
 
 // The characters go before the glyphs (the glyph list, the base, is freed last).
 TFontContainer::~TFontContainer() {

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -69,8 +70,8 @@ struct TGlyphNameExtendedInfo {
 
 class TFontContainer : public TGlyphListEx {
  public:
-  // Passes of the change report that other sections of the font provide;
-  // an unassigned one is skipped.
+  // Passes of the change report; the font's own by default, an unassigned
+  // one is skipped.
   struct TChangeReportPasses {
     // The layout model's glyph-flag pass (the feature set's MarkGlyphFlags).
     std::function<void(TFontContainer&, bool aRecalcOTType)> MarkGlyphFlags;
@@ -78,6 +79,11 @@ class TFontContainer : public TGlyphListEx {
     std::function<void(TFontContainer&)> UpdateGlyphMemberFlags;
     // Automatic attachment of composite members (ProcessAutoAttach).
     std::function<void(TFontContainer&)> ProcessAutoAttach;
+  };
+  // A kerned pair's adjustments of the first glyph's advance and placement.
+  struct TMemberKerning {
+    int32_t XAdvance = 0;
+    int32_t XPlacement = 0;
   };
   using TOnExtendedProgress =
       std::function<void(TFontContainer& aSender, TTextView aActivity, int32_t aPercentage, bool aForced)>;
@@ -126,6 +132,8 @@ class TFontContainer : public TGlyphListEx {
   // --- font_container_glyphs.cpp
   TGlyphContainer* AddGlyph() { return InsertGlyph(Count()); }
   TGlyphContainer* InsertGlyph(int32_t aGlyphIndex);
+  // InsertGlyph, named "_<index>", advance 0.6 em on the default master layer.
+  TGlyphContainer* InsertGlyphEx(int32_t aGlyphIndex);
   std::unique_ptr<TGlyphContainer> CreateTempGlyph();
   void SetGlyphCount(int32_t aCount);
   void MoveGlyph(int32_t aCurIndex, int32_t aNewIndex);
@@ -163,6 +171,10 @@ class TFontContainer : public TGlyphListEx {
   void OpenTypeFeaturesChanged();
   // The layout model's glyph flags, then the member flags.
   void UpdateUsageFlags(bool aRecalcOTType);
+  // The layout model's glyph-flag pass: gfOTLFGPOS and gfOTLFGSUB cleared,
+  // the calculated classes started, then the used lookups flag the glyphs
+  // they reach until a pass flags none.
+  void MarkLayoutGlyphFlags(bool aRecalcOTType);
 
   // --- font_container_char_ranges.cpp
   TCharacterContainer* CharacterByCodepoint(int32_t aCodepoint);
@@ -325,6 +337,22 @@ class TFontContainer : public TGlyphListEx {
   // The glyph's own linked-metrics update (UpdateLinkedMetrics of the
   // glyph); nil: the passes only order and mark the glyphs.
   std::function<void(TGlyphContainer& aGlyph, bool aHasMemberChanges)> OnUpdateLinkedMetrics;
+  // The kerning of two member glyphs at a master, as the font's "kern"
+  // feature shapes them; unassigned or without an answer: not kerned.
+  std::function<std::optional<TMemberKerning>(TGlyphContainer& aFirst, TGlyphContainer& aSecond,
+                                              const TFontMaster& aMaster)>
+      MemberKerning;
+  // Glyph anchors cleared, every glyph's members positioned once (auto-
+  // attach glyphs), then the linked metrics when they update automatically.
+  void ProcessAutoAttach();
+  // Member flags cleared and set again from the default layers' members and
+  // the colour layers.
+  void UpdateGlyphMemberFlags();
+  // Every glyph's share of the calculated OpenType class, in glyph order.
+  void InitOTTypeCalc(bool aRecalcOTType);
+  // The layers' combined states of every glyph (their compatibility goes
+  // when an outline changed); the states are not kept.
+  void CalcCombinedStates();
 
   // --- font_container_naming.cpp
   bool IsVariable() const;
@@ -395,6 +423,8 @@ class TFontContainer : public TGlyphListEx {
   void ReleaseHolders(std::unique_ptr<TGlyphListEx> aGlyphs, std::unique_ptr<TCharacterList> aCharacters);
   void ConvertToSymbol();
   void ConvertToUnicode();
+  // The default master layer's advance := 0.6 em (nothing without the layer).
+  void InitDefaultAdvanceWidth(TGlyphContainer& aGlyph) const;
 
   // Destroyed last of the fields: listeners may look at the font until then.
   std::unique_ptr<TFontContainerEventManager> fEvents;

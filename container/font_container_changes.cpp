@@ -1,4 +1,7 @@
 #include "container/font_container.h"
+#include "layout/model/feature_set.h"
+#include "layout/model/feature_set_lookup.h"
+#include "layout/model/script.h"
 
 namespace glyphtide {
 
@@ -20,6 +23,19 @@ void TFontContainer::OpenTypeFeaturesChanged() {
 void TFontContainer::UpdateUsageFlags(bool aRecalcOTType) {
   if (ChangeReportPasses.MarkGlyphFlags) ChangeReportPasses.MarkGlyphFlags(*this, aRecalcOTType);
   if (ChangeReportPasses.UpdateGlyphMemberFlags) ChangeReportPasses.UpdateGlyphMemberFlags(*this);
+}
+
+void TFontContainer::MarkLayoutGlyphFlags(bool aRecalcOTType) {
+  ClearFlags({gfOTLFGPOS, gfOTLFGSUB});
+  InitOTTypeCalc(aRecalcOTType);
+  fFeatureSet->Lookups().ClearReferences();
+  fFeatureSet->Scripts().ReferenceLookups();
+  while (fFeatureSet->Lookups().MarkGlyphFlags() > 0) {
+  }
+}
+
+void TFontContainer::CalcCombinedStates() {
+  for (TGlyphContainer* glyph : *this) CombinedStates(*glyph);
 }
 
 // The bracket count is raised so that glyph state changes of the pass find
@@ -100,8 +116,7 @@ void TFontContainer::DispatchChanges(TGlyphListEx& aDeletedGlyphs) {
   }
   if (updateUsage) {
     UpdateUsageFlags(recalcClasses);
-    // The layers' HasChangedDependancy pass, which marks outlines whose
-    // members changed, joins here once the outlines answer it.
+    for (TGlyphContainer* glyph : *this) glyph->Layers()->HasChangedDependancy();
     if (autoAttach) ProcessAutoAttachPass();
   }
 

@@ -12,7 +12,6 @@ void TFontContainer::AddCharacters(const TIntegerList& aCodepoints, int32_t aGly
   for (int32_t codepoint : aCodepoints) AddCharacter(codepoint, aGlyphIndex);
 }
 
-// The default advance width and the glyph class come with the glyph's layers.
 TGlyphContainer* TFontContainer::AddCharacterEx(int32_t aCodepoint) {
   TGlyphContainer* glyph = AddGlyph();
   if (fIsSymbol) {
@@ -20,8 +19,14 @@ TGlyphContainer* TFontContainer::AddCharacterEx(int32_t aCodepoint) {
   } else {
     glyph->SetName(DefaultGlyphNameEx(aCodepoint, u""));
     const TUnicodeNames* names = UnicodeNames();
-    if (const TUnicodeMapping* info = names != nullptr ? names->GetUnicodeCodePointInfo(aCodepoint) : nullptr)
-      glyph->SetOTType(info->GeneralCategory == gcNonspacingMark ? gotMark : gotBase);
+    if (const TUnicodeMapping* info = names != nullptr ? names->GetUnicodeCodePointInfo(aCodepoint) : nullptr) {
+      if (info->GeneralCategory == gcNonspacingMark) {
+        glyph->SetOTType(gotMark);
+      } else {
+        glyph->SetOTType(gotBase);
+        InitDefaultAdvanceWidth(*glyph);
+      }
+    }
   }
   AddCharacter(aCodepoint, Count() - 1);
   return glyph;

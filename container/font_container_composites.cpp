@@ -3,6 +3,7 @@
 
 #include "container/font_container.h"
 #include "container/glyph_layers.h"
+#include "foundation/performance_manager.h"
 #include "foundation/rounding.h"
 #include "outline/outline_base.h"
 #include "variations/metrics_instance.h"
@@ -136,10 +137,19 @@ void TFontContainer::ProcessLinkedMetrics() {
     processed = 0;
     for (int32_t i = 0; i < Count(); ++i) {
       TGlyphContainer& glyph = *Glyph(i);
-      if (!glyph.States().Contains(gsChanging) || glyph.HasChangingDependancy()) continue;
+      if (!glyph.States().Contains(gsChanging)) continue;
+      {
+        TTimerScope timer(u"TFontContainerList.ProcessAutoAttach HasChangingDependancy");
+        if (glyph.HasChangingDependancy()) continue;
+      }
       if (!glyph.States().Contains(gsProcessedLinkedMetrics)) {
-        if (OnUpdateLinkedMetrics) OnUpdateLinkedMetrics(glyph, glyph.Layers()->HasMemberChanges());
-        glyph.DoStateChange({gsProcessedLinkedMetrics}, {});
+        bool memberChanges;
+        {
+          TTimerScope timer(u"TFontContainerList.ProcessAutoAttach HasMemberChanges");
+          memberChanges = glyph.HasMemberChanges();
+        }
+        TTimerScope timer(u"TFontContainerList.ProcessAutoAttach UpdateLinkedMetrics");
+        glyph.UpdateLinkedMetrics(memberChanges);
       }
       glyph.MarkChanged();
       ++processed;
@@ -162,6 +172,32 @@ void TFontContainer::SetAutoUpdateLinkedMetrics(bool aValue) {
     throw;
   }
   EndUpdate();
+}
+
+// The font keeps no glyph anchors yet, so there are no internal anchor
+// flags to clear before the pass.
+void TFontContainer::ProcessAutoAttach() {
+  for (TGlyphContainer* glyph : *this)
+    glyph->DoStateChange({gsChanging}, {gsAutoAttachProcessed, gsProcessedLinkedMetrics});
+  TFastNameSearch search(*this);
+  {
+    TTimerScope timer(u"TFontContainerList.ProcessAutoAttach DoPositionGlyphMembers");
+    for (int32_t i = 0; i < Count(); ++i)
+      if (Glyph(i)->AutoAttach()) Glyph(i)->DoPositionGlyphMembers();
+  }
+  if (fAutoUpdateLinkedMetrics) ProcessLinkedMetrics();
+}
+
+// gfUVS is left as it is: the font keeps no variation sequences to set it
+// from again, and clearing it would drop what a reader set.
+void TFontContainer::UpdateGlyphMemberFlags() {
+  ClearFlags({gfIsCompositeGlyphMember, gfIsColorGlyphMember});
+  for (TGlyphContainer* glyph : *this) glyph->UpdateGlyphMemberFlags();
+}
+
+void TFontContainer::InitOTTypeCalc(bool aRecalcOTType) {
+  TFastNameSearch search(*this);
+  for (TGlyphContainer* glyph : *this) glyph->InitOTTypeCalc(aRecalcOTType);
 }
 
 }  // namespace glyphtide

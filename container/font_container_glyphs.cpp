@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "foundation/rounding.h"
 #include "layout/model/feature_set.h"
+#include "outline/outline_metrics.h"
 
 namespace glyphtide {
 
@@ -18,6 +20,18 @@ TGlyphContainer* TFontContainer::InsertGlyph(int32_t aGlyphIndex) {
   else
     GlyphIndexesChanged();
   return glyph;
+}
+
+TGlyphContainer* TFontContainer::InsertGlyphEx(int32_t aGlyphIndex) {
+  TGlyphContainer* glyph = InsertGlyph(aGlyphIndex);
+  glyph->SetName(SafeFormat(u"_%d", {aGlyphIndex}));
+  InitDefaultAdvanceWidth(*glyph);
+  return glyph;
+}
+
+void TFontContainer::InitDefaultAdvanceWidth(TGlyphContainer& aGlyph) const {
+  if (TOutlineMetrics* metrics = aGlyph.DefaultMetrics())
+    metrics->InitAW(RoundHalfEven(fGlobalMetrics->UnitsPerEm() * 0.6));
 }
 
 std::unique_ptr<TGlyphContainer> TFontContainer::CreateTempGlyph() {

@@ -4,7 +4,10 @@
 // anchor selection.
 //
 // Sections: glyph_container.cpp (data, states, properties),
-// glyph_container_names.cpp (release names).
+// glyph_container_names.cpp (release names), glyph_container_classes.cpp
+// (OpenType glyph class, mark tests, script), glyph_container_copies.cpp,
+// glyph_container_composites.cpp (composite operations, dependency caches,
+// linked metrics, member positioning).
 #pragma once
 
 #include <cstdint>
@@ -15,13 +18,17 @@
 #include "container/glyph_layers.h"
 #include "fontdata/character_selection.h"
 #include "fontdata/tag_settings.h"
+#include "fontdata/double_rect.h"
+#include "layout/model/ot_tag.h"
 #include "foundation/exceptions.h"
 #include "foundation/streams.h"
 #include "outline/anchor_selection.h"
 
 namespace glyphtide {
 
+class TBaseLayer;
 class TFontContainer;
+class TFontMasterReferenceList;
 
 class TGlyphContainer : public TObjectEx {
  public:
@@ -68,7 +75,10 @@ class TGlyphContainer : public TObjectEx {
   // Cut at the first NUL, line feed or carriage return; gsPropertyChanged on a change.
   void SetName(TTextView aName);
   // Writes the name field without a change state (whole-font renaming).
-  void StoreName(TText aName) { fName = std::move(aName); }
+  void StoreName(TText aName) {
+    fName = std::move(aName);
+    fNameChanged = true;
+  }
   // "#<index>" and " <name>" when named.
   TText DisplayName() const;
   TText ReleaseName();
@@ -155,10 +165,46 @@ class TGlyphContainer : public TObjectEx {
   bool HasChangingDependancy() const;
   // Removes every character of this glyph from the container.
   void ClearCodePoints();
+  // The master of every master layer, each once.
+  void CollectMasters(TFontMasterReferenceList& aFontMasters) const;
+  // The ink box of the glyph's instance at aLayer; zero without one.
+  TDoubleRect BoundingBoxInk(const TBaseLayer& aLayer) const;
+  // Cached per bracket in the states: a member's outline changed
+  // (gsOutlineChanged), a member glyph changed (gsChanged).
+  bool HasMemberChanges();
+  bool HasChangedDependancy();
+  // Once per bracket: leaves gsChanging, optionally drops the layers' boxes,
+  // then the layers' linked metrics are evaluated.
+  void UpdateLinkedMetrics(bool aInvalidateBoundingBoxes);
+  // Once per bracket: the members of every layer placed as text would be.
+  void DoPositionGlyphMembers();
+  // The members of the main outline and the colour layers' glyphs get
+  // gfIsCompositeGlyphMember and gfIsColorGlyphMember.
+  void UpdateGlyphMemberFlags();
+
+  // --- glyph_container_classes.cpp
+  // FirstCodePoint is a nonspacing mark.
+  bool IsMark() const;
+  bool IsMarkEx() const { return OTTypeUsed() == gotMark || IsMark(); }
+  bool IsMarkOrModifer();
+  // The script of the preferred code point, else the ligature components'
+  // scripts combined; 4 when none. Cached until code points or name change.
+  TOpenTypeScriptTag GetScriptEnum();
+  bool UsedWithScript(TOpenTypeScriptTag aScript);
+  // The glyph's own share of the calculated class (aRecalcOTType), from its
+  // code point or from the glyphs its name is built from.
+  void InitOTTypeCalc(bool aRecalcOTType);
+  // The user class, else the class of the code point or of the ligature's
+  // first component.
+  TGlyphOpenTypeType OTTypeComplex() const;
+  // A composite's user class from its members: base, or a ligature of its bases.
+  void SetOTType2BasedOnCompositeMembers();
 
  private:
   void SetExpression(TText& aField, TTextView aValue);
   TText UnmappedReleaseName();
+  TGlyphOpenTypeType OTTypeComplex(int32_t aDepth) const;
+  TOpenTypeScriptTag CalcScriptEnum();
 
   std::unique_ptr<TGlyphLayers> fLayers;
   std::unique_ptr<TColorGlyphs> fColorGlyphs;
@@ -185,6 +231,7 @@ class TGlyphContainer : public TObjectEx {
   double fLastChange = 0;
   int32_t fFallbackCodePoint = 0;
   bool fNameChanged = false;
+  TOpenTypeScriptTag fScriptEnum;  // 0 until first computed
   TMemoryStream fColorSVGDocument;
 
  public:

@@ -1,9 +1,11 @@
 // A glyph's composite operations: the use-my-metrics flag, linked metrics
-// from it, member binding, generic marking and the dependency test.
+// from it, member binding, generic marking, the dependency tests and
+// caches, the linked-metrics update, member positioning and member flags.
 #include "container/font_container.h"
 #include "container/glyph_container.h"
 #include "container/glyph_layers.h"
 #include "outline/outline_base.h"
+#include "variations/font_master_reference_list.h"
 
 namespace glyphtide {
 
@@ -81,6 +83,61 @@ bool TGlyphContainer::HasChangingDependancy() const {
     }
   }
   return false;
+}
+
+void TGlyphContainer::CollectMasters(TFontMasterReferenceList& aFontMasters) const {
+  for (const auto& layer : *fLayers) aFontMasters.AddUnique(const_cast<TFontMaster*>(&layer->Master()));
+}
+
+TDoubleRect TGlyphContainer::BoundingBoxInk(const TBaseLayer& aLayer) const {
+  std::unique_ptr<TLayerInstance> instance = fLayers->InstanceNeededEx(aLayer);
+  return instance ? instance->Layer().Outline().BoundingBoxInk() : TDoubleRect{};
+}
+
+// The caches set their states directly: they are asked from the change
+// report, after the bracket's own checks.
+bool TGlyphContainer::HasMemberChanges() {
+  if (fStates.Contains(gsOutlineChanged)) return true;
+  if (fStates.Contains(gsProcessedOutlineChanged)) return false;
+  fStates.Include(gsProcessedOutlineChanged);
+  if (!fLayers->HasMemberChanges()) return false;
+  fStates.Include(gsOutlineChanged);
+  return true;
+}
+
+bool TGlyphContainer::HasChangedDependancy() {
+  if (fStates.Contains(gsChanged)) return true;
+  if (fStates.Contains(gsProcessedChanged)) return false;
+  fStates.Include(gsProcessedChanged);
+  if (!fLayers->HasChangedDependancy()) return false;
+  fStates.Include(gsChanged);
+  return true;
+}
+
+void TGlyphContainer::UpdateLinkedMetrics(bool aInvalidateBoundingBoxes) {
+  if (fStates.Contains(gsProcessedLinkedMetrics)) return;
+  DoStateChange({gsProcessedLinkedMetrics}, {gsChanging});
+  if (aInvalidateBoundingBoxes)
+    for (const auto& layer : *fLayers) layer->Outline().Changed();
+  if (fFontContainer->OnUpdateLinkedMetrics) fFontContainer->OnUpdateLinkedMetrics(*this, aInvalidateBoundingBoxes);
+}
+
+void TGlyphContainer::DoPositionGlyphMembers() {
+  if (fStates.Contains(gsAutoAttachProcessed)) return;
+  DoStateChange({gsPropertyChanged, gsAutoAttachProcessed}, {});
+  fLayers->DoPositionGlyphMembers();
+  UpdateLinkedMetrics(false);
+}
+
+void TGlyphContainer::UpdateGlyphMemberFlags() {
+  if (TOutlineBase* main = MainOutline()) {
+    TOutlineComponents& members = main->Elements().OutlineComponents();
+    for (int32_t i = 0; i < members.Count(); ++i)
+      if (auto* member = const_cast<TGlyphContainer*>(MemberGlyph(*members.Items(i))))
+        member->DoFlagChange({gfIsCompositeGlyphMember}, {});
+  }
+  for (int32_t i = 0; i < fColorGlyphs->Count(); ++i)
+    if (TGlyphContainer* layer = fColorGlyphs->Glyph(i)) layer->DoFlagChange({gfIsColorGlyphMember}, {});
 }
 
 }  // namespace glyphtide

@@ -264,9 +264,40 @@ bool TGlyphLayers::ContainsScaledComponent() const {
   return false;
 }
 
+namespace {
+
+// Asks every member glyph of the layer's outline (none skipped).
+bool MembersHaveChanges(TGlyphLayerMaster& aLayer) {
+  TOutlineComponents& members = aLayer.Outline().Elements().OutlineComponents();
+  bool changed = false;
+  for (int32_t i = 0; i < members.Count(); ++i)
+    if (auto* glyph = const_cast<TGlyphContainer*>(dynamic_cast<const TGlyphContainer*>(members.Items(i)->Glyph())))
+      changed = glyph->HasMemberChanges() || changed;
+  return changed;
+}
+
+}  // namespace
+
 bool TGlyphLayers::HasMemberChanges() const {
-  for (const auto& layer : fItems)
-    if (layer->States().Contains(lsOutlineChanged)) return true;
+  bool result = false;
+  for (const auto& layer : fItems) {
+    if (layer->States().Contains(lsOutlineChanged)) result = true;
+    if (MembersHaveChanges(*layer)) {
+      layer->Outline().Changed();
+      result = true;
+    }
+  }
+  return result;
+}
+
+bool TGlyphLayers::HasChangedDependancy() const {
+  for (const auto& layer : fItems) {
+    TOutlineComponents& members = layer->Outline().Elements().OutlineComponents();
+    for (int32_t i = 0; i < members.Count(); ++i)
+      if (auto* glyph = const_cast<TGlyphContainer*>(dynamic_cast<const TGlyphContainer*>(members.Items(i)->Glyph()));
+          glyph != nullptr && glyph->HasChangedDependancy())
+        return true;
+  }
   return false;
 }
 

@@ -6,7 +6,8 @@
 //
 // Sections: glyph_layers.cpp (look-ups, adding and removing, instances,
 // compatibility, states, forwards), glyph_layers_curves.cpp (compatible
-// curve conversion), glyph_layers_streams.cpp (project, undo, universal).
+// curve conversion), glyph_layers_streams.cpp (project, undo, universal),
+// glyph_layers_positioning.cpp (automatic member positioning).
 #pragma once
 
 #include <cstdint>
@@ -95,7 +96,19 @@ class TGlyphLayers : public TObjectEx {
   // --- members and their glyphs
   bool UsesGlyph(int32_t aGlyphIndex) const;
   bool ContainsScaledComponent() const;
+  // A layer's outline changed, or a member glyph's outline did (the
+  // outlines of such layers are marked changed).
   bool HasMemberChanges() const;
+  // A member glyph of some layer changed (TGlyphContainer::HasChangedDependancy).
+  bool HasChangedDependancy() const;
+
+  // --- member positioning (glyph_layers_positioning.cpp)
+  // Members reset; layers kept for the default master and the masters the
+  // member glyphs have, the latter given the default layer's members.
+  void PrepareAutoAttach();
+  // A composite main outline: nested auto-attached members first, then the
+  // members of every layer placed along the pen; the advance follows.
+  void DoPositionGlyphMembers();
 
   // --- forwards to every layer
   void Decompose();

@@ -2,6 +2,7 @@
 
 #include "container/font_container.h"
 #include "container/tests/container_test_support.h"
+#include "outline/outline_metrics.h"
 
 namespace glyphtide {
 namespace {
@@ -70,6 +71,59 @@ TEST(FontContainer, AddGlyphIndexesAtOnceInsertAtFrontRenumbersAll) {
   EXPECT_THROW(font.InsertGlyph(9), Exception);
   EXPECT_EQ(font.Count(), 4);
   font.RemoveListener(listener.get());
+}
+
+TEST(FontContainer, InsertGlyphExIsNamedAndGetsTheDefaultAdvance) {
+  for (auto [unitsPerEm, advance] : {std::pair{1000, 600}, std::pair{2048, 1229}, std::pair{1001, 601}}) {
+    testing::EnsureFontData();
+    TFontContainer font;
+    font.GlobalMetrics().SetUnitsPerEm(unitsPerEm);
+    testing::EnsureDefaultMaster(font);
+    font.SetGlyphCount(2);
+    TGlyphContainer* glyph = font.InsertGlyphEx(1);
+    EXPECT_EQ(glyph->Name(), u"_1");
+    EXPECT_EQ(glyph->GlyphIndex(), 1);
+    EXPECT_EQ(font.Items(2)->GlyphIndex(), 2);
+    ASSERT_NE(glyph->DefaultMetrics(), nullptr);
+    EXPECT_EQ(glyph->DefaultMetrics()->IntValueAW(), advance) << unitsPerEm;
+  }
+  TFontContainer withoutMaster;
+  TGlyphContainer* glyph = withoutMaster.InsertGlyphEx(0);
+  EXPECT_EQ(glyph->Name(), u"_0");
+  EXPECT_EQ(glyph->DefaultMetrics(), nullptr);
+}
+
+TEST(FontContainer, AddCharacterExClassAndAdvanceFromTheCharacterData) {
+  struct Case {
+    bool symbol;
+    int32_t codepoint;
+    const char16_t* name;
+    TGlyphOpenTypeType otType;
+    int32_t advance;
+  };
+  const Case cases[] = {
+      {false, 0x41, u"A", gotBase, 1229},
+      {false, 0x20, u"space", gotBase, 1229},
+      {false, 0x301, u"acutecomb", gotMark, 0},
+      {false, 0x378, u"u0378", gotAuto, 0},  // no character data
+      {true, 0xF041, u"uf041", gotAuto, 0},
+  };
+  testing::EnsureFontData();
+  for (const Case& c : cases) {
+    TFontContainer font;
+    font.GlobalMetrics().SetUnitsPerEm(2048);
+    testing::EnsureDefaultMaster(font);
+    font.SetIsSymbol(c.symbol);
+    font.AddGlyph();
+    font.BeginUpdate();
+    TGlyphContainer* glyph = font.AddCharacterEx(c.codepoint);
+    font.EndUpdate(false);
+    EXPECT_EQ(glyph->GlyphIndex(), 1);
+    EXPECT_EQ(font.GlyphIndexByCodepoint(c.codepoint), 1) << std::hex << c.codepoint;
+    EXPECT_EQ(glyph->Name(), c.name);
+    EXPECT_EQ(glyph->OTType(), c.otType) << std::hex << c.codepoint;
+    EXPECT_EQ(glyph->DefaultMetrics()->IntValueAW(), c.advance) << std::hex << c.codepoint;
+  }
 }
 
 TEST(FontContainer, SetGlyphCountGivesNewUnnamedGlyphs) {
