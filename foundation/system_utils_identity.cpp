@@ -87,10 +87,15 @@ bool TSystemUtils::GetFileVersionEx(const TPath& aFileName, int& aMajor, int& aM
   return true;
 }
 
+// The running program's file does not change under it: hashed once per
+// process (every error report asks, and the file can be large).
 TText TSystemUtils::ModuleHash() {
-  TMD5::TDigest digest;
-  if (!TMD5::OfFile(ModuleFileName(), digest)) return {};
-  return TMD5::ToHex(digest);
+  static const TText kHash = [] {
+    TMD5::TDigest digest;
+    if (!TMD5::OfFile(ModuleFileName(), digest)) return TText();
+    return TMD5::ToHex(digest);
+  }();
+  return kHash;
 }
 
 TDateTime TSystemUtils::LinkerTimestamp() {

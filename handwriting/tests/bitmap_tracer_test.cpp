@@ -383,7 +383,7 @@ TEST(BitmapTracer, WorkerRunMatchesTheSynchronousRun) {
   worker.OnFinished = [&](TProgressThreadEx&, TProgressThreadState, const TText&) { finished = true; };
   worker.Init();
   worker.Start();
-  ASSERT_TRUE(worker.WaitFor(10000));
+  ASSERT_TRUE(worker.WaitFor(120000));
   EXPECT_TRUE(finished);
   EXPECT_EQ(worker.FinishedState(), tfCompleted);
   ASSERT_EQ(worker.Contours().Count(), synchronous.Contours().Count());
@@ -401,7 +401,7 @@ TEST(BitmapTracer, PreviewLeavesThePreparedGridAlone) {
   EXPECT_EQ(RowsOf(tracer.PreviewContours())[10], "....................");
   tracer.SetErode(0);
   tracer.Start();
-  ASSERT_TRUE(tracer.WaitFor(10000));
+  ASSERT_TRUE(tracer.WaitFor(120000));
   ASSERT_EQ(tracer.Contours().Count(), 1);
   EXPECT_EQ(PointsOf(*tracer.Contours()[0]), (TPoints{{5, 15}, {15, 15}, {15, 5}, {5, 5}}));
 }

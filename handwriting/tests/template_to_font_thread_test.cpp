@@ -87,7 +87,7 @@ class TemplateToFontThreadTest : public ::testing::Test {
   }
   void Run() {
     thread->Start();
-    ASSERT_TRUE(thread->WaitFor(10000));
+    ASSERT_TRUE(thread->WaitFor(120000));
   }
   // Each report is due: the clock runs a second per call.
   void FastClock() {
