@@ -206,8 +206,9 @@ class TFontContainer : public TGlyphListEx {
   void SortGlyphs(TGlyphSortBy aSortBy);
   // Every glyph's SortName := its recommended sort name.
   void CalcRecommendedSortNames();
-  // Unmapped colour-layer glyphs get the key of their colour glyph's base.
-  void CalcColorLayerSortNames();
+  // Unmapped colour-layer glyphs get the key of their colour glyph's base;
+  // true when any did.
+  bool CalcColorLayerSortNames();
 
   // --- font_container_metrics.cpp
   // The caret offset and the italic angle at aLayer, or the 'slnt' axis's

@@ -16,7 +16,9 @@ void TFontContainer::CalcRecommendedSortNames() {
 
 // Unmapped colour-layer glyphs take their colour glyph's base key, so they
 // sort right after it; glyph indexes are still those before the sort.
-void TFontContainer::CalcColorLayerSortNames() {
+// True when any glyph got a name.
+bool TFontContainer::CalcColorLayerSortNames() {
+  bool named = false;
   for (TGlyphContainer* glyph : *this) {
     const TColorGlyphs& layers = glyph->ColorGlyphs();
     if (layers.Count() == 0) continue;
@@ -30,23 +32,49 @@ void TFontContainer::CalcColorLayerSortNames() {
       TGlyphContainer* layer = layers.Glyph(i);
       if (layer == glyph || layer->PreferredCodePoint() >= 0) continue;
       layer->SetSortName(key + u"-3-" + layer->Name() + u"-" + IntToText(layer->GlyphIndex()) + u"_");
+      named = true;
     }
   }
+  return named;
 }
+
+namespace {
+
+// Sorts the glyphs by their sort names, compared as compact keys found by
+// glyph index; by the names themselves when the indexes are no permutation.
+void SortBySortNames(TFontContainer& aFont) {
+  const size_t count = static_cast<size_t>(aFont.Count());
+  std::vector<std::string> keys(count);
+  std::vector<bool> seen(count, false);
+  for (const TGlyphContainer* glyph : aFont) {
+    const size_t index = static_cast<size_t>(glyph->GlyphIndex());
+    if (glyph->GlyphIndex() < 0 || index >= count || seen[index]) {
+      aFont.Sort([](const TGlyphContainer* a, const TGlyphContainer* b) {
+        return CompareGlyphs(gsbRecommended, *a, *b) < 0;
+      });
+      return;
+    }
+    seen[index] = true;
+    keys[index] = CompactSortKey(glyph->SortName());
+  }
+  aFont.Sort([&keys](const TGlyphContainer* a, const TGlyphContainer* b) {
+    return keys[static_cast<size_t>(a->GlyphIndex())] < keys[static_cast<size_t>(b->GlyphIndex())];
+  });
+}
+
+}  // namespace
 
 // The sort is stable, so ties the criterion leaves open keep their order.
 void TFontContainer::SortGlyphs(TGlyphSortBy aSortBy) {
   BeginUpdate();
   try {
     UpdateIndexes();
-    auto less = [aSortBy](const TGlyphContainer* a, const TGlyphContainer* b) {
-      return CompareGlyphs(aSortBy, *a, *b) < 0;
-    };
-    if (aSortBy == gsbRecommended) CalcRecommendedSortNames();
-    Sort(less);
     if (aSortBy == gsbRecommended) {
-      CalcColorLayerSortNames();
-      Sort(less);
+      CalcRecommendedSortNames();
+      SortBySortNames(*this);
+      if (CalcColorLayerSortNames()) SortBySortNames(*this);
+    } else {
+      Sort([aSortBy](const TGlyphContainer* a, const TGlyphContainer* b) { return CompareGlyphs(aSortBy, *a, *b) < 0; });
     }
     GlyphIndexesChanged();
   } catch (...) {

@@ -2,20 +2,28 @@
 #include <optional>
 
 #include "container/font_container.h"
+#include "container/outline_count_cache.h"
 #include "foundation/rounding.h"
 
 namespace glyphtide {
 
 namespace {
 
-// A glyph drawn at a layer of the design space; the instance goes with it.
+// A glyph drawn at a layer of the design space: its own layer there, or an
+// interpolated instance that goes with it.
 class TGlyphAt {
  public:
-  TGlyphAt(TGlyphContainer& aGlyph, const TBaseLayer& aLayer) : fInstance(aGlyph.Layers()->InstanceNeededEx(aLayer)) {}
-  TOutlineBase& Outline() const { return fInstance->Layer().Outline(); }
-  TOutlineMetrics& Metrics() const { return fInstance->Layer().Metrics(); }
+  TGlyphAt(TGlyphContainer& aGlyph, const TBaseLayer& aLayer) {
+    if (aLayer.Enabled()) fLayer = aGlyph.Layers()->FindByLayer(aLayer);
+    if (fLayer) return;
+    fInstance = aGlyph.Layers()->InstanceNeededEx(aLayer);
+    fLayer = &fInstance->Layer();
+  }
+  TOutlineBase& Outline() const { return fLayer->Outline(); }
+  TOutlineMetrics& Metrics() const { return fLayer->Metrics(); }
 
  private:
+  TGlyphLayerNew* fLayer = nullptr;
   std::unique_ptr<TLayerInstance> fInstance;
 };
 
@@ -44,22 +52,24 @@ void TakeGreaterOrFirst(int32_t aValue, int32_t aIndex, int32_t& aMax, int32_t& 
 
 int32_t Saturated(int64_t aValue) { return static_cast<int32_t>(std::clamp<int64_t>(aValue, INT32_MIN, INT32_MAX)); }
 
-void AddOutlineCounts(const TOutlineBase& aOutline, int32_t aIndex, TCalculatedProperties& aProperties) {
+void AddOutlineCounts(const TOutlineBase& aOutline, const TOutlineCounts& aCounts, int32_t aIndex,
+                      TCalculatedProperties& aProperties) {
   TCalculatedProperties& p = aProperties;
-  TakeGreater(aOutline.NumberOfPoints(), aIndex, p.MaxPoints, p.MaxPointsIndex);
-  TakeGreater(aOutline.NumberOfContours(), aIndex, p.MaxContours, p.MaxContoursIndex);
-  TakeGreater(aOutline.NumberOfCompositePoints(), aIndex, p.MaxCompositePoints, p.MaxCompositePointsIndex);
-  TakeGreater(aOutline.NumberOfCompositeContours(), aIndex, p.MaxCompositeContours, p.MaxCompositeContoursIndex);
-  TakeGreater(aOutline.NumberOfComponentsElements(), aIndex, p.MaxComponentElements, p.MaxComponentElementsIndex);
-  TakeGreater(aOutline.NumberOfComponentDepth(), aIndex, p.MaxComponentDepth, p.MaxComponentDepthIndex);
+  TakeGreater(aCounts.Points, aIndex, p.MaxPoints, p.MaxPointsIndex);
+  TakeGreater(aCounts.Contours, aIndex, p.MaxContours, p.MaxContoursIndex);
+  TakeGreater(aCounts.CompositePoints, aIndex, p.MaxCompositePoints, p.MaxCompositePointsIndex);
+  TakeGreater(aCounts.CompositeContours, aIndex, p.MaxCompositeContours, p.MaxCompositeContoursIndex);
+  TakeGreater(aOutline.Elements().Count() - aCounts.Contours, aIndex, p.MaxComponentElements,
+              p.MaxComponentElementsIndex);
+  TakeGreater(aCounts.ComponentDepth, aIndex, p.MaxComponentDepth, p.MaxComponentDepthIndex);
   TakeGreater(aOutline.SizeOfInstructions(), aIndex, p.MaxSizeOfInstructions, p.MaxSizeOfInstructionsIndex);
 }
 
-void AddHorizontalMetrics(const TOutlineBase& aOutline, const TOutlineMetrics& aMetrics, int32_t aIndex,
-                          TCalculatedProperties& aProperties) {
+void AddHorizontalMetrics(const TOutlineBase& aOutline, bool aHasOutlines, const TOutlineMetrics& aMetrics,
+                          int32_t aIndex, TCalculatedProperties& aProperties) {
   TCalculatedProperties& p = aProperties;
   TakeGreater(aMetrics.IntValueAW(), aIndex, p.AdvanceWidthMax, p.AdvanceWidthMaxIndex);
-  if (!aOutline.HasOutlines()) return;
+  if (!aHasOutlines) return;
   const int32_t lsb = aMetrics.IntValueHmxtLSB();
   TakeSmallerOrFirst(lsb, aIndex, p.MinLeftSideBearing, p.MinLeftSideBearingIndex);
   TakeSmallerOrFirst(aMetrics.IntValueHmxtRSB(), aIndex, p.MinRightSideBearing, p.MinRightSideBearingIndex);
@@ -78,6 +88,22 @@ void AddVerticalMetrics(const TOutlineBase& aOutline, const TOutlineMetrics& aMe
   const TDoubleRect box = aOutline.BoundingBox();
   TakeGreaterOrFirst(Saturated(int64_t{tsb} + RoundToInt(box.Bottom - box.Top)), aIndex, p.MaxYExtent,
                      p.MaxYExtentIndex);
+}
+
+// The first outline sets the box; each side then keeps the first glyph
+// that reached it.
+void AddToFontBox(const TDoubleRect& aBox, int32_t aIndex, bool& aFirst, TBoundingBoxInfo& aInfo) {
+  TDoubleRect& font = aInfo.BoundingBox;
+  if (aFirst) {
+    font = aBox;
+    aInfo.xMinIndex = aInfo.xMaxIndex = aInfo.yMinIndex = aInfo.yMaxIndex = aIndex;
+    aFirst = false;
+    return;
+  }
+  if (aBox.Left < font.Left) font.Left = aBox.Left, aInfo.xMinIndex = aIndex;
+  if (aBox.Right > font.Right) font.Right = aBox.Right, aInfo.xMaxIndex = aIndex;
+  if (aBox.Top < font.Top) font.Top = aBox.Top, aInfo.yMinIndex = aIndex;
+  if (aBox.Bottom > font.Bottom) font.Bottom = aBox.Bottom, aInfo.yMaxIndex = aIndex;
 }
 
 void Widen(std::optional<TDoubleRect>& aUnion, const TDoubleRect& aBox) {
@@ -99,19 +125,24 @@ bool HasAscender(int32_t aCodepoint) {
 TCalculatedProperties TFontContainer::CalcCalculatedProperties(const TBaseLayer& aLayer) {
   TCalculatedProperties p;
   p.Init();
+  bool firstBox = true;
   int64_t totalPoints = 0, widthSum = 0, widthCount = 0;
+  TOutlineCountCache cache(OutlineFont());
   for (int32_t i = 0; i < Count(); ++i) {
     const TGlyphAt glyph(*Items(i), aLayer);
     const TOutlineBase& outline = glyph.Outline();
     const TOutlineMetrics& metrics = glyph.Metrics();
-    AddOutlineCounts(outline, i, p);
-    totalPoints += outline.NumberOfPoints();
+    const TOutlineCounts counts = cache.Counts(outline);
+    AddOutlineCounts(outline, counts, i, p);
+    totalPoints += counts.Points;
     if (const int32_t aw = metrics.IntValueAW(); aw > 0) {
       widthSum += aw;
       ++widthCount;
     }
-    AddHorizontalMetrics(outline, metrics, i, p);
+    const bool hasOutlines = cache.HasOutlines(outline);
+    AddHorizontalMetrics(outline, hasOutlines, metrics, i, p);
     AddVerticalMetrics(outline, metrics, i, p);
+    if (hasOutlines) AddToFontBox(outline.BoundingBox(), i, firstBox, p.BoundingBoxInfo);
   }
   p.TotalPoints = Saturated(totalPoints);
   GetMinMaxIndexValues(p.FirstCharacter, p.LastCharacter, p.FirstCharacterIndex, p.LastCharacterIndex);
@@ -124,7 +155,6 @@ TCalculatedProperties TFontContainer::CalcCalculatedProperties(const TBaseLayer&
     const int32_t width = a->DefaultMetrics()->IntValueAW();
     if (0.7 * p.AvgCharWidth > width) p.AvgCharWidth = width;
   }
-  p.BoundingBoxInfo = CalculateFontBoundingBox(aLayer);
   return p;
 }
 
@@ -160,21 +190,10 @@ TBoundingBoxInfo TFontContainer::CalculateFontBoundingBox(const TBaseLayer& aLay
   TBoundingBoxInfo info;
   info.Init();
   bool first = true;
+  TOutlineCountCache cache(OutlineFont());
   for (int32_t i = 0; i < Count(); ++i) {
     const TGlyphAt glyph(*Items(i), aLayer);
-    if (!glyph.Outline().HasOutlines()) continue;
-    const TDoubleRect box = glyph.Outline().BoundingBox();
-    TDoubleRect& font = info.BoundingBox;
-    if (first) {
-      font = box;
-      info.xMinIndex = info.xMaxIndex = info.yMinIndex = info.yMaxIndex = i;
-      first = false;
-      continue;
-    }
-    if (box.Left < font.Left) font.Left = box.Left, info.xMinIndex = i;
-    if (box.Right > font.Right) font.Right = box.Right, info.xMaxIndex = i;
-    if (box.Top < font.Top) font.Top = box.Top, info.yMinIndex = i;
-    if (box.Bottom > font.Bottom) font.Bottom = box.Bottom, info.yMaxIndex = i;
+    if (cache.HasOutlines(glyph.Outline())) AddToFontBox(glyph.Outline().BoundingBox(), i, first, info);
   }
   return info;
 }

@@ -288,6 +288,21 @@ TText RecommendedSortKey(const TFontContainer& aFont, TGlyphContainer& aGlyph) {
   return key.empty() ? u"90-" + Hex6(aGlyph.GlyphIndex()) : key;
 }
 
+std::string CompactSortKey(TTextView aSortName) {
+  std::string key;
+  key.reserve(aSortName.size() + 8);
+  for (const char16_t unit : aSortName) {
+    if (unit < 0x80) {
+      key.push_back(static_cast<char>(unit));
+      continue;
+    }
+    key.push_back(static_cast<char>(0x80 | (unit >> 12)));
+    key.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
+    key.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+  }
+  return key;
+}
+
 TText RecommendedSortName(const TFontContainer& aFont, TGlyphContainer& aGlyph) {
   return RecommendedSortKey(aFont, aGlyph) + u"-1-" + aGlyph.Name() + u"-" + IntToText(aGlyph.GlyphIndex()) + u"_";
 }

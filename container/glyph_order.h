@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "fontdata/font_enums.h"
 #include "foundation/text.h"
@@ -29,5 +30,10 @@ TText CodepointSortKey(int32_t aCodepoint, const TGlyphContainer& aGlyph, TTextV
 TText RecommendedSortKey(const TFontContainer& aFont, TGlyphContainer& aGlyph);
 // RecommendedSortKey + "-1-" + name + "-" + glyph index + "_".
 TText RecommendedSortName(const TFontContainer& aFont, TGlyphContainer& aGlyph);
+
+// A sort name as bytes whose plain byte order is the text's order of
+// UTF-16 code units: a unit below 0x80 is its byte, any other three bytes
+// 0x80 | bits 12-15, 0x80 | bits 6-11, 0x80 | bits 0-5.
+std::string CompactSortKey(TTextView aSortName);
 
 }  // namespace glyphtide

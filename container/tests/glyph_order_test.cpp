@@ -2,6 +2,7 @@
 
 #include "container/font_container.h"
 #include "container/glyph_container_list.h"
+#include "container/glyph_order.h"
 #include "container/tests/container_test_support.h"
 
 namespace glyphtide {
@@ -169,6 +170,54 @@ TEST_F(GlyphOrder, UnmappedColourLayersFollowTheirColourGlyph) {
   font.SortGlyphs(gsbRecommended);
   EXPECT_EQ(Names(font), (Texts{u"a", u"alayer", u"zlayer", u"b", u"c", u"a.alt"}));
   EXPECT_EQ(font.Items(2)->SortName(), u"20-latn-11--0-a-3-zlayer-0_");
+}
+
+// "a" and a lone surrogate unit.
+TText Surrogate(char16_t aUnit) { return TText(u"a") + aUnit; }
+
+// The compact keys order as the texts' code units do, also where UTF-16
+// units and code points disagree (surrogates below U+E000..U+FFFF).
+TEST_F(GlyphOrder, CompactKeysOrderAsTheirTexts) {
+  const Texts texts = {u"",       u"a",       u"a-",          u"a-1",       u"a\u007F", u"a\u0080",   u"a\u00E9b",
+                       u"a\u00E9", u"a\u07FF", u"a\u0800",     Surrogate(0xD800),  Surrogate(0xDFFF), u"a\uE000",   u"a\uFFFF",
+                       u"a\uFFFFz", u"b",       u"\u0100\u0001", u"\u00FF\uFFFF", u"-0",       u"-0-1-",     u"10-1"};
+  for (const TText& a : texts)
+    for (const TText& b : texts) {
+      const int text = a.compare(b);
+      const int compact = CompactSortKey(a).compare(CompactSortKey(b));
+      EXPECT_EQ((text > 0) - (text < 0), (compact > 0) - (compact < 0))
+          << std::string(a.begin(), a.end()) << " / " << std::string(b.begin(), b.end());
+    }
+}
+
+// The recommended sort of a whole font's names and code points equals a
+// stable sort by the sort names compared as texts.
+TEST_F(GlyphOrder, RecommendedSortOfAFontEqualsTheSortBySortNames) {
+  std::vector<TGlyphSpec> specs;
+  std::vector<TText> names;
+  for (int32_t codepoint : {0x20, 0x41, 0x61, 0xE9, 0xB2, 0xBD, 0x2153, 0x3B1, 0x416, 0x5D0, 0x627, 0x301, 0x2460,
+                            0x4E00, 0x1F600, 0x10400, 0xFB01, 0x2070, 0x24EA, 0x32B1, 0x0D, 0x00})
+    for (const char16_t* suffix : {u"", u".alt", u".sc"})
+      names.push_back(TText(u"uni") + IntToText(codepoint) + suffix), specs.push_back({nullptr, {}});
+  for (size_t i = 0; i < names.size(); ++i) {
+    specs[i].fName = names[i].c_str();
+    if (names[i].find(u'.') == TText::npos) specs[i].fCodepoints = {std::stoi(std::string(names[i].begin() + 3, names[i].end()))};
+  }
+  for (const char16_t* name : {u".notdef", u"f_i", u"uni65_uni301", u"A_B.sc", u"mark.x", u"null", u"\u00E9t\u00E9",
+                               u"a\uE000", u"nonmarkingreturn", u"space.alt"})
+    specs.push_back({name, {}});
+  const TText surrogateName = Surrogate(0xD800);
+  specs.push_back({surrogateName.c_str(), {}});
+  TFontContainer font;
+  Build(font, specs);
+  font.CalcRecommendedSortNames();
+  std::vector<const TGlyphContainer*> plain(font.begin(), font.end());
+  std::stable_sort(plain.begin(), plain.end(),
+                   [](const TGlyphContainer* a, const TGlyphContainer* b) { return a->SortName() < b->SortName(); });
+  Texts expected;
+  for (const TGlyphContainer* glyph : plain) expected.push_back(glyph->Name());
+  font.SortGlyphs(gsbRecommended);
+  EXPECT_EQ(Names(font), expected);
 }
 
 TEST_F(GlyphOrder, GlyphListSetOperations) {

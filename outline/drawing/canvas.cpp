@@ -20,10 +20,35 @@ bool Finite(const TRectF& aRect) {
          std::isfinite(aRect.Bottom);
 }
 
+// The pixel Cairo's source-operator paint of aColor leaves: the colour
+// itself when opaque, 0 when transparent, else what Cairo paints on one
+// pixel (the last colour asked for is kept).
+uint32_t SourcePaintPixel(TAlphaColor aColor) {
+  const uint32_t alpha = aColor >> 24;
+  if (alpha == 0) return 0;
+  if (alpha == 255) return aColor;
+  thread_local TAlphaColor lastColor = 0;
+  thread_local uint32_t lastPixel = 0;
+  if (aColor == lastColor) return lastPixel;
+  uint32_t pixel = 0;
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(&pixel), CAIRO_FORMAT_ARGB32, 1, 1, 4);
+  cairo_t* context = cairo_create(surface);
+  cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(context, Channel(aColor, 16), Channel(aColor, 8), Channel(aColor, 0), Channel(aColor, 24));
+  cairo_paint(context);
+  cairo_destroy(context);
+  cairo_surface_flush(surface);
+  cairo_surface_destroy(surface);
+  lastColor = aColor;
+  lastPixel = pixel;
+  return pixel;
+}
+
 }  // namespace
 
-TCanvas::TCanvas(uint32_t* aPixels, int32_t aWidth, int32_t aHeight)
-    : fPixels(aPixels), fWidth(aWidth), fHeight(aHeight) {}
+TCanvas::TCanvas(uint32_t* aPixels, int32_t aWidth, int32_t aHeight, bool aPixelsZero)
+    : fPixels(aPixels), fWidth(aWidth), fHeight(aHeight), fPixelsZero(aPixelsZero) {}
 
 TCanvas::~TCanvas() {
   if (fContext) cairo_destroy(fContext);
@@ -35,24 +60,30 @@ std::mutex& TCanvas::Lock() {
   return lock;
 }
 
-void TCanvas::EnsureContext() {
-  if (!fSurface)
-    fSurface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(fPixels), CAIRO_FORMAT_ARGB32,
-                                                   fWidth, fHeight, fWidth * 4);
-  // A context that met invalid input (a non-finite matrix, say) stays in
-  // error: the next outermost scene starts a fresh one.
-  if (fContext && cairo_status(fContext) != CAIRO_STATUS_SUCCESS) {
-    cairo_destroy(fContext);
-    fContext = nullptr;
+cairo_t* TCanvas::Context() {
+  if (!fContext) {
+    if (!fSurface)
+      fSurface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(fPixels), CAIRO_FORMAT_ARGB32,
+                                                     fWidth, fHeight, fWidth * 4);
+    if (cairo_surface_status(fSurface) != CAIRO_STATUS_SUCCESS) return nullptr;
+    fContext = cairo_create(fSurface);
+    for (int32_t i = 0; i < fSceneDepth; ++i) cairo_save(fContext);
   }
-  if (!fContext && cairo_surface_status(fSurface) == CAIRO_STATUS_SUCCESS) fContext = cairo_create(fSurface);
+  if (cairo_status(fContext) != CAIRO_STATUS_SUCCESS) return nullptr;
+  fPixelsZero = false;
+  return fContext;
 }
 
 bool TCanvas::BeginScene() {
   if (fWidth <= 0 || fHeight <= 0 || !fPixels) return false;
-  if (fSceneDepth == 0) EnsureContext();
-  if (!fContext || cairo_status(fContext) != CAIRO_STATUS_SUCCESS) return false;
-  cairo_save(fContext);
+  // A context that met invalid input (a non-finite matrix, say) stays in
+  // error: the next outermost scene starts a fresh one.
+  if (fContext && cairo_status(fContext) != CAIRO_STATUS_SUCCESS) {
+    if (fSceneDepth > 0) return false;
+    cairo_destroy(fContext);
+    fContext = nullptr;
+  }
+  if (fContext) cairo_save(fContext);
   ++fSceneDepth;
   return true;
 }
@@ -60,6 +91,7 @@ bool TCanvas::BeginScene() {
 void TCanvas::EndScene() {
   if (fSceneDepth == 0) return;
   --fSceneDepth;
+  if (!fContext) return;
   cairo_restore(fContext);
   if (fSceneDepth == 0) cairo_surface_flush(fSurface);
 }
@@ -69,6 +101,15 @@ void TCanvas::Flush() {
 }
 
 void TCanvas::MarkDirty() {
+  fPixelsZero = false;
+  if (fSurface) cairo_surface_mark_dirty(fSurface);
+}
+
+void TCanvas::BeforePixelWrite() {
+  if (fSurface) cairo_surface_flush(fSurface);
+}
+
+void TCanvas::AfterPixelWrite() {
   if (fSurface) cairo_surface_mark_dirty(fSurface);
 }
 
@@ -115,15 +156,16 @@ void TCanvas::AddPath(const TPathData& aPath) {
 
 void TCanvas::Clear(TAlphaColor aColor) {
   if (fSceneDepth == 0) return;
-  cairo_save(fContext);
-  cairo_set_operator(fContext, CAIRO_OPERATOR_SOURCE);
-  SetSource(aColor, 1);
-  cairo_paint(fContext);
-  cairo_restore(fContext);
+  const uint32_t pixel = SourcePaintPixel(aColor);
+  if (fPixelsZero && pixel == 0) return;
+  BeforePixelWrite();
+  std::fill(fPixels, fPixels + static_cast<size_t>(fWidth) * static_cast<size_t>(fHeight), pixel);
+  AfterPixelWrite();
+  fPixelsZero = pixel == 0;
 }
 
 void TCanvas::FillRect(const TRectF& aRect, float aOpacity) {
-  if (fSceneDepth == 0 || Fill.Kind == bkNone || !Finite(aRect)) return;
+  if (fSceneDepth == 0 || Fill.Kind == bkNone || !Finite(aRect) || !Context()) return;
   cairo_new_path(fContext);
   cairo_rectangle(fContext, aRect.Left, aRect.Top, aRect.Width(), aRect.Height());
   SetSource(Fill.Color, aOpacity);
@@ -133,7 +175,7 @@ void TCanvas::FillRect(const TRectF& aRect, float aOpacity) {
 void TCanvas::FillEllipse(const TRectF& aRect, float aOpacity) {
   if (fSceneDepth == 0 || Fill.Kind == bkNone || !Finite(aRect)) return;
   const double rx = std::abs(aRect.Width()) / 2, ry = std::abs(aRect.Height()) / 2;
-  if (rx <= 0 || ry <= 0) return;
+  if (rx <= 0 || ry <= 0 || !Context()) return;
   cairo_new_path(fContext);
   cairo_save(fContext);
   cairo_translate(fContext, (aRect.Left + aRect.Right) / 2.0, (aRect.Top + aRect.Bottom) / 2.0);
@@ -145,7 +187,7 @@ void TCanvas::FillEllipse(const TRectF& aRect, float aOpacity) {
 }
 
 void TCanvas::FillPath(const TPathData& aPath, float aOpacity) {
-  if (fSceneDepth == 0 || Fill.Kind == bkNone || aPath.IsEmpty()) return;
+  if (fSceneDepth == 0 || Fill.Kind == bkNone || aPath.IsEmpty() || !Context()) return;
   AddPath(aPath);
   cairo_set_fill_rule(fContext, FillRule == frEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
   SetSource(Fill.Color, aOpacity);
@@ -154,10 +196,11 @@ void TCanvas::FillPath(const TPathData& aPath, float aOpacity) {
 
 void TCanvas::FillGlyphPath(const TPathData& aPath, float aOpacity) {
   if (fSceneDepth == 0 || Fill.Kind == bkNone || aPath.IsEmpty()) return;
-  cairo_surface_flush(fSurface);
+  BeforePixelWrite();
   const TBitmapData target{fPixels, fWidth, fHeight};
   if (RasterizeGlyphPath(aPath, FillRule, Fill.Color, aOpacity, target)) {
-    cairo_surface_mark_dirty(fSurface);
+    AfterPixelWrite();
+    fPixelsZero = false;
     return;
   }
   FillPath(aPath, aOpacity);
@@ -178,7 +221,9 @@ void TCanvas::ApplyStroke() {
 }
 
 void TCanvas::DrawPath(const TPathData& aPath, float aOpacity) {
-  if (fSceneDepth == 0 || Stroke.Kind == bkNone || aPath.IsEmpty() || !std::isfinite(Stroke.Thickness)) return;
+  if (fSceneDepth == 0 || Stroke.Kind == bkNone || aPath.IsEmpty() || !std::isfinite(Stroke.Thickness) ||
+      !Context())
+    return;
   AddPath(aPath);
   ApplyStroke();
   SetSource(Stroke.Color, aOpacity);
@@ -186,7 +231,7 @@ void TCanvas::DrawPath(const TPathData& aPath, float aOpacity) {
 }
 
 bool TCanvas::DrawWithContext(const std::function<bool(cairo_t* aContext)>& aDraw) {
-  if (fSceneDepth == 0) return false;
+  if (fSceneDepth == 0 || !Context()) return false;
   cairo_save(fContext);
   cairo_new_path(fContext);
   const bool drawn = aDraw(fContext) && cairo_status(fContext) == CAIRO_STATUS_SUCCESS;

@@ -4,8 +4,10 @@
 // (glyph_rasterizer.h), which is several times faster than Cairo's fill.
 //
 // Scenes nest: BeginScene saves the drawing state and EndScene restores it.
-// A canvas belongs to one thread at a time; the class-wide lock guards
-// pixel copies between bitmaps.
+// The Cairo context is made on the first drawing that needs it, so a scene
+// that only clears and fills glyphs never makes one. A canvas belongs to
+// one thread at a time; the class-wide lock guards pixel copies between
+// bitmaps.
 #pragma once
 
 #include <cstdint>
@@ -59,8 +61,9 @@ struct TCanvasStroke {
 
 class TCanvas {
  public:
-  // aPixels: premultiplied ARGB32 rows of aWidth x aHeight, not owned.
-  TCanvas(uint32_t* aPixels, int32_t aWidth, int32_t aHeight);
+  // aPixels: premultiplied ARGB32 rows of aWidth x aHeight, not owned;
+  // aPixelsZero when every pixel is 0 to begin with.
+  TCanvas(uint32_t* aPixels, int32_t aWidth, int32_t aHeight, bool aPixelsZero = false);
   ~TCanvas();
   TCanvas(const TCanvas&) = delete;
   TCanvas& operator=(const TCanvas&) = delete;
@@ -68,7 +71,8 @@ class TCanvas {
   int32_t Width() const { return fWidth; }
   int32_t Height() const { return fHeight; }
 
-  // False (and no scene) for an empty canvas or one Cairo cannot draw on.
+  // False (and no scene) for an empty canvas, or inside a scene whose Cairo
+  // context fell into an error.
   bool BeginScene();
   void EndScene();
   int32_t SceneDepth() const { return fSceneDepth; }
@@ -77,7 +81,7 @@ class TCanvas {
   TCanvasStroke Stroke;
   TFillRule FillRule = frNonZero;
 
-  // Every pixel becomes aColor.
+  // Every pixel becomes aColor, as Cairo paints it with the source operator.
   void Clear(TAlphaColor aColor);
   void FillRect(const TRectF& aRect, float aOpacity);
   void FillEllipse(const TRectF& aRect, float aOpacity);
@@ -90,7 +94,8 @@ class TCanvas {
   void DrawLine(const TPointF& aFrom, const TPointF& aTo, float aOpacity);
 
   // Runs aDraw on the Cairo context between a save and a restore, inside a
-  // scene; false without a scene or when Cairo fell into an error.
+  // scene; false without a scene or when Cairo cannot draw or fell into an
+  // error.
   bool DrawWithContext(const std::function<bool(cairo_t* aContext)>& aDraw);
 
   // Pixels read or written outside the canvas.
@@ -101,7 +106,11 @@ class TCanvas {
   static std::mutex& Lock();
 
  private:
-  void EnsureContext();
+  // The context with one save per open scene; nullptr when Cairo cannot
+  // draw on the pixels. Drawing through it clears fPixelsZero.
+  cairo_t* Context();
+  void BeforePixelWrite();
+  void AfterPixelWrite();
   void SetSource(TAlphaColor aColor, float aOpacity);
   void ApplyStroke();
   void AddPath(const TPathData& aPath);
@@ -112,6 +121,7 @@ class TCanvas {
   cairo_surface_t* fSurface = nullptr;
   cairo_t* fContext = nullptr;
   int32_t fSceneDepth = 0;
+  bool fPixelsZero;  // no pixel has been drawn on since they were all 0
 };
 
 // Opens a scene and ends it when leaving the block.

@@ -18,24 +18,36 @@ void TCanvasBitmap::SetSize(int32_t aWidth, int32_t aHeight) {
     fPixels.clear();
     fPixels.shrink_to_fit();
     fWidth = fHeight = 0;
+    fPixelsZero = true;
     return;
   }
   CheckPictureSize(aWidth, aHeight);
-  std::vector<uint32_t> pixels(static_cast<size_t>(aWidth) * static_cast<size_t>(aHeight), 0);
+  const size_t count = static_cast<size_t>(aWidth) * static_cast<size_t>(aHeight);
   fCanvas.reset();
-  fPixels = std::move(pixels);
+  if (count <= fPixels.capacity() &&
+      (fPixels.capacity() <= kAlwaysKeptPixels || fPixels.capacity() / kMaxSpareCapacity <= count)) {
+    fPixels.assign(count, 0);
+  } else {
+    std::vector<uint32_t> pixels(count, 0);
+    fPixels = std::move(pixels);
+  }
   fWidth = aWidth;
   fHeight = aHeight;
+  fPixelsZero = true;
 }
 
 TCanvas& TCanvasBitmap::Canvas() {
-  if (!fCanvas) fCanvas = std::make_unique<TCanvas>(fPixels.data(), fWidth, fHeight);
+  if (!fCanvas) fCanvas = std::make_unique<TCanvas>(fPixels.data(), fWidth, fHeight, fPixelsZero);
   return *fCanvas;
 }
 
-bool TCanvasBitmap::Map(TMapAccess, TBitmapData& aData) {
+bool TCanvasBitmap::Map(TMapAccess aAccess, TBitmapData& aData) {
   if (Empty()) return false;
   if (fCanvas) fCanvas->Flush();
+  if (aAccess != maRead) {
+    fPixelsZero = false;
+    if (fCanvas) fCanvas->MarkDirty();  // the canvas no longer knows the pixels are 0
+  }
   aData = {fPixels.data(), fWidth, fHeight};
   return true;
 }

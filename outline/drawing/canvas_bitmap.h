@@ -38,7 +38,8 @@ class TCanvasBitmap {
 
   // New contents are 0 (transparent). A size of 0 either way empties the
   // bitmap; negative sizes and sizes beyond the picture limits raise
-  // EInvalidGraphic and leave the bitmap as it was. The canvas is made
+  // EInvalidGraphic and leave the bitmap as it was. The pixel memory is
+  // kept when it is large enough and not far too large (see below); the canvas is made
   // anew; it must not be in a scene.
   void SetSize(int32_t aWidth, int32_t aHeight);
 
@@ -53,7 +54,13 @@ class TCanvasBitmap {
   uint32_t Pixel(int32_t x, int32_t y);
 
  private:
+  // Pixel memory is kept up to this many pixels, or while it is at most
+  // kMaxSpareCapacity times the pixels needed.
+  static constexpr size_t kAlwaysKeptPixels = size_t{1} << 18;
+  static constexpr size_t kMaxSpareCapacity = 4;
+
   std::vector<uint32_t> fPixels;
+  bool fPixelsZero = true;  // until written through Map or a canvas
   int32_t fWidth = 0;
   int32_t fHeight = 0;
   std::unique_ptr<TCanvas> fCanvas;

@@ -150,7 +150,10 @@ void BlendSpan(uint32_t* aPixels, int32_t aCount, uint32_t aPremultipliedColor, 
   if (inverse == 0) {
     std::fill(aPixels, aPixels + aCount, source);
   } else if (inverse < 255) {
-    for (int32_t i = 0; i < aCount; ++i) aPixels[i] = source + MulPixel(aPixels[i], inverse);
+    for (int32_t i = 0; i < aCount; ++i) {
+      const uint32_t pixel = aPixels[i];
+      aPixels[i] = pixel == 0 ? source : source + MulPixel(pixel, inverse);
+    }
   }
 }
 

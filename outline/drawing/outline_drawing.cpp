@@ -83,7 +83,23 @@ float ScaledStrokeWidth(float aWidth, const TOutlinePositionScaleTransformData& 
 
 void DrawOutlineElements(TCanvas& aCanvas, const TOutlineElements& aElements, const TOutlineDrawOptions& aOptions,
                          const TOutlinePositionScaleTransformData& aTransform) {
-  TPathData closedPath, openPath;
+  // The paths of a thread are reused from glyph to glyph; a drawing inside
+  // a drawing takes paths of its own.
+  thread_local TPathData reusedClosed, reusedOpen;
+  thread_local bool reusedInUse = false;
+  TPathData ownClosed, ownOpen;
+  const bool reuse = !reusedInUse;
+  TPathData& closedPath = reuse ? reusedClosed : ownClosed;
+  TPathData& openPath = reuse ? reusedOpen : ownOpen;
+  struct TRelease {
+    bool fReuse;
+    ~TRelease() {
+      if (fReuse) reusedInUse = false;
+    }
+  } release{reuse};
+  reusedInUse = true;
+  closedPath.Clear();
+  openPath.Clear();
   aElements.AddToPath(closedPath, openPath, aOptions, aTransform.Matrix());
   DrawOutlinePaths(aCanvas, aElements, closedPath, openPath, aOptions, aTransform);
 }

@@ -1,0 +1,132 @@
+#include "container/outline_count_cache.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "container/font_container.h"
+#include "outline/member_walk.h"
+#include "outline/outline_base.h"
+#include "outline/outline_element.h"
+#include "outline/outline_font.h"
+
+namespace glyphtide {
+
+namespace {
+
+constexpr int64_t kSumLimit = int64_t{INT32_MAX} + 1;  // sums stop here; past INT32_MAX the walk answers
+
+// A walk from an outline whose members meet no refusal on the way down.
+bool WithinWalkLimits(int32_t aLevels, int64_t aVisits) {
+  return aLevels <= kMaxMemberDepth && aVisits <= kMaxMemberVisits;
+}
+
+int64_t AddVisits(int64_t aVisits, int64_t aMemberVisits) {
+  return std::min(aVisits + 1 + aMemberVisits, kMaxMemberVisits + 1);
+}
+
+}  // namespace
+
+bool TOutlineCountCache::OwnFont(const TOutlineBase& aOutline) const { return aOutline.Elements().Font() == &fFont; }
+
+bool TOutlineCountCache::CalcCountNode(const TOutlineBase& aOutline, int32_t aLevel, TCountNode& aNode) {
+  if (aLevel > kMaxMemberDepth || !OwnFont(aOutline)) return false;
+  const TOutlineElements& elements = aOutline.Elements();
+  TMemberSums& sums = aNode.Members;
+  for (int32_t i = 0; i < elements.Count(); ++i) {
+    if (const TOutlinePath* path = elements[i]->AsPath()) {
+      ++aNode.OwnContours;
+      aNode.OwnPoints += path->Contour().Count();
+      continue;
+    }
+    const TOutlineComponent* component = elements[i]->AsComponent();
+    if (!component) continue;
+    sums.Depth = std::max(sums.Depth, 1);
+    const TObjectEx* glyph = component->Component().fGlyph;
+    const TOutlineBase* main = glyph ? fFont.MainOutline(glyph) : nullptr;
+    if (!main) continue;
+    const TCountNode* member = CountNode(*main, aLevel + 1);
+    if (!member) return false;
+    sums.Points = std::min(sums.Points + member->OwnPoints + member->Members.Points, kSumLimit);
+    sums.Contours = std::min(sums.Contours + member->OwnContours + member->Members.Contours, kSumLimit);
+    sums.Depth = std::max(sums.Depth, member->Members.Depth + 1);
+    sums.Levels = std::max(sums.Levels, member->Members.Levels + 1);
+    sums.Visits = AddVisits(sums.Visits, member->Members.Visits);
+  }
+  return true;
+}
+
+const TOutlineCountCache::TCountNode* TOutlineCountCache::CountNode(const TOutlineBase& aOutline, int32_t aLevel) {
+  const auto [found, inserted] = fCounts.try_emplace(&aOutline);
+  if (!inserted) return found->second.Done ? &found->second : nullptr;
+  if (!CalcCountNode(aOutline, aLevel, found->second)) {
+    fCounts.erase(&aOutline);
+    return nullptr;
+  }
+  found->second.Done = true;
+  return &found->second;
+}
+
+TOutlineCounts TOutlineCountCache::Counts(const TOutlineBase& aOutline) {
+  TCountNode node;
+  const TMemberSums& m = node.Members;
+  if (CalcCountNode(aOutline, 0, node) && WithinWalkLimits(m.Levels, m.Visits) && m.Points < kSumLimit &&
+      m.Contours < kSumLimit)
+    return {node.OwnPoints, node.OwnContours, static_cast<int32_t>(m.Points), static_cast<int32_t>(m.Contours),
+            m.Depth};
+  return {aOutline.NumberOfPoints(), aOutline.NumberOfContours(), aOutline.NumberOfCompositePoints(),
+          aOutline.NumberOfCompositeContours(), aOutline.NumberOfComponentDepth()};
+}
+
+// As the font view's OutlineAt: the member's layer at the owner's base
+// layer when it has one there, else its main outline.
+std::optional<const TOutlineBase*> TOutlineCountCache::DecidingOutline(const TOutlineBase& aOwner,
+                                                                       const TObjectEx* aGlyph) const {
+  const TBaseLayer* layer = aOwner.Elements().OwnerBaseLayer();
+  const auto* glyph = dynamic_cast<const TGlyphContainer*>(aGlyph);
+  if (!layer || !glyph) return fFont.MainOutline(aGlyph);
+  const TGlyphLayerMaster* own = layer->Enabled() ? glyph->Layers()->FindByLayer(*layer) : nullptr;
+  if (!own) return std::nullopt;
+  return &own->Outline();
+}
+
+bool TOutlineCountCache::CalcInkNode(const TOutlineBase& aOutline, int32_t aLevel, TInkNode& aNode) {
+  if (aLevel > kMaxMemberDepth || !OwnFont(aOutline)) return false;
+  const TOutlineElements& elements = aOutline.Elements();
+  for (int32_t i = 0; i < elements.Count(); ++i) {
+    if (elements[i]->AsPath()) {
+      aNode.HasOutlines = true;
+      continue;
+    }
+    const TOutlineComponent* component = elements[i]->AsComponent();
+    const TObjectEx* glyph = component ? component->Component().fGlyph : nullptr;
+    if (!glyph) continue;
+    const std::optional<const TOutlineBase*> deciding = DecidingOutline(aOutline, glyph);
+    if (!deciding) return false;
+    if (!*deciding) continue;
+    const TInkNode* member = InkNode(**deciding, aLevel + 1);
+    if (!member) return false;
+    aNode.HasOutlines = aNode.HasOutlines || member->HasOutlines;
+    aNode.Levels = std::max(aNode.Levels, member->Levels + 1);
+    aNode.Visits = AddVisits(aNode.Visits, member->Visits);
+  }
+  return true;
+}
+
+const TOutlineCountCache::TInkNode* TOutlineCountCache::InkNode(const TOutlineBase& aOutline, int32_t aLevel) {
+  const auto [found, inserted] = fInk.try_emplace(&aOutline);
+  if (!inserted) return found->second.Done ? &found->second : nullptr;
+  if (!CalcInkNode(aOutline, aLevel, found->second)) {
+    fInk.erase(&aOutline);
+    return nullptr;
+  }
+  found->second.Done = true;
+  return &found->second;
+}
+
+bool TOutlineCountCache::HasOutlines(const TOutlineBase& aOutline) {
+  TInkNode node;
+  if (CalcInkNode(aOutline, 0, node) && WithinWalkLimits(node.Levels, node.Visits)) return node.HasOutlines;
+  return aOutline.HasOutlines();
+}
+
+}  // namespace glyphtide

@@ -1,0 +1,128 @@
+// The cached counts and "has outlines" against the outlines' own walks: on
+// every glyph of DejaVu Sans and on member structures the walks refuse
+// (cycles, deep nesting) or answer through interpolated layers.
+#include "container/outline_count_cache.h"
+
+#include <gtest/gtest.h>
+
+#include "container/tests/layers_test_support.h"
+#include "outline/member_walk.h"
+#include "testing/sfnt_container_loader.h"
+#include "testing/sfnt_test_support.h"
+
+namespace glyphtide {
+namespace {
+
+using testing::AddSquare;
+using testing::SetMembers;
+using testing::TLayersFont;
+
+// The counts as the outline's own walks give them.
+TOutlineCounts PlainCounts(const TOutlineBase& aOutline) {
+  return {aOutline.NumberOfPoints(), aOutline.NumberOfContours(), aOutline.NumberOfCompositePoints(),
+          aOutline.NumberOfCompositeContours(), aOutline.NumberOfComponentDepth()};
+}
+
+void ExpectPlainAnswers(TOutlineCountCache& aCache, const TOutlineBase& aOutline, const std::string& aWhat) {
+  const TOutlineCounts cached = aCache.Counts(aOutline), plain = PlainCounts(aOutline);
+  EXPECT_EQ(cached.Points, plain.Points) << aWhat;
+  EXPECT_EQ(cached.Contours, plain.Contours) << aWhat;
+  EXPECT_EQ(cached.CompositePoints, plain.CompositePoints) << aWhat;
+  EXPECT_EQ(cached.CompositeContours, plain.CompositeContours) << aWhat;
+  EXPECT_EQ(cached.ComponentDepth, plain.ComponentDepth) << aWhat;
+  EXPECT_EQ(aCache.HasOutlines(aOutline), aOutline.HasOutlines()) << aWhat;
+}
+
+TEST(OutlineCountCacheTest, EveryDejaVuSansGlyphAsItsOwnWalks) {
+  testing::EnsureFontData();
+  TFontContainer font;
+  testing::LoadSfntGlyphs(testing::ReadSfntFile(testing::kDejaVuSans), font);
+  ASSERT_GT(font.Count(), 6000);
+  TOutlineCountCache cache(font.OutlineFont());
+  int32_t composites = 0;
+  for (int32_t i = 0; i < font.Count(); ++i) {
+    const TOutlineBase& outline = *font.Items(i)->MainOutline();
+    composites += outline.HasComposites();
+    ExpectPlainAnswers(cache, outline, "glyph " + std::to_string(i));
+  }
+  EXPECT_GT(composites, 500);
+}
+
+// a, b: squares; the rest members of each other as each case binds them.
+TEST(OutlineCountCacheTest, MemberStructuresAsTheWalksAnswerThem) {
+  struct Case {
+    const char* name;
+    void (*bind)(TLayersFont&, std::vector<TGlyphContainer*>&);
+  };
+  const Case cases[] = {
+      {"shared members", [](TLayersFont&, std::vector<TGlyphContainer*>& g) {
+         SetMembers(TLayersFont::Main(*g[2]), {g[0], g[1], g[0]});
+         SetMembers(TLayersFont::Main(*g[3]), {g[2], g[2], g[1]});
+         SetMembers(TLayersFont::Main(*g[4]), {g[3], g[2]});
+       }},
+      {"member referring to itself", [](TLayersFont&, std::vector<TGlyphContainer*>& g) {
+         SetMembers(TLayersFont::Main(*g[2]), {g[0], g[2]});
+         SetMembers(TLayersFont::Main(*g[3]), {g[2], g[1]});
+       }},
+      {"members referring to each other", [](TLayersFont&, std::vector<TGlyphContainer*>& g) {
+         SetMembers(TLayersFont::Main(*g[2]), {g[3], g[0]});
+         SetMembers(TLayersFont::Main(*g[3]), {g[4], g[1]});
+         SetMembers(TLayersFont::Main(*g[4]), {g[2]});
+       }},
+      {"only empty members", [](TLayersFont&, std::vector<TGlyphContainer*>& g) {
+         SetMembers(TLayersFont::Main(*g[3]), {g[5]});
+         SetMembers(TLayersFont::Main(*g[4]), {g[3], g[5]});
+       }},
+      {"nesting past the walk's depth", [](TLayersFont& f, std::vector<TGlyphContainer*>& g) {
+         TGlyphContainer* inner = g[0];
+         for (int i = 0; i < kMaxMemberDepth + 4; ++i) {
+           TGlyphContainer& outer = f.Glyph(u"n" + IntToText(i));
+           testing::GiveLayers(outer);
+           SetMembers(TLayersFont::Main(outer), {inner, g[1]});
+           g.push_back(&outer);
+           inner = &outer;
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    TLayersFont f;
+    std::vector<TGlyphContainer*> glyphs;
+    for (const char16_t* name : {u"a", u"b", u"c", u"d", u"e", u"empty"}) {
+      TGlyphContainer& glyph = f.Glyph(name);
+      testing::GiveLayers(glyph);
+      glyphs.push_back(&glyph);
+    }
+    AddSquare(TLayersFont::Main(*glyphs[0]).Outline(), 0, 0, 100);
+    AddSquare(TLayersFont::Main(*glyphs[1]).Outline(), 0, 0, 50);
+    AddSquare(TLayersFont::Main(*glyphs[1]).Outline(), 60, 0, 50);
+    c.bind(f, glyphs);
+    f.font.UpdateIndexes();
+    TOutlineCountCache cache(f.font.OutlineFont());
+    for (TGlyphContainer* glyph : glyphs)
+      ExpectPlainAnswers(cache, TLayersFont::Main(*glyph).Outline(),
+                         std::string(c.name) + ", " + std::string(glyph->Name().begin(), glyph->Name().end()));
+  }
+}
+
+// At a second master where a member has no layer of its own, the walk
+// decides by an interpolated layer of the member.
+TEST(OutlineCountCacheTest, MembersWithoutTheOwnersLayer) {
+  TLayersFont f(true);
+  TGlyphContainer& a = f.Glyph(u"a");
+  TGlyphContainer& b = f.Glyph(u"b");
+  TGlyphContainer& c = f.Glyph(u"c");
+  for (TGlyphContainer* glyph : {&a, &b, &c}) testing::GiveLayers(*glyph);
+  AddSquare(TLayersFont::Main(a).Outline(), 0, 0, 100);
+  TGlyphLayerMaster& boldB = b.Layers()->ForceMaster(*f.bold, false);
+  TGlyphLayerMaster& boldC = c.Layers()->ForceMaster(*f.bold, false);
+  SetMembers(boldB, {&a});
+  SetMembers(boldC, {&b});
+  SetMembers(TLayersFont::Main(c), {&b, &a});
+  f.font.UpdateIndexes();
+  TOutlineCountCache cache(f.font.OutlineFont());
+  for (const TOutlineBase* outline : {&boldB.Outline(), &boldC.Outline(), &TLayersFont::Main(c).Outline()})
+    ExpectPlainAnswers(cache, *outline, "bold and main layers");
+}
+
+}  // namespace
+}  // namespace glyphtide
