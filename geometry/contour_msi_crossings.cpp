@@ -2,8 +2,11 @@
 // inserted as a working point into both contours and the two points are
 // linked; touching vertices are linked without counting as crossings.
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "geometry/contour_msi.h"
+#include "geometry/contour_msi_boxes.h"
 #include "geometry/contour_msi_intersecting.h"
 #include "geometry/contour_msi_list.h"
 #include "geometry/intersecting.h"
@@ -126,6 +129,48 @@ bool FarApart(const TContourMSISegment& a, const TContourMSISegment& b) {
   return p[0] > q[2] + kSlack || q[0] > p[2] + kSlack || p[1] > q[3] + kSlack || q[1] > p[3] + kSlack;
 }
 
+// The box of aContour's points; empty (no shortcut) when a coordinate is
+// not finite, as those are left to the searches.
+TMSIBox FiniteBoxOf(const TContourMSI& aContour) {
+  for (const TTrueTypePointMSI* point : aContour)
+    if (!std::isfinite(point->Coordinate.X) || !std::isfinite(point->Coordinate.Y)) return {};
+  return TMSIBox::Of(aContour);
+}
+
+// The drawn piece lies so far from aBox that no search finds a crossing or
+// touch with anything in it (as FarApart).
+bool PieceFarFrom(const TContourMSISegment& aPiece, const TMSIBox& aBox) {
+  if (aBox.Empty) return false;
+  const auto finite = [](const TCoordinatePoint& p) { return std::isfinite(p.X) && std::isfinite(p.Y); };
+  if (!finite(aPiece.fPoint1) || !finite(aPiece.fPoint2) || !finite(aPiece.fPoint3) || !finite(aPiece.fPoint4))
+    return false;
+  constexpr double kSlack = 0.01;
+  const TCoordinatePoint points[4] = {aPiece.fPoint1, aPiece.fPoint2, aPiece.fPoint3, aPiece.fPoint4};
+  const int n = aPiece.SegmentType == stLine ? 2 : aPiece.SegmentType == stQuadratic ? 3 : 4;
+  double left = points[0].X, bottom = points[0].Y, right = points[0].X, top = points[0].Y;
+  for (int k = 1; k < n; ++k) {
+    left = std::min(left, points[k].X);
+    bottom = std::min(bottom, points[k].Y);
+    right = std::max(right, points[k].X);
+    top = std::max(top, points[k].Y);
+  }
+  return left > aBox.Right + kSlack || aBox.Left > right + kSlack || bottom > aBox.Top + kSlack ||
+         aBox.Bottom > top + kSlack;
+}
+
+// TContourMSI::IterateSegments with the visitor called directly, stopping
+// at the first crossing.
+void VisitEveryPiece(TContourMSI& aContour, TContourMSIIterationIntersecting& aVisitor) {
+  const int32_t last = std::min(aContour.Count() - 1, std::numeric_limits<int32_t>::max() - 3);
+  int32_t i = 0;
+  while (i <= last) {
+    const TContourMSISegment s = aContour.CutSegment(i);
+    if (s.SegmentType == stUndefined) continue;
+    aVisitor.VisitSegment(s);
+    if (aVisitor.Intersecting) return;
+  }
+}
+
 // Links the working points of one crossing and classifies it.
 void Link(TContourMSIIterationIntersecting& aVisitor, const TCoordinatePoint& aCross, const TContourMSISegment& aFirst,
           TTrueTypePointMSI* aFirstPoint, const TContourMSISegment& aSecond, TTrueTypePointMSI* aSecondPoint) {
@@ -222,20 +267,22 @@ void TContourMSIIterationIntersecting::ProcessMatch(const TCoordinatePoint& aCro
 void TContourMSIIterationIntersecting::VisitSegment(const TContourMSISegment& aSegment) {
   const TContourMSISegment& a = Segment;
   const TContourMSISegment& b = aSegment;
+  if (a.Source == b.Source && a.FirstIndex == b.FirstIndex) return;
+  const TSegmentType ta = a.SegmentType, tb = b.SegmentType;
+  const bool mixed = (ta == stQuadratic && tb == stCubic) || (ta == stCubic && tb == stQuadratic);
+  // Far apart, no end points coincide either: nothing to link.
+  if (!mixed && FarApart(a, b)) return;
   TCoordinateList excludes;
   if (a.Source == b.Source) {
-    if (a.FirstIndex == b.FirstIndex) return;
     if (a.FirstIndex == b.LastIndex) excludes.Add(a.Point1());
     if (a.LastIndex == b.FirstIndex) excludes.Add(a.LastPoint());
   }
   EqualUnconnected(b);
   if (a.PointMSIFirst) excludes.AddCoordinateUnique(a.PointMSIFirst->Coordinate);
   if (b.PointMSIFirst) excludes.AddCoordinateUnique(b.PointMSIFirst->Coordinate);
-  const TSegmentType ta = a.SegmentType, tb = b.SegmentType;
   if (ta == stPoint || tb == stPoint) return;
-  if ((ta == stQuadratic && tb == stCubic) || (ta == stCubic && tb == stQuadratic))
-    TObjectEx::RaiseError(u"Cannot combine cubic with quadratic curves");
-  if (!Placeable(a) || !Placeable(b) || FarApart(a, b)) return;
+  if (mixed) TObjectEx::RaiseError(u"Cannot combine cubic with quadratic curves");
+  if (!Placeable(a) || !Placeable(b)) return;
   if (ta == stLine && tb == stLine) {
     LineLine(*this, a, b, excludes);
   } else if (ta == stLine) {
@@ -253,6 +300,11 @@ bool TContourMSIList::PrepairConnectionsBetweenTwoContours(TContourMSI* aContour
   // take a crossing.
   aContourA->InsertImpliedOnCurvePoints();
   aContourB->InsertImpliedOnCurvePoints();
+  // A piece far from every point of B meets none of its pieces. B's points
+  // only move when a crossing is inserted, which changes its count.
+  const bool sameKind = aContourA->BezierCurve() == aContourB->BezierCurve();
+  TMSIBox boxB = FiniteBoxOf(*aContourB);
+  int32_t boxedCount = aContourB->Count();
   TContourMSIIterationIntersecting visitor;
   int32_t index = 0;
   while (index < aContourA->Count()) {
@@ -261,16 +313,16 @@ bool TContourMSIList::PrepairConnectionsBetweenTwoContours(TContourMSI* aContour
     const TContourMSISegment piece = aContourA->CutSegment(index);
     if (aOpen && index >= aContourA->Count()) break;
     if (piece.SegmentType == stLine || piece.SegmentType == stQuadratic || piece.SegmentType == stCubic) {
-      visitor.Init();
-      visitor.Segment = piece;
-      aContourB->IterateSegments(
-          [](TContourMSISegment& aSegment, void* aData, bool& Abort) {
-            auto& state = *static_cast<TContourMSIIterationIntersecting*>(aData);
-            state.VisitSegment(aSegment);
-            Abort = state.Intersecting;
-          },
-          &visitor);
-      if (visitor.Intersecting) index = start;
+      if (boxedCount != aContourB->Count()) {
+        boxB = FiniteBoxOf(*aContourB);
+        boxedCount = aContourB->Count();
+      }
+      if (!sameKind || !PieceFarFrom(piece, boxB)) {
+        visitor.Init();
+        visitor.Segment = piece;
+        VisitEveryPiece(*aContourB, visitor);
+        if (visitor.Intersecting) index = start;
+      }
     }
     if (aContourB->Count() > aMaxCount) return false;
   }

@@ -18,8 +18,9 @@ int32_t Sign(int32_t aValue) { return aValue > 0 ? 1 : aValue < 0 ? -1 : 0; }
 // other runs the edge cur[idx] -> cur[idx + 1] backwards from its index e.
 bool RunsBackwards(const TContourMSI& cur, const TContourMSI& other, int32_t idx, int32_t& e) {
   e = other.GetIndexOfEqualPoint(cur, idx, true);
+  if (e < 0) return false;
   const int32_t en = other.GetIndexOfEqualPoint(cur, (idx + 1) % cur.Count(), false);
-  return e >= 0 && en >= 0 && (other.Count() + e - en) % other.Count() == 1;
+  return en >= 0 && (other.Count() + e - en) % other.Count() == 1;
 }
 
 // Traces from cur[idx] along cur, changing to other wherever other runs the

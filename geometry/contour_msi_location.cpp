@@ -66,7 +66,7 @@ class TFlatPolygon {
     const size_t n = fPoints.size();
     for (size_t k = 0; k < n; ++k) {
       const TCoordinatePoint& v = fPoints[k];
-      const TCoordinatePoint& w = fPoints[(k + 1) % n];
+      const TCoordinatePoint& w = fPoints[k + 1 == n ? 0 : k + 1];
       const bool counts = (LessOrAlmostEqual(v.Y, fY) && LessNotAlmostEqual(fY, w.Y)) ||
                           (LessOrAlmostEqual(w.Y, fY) && LessNotAlmostEqual(fY, v.Y));
       if (counts && LessNotAlmostEqual(X - v.X, (w.X - v.X) * (fY - v.Y) / (w.Y - v.Y))) result = !result;
@@ -189,24 +189,27 @@ bool TContourMSI::PointInContour(double X, double Y) const {
   thread_local std::vector<TCoordinatePoint> buffer;
   TFlatPolygon polygon(Y, buffer);
   const bool quadratic = fBezierCurve == bcQuadraticTTF;
+  const int32_t n = Count();
+  const auto points = begin();
+  const auto point = [&](int32_t k) -> const TTrueTypePointMSI& { return *points[k < n ? k : k % n]; };
   int32_t i = 0;
-  while (i < Count()) {
-    const TCoordinatePoint& p = At(*this, i);
-    const TCoordinatePoint& q = At(*this, int64_t{i} + 1);
-    const TCoordinatePoint& r = At(*this, int64_t{i} + 2);
+  while (i < n) {
+    const TTrueTypePointMSI& p = point(i);
+    const TTrueTypePointMSI& q = point(i + 1);
+    const TTrueTypePointMSI& r = point(i + 2);
     if (quadratic) {
-      if (OnAt(*this, int64_t{i} + 1)) {
-        polygon.AddLine(p, q);
+      if (q.OnCurve) {
+        polygon.AddLine(p.Coordinate, q.Coordinate);
         i += 1;
       } else {
-        polygon.AddQuadratic({p, q, r}, 0, 1, 0);
+        polygon.AddQuadratic({p.Coordinate, q.Coordinate, r.Coordinate}, 0, 1, 0);
         i += 2;
       }
-    } else if (OnAt(*this, int64_t{i} + 1) || OnAt(*this, int64_t{i} + 2)) {
-      polygon.AddLine(p, q);
+    } else if (q.OnCurve || r.OnCurve) {
+      polygon.AddLine(p.Coordinate, q.Coordinate);
       i += 1;
     } else {
-      polygon.AddCubic({p, q, r, At(*this, int64_t{i} + 3)}, 0, 1, 0);
+      polygon.AddCubic({p.Coordinate, q.Coordinate, r.Coordinate, point(i + 3).Coordinate}, 0, 1, 0);
       i += 3;
     }
   }

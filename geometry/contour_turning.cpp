@@ -12,9 +12,10 @@ void AddSegmentTurn(TContourSegment& aSegment, void* aData, bool& /*Abort*/) {
   auto& visitor = *static_cast<TContourIterationContourDirection*>(aData);
   const TContourSegment next = aSegment.GetNextSegment();
   if (next.SegmentType == stUndefined) return;
+  const double end = aSegment.AngleAtEnd();
   if (aSegment.SegmentType == stQuadratic || aSegment.SegmentType == stCubic)
-    visitor.AddAngleComplete(AngleDeviation(aSegment.AngleAtStart(), aSegment.AngleAtEnd()));
-  visitor.AddAngleComplete(AngleDeviation(aSegment.AngleAtEnd(), next.AngleAtStart()));
+    visitor.AddAngleComplete(AngleDeviation(aSegment.AngleAtStart(), end));
+  visitor.AddAngleComplete(AngleDeviation(end, next.AngleAtStart()));
 }
 
 }  // namespace

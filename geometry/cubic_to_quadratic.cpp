@@ -218,8 +218,8 @@ double QuadraticFitError(const TBezierQuadratic& aQuadratic, const TBezierCubic&
   for (const auto& range : kRanges) {
     if (error >= aTolerance) break;
     for (double t = range[0]; t <= range[1] && error < aTolerance; t += 0.02) {
-      const TNearestPointOnBezierQuadraticResult nearest = quadratic.Find(CubicPointAt(aCubic, t), aTolerance, {});
-      error = nearest.Found ? std::fmax(error, nearest.Distance) : kMissedError;
+      const double distance = quadratic.DistanceAtLeast(CubicPointAt(aCubic, t), aTolerance, error);
+      error = distance >= 0 ? distance : kMissedError;
     }
   }
   if (error < aTolerance) error = OvershootError(aQuadratic, aCubic, aTolerance, error);

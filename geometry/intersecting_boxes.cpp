@@ -8,9 +8,12 @@ namespace glyphtide {
 
 namespace {
 
+// DoubleRectIncludePoint in line: the curve searches take these boxes of
+// every piece they halve.
 TDoubleRect BoxOf(std::initializer_list<TCoordinatePoint> aPoints) {
   TDoubleRect box = DoubleRectFromCoordinate(*aPoints.begin());
-  for (const TCoordinatePoint& p : aPoints) box = DoubleRectIncludePoint(box, p);
+  for (const TCoordinatePoint& p : aPoints)
+    box = {std::min(box.Left, p.X), std::min(box.Top, p.Y), std::max(box.Right, p.X), std::max(box.Bottom, p.Y)};
   return box;
 }
 

@@ -1,5 +1,6 @@
 // Nearest points on quadratic and cubic curves.
 #include <algorithm>
+#include <cmath>
 
 #include "geometry/equation_solvers.h"
 #include "geometry/intersecting.h"
@@ -51,9 +52,45 @@ TNearestPointOnBezierQuadraticResult TQuadraticNearest::Find(
   for (const double root : roots) {
     const double t = std::clamp(root, 0.0, 1.0);
     const TCoordinatePoint candidate = QuadraticPointAt(fBezier, t);
+    // The distance is at least either difference: beyond the margin, the
+    // candidate cannot be taken.
+    if (std::fabs(aPoint.X - candidate.X) > aMargin || std::fabs(aPoint.Y - candidate.Y) > aMargin) continue;
     offer(candidate, t, CoordinateDistance(candidate, aPoint));
   }
   return result;
+}
+
+double TQuadraticNearest::DistanceAtLeast(const TCoordinatePoint& aPoint, double aMargin, double aFloor) const {
+  const auto measured = [&] {
+    const TNearestPointOnBezierQuadraticResult nearest = Find(aPoint, aMargin, {});
+    return nearest.Found ? std::fmax(aFloor, nearest.Distance) : -1.0;
+  };
+  if (fNearlyStraight || !(aFloor > 0 && aFloor <= aMargin)) return measured();
+  const TCoordinatePoint& p0 = fBezier.PointA;
+  const TCoordinatePoint M = {p0.X - aPoint.X, p0.Y - aPoint.Y};
+  TCubicRoots roots;
+  SolveCubicRoots(fBB, fAB3, fAA2 + Dot(M, fB), Dot(M, fA), roots);
+  // Far below the rounding of the squares and of the distance.
+  const double below = aFloor * aFloor * (1 - 1e-9);
+  TCoordinatePoint candidates[3];
+  for (int32_t k = 0; k < roots.Count; ++k) {
+    candidates[k] = QuadraticPointAt(fBezier, std::clamp(roots.Values[k], 0.0, 1.0));
+    const double dx = aPoint.X - candidates[k].X, dy = aPoint.Y - candidates[k].Y;
+    if (dx * dx + dy * dy < below) return aFloor;
+  }
+  // As Find takes the candidates.
+  double nearest = 9999;
+  bool found = false;
+  for (int32_t k = 0; k < roots.Count; ++k) {
+    const TCoordinatePoint& candidate = candidates[k];
+    if (std::fabs(aPoint.X - candidate.X) > aMargin || std::fabs(aPoint.Y - candidate.Y) > aMargin) continue;
+    const double distance = CoordinateDistance(candidate, aPoint);
+    if (distance <= aMargin && distance < nearest) {
+      nearest = distance;
+      found = true;
+    }
+  }
+  return found ? std::fmax(aFloor, nearest) : -1.0;
 }
 
 TNearestPointOnBezierQuadraticResult TIntersecting::FindNearestPointOnBezierMargin(

@@ -13,6 +13,10 @@ class TQuadraticNearest {
   // TIntersecting::FindNearestPointOnBezierMargin on this curve.
   TNearestPointOnBezierQuadraticResult Find(const TCoordinatePoint& aPoint, double aMargin,
                                             const TNearestPointOnBezierQuadraticResult& aResult) const;
+  // max(aFloor, the distance Find gives) for aFloor up to aMargin, or a
+  // negative value when Find finds nothing; a candidate surely nearer than
+  // aFloor settles it without its distance being measured.
+  double DistanceAtLeast(const TCoordinatePoint& aPoint, double aMargin, double aFloor) const;
 
  private:
   TBezierQuadratic fBezier;

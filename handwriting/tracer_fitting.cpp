@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "foundation/rounding.h"
@@ -270,6 +271,13 @@ TSegmentFit TBitmapToContours::FitSpan(const TContour& aContour, int32_t s, int3
   return fit;
 }
 
+namespace {
+
+// A halving search over spans below 2^31 points tries fewer ends than this.
+constexpr int32_t kMaxEndsPerSearch = 40;
+
+}  // namespace
+
 void TBitmapToContours::FitContour(const TContour& aTraced, TContour& aFitted, int64_t aDone, int64_t aTotal) {
   const int32_t n = aTraced.Count();
   if (n == 0) return;
@@ -296,7 +304,18 @@ void TBitmapToContours::FitContour(const TContour& aTraced, TContour& aFitted, i
       bool found = false;
       TSegmentFit best;
       int32_t bestEnd = e;
-      TSegmentFit r = FitSpan(aTraced, s, e);
+      // The search can come back to an end it fitted before, the first one
+      // above all; its fit is taken again rather than worked out again.
+      std::pair<int32_t, TSegmentFit> fitted[kMaxEndsPerSearch];
+      int32_t fittedCount = 0;
+      const auto fitTo = [&](int32_t aEnd) {
+        for (int32_t k = 0; k < fittedCount; ++k)
+          if (fitted[k].first == aEnd) return fitted[k].second;
+        const TSegmentFit fit = FitSpan(aTraced, s, aEnd);
+        if (fittedCount < kMaxEndsPerSearch) fitted[fittedCount++] = {aEnd, fit};
+        return fit;
+      };
+      TSegmentFit r = fitTo(e);
       if (r.Accepted) {
         best = r;
         found = true;
@@ -306,7 +325,7 @@ void TBitmapToContours::FitContour(const TContour& aTraced, TContour& aFitted, i
           half = span / 2;
           e = points.Wrap(int64_t{e} - half);
         }
-        r = FitSpan(aTraced, s, e);
+        r = fitTo(e);
         bestEnd = e;
         if (r.Accepted) {
           best = r;
@@ -317,7 +336,7 @@ void TBitmapToContours::FitContour(const TContour& aTraced, TContour& aFitted, i
           half -= w;
           const bool forward = r.Accepted || e == points.Wrap(int64_t{s} + 1);
           e = points.Wrap(forward ? int64_t{e} + w : int64_t{e} - w);
-          r = FitSpan(aTraced, s, e);
+          r = fitTo(e);
           if (r.Accepted) {
             best = r;
             found = true;

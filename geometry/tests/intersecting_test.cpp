@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "geometry/quadratic_nearest.h"
 #include "geometry/tests/geometry_test_support.h"
 #include "geometry/true_type_point.h"
 
@@ -327,6 +328,42 @@ TEST(NearestPoint, QuadraticWithoutCandidate) {
   EXPECT_DOUBLE_EQ(r.TPossible, 0.25);
   EXPECT_DOUBLE_EQ(r.Distance, 9999);
   EXPECT_FALSE(T::FindNearestPointOnBezier(arch, {50, 20}, 0, 1, {}).Found);
+}
+
+// The error measure's short cut gives exactly what measuring with Find
+// gives, on curves and floors that take it and ones that do not.
+TEST(NearestPoint, DistanceAtLeastAgreesWithFind) {
+  const TBezierQuadratic curves[] = {
+      {{0, 0}, {50, 100}, {100, 0}},      // arch
+      {{0, 0}, {2, 0.1}, {10, 0}},        // nearly straight: the chord stands for it
+      {{0, 0}, {100, 40}, {0, 8}},        // tight turn, three roots near its tip
+      {{5, 5}, {5, 5}, {5, 5}},           // a point
+      {{-3.5, 7}, {12.25, -40}, {60, 1}}  // lopsided
+  };
+  const double margin = 3;
+  const double floors[] = {0, 0.25, 1, 2.5, margin, 4};
+  int settledEarly = 0, missed = 0;
+  for (const TBezierQuadratic& curve : curves) {
+    const TQuadraticNearest nearest(curve);
+    for (double t = 0; t <= 1.0001; t += 0.125) {
+      const TCoordinatePoint onCurve = QuadraticPointAt(curve, t);
+      for (const TCoordinatePoint offset : {TCoordinatePoint{0, 0}, TCoordinatePoint{0.3, -0.2},
+                                            TCoordinatePoint{-1.7, 1.1}, TCoordinatePoint{2.9, 0.4},
+                                            TCoordinatePoint{6, -5}}) {
+        const TCoordinatePoint p = onCurve + offset;
+        const TNearestPointOnBezierQuadraticResult found = nearest.Find(p, margin, {});
+        for (const double floor : floors) {
+          const double expected = found.Found ? std::fmax(floor, found.Distance) : -1.0;
+          EXPECT_EQ(nearest.DistanceAtLeast(p, margin, floor), expected)
+              << "curve from " << curve.PointA.X << " t " << t << " offset " << offset.X << " floor " << floor;
+          if (found.Found && found.Distance < floor) ++settledEarly;
+          if (!found.Found) ++missed;
+        }
+      }
+    }
+  }
+  EXPECT_GT(settledEarly, 0);
+  EXPECT_GT(missed, 0);
 }
 
 TEST(NearestPoint, CubicAgreesWithDenseSampling) {
