@@ -143,6 +143,20 @@ class TGlyphContainer : public TObjectEx {
   // character map.
   void AssignTL14(const TGlyphContainer& aSource);
 
+  // --- glyph_container_project_stream.cpp: the glyph record of the project
+  // stream (sub-version 10 written; aVersion selects the older fields) and
+  // its blocks. Every size, offset and count is checked against the stream.
+  void SaveGlyphToStreamTL14(TStream& aStream) const;
+  void LoadGlyphFromStreamTL14(TStream& aStream, int32_t aVersion);
+  void SaveExpressionsToStream(TStream& aStream) const;
+  void LoadExpressionsFromStream(TStream& aStream);
+  void SaveColorDataToStream(TStream& aStream) const;
+  void LoadColorDataFromStream(TStream& aStream);
+  void LoadColorDataFromStreamCB(TStream& aStream);
+  void ColorSVGDocumentToStreamEx(TStream& aStream) const;
+  void ColorSVGDocumentFromStream(TStream& aStream, int32_t aSize);
+  void ColorSVGDocumentFromStreamEx(TStream& aStream);
+
   // --- glyph_container_composites.cpp
   void UpdateUseMyMetrics();
   void SetUseMetricsExpressions();
