@@ -21,7 +21,10 @@
 // font_container_metrics.cpp (slant, line height, drawing options),
 // font_container_statistics.cpp (calculated properties, boxes, heights),
 // font_container_line_metrics.cpp (masters' vertical and script metrics),
-// font_container_init.cpp (a new font's defaults).
+// font_container_init.cpp (a new font's defaults),
+// font_container_project_stream.cpp (the project stream's frame),
+// font_container_project_sections.cpp (sections without objects, raw tables),
+// font_container_undo_streams.cpp (undo pieces).
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,8 @@
 // anchor selection.
 //
 // Sections: glyph_container.cpp (data, states, properties),
-// glyph_container_names.cpp (release names).
+// glyph_container_names.cpp (release names),
+// glyph_container_project_stream.cpp (the project stream's glyph record).
 #pragma once
 
 #include <cstdint>
