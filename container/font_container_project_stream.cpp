@@ -101,6 +101,7 @@ void TFontContainer::SaveGlyphOutlinesToProjectStream(TStream& aStream) const {
   aStream.Seek(static_cast<int64_t>(Count()) * 4, soCurrent);
   if (aStream.Size() < aStream.Position()) aStream.SetSize(aStream.Position());
   for (int32_t i = 0; i < Count(); ++i) {
+    // Progress names the font as its sender; writing changes nothing in it.
     const_cast<TFontContainer*>(this)->DoProgress(u"Processing glyph outlines", ProgressPercentage(i, Count()));
     Items(i)->SaveGlyphToStreamTL14(aStream);
     PadToFour(aStream);
