@@ -21,7 +21,10 @@
 // font_container_metrics.cpp (slant, line height, drawing options),
 // font_container_statistics.cpp (calculated properties, boxes, heights),
 // font_container_line_metrics.cpp (masters' vertical and script metrics),
-// font_container_init.cpp (a new font's defaults).
+// font_container_init.cpp (a new font's defaults),
+// font_container_project_stream.cpp (the project stream's frame),
+// font_container_project_sections.cpp (sections without objects, raw tables),
+// font_container_undo_streams.cpp (undo pieces).
 #pragma once
 
 #include <cstdint>
@@ -368,6 +371,61 @@ class TFontContainer : public TGlyphListEx {
   // The source's glyph count, each glyph a copy of the source glyph of its index.
   void AssignGlyphs(const TFontContainer& aSource);
 
+  // --- font_container_project_stream.cpp: the project stream. Reading
+  // checks every offset and count against the stream and fills a new
+  // container that replaces this one only on success; a damaged stream
+  // raises and leaves this font as it was.
+  void SaveToProjectStreamEx(TStream& aStream) const;
+  void LoadFromProjectStreamEx(TStream& aStream);
+  void SaveGlyphOutlinesToProjectStream(TStream& aStream) const;
+  // Appends the section's glyphs; members bind afterwards.
+  void LoadGlyphOutlinesFromStreamTL14(TStream& aStream);
+  void SaveCharactersToStream(TStream& aStream) const;
+  void LoadChararactersFromStream(TStream& aStream);
+  void LoadFontNamesFromStream(TStream& aStream);
+  // The layout section goes through the feature set's project stream;
+  // unassigned, writing or reading it fails as not supported yet.
+  struct TProjectLayoutSection {
+    std::function<void(const TFontContainer&, TStream&)> Save;
+    std::function<void(TFontContainer&, TStream&)> Load;
+  };
+  TProjectLayoutSection ProjectLayoutSection;
+
+  // --- font_container_project_sections.cpp: sections without objects of
+  // their own yet (empty when written; content read fails as not supported
+  // yet) and the raw table lists.
+  void SaveStyleAttributesToStream(TStream& aStream) const;
+  void LoadStyleAttributesFromStream(TStream& aStream);
+  void SavePalettesToStream(TStream& aStream) const;
+  void LoadPalettesFromProjectStream(TStream& aStream);
+  void SaveUVSToStream(TStream& aStream) const;
+  void LoadUVSFromStream(TStream& aStream);
+  void LoadUVSUndo(TStream& aStream);
+  void SaveUnknownTablesToStream(TStream& aStream) const;
+  void LoadUnknownTablesFromStream(TStream& aStream);
+  void SaveHintingTablesToStream(TStream& aStream) const;
+  void LoadHintingTablesFromStream(TStream& aStream);
+
+  // --- font_container_undo_streams.cpp: the pieces of undo snapshots.
+  // Readers check every count against the stream before changing anything.
+  void SaveCharactersMarkedForDeletion(TStream& aStream) const;
+  void LoadChararactersUndo(TStream& aStream);
+  void SaveUVSMarkedForDeletion(TStream& aStream) const;
+  void SaveToUndoStreamAxis(TStream& aStream) const;
+  void LoadFromUndoStreamAxis(TStream& aStream);
+  void SaveToUndoStreamMasters(TStream& aStream) const;
+  void LoadFromUndoStreamMasters(TStream& aStream);
+  void SaveGlyphOrderToStream(TStream& aStream) const;
+  void RestoreGlyphOrderFromStream(TStream& aStream);
+  void SaveGlyphNamesToStream(TStream& aStream) const;
+  void LoadGlyphNamesFromStream(TStream& aStream);
+  void SaveGlyphColorToStream(TStream& aStream) const;
+  void LoadGlyphColorFromStream(TStream& aStream, int32_t aGlyphCount);
+  void SaveGlyphColorSVGToStream(TStream& aStream) const;
+  void LoadGlyphColorSVGFromStream(TStream& aStream, int32_t aGlyphCount);
+  // Each glyph's calculated OpenType class from the source glyph of its index.
+  void AssignOtherFields(const TFontContainer& aSource);
+
   // --- font_container_masters.cpp
   // A used axis gets coordinate 0 at its location in every master, instance
   // and the layer instance; a global axis changes no coordinate list.
@@ -422,6 +480,11 @@ class TFontContainer : public TGlyphListEx {
                        TGlyphListEx& aSelection);
   TFontChangeStates PendingFontChangeStates() const;
   void ReleaseHolders(std::unique_ptr<TGlyphListEx> aGlyphs, std::unique_ptr<TCharacterList> aCharacters);
+  void ReadProjectStream(TStream& aStream);
+  void SelectLoadedDefaults();
+  void SaveLayoutToProjectStream(TStream& aStream) const;
+  void LoadLayoutFromProjectStream(TStream& aStream);
+  void LoadDefaultMasterNote(TStream& aStream);
   void ConvertToSymbol();
   void ConvertToUnicode();
   // The default master layer's advance := 0.6 em (nothing without the layer).

@@ -6,6 +6,7 @@
 // Sections: glyph_container.cpp (data, states, properties),
 // glyph_container_names.cpp (release names), glyph_container_classes.cpp
 // (OpenType glyph class, mark tests, script), glyph_container_copies.cpp,
+// glyph_container_project_stream.cpp (the project stream's glyph record),
 // glyph_container_composites.cpp (composite operations, dependency caches,
 // linked metrics, member positioning).
 #pragma once
@@ -152,6 +153,20 @@ class TGlyphContainer : public TObjectEx {
   // font's glyphs of the same indexes. Code points come with the font's
   // character map.
   void AssignTL14(const TGlyphContainer& aSource);
+
+  // --- glyph_container_project_stream.cpp: the glyph record of the project
+  // stream (sub-version 10 written; aVersion selects the older fields) and
+  // its blocks. Every size, offset and count is checked against the stream.
+  void SaveGlyphToStreamTL14(TStream& aStream) const;
+  void LoadGlyphFromStreamTL14(TStream& aStream, int32_t aVersion);
+  void SaveExpressionsToStream(TStream& aStream) const;
+  void LoadExpressionsFromStream(TStream& aStream);
+  void SaveColorDataToStream(TStream& aStream) const;
+  void LoadColorDataFromStream(TStream& aStream);
+  void LoadColorDataFromStreamCB(TStream& aStream);
+  void ColorSVGDocumentToStreamEx(TStream& aStream) const;
+  void ColorSVGDocumentFromStream(TStream& aStream, int32_t aSize);
+  void ColorSVGDocumentFromStreamEx(TStream& aStream);
 
   // --- glyph_container_composites.cpp
   void UpdateUseMyMetrics();

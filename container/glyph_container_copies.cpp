@@ -57,6 +57,11 @@ void TGlyphContainer::AssignTL14(const TGlyphContainer& aSource) {
   fLastChange = aSource.fLastChange;
   fFallbackCodePoint = aSource.fFallbackCodePoint;
   ColorSVG = aSource.ColorSVG;
+  fColorSVGDocument.Clear();
+  if (!aSource.fColorSVGDocument.Bytes().empty())
+    fColorSVGDocument.WriteBuffer(aSource.fColorSVGDocument.Bytes().data(),
+                                  static_cast<int64_t>(aSource.fColorSVGDocument.Bytes().size()));
+  fColorSVGDocument.SetPosition(0);
 
   const TFontContainer& sourceFont = *aSource.fFontContainer;
   for (const auto& layer : *aSource.fLayers) {
