@@ -1,12 +1,11 @@
-// Importing a whole TrueType font beside fontTools' TTFont(path) with
-// ensureDecompiled(), which parses every table. Rounds of ours and of
-// fontTools alternate in one run; medians, minima and the ratios are
-// printed. The export side of the round trip is not measured: the exporter
-// cannot write an imported font yet.
+// A font's round trip beside fontTools': our import and export to memory
+// (production glyph names, no hinting; the export writes no layout tables
+// yet) against TTFont(path) with ensureDecompiled(), which parses every
+// table, and save(BytesIO()). Rounds of ours and of fontTools alternate in
+// one run; medians, minima and the ratios are printed.
 //
 //   build/bench/font_import_compare [font.ttf] [rounds]
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,11 +15,8 @@
 
 #include <unistd.h>
 
-#include "container/font_container.h"
+#include "bench/font_roundtrip_steps.h"
 #include "fontdata/font_data_module.h"
-#include "fontio/opentype_importer.h"
-#include "foundation/garbage_collector.h"
-#include "foundation/streams.h"
 
 namespace glyphtide {
 namespace {
@@ -28,40 +24,39 @@ namespace {
 constexpr int kRepetitions = 5;
 
 constexpr char kPeerScript[] = R"(
-import sys, time
+import io, sys, time
 from fontTools.ttLib import TTFont
 path, repetitions = sys.argv[1], int(sys.argv[2])
 for _ in range(repetitions):
     start = time.perf_counter()
     font = TTFont(path)
     font.ensureDecompiled()
-    print(time.perf_counter() - start)
+    loaded = time.perf_counter()
+    font.save(io.BytesIO())
+    print((loaded - start) * 1e3, (time.perf_counter() - loaded) * 1e3)
 )";
 
-// One import from the file, as ImportFromFile does; the container freed
-// inside the measurement, as fontTools frees its font.
-double ImportOnce(const std::filesystem::path& aFont, int32_t& aGlyphs) {
-  const auto start = std::chrono::steady_clock::now();
-  {
-    TFontContainer font;
-    TOpenTypeImporter importer(font);
-    importer.ImportFromFile(aFont);
-    aGlyphs = font.Count();
+struct TSeries {
+  std::vector<double> Import, Export, Total;
+  void Add(double aImport, double aExport) {
+    Import.push_back(aImport);
+    Export.push_back(aExport);
+    Total.push_back(aImport + aExport);
   }
-  TGarbageCollector::Instance().FreeAll();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+};
 
-std::vector<double> RunPeer(const std::filesystem::path& aScript, const std::filesystem::path& aFont) {
+void RunPeer(const std::filesystem::path& aScript, const std::filesystem::path& aFont, TSeries& aPeer) {
   const std::string command =
       "/usr/bin/python3 " + aScript.string() + " " + aFont.string() + " " + std::to_string(kRepetitions);
-  std::vector<double> times;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) throw std::runtime_error("python3 did not start");
   char line[128];
-  while (fgets(line, sizeof line, pipe)) times.push_back(std::stod(line));
-  if (pclose(pipe) != 0 || times.empty()) throw std::runtime_error("fontTools failed (python3-fonttools installed?)");
-  return times;
+  size_t before = aPeer.Total.size();
+  double load = 0, save = 0;
+  while (fgets(line, sizeof line, pipe))
+    if (std::sscanf(line, "%lf %lf", &load, &save) == 2) aPeer.Add(load, save);
+  if (pclose(pipe) != 0 || aPeer.Total.size() == before)
+    throw std::runtime_error("fontTools failed (python3-fonttools installed?)");
 }
 
 double Median(std::vector<double> aValues) {
@@ -72,6 +67,12 @@ double Median(std::vector<double> aValues) {
 
 double Minimum(const std::vector<double>& aValues) { return *std::min_element(aValues.begin(), aValues.end()); }
 
+void PrintLine(const char* aWhat, const std::vector<double>& aOurs, const std::vector<double>& aPeer) {
+  std::printf("%-7s ours median %8.2f min %8.2f ms; fontTools median %8.2f min %8.2f ms; ratio median %.4f min %.4f\n",
+              aWhat, Median(aOurs), Minimum(aOurs), Median(aPeer), Minimum(aPeer), Median(aOurs) / Median(aPeer),
+              Minimum(aOurs) / Minimum(aPeer));
+}
+
 int Run(int argc, char** argv) {
   const std::filesystem::path font = argc > 1 ? argv[1] : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
@@ -81,20 +82,27 @@ int Run(int argc, char** argv) {
   std::filesystem::create_directories(dir);
   const std::filesystem::path script = dir / "peer.py";
   std::ofstream(script) << kPeerScript;
-  std::vector<double> ours, peer;
+  TSeries ours, peer;
   int32_t glyphs = 0;
-  ImportOnce(font, glyphs);  // warm the file cache and the allocator
+  {
+    TMemoryStream warm;  // the file cache and the allocator
+    RoundTrip(font, warm);
+  }
   for (int round = 0; round < rounds; ++round) {
-    for (int r = 0; r < kRepetitions; ++r) ours.push_back(ImportOnce(font, glyphs));
-    const std::vector<double> times = RunPeer(script, font);
-    peer.insert(peer.end(), times.begin(), times.end());
+    for (int r = 0; r < kRepetitions; ++r) {
+      TMemoryStream stream;
+      const TRoundTripTimes times = RoundTrip(font, stream);
+      ours.Add(times.ImportMs, times.ExportMs);
+      glyphs = times.Glyphs;
+    }
+    RunPeer(script, font, peer);
   }
   std::filesystem::remove_all(dir);
   std::printf("%s: %d glyphs\n", font.filename().c_str(), glyphs);
-  std::printf("import_ms median %.2f min %.2f; fontTools median %.2f min %.2f; ratio median %.4f min %.4f\n",
-              Median(ours) * 1e3, Minimum(ours) * 1e3, Median(peer) * 1e3, Minimum(peer) * 1e3,
-              Median(ours) / Median(peer), Minimum(ours) / Minimum(peer));
-  std::printf("(%d rounds of %d imports each, ours and fontTools alternating)\n", rounds, kRepetitions);
+  PrintLine("import", ours.Import, peer.Import);
+  PrintLine("export", ours.Export, peer.Export);
+  PrintLine("total", ours.Total, peer.Total);
+  std::printf("(%d rounds of %d round trips each, ours and fontTools alternating)\n", rounds, kRepetitions);
   return 0;
 }
 

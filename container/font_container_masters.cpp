@@ -316,7 +316,17 @@ void TFontContainer::CopyFontContent(TFontContainer& aSource) {
 
 void TFontContainer::AssignGlyphs(const TFontContainer& aSource) {
   SetGlyphCount(aSource.Count());
-  for (int32_t i = 0; i < Count(); ++i) Items(i)->AssignTL14(*aSource.Items(i));
+  // A copied member finds its glyph by name, also one later in the order:
+  // every name is in place, and the search indexed, before a layer is copied.
+  for (int32_t i = 0; i < Count(); ++i) Items(i)->StoreName(aSource.Items(i)->Name());
+  BeginFastGlyphNameSearch();
+  try {
+    for (int32_t i = 0; i < Count(); ++i) Items(i)->AssignTL14(*aSource.Items(i));
+  } catch (...) {
+    EndFastGlyphNameSearch();
+    throw;
+  }
+  EndFastGlyphNameSearch();
 }
 
 }  // namespace glyphtide

@@ -45,7 +45,23 @@ TNewName& TNewNames::Items(int32_t aIndex) const {
   return *fItems[static_cast<size_t>(aIndex)];
 }
 
-void TNewNames::AddFromGlyph(TGlyphContainer* aGlyph) { fItems.push_back(std::make_unique<TNewName>(this, aGlyph)); }
+void TNewNames::AddFromGlyph(TGlyphContainer* aGlyph) {
+  fItems.push_back(std::make_unique<TNewName>(this, aGlyph));
+  fSuffixed.clear();
+  fSuffixedBuilt = false;
+}
+
+const std::vector<TNewName*>* TNewNames::SuffixedOf(const TGlyphNameBaseSuffix& aName) {
+  if (!fSuffixedBuilt) {
+    for (const auto& item : fItems) {
+      const TGlyphNameBaseSuffix& original = item->Original();
+      if (!original.Suffix.empty()) fSuffixed[{original.Base, original.Script}].push_back(item.get());
+    }
+    fSuffixedBuilt = true;
+  }
+  const auto found = fSuffixed.find({aName.Base, aName.Script});
+  return found == fSuffixed.end() ? nullptr : &found->second;
+}
 
 void TNewNames::SetNewNameAs(int32_t aIndex, TTextView aGlyphName, bool aSmart) {
   TNewName& item = Items(aIndex);
@@ -77,11 +93,11 @@ void TNewNames::SetBase(TTextView aOld, TTextView aNew) {
   oldName.FromGlyphName(aOld);
   newName.FromGlyphName(aNew);
   if (!oldName.Suffix.empty() || !newName.Suffix.empty()) return;
-  for (const auto& item : fItems) {
-    const TGlyphNameBaseSuffix& original = item->Original();
-    if (!item->Glyph()->Name().empty() || original.Suffix.empty()) continue;
-    if (original.Base != oldName.Base || original.Script != oldName.Script) continue;
-    item->SetNewName(TGlyphNameBaseSuffix::ToGlyphName(newName.Base, newName.Script, original.Suffix));
+  const std::vector<TNewName*>* suffixed = SuffixedOf(oldName);
+  if (suffixed == nullptr) return;
+  for (TNewName* item : *suffixed) {
+    if (!item->Glyph()->Name().empty()) continue;
+    item->SetNewName(TGlyphNameBaseSuffix::ToGlyphName(newName.Base, newName.Script, item->Original().Suffix));
   }
 }
 

@@ -71,9 +71,14 @@ class TNewNames : public TObjectEx {
 
  private:
   void SetNewNameAs(int32_t aIndex, TTextView aGlyphName, bool aSmart);
+  // The items whose original names carry a suffix, by original base and
+  // script, in glyph order; built on first use.
+  const std::vector<TNewName*>* SuffixedOf(const TGlyphNameBaseSuffix& aName);
 
   std::vector<std::unique_ptr<TNewName>> fItems;
   TUniqueNameList fUniqueNames;
+  std::map<std::pair<TText, TText>, std::vector<TNewName*>> fSuffixed;
+  bool fSuffixedBuilt = false;
 };
 
 }  // namespace glyphtide

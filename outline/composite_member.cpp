@@ -50,6 +50,11 @@ void TCompositeMember::Assign(const TCompositeMember& aSource) {
   GlyphIndexOrg = aSource.GlyphIndexOrg;
   SetMatrix(aSource.GetMatrix());
   OppositeDirection = aSource.OppositeDirection;
+  UseRound = aSource.UseRound;
+  UseMetrics = aSource.UseMetrics;
+  OverlapCompound = aSource.OverlapCompound;
+  ScaledComponentOffset = aSource.ScaledComponentOffset;
+  UnscaledComponentOffset = aSource.UnscaledComponentOffset;
 }
 
 void TCompositeMember::AssignEx(const TCompositeMember& aSource) {

@@ -49,7 +49,8 @@ class TCompositeMember {
 
   // Unit matrix, no offsets, UseMetrics off; the rest stays.
   void Reset();
-  // GlyphIndexOrg, matrix and OppositeDirection; AssignEx the glyph too.
+  // GlyphIndexOrg, matrix, OppositeDirection and the record flags (the
+  // placement is kept as offsets); AssignEx the glyph too.
   void Assign(const TCompositeMember& aSource);
   void AssignEx(const TCompositeMember& aSource);
   // Same glyph object, matrices equal within 1e-7.

@@ -56,6 +56,31 @@ TEST(FontCopy, ASymbolFontCopiesToAnIndependentSymbolFont) {
   EXPECT_EQ(source.Glyph(0)->Name(), u"A");
 }
 
+// Members bind to the copy's glyphs wherever they stand in the order:
+// before the composite, after it, and the same glyph twice.
+TEST(FontCopy, MembersOfLaterGlyphsAndRepeatedMembersAreCopied) {
+  EnsureFontData();
+  TFontContainer source;
+  source.ForceDefaultInstance();
+  source.BeginUpdate();
+  for (const char16_t* name : {u"before", u"dieresis", u"dot"}) source.AddGlyph()->SetName(name);
+  source.EndUpdate();
+  AddSquare(GiveLayers(*source.Glyph(0)).Outline(), 0, 0, 100);
+  AddSquare(GiveLayers(*source.Glyph(2)).Outline(), 0, 0, 50);
+  testing::SetMembers(GiveLayers(*source.Glyph(1)), {source.Glyph(2), source.Glyph(0), source.Glyph(2)});
+  TFontContainer copy;
+  copy.AssignTL14(source);
+  ASSERT_EQ(copy.Count(), 3);
+  const TOutlineElements& elements = copy.Glyph(1)->Layers()->DefaultMaster()->Outline().Elements();
+  ASSERT_EQ(elements.Count(), 3);
+  const int32_t expected[] = {2, 0, 2};
+  for (int32_t i = 0; i < 3; ++i) {
+    const TOutlineComponent* component = elements[i]->AsComponent();
+    ASSERT_NE(component, nullptr) << i;
+    EXPECT_EQ(component->Component().Glyph(), copy.Glyph(expected[i])) << i;
+  }
+}
+
 TEST(FontCopy, ALayoutModelIsRefusedBeforeAnythingChanges) {
   EnsureFontData();
   TFontContainer source;

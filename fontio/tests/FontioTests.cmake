@@ -1,5 +1,5 @@
 # The font reader's tests: they read the accent font the build made; the
-# corpus oracle of each font family and the damaged fonts run as CTest
+# corpus oracle of each font family, the damaged fonts and the round trip run as CTest
 # entries of their own (in parallel), and a hang fails at the timeout.
 if(TARGET fontio_tests)
   target_compile_definitions(fontio_tests PRIVATE GLYPHTIDE_ACCENTS_FONT="${GLYPHTIDE_ACCENTS_FONT}")
@@ -7,7 +7,8 @@ if(TARGET fontio_tests)
       fontio_corpus_dejavu ImportCorpus.DejaVu
       fontio_corpus_liberation ImportCorpus.Liberation
       fontio_corpus_freefont ImportCorpus.FreeFont
-      fontio_damaged_fonts DamagedFontTest.*)
+      fontio_damaged_fonts DamagedFontTest.*
+      fontio_roundtrip OneFontPerFamily/ImportRoundTrip.*)
   set(excluded "")
   while(fontio_own_entries)
     list(POP_FRONT fontio_own_entries name filter)

@@ -163,6 +163,26 @@ TEST(GlyfWriter, MemberArgumentsAndTransforms) {
   }
 }
 
+// A copied outline writes the members' flags as read: rounding, metrics
+// and the offset-scaling choice (overlap is the writer's argument).
+TEST(GlyfWriter, CopiedMembersKeepTheirFlags) {
+  for (const uint16_t flags : {0x0004, 0x0200, 0x0800, 0x1000, 0x1204}) {
+    TOutlineBase outline;
+    TCompositeMember& m = outline.Elements().AddComponent()->Component();
+    m.GlyphIndexOrg = 3;
+    m.offsetX = 5;
+    const Bytes record = Write(outline);
+    Bytes flagged = record;
+    flagged[10] = static_cast<uint8_t>((At16(record, 10) | flags) >> 8);
+    flagged[11] = static_cast<uint8_t>(At16(record, 10) | flags);
+    TOutlineBase read, copy;
+    TWarningCapture warnings;
+    Read(read, flagged);
+    copy.Elements().Assign(read.Elements());
+    EXPECT_EQ(At16(Write(copy), 10), At16(flagged, 10)) << flags;
+  }
+}
+
 TEST(GlyfWriter, MatchedPointsWithoutAPlaceStayMatchedAndInstructionsFlagTheLastMember) {
   TOutlineBase outline;
   outline.Elements().AddComponent()->Component().GlyphIndexOrg = 1;

@@ -1,0 +1,47 @@
+#include "bench/font_roundtrip_steps.h"
+
+#include <chrono>
+#include <memory>
+
+#include "container/font_container.h"
+#include "fontio/open_type_exporter.h"
+#include "fontio/opentype_importer.h"
+#include "foundation/garbage_collector.h"
+
+namespace glyphtide {
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+double MsSince(TClock::time_point aStart) {
+  return std::chrono::duration<double, std::milli>(TClock::now() - aStart).count();
+}
+
+}  // namespace
+
+TRoundTripTimes RoundTrip(const std::filesystem::path& aInput, TStream& aOutput) {
+  TRoundTripTimes times;
+  auto start = TClock::now();
+  auto font = std::make_unique<TFontContainer>();
+  {
+    TOpenTypeImporter importer(*font);
+    importer.ImportFromFile(aInput);
+  }
+  times.ImportMs = MsSince(start);
+  times.Glyphs = font->Count();
+  start = TClock::now();
+  {
+    TCustomTTFExportOptions options;
+    options.IncludeGlyphNames = gnsProduction;
+    options.IncludeHinting = tsvNever;
+    TOpenTypeExporter exporter(*font, options, nullptr);
+    exporter.ExportToStream(aOutput);
+  }
+  font.reset();
+  TGarbageCollector::Instance().FreeAll();
+  times.ExportMs = MsSince(start);
+  return times;
+}
+
+}  // namespace glyphtide

@@ -1,0 +1,21 @@
+// The two halves of a font round trip, timed: a TrueType file imported
+// into a container as ImportFromFile does, and the container exported to
+// a stream with production glyph names and no hinting.
+#pragma once
+
+#include <filesystem>
+
+#include "foundation/streams.h"
+
+namespace glyphtide {
+
+struct TRoundTripTimes {
+  double ImportMs = 0;
+  double ExportMs = 0;  // the export, and freeing the imported font
+  int32_t Glyphs = 0;   // glyphs imported
+};
+
+// Imports aInput and exports it into aOutput. InitFontData must have run.
+TRoundTripTimes RoundTrip(const std::filesystem::path& aInput, TStream& aOutput);
+
+}  // namespace glyphtide

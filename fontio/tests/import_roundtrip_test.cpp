@@ -1,0 +1,90 @@
+// Import then export, one font of each corpus family: ots-sanitize accepts
+// the exported file and fontTools finds, for every code point of the
+// source, the same decomposed outline, glyph record, advance and side
+// bearing, the name the importer gave, and the source's Windows names
+// (data/roundtrip_oracle.py). The export writes no layout tables yet, so
+// the layout tables and the glyphs reachable only through them are left
+// out; the test prints what was dropped.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "container/font_container.h"
+#include "fontio/open_type_exporter.h"
+#include "fontio/opentype_importer.h"
+#include "fontio/tests/export_test_support.h"
+#include "testing/sfnt_test_support.h"
+#include "testing/test_support.h"
+
+namespace glyphtide {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// The name of each mapped glyph, by code point, as the import left it.
+void WriteImportedNames(TFontContainer& aFont, const fs::path& aFile) {
+  std::ofstream out(aFile);
+  for (int32_t i = 0; i < aFont.Characters().Count(); ++i) {
+    const auto* character = aFont.Characters().Items(i);
+    out << character->Codepoint() << " " << ToUtf8(character->Glyph()->Name()) << "\n";
+  }
+}
+
+json CompareWithSource(const fs::path& aSource, const fs::path& aExported, const fs::path& aNames) {
+  const std::vector<uint8_t> oracle = ReadFileBytes(GLYPHTIDE_TEST_DATA "/roundtrip_oracle.py");
+  const std::string script = "import sys\nsys.argv = ['', '" + aSource.string() + "', '" + aExported.string() +
+                             "', '" + aNames.string() + "']\n" + std::string(oracle.begin(), oracle.end());
+  std::string output;
+  EXPECT_EQ(testing::RunPython(script, output), 0) << output;
+  return json::parse(testing::SplitLines(output).back());
+}
+
+// Differences found and not mended yet (an exporter fault: the side
+// bearing of this glyph is written as 0); a change either way fails.
+const std::map<std::string, std::vector<std::string>> kKnownDifferences = {
+    {"LiberationSans-Regular.ttf", {"U+25D5 metrics (1237, 0), source (1237, 178)"}},
+};
+
+class ImportRoundTrip : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ImportRoundTrip, ExportKeepsWhatTheSourceMaps) {
+  const fs::path source = GetParam();
+  testing::TempDir dir;
+  const fs::path exported = dir.path() / "exported.ttf";
+  const fs::path names = dir.path() / "names.txt";
+  {
+    TFontContainer font;
+    TOpenTypeImporter importer(font);
+    importer.ImportFromFile(source);
+    WriteImportedNames(font, names);
+    TCustomTTFExportOptions options;
+    options.IncludeGlyphNames = gnsProduction;
+    options.IncludeHinting = tsvNever;
+    options.ExistingFiles = efaOverwrite;
+    TOpenTypeExporter exporter(font, options, nullptr);
+    exporter.ExportToFile(exported);
+  }
+  EXPECT_EQ(testing::RunOts(exported), "ots 0");
+  const json result = CompareWithSource(source, exported, names);
+  EXPECT_GT(result["codes"].get<int>(), 200);
+  const auto known = kKnownDifferences.find(source.filename().string());
+  const std::vector<std::string> expected = known == kKnownDifferences.end() ? std::vector<std::string>{} : known->second;
+  EXPECT_EQ(result["mismatch_count"], expected.size()) << result["mismatches"].dump(1);
+  EXPECT_EQ(result["mismatches"], json(expected)) << result["mismatches"].dump(1);
+  EXPECT_EQ(result["names"], json::array()) << result["names"].dump(1);
+  std::cout << source.filename().string() << ": " << result["codes"] << " code points; glyphs "
+            << result["glyphs"] << "; tables not written " << result["dropped"] << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(OneFontPerFamily, ImportRoundTrip,
+                         ::testing::Values("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                           "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+                                           "/usr/share/fonts/truetype/freefont/FreeSans.ttf"));
+
+}  // namespace
+}  // namespace glyphtide
