@@ -5,6 +5,7 @@ include(cmake/ShellFolder.cmake)
 add_library(glyphtide_shell STATIC)
 set_target_properties(glyphtide_shell PROPERTIES AUTOMOC ON)
 target_link_libraries(glyphtide_shell PUBLIC glyphtide_engine Qt6::Widgets)
+glyphtide_precompile(glyphtide_shell engine qt)
 
 if(GLYPHTIDE_BUILD_TESTS)
   add_library(glyphtide_qt_test_main STATIC testing/qt_test_main.cpp testing/test_support.cpp)

@@ -1,9 +1,16 @@
 # Compiler settings shared by every target.
 
+include(cmake/PrecompiledHeaders.cmake)
+
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  set(ccache_launcher ${CCACHE_PROGRAM})
+  if(GLYPHTIDE_PCH)
+    # ccache caches sources compiled with a precompiled header only so.
+    set(ccache_launcher env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
+  endif()
+  set(CMAKE_C_COMPILER_LAUNCHER ${ccache_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${ccache_launcher})
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)

@@ -7,7 +7,7 @@ packages=(
   # build
   build-essential cmake ninja-build ccache pkg-config
   # the sanitizer build of the tests and the fuzz targets
-  clang libfuzzer-14-dev
+  clang libfuzzer-14-dev lld
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
   # libraries
