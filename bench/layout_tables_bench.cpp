@@ -141,9 +141,10 @@ int main(int argc, char** argv) {
   }
   pclose(peer);
   for (const std::string& path : {tablesPath, script, answersPath}) std::remove(path.c_str());
-  std::printf("Coverage and ClassDef of DejaVu Sans and FreeSans: %zu tables (fontTools %s), %d passes a round, "
-              "%zu bytes written a round, %zu warnings, %d rounds\n",
-              tables.size(), peerTables.c_str(), repeats, bytes, warnings.Count(), rounds);
+  std::printf(
+      "Coverage and ClassDef of DejaVu Sans and FreeSans: %zu tables (fontTools %s), %d passes a round, "
+      "%zu bytes written a round, %zu warnings, %d rounds\n",
+      tables.size(), peerTables.c_str(), repeats, bytes, warnings.Count(), rounds);
   std::printf("ours      (read + write):        median %8.2f ms  min %8.2f ms\n", Median(ours) * 1e3,
               *std::min_element(ours.begin(), ours.end()) * 1e3);
   std::printf("fontTools (decompile + compile): median %8.2f ms  min %8.2f ms\n", Median(theirs) * 1e3,

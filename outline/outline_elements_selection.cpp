@@ -11,8 +11,10 @@ TElementSelectionInfo TOutlineElements::SelectionInfo(const TElementSelection& a
   for (int32_t i = 0; i < aSelection.Count(); ++i) {
     const int32_t index = aSelection[i];
     if (!ValidIndex(index)) continue;
-    if (Items(index)->AsComponent()) ++info.SelectedComponents;
-    else if (Items(index)->AsPath()) ++info.SelectedContours;
+    if (Items(index)->AsComponent())
+      ++info.SelectedComponents;
+    else if (Items(index)->AsPath())
+      ++info.SelectedContours;
   }
   return info;
 }

@@ -141,7 +141,8 @@ void TFeatureSetLookupSubList::AssignSubTables(const TFeatureSetLookupSubList& a
   Clear();
   for (const TAbstractFeatureSetLookupSub* source : aSource) {
     std::unique_ptr<TAbstractFeatureSetLookupSub> sub = fParent ? fParent->CreateSubTable() : nullptr;
-    if (sub == nullptr) TOpenTypeFeatureSet::RaiseError(u"Lookup \"%s\" cannot hold subtables", {fParent ? fParent->Name() : TText()});
+    if (sub == nullptr)
+      TOpenTypeFeatureSet::RaiseError(u"Lookup \"%s\" cannot hold subtables", {fParent ? fParent->Name() : TText()});
     sub->AssignTL14(*source);
     Add(std::move(sub));
   }
