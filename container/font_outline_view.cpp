@@ -2,6 +2,7 @@
 
 #include "container/font_container.h"
 #include "variations/font_master.h"
+#include "variations/font_master_reference_list.h"
 
 namespace glyphtide {
 
@@ -52,6 +53,29 @@ double TFontOutlineView::ItalicAngle(const TBaseLayer* aLayer) const {
   if (aLayer == nullptr) return main->MetricsEx().ItalicAngle();
   if (aLayer->IsMaster() && aLayer->AsMaster().IsPrimary()) return aLayer->AsMaster().MetricsEx().ItalicAngle();
   return masters.MetricsNeeded(*aLayer)->MetricsEx().ItalicAngle();
+}
+
+bool TFontOutlineView::GlyphDeletePending(const TObjectEx* aGlyph) const {
+  const TGlyphContainer* glyph = AsGlyph(aGlyph);
+  return glyph != nullptr && glyph->IsDeletePending();
+}
+
+bool TFontOutlineView::GlyphMarkedUsedBy(const TObjectEx* aGlyph) const {
+  const TGlyphContainer* glyph = AsGlyph(aGlyph);
+  return glyph != nullptr && glyph->Flags().Contains(gfUsedBy);
+}
+
+bool TFontOutlineView::GlyphHasMemberChanges(const TObjectEx* aGlyph) const {
+  const TGlyphContainer* glyph = AsGlyph(aGlyph);
+  return glyph != nullptr && glyph->Layers()->HasMemberChanges();
+}
+
+void TFontOutlineView::AddGlyphMasters(const TObjectEx* aGlyph, TFontMasterReferenceList& aMasters) const {
+  const TGlyphContainer* glyph = AsGlyph(aGlyph);
+  if (glyph == nullptr) return;
+  TFontMasters& masters = fFont->FontMasters();
+  for (int32_t i = 0; i < masters.Count(); ++i)
+    if (glyph->Layers()->FindByMaster(masters[i]) != nullptr) aMasters.AddUnique(&masters[i]);
 }
 
 }  // namespace glyphtide

@@ -23,6 +23,11 @@ class TFontOutlineView : public IOutlineFont {
   const TOutlineBase* MainOutline(const TObjectEx* aGlyph) const override;
   // A primary master's own angle; other layers evaluate the masters.
   double ItalicAngle(const TBaseLayer* aLayer) const override;
+  bool GlyphDeletePending(const TObjectEx* aGlyph) const override;
+  bool GlyphMarkedUsedBy(const TObjectEx* aGlyph) const override;
+  bool GlyphHasMemberChanges(const TObjectEx* aGlyph) const override;
+  // In the font's master order.
+  void AddGlyphMasters(const TObjectEx* aGlyph, TFontMasterReferenceList& aMasters) const override;
 
  private:
   TFontContainer* fFont;  // not owned

@@ -4,7 +4,8 @@
 // its glyf record and its own stream forms.
 //
 // Sections: outline_base.cpp (life cycle, counts, boxes, transforms,
-// members, conversions, hinting data), outline_base_streams.cpp (precise,
+// members, conversions, hinting data), outline_base_selection.cpp (selection
+// forms of the conversions, member glyph states), outline_base_streams.cpp (precise,
 // project and universal streams), glyf_reader.cpp and glyf_writer.cpp (the glyf
 // record and the WOFF 2.0 composite form), drawing/outline_base_drawing.cpp
 // (drawing onto a canvas).
@@ -26,6 +27,8 @@ namespace glyphtide {
 
 class IOutlineOwner;
 class IOutlinePathSink;
+class TElementSelection;
+class TFontMasterReferenceList;
 class TCanvas;
 struct TOutlinePositionScaleTransformData;
 class TFontReader;
@@ -107,13 +110,28 @@ class TOutlineBase : public TObjectEx {
   void FixAllNotAreXYValues() { fElements->FixAllNotAreXYValues(); }
   bool ContainsScaledComponent() const;
   bool RemoveEmptyComponents() { return fElements->RemoveEmptyComponents(); }
+  // Member glyph states (outline_base_selection.cpp).
+  // When a member glyph reports changes: Changed, true.
+  bool HasMemberChanges();
+  bool ContainsMarkedComponent() const { return fElements->ContainsMarkedComponent(); }
+  bool HasComponentsMarkedForDeletion() const;
+  // Adds the masters of the member glyphs pending deletion (all member
+  // glyphs with aAllMembers) to aMasters; true when any member qualified.
+  bool NeedsSimplification(TFontMasterReferenceList& aMasters, bool aAllMembers) const;
 
   // Conversions.
   void ConvertToSimple(TOutlineContours& aOutlineContours) const;
   void ConvertToSimple(TOutlineContours& aOutlineContours, const TCM& aMatrix, bool aOppositeDirection) const;
   void ConvertToSimple(TOutlineContours& aOutlineContours, const TCM& aMatrix, bool aOppositeDirection,
                        TMemberWalk& aWalk) const;
+  // Appends the elements to aElements, those of aSelectionIn decomposed;
+  // aSelectionOut becomes the indexes in aElements of what they produced.
+  void ConvertToSimple(TOutlineElements& aElements, const TElementSelection& aSelectionIn,
+                       TElementSelection& aSelectionOut);
   void Decompose();
+  // Decomposes the selected elements in place; nothing for an empty selection.
+  void Decompose(const TElementSelection& aSelectionIn, TElementSelection& aSelectionOut);
+  void DecomposeComponentsMarkedForDeletion();
   void DecomposeHybrids();
   void FlattenComponents();
   bool ForceSupportedComponents();

@@ -5,7 +5,8 @@
 //
 // Sections: outline_elements.cpp (list, views, look-ups, editing,
 // transforms), outline_elements_members.cpp (decomposition, flattening,
-// binding, matched points, glyph use), outline_elements_streams.cpp.
+// binding, matched points, glyph use), outline_elements_selection.cpp
+// (element selections, member glyph states), outline_elements_streams.cpp.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,15 @@ namespace glyphtide {
 class IOutlineFont;
 class IOutlineOwner;
 class TBaseLayer;
+class TElementSelection;
 class TOutlineBase;
+
+// What an element selection holds, by kind.
+struct TElementSelectionInfo {
+  int32_t SelectedComponents = 0;
+  int32_t SelectedContours = 0;
+  void Clear() { *this = {}; }
+};
 
 class TOutlineElements {
  public:
@@ -65,6 +74,22 @@ class TOutlineElements {
   bool GetNode(int32_t aPointIndex, TTrueTypePoint*& aNode) const;
   void ClearMarks();
   void MarkAllSelected();
+
+  // Element selections (outline_elements_selection.cpp).
+  // Counts the components and paths at the selection's valid indexes.
+  TElementSelectionInfo SelectionInfo(const TElementSelection& aSelection) const;
+  // The selection becomes the indexes of the elements flagged selected.
+  void UpdateSelection(TElementSelection& aSelection);
+  // Deletes the selected elements; an index outside the list raises
+  // EListError before anything is deleted.
+  void DeleteElements(const TElementSelection& aSelection);
+  // Replaces the selected components by one level of their glyph's elements
+  // at this list's layer, appended at the end and flagged selected.
+  void DecomposeSelectedComponents(const TElementSelection& aSelection);
+  // Every member glyph is asked; on a change DoChange, true.
+  bool HasMemberChanges();
+  // Some member glyph carries the used-by mark.
+  bool ContainsMarkedComponent() const;
 
   // Adding, copying and removing.
   TOutlinePath* AddPath(TBezierCurve aBezierCurve);

@@ -12,6 +12,7 @@
 namespace glyphtide {
 
 class TBaseLayer;
+class TFontMasterReferenceList;
 class TOutlineBase;
 
 // The glyph list of a font as seen from its outlines. Glyphs are handles
@@ -35,6 +36,14 @@ class IOutlineFont {
   virtual const TOutlineBase* MainOutline(const TObjectEx* aGlyph) const = 0;
   // The italic angle in degrees at aLayer.
   virtual double ItalicAngle(const TBaseLayer* /*aLayer*/) const { return 0; }
+  // The glyph is pending deletion.
+  virtual bool GlyphDeletePending(const TObjectEx* /*aGlyph*/) const { return false; }
+  // The glyph's flags hold the used-by mark.
+  virtual bool GlyphMarkedUsedBy(const TObjectEx* /*aGlyph*/) const { return false; }
+  // The glyph reports changes of its members.
+  virtual bool GlyphHasMemberChanges(const TObjectEx* /*aGlyph*/) const { return false; }
+  // Adds (once each) the font master of every master layer of the glyph.
+  virtual void AddGlyphMasters(const TObjectEx* /*aGlyph*/, TFontMasterReferenceList& /*aMasters*/) const {}
 };
 
 // The glyph layer an outline belongs to.

@@ -85,8 +85,7 @@ void TOpenTypeFeatureSet::UpdateReferenceCounters() {
 void TOpenTypeFeatureSet::PrepareForGlyphDeletion() {
   RebuildIds();
   fGlyphClasses->CalculateClassDeletionFlags();
-  for (TAbstractFeatureSetLookup* lookup : *fLookups)
-    lookup->SubTables().ForEach([](TAbstractFeatureSetLookupSub& sub) { sub.CalculateDeletionFlags(); });
+  fLookups->CalculateDeletionFlags();
 }
 
 // The GDEF lists drop the classes that go, as the lookups do.
@@ -143,7 +142,7 @@ void TOpenTypeFeatureSet::DeleteLookup(TAbstractFeatureSetLookup* aLookup) {
 void TOpenTypeFeatureSet::RemoveLookup(TAbstractFeatureSetLookup* aLookup) {
   fFeatures->RemoveLookup(aLookup);
   fVarFeatures->RemoveLookup(aLookup);
-  for (TAbstractFeatureSetLookup* lookup : *fLookups) lookup->RemoveLookup(aLookup);
+  fLookups->RemoveLookup(aLookup);
   Changed();
 }
 
@@ -152,30 +151,22 @@ void TOpenTypeFeatureSet::RemoveEmptyLookups() {
   fLookups->DeleteEmptyLookups();
 }
 
-void TOpenTypeFeatureSet::AutoClass() {
-  for (TAbstractFeatureSetLookup* lookup : *fLookups)
-    lookup->SubTables().ForEach([](TAbstractFeatureSetLookupSub& sub) { sub.AutoClass(); });
-}
+void TOpenTypeFeatureSet::AutoClass() { fLookups->AutoClass(); }
+
+void TOpenTypeFeatureSet::CheckRanges() { fLookups->CheckRanges(); }
 
 void TOpenTypeFeatureSet::Optimize() {
-  for (TAbstractFeatureSetLookup* lookup : *fLookups) lookup->Optimize();
+  fLookups->Optimize();
   Changed();
 }
 
-void TOpenTypeFeatureSet::SortLookupItems() {
-  for (TAbstractFeatureSetLookup* lookup : *fLookups)
-    lookup->SubTables().ForEach([](TAbstractFeatureSetLookupSub& sub) { sub.SortItems(); });
-}
+void TOpenTypeFeatureSet::SortLookupItems() { fLookups->SortItems(); }
 
 void TOpenTypeFeatureSet::ResolveReferences(const TLookupList* aLookupList) { fLookups->ResolveReferences(aLookupList); }
 
-void TOpenTypeFeatureSet::PrepareForSave() {
-  for (TAbstractFeatureSetLookup* lookup : *fLookups) lookup->PrepareForSave();
-}
+void TOpenTypeFeatureSet::PrepareForSave() { fLookups->PrepareForSave(); }
 
-void TOpenTypeFeatureSet::PrepareForFontSave() {
-  for (TAbstractFeatureSetLookup* lookup : *fLookups) lookup->PrepareForFontSave();
-}
+void TOpenTypeFeatureSet::PrepareForFontSave() { fLookups->PrepareForFontSave(); }
 
 TOpenTypeFeatureSet& GetFontFeatureSet(TFontContainer& aFontContainer) { return aFontContainer.FeatureSet(); }
 

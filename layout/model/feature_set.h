@@ -136,6 +136,7 @@ class TOpenTypeFeatureSet : public TObjectEx {
   void CreatePrettyNamesEx(bool aForce, bool aSort);
   void RemoveEmptyLookups();
   void AutoClass();
+  void CheckRanges();
   void Optimize();
   void SortLookupItems();
   void ResolveReferences(const TLookupList* aLookupList);

@@ -221,7 +221,7 @@ void TOpenTypeFeatureSet::RemoveClass(TGlyphClass* aClass) {
 
 void TOpenTypeFeatureSet::BreakClass(TGlyphClass* aClass) {
   if (aClass->IsSingleClass()) return;
-  for (TAbstractFeatureSetLookup* lookup : *fLookups) lookup->BreakClass(aClass);
+  fLookups->BreakClass(aClass);
 }
 
 void TOpenTypeFeatureSet::BreakReferencedClasses() {

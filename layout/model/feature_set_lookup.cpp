@@ -66,13 +66,7 @@ void TAbstractFeatureSetLookup::DoAssign(const TAbstractFeatureSetObject& aObjec
     const int32_t id = source.fFilterClass->Id234();
     if (classes.ValidIndex(id)) fFilterClass = classes.Items(id);
   }
-  fSubTables->Clear();
-  for (const TAbstractFeatureSetLookupSub* sourceSub : *source.fSubTables) {
-    std::unique_ptr<TAbstractFeatureSetLookupSub> sub = CreateSubTable();
-    if (sub == nullptr) return;
-    sub->AssignTL14(*sourceSub);
-    fSubTables->Add(std::move(sub));
-  }
+  fSubTables->AssignSubTables(*source.fSubTables);
 }
 
 void TAbstractFeatureSetLookup::DoAssignByRef(const TAbstractFeatureSetObject& aObject) {
@@ -128,6 +122,66 @@ void TAbstractFeatureSetLookup::DeleteMarkedGlyphs() {
 
 void TAbstractFeatureSetLookup::BreakClass(TGlyphClass* aClass) {
   fSubTables->ForEach([aClass](TAbstractFeatureSetLookupSub& sub) { sub.BreakClass(aClass); });
+}
+
+void TAbstractFeatureSetLookup::AutoClass() {
+  fSubTables->ForEach([](TAbstractFeatureSetLookupSub& sub) { sub.AutoClass(); });
+}
+
+void TAbstractFeatureSetLookup::BreakReferencedClasses() {
+  fSubTables->ForEach([](TAbstractFeatureSetLookupSub& sub) { sub.BreakReferencedClasses(); });
+}
+
+void TAbstractFeatureSetLookup::CalculateDeletionFlags() {
+  fSubTables->ForEach([](TAbstractFeatureSetLookupSub& sub) { sub.CalculateDeletionFlags(); });
+}
+
+void TAbstractFeatureSetLookup::CheckRanges() {
+  fSubTables->ForEach([](TAbstractFeatureSetLookupSub& sub) { sub.CheckRanges(); });
+}
+
+void TAbstractFeatureSetLookup::ClearValues() {
+  fSubTables->ForEach([](TAbstractFeatureSetLookupSub& sub) { sub.ClearValues(); });
+}
+
+void TAbstractFeatureSetLookup::MoveCodepoints() {
+  fSubTables->ForEach([](TAbstractFeatureSetLookupSub& sub) { sub.MoveCodepoints(); });
+}
+
+void TAbstractFeatureSetLookup::SortItems() {
+  fSubTables->ForEach([](TAbstractFeatureSetLookupSub& sub) { sub.SortItems(); });
+}
+
+void TAbstractFeatureSetLookup::RemoveInvalidItems() {
+  fSubTables->ForEach([](TAbstractFeatureSetLookupSub& sub) { sub.RemoveInvalidItems(); });
+}
+
+void TAbstractFeatureSetLookup::DeleteMaster(TFontMaster* aFontMaster) {
+  fSubTables->ForEach([aFontMaster](TAbstractFeatureSetLookupSub& sub) { sub.DeleteMaster(aFontMaster); });
+}
+
+void TAbstractFeatureSetLookup::DeleteVarLayers() {
+  fSubTables->ForEach([](TAbstractFeatureSetLookupSub& sub) { sub.DeleteVarLayers(); });
+}
+
+void TAbstractFeatureSetLookup::ForceDefault(TFontMaster* aMaster) {
+  fSubTables->ForEach([aMaster](TAbstractFeatureSetLookupSub& sub) { sub.ForceDefault(aMaster); });
+}
+
+void TAbstractFeatureSetLookup::ForceIntersections() {
+  fSubTables->ForEach([](TAbstractFeatureSetLookupSub& sub) { sub.ForceIntersections(); });
+}
+
+void TAbstractFeatureSetLookup::Reinterpolate(TFontMaster* aFontMaster) {
+  fSubTables->ForEach([aFontMaster](TAbstractFeatureSetLookupSub& sub) { sub.Reinterpolate(aFontMaster); });
+}
+
+void TAbstractFeatureSetLookup::LoadFromUndoStreamMasters(TStream& aStream) {
+  fSubTables->ForEach([&aStream](TAbstractFeatureSetLookupSub& sub) { sub.LoadFromUndoStreamMasters(aStream); });
+}
+
+void TAbstractFeatureSetLookup::SaveToUndoStreamMasters(TStream& aStream) const {
+  fSubTables->ForEach([&aStream](TAbstractFeatureSetLookupSub& sub) { sub.SaveToUndoStreamMasters(aStream); });
 }
 
 void TAbstractFeatureSetLookup::RemoveLookup(TAbstractFeatureSetLookup* aLookup) {

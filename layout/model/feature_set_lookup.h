@@ -12,6 +12,7 @@
 
 namespace glyphtide {
 
+class TFontMaster;
 class TGlyphClass;
 class TScriptSegment;
 
@@ -64,6 +65,11 @@ class TAbstractFeatureSetLookup : public TAbstractFeatureSetObject {
   virtual bool IsGPOS() const { return IsGPOSLookupType(GetLookupType()); }
   virtual bool IsGSUB() const { return IsGSUBLookupType(GetLookupType()); }
   virtual void CreatePrettySubTableNames(bool aForce);
+  // Context lookups add the lookups their rules call, recursively.
+  virtual void GetUsedLookups(TLookupList& /*aLookups*/, int32_t /*aDepth*/) const {}
+  // Value-carrying lookups copy aSrcLookup's values of aSrcMaster into aDstMaster.
+  virtual void ImportMaster(TFontMaster* /*aDstMaster*/, const TAbstractFeatureSetLookup& /*aSrcLookup*/,
+                            TFontMaster* /*aSrcMaster*/) {}
 
   TAbstractFeatureSetLookupSub* AddSubTable();
   TAbstractFeatureSetLookupSub* AddSubTable(TTextView aName);
@@ -90,6 +96,22 @@ class TAbstractFeatureSetLookup : public TAbstractFeatureSetObject {
   void ResolveReferences(const TLookupList* aLookupList);
   // Splitting past the format's subtable limit raises, naming the lookup.
   void PrepareForSave();
+  // The subtable operations of the same name on every subtable, in order.
+  void AutoClass();
+  void BreakReferencedClasses();
+  void CalculateDeletionFlags();
+  void CheckRanges();
+  void ClearValues();
+  void MoveCodepoints();
+  void SortItems();
+  void RemoveInvalidItems();
+  void DeleteMaster(TFontMaster* aFontMaster);
+  void DeleteVarLayers();
+  void ForceDefault(TFontMaster* aMaster);
+  void ForceIntersections();
+  void Reinterpolate(TFontMaster* aFontMaster);
+  void LoadFromUndoStreamMasters(TStream& aStream);
+  void SaveToUndoStreamMasters(TStream& aStream) const;
   void NormalizeMarks();
   void UpdateFlags();
   void LoadFilterClass(TStream& aStream);
@@ -144,6 +166,25 @@ class TFeatureSetLookupList : public TFeatureSetObjectList<TAbstractFeatureSetLo
   void DeleteEmptyLookups();
   void DeleteEmptySubTables() const;
   void ResolveReferences(const TLookupList* aLookupList) const;
+  // The lookup operations of the same name on every lookup, in list order.
+  void AutoClass() const;
+  void BreakClass(TGlyphClass* aClass) const;
+  void CalculateDeletionFlags() const;
+  void Optimize() const;
+  void PrepareForFontSave() const;
+  void PrepareForSave() const;
+  void ReferenceClasses(bool aIncludeSingle) const;
+  void ReferenceLookups(bool aIncludeRev) const;
+  void RemoveClass(TGlyphClass* aClass) const;
+  void RemoveInvalidItems() const;
+  void RemoveLookup(TAbstractFeatureSetLookup* aLookup) const;
+  void SortItems() const;
+  // The subtable operations of the same name on every subtable of every lookup.
+  void CheckRanges() const;
+  void DeleteMaster(TFontMaster* aFontMaster) const;
+  void DeleteVarLayers() const;
+  void ForceDefault(TFontMaster* aMaster) const;
+  void ForceIntersections() const;
 };
 
 }  // namespace glyphtide

@@ -110,4 +110,72 @@ void TFeatureSetLookupList::ResolveReferences(const TLookupList* aLookupList) co
   for (TAbstractFeatureSetLookup* lookup : *this) lookup->ResolveReferences(aLookupList);
 }
 
+void TFeatureSetLookupList::AutoClass() const {
+  for (TAbstractFeatureSetLookup* lookup : *this) lookup->AutoClass();
+}
+
+void TFeatureSetLookupList::BreakClass(TGlyphClass* aClass) const {
+  for (TAbstractFeatureSetLookup* lookup : *this) lookup->BreakClass(aClass);
+}
+
+void TFeatureSetLookupList::CalculateDeletionFlags() const {
+  for (TAbstractFeatureSetLookup* lookup : *this) lookup->CalculateDeletionFlags();
+}
+
+void TFeatureSetLookupList::Optimize() const {
+  for (TAbstractFeatureSetLookup* lookup : *this) lookup->Optimize();
+}
+
+void TFeatureSetLookupList::PrepareForFontSave() const {
+  for (TAbstractFeatureSetLookup* lookup : *this) lookup->PrepareForFontSave();
+}
+
+void TFeatureSetLookupList::PrepareForSave() const {
+  for (TAbstractFeatureSetLookup* lookup : *this) lookup->PrepareForSave();
+}
+
+void TFeatureSetLookupList::ReferenceClasses(bool aIncludeSingle) const {
+  for (TAbstractFeatureSetLookup* lookup : *this) lookup->ReferenceClasses(aIncludeSingle);
+}
+
+void TFeatureSetLookupList::ReferenceLookups(bool aIncludeRev) const {
+  for (TAbstractFeatureSetLookup* lookup : *this) lookup->ReferenceLookups(aIncludeRev);
+}
+
+void TFeatureSetLookupList::RemoveClass(TGlyphClass* aClass) const {
+  for (TAbstractFeatureSetLookup* lookup : *this) lookup->RemoveClass(aClass);
+}
+
+void TFeatureSetLookupList::RemoveInvalidItems() const {
+  for (TAbstractFeatureSetLookup* lookup : *this) lookup->RemoveInvalidItems();
+}
+
+void TFeatureSetLookupList::RemoveLookup(TAbstractFeatureSetLookup* aLookup) const {
+  for (TAbstractFeatureSetLookup* lookup : *this) lookup->RemoveLookup(aLookup);
+}
+
+void TFeatureSetLookupList::SortItems() const {
+  for (TAbstractFeatureSetLookup* lookup : *this) lookup->SortItems();
+}
+
+void TFeatureSetLookupList::CheckRanges() const {
+  for (TAbstractFeatureSetLookup* lookup : *this) lookup->CheckRanges();
+}
+
+void TFeatureSetLookupList::DeleteMaster(TFontMaster* aFontMaster) const {
+  for (TAbstractFeatureSetLookup* lookup : *this) lookup->DeleteMaster(aFontMaster);
+}
+
+void TFeatureSetLookupList::DeleteVarLayers() const {
+  for (TAbstractFeatureSetLookup* lookup : *this) lookup->DeleteVarLayers();
+}
+
+void TFeatureSetLookupList::ForceDefault(TFontMaster* aMaster) const {
+  for (TAbstractFeatureSetLookup* lookup : *this) lookup->ForceDefault(aMaster);
+}
+
+void TFeatureSetLookupList::ForceIntersections() const {
+  for (TAbstractFeatureSetLookup* lookup : *this) lookup->ForceIntersections();
+}
+
 }  // namespace glyphtide

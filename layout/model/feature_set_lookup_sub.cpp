@@ -137,6 +137,17 @@ void TFeatureSetLookupSubList::PrepareForFontSave() const {
   for (int32_t i = Count() - 1; i >= 0; --i) Items(i)->PrepareForFontSave();
 }
 
+void TFeatureSetLookupSubList::AssignSubTables(const TFeatureSetLookupSubList& aSource) {
+  Clear();
+  for (const TAbstractFeatureSetLookupSub* source : aSource) {
+    std::unique_ptr<TAbstractFeatureSetLookupSub> sub = fParent ? fParent->CreateSubTable() : nullptr;
+    if (sub == nullptr)
+      TOpenTypeFeatureSet::RaiseError(u"Lookup \"%s\" cannot hold subtables", {fParent ? fParent->Name() : TText()});
+    sub->AssignTL14(*source);
+    Add(std::move(sub));
+  }
+}
+
 void TFeatureSetLookupSubList::RemoveEmptySubTables() {
   for (int32_t i = Count() - 1; i >= 0; --i)
     if (Items(i)->Empty()) Delete(i);

@@ -13,6 +13,7 @@
 namespace glyphtide {
 
 class TAbstractFeatureSetLookup;
+class TFontMaster;
 class TGlyphClass;
 class TLookupList;
 class TScriptSegment;
@@ -70,6 +71,14 @@ class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
   virtual void UpdateInternalFlags(TStream& aExtraData);
   virtual void MoveCodepoints() {}
   virtual void SortItems() {}
+  // Master values, kept by the value-carrying kinds.
+  virtual void DeleteMaster(TFontMaster* /*aFontMaster*/) {}
+  virtual void DeleteVarLayers() {}
+  virtual void ForceDefault(TFontMaster* /*aMaster*/) {}
+  virtual void ForceIntersections() {}
+  virtual void Reinterpolate(TFontMaster* /*aFontMaster*/) {}
+  virtual void LoadFromUndoStreamMasters(TStream& /*aStream*/) {}
+  virtual void SaveToUndoStreamMasters(TStream& /*aStream*/) const {}
 
   // Breaks every multi-glyph class the subtable uses into per-glyph items.
   void BreakReferencedClasses();
@@ -101,6 +110,9 @@ class TFeatureSetLookupSubList : public TObjectList<TAbstractFeatureSetLookupSub
   void PrepareForSave() const;
   void PrepareForFontSave() const;
   void RemoveEmptySubTables();
+  // Empties the list, then appends a copy of every subtable of aSource made
+  // by the parent lookup; a parent that makes no subtables raises.
+  void AssignSubTables(const TFeatureSetLookupSubList& aSource);
   // Each subtable once, first to last.
   void ForEach(const std::function<void(TAbstractFeatureSetLookupSub&)>& aAction) const;
 

@@ -12,10 +12,13 @@
 #include "fontdata/warning_collector.h"
 #include "foundation/streams.h"
 #include "geometry/outline_contours.h"
+#include "outline/element_selection.h"
 #include "outline/member_walk.h"
 #include "outline/outline_path_sink.h"
 #include "outline/tests/outline_test_font.h"
 #include "testing/test_support.h"
+#include "variations/font_masters.h"
+#include "variations/variation_axes.h"
 
 namespace glyphtide {
 namespace {
@@ -427,6 +430,198 @@ TEST(OutlineStreams, OlderPreciseForms) {
   EXPECT_TRUE(m.UseRound);
   EXPECT_EQ(m.offsetX, 12);
   EXPECT_EQ(m.Glyph(), &font[0]);
+}
+
+// Twice the signed area of a contour: negative for the clockwise squares.
+double SignedArea(const TContour& aContour) {
+  std::vector<TCoordinatePoint> points;
+  for (const TTrueTypePoint* p : aContour) points.push_back(p->Coordinate);
+  double area = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const TCoordinatePoint& p = points[i];
+    const TCoordinatePoint& q = points[(i + 1) % points.size()];
+    area += p.X * q.Y - q.X * p.Y;
+  }
+  return area;
+}
+
+std::vector<int32_t> Indexes(const TElementSelection& aSelection) {
+  std::vector<int32_t> indexes;
+  for (int32_t i = 0; i < aSelection.Count(); ++i) indexes.push_back(aSelection[i]);
+  return indexes;
+}
+
+TElementSelection& Select(TElementSelection& aSelection, std::initializer_list<int32_t> aIndexes) {
+  aSelection.Clear();
+  for (int32_t i : aIndexes) aSelection.AddSelection(i);
+  return aSelection;
+}
+
+// The kinds of the elements, "p" or "c" each.
+std::string Kinds(const TOutlineElements& aList) {
+  std::string kinds;
+  for (int32_t i = 0; i < aList.Count(); ++i) kinds += aList[i]->AsPath() ? 'p' : 'c';
+  return kinds;
+}
+
+TEST(OutlineElementsSelection, InfoUpdateAndDelete) {
+  testing::TTestFont font;
+  testing::TTestGlyph& dot = Square(font, "dot", 10);
+  testing::TTestGlyph& glyph = Square(font, "glyph", 1);
+  AddMember(glyph, dot);
+  AddContour(glyph.fOutline.Elements(), bcQuadraticTTF, {{0, 0, true}, {3, 3, true}, {3, 0, true}});
+  AddMember(glyph, dot, 5, 0);
+  TOutlineElements& list = glyph.fOutline.Elements();
+  ASSERT_EQ(Kinds(list), "pcpc");
+
+  TElementSelection selection;
+  struct TInfoCase { std::initializer_list<int32_t> fIndexes; int32_t fComponents, fContours; };
+  for (const TInfoCase& c : {TInfoCase{{1, 0, 3}, 2, 1}, TInfoCase{{9, -1, 2}, 0, 1}, TInfoCase{{}, 0, 0}}) {
+    const TElementSelectionInfo info = list.SelectionInfo(Select(selection, c.fIndexes));
+    EXPECT_EQ(info.SelectedComponents, c.fComponents);
+    EXPECT_EQ(info.SelectedContours, c.fContours);
+  }
+
+  Select(selection, {0});
+  list[3]->MarkSelected();
+  list[2]->MarkSelected();
+  list.UpdateSelection(selection);
+  EXPECT_EQ(Indexes(selection), (std::vector<int32_t>{2, 3}));
+
+  // An index outside the list raises before anything is deleted.
+  EXPECT_THROW(list.DeleteElements(Select(selection, {1, 7})), EListError);
+  EXPECT_EQ(list.Count(), 4);
+  list.DeleteElements(Select(selection, {3, 0}));
+  EXPECT_EQ(Kinds(list), "cp");
+  EXPECT_EQ(list[1]->AsPath()->Contour().Count(), 3);
+  EXPECT_FALSE(list[0]->Flags.Contains(efMarkedForDeletion));
+}
+
+TEST(OutlineElementsSelection, DecomposeSelectedComponentsOneLevel) {
+  testing::TTestFont font;
+  testing::TTestGlyph& dot = Square(font, "dot", 10);
+  testing::TTestGlyph& pair = font.AddGlyph(u"pair");
+  AddMember(pair, dot);
+  AddMember(pair, dot, 20, 0);
+  testing::TTestGlyph& outer = Square(font, "outer", 1);
+  TCompositeMember& scaled = AddMember(outer, pair, 100, 0);
+  scaled.xScale = scaled.yScale = 2;
+  AddMember(outer, dot, 5, 5).OppositeDirection = true;
+  TOutlineElements& list = outer.fOutline.Elements();
+
+  TElementSelection selection;
+  list.DecomposeSelectedComponents(Select(selection, {1, 2, 0, 8}));  // the path and 8 are no components
+  ASSERT_EQ(Kinds(list), "pccp");
+  EXPECT_FALSE(list[0]->Selected());
+  for (int32_t i = 1; i < 4; ++i) EXPECT_TRUE(list[i]->Selected()) << i;
+  // pair's members, under pair's matrix: still components, bound to dot.
+  for (const auto& [index, x] : {std::pair{1, 100.0}, std::pair{2, 140.0}}) {
+    const TCompositeMember& m = list[index]->AsComponent()->Component();
+    EXPECT_EQ(m.Glyph(), &dot);
+    EXPECT_EQ(m.offsetX, x);
+    EXPECT_EQ(m.xScale, 2);
+  }
+  // dot's square, moved and reversed.
+  const TContour& square = list[3]->AsPath()->Contour();
+  EXPECT_GT(SignedArea(square), 0);
+  EXPECT_LT(SignedArea(dot.fOutline.Elements()[0]->AsPath()->Contour()), 0);
+  EXPECT_EQ(outer.fOutline.ElementVisualBoundingBox(3).Left, 5);
+  EXPECT_EQ(outer.fOutline.ElementVisualBoundingBox(3).Right, 15);
+  list.UpdateSelection(selection);
+  EXPECT_EQ(Indexes(selection), (std::vector<int32_t>{1, 2, 3}));
+}
+
+TEST(OutlineElementsSelection, DecomposeTheSelectionInPlace) {
+  testing::TTestFont font;
+  testing::TTestGlyph& dot = Square(font, "dot", 10);
+  testing::TTestGlyph& pair = font.AddGlyph(u"pair");
+  AddMember(pair, dot);
+  AddMember(pair, dot, 20, 0);
+  testing::TTestGlyph& outer = Square(font, "outer", 1);
+  AddMember(outer, pair, 100, 0);
+  AddMember(outer, dot, 5, 5);
+  TElementSelection in, out;
+
+  TOutlineElements converted(&outer.fOutline);
+  outer.fOutline.ConvertToSimple(converted, Select(in, {1}), out);
+  EXPECT_EQ(Kinds(converted), "pppc");
+  EXPECT_EQ(Kinds(outer.fOutline.Elements()), "pcc");  // the source stays
+  EXPECT_EQ(Indexes(out), (std::vector<int32_t>{1, 2}));
+
+  int32_t changes = 0;
+  outer.fOutline.OnChange = [&](TOutlineBase&) { ++changes; };
+  Select(out, {7});
+  outer.fOutline.Decompose(Select(in, {}), out);
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(Indexes(out), (std::vector<int32_t>{7}));
+
+  outer.fOutline.Decompose(Select(in, {2, 1}), out);
+  EXPECT_EQ(Kinds(outer.fOutline.Elements()), "pppp");
+  EXPECT_EQ(Indexes(out), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_GT(changes, 0);
+  EXPECT_EQ(outer.fOutline.BoundingBox().Right, 130);
+  EXPECT_EQ(outer.fOutline.ElementVisualBoundingBox(3).Left, 5);
+}
+
+TEST(OutlineElementsSelection, MembersPendingDeletion) {
+  TVariationAxes axes;
+  TFontMasters masters(axes);
+  TFontMaster* regular = &masters.AddDefault();
+  TFontMaster* bold = &masters.AddMaster();
+  testing::TTestFont font;
+  testing::TTestGlyph& kept = Square(font, "kept", 10);
+  testing::TTestGlyph& going = Square(font, "going", 4);
+  kept.fMasters = {regular};
+  going.fMasters = {bold, regular};
+  testing::TTestGlyph& glyph = font.AddGlyph(u"glyph");
+  AddMember(glyph, kept);
+  AddMember(glyph, going, 50, 0);
+  TOutlineBase& outline = glyph.fOutline;
+
+  TFontMasterReferenceList found;
+  EXPECT_FALSE(outline.HasComponentsMarkedForDeletion());
+  EXPECT_FALSE(outline.NeedsSimplification(found, false));
+  EXPECT_EQ(found.Count(), 0);
+  EXPECT_TRUE(outline.NeedsSimplification(found, true));
+  EXPECT_EQ(found.Count(), 2);
+
+  going.fDeletePending = true;
+  EXPECT_TRUE(outline.HasComponentsMarkedForDeletion());
+  found.Clear();
+  EXPECT_TRUE(outline.NeedsSimplification(found, false));
+  ASSERT_EQ(found.Count(), 2);
+  EXPECT_EQ(found.Items(0), bold);
+  EXPECT_EQ(found.Items(1), regular);
+
+  outline.DecomposeComponentsMarkedForDeletion();
+  EXPECT_EQ(Kinds(outline.Elements()), "cp");
+  EXPECT_EQ(outline.Elements()[0]->AsComponent()->Component().Glyph(), &kept);
+  EXPECT_EQ(outline.ElementVisualBoundingBox(1).Left, 50);
+  EXPECT_FALSE(outline.HasComponentsMarkedForDeletion());
+}
+
+TEST(OutlineElementsSelection, MemberChangesAndMarks) {
+  testing::TTestFont font;
+  testing::TTestGlyph& a = Square(font, "a", 10);
+  testing::TTestGlyph& b = Square(font, "b", 10);
+  testing::TTestGlyph& glyph = font.AddGlyph(u"glyph");
+  AddMember(glyph, a);
+  AddMember(glyph, b);
+  int32_t changes = 0;
+  glyph.fOutline.OnChange = [&](TOutlineBase&) { ++changes; };
+  EXPECT_FALSE(glyph.fOutline.HasMemberChanges());
+  EXPECT_FALSE(glyph.fOutline.ContainsMarkedComponent());
+  EXPECT_EQ(changes, 0);
+  b.fMemberChanges = true;
+  b.fUsedBy = true;
+  EXPECT_TRUE(glyph.fOutline.HasMemberChanges());
+  EXPECT_TRUE(glyph.fOutline.ContainsMarkedComponent());
+  EXPECT_GT(changes, 0);
+  // A free-standing outline has no member glyphs to ask.
+  TOutlineBase alone;
+  alone.Elements().AddComponent();
+  EXPECT_FALSE(alone.HasMemberChanges());
+  EXPECT_FALSE(alone.ContainsMarkedComponent());
 }
 
 }  // namespace

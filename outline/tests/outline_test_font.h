@@ -11,6 +11,7 @@
 #include "fontdata/font_reader.h"
 #include "outline/outline_base.h"
 #include "outline/outline_font.h"
+#include "variations/font_master_reference_list.h"
 
 namespace glyphtide::testing {
 
@@ -29,6 +30,11 @@ class TTestGlyph : public TObjectEx, public IOutlineOwner {
   TText fName;
   TOutlineBase fOutline;
   bool fLoading = false;
+  // The states the font reports for the glyph.
+  bool fDeletePending = false;
+  bool fUsedBy = false;
+  bool fMemberChanges = false;
+  std::vector<TFontMaster*> fMasters;  // of its master layers
 };
 
 class TTestFont : public IOutlineFont {
@@ -45,8 +51,16 @@ class TTestFont : public IOutlineFont {
   const TObjectEx* GlyphByName(TTextView aName) const override;
   std::shared_ptr<const TOutlineBase> OutlineAt(const TObjectEx* aGlyph, const TBaseLayer*) const override;
   const TOutlineBase* MainOutline(const TObjectEx* aGlyph) const override;
+  bool GlyphDeletePending(const TObjectEx* aGlyph) const override { return Test(aGlyph).fDeletePending; }
+  bool GlyphMarkedUsedBy(const TObjectEx* aGlyph) const override { return Test(aGlyph).fUsedBy; }
+  bool GlyphHasMemberChanges(const TObjectEx* aGlyph) const override { return Test(aGlyph).fMemberChanges; }
+  void AddGlyphMasters(const TObjectEx* aGlyph, TFontMasterReferenceList& aMasters) const override {
+    for (TFontMaster* master : Test(aGlyph).fMasters) aMasters.AddUnique(master);
+  }
 
  private:
+  static const TTestGlyph& Test(const TObjectEx* aGlyph) { return *static_cast<const TTestGlyph*>(aGlyph); }
+
   std::vector<std::unique_ptr<TTestGlyph>> fGlyphs;
 };
 

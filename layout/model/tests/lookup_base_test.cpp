@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "container/font_container.h"
@@ -10,6 +12,7 @@
 #include "layout/model/glyph_class_list.h"
 #include "layout/model/ot_tag.h"
 #include "layout/model/script_segment.h"
+#include "variations/font_masters.h"
 
 namespace glyphtide {
 namespace {
@@ -25,6 +28,43 @@ class TTestSub : public TAbstractFeatureSetLookupSub {
   std::vector<int32_t> fAlternates;
   int32_t* fPrepared = nullptr;
   bool fExtra = false;
+  std::vector<std::string>* fLog = nullptr;  // the forwarded slots, named with this subtable
+  TFontMaster* fMaster = nullptr;            // the master the slots are expected to get
+  TGlyphClass* fUses = nullptr;              // the class it references
+
+  void Note(const char* aSlot) const {
+    if (fLog) fLog->push_back(std::string(aSlot) + " " + ToUtf8(Name()));
+  }
+  void NoteMaster(const char* aSlot, TFontMaster* aMaster) const {
+    Note(aMaster == fMaster ? aSlot : "wrong master");
+  }
+  void ReferenceClasses(bool) override {
+    if (fUses) fUses->Reference();
+  }
+  void AutoClass() override { Note("AutoClass"); }
+  void BreakClass(TGlyphClass*) override { Note("BreakClass"); }
+  void CalculateDeletionFlags() override { Note("CalculateDeletionFlags"); }
+  void CheckRanges() override { Note("CheckRanges"); }
+  void ClearValues() override { Note("ClearValues"); }
+  void MoveCodepoints() override { Note("MoveCodepoints"); }
+  void SortItems() override { Note("SortItems"); }
+  void RemoveInvalidItems() override { Note("RemoveInvalidItems"); }
+  void RemoveLookup(TAbstractFeatureSetLookup*) override { Note("RemoveLookup"); }
+  void DeleteMaster(TFontMaster* aMaster) override { NoteMaster("DeleteMaster", aMaster); }
+  void DeleteVarLayers() override { Note("DeleteVarLayers"); }
+  void ForceDefault(TFontMaster* aMaster) override { NoteMaster("ForceDefault", aMaster); }
+  void ForceIntersections() override { Note("ForceIntersections"); }
+  void Reinterpolate(TFontMaster* aMaster) override { NoteMaster("Reinterpolate", aMaster); }
+  void LoadFromUndoStreamMasters(TStream& aStream) override {
+    uint8_t byte = 0;
+    aStream.ReadBuffer(&byte, 1);
+    Note(byte == fItems ? "LoadMasters" : "LoadMasters of another subtable");
+  }
+  void SaveToUndoStreamMasters(TStream& aStream) const override {
+    const uint8_t byte = static_cast<uint8_t>(fItems);
+    aStream.WriteBuffer(&byte, 1);
+    Note("SaveMasters");
+  }
 
   int32_t GetItemCount() const override { return fItems; }
   int32_t GetFullItemCount() const override { return fFull; }
@@ -325,6 +365,86 @@ TEST_F(LookupBase, SetOperations) {
   EXPECT_EQ(full->SubTables().Count(), 3);
   EXPECT_EQ(full->SubTables().Last()->Name(), u"other_2");
   EXPECT_TRUE(other->Empty());
+}
+
+// Each pass reaches every subtable of every lookup once, in list order, with
+// its argument.
+TEST_F(LookupBase, PassesForwardToEverySubtableInOrder) {
+  std::vector<std::string> log;
+  TFontMaster& master = fFont.FontMasters().AddMaster();
+  std::vector<TAbstractFeatureSetLookup*> lookups = {Set().AddLookup(2), Set().AddLookup(11)};
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) {
+      TTestSub* sub = AddSub(lookups[static_cast<size_t>(i)], 1 + 2 * i + j, -1);
+      sub->SetName(TText(1, static_cast<char16_t>(u'a' + 2 * i + j)));
+      sub->fLog = &log;
+      sub->fMaster = &master;
+    }
+  auto glyphClass = std::make_unique<TGlyphClass>(&Set(), gcsUser);
+  glyphClass->AddGlyphByID(1);
+  glyphClass->AddGlyphByID(2);
+  TGlyphClass* pair = glyphClass.get();
+  Set().GlyphClasses().Add(std::move(glyphClass));
+  const TFeatureSetLookupList& list = Set().Lookups();
+  TMemoryStream masters;
+  struct TCase {
+    const char* fSlot;
+    std::function<void()> fPass;
+  };
+  const std::vector<TCase> cases = {
+      {"AutoClass", [&] { Set().AutoClass(); }},
+      {"AutoClass", [&] { list.AutoClass(); }},
+      {"BreakClass", [&] { Set().BreakClass(pair); }},
+      {"BreakClass", [&] { list.BreakClass(pair); }},
+      {"CalculateDeletionFlags", [&] { Set().PrepareForGlyphDeletion(); }},
+      {"CalculateDeletionFlags", [&] { list.CalculateDeletionFlags(); }},
+      {"CheckRanges", [&] { Set().CheckRanges(); }},
+      {"RemoveInvalidItems", [&] { list.RemoveInvalidItems(); }},
+      {"RemoveLookup", [&] { list.RemoveLookup(lookups[0]); }},
+      {"SortItems", [&] { Set().SortLookupItems(); }},
+      {"DeleteMaster", [&] { list.DeleteMaster(&master); }},
+      {"DeleteVarLayers", [&] { list.DeleteVarLayers(); }},
+      {"ForceDefault", [&] { list.ForceDefault(&master); }},
+      {"ForceIntersections", [&] { list.ForceIntersections(); }},
+      {"ClearValues", [&] { for (auto* l : lookups) l->ClearValues(); }},
+      {"MoveCodepoints", [&] { for (auto* l : lookups) l->MoveCodepoints(); }},
+      {"Reinterpolate", [&] { for (auto* l : lookups) l->Reinterpolate(&master); }},
+      {"SaveMasters", [&] { for (auto* l : lookups) l->SaveToUndoStreamMasters(masters); }},
+      {"LoadMasters", [&] {
+         masters.SetPosition(0);
+         for (auto* l : lookups) l->LoadFromUndoStreamMasters(masters);
+       }},
+  };
+  for (const TCase& c : cases) {
+    log.clear();
+    c.fPass();
+    const std::string slot = c.fSlot;
+    EXPECT_EQ(log, (std::vector<std::string>{slot + " a", slot + " b", slot + " c", slot + " d"})) << slot;
+  }
+  // Only c uses the class: c breaks it, then both sort their items.
+  static_cast<TTestSub*>(lookups[1]->SubTables().First())->fUses = pair;
+  log.clear();
+  lookups[1]->BreakReferencedClasses();
+  EXPECT_EQ(log, (std::vector<std::string>{"BreakClass c", "SortItems c", "SortItems d"}));
+}
+
+TEST_F(LookupBase, AssignSubTablesCopiesThroughTheParent) {
+  TAbstractFeatureSetLookup* source = Set().AddLookup(2);
+  AddSub(source, 3, -1)->SetName(u"first");
+  AddSub(source, 5, -1)->SetName(u"second");
+  TAbstractFeatureSetLookup* target = Set().AddLookup(2);
+  AddSub(target, 9, -1);
+  target->SubTables().AssignSubTables(source->SubTables());
+  ASSERT_EQ(target->SubTables().Count(), 2);
+  for (int32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(target->SubTables().Items(i)->Parent(), target);
+    EXPECT_NE(target->SubTables().Items(i), source->SubTables().Items(i));
+    EXPECT_EQ(target->SubTables().Items(i)->Name(), source->SubTables().Items(i)->Name());
+  }
+  // A parent that makes no subtables cannot take a copy.
+  TAbstractFeatureSetLookup bare(&Set());
+  EXPECT_THROW(bare.SubTables().AssignSubTables(source->SubTables()), EFeatureSetException);
+  EXPECT_TRUE(bare.SubTables().Empty());
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+// The glyph states the container shows its outlines: members pending
+// deletion, marked, changed, and the masters of member glyphs.
+#include <gtest/gtest.h>
+
+#include "container/tests/layers_test_support.h"
+#include "outline/outline_base.h"
+#include "variations/font_master_reference_list.h"
+
+namespace glyphtide {
+namespace {
+
+using testing::AddSquare;
+using testing::SetMembers;
+using testing::TLayersFont;
+
+TEST(FontOutlineView, MemberGlyphStatesReachTheOutline) {
+  TLayersFont f(true);
+  TGlyphContainer& both = f.Glyph(u"both");
+  AddSquare(TLayersFont::Main(both).Outline(), 0, 0, 10);
+  both.Layers()->AddMaster(*f.bold);
+  TGlyphContainer& plain = f.Glyph(u"plain");
+  AddSquare(TLayersFont::Main(plain).Outline(), 0, 0, 10);
+  TGlyphContainer& glyph = f.Glyph(u"glyph");
+  SetMembers(TLayersFont::Main(glyph), {&plain, &both});
+  TOutlineBase& outline = TLayersFont::Main(glyph).Outline();
+
+  TFontMasterReferenceList masters;
+  EXPECT_FALSE(outline.HasComponentsMarkedForDeletion());
+  EXPECT_FALSE(outline.NeedsSimplification(masters, false));
+  both.MarkForDeletion();
+  EXPECT_TRUE(outline.HasComponentsMarkedForDeletion());
+  EXPECT_TRUE(outline.NeedsSimplification(masters, false));
+  ASSERT_EQ(masters.Count(), 2);
+  EXPECT_EQ(masters.Items(0), f.regular);
+  EXPECT_EQ(masters.Items(1), f.bold);
+
+  EXPECT_FALSE(outline.ContainsMarkedComponent());
+  plain.DoFlagChange({gfUsedBy}, {});
+  EXPECT_TRUE(outline.ContainsMarkedComponent());
+
+  plain.Layers()->ResetStates();
+  both.Layers()->ResetStates();
+  EXPECT_FALSE(outline.HasMemberChanges());
+  AddSquare(TLayersFont::Main(plain).Outline(), 20, 0, 10);
+  EXPECT_TRUE(outline.HasMemberChanges());
+
+  outline.DecomposeComponentsMarkedForDeletion();
+  ASSERT_EQ(outline.Elements().Count(), 2);
+  EXPECT_NE(outline.Elements()[0]->AsComponent(), nullptr);
+  EXPECT_NE(outline.Elements()[1]->AsPath(), nullptr);
+}
+
+}  // namespace
+}  // namespace glyphtide
