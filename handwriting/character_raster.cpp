@@ -124,8 +124,8 @@ void TCharacterRaster::Build(TCanvasBitmap& aBitmap) {
   fActualHeight = aBitmap.Height();
   ExtractEdges(aBitmap);
   CalculateSymmetry();
-  fRowsLeft.Build(fSideCoordinatesLeft);
-  fRowsRight.Build(fSideCoordinatesRight);
+  fRowsLeft.Build(fSideCoordinatesLeft, TProfileRows::TNearerX::nxLeast);
+  fRowsRight.Build(fSideCoordinatesRight, TProfileRows::TNearerX::nxGreatest);
 }
 
 void TCharacterRaster::ExtractEdges(TCanvasBitmap& aBitmap) {
