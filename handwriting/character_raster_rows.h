@@ -61,6 +61,8 @@ class TProfileRows {
   // aProfile's entries are sorted by row, one per row.
   void Build(const TSideCoordinateList& aProfile, TNearerX aNearer);
   bool Empty() const { return fX.empty(); }
+  // The x of all rows nearest the queries; only when not empty.
+  int32_t NearestX() const { return fNearestX; }
 
   // The squared distance of the nearest entry to the query when it is
   // below aLimit; otherwise aLimit (no entry is nearer than that). aHintY,
