@@ -92,16 +92,10 @@ double TProfileRows::EnvelopeDx(const TBound& aBound, const TEdgeQuery& aQuery) 
                        : EdgeDx(aBound.Max, aQuery.X, aQuery.Width, aQuery.Offset);
 }
 
-TNearestRow TProfileRows::NearestByChains(const TEdgeQuery& aQuery, double aLimit, int32_t aHintY) const {
+TNearestRow TProfileRows::NearestByChains(const TEdgeQuery& aQuery, double aLimit) const {
   TNearestRow best{aLimit, 0};
   const int32_t n = static_cast<int32_t>(fX.size());
   const int32_t y = aQuery.Y - fFirstY;
-  // The hinted row first: a low best ends the chains early.
-  if (const int32_t hint = aHintY >= fFirstY ? aHintY - fFirstY : -1;
-      hint >= 0 && hint < n && fX[static_cast<size_t>(hint)] != kNoInk) {
-    const double squared = RowSquared(static_cast<size_t>(hint), aQuery, y > hint ? y - hint : hint - y);
-    if (squared < best.Squared) best = {squared, aHintY};
-  }
   // The rows of a chain from a row on are dy away at least and no nearer in
   // x than the envelope's nearest x, so the chain ends once that bound is
   // no longer below the best.
@@ -164,7 +158,7 @@ TNearestRow TProfileRows::Nearest(const TEdgeQuery& aQuery, double aLimit, int32
     const double dx = aQuery.IsLeft ? EdgeDx(aQuery.X, fNearestX, aQuery.Width, aQuery.Offset)
                                     : EdgeDx(fNearestX, aQuery.X, aQuery.Width, aQuery.Offset);
     if (!(EdgeDistanceSquared(dx, 0) < aLimit)) return TNearestRow{aLimit, 0};
-    return NearestByChains(aQuery, aLimit, aHintY);
+    return NearestByChains(aQuery, aLimit);
   }
   TNearestRow best{aLimit, 0};
   const int32_t last = fFirstY + static_cast<int32_t>(fX.size()) - 1;

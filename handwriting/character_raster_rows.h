@@ -81,7 +81,7 @@ class TProfileRows {
   static double EnvelopeDx(const TBound& aBound, const TEdgeQuery& aQuery);
   double RowSquared(size_t aRow, const TEdgeQuery& aQuery, double aDy) const;
   // Nearest through the chains of nearer rows; only when no dx is below 0.
-  TNearestRow NearestByChains(const TEdgeQuery& aQuery, double aLimit, int32_t aHintY) const;
+  TNearestRow NearestByChains(const TEdgeQuery& aQuery, double aLimit) const;
   // True when the row nearest in x gives a dx of at least 0, so every row does.
   bool AllOnFarSide(const TEdgeQuery& aQuery) const;
   void BuildChains();
