@@ -124,8 +124,18 @@ void TCharacterRaster::Build(TCanvasBitmap& aBitmap) {
   fActualHeight = aBitmap.Height();
   ExtractEdges(aBitmap);
   CalculateSymmetry();
-  fRowsLeft.Build(fSideCoordinatesLeft);
-  fRowsRight.Build(fSideCoordinatesRight);
+  fRowsLeft.Build(fSideCoordinatesLeft, TProfileRows::TNearerX::nxLeast);
+  fRowsRight.Build(fSideCoordinatesRight, TProfileRows::TNearerX::nxGreatest);
+  auto byFacing = [](const TSideCoordinateList& aProfile, std::vector<int32_t>& aOrder, bool aLeastFirst) {
+    aOrder.resize(static_cast<size_t>(aProfile.Count()));
+    for (size_t i = 0; i < aOrder.size(); ++i) aOrder[i] = static_cast<int32_t>(i);
+    std::stable_sort(aOrder.begin(), aOrder.end(), [&](int32_t a, int32_t b) {
+      return aLeastFirst ? aProfile[a].Coordinate.X < aProfile[b].Coordinate.X
+                         : aProfile[a].Coordinate.X > aProfile[b].Coordinate.X;
+    });
+  };
+  byFacing(fSideCoordinatesLeft, fLeftByFacing, true);
+  byFacing(fSideCoordinatesRight, fRightByFacing, false);
 }
 
 void TCharacterRaster::ExtractEdges(TCanvasBitmap& aBitmap) {
@@ -212,20 +222,33 @@ TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(const TCharacterRaste
     aPartner = nearest.Y;
     return std::sqrt(nearest.Squared);
   };
-  // The entry closest last time first, for an early low limit.
-  const size_t first = static_cast<size_t>(aBuffer.ClosestEntry) < nLeft ? static_cast<size_t>(aBuffer.ClosestEntry) : 0;
-  for (size_t k = 0; k < nLeft; ++k) {
-    const size_t i = k == 0 ? first : (k <= first ? k - 1 : k);
-    const double d = search(leftRight[static_cast<int32_t>(i)], true, aRight.fRowsLeft, aBuffer.PartnerOfLeftGlyph[i]);
-    aBuffer.NearestOfLeftGlyph[i] = d;
-    if (d < min) {
-      min = d;
-      aBuffer.ClosestEntry = static_cast<int32_t>(i);
+  // Each profile's entries from the side facing the other glyph: min falls
+  // early, and once an entry's dx to the other profile's nearest x reaches
+  // the limit, so does every later one's (their x lie farther off), and
+  // they keep kBeyondBand.
+  std::fill(aBuffer.NearestOfLeftGlyph.begin(), aBuffer.NearestOfLeftGlyph.end(), kBeyondBand);
+  std::fill(aBuffer.NearestOfRightGlyph.begin(), aBuffer.NearestOfRightGlyph.end(), kBeyondBand);
+  auto beyond = [&](double aDx) { return aDx >= 0 && !(EdgeDistanceSquared(aDx, 0) < limit()); };
+  if (!aRight.fRowsLeft.Empty()) {
+    const int32_t nearestX = aRight.fRowsLeft.NearestX();
+    for (int32_t i : fRightByFacing) {
+      const TEdgeInfo& entry = leftRight[i];
+      if (beyond(EdgeDx(entry.Coordinate.X, nearestX, w, aOffset))) break;
+      const size_t k = static_cast<size_t>(i);
+      const double d = search(entry, true, aRight.fRowsLeft, aBuffer.PartnerOfLeftGlyph[k]);
+      aBuffer.NearestOfLeftGlyph[k] = d;
+      if (d < min) min = d;
     }
   }
-  for (size_t i = 0; i < nRight; ++i)
-    aBuffer.NearestOfRightGlyph[i] =
-        search(rightLeft[static_cast<int32_t>(i)], false, fRowsRight, aBuffer.PartnerOfRightGlyph[i]);
+  if (!fRowsRight.Empty()) {
+    const int32_t nearestX = fRowsRight.NearestX();
+    for (int32_t i : aRight.fLeftByFacing) {
+      const TEdgeInfo& entry = rightLeft[i];
+      if (beyond(EdgeDx(nearestX, entry.Coordinate.X, w, aOffset))) break;
+      const size_t k = static_cast<size_t>(i);
+      aBuffer.NearestOfRightGlyph[k] = search(entry, false, fRowsRight, aBuffer.PartnerOfRightGlyph[k]);
+    }
+  }
   // Every entry has a partner when the other profile has entries.
   const bool found = nLeft > 0 && nRight > 0;
   return Summarise(min, [&](auto&& aVisit) {

@@ -100,13 +100,11 @@ struct TEdgeMatchBuffer {
   std::vector<double> NearestOfLeftGlyph;   // per right-edge entry of the left glyph
   std::vector<int32_t> PartnerOfRightGlyph;
   std::vector<int32_t> PartnerOfLeftGlyph;
-  int32_t ClosestEntry = 0;  // the left glyph's entry nearest to the right glyph
 
   // The next measurement is of another pair.
   void ForgetPartners() {
     PartnerOfRightGlyph.clear();
     PartnerOfLeftGlyph.clear();
-    ClosestEntry = 0;
   }
 };
 
@@ -170,6 +168,10 @@ class TCharacterRaster {
   TSideCoordinateList fSideCoordinatesRight;
   TProfileRows fRowsLeft;
   TProfileRows fRowsRight;
+  // The entries of each profile by x, the side facing the other glyph
+  // first: the left edge's least x first, the right edge's greatest.
+  std::vector<int32_t> fLeftByFacing;
+  std::vector<int32_t> fRightByFacing;
 };
 
 // The optical distance of a measurement: BandAverage over

@@ -20,7 +20,8 @@ struct TRunningBound {
 
 }  // namespace
 
-void TProfileRows::Build(const TSideCoordinateList& aProfile) {
+void TProfileRows::Build(const TSideCoordinateList& aProfile, TNearerX aNearer) {
+  fNearer = aNearer;
   fX.clear();
   fUpTo.clear();
   fFrom.clear();
@@ -49,6 +50,66 @@ void TProfileRows::Build(const TSideCoordinateList& aProfile) {
     // A block without ink gets an empty range: its bound never lets a row in.
     fBlocks.push_back(block.Min <= block.Max ? TBound{block.Min, block.Max} : TBound{kNoInk, kNoInk});
   }
+  BuildChains();
+}
+
+void TProfileRows::BuildChains() {
+  const bool least = fNearer == TNearerX::nxLeast;
+  fNearestX = least ? fUpTo.back().Min : fUpTo.back().Max;
+  auto nearer = [&](int32_t aX, int32_t aThan) { return least ? aX < aThan : aX > aThan; };
+  const int32_t n = static_cast<int32_t>(fX.size());
+  fNearerAbove.assign(fX.size(), -1);
+  fNearerBelow.assign(fX.size(), -1);
+  fInkAtOrAbove.assign(fX.size(), -1);
+  fInkAtOrBelow.assign(fX.size(), -1);
+  // A stack of inked rows whose x grow nearer from its bottom to its top.
+  std::vector<int32_t> stack;
+  auto link = [&](int32_t aRow, std::vector<int32_t>& aNearer, std::vector<int32_t>& aInk) {
+    const int32_t x = fX[static_cast<size_t>(aRow)];
+    if (x != kNoInk) {
+      while (!stack.empty() && !nearer(fX[static_cast<size_t>(stack.back())], x)) stack.pop_back();
+      aNearer[static_cast<size_t>(aRow)] = stack.empty() ? -1 : stack.back();
+      stack.push_back(aRow);
+      aInk[static_cast<size_t>(aRow)] = aRow;
+    } else {
+      aInk[static_cast<size_t>(aRow)] = stack.empty() ? -1 : aInk[static_cast<size_t>(stack.back())];
+    }
+  };
+  for (int32_t row = 0; row < n; ++row) link(row, fNearerAbove, fInkAtOrAbove);
+  stack.clear();
+  for (int32_t row = n - 1; row >= 0; --row) link(row, fNearerBelow, fInkAtOrBelow);
+}
+
+bool TProfileRows::AllOnFarSide(const TEdgeQuery& aQuery) const {
+  // dx grows with the right glyph's x and falls with the left glyph's, and
+  // rounding keeps that order.
+  if (aQuery.IsLeft) return fNearer == TNearerX::nxLeast && EdgeDx(aQuery.X, fNearestX, aQuery.Width, aQuery.Offset) >= 0;
+  return fNearer == TNearerX::nxGreatest && EdgeDx(fNearestX, aQuery.X, aQuery.Width, aQuery.Offset) >= 0;
+}
+
+double TProfileRows::EnvelopeDx(const TBound& aBound, const TEdgeQuery& aQuery) {
+  return aQuery.IsLeft ? EdgeDx(aQuery.X, aBound.Min, aQuery.Width, aQuery.Offset)
+                       : EdgeDx(aBound.Max, aQuery.X, aQuery.Width, aQuery.Offset);
+}
+
+TNearestRow TProfileRows::NearestByChains(const TEdgeQuery& aQuery, double aLimit) const {
+  TNearestRow best{aLimit, 0};
+  const int32_t n = static_cast<int32_t>(fX.size());
+  const int32_t y = aQuery.Y - fFirstY;
+  // The rows of a chain from a row on are dy away at least and no nearer in
+  // x than the envelope's nearest x, so the chain ends once that bound is
+  // no longer below the best.
+  auto follow = [&](int32_t aRow, const std::vector<int32_t>& aChain, const std::vector<TBound>& aEnvelope) {
+    for (int32_t row = aRow; row >= 0; row = aChain[static_cast<size_t>(row)]) {
+      const double dy = y > row ? y - row : row - y;
+      if (!(EdgeDistanceSquared(EnvelopeDx(aEnvelope[static_cast<size_t>(row)], aQuery), dy) < best.Squared)) return;
+      const double squared = RowSquared(static_cast<size_t>(row), aQuery, dy);
+      if (squared < best.Squared) best = {squared, row + fFirstY};
+    }
+  };
+  if (y >= 0) follow(fInkAtOrAbove[static_cast<size_t>(std::min(y, n - 1))], fNearerAbove, fUpTo);
+  if (y + 1 < n) follow(fInkAtOrBelow[static_cast<size_t>(std::max(y + 1, 0))], fNearerBelow, fFrom);
+  return best;
 }
 
 double TProfileRows::LeastDx(const TBound& aBound, const TEdgeQuery& aQuery) {
@@ -91,8 +152,15 @@ bool TProfileRows::Step(const TEdgeQuery& aQuery, int32_t aSign, int32_t& aK, in
 }
 
 TNearestRow TProfileRows::Nearest(const TEdgeQuery& aQuery, double aLimit, int32_t aHintY) const {
+  if (fX.empty()) return TNearestRow{aLimit, 0};
+  if (AllOnFarSide(aQuery)) {
+    // No row at all nearer than the limit: nothing to search.
+    const double dx = aQuery.IsLeft ? EdgeDx(aQuery.X, fNearestX, aQuery.Width, aQuery.Offset)
+                                    : EdgeDx(fNearestX, aQuery.X, aQuery.Width, aQuery.Offset);
+    if (!(EdgeDistanceSquared(dx, 0) < aLimit)) return TNearestRow{aLimit, 0};
+    return NearestByChains(aQuery, aLimit);
+  }
   TNearestRow best{aLimit, 0};
-  if (fX.empty()) return best;
   const int32_t last = fFirstY + static_cast<int32_t>(fX.size()) - 1;
   if (aHintY >= fFirstY && aHintY <= last && fX[static_cast<size_t>(aHintY - fFirstY)] != kNoInk) {
     const double squared = RowSquared(static_cast<size_t>(aHintY - fFirstY), aQuery, aQuery.Y - aHintY);

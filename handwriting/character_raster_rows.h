@@ -7,6 +7,12 @@
 // shows the same of every row beyond. The bounds do not depend on the
 // measurement's offset, which only shifts one profile sideways, so they
 // are built once per raster.
+//
+// While every entry lies on the far side of the query (each dx at least 0),
+// a row is never nearer than a row closer to the query's row whose x lies
+// nearer the query or as near; so each row also holds the next row above
+// and below it with x strictly nearer, and the search follows those chains
+// alone.
 #pragma once
 
 #include <cstddef>
@@ -48,9 +54,15 @@ class TProfileRows {
   static constexpr int32_t kNoInk = std::numeric_limits<int32_t>::min();
   static constexpr int32_t kBlockRows = 8;
 
+  // Which x of a row lies nearer the queries: the least for a right glyph's
+  // left edge, the greatest for a left glyph's right edge.
+  enum class TNearerX { nxLeast, nxGreatest };
+
   // aProfile's entries are sorted by row, one per row.
-  void Build(const TSideCoordinateList& aProfile);
+  void Build(const TSideCoordinateList& aProfile, TNearerX aNearer);
   bool Empty() const { return fX.empty(); }
+  // The x of all rows nearest the queries; only when not empty.
+  int32_t NearestX() const { return fNearestX; }
 
   // The squared distance of the nearest entry to the query when it is
   // below aLimit; otherwise aLimit (no entry is nearer than that). aHintY,
@@ -64,7 +76,15 @@ class TProfileRows {
   };
   // A lower bound of |dx| for every entry within aBound.
   static double LeastDx(const TBound& aBound, const TEdgeQuery& aQuery);
+  // The dx of the bound's x nearest the query, the least of its rows' dx
+  // when none is below 0.
+  static double EnvelopeDx(const TBound& aBound, const TEdgeQuery& aQuery);
   double RowSquared(size_t aRow, const TEdgeQuery& aQuery, double aDy) const;
+  // Nearest through the chains of nearer rows; only when no dx is below 0.
+  TNearestRow NearestByChains(const TEdgeQuery& aQuery, double aLimit) const;
+  // True when the row nearest in x gives a dx of at least 0, so every row does.
+  bool AllOnFarSide(const TEdgeQuery& aQuery) const;
+  void BuildChains();
   // One step of the walk in one direction (aSign -1 up, +1 down): visits or
   // skips rows from aQuery.Y + aSign * aK; false when the direction ends.
   bool Step(const TEdgeQuery& aQuery, int32_t aSign, int32_t& aK, int32_t aEnd, TNearestRow& aBest) const;
@@ -74,6 +94,12 @@ class TProfileRows {
   std::vector<TBound> fUpTo;    // over the rows fFirstY .. row
   std::vector<TBound> fFrom;    // over the rows row .. the last
   std::vector<TBound> fBlocks;  // over each kBlockRows rows from fFirstY
+  TNearerX fNearer = TNearerX::nxLeast;
+  int32_t fNearestX = 0;                 // the x of all rows nearest the queries
+  std::vector<int32_t> fNearerAbove;     // per row: the next row above with x strictly nearer, or -1
+  std::vector<int32_t> fNearerBelow;     // the same below, or -1
+  std::vector<int32_t> fInkAtOrAbove;    // per row: the nearest inked row at or above it
+  std::vector<int32_t> fInkAtOrBelow;    // the same at or below
 };
 
 }  // namespace glyphtide
