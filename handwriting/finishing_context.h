@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "handwriting/finishing_settings.h"
+#include "handwriting/generation_settings.h"
 
 namespace glyphtide {
 
@@ -18,7 +18,7 @@ struct TFinishingContext {
   TFontContainer& Font;
   const TFontTemplate& Template;
   int32_t Filter = 0;  // the cell filter, TSmoothType's value 0..3
-  TFinishingSettings Settings;
+  TGenerationSettings Settings;
   // Percentages 0..100 of the stage that reports them; may be empty.
   std::function<void(int32_t aPercent)> Progress;
   // True once the run is to stop (terminated or in error); may be empty.

@@ -109,7 +109,7 @@ TText TGeneratedFontNaming::DescriptionText() const {
 TText TGeneratedFontNaming::VendorID() const { return Edition.CoBranded ? kVendorCoBranded : kVendorStandard; }
 
 void TGeneratedFontNaming::SetNamingFields(TFontContainer& aFont, TTextView aFamilyName, TFontSubfamilyStyle aStyle,
-                                           TTextView aCopyright, const TFinishingSettings& aSettings) const {
+                                           TTextView aCopyright, const TGenerationSettings& aSettings) const {
   TGlobalMetrics& global = aFont.GlobalMetrics();
   TVarInstance& instance = aFont.GetDefaultVarInstance();
   const TText fullName = FullName(aFamilyName, aStyle);

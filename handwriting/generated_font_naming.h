@@ -11,7 +11,7 @@
 #include "fontdata/font_enums.h"
 #include "foundation/date_time.h"
 #include "foundation/text.h"
-#include "handwriting/finishing_settings.h"
+#include "handwriting/generation_settings.h"
 #include "handwriting/font_edition.h"
 
 namespace glyphtide {
@@ -51,7 +51,7 @@ class TGeneratedFontNaming {
 
   // The name records of the family in the style.
   void SetNamingFields(TFontContainer& aFont, TTextView aFamilyName, TFontSubfamilyStyle aStyle,
-                       TTextView aCopyright, const TFinishingSettings& aSettings) const;
+                       TTextView aCopyright, const TGenerationSettings& aSettings) const;
   // fsSelection, weight, PANOSE weight (kept for symbol templates), italic
   // angle and caret slope; other style values change nothing.
   static void SetStyleAttributes(TFontContainer& aFont, TFontSubfamilyStyle aStyle, bool aIsSymbol);

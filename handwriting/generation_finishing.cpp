@@ -5,16 +5,9 @@
 
 namespace glyphtide {
 
-TFinishingSettings FinishingSettingsOf(const TGenerationSettings& aSettings) {
-  TFinishingSettings s;
+TGenerationSettings FinishingSettingsOf(const TGenerationSettings& aSettings) {
+  TGenerationSettings s = aSettings;
   s.FontGenerationScale = aSettings.ClampedScale();
-  s.IncludePredefinedMiacriticalMarks = aSettings.IncludePredefinedMiacriticalMarks;
-  s.NumberOfStoredFonts = aSettings.NumberOfStoredFonts;
-  s.FontTrademark = aSettings.FontTrademark;
-  s.FontDesigner = aSettings.FontDesigner;
-  s.FontDesignerLink = aSettings.FontDesignerLink;
-  s.FontLicenseAgreement = aSettings.FontLicenseAgreement;
-  s.FontLicenseAgreementLink = aSettings.FontLicenseAgreementLink;
   return s;
 }
 

@@ -40,6 +40,7 @@ class TGenerationFinishing : public IGenerationFinishing {
   std::function<void(int32_t)> fMetricsProgress;
 };
 
-TFinishingSettings FinishingSettingsOf(const TGenerationSettings& aSettings);
+// The snapshot the finishing stages read: the run's, with the scale clamped.
+TGenerationSettings FinishingSettingsOf(const TGenerationSettings& aSettings);
 
 }  // namespace glyphtide

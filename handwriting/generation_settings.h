@@ -1,10 +1,12 @@
-// The settings a template-to-font run reads, taken as a snapshot when the
-// run is made, so that the run depends on no global object.
+// The settings a template-to-font run and its finishing stages read, taken
+// as a snapshot when the run is made, so that the run depends on no global
+// object.
 #pragma once
 
 #include <cstdint>
 
 #include "foundation/exceptions.h"
+#include "foundation/text.h"
 
 namespace glyphtide {
 

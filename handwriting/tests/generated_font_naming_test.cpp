@@ -19,7 +19,7 @@ using S = TFontSubfamilyStyle;
 struct TNamingFont {
   TFontContainer font;
   TGeneratedFontNaming naming;
-  TFinishingSettings settings;
+  TGenerationSettings settings;
   TNamingFont() {
     font.FontMasters().AddDefault();
     naming.FileVersionWithoutBuild = u"8.0";
