@@ -3,7 +3,6 @@
 // two contours. Cubic contours are walked as cubic pieces (on, off, off,
 // on), quadratic ones as quadratic pieces.
 #include <cmath>
-#include <vector>
 
 #include "fontdata/comparisons.h"
 #include "geometry/contour_msi.h"
@@ -17,17 +16,25 @@ namespace {
 // Deep enough for any curve of font size; guards against non-finite input.
 constexpr int kMaxFlattenDepth = 40;
 
+// The flattened contour, met point by point: the even-odd rule at (fX, fY)
+// is counted edge by edge as the points come, so no point list is kept.
 class TFlatPolygon {
  public:
-  // aBuffer holds the points; its earlier content is dropped.
-  TFlatPolygon(double aY, std::vector<TCoordinatePoint>& aBuffer) : fY(aY), fPoints(aBuffer) { fPoints.clear(); }
+  TFlatPolygon(double aX, double aY) : fX(aX), fY(aY) {}
 
   void AddPoint(const TCoordinatePoint& aPoint) {
     const auto near = [&](const TCoordinatePoint& aOther) {
       return std::fabs(aOther.X - aPoint.X) <= 1e-4 && std::fabs(aOther.Y - aPoint.Y) <= 1e-4;
     };
-    if (!fPoints.empty() && (near(fPoints.back()) || near(fPoints.front()))) return;
-    fPoints.push_back(aPoint);
+    if (fCount == 0) {
+      fFirst = fBack = aPoint;
+      fCount = 1;
+      return;
+    }
+    if (near(fBack) || near(fFirst)) return;
+    CountEdge(fBack, aPoint);
+    fBack = aPoint;
+    ++fCount;
   }
   void AddLine(const TCoordinatePoint& aFrom, const TCoordinatePoint& aTo) {
     AddPoint(aFrom);
@@ -60,21 +67,18 @@ class TFlatPolygon {
     AddCubic(right, m, aT1, aDepth + 1);
   }
 
-  // The even-odd rule at (X, fY), the closing edge included.
-  bool Contains(double X) const {
-    bool result = false;
-    const size_t n = fPoints.size();
-    for (size_t k = 0; k < n; ++k) {
-      const TCoordinatePoint& v = fPoints[k];
-      const TCoordinatePoint& w = fPoints[k + 1 == n ? 0 : k + 1];
-      const bool counts = (LessOrAlmostEqual(v.Y, fY) && LessNotAlmostEqual(fY, w.Y)) ||
-                          (LessOrAlmostEqual(w.Y, fY) && LessNotAlmostEqual(fY, v.Y));
-      if (counts && LessNotAlmostEqual(X - v.X, (w.X - v.X) * (fY - v.Y) / (w.Y - v.Y))) result = !result;
-    }
-    return result;
+  // The result of the even-odd rule, the closing edge included.
+  bool Contains() {
+    if (fCount > 1) CountEdge(fBack, fFirst);
+    return fInside;
   }
 
  private:
+  void CountEdge(const TCoordinatePoint& v, const TCoordinatePoint& w) {
+    const bool counts = (LessOrAlmostEqual(v.Y, fY) && LessNotAlmostEqual(fY, w.Y)) ||
+                        (LessOrAlmostEqual(w.Y, fY) && LessNotAlmostEqual(fY, v.Y));
+    if (counts && LessNotAlmostEqual(fX - v.X, (w.X - v.X) * (fY - v.Y) / (w.Y - v.Y))) fInside = !fInside;
+  }
   bool AllOnOneSide(const TCoordinatePoint* aPoints, int aCount) const {
     bool below = true, above = true;
     for (int k = 0; k < aCount; ++k) {
@@ -84,8 +88,12 @@ class TFlatPolygon {
     return below || above;
   }
 
+  double fX;
   double fY;
-  std::vector<TCoordinatePoint>& fPoints;
+  TCoordinatePoint fFirst{};
+  TCoordinatePoint fBack{};
+  int64_t fCount = 0;
+  bool fInside = false;
 };
 
 const TCoordinatePoint& At(const TContourMSI& aContour, int64_t aIndex) {
@@ -186,8 +194,7 @@ bool TContourMSI::PointInContour(double X, double Y) const {
   // Outside the box no edge of the flattened contour is crossed, or all
   // are, an even number.
   if (!TMSIBox::Of(*this).MayHold({X, Y})) return false;
-  thread_local std::vector<TCoordinatePoint> buffer;
-  TFlatPolygon polygon(Y, buffer);
+  TFlatPolygon polygon(X, Y);
   const bool quadratic = fBezierCurve == bcQuadraticTTF;
   const int32_t n = Count();
   const auto points = begin();
@@ -213,7 +220,7 @@ bool TContourMSI::PointInContour(double X, double Y) const {
       i += 3;
     }
   }
-  return polygon.Contains(X);
+  return polygon.Contains();
 }
 
 TCoordinatePoint TContourMSI::HalfWayAfterPoint(int32_t Index) const {

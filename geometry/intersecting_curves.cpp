@@ -26,6 +26,19 @@ void CubicExtremes(TExtremes& aExtremes, double c0, double c1, double c2, double
     if (TIntersecting::ValueBetween(t, 0, 1, false)) aExtremes.Add(t);
 }
 
+// Whether the control polygon p0 p1 p2 p3 is surely at least 0.01 long,
+// decided without a square root: a side is at least as long as either
+// coordinate difference (and hypot stays within an ulp of it), and a sum of
+// non-negative lengths is at least each of them.
+bool SurelyLongerThanHundredth(const TCoordinatePoint& p0, const TCoordinatePoint& p1, const TCoordinatePoint& p2,
+                               const TCoordinatePoint& p3) {
+  constexpr double kSide = 0.0101;
+  const auto longSide = [](const TCoordinatePoint& a, const TCoordinatePoint& b) {
+    return std::fabs(b.X - a.X) >= kSide || std::fabs(b.Y - a.Y) >= kSide;
+  };
+  return longSide(p0, p1) || longSide(p1, p2) || longSide(p2, p3);
+}
+
 }  // namespace
 
 void TIntersecting::CalcExtremesQuadratic(TExtremes& vExtremes, const TBezierQuadratic& aBezier) {
@@ -51,8 +64,10 @@ bool TIntersecting::FlatCubic(const TBezierCubic& TheBezierCubic, double aTDiff)
   if (aTDiff > 0.01) return false;
   const TCoordinatePoint &p0 = TheBezierCubic.PointA, &p1 = TheBezierCubic.PointB, &p2 = TheBezierCubic.PointC,
                          &p3 = TheBezierCubic.PointD;
-  const double polygon = CoordinateDistance(p0, p1) + CoordinateDistance(p1, p2) + CoordinateDistance(p2, p3);
-  if (polygon < 0.01) return true;
+  if (!SurelyLongerThanHundredth(p0, p1, p2, p3)) {
+    const double polygon = CoordinateDistance(p0, p1) + CoordinateDistance(p1, p2) + CoordinateDistance(p2, p3);
+    if (polygon < 0.01) return true;
+  }
   if (aTDiff > 1e-4) return false;
   const double bend = std::fabs(p0.X + p2.X - 2 * p1.X) + std::fabs(p1.X + p3.X - 2 * p2.X) +
                       std::fabs(p0.Y + p2.Y - 2 * p1.Y) + std::fabs(p1.Y + p3.Y - 2 * p2.Y);

@@ -245,6 +245,50 @@ TEST(Intersecting, Flatness) {
   EXPECT_FALSE(T::FlatCubic({{0, 0}, {1, 0.1}, {2, 0}, {3, 0}}, 1e-4));
 }
 
+// Control polygons of about a hundredth of a unit, one side at a time
+// reaching for the limit: the flatness test must judge them by the summed
+// side lengths as measured, however it avoids measuring long sides.
+TEST(Intersecting, FlatnessOfTinyPolygonsFollowsTheirLength) {
+  const auto reference = [](const TBezierCubic& c, double aTDiff) {
+    if (aTDiff > 0.01) return false;
+    const double polygon =
+        CoordinateDistance(c.PointA, c.PointB) + CoordinateDistance(c.PointB, c.PointC) + CoordinateDistance(c.PointC, c.PointD);
+    if (polygon < 0.01) return true;
+    if (aTDiff > 1e-4) return false;
+    const double bend = std::fabs(c.PointA.X + c.PointC.X - 2 * c.PointB.X) +
+                        std::fabs(c.PointB.X + c.PointD.X - 2 * c.PointC.X) +
+                        std::fabs(c.PointA.Y + c.PointC.Y - 2 * c.PointB.Y) +
+                        std::fabs(c.PointB.Y + c.PointD.Y - 2 * c.PointC.Y);
+    return bend < 0.05;
+  };
+  uint32_t seed = 12345;
+  const auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return double(seed >> 8) / double(1u << 24);
+  };
+  int flat = 0, notFlat = 0;
+  for (int k = 0; k < 20000; ++k) {
+    const TCoordinatePoint a = {500 * next(), 500 * next()};
+    const double reach = 0.002 + 0.012 * next();  // the longest side's coordinate difference
+    const double rest = 0.004 * next();
+    const int longSide = k % 3;
+    TCoordinatePoint p[4] = {a};
+    for (int side = 0; side < 3; ++side) {
+      const double size = side == longSide ? reach : rest;
+      const double angle = 6.283185307179586 * next();
+      p[side + 1] = {p[side].X + size * std::cos(angle), p[side].Y + size * std::sin(angle)};
+    }
+    const TBezierCubic cubic = {p[0], p[1], p[2], p[3]};
+    for (const double tDiff : {0.01, 1e-3, 1e-4}) {
+      const bool expected = reference(cubic, tDiff);
+      ASSERT_EQ(T::FlatCubic(cubic, tDiff), expected) << k << " " << tDiff;
+      ++(expected ? flat : notFlat);
+    }
+  }
+  EXPECT_GT(flat, 1000);
+  EXPECT_GT(notFlat, 1000);
+}
+
 TEST(Intersecting, SubdivisionHalves) {
   TBezierQuadratic l, r;
   T::SubDivideBezier({{0, 0}, {5, 10}, {10, 0}}, l, r);
