@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_statistics.h"
 #include "container/font_container.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/glyph_class_list.h"
@@ -85,10 +86,7 @@ struct TStats {
   double Minimum;
 };
 
-TStats Stats(std::vector<double> aTimes) {
-  std::sort(aTimes.begin(), aTimes.end());
-  return {aTimes[aTimes.size() / 2], aTimes.front()};
-}
+TStats Stats(const std::vector<double>& aTimes) { return {bench::Median(aTimes), bench::Minimum(aTimes)}; }
 
 int Run(int aRounds) {
   {

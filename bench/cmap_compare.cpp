@@ -12,13 +12,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "bench/bench_main.h"
+#include "bench/bench_statistics.h"
+#include "bench/python_peer.h"
 #include "foundation/garbage_collector.h"
 #include "foundation/streams.h"
 #include "tables/cmap_table.h"
@@ -122,25 +124,9 @@ double ReadAndWrite(const Bytes& aData) {
   return std::chrono::duration<double>(end - start).count();
 }
 
-std::vector<double> RunPeer(const std::filesystem::path& aScript, const std::filesystem::path& aData) {
-  const std::string command =
-      "/usr/bin/python3 " + aScript.string() + " " + aData.string() + " " + std::to_string(kRepetitions);
-  std::vector<double> times;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) throw std::runtime_error("python3 did not start");
-  char line[128];
-  while (fgets(line, sizeof line, pipe)) times.push_back(std::stod(line));
-  if (pclose(pipe) != 0 || times.empty()) throw std::runtime_error("fontTools failed (python3-fonttools installed?)");
-  return times;
+std::vector<double> RunPeer(const std::filesystem::path& aData) {
+  return bench::TPythonPeer::Script(kPeerScript, {aData.string(), std::to_string(kRepetitions)}).ReadNumbers();
 }
-
-double Median(std::vector<double> aValues) {
-  std::sort(aValues.begin(), aValues.end());
-  const size_t n = aValues.size();
-  return n % 2 ? aValues[n / 2] : (aValues[n / 2 - 1] + aValues[n / 2]) / 2;
-}
-
-double Minimum(const std::vector<double>& aValues) { return *std::min_element(aValues.begin(), aValues.end()); }
 
 int Run(int argc, char** argv) {
   const std::filesystem::path font = argc > 1 ? argv[1] : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -151,8 +137,6 @@ int Run(int argc, char** argv) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("cmap_compare_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  const std::filesystem::path script = dir / "peer.py";
-  std::ofstream(script) << kPeerScript;
   for (size_t i = 0; i < cases.size(); ++i) {
     std::ofstream(dir / std::to_string(i), std::ios::binary)
         .write(reinterpret_cast<const char*>(cases[i].Data.data()), static_cast<std::streamsize>(cases[i].Data.size()));
@@ -160,7 +144,7 @@ int Run(int argc, char** argv) {
   for (int round = 0; round < rounds; ++round) {
     for (size_t i = 0; i < cases.size(); ++i) {
       for (int r = 0; r < kRepetitions; ++r) cases[i].Ours.push_back(ReadAndWrite(cases[i].Data));
-      const std::vector<double> peer = RunPeer(script, dir / std::to_string(i));
+      const std::vector<double> peer = RunPeer(dir / std::to_string(i));
       cases[i].Peer.insert(cases[i].Peer.end(), peer.begin(), peer.end());
     }
   }
@@ -174,8 +158,8 @@ int Run(int argc, char** argv) {
   std::printf("%-28s %8s %12s %12s %12s %12s %9s %9s\n", "read + write", "bytes", "ours med ms", "ours min ms",
               "fT med ms", "fT min ms", "ratio med", "ratio min");
   for (const TCase& c : cases) {
-    const double ourMedian = Median(c.Ours) * 1e3, ourMin = Minimum(c.Ours) * 1e3;
-    const double peerMedian = Median(c.Peer) * 1e3, peerMin = Minimum(c.Peer) * 1e3;
+    const double ourMedian = bench::Median(c.Ours) * 1e3, ourMin = bench::Minimum(c.Ours) * 1e3;
+    const double peerMedian = bench::Median(c.Peer) * 1e3, peerMin = bench::Minimum(c.Peer) * 1e3;
     std::printf("%-28s %8zu %12.3f %12.3f %12.3f %12.3f %9.4f %9.4f\n", c.Name.c_str(), c.Data.size(), ourMedian,
                 ourMin, peerMedian, peerMin, ourMedian / peerMedian, ourMin / peerMin);
   }
@@ -188,10 +172,5 @@ int Run(int argc, char** argv) {
 }  // namespace glyphtide
 
 int main(int argc, char** argv) {
-  try {
-    return glyphtide::Run(argc, argv);
-  } catch (const std::exception& e) {
-    std::cerr << "cmap_compare: " << e.what() << "\n";
-    return 1;
-  }
+  return glyphtide::bench::GuardedMain("cmap_compare", [&] { return glyphtide::Run(argc, argv); });
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/python_peer.h"
 #include "geometry/cubic_to_quadratic.h"
 #include "geometry/outline_contours.h"
 
@@ -125,26 +126,15 @@ struct TOutlineSet {
 };
 
 std::string RunGenerator(const std::string& aArguments, std::string& aError) {
-  char path[] = "/tmp/glyphtide-bench-XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) {
-    aError = "no temporary file";
+  std::vector<std::string> arguments;
+  std::istringstream words(aArguments);
+  for (std::string word; words >> word;) arguments.push_back(word);
+  try {
+    return bench::TPythonPeer::Script(kGenerator, arguments).ReadAll();
+  } catch (const std::exception&) {
+    aError = "the outline generator failed (python3-fonttools, python3-pil, potrace, fonts?)";
     return {};
   }
-  close(fd);
-  std::ofstream(path) << kGenerator;
-  const std::string command = "/usr/bin/python3 " + std::string(path) + " " + aArguments;
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    if (pclose(pipe) != 0) aError = "the outline generator failed (python3-fonttools, python3-pil, potrace, fonts?)";
-  } else {
-    aError = "python3 did not start";
-  }
-  std::remove(path);
-  return output;
 }
 
 // Lines "G" (a glyph), "C" (a contour) and "x y on".

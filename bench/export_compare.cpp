@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "bench/bench_main.h"
+#include "bench/bench_statistics.h"
+#include "bench/python_peer.h"
 #include "container/font_container.h"
 #include "fontio/open_type_exporter.h"
 #include "fontio/tests/export_test_font.h"
@@ -138,25 +140,9 @@ double ExportOnce(const TFontContainer& aFont) {
   return std::chrono::duration<double>(end - start).count();
 }
 
-std::vector<double> RunPeer(const std::filesystem::path& aScript, const std::filesystem::path& aGlyphs) {
-  const std::string command =
-      "/usr/bin/python3 " + aScript.string() + " " + aGlyphs.string() + " " + std::to_string(kRepetitions);
-  std::vector<double> times;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) throw std::runtime_error("python3 did not start");
-  char line[128];
-  while (fgets(line, sizeof line, pipe)) times.push_back(std::stod(line));
-  if (pclose(pipe) != 0 || times.empty()) throw std::runtime_error("fontTools failed (python3-fonttools installed?)");
-  return times;
+std::vector<double> RunPeer(const std::filesystem::path& aGlyphs) {
+  return bench::TPythonPeer::Script(kPeerScript, {aGlyphs.string(), std::to_string(kRepetitions)}).ReadNumbers();
 }
-
-double Median(std::vector<double> aValues) {
-  std::sort(aValues.begin(), aValues.end());
-  const size_t n = aValues.size();
-  return n % 2 ? aValues[n / 2] : (aValues[n / 2 - 1] + aValues[n / 2]) / 2;
-}
-
-double Minimum(const std::vector<double>& aValues) { return *std::min_element(aValues.begin(), aValues.end()); }
 
 int Run(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
@@ -166,20 +152,19 @@ int Run(int argc, char** argv) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("export_compare_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  std::ofstream(dir / "peer.py") << kPeerScript;
   std::ofstream(dir / "glyphs.json") << GlyphsAsJson();
   std::vector<double> ours, peer;
   for (int round = 0; round < rounds; ++round) {
     for (int r = 0; r < kRepetitions; ++r) ours.push_back(ExportOnce(font));
-    const std::vector<double> times = RunPeer(dir / "peer.py", dir / "glyphs.json");
+    const std::vector<double> times = RunPeer(dir / "glyphs.json");
     peer.insert(peer.end(), times.begin(), times.end());
   }
   std::filesystem::remove_all(dir);
   std::printf("%-34s %12s %12s %12s %12s %9s %9s\n", "export to memory", "ours med ms", "ours min ms", "fT med ms",
               "fT min ms", "ratio med", "ratio min");
   std::printf("%-34s %12.3f %12.3f %12.3f %12.3f %9.4f %9.4f\n", "120 glyphs, ~30 points, cmap, names",
-              Median(ours) * 1e3, Minimum(ours) * 1e3, Median(peer) * 1e3, Minimum(peer) * 1e3,
-              Median(ours) / Median(peer), Minimum(ours) / Minimum(peer));
+              bench::Median(ours) * 1e3, bench::Minimum(ours) * 1e3, bench::Median(peer) * 1e3, bench::Minimum(peer) * 1e3,
+              bench::Median(ours) / bench::Median(peer), bench::Minimum(ours) / bench::Minimum(peer));
   std::printf("(%d rounds of %d repetitions each, ours and fontTools alternating; goal: ratio <= 0.1)\n", rounds,
               kRepetitions);
   return 0;
@@ -189,10 +174,5 @@ int Run(int argc, char** argv) {
 }  // namespace glyphtide
 
 int main(int argc, char** argv) {
-  try {
-    return glyphtide::Run(argc, argv);
-  } catch (const std::exception& e) {
-    std::cerr << "export_compare: " << e.what() << "\n";
-    return 1;
-  }
+  return glyphtide::bench::GuardedMain("export_compare", [&] { return glyphtide::Run(argc, argv); });
 }

@@ -8,14 +8,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "bench/bench_main.h"
+#include "bench/bench_statistics.h"
 #include "bench/font_roundtrip_steps.h"
+#include "bench/python_peer.h"
 #include "fontdata/font_data_module.h"
 
 namespace glyphtide {
@@ -45,43 +45,26 @@ struct TSeries {
   }
 };
 
-void RunPeer(const std::filesystem::path& aScript, const std::filesystem::path& aFont, TSeries& aPeer) {
-  const std::string command =
-      "/usr/bin/python3 " + aScript.string() + " " + aFont.string() + " " + std::to_string(kRepetitions);
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) throw std::runtime_error("python3 did not start");
-  char line[128];
-  size_t before = aPeer.Total.size();
-  double load = 0, save = 0;
-  while (fgets(line, sizeof line, pipe))
-    if (std::sscanf(line, "%lf %lf", &load, &save) == 2) aPeer.Add(load, save);
-  if (pclose(pipe) != 0 || aPeer.Total.size() == before)
-    throw std::runtime_error("fontTools failed (python3-fonttools installed?)");
+void RunPeer(const std::filesystem::path& aFont, TSeries& aPeer) {
+  const size_t before = aPeer.Total.size();
+  for (const std::string& line :
+       bench::TPythonPeer::Script(kPeerScript, {aFont.string(), std::to_string(kRepetitions)}).ReadLines()) {
+    double load = 0, save = 0;
+    if (std::sscanf(line.c_str(), "%lf %lf", &load, &save) == 2) aPeer.Add(load, save);
+  }
+  if (aPeer.Total.size() == before) throw std::runtime_error("fontTools printed no figures");
 }
-
-double Median(std::vector<double> aValues) {
-  std::sort(aValues.begin(), aValues.end());
-  const size_t n = aValues.size();
-  return n % 2 ? aValues[n / 2] : (aValues[n / 2 - 1] + aValues[n / 2]) / 2;
-}
-
-double Minimum(const std::vector<double>& aValues) { return *std::min_element(aValues.begin(), aValues.end()); }
 
 void PrintLine(const char* aWhat, const std::vector<double>& aOurs, const std::vector<double>& aPeer) {
   std::printf("%-7s ours median %8.2f min %8.2f ms; fontTools median %8.2f min %8.2f ms; ratio median %.4f min %.4f\n",
-              aWhat, Median(aOurs), Minimum(aOurs), Median(aPeer), Minimum(aPeer), Median(aOurs) / Median(aPeer),
-              Minimum(aOurs) / Minimum(aPeer));
+              aWhat, bench::Median(aOurs), bench::Minimum(aOurs), bench::Median(aPeer), bench::Minimum(aPeer), bench::Median(aOurs) / bench::Median(aPeer),
+              bench::Minimum(aOurs) / bench::Minimum(aPeer));
 }
 
 int Run(int argc, char** argv) {
   const std::filesystem::path font = argc > 1 ? argv[1] : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   InitFontData();  // the character data the glyph naming reads, loaded at program start
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("font_import_compare_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  const std::filesystem::path script = dir / "peer.py";
-  std::ofstream(script) << kPeerScript;
   TSeries ours, peer;
   int32_t glyphs = 0;
   {
@@ -95,9 +78,8 @@ int Run(int argc, char** argv) {
       ours.Add(times.ImportMs, times.ExportMs);
       glyphs = times.Glyphs;
     }
-    RunPeer(script, font, peer);
+    RunPeer(font, peer);
   }
-  std::filesystem::remove_all(dir);
   std::printf("%s: %d glyphs\n", font.filename().c_str(), glyphs);
   PrintLine("import", ours.Import, peer.Import);
   PrintLine("export", ours.Export, peer.Export);
@@ -110,10 +92,5 @@ int Run(int argc, char** argv) {
 }  // namespace glyphtide
 
 int main(int argc, char** argv) {
-  try {
-    return glyphtide::Run(argc, argv);
-  } catch (const std::exception& e) {
-    std::cerr << "font_import_compare: " << e.what() << "\n";
-    return 1;
-  }
+  return glyphtide::bench::GuardedMain("font_import_compare", [&] { return glyphtide::Run(argc, argv); });
 }

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <vector>
 
+#include "bench/bench_statistics.h"
 #include "fontdata/font_reader.h"
 
 namespace glyphtide {
@@ -99,12 +100,6 @@ double TimeMs(F&& aPass, std::span<const uint8_t> aBytes, uint64_t& aSum) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-double Median(std::vector<double> aValues) {
-  std::sort(aValues.begin(), aValues.end());
-  const size_t n = aValues.size();
-  return n % 2 ? aValues[n / 2] : (aValues[n / 2 - 1] + aValues[n / 2]) / 2;
-}
-
 // Noinline keeps each pass one measured call, not merged into the loop around it.
 [[gnu::noinline]] uint64_t Reader(std::span<const uint8_t> aBytes) { return ReaderPass(aBytes); }
 [[gnu::noinline]] uint64_t ReaderRuns(std::span<const uint8_t> aBytes) { return ReaderRunPass(aBytes); }
@@ -142,9 +137,9 @@ int Run(const char* aFont, int aRounds) {
               aFont, values, aRounds);
   std::printf("%-22s %10s %10s %14s %14s %11s\n", "", "median ms", "min ms", "M values/s", "ratio median", "ratio min");
   const TContender& peer = contenders[kCount - 1];
-  const double peerMedian = Median(peer.Ms), peerMin = *std::min_element(peer.Ms.begin(), peer.Ms.end());
+  const double peerMedian = bench::Median(peer.Ms), peerMin = bench::Minimum(peer.Ms);
   for (const TContender& c : contenders) {
-    const double median = Median(c.Ms), min = *std::min_element(c.Ms.begin(), c.Ms.end());
+    const double median = bench::Median(c.Ms), min = bench::Minimum(c.Ms);
     std::printf("%-22s %10.3f %10.3f %14.0f %14.2f %11.2f\n", c.Name, median, min, values / median / 1e3,
                 median / peerMedian, min / peerMin);
   }

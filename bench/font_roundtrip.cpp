@@ -10,17 +10,13 @@
 #include <iostream>
 #include <vector>
 
+#include "bench/bench_main.h"
+#include "bench/bench_statistics.h"
 #include "bench/font_roundtrip_steps.h"
 #include "fontdata/font_data_module.h"
 
 namespace glyphtide {
 namespace {
-
-double Median(std::vector<double> aValues) {
-  std::sort(aValues.begin(), aValues.end());
-  const size_t n = aValues.size();
-  return n % 2 ? aValues[n / 2] : (aValues[n / 2 - 1] + aValues[n / 2]) / 2;
-}
 
 int Run(int argc, char** argv) {
   if (argc < 3) {
@@ -38,7 +34,7 @@ int Run(int argc, char** argv) {
     exports.push_back(times.ExportMs);
     if (round == rounds - 1) WriteFileBytes(argv[2], stream.Bytes());
   }
-  std::printf("import_ms=%.2f export_ms=%.2f glyphs=%d\n", Median(imports), Median(exports), times.Glyphs);
+  std::printf("import_ms=%.2f export_ms=%.2f glyphs=%d\n", bench::Median(imports), bench::Median(exports), times.Glyphs);
   return 0;
 }
 
@@ -46,10 +42,5 @@ int Run(int argc, char** argv) {
 }  // namespace glyphtide
 
 int main(int argc, char** argv) {
-  try {
-    return glyphtide::Run(argc, argv);
-  } catch (const std::exception& e) {
-    std::cerr << "font_roundtrip: " << e.what() << "\n";
-    return 1;
-  }
+  return glyphtide::bench::GuardedMain("font_roundtrip", [&] { return glyphtide::Run(argc, argv); });
 }

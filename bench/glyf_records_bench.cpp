@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <thread>
 #include <string>
 #include <vector>
 
+#include "bench/bench_statistics.h"
+#include "bench/python_peer.h"
 #include "fontdata/font_reader.h"
 #include "fontdata/warning_collector.h"
 #include "outline/outline_base.h"
@@ -84,12 +85,6 @@ double OurRound(const TGlyfTables& aTables, std::vector<TOutlineBase>& aOutlines
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double Median(std::vector<double> aValues) {
-  std::sort(aValues.begin(), aValues.end());
-  const size_t n = aValues.size();
-  return n % 2 ? aValues[n / 2] : (aValues[n / 2 - 1] + aValues[n / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,41 +94,23 @@ int main(int argc, char** argv) {
   const size_t glyphs = tables.fOffsets.size() - 1;
   std::vector<TOutlineBase> outlines(glyphs);
 
-  const std::string script = "/tmp/glyf_records_peer.py";
-  std::ofstream(script) << kPeer;
-  const std::string fifo = "/tmp/glyf_records_peer.out";
-  std::remove(fifo.c_str());
-  const std::string command = "/usr/bin/python3 " + script + " '" + font + "' > " + fifo;
-  FILE* peer = popen(command.c_str(), "w");
-  if (!peer) return 1;
-  std::ifstream answers;
-  auto nextAnswer = [&]() {
-    std::string line;
-    for (;;) {
-      if (!answers.is_open()) answers.open(fifo);
-      if (answers.is_open() && std::getline(answers, line)) return line;
-      answers.clear();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  };
-  const std::string peerGlyphs = nextAnswer();
+  bench::TPythonPeer peer = bench::TPythonPeer::Script(kPeer, {font});
+  const std::string peerGlyphs = peer.ReadLine();
 
   std::vector<double> ours, theirs;
   size_t bytes = 0;
   TWarningCapture warnings;
   for (int r = 0; r < rounds; ++r) {
     ours.push_back(OurRound(tables, outlines, bytes));
-    std::fputs("go\n", peer);
-    std::fflush(peer);
-    theirs.push_back(std::stod(nextAnswer()));
+    theirs.push_back(std::stod(peer.Ask("go")));
   }
-  pclose(peer);
+  peer.Finish();
   std::printf("glyf records of %s: %zu glyphs (fontTools %s), %zu bytes written, %zu warnings, %d rounds\n",
               font.c_str(), glyphs, peerGlyphs.c_str(), bytes, warnings.Count(), rounds);
-  std::printf("ours     (read + write):             median %8.2f ms  min %8.2f ms\n", Median(ours) * 1e3,
-              *std::min_element(ours.begin(), ours.end()) * 1e3);
-  std::printf("fontTools (decompile+expand+compile): median %8.2f ms  min %8.2f ms\n", Median(theirs) * 1e3,
-              *std::min_element(theirs.begin(), theirs.end()) * 1e3);
-  std::printf("ratio of medians: %.1fx\n", Median(theirs) / Median(ours));
+  std::printf("ours     (read + write):             median %8.2f ms  min %8.2f ms\n", bench::Median(ours) * 1e3,
+              bench::Minimum(ours) * 1e3);
+  std::printf("fontTools (decompile+expand+compile): median %8.2f ms  min %8.2f ms\n", bench::Median(theirs) * 1e3,
+              bench::Minimum(theirs) * 1e3);
+  std::printf("ratio of medians: %.1fx\n", bench::Median(theirs) / bench::Median(ours));
   return 0;
 }

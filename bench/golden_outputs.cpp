@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/quiet_generation_run.h"
 #include "foundation/exceptions.h"
 #include "geometry/contour_msi_manager.h"
 #include "geometry/cubic_to_quadratic.h"
@@ -201,15 +202,7 @@ int Trace(const std::vector<std::filesystem::path>& aFolders) {
       else
         LoadPageImage(cell, file, 0);
       TBitmapToContours tracer;
-      tracer.SetErode(0);
-      tracer.SetThreshold(159);
-      tracer.SetSmoothFilter(0);
-      tracer.SetPixelTrace(false);
-      tracer.SetInvertBitmap(false);
-      tracer.SetMultiplier(1);
-      tracer.SetGlyphPosition({0, 0});
-      tracer.SetBitmapPositionOrigin(bpoLeftBottom);
-      tracer.SetBitmapPositionType(bptImage);
+      ConfigureForCells(tracer);
       tracer.ConversionBitmapOrg() = cell;
       tracer.ExecuteWithoutMultiThreadingEx();
       std::printf("cell %s/%s\n", folder.filename().string().c_str(), file.filename().string().c_str());
@@ -220,35 +213,8 @@ int Trace(const std::vector<std::filesystem::path>& aFolders) {
 }
 
 TFontTemplate* BuiltInTemplate(const TFontTemplates& aList) {
-  for (int32_t i = 0; i < aList.Count(); ++i)
-    if (aList.Items(i)->Name() == u"Basic and Extended Characters") return aList.Items(i);
-  return nullptr;
+  return bench::FindTemplate(aList, u"Basic and Extended Characters");
 }
-
-// A run of the page stage that stops at the first error.
-class TGoldenRun : public IGenerationRun {
- public:
-  TGoldenRun(const TFontTemplate& aTemplate, int32_t aPage) : fTemplate(aTemplate), fPage(aPage) {}
-  bool Stopped() const override { return fError; }
-  void ReportError(int32_t aCode, int32_t, TTextView aMessage) override {
-    std::printf(" error %d %s\n", aCode, ToUtf8(aMessage).c_str());
-    fError = true;
-  }
-  void ReportProgress(TTextView, int32_t) override {}
-  void ShowCellContent(const TBitmap32&) override {}
-  int32_t ProgressPosition() const override { return 0; }
-  int32_t Threshold() const override { return fThreshold; }
-  void SetThreshold(int32_t aThreshold) override { fThreshold = aThreshold; }
-  int32_t CurrentPageIndex() const override { return fPage; }
-  const TFontTemplate& Template() const override { return fTemplate; }
-  void CellPause() override {}
-
- private:
-  const TFontTemplate& fTemplate;
-  int32_t fPage;
-  int32_t fThreshold = -1;
-  bool fError = false;
-};
 
 class TPrintingTarget : public ICellGlyphTarget {
  public:
@@ -267,7 +233,9 @@ int Pages(const std::vector<std::filesystem::path>& aPages) {
     std::printf("page %s\n", aPages[p].filename().string().c_str());
     TBitmap32 page;
     LoadPageImage(page, aPages[p], 0);
-    TGoldenRun run(*tmpl, int32_t(p) + 1);
+    bench::TQuietGenerationRun run(*tmpl, int32_t(p) + 1, false, [](int32_t aCode, TTextView aMessage) {
+      std::printf(" error %d %s\n", aCode, ToUtf8(aMessage).c_str());
+    });
     run.SetThreshold(DetectPageThreshold(page));
     TBlackAndWhiteGrid mask;
     mask.SetSize(page.Width(), page.Height());

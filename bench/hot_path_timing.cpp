@@ -169,18 +169,6 @@ bool ReadPotraceBitmap(const std::filesystem::path& aFile, TPotraceBitmap& aResu
   return true;
 }
 
-void ConfigureForCells(TBitmapToContours& aTracer) {
-  aTracer.SetErode(0);
-  aTracer.SetThreshold(159);
-  aTracer.SetSmoothFilter(0);
-  aTracer.SetPixelTrace(false);
-  aTracer.SetInvertBitmap(false);
-  aTracer.SetMultiplier(1);
-  aTracer.SetGlyphPosition({0, 0});
-  aTracer.SetBitmapPositionOrigin(bpoLeftBottom);
-  aTracer.SetBitmapPositionType(bptImage);
-}
-
 int Trace(const char* aFolder, int aRounds) {
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(aFolder))

@@ -14,6 +14,7 @@
 
 #include <QTemporaryDir>
 
+#include "bench/python_peer.h"
 #include "services/language_manager.h"
 #include "services/widgets/qt_localization.h"
 #include "services/widgets/welcome_dialog.h"
@@ -56,14 +57,12 @@ std::map<std::string, double> PilRound(const std::string& aFolder) {
                              " ('jpeg', 'JPEG', {'quality': 85, 'dpi': (600, 600)}), ('png', 'PNG', {})):\n"
                              "    start = time.perf_counter(); im.save(d + 'pil.' + name, kind, **extra)\n"
                              "    print(name, (time.perf_counter() - start) * 1000)\n";
-  std::ofstream(aFolder + "/pil.py") << script;
   std::map<std::string, double> times;
-  FILE* pipe = popen(("/usr/bin/python3 " + aFolder + "/pil.py").c_str(), "r");
-  if (!pipe) return times;
-  char name[16];
-  double ms;
-  while (std::fscanf(pipe, "%15s %lf", name, &ms) == 2) times[name] = ms;
-  pclose(pipe);
+  for (const std::string& line : bench::TPythonPeer::Script(script, {}).ReadLines()) {
+    char name[16];
+    double ms;
+    if (std::sscanf(line.c_str(), "%15s %lf", name, &ms) == 2) times[name] = ms;
+  }
   return times;
 }
 

@@ -13,9 +13,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bench/bench_statistics.h"
+#include "bench/python_peer.h"
 #include "fontdata/warning_collector.h"
 #include "layout/tables/class_def.h"
 #include "layout/tables/coverage_table.h"
@@ -97,58 +98,36 @@ double OurRound(const std::vector<TTable>& aTables, int aRepeats, size_t& aBytes
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double Median(std::vector<double> aValues) {
-  std::sort(aValues.begin(), aValues.end());
-  const size_t n = aValues.size();
-  return n % 2 ? aValues[n / 2] : (aValues[n / 2 - 1] + aValues[n / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
   const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
   const std::string base = "/tmp/layout_tables_bench." + std::to_string(getpid());
-  const std::string tablesPath = base + ".tables", script = base + ".py", answersPath = base + ".out";
+  const std::string tablesPath = base + ".tables";
   if (std::system(("/usr/bin/python3 " + std::string(kOracle) + " extract " + kFonts + " > " + tablesPath).c_str()))
     return 1;
   const std::vector<TTable> tables = LoadTables(tablesPath);
-  std::ofstream(script) << kPeer;
-  const std::string command =
-      "/usr/bin/python3 " + script + " " + tablesPath + " " + std::to_string(repeats) + " > " + answersPath;
-  FILE* peer = popen(command.c_str(), "w");
-  if (!peer) return 1;
-  std::ifstream answers;
-  auto nextAnswer = [&]() {
-    std::string line;
-    for (;;) {
-      if (!answers.is_open()) answers.open(answersPath);
-      if (answers.is_open() && std::getline(answers, line)) return line;
-      answers.clear();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  };
-  const std::string peerTables = nextAnswer();
+  bench::TPythonPeer peer = bench::TPythonPeer::Script(kPeer, {tablesPath, std::to_string(repeats)});
+  const std::string peerTables = peer.ReadLine();
 
   std::vector<double> ours, theirs;
   size_t bytes = 0;
   TWarningCapture warnings;
   for (int r = 0; r < rounds; ++r) {
     ours.push_back(OurRound(tables, repeats, bytes));
-    std::fputs("go\n", peer);
-    std::fflush(peer);
-    theirs.push_back(std::stod(nextAnswer()));
+    theirs.push_back(std::stod(peer.Ask("go")));
   }
-  pclose(peer);
-  for (const std::string& path : {tablesPath, script, answersPath}) std::remove(path.c_str());
+  peer.Finish();
+  std::remove(tablesPath.c_str());
   std::printf(
       "Coverage and ClassDef of DejaVu Sans and FreeSans: %zu tables (fontTools %s), %d passes a round, "
       "%zu bytes written a round, %zu warnings, %d rounds\n",
       tables.size(), peerTables.c_str(), repeats, bytes, warnings.Count(), rounds);
-  std::printf("ours      (read + write):        median %8.2f ms  min %8.2f ms\n", Median(ours) * 1e3,
-              *std::min_element(ours.begin(), ours.end()) * 1e3);
-  std::printf("fontTools (decompile + compile): median %8.2f ms  min %8.2f ms\n", Median(theirs) * 1e3,
-              *std::min_element(theirs.begin(), theirs.end()) * 1e3);
-  std::printf("ratio of medians: %.1fx\n", Median(theirs) / Median(ours));
+  std::printf("ours      (read + write):        median %8.2f ms  min %8.2f ms\n", bench::Median(ours) * 1e3,
+              bench::Minimum(ours) * 1e3);
+  std::printf("fontTools (decompile + compile): median %8.2f ms  min %8.2f ms\n", bench::Median(theirs) * 1e3,
+              bench::Minimum(theirs) * 1e3);
+  std::printf("ratio of medians: %.1fx\n", bench::Median(theirs) / bench::Median(ours));
   return 0;
 }

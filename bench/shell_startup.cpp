@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "bench/bench_statistics.h"
 #include "fontdata/font_data_module.h"
 #include "services/language_manager.h"
 #include "services/widgets/qt_localization.h"
@@ -64,13 +65,6 @@ double Milliseconds(F&& aWork) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double Median(std::vector<double> aTimes) {
-  std::sort(aTimes.begin(), aTimes.end());
-  return aTimes[aTimes.size() / 2];
-}
-
-double Minimum(const std::vector<double>& aTimes) { return *std::min_element(aTimes.begin(), aTimes.end()); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,9 +89,9 @@ int main(int argc, char** argv) {
     }));
   }
   std::printf("%-46s median %8.2f ms   min %8.2f ms\n", "data modules + translated 50-control base form",
-              Median(shell), Minimum(shell));
-  std::printf("%-46s median %8.2f ms   min %8.2f ms\n", "InitFontData alone", Median(fontData), Minimum(fontData));
-  std::printf("ratio of medians %.2f\n", Median(shell) / Median(fontData));
+              bench::Median(shell), bench::Minimum(shell));
+  std::printf("%-46s median %8.2f ms   min %8.2f ms\n", "InitFontData alone", bench::Median(fontData), bench::Minimum(fontData));
+  std::printf("ratio of medians %.2f\n", bench::Median(shell) / bench::Median(fontData));
   return 0;
 }
 

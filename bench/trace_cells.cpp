@@ -78,18 +78,6 @@ void LoadCell(TBitmap32& aCell, const fs::path& aFile) {
     LoadPageImage(aCell, aFile, 0);
 }
 
-void ConfigureForCells(TBitmapToContours& aTracer) {
-  aTracer.SetErode(0);
-  aTracer.SetThreshold(159);
-  aTracer.SetSmoothFilter(0);
-  aTracer.SetPixelTrace(false);
-  aTracer.SetInvertBitmap(false);
-  aTracer.SetMultiplier(1);
-  aTracer.SetGlyphPosition({0, 0});
-  aTracer.SetBitmapPositionOrigin(bpoLeftBottom);
-  aTracer.SetBitmapPositionType(bptImage);
-}
-
 // One run as the cells-to-glyphs step makes it: a new tracer per cell.
 double TraceOnce(const TBitmap32& aCell, std::string* aSvg, TCellResult& aResult) {
   const auto start = std::chrono::steady_clock::now();

@@ -146,4 +146,16 @@ std::string ContoursToSvg(const TOutlineContours& aContours, int32_t aWidth, int
          "\"/>\n</svg>\n";
 }
 
+void ConfigureForCells(TBitmapToContours& aTracer) {
+  aTracer.SetErode(0);
+  aTracer.SetThreshold(159);
+  aTracer.SetSmoothFilter(0);
+  aTracer.SetPixelTrace(false);
+  aTracer.SetInvertBitmap(false);
+  aTracer.SetMultiplier(1);
+  aTracer.SetGlyphPosition({0, 0});
+  aTracer.SetBitmapPositionOrigin(bpoLeftBottom);
+  aTracer.SetBitmapPositionType(bptImage);
+}
+
 }  // namespace glyphtide

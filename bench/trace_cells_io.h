@@ -9,6 +9,7 @@
 
 #include "geometry/outline_contours.h"
 #include "handwriting/bitmap32.h"
+#include "handwriting/bitmap_to_contours.h"
 
 namespace glyphtide {
 
@@ -20,5 +21,10 @@ void LoadPbmPicture(TBitmap32& aPicture, const std::filesystem::path& aFileName)
 // with one unit per pixel and y up from the picture's lower edge, so y is
 // flipped back to the picture's own y down. The view box is the picture.
 std::string ContoursToSvg(const TOutlineContours& aContours, int32_t aWidth, int32_t aHeight);
+
+// The tracer set up as the cells-to-glyphs step traces a cell: threshold
+// 159, no erosion, smoothing or scaling, the picture's own pixel grid with
+// y up from its lower edge.
+void ConfigureForCells(TBitmapToContours& aTracer);
 
 }  // namespace glyphtide
