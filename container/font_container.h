@@ -315,6 +315,13 @@ class TFontContainer : public TGlyphListEx {
   // --- font_container_composites.cpp: font-wide outline and composite
   // operations, in glyph order.
   void ForceQuadraticBezierCurves();
+  void ForceCubicBezierCurves();
+  void ConvertVariableComposites();
+  void PerformSingleStroke();
+  void PerformDoubleStroke();
+  // Empties every glyph's anchor selection; each removed entry marks its
+  // glyph gsAnchorSelectionChanged (inside an update bracket).
+  void ClearAnchorSelections();
   void DecomposeHybrids();
   void DeleteOpenContours();
   void ForceSupportedComponents();

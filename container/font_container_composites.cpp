@@ -29,7 +29,34 @@ class TFastNameSearch {
 }  // namespace
 
 void TFontContainer::ForceQuadraticBezierCurves() {
-  for (int32_t i = 0; i < Count(); ++i) Glyph(i)->Layers()->ForceCompatibleCurves(bcQuadraticTTF, 0.5);
+  for (int32_t i = 0; i < Count(); ++i) Glyph(i)->ForceQuadraticBezierCurves();
+}
+
+void TFontContainer::ForceCubicBezierCurves() {
+  for (int32_t i = 0; i < Count(); ++i) Glyph(i)->ForceCubicBezierCurves();
+}
+
+void TFontContainer::ConvertVariableComposites() {
+  for (int32_t i = 0; i < Count(); ++i) Glyph(i)->ConvertVariableComposites();
+}
+
+void TFontContainer::PerformSingleStroke() {
+  for (int32_t i = 0; i < Count(); ++i) Glyph(i)->PerformSingleStroke();
+}
+
+void TFontContainer::PerformDoubleStroke() {
+  for (int32_t i = 0; i < Count(); ++i) Glyph(i)->PerformDoubleStroke();
+}
+
+void TFontContainer::ClearAnchorSelections() {
+  for (int32_t i = 0; i < Count(); ++i) {
+    TGlyphContainer& glyph = *Glyph(i);
+    TAnchorSelection& selection = glyph.AnchorSelection();
+    while (selection.Count() > 0) {
+      selection.Delete(selection.Count() - 1);
+      glyph.AnchorSelectionChanged();
+    }
+  }
 }
 
 void TFontContainer::DecomposeHybrids() {

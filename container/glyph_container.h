@@ -197,6 +197,25 @@ class TGlyphContainer : public TObjectEx {
   // gfIsCompositeGlyphMember and gfIsColorGlyphMember.
   void UpdateGlyphMemberFlags();
 
+  // --- glyph_container_conversions.cpp: curve kinds, strokes and masks
+  // of the glyph's layers.
+  // With aKeepCompatible all layers together (ForceCompatibleCurves), else
+  // each layer's elements on their own, then simplified with tolerance 0.5.
+  void SetAllBezierCurves(TBezierCurve aBezierCurve, double aTolerance, bool aKeepCompatible);
+  // No member stays: every layer decomposed, cubic curves, no contour of a
+  // single point.
+  void ForceCubicBezierCurves();
+  void ForceQuadraticBezierCurves();
+  // Decomposes every layer when member matrices differ between masters.
+  void ConvertVariableComposites();
+  // The main outline only; nothing without one.
+  void PerformSingleStroke();
+  void PerformDoubleStroke();
+  void ClearMask();
+  void SwapWithMask();
+  // Replaces every layer's mask by its outline.
+  void CopyToMask();
+
   // --- glyph_container_classes.cpp
   // FirstCodePoint is a nonspacing mark.
   bool IsMark() const;

@@ -140,6 +140,7 @@ void TBaseGlyphLayer::FlattenComponents() { Outline().FlattenComponents(); }
 bool TBaseGlyphLayer::ForceSupportedComponents() { return Outline().ForceSupportedComponents(); }
 void TBaseGlyphLayer::InitCompositeConnections() { Outline().InitCompositeConnections(); }
 void TBaseGlyphLayer::DeleteOpenContours() { Outline().Elements().DeleteOpenContours(); }
+void TBaseGlyphLayer::DeleteSinglePointContours() { Outline().Elements().DeleteSinglePointContours(); }
 void TBaseGlyphLayer::ResetComposites() { Outline().Elements().ResetComposites(); }
 bool TBaseGlyphLayer::RemoveEmptyComponents() { return Outline().RemoveEmptyComponents(); }
 

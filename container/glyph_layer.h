@@ -127,6 +127,7 @@ class TBaseGlyphLayer : public TObjectEx, public IOutlineOwner, public IOutlineM
   bool ForceSupportedComponents();
   void InitCompositeConnections();
   void DeleteOpenContours();
+  void DeleteSinglePointContours();
   void ResetComposites();
   bool RemoveEmptyComponents();
   // Clears the outline when it uses the layer's own glyph.

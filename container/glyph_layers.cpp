@@ -332,6 +332,10 @@ void TGlyphLayers::DeleteOpenContours() {
   for (const auto& layer : fItems) layer->DeleteOpenContours();
 }
 
+void TGlyphLayers::DeleteSinglePointContours() {
+  for (const auto& layer : fItems) layer->DeleteSinglePointContours();
+}
+
 void TGlyphLayers::PreventSelectionOutOfBounds() {
   for (const auto& layer : fItems) layer->PreventSelectionOutOfBounds();
 }

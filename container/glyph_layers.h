@@ -117,6 +117,7 @@ class TGlyphLayers : public TObjectEx {
   void FlattenComponents();
   void RemoveOverlap();
   void DeleteOpenContours();
+  void DeleteSinglePointContours();
   void PreventSelectionOutOfBounds();
   void ResetComposites();
   void ResetControlPointContour();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "container/tests/layers_test_support.h"
@@ -173,6 +174,140 @@ TEST(ProcessComponentAction, ScaledMemberInOneMasterDecomposesAll) {
   for (const auto& layer : *scaled.Layers()) EXPECT_FALSE(layer->Outline().HasComposites());
   for (const auto& layer : *plain.Layers()) EXPECT_TRUE(layer->Outline().HasComposites());
   EXPECT_TRUE(f.font.HasDependancy(base.GlyphIndex()));
+}
+
+
+// A path of the given on-curve points, open or closed.
+void AddPathOf(TOutlineBase& aOutline, const std::vector<std::pair<double, double>>& aPoints, bool aClosed) {
+  TContour& contour = aOutline.Elements().AddPath(bcQuadraticTTF)->Contour();
+  for (const auto& [x, y] : aPoints) contour.AddNewPointDouble(x, y, true);
+  contour.SetClosed(aClosed);
+  aOutline.Changed();
+}
+
+std::vector<int32_t> PointCounts(const TOutlineBase& aOutline) {
+  std::vector<int32_t> counts;
+  for (int32_t i = 0; i < aOutline.Elements().Count(); ++i)
+    if (const TOutlinePath* path = aOutline.Elements()[i]->AsPath()) counts.push_back(path->Contour().Count());
+  return counts;
+}
+
+// A composite over "base" in both masters, with a single-point path of
+// its own in the default master.
+struct TCurveFont {
+  TLayersFont f{true};
+  TGlyphContainer& base = f.Glyph(u"base");
+  TGlyphContainer& composite = f.Glyph(u"composite");
+  TCurveFont() {
+    AddSquare(TLayersFont::Main(base).Outline(), 0, 0, 100);
+    AddSquare(base.Layers()->ForceMaster(*f.bold, false).Outline(), 0, 0, 120);
+    SetMembers(TLayersFont::Main(composite), {&base});
+    SetMembers(composite.Layers()->ForceMaster(*f.bold, false), {&base});
+    AddPathOf(TLayersFont::Main(composite).Outline(), {{300, 300}}, false);
+    AddPathOf(composite.Layers()->FindByMaster(*f.bold)->Outline(), {{300, 300}}, false);
+  }
+};
+
+TEST(CurveConversions, CubicLeavesNoMemberAndNoSinglePointContour) {
+  TCurveFont c;
+  c.f.font.ForceCubicBezierCurves();
+  for (const TGlyphContainer* glyph : {&c.base, &c.composite})
+    for (const auto& layer : *glyph->Layers()) {
+      const TOutlineBase& outline = layer->Outline();
+      EXPECT_FALSE(outline.HasComposites()) << glyph->GlyphIndex();
+      ASSERT_EQ(PointCounts(outline).size(), 1u) << glyph->GlyphIndex();
+      EXPECT_GE(PointCounts(outline)[0], 4) << glyph->GlyphIndex();
+      EXPECT_EQ(outline.Elements()[0]->AsPath()->Contour().BezierCurve(), bcCubicCFF) << glyph->GlyphIndex();
+    }
+  // The decomposed square keeps its master's size.
+  const TDoubleRect bold = c.composite.Layers()->FindByMaster(*c.f.bold)->Outline().BoundingBox();
+  EXPECT_EQ(bold.Right - bold.Left, 120);
+}
+
+TEST(CurveConversions, QuadraticKeepsMembers) {
+  TCurveFont c;
+  c.f.font.ForceQuadraticBezierCurves();
+  for (const auto& layer : *c.composite.Layers()) {
+    EXPECT_TRUE(layer->Outline().HasComposites());
+    EXPECT_EQ(PointCounts(layer->Outline()), (std::vector<int32_t>{1}));
+  }
+}
+
+TEST(CurveConversions, EachLayerOnItsOwnWhenNotKeptCompatible) {
+  TCurveFont c;
+  c.base.SetAllBezierCurves(bcCubicCFF, 0.5, false);
+  for (const auto& layer : *c.base.Layers())
+    EXPECT_EQ(layer->Outline().Elements()[0]->AsPath()->Contour().BezierCurve(), bcCubicCFF);
+  EXPECT_EQ(c.composite.Layers()->DefaultMaster()->Outline().Elements().Count(), 2);
+}
+
+TEST(ConvertVariableComposites, DecomposesOnlyWhenMemberMatricesDiffer) {
+  for (const bool differ : {false, true}) {
+    TCurveFont c;
+    if (differ)
+      c.composite.Layers()->FindByMaster(*c.f.bold)->Outline().Elements().OutlineComponents().Items(0)->xScale = 2;
+    c.f.font.ConvertVariableComposites();
+    for (const auto& layer : *c.composite.Layers()) EXPECT_EQ(layer->Outline().HasComposites(), !differ) << differ;
+  }
+}
+
+TEST(StrokeConversions, SingleStrokeOnTheMainOutlineDoubleStrokeOnEveryLayer) {
+  TLayersFont f(true);
+  TGlyphContainer& glyph = f.Glyph(u"stroke");
+  TGlyphContainer& empty = f.Glyph(u"empty");
+  empty.Layers()->Clear();
+  const std::vector<std::pair<double, double>> square{{0, 0}, {0, 100}, {100, 100}, {100, 0}};
+  AddPathOf(TLayersFont::Main(glyph).Outline(), square, true);
+  AddPathOf(glyph.Layers()->ForceMaster(*f.bold, false).Outline(), square, true);
+  f.font.PerformSingleStroke();  // a closed square gains a copy of its first point
+  EXPECT_EQ(PointCounts(TLayersFont::Main(glyph).Outline()), (std::vector<int32_t>{5}));
+  EXPECT_EQ(PointCounts(glyph.Layers()->FindByMaster(*f.bold)->Outline()), (std::vector<int32_t>{4}));
+
+  TGlyphContainer& open = f.Glyph(u"open");
+  const std::vector<std::pair<double, double>> line{{0, 0}, {50, 80}, {100, 0}};
+  AddPathOf(TLayersFont::Main(open).Outline(), line, false);
+  AddPathOf(open.Layers()->ForceMaster(*f.bold, false).Outline(), line, false);
+  f.font.PerformDoubleStroke();  // an open quadratic contour of n points gains n - 2
+  for (const auto& layer : *open.Layers()) EXPECT_EQ(PointCounts(layer->Outline()), (std::vector<int32_t>{4}));
+  EXPECT_EQ(empty.Layers()->Count(), 0);
+}
+
+TEST(Masks, CopyReplacesSwapExchangesClearEmptiesInEveryLayer) {
+  TLayersFont f(true);
+  TGlyphContainer& glyph = f.Glyph(u"masked");
+  AddSquare(TLayersFont::Main(glyph).Outline(), 0, 0, 100);
+  TGlyphLayerMaster& bold = glyph.Layers()->ForceMaster(*f.bold, false);
+  AddSquare(bold.Outline(), 0, 0, 120);
+  AddSquare(bold.Outline(), 200, 0, 50);
+  for (const auto& layer : *glyph.Layers()) AddSquare(layer->MaskOutline(), 500, 500, 10);
+  glyph.CopyToMask();
+  for (const auto& layer : *glyph.Layers())
+    EXPECT_EQ(layer->MaskOutline().NumberOfContours(), layer->Outline().NumberOfContours());
+  TLayersFont::Main(glyph).MaskOutline().Clear();
+  glyph.SwapWithMask();
+  EXPECT_EQ(TLayersFont::Main(glyph).Outline().NumberOfContours(), 0);
+  EXPECT_EQ(TLayersFont::Main(glyph).MaskOutline().NumberOfContours(), 1);
+  EXPECT_EQ(glyph.Layers()->FindByMaster(*f.bold)->Outline().NumberOfContours(), 2);
+  glyph.ClearMask();
+  for (const auto& layer : *glyph.Layers()) EXPECT_EQ(layer->MaskOutline().NumberOfContours(), 0);
+  EXPECT_EQ(glyph.Layers()->FindByMaster(*f.bold)->Outline().NumberOfContours(), 2);
+}
+
+TEST(ClearAnchorSelections, EveryEntryGoesAndNotifiesItsGlyph) {
+  TLayersFont f;
+  TGlyphContainer& selected = f.Glyph(u"selected");
+  TGlyphContainer& unselected = f.Glyph(u"unselected");
+  selected.AnchorSelection().AddSelection(1, false, 0);
+  selected.AnchorSelection().AddSelection(2, true, 1);
+  int32_t notified = 0;
+  selected.AnchorSelection().OnNotify = [&] { ++notified; };
+  f.font.BeginUpdate();
+  f.font.ClearAnchorSelections();
+  EXPECT_EQ(selected.AnchorSelection().Count(), 0);
+  EXPECT_EQ(notified, 2);
+  EXPECT_TRUE(selected.States().Contains(gsAnchorSelectionChanged));
+  EXPECT_FALSE(unselected.States().Contains(gsAnchorSelectionChanged));
+  f.font.EndUpdate(false);
 }
 
 }  // namespace

@@ -48,7 +48,10 @@ uint32_t SourcePaintPixel(TAlphaColor aColor) {
 }  // namespace
 
 TCanvas::TCanvas(uint32_t* aPixels, int32_t aWidth, int32_t aHeight, bool aPixelsZero)
-    : fPixels(aPixels), fWidth(aWidth), fHeight(aHeight), fPixelsZero(aPixelsZero) {}
+    : TCanvas(aPixels, aWidth, aHeight, aPixelsZero ? TDirtyBox{} : TDirtyBox::Whole(aWidth, aHeight)) {}
+
+TCanvas::TCanvas(uint32_t* aPixels, int32_t aWidth, int32_t aHeight, const TDirtyBox& aDirty)
+    : fPixels(aPixels), fWidth(aWidth), fHeight(aHeight), fDirty(aDirty) {}
 
 TCanvas::~TCanvas() {
   if (fContext) cairo_destroy(fContext);
@@ -70,7 +73,7 @@ cairo_t* TCanvas::Context() {
     for (int32_t i = 0; i < fSceneDepth; ++i) cairo_save(fContext);
   }
   if (cairo_status(fContext) != CAIRO_STATUS_SUCCESS) return nullptr;
-  fPixelsZero = false;
+  fDirty = TDirtyBox::Whole(fWidth, fHeight);
   return fContext;
 }
 
@@ -101,7 +104,7 @@ void TCanvas::Flush() {
 }
 
 void TCanvas::MarkDirty() {
-  fPixelsZero = false;
+  fDirty = TDirtyBox::Whole(fWidth, fHeight);
   if (fSurface) cairo_surface_mark_dirty(fSurface);
 }
 
@@ -157,11 +160,16 @@ void TCanvas::AddPath(const TPathData& aPath) {
 void TCanvas::Clear(TAlphaColor aColor) {
   if (fSceneDepth == 0) return;
   const uint32_t pixel = SourcePaintPixel(aColor);
-  if (fPixelsZero && pixel == 0) return;
+  if (pixel == 0 && fDirty.Empty()) return;
   BeforePixelWrite();
-  std::fill(fPixels, fPixels + static_cast<size_t>(fWidth) * static_cast<size_t>(fHeight), pixel);
+  if (pixel == 0) {
+    ClearDirtyBox(fPixels, fWidth, fDirty);
+    fDirty = {};
+  } else {
+    std::fill(fPixels, fPixels + static_cast<size_t>(fWidth) * static_cast<size_t>(fHeight), pixel);
+    fDirty = TDirtyBox::Whole(fWidth, fHeight);
+  }
   AfterPixelWrite();
-  fPixelsZero = pixel == 0;
 }
 
 void TCanvas::FillRect(const TRectF& aRect, float aOpacity) {
@@ -198,9 +206,8 @@ void TCanvas::FillGlyphPath(const TPathData& aPath, float aOpacity) {
   if (fSceneDepth == 0 || Fill.Kind == bkNone || aPath.IsEmpty()) return;
   BeforePixelWrite();
   const TBitmapData target{fPixels, fWidth, fHeight};
-  if (RasterizeGlyphPath(aPath, FillRule, Fill.Color, aOpacity, target)) {
+  if (RasterizeGlyphPath(aPath, FillRule, Fill.Color, aOpacity, target, fDirty)) {
     AfterPixelWrite();
-    fPixelsZero = false;
     return;
   }
   FillPath(aPath, aOpacity);

@@ -16,6 +16,7 @@
 
 #include "fontdata/alpha_color.h"
 #include "fontdata/int_geometry.h"
+#include "outline/drawing/dirty_box.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -64,6 +65,8 @@ class TCanvas {
   // aPixels: premultiplied ARGB32 rows of aWidth x aHeight, not owned;
   // aPixelsZero when every pixel is 0 to begin with.
   TCanvas(uint32_t* aPixels, int32_t aWidth, int32_t aHeight, bool aPixelsZero = false);
+  // Every pixel outside aDirty is 0 to begin with.
+  TCanvas(uint32_t* aPixels, int32_t aWidth, int32_t aHeight, const TDirtyBox& aDirty);
   ~TCanvas();
   TCanvas(const TCanvas&) = delete;
   TCanvas& operator=(const TCanvas&) = delete;
@@ -101,13 +104,15 @@ class TCanvas {
   // Pixels read or written outside the canvas.
   void Flush();
   void MarkDirty();
+  // Every pixel outside it is 0.
+  const TDirtyBox& DirtyBox() const { return fDirty; }
 
   // The class-wide canvas lock.
   static std::mutex& Lock();
 
  private:
   // The context with one save per open scene; nullptr when Cairo cannot
-  // draw on the pixels. Drawing through it clears fPixelsZero.
+  // draw on the pixels. Drawing through it may touch any pixel.
   cairo_t* Context();
   void BeforePixelWrite();
   void AfterPixelWrite();
@@ -121,7 +126,7 @@ class TCanvas {
   cairo_surface_t* fSurface = nullptr;
   cairo_t* fContext = nullptr;
   int32_t fSceneDepth = 0;
-  bool fPixelsZero;  // no pixel has been drawn on since they were all 0
+  TDirtyBox fDirty;  // every pixel outside it is 0
 };
 
 // Opens a scene and ends it when leaving the block.

@@ -1,5 +1,7 @@
 #include "outline/drawing/canvas_bitmap.h"
 
+#include <algorithm>
+
 #include "handwriting/picture_errors.h"
 #include "outline/drawing/canvas.h"
 
@@ -18,26 +20,34 @@ void TCanvasBitmap::SetSize(int32_t aWidth, int32_t aHeight) {
     fPixels.clear();
     fPixels.shrink_to_fit();
     fWidth = fHeight = 0;
-    fPixelsZero = true;
+    fDirty = {};
     return;
   }
   CheckPictureSize(aWidth, aHeight);
   const size_t count = static_cast<size_t>(aWidth) * static_cast<size_t>(aHeight);
+  const TDirtyBox dirty = DirtyBox();
   fCanvas.reset();
-  if (count <= fPixels.capacity() &&
-      (fPixels.capacity() <= kAlwaysKeptPixels || fPixels.capacity() / kMaxSpareCapacity <= count)) {
-    fPixels.assign(count, 0);
+  const size_t kept = fPixels.capacity();
+  if (count <= kept && (kept <= kAlwaysKeptPixels || kept / kMaxSpareCapacity <= count)) {
+    ClearDirtyBox(fPixels.data(), fWidth, dirty);
+    if (fPixels.size() < count) fPixels.resize(count);  // the new words are 0
   } else {
-    std::vector<uint32_t> pixels(count, 0);
+    // Grown memory takes twice the old size, up to the always kept size,
+    // so that a bitmap drawn at changing sizes soon stops allocating.
+    std::vector<uint32_t> pixels;
+    pixels.reserve(std::max(count, std::min(2 * kept, kAlwaysKeptPixels)));
+    pixels.resize(count);
     fPixels = std::move(pixels);
   }
   fWidth = aWidth;
   fHeight = aHeight;
-  fPixelsZero = true;
+  fDirty = {};
 }
 
+TDirtyBox TCanvasBitmap::DirtyBox() const { return fCanvas ? fCanvas->DirtyBox() : fDirty; }
+
 TCanvas& TCanvasBitmap::Canvas() {
-  if (!fCanvas) fCanvas = std::make_unique<TCanvas>(fPixels.data(), fWidth, fHeight, fPixelsZero);
+  if (!fCanvas) fCanvas = std::make_unique<TCanvas>(fPixels.data(), fWidth, fHeight, fDirty);
   return *fCanvas;
 }
 
@@ -45,8 +55,8 @@ bool TCanvasBitmap::Map(TMapAccess aAccess, TBitmapData& aData) {
   if (Empty()) return false;
   if (fCanvas) fCanvas->Flush();
   if (aAccess != maRead) {
-    fPixelsZero = false;
-    if (fCanvas) fCanvas->MarkDirty();  // the canvas no longer knows the pixels are 0
+    fDirty = TDirtyBox::Whole(fWidth, fHeight);
+    if (fCanvas) fCanvas->MarkDirty();  // any pixel may be written
   }
   aData = {fPixels.data(), fWidth, fHeight};
   return true;

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "outline/drawing/dirty_box.h"
+
 namespace glyphtide {
 
 class TCanvas;
@@ -39,8 +41,9 @@ class TCanvasBitmap {
   // New contents are 0 (transparent). A size of 0 either way empties the
   // bitmap; negative sizes and sizes beyond the picture limits raise
   // EInvalidGraphic and leave the bitmap as it was. The pixel memory is
-  // kept when it is large enough and not far too large (see below); the canvas is made
-  // anew; it must not be in a scene.
+  // kept when it is large enough and not far too large (see below), and
+  // then only the dirty box is zeroed; the canvas is made anew; it must not
+  // be in a scene.
   void SetSize(int32_t aWidth, int32_t aHeight);
 
   TCanvas& Canvas();
@@ -53,14 +56,18 @@ class TCanvasBitmap {
   // A pixel as drawn so far; the caller keeps x and y inside.
   uint32_t Pixel(int32_t x, int32_t y);
 
+  // Every pixel outside it is 0.
+  TDirtyBox DirtyBox() const;
+
  private:
   // Pixel memory is kept up to this many pixels, or while it is at most
   // kMaxSpareCapacity times the pixels needed.
   static constexpr size_t kAlwaysKeptPixels = size_t{1} << 18;
   static constexpr size_t kMaxSpareCapacity = 4;
 
+  // Every word outside the dirty box is 0, also past Width x Height.
   std::vector<uint32_t> fPixels;
-  bool fPixelsZero = true;  // until written through Map or a canvas
+  TDirtyBox fDirty;  // while there is no canvas; the canvas keeps its own
   int32_t fWidth = 0;
   int32_t fHeight = 0;
   std::unique_ptr<TCanvas> fCanvas;

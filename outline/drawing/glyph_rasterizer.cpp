@@ -119,21 +119,95 @@ inline uint32_t MulPixel(uint32_t aPixel, uint32_t aFactor) {
   return rb | ag;
 }
 
-struct TSpanTarget {
-  TBitmapData fTarget;
-  uint32_t fColor;
+// The colour at each coverage, kept per thread for the last colour asked.
+class TCoverageColors {
+ public:
+  const uint32_t* For(uint32_t aPremultipliedColor) {
+    if (!fFilled || aPremultipliedColor != fColor) {
+      for (uint32_t c = 0; c < 255; ++c) fColors[c] = MulPixel(aPremultipliedColor, c);
+      fColors[255] = aPremultipliedColor;
+      fColor = aPremultipliedColor;
+      fFilled = true;
+    }
+    return fColors;
+  }
+
+ private:
+  uint32_t fColors[256] = {};
+  uint32_t fColor = 0;
+  bool fFilled = false;
 };
 
+// Source over of aSource (the colour at the span's coverage).
+inline void BlendOver(uint32_t* aPixels, int32_t aCount, uint32_t aSource) {
+  const uint32_t inverse = 255 - (aSource >> 24);
+  if (inverse == 0) {
+    std::fill(aPixels, aPixels + aCount, aSource);
+  } else if (inverse < 255) {
+    for (int32_t i = 0; i < aCount; ++i) {
+      const uint32_t pixel = aPixels[i];
+      aPixels[i] = pixel == 0 ? aSource : aSource + MulPixel(pixel, inverse);
+    }
+  }
+}
+
+inline void StoreSpan(uint32_t* aPixels, int32_t aCount, uint32_t aSource) {
+  if (aCount == 1)
+    *aPixels = aSource;
+  else
+    std::fill(aPixels, aPixels + aCount, aSource);
+}
+
+struct TSpanTarget {
+  TBitmapData fTarget;
+  const uint32_t* fColors;  // by coverage
+  TDirtyBox fNonZero;       // before the fill: every pixel outside is 0
+  // The pixels written so far: columns fLeft .. fRight - 1, rows fTop .. fBottom - 1.
+  int32_t fLeft, fTop, fRight = 0, fBottom = 0;
+};
+
+// One row's spans, clipped to the row; over pixels known to be 0 the
+// colour is stored, elsewhere blended.
+template <bool kRowIsZero>
+void RenderRowSpans(TSpanTarget& aTarget, int32_t aRow, int aCount, const FT_Span* aSpans) {
+  const int32_t width = aTarget.fTarget.Width;
+  uint32_t* line = aTarget.fTarget.ScanLine(aRow);
+  const uint32_t* colors = aTarget.fColors;
+  int32_t first = width, last = 0;
+  for (const FT_Span *span = aSpans, *end = aSpans + aCount; span != end; ++span) {
+    const int32_t x = std::max<int32_t>(span->x, 0);
+    const int32_t stop = std::min<int32_t>(int32_t{span->x} + span->len, width);
+    const uint32_t source = colors[span->coverage];
+    if (stop <= x || source == 0) continue;  // a transparent source changes nothing
+    first = std::min(first, x);
+    last = std::max(last, stop);
+    if (kRowIsZero || stop <= aTarget.fNonZero.Left || x >= aTarget.fNonZero.Right)
+      StoreSpan(line + x, stop - x, source);
+    else
+      BlendOver(line + x, stop - x, source);
+  }
+  if (first >= last) return;
+  if (aTarget.fRight == 0) {
+    aTarget.fLeft = first;
+    aTarget.fRight = last;
+    aTarget.fTop = aRow;
+    aTarget.fBottom = aRow + 1;
+    return;
+  }
+  aTarget.fLeft = std::min(aTarget.fLeft, first);
+  aTarget.fRight = std::max(aTarget.fRight, last);
+  aTarget.fTop = std::min(aTarget.fTop, aRow);
+  aTarget.fBottom = std::max(aTarget.fBottom, aRow + 1);
+}
+
 void RenderSpans(int y, int count, const FT_Span* spans, void* user) {
-  const auto& target = *static_cast<const TSpanTarget*>(user);
+  auto& target = *static_cast<TSpanTarget*>(user);
   const int32_t row = target.fTarget.Height - 1 - y;
   if (row < 0 || row >= target.fTarget.Height) return;
-  uint32_t* line = target.fTarget.ScanLine(row);
-  for (int i = 0; i < count; ++i) {
-    const int32_t x = std::max<int32_t>(spans[i].x, 0);
-    const int32_t end = std::min<int32_t>(spans[i].x + spans[i].len, target.fTarget.Width);
-    if (end > x) BlendSpan(line + x, end - x, target.fColor, spans[i].coverage);
-  }
+  if (row < target.fNonZero.Top || row >= target.fNonZero.Bottom)
+    RenderRowSpans<true>(target, row, count, spans);
+  else
+    RenderRowSpans<false>(target, row, count, spans);
 }
 
 }  // namespace
@@ -145,20 +219,11 @@ uint32_t PremultipliedColor(TAlphaColor aColor, float aOpacity) {
 }
 
 void BlendSpan(uint32_t* aPixels, int32_t aCount, uint32_t aPremultipliedColor, uint8_t aCoverage) {
-  const uint32_t source = aCoverage == 255 ? aPremultipliedColor : MulPixel(aPremultipliedColor, aCoverage);
-  const uint32_t inverse = 255 - (source >> 24);
-  if (inverse == 0) {
-    std::fill(aPixels, aPixels + aCount, source);
-  } else if (inverse < 255) {
-    for (int32_t i = 0; i < aCount; ++i) {
-      const uint32_t pixel = aPixels[i];
-      aPixels[i] = pixel == 0 ? source : source + MulPixel(pixel, inverse);
-    }
-  }
+  BlendOver(aPixels, aCount, aCoverage == 255 ? aPremultipliedColor : MulPixel(aPremultipliedColor, aCoverage));
 }
 
 bool RasterizeGlyphPath(const TPathData& aPath, TFillRule aFillRule, TAlphaColor aColor, float aOpacity,
-                        const TBitmapData& aTarget) {
+                        const TBitmapData& aTarget, TDirtyBox& aDirty) {
   FT_Library library = ThreadLibrary();
   if (!library || aTarget.Width <= 0 || aTarget.Height <= 0) return false;
   thread_local TOutlineBuffers buffers;
@@ -175,14 +240,17 @@ bool RasterizeGlyphPath(const TPathData& aPath, TFillRule aFillRule, TAlphaColor
   outline.flags = aFillRule == frEvenOdd ? FT_OUTLINE_EVEN_ODD_FILL : FT_OUTLINE_NONE;
 
   if (FT_Outline_Check(&outline) != 0) return false;
-  TSpanTarget target{aTarget, PremultipliedColor(aColor, aOpacity)};
+  thread_local TCoverageColors coverageColors;
+  TSpanTarget target{aTarget, coverageColors.For(PremultipliedColor(aColor, aOpacity)), aDirty, 0, 0};
   FT_Raster_Params params{};
   params.source = &outline;
   params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
   params.gray_spans = RenderSpans;
   params.user = &target;
   params.clip_box = {0, 0, aTarget.Width, aTarget.Height};
-  return FT_Outline_Render(library, &outline, &params) == 0;
+  const bool rendered = FT_Outline_Render(library, &outline, &params) == 0;
+  aDirty.Add({target.fLeft, target.fTop, target.fRight, target.fBottom});  // also after a failed render
+  return rendered;
 }
 
 }  // namespace glyphtide

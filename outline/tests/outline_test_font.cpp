@@ -10,13 +10,13 @@ IOutlineFont* TTestGlyph::Font() const { return &fFont; }
 
 TTestGlyph& TTestFont::AddGlyph(TText aName) {
   fGlyphs.push_back(std::make_unique<TTestGlyph>(*this, std::move(aName)));
+  fGlyphIndexes.emplace(fGlyphs.back().get(), static_cast<int32_t>(fGlyphs.size()) - 1);
   return *fGlyphs.back();
 }
 
 int32_t TTestFont::GlyphIndexOf(const TObjectEx* aGlyph) const {
-  for (size_t i = 0; i < fGlyphs.size(); ++i)
-    if (fGlyphs[i].get() == aGlyph) return static_cast<int32_t>(i);
-  return -1;
+  const auto found = fGlyphIndexes.find(aGlyph);
+  return found == fGlyphIndexes.end() ? -1 : found->second;
 }
 
 TText TTestFont::GlyphNameOf(const TObjectEx* aGlyph) const {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "fontdata/font_reader.h"
@@ -62,6 +63,7 @@ class TTestFont : public IOutlineFont {
   static const TTestGlyph& Test(const TObjectEx* aGlyph) { return *static_cast<const TTestGlyph*>(aGlyph); }
 
   std::vector<std::unique_ptr<TTestGlyph>> fGlyphs;
+  std::unordered_map<const TObjectEx*, int32_t> fGlyphIndexes;
 };
 
 // The glyf table and the record ranges of a TrueType file.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -60,7 +61,11 @@ TEST(BitmapPoolTest, SeventeenthEntryWhileAllAreLockedThenTrimmedTo16) {
   for (TCanvasBitmap* b : bitmaps) pool.UnlockBitmap(b);
   TCanvasBitmap* fresh = pool.LockBitmapBySize(9, 9);
   EXPECT_EQ(pool.Count(), 16);
-  EXPECT_EQ(std::find(bitmaps.begin(), bitmaps.end(), fresh), bitmaps.end());
+  // A new entry: none of the 15 that stay (the two removed ones are freed,
+  // so their addresses may come back).
+  EXPECT_EQ(std::find(bitmaps.begin() + 2, bitmaps.end(), fresh), bitmaps.end());
+  EXPECT_EQ(pool.BitmapAt(0), fresh);
+  EXPECT_EQ(fresh->Width(), 9);
   // The trim removed from the end: the two oldest entries went.
   for (int32_t i = 1; i < 16; ++i) EXPECT_EQ(pool.BitmapAt(i), bitmaps[static_cast<size_t>(17 - i)]);
 }
