@@ -1,6 +1,8 @@
 #include "handwriting/character_raster.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -27,6 +29,31 @@ constexpr double kLimitMargin = 1 + 1e-9;
 // The distance of an entry whose partner lies beyond the limit: counted nowhere.
 constexpr double kBeyondBand = std::numeric_limits<double>::infinity();
 
+// sin of the weight band's arguments, which repeat often (rows at the same
+// distance), cached by the argument's bits: every value is the one sin gives.
+class TSineCache {
+ public:
+  double Sin(double aArgument) {
+    const uint64_t key = std::bit_cast<uint64_t>(aArgument);
+    TSlot& slot = fSlots[(key ^ (key >> 29) ^ (key >> 43)) & (kSlots - 1)];
+    if (slot.Key != key) slot = {key, std::sin(aArgument)};
+    return slot.Value;
+  }
+
+ private:
+  static constexpr size_t kSlots = 256;
+  struct TSlot {
+    uint64_t Key = ~uint64_t{0};  // a NaN's bits: no argument has them
+    double Value = 0;
+  };
+  std::array<TSlot, kSlots> fSlots{};
+};
+
+TSineCache& ThreadSineCache() {
+  thread_local TSineCache cache;
+  return cache;
+}
+
 // The figures of one measurement from each entry's nearest-partner
 // distance; aForEach(visit) calls visit(found, distance) for the right
 // glyph's left edge first, then the left glyph's right edge.
@@ -35,13 +62,17 @@ TEdgeDistanceMeasure Summarise(double aMin, F&& aForEach) {
   TEdgeDistanceMeasure r;
   const double min = aMin;
   double total = 0;
+  TSineCache& sines = ThreadSineCache();
+  const double closeEnd = min + kCloseBand;
   aForEach([&](bool aFound, double aDistance) {
+    // Past the close band an entry counts nowhere (the other bands end earlier).
+    if (!(aDistance < closeEnd)) return;
     auto between = [&](double aLow, double aHigh) { return aFound && aLow <= aDistance && aDistance < aHigh; };
     if (between(0, min + kCloseBand)) ++r.CloseCount;
     const double d = aDistance;
     if (aFound && min <= d && d <= min + kWeightBand) {
       ++r.BandCount;
-      total += (0.4 * std::sin(std::numbers::pi * (d - min) / kWeightBand) + 0.7) * d;
+      total += (0.4 * sines.Sin(std::numbers::pi * (d - min) / kWeightBand) + 0.7) * d;
     }
     if (between(min, min + 3)) ++r.Count3;
     if (between(min + 3, min + 6)) ++r.Count6;

@@ -12,7 +12,10 @@
 // a row is never nearer than a row closer to the query's row whose x lies
 // nearer the query or as near; so each row also holds the next row above
 // and below it with x strictly nearer, and the search follows those chains
-// alone.
+// alone. Before any chain is followed, the nearest x over the window of
+// rows close enough to count (a range minimum, from a sparse table) and the
+// dy of the rows past the window show whether any row can beat the limit at
+// all; most searches that find nothing stop there.
 #pragma once
 
 #include <cstddef>
@@ -82,6 +85,13 @@ class TProfileRows {
   double RowSquared(size_t aRow, const TEdgeQuery& aQuery, double aDy) const;
   // Nearest through the chains of nearer rows; only when no dx is below 0.
   TNearestRow NearestByChains(const TEdgeQuery& aQuery, double aLimit) const;
+  // With aNearestDx the dx of the x nearest the query over all rows (at
+  // least 0): true when no row's squared distance is below aLimit.
+  bool NoneWithinLimit(const TEdgeQuery& aQuery, double aLimit, double aNearestDx) const;
+  // The x nearest the queries over the rows [aFirst, aLast] (indexes from
+  // fFirstY, aFirst <= aLast); kNoInk when none of them holds ink.
+  int32_t NearestXOver(int32_t aFirst, int32_t aLast) const;
+  void BuildWindows();
   // True when the row nearest in x gives a dx of at least 0, so every row does.
   bool AllOnFarSide(const TEdgeQuery& aQuery) const;
   void BuildChains();
@@ -100,6 +110,9 @@ class TProfileRows {
   std::vector<int32_t> fNearerBelow;     // the same below, or -1
   std::vector<int32_t> fInkAtOrAbove;    // per row: the nearest inked row at or above it
   std::vector<int32_t> fInkAtOrBelow;    // the same at or below
+  // fNearestOver[level][row]: the nearest x over the rows row .. row + 2^level - 1
+  // (kNoInk when none holds ink).
+  std::vector<std::vector<int32_t>> fNearestOver;
 };
 
 }  // namespace glyphtide
