@@ -155,8 +155,8 @@ void TCharacterRaster::Build(TCanvasBitmap& aBitmap) {
   fActualHeight = aBitmap.Height();
   ExtractEdges(aBitmap);
   CalculateSymmetry();
-  fRowsLeft.Build(fSideCoordinatesLeft, TProfileRows::TNearerX::nxLeast);
-  fRowsRight.Build(fSideCoordinatesRight, TProfileRows::TNearerX::nxGreatest);
+  fRowsLeft.Build(fSideCoordinatesLeft, TProfileRows::TNearerX::nxLeast, fActualHeight);
+  fRowsRight.Build(fSideCoordinatesRight, TProfileRows::TNearerX::nxGreatest, fActualHeight);
   auto byFacing = [](const TSideCoordinateList& aProfile, std::vector<int32_t>& aOrder, bool aLeastFirst) {
     aOrder.resize(static_cast<size_t>(aProfile.Count()));
     for (size_t i = 0; i < aOrder.size(); ++i) aOrder[i] = static_cast<int32_t>(i);

@@ -1,7 +1,6 @@
 #include "handwriting/character_raster_rows.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "handwriting/character_raster.h"
 
@@ -21,12 +20,13 @@ struct TRunningBound {
 
 }  // namespace
 
-void TProfileRows::Build(const TSideCoordinateList& aProfile, TNearerX aNearer) {
+void TProfileRows::Build(const TSideCoordinateList& aProfile, TNearerX aNearer, int32_t aQueryRows) {
   fNearer = aNearer;
   fX.clear();
   fUpTo.clear();
   fFrom.clear();
   fBlocks.clear();
+  fEnvelopeFirst.clear();
   if (aProfile.Count() == 0) return;
   fFirstY = aProfile[0].Coordinate.Y;
   const int32_t rows = aProfile[aProfile.Count() - 1].Coordinate.Y - fFirstY + 1;
@@ -52,55 +52,7 @@ void TProfileRows::Build(const TSideCoordinateList& aProfile, TNearerX aNearer) 
     fBlocks.push_back(block.Min <= block.Max ? TBound{block.Min, block.Max} : TBound{kNoInk, kNoInk});
   }
   BuildChains();
-  BuildWindows();
-}
-
-void TProfileRows::BuildWindows() {
-  const bool least = fNearer == TNearerX::nxLeast;
-  auto nearer = [&](int32_t a, int32_t b) {
-    if (a == kNoInk) return b;
-    if (b == kNoInk) return a;
-    return least ? std::min(a, b) : std::max(a, b);
-  };
-  fNearestOver.resize(1);
-  fNearestOver[0] = fX;
-  for (size_t span = 1; 2 * span <= fX.size(); span *= 2) {
-    const std::vector<int32_t>& below = fNearestOver.back();
-    std::vector<int32_t> level(fX.size() - 2 * span + 1);
-    for (size_t i = 0; i < level.size(); ++i) level[i] = nearer(below[i], below[i + span]);
-    fNearestOver.push_back(std::move(level));
-  }
-}
-
-int32_t TProfileRows::NearestXOver(int32_t aFirst, int32_t aLast) const {
-  const uint32_t length = static_cast<uint32_t>(aLast - aFirst + 1);
-  const int level = 31 - __builtin_clz(length);
-  const std::vector<int32_t>& table = fNearestOver[static_cast<size_t>(level)];
-  const int32_t a = table[static_cast<size_t>(aFirst)], b = table[static_cast<size_t>(aLast + 1 - (1 << level))];
-  if (a == kNoInk) return b;
-  if (b == kNoInk) return a;
-  return fNearer == TNearerX::nxLeast ? std::min(a, b) : std::max(a, b);
-}
-
-bool TProfileRows::NoneWithinLimit(const TEdgeQuery& aQuery, double aLimit, double aNearestDx) const {
-  if (!std::isfinite(aLimit)) return false;
-  const int32_t n = static_cast<int32_t>(fX.size());
-  const int32_t y = aQuery.Y - fFirstY;
-  // reach: the largest dy at which the nearest x could still be below the
-  // limit; every row farther off is not, whatever its x. At the farthest
-  // row's dy the window holds every row.
-  const int32_t farthest = std::max(std::abs(y), std::abs(n - 1 - y));
-  const double room = aLimit - aNearestDx * aNearestDx;
-  int32_t reach = room > 0 ? static_cast<int32_t>(std::min(std::sqrt(room), static_cast<double>(farthest))) : 0;
-  while (reach > 0 && !(EdgeDistanceSquared(aNearestDx, reach) < aLimit)) --reach;
-  while (reach < farthest && EdgeDistanceSquared(aNearestDx, reach + 1) < aLimit) ++reach;
-  const int32_t first = std::max(y - reach, 0), last = std::min(y + reach, n - 1);
-  if (first > last) return true;
-  const int32_t x = NearestXOver(first, last);
-  if (x == kNoInk) return true;
-  const double dx = aQuery.IsLeft ? EdgeDx(aQuery.X, x, aQuery.Width, aQuery.Offset)
-                                  : EdgeDx(x, aQuery.X, aQuery.Width, aQuery.Offset);
-  return !(EdgeDistanceSquared(dx, 0) < aLimit);
+  BuildEnvelopes(aQueryRows);
 }
 
 void TProfileRows::BuildChains() {
@@ -207,7 +159,9 @@ TNearestRow TProfileRows::Nearest(const TEdgeQuery& aQuery, double aLimit, int32
     // No row at all nearer than the limit: nothing to search.
     const double dx = aQuery.IsLeft ? EdgeDx(aQuery.X, fNearestX, aQuery.Width, aQuery.Offset)
                                     : EdgeDx(fNearestX, aQuery.X, aQuery.Width, aQuery.Offset);
-    if (!(EdgeDistanceSquared(dx, 0) < aLimit) || NoneWithinLimit(aQuery, aLimit, dx)) return TNearestRow{aLimit, 0};
+    if (!(EdgeDistanceSquared(dx, 0) < aLimit)) return TNearestRow{aLimit, 0};
+    TNearestRow best;
+    if (NearestByEnvelope(aQuery, aLimit, best)) return best;
     return NearestByChains(aQuery, aLimit);
   }
   TNearestRow best{aLimit, 0};

@@ -12,10 +12,18 @@
 // a row is never nearer than a row closer to the query's row whose x lies
 // nearer the query or as near; so each row also holds the next row above
 // and below it with x strictly nearer, and the search follows those chains
-// alone. Before any chain is followed, the nearest x over the window of
-// rows close enough to count (a range minimum, from a sparse table) and the
-// dy of the rows past the window show whether any row can beat the limit at
-// all; most searches that find nothing stop there.
+// alone.
+//
+// Faster still, for every query row the chain rows within kEnvelopeRows are
+// kept as lines: with dx = u + T (u the row's x, negated for a right edge,
+// T what the query and the offset add), dx^2 + dy^2 = T^2 + 2uT + u^2 + dy^2,
+// so the nearest row at T is the least of the lines 2uT + u^2 + dy^2. Their
+// lower envelope, built once per raster in integers, gives the rows that can
+// be nearest at the query's T in a binary search; those few are measured with
+// the one distance expression. Lines off the envelope lie at least 1/8004
+// above it and the envelope's other lines at least 2 * kEnvelopeMargin away
+// from T, far beyond rounding, so the least measured distance is the one the
+// plain measurement finds (sections: character_raster_rows_envelope.cpp).
 #pragma once
 
 #include <cstddef>
@@ -61,8 +69,12 @@ class TProfileRows {
   // left edge, the greatest for a left glyph's right edge.
   enum class TNearerX { nxLeast, nxGreatest };
 
-  // aProfile's entries are sorted by row, one per row.
-  void Build(const TSideCoordinateList& aProfile, TNearerX aNearer);
+  static constexpr int32_t kEnvelopeRows = 64;
+  static constexpr double kEnvelopeMargin = 1e-6;
+
+  // aProfile's entries are sorted by row, one per row; envelopes are built
+  // for the query rows 0 .. aQueryRows - 1.
+  void Build(const TSideCoordinateList& aProfile, TNearerX aNearer, int32_t aQueryRows);
   bool Empty() const { return fX.empty(); }
   // The x of all rows nearest the queries; only when not empty.
   int32_t NearestX() const { return fNearestX; }
@@ -85,16 +97,16 @@ class TProfileRows {
   double RowSquared(size_t aRow, const TEdgeQuery& aQuery, double aDy) const;
   // Nearest through the chains of nearer rows; only when no dx is below 0.
   TNearestRow NearestByChains(const TEdgeQuery& aQuery, double aLimit) const;
-  // With aNearestDx the dx of the x nearest the query over all rows (at
-  // least 0): true when no row's squared distance is below aLimit.
-  bool NoneWithinLimit(const TEdgeQuery& aQuery, double aLimit, double aNearestDx) const;
-  // The x nearest the queries over the rows [aFirst, aLast] (indexes from
-  // fFirstY, aFirst <= aLast); kNoInk when none of them holds ink.
-  int32_t NearestXOver(int32_t aFirst, int32_t aLast) const;
-  void BuildWindows();
   // True when the row nearest in x gives a dx of at least 0, so every row does.
   bool AllOnFarSide(const TEdgeQuery& aQuery) const;
   void BuildChains();
+  // --- character_raster_rows_envelope.cpp
+  void BuildEnvelopes(int32_t aQueryRows);
+  void BuildEnvelope(int32_t aQueryY, std::vector<int32_t>& aLines);
+  // Nearest through the query row's envelope; only when no dx is below 0.
+  // False when the envelope cannot tell (no row within kEnvelopeRows nearer
+  // than any row beyond).
+  bool NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TNearestRow& aBest) const;
   // One step of the walk in one direction (aSign -1 up, +1 down): visits or
   // skips rows from aQuery.Y + aSign * aK; false when the direction ends.
   bool Step(const TEdgeQuery& aQuery, int32_t aSign, int32_t& aK, int32_t aEnd, TNearestRow& aBest) const;
@@ -110,9 +122,12 @@ class TProfileRows {
   std::vector<int32_t> fNearerBelow;     // the same below, or -1
   std::vector<int32_t> fInkAtOrAbove;    // per row: the nearest inked row at or above it
   std::vector<int32_t> fInkAtOrBelow;    // the same at or below
-  // fNearestOver[level][row]: the nearest x over the rows row .. row + 2^level - 1
-  // (kNoInk when none holds ink).
-  std::vector<std::vector<int32_t>> fNearestOver;
+  // The envelope of query row y: its lines fEnvelopeRow[i] for i in
+  // fEnvelopeFirst[y] .. fEnvelopeFirst[y + 1] - 1, by falling slope; line i
+  // is the least up to fEnvelopeEnd[i] (infinity for the last).
+  std::vector<int32_t> fEnvelopeFirst;
+  std::vector<int32_t> fEnvelopeRow;
+  std::vector<double> fEnvelopeEnd;
 };
 
 }  // namespace glyphtide
