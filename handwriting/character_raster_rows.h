@@ -102,7 +102,8 @@ class TProfileRows {
   void BuildChains();
   // --- character_raster_rows_envelope.cpp
   void BuildEnvelopes(int32_t aQueryRows);
-  void BuildEnvelope(int32_t aQueryY, std::vector<int32_t>& aLines);
+  struct TEnvelopeLine;
+  void BuildEnvelope(int32_t aQueryY, std::vector<TEnvelopeLine>& aLines);
   // Nearest through the query row's envelope; only when no dx is below 0.
   // False when the envelope cannot tell (no row within kEnvelopeRows nearer
   // than any row beyond).

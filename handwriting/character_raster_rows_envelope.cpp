@@ -10,12 +10,13 @@ namespace {
 // Taller rasters keep to the chains: their envelopes would cost more than they save.
 constexpr int32_t kMaxEnvelopeQueryRows = 4096;
 
-struct TLine {
+}  // namespace
+
+struct TProfileRows::TEnvelopeLine {
   int64_t Slope = 0;      // 2u
   int64_t Intercept = 0;  // u^2 + dy^2
+  int32_t Row = 0;
 };
-
-}  // namespace
 
 void TProfileRows::BuildEnvelopes(int32_t aQueryRows) {
   fEnvelopeFirst.clear();
@@ -23,7 +24,9 @@ void TProfileRows::BuildEnvelopes(int32_t aQueryRows) {
   fEnvelopeEnd.clear();
   if (fX.empty() || aQueryRows <= 0 || aQueryRows > kMaxEnvelopeQueryRows) return;
   fEnvelopeFirst.reserve(static_cast<size_t>(aQueryRows) + 1);
-  std::vector<int32_t> lines;
+  fEnvelopeRow.reserve(static_cast<size_t>(aQueryRows) * 16);
+  fEnvelopeEnd.reserve(static_cast<size_t>(aQueryRows) * 16);
+  std::vector<TEnvelopeLine> lines;
   for (int32_t y = 0; y < aQueryRows; ++y) {
     fEnvelopeFirst.push_back(static_cast<int32_t>(fEnvelopeRow.size()));
     BuildEnvelope(y, lines);
@@ -31,7 +34,7 @@ void TProfileRows::BuildEnvelopes(int32_t aQueryRows) {
   fEnvelopeFirst.push_back(static_cast<int32_t>(fEnvelopeRow.size()));
 }
 
-void TProfileRows::BuildEnvelope(int32_t aQueryY, std::vector<int32_t>& aLines) {
+void TProfileRows::BuildEnvelope(int32_t aQueryY, std::vector<TEnvelopeLine>& aLines) {
   const int32_t n = static_cast<int32_t>(fX.size());
   const int32_t y = aQueryY - fFirstY;
   const bool least = fNearer == TNearerX::nxLeast;
@@ -40,7 +43,7 @@ void TProfileRows::BuildEnvelope(int32_t aQueryY, std::vector<int32_t>& aLines) 
     return least ? x : -static_cast<int64_t>(x);
   };
   auto dy = [&](int32_t aRow) -> int64_t { return y > aRow ? y - aRow : aRow - y; };
-  auto line = [&](int32_t aRow) { return TLine{2 * u(aRow), u(aRow) * u(aRow) + dy(aRow) * dy(aRow)}; };
+  auto line = [&](int32_t aRow) { return TEnvelopeLine{2 * u(aRow), u(aRow) * u(aRow) + dy(aRow) * dy(aRow), aRow}; };
   // The chains upward from the query row and downward from the row below
   // it, each with u falling outward, merged by falling u; of two rows with
   // the same u the nearer one stays.
@@ -69,21 +72,23 @@ void TProfileRows::BuildEnvelope(int32_t aQueryY, std::vector<int32_t>& aLines) 
     // Lower envelope by falling slope: the top line goes when the new one
     // crosses the line below it before the top does (exact in integers;
     // a line meeting the envelope at one point stays).
-    const TLine l3 = line(next);
+    const TEnvelopeLine l3 = line(next);
     while (aLines.size() >= 2) {
-      const TLine l1 = line(aLines[aLines.size() - 2]), l2 = line(aLines.back());
+      const TEnvelopeLine& l1 = aLines[aLines.size() - 2];
+      const TEnvelopeLine& l2 = aLines.back();
       if (!((l3.Intercept - l1.Intercept) * (l1.Slope - l2.Slope) < (l2.Intercept - l1.Intercept) * (l1.Slope - l3.Slope)))
         break;
       aLines.pop_back();
     }
-    aLines.push_back(next);
+    aLines.push_back(l3);
   }
   for (size_t i = 0; i < aLines.size(); ++i) {
-    fEnvelopeRow.push_back(aLines[i]);
+    fEnvelopeRow.push_back(aLines[i].Row);
     if (i + 1 == aLines.size()) {
       fEnvelopeEnd.push_back(std::numeric_limits<double>::infinity());
     } else {
-      const TLine a = line(aLines[i]), b = line(aLines[i + 1]);
+      const TEnvelopeLine& a = aLines[i];
+      const TEnvelopeLine& b = aLines[i + 1];
       fEnvelopeEnd.push_back(static_cast<double>(b.Intercept - a.Intercept) / static_cast<double>(a.Slope - b.Slope));
     }
   }
