@@ -169,20 +169,53 @@ void TCharacterRaster::Build(TCanvasBitmap& aBitmap) {
   byFacing(fSideCoordinatesRight, fRightByFacing, false);
 }
 
+namespace {
+
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+
+// The first pixel of aRow[aFrom, aTo) that is not opaque white, four at a time; aTo when none.
+int32_t FirstNotWhite(const uint32_t* aRow, int32_t aFrom, int32_t aTo) {
+  int32_t x = aFrom;
+  while (x + 4 <= aTo && (aRow[x] & aRow[x + 1] & aRow[x + 2] & aRow[x + 3]) == kOpaqueWhite) x += 4;
+  while (x < aTo && aRow[x] == kOpaqueWhite) ++x;
+  return x;
+}
+
+// The same from the right: the last such pixel of aRow[aFrom, aTo), aFrom - 1 when none.
+int32_t LastNotWhite(const uint32_t* aRow, int32_t aFrom, int32_t aTo) {
+  int32_t x = aTo;
+  while (x - 4 >= aFrom && (aRow[x - 1] & aRow[x - 2] & aRow[x - 3] & aRow[x - 4]) == kOpaqueWhite) x -= 4;
+  while (x > aFrom && aRow[x - 1] == kOpaqueWhite) --x;
+  return x - 1;
+}
+
+}  // namespace
+
 void TCharacterRaster::ExtractEdges(TCanvasBitmap& aBitmap) {
   fSideCoordinatesLeft.Clear();
   fSideCoordinatesRight.Clear();
   TBitmapData data;
   if (!aBitmap.Map(maRead, data)) return;
+  auto ink = [](uint32_t aPixel) { return AlphaColorBrightness(UnpremultipliedColor(aPixel)) < kInkGreyLimit; };
+  // Opaque white, the background, is never ink, so runs of it are passed
+  // over without the brightness test.
+  const bool whiteIsInk = ink(kOpaqueWhite);
   for (int32_t y = 0; y < data.Height; ++y) {
     const uint32_t* row = data.ScanLine(y);
-    auto ink = [&](int32_t aX) { return AlphaColorBrightness(UnpremultipliedColor(row[aX])) < kInkGreyLimit; };
     // The first ink from the left, then from the right: the row's middle is never read.
     int32_t left = 0;
-    while (left < data.Width && !ink(left)) ++left;
+    while (left < data.Width) {
+      if (!whiteIsInk) left = FirstNotWhite(row, left, data.Width);
+      if (left == data.Width || ink(row[left])) break;
+      ++left;
+    }
     if (left == data.Width) continue;
     int32_t right = data.Width - 1;
-    while (!ink(right)) --right;
+    while (right > left) {
+      if (!whiteIsInk) right = LastNotWhite(row, left, right + 1);
+      if (ink(row[right])) break;
+      --right;
+    }
     fSideCoordinatesLeft.Add(left, y);
     fSideCoordinatesRight.Add(right, y);
   }
