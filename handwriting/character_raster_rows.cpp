@@ -125,12 +125,6 @@ double TProfileRows::LeastDx(const TBound& aBound, const TEdgeQuery& aQuery) {
   return 0;
 }
 
-double TProfileRows::RowSquared(size_t aRow, const TEdgeQuery& aQuery, double aDy) const {
-  const double dx = aQuery.IsLeft ? EdgeDx(aQuery.X, fX[aRow], aQuery.Width, aQuery.Offset)
-                                  : EdgeDx(fX[aRow], aQuery.X, aQuery.Width, aQuery.Offset);
-  return EdgeDistanceSquared(dx, aDy);
-}
-
 bool TProfileRows::Step(const TEdgeQuery& aQuery, int32_t aSign, int32_t& aK, int32_t aEnd, TNearestRow& aBest) const {
   if (aK > aEnd) return false;
   const int32_t y = aQuery.Y + aSign * aK;

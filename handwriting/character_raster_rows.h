@@ -94,7 +94,11 @@ class TProfileRows {
   // The dx of the bound's x nearest the query, the least of its rows' dx
   // when none is below 0.
   static double EnvelopeDx(const TBound& aBound, const TEdgeQuery& aQuery);
-  double RowSquared(size_t aRow, const TEdgeQuery& aQuery, double aDy) const;
+  double RowSquared(size_t aRow, const TEdgeQuery& aQuery, double aDy) const {
+    const double dx = aQuery.IsLeft ? EdgeDx(aQuery.X, fX[aRow], aQuery.Width, aQuery.Offset)
+                                    : EdgeDx(fX[aRow], aQuery.X, aQuery.Width, aQuery.Offset);
+    return EdgeDistanceSquared(dx, aDy);
+  }
   // Nearest through the chains of nearer rows; only when no dx is below 0.
   TNearestRow NearestByChains(const TEdgeQuery& aQuery, double aLimit) const;
   // True when the row nearest in x gives a dx of at least 0, so every row does.
