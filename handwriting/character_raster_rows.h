@@ -20,10 +20,12 @@
 // so the nearest row at T is the least of the lines 2uT + u^2 + dy^2. Their
 // lower envelope, built once per raster in integers, gives the rows that can
 // be nearest at the query's T in a binary search; those few are measured with
-// the one distance expression. Lines off the envelope lie at least 1/8004
-// above it and the envelope's other lines at least 2 * kEnvelopeMargin away
-// from T, far beyond rounding, so the least measured distance is the one the
-// plain measurement finds (sections: character_raster_rows_envelope.cpp).
+// the one distance expression. A line off the envelope lies at least 1/4004
+// above it everywhere (integer lines), and a line of the envelope whose
+// stretch ends more than kEnvelopeMargin from T lies at least
+// 2 * kEnvelopeMargin above it at T: both far beyond rounding, so the least
+// measured distance is the one the plain measurement finds (sections:
+// character_raster_rows_envelope.cpp).
 #pragma once
 
 #include <cstddef>
