@@ -24,8 +24,6 @@ void TProfileRows::BuildEnvelopes(int32_t aQueryRows) {
   fEnvelopeEnd.clear();
   if (fX.empty() || aQueryRows <= 0 || aQueryRows > kMaxEnvelopeQueryRows) return;
   fEnvelopeFirst.reserve(static_cast<size_t>(aQueryRows) + 1);
-  fEnvelopeRow.reserve(static_cast<size_t>(aQueryRows) * 16);
-  fEnvelopeEnd.reserve(static_cast<size_t>(aQueryRows) * 16);
   std::vector<TEnvelopeLine> lines;
   for (int32_t y = 0; y < aQueryRows; ++y) {
     fEnvelopeFirst.push_back(static_cast<int32_t>(fEnvelopeRow.size()));
