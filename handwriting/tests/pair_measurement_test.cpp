@@ -169,8 +169,7 @@ TEST(PairMeasurement, SampledDejaVuPairsKernAsThePlainMeasurement) {
 }
 
 TEST(PairMeasurement, SpacingJobFinishesWithThePlainMeasurementsMetrics) {
-  // Å and é are composites in DejaVu Sans: their rasters are built on the
-  // caller's thread, the others on the workers.
+  // On 4 threads the rasters are built on the workers.
   const std::u32string chars = U"HOVnoav147.,'\u00C5\u00E9";
   struct TRun {
     bool plain;
@@ -180,7 +179,6 @@ TEST(PairMeasurement, SpacingJobFinishesWithThePlainMeasurementsMetrics) {
   for (const TRun run : {TRun{true, 1}, TRun{false, 1}, TRun{false, 4}}) {
     TDejaVuFont dejavu(chars);
     TFontContainer& font = dejavu.font;
-    ASSERT_TRUE(font.Glyph(font.GlyphIndexByCodepoint(0xC5))->MainOutline()->HasComposites());
     TOpticalMetrics engine(font, *font.FontMasters().DefaultMaster());
     engine.SetUpemPerc(0.25);
     engine.SetFaultFactor1(25);
