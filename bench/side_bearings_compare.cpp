@@ -14,9 +14,12 @@
 // cells drawn so at 300 dpi), median and worst relative difference; beside
 // it the same with the traced font's own cap-height average.
 //
-// --threads N sets the measuring threads (0: one per core).
+// --threads N sets the measuring threads (0: one per core). --metrics FILE
+// writes the finished LSB, RSB and advance of every character and the kern
+// values of every second glyph against every second, so that two builds can
+// be compared with diff.
 //
-// Usage: side_bearings_compare [--template NAME] [--rounds N] [--threads N] [--plain] PAGE...
+// Usage: side_bearings_compare [--template NAME] [--rounds N] [--threads N] [--plain] [--metrics FILE] PAGE...
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -139,6 +142,37 @@ bool OpenExported(TFontContainer& aFont, TFreeTypeFont& aOut) {
   return FT_Set_Pixel_Sizes(aOut.Face, 0, 200) == 0;
 }
 
+// The job's results after they are applied, and a table of kern values.
+void WriteMetrics(const char* aPath, TFontContainer& aFont, const TCharMetricsObjectList& aResults,
+                  const std::vector<std::pair<int32_t, uint32_t>>& aGlyphs, int32_t aThreads) {
+  FILE* out = std::fopen(aPath, "w");
+  if (!out) {
+    std::fprintf(stderr, "cannot write %s\n", aPath);
+    return;
+  }
+  ApplyCharMetrics(aFont, aResults);
+  for (int32_t i = 0; i < aResults.Count(); ++i) {
+    const TCharMetrics& m = aResults[i];
+    TGlyphContainer* glyph = nullptr;
+    const int32_t advance =
+        aFont.GlyphByCodepoint(m.CodePoint, glyph) && glyph->DefaultMetrics() ? glyph->DefaultMetrics()->IntValueAW() : -1;
+    std::fprintf(out, "U+%04X lsb %d rsb %d advance %d\n", unsigned(m.CodePoint), m.lsb, m.rsb, advance);
+  }
+  TOpticalMetrics engine(aFont, *aFont.FontMasters().DefaultMaster());
+  SetUpEngine(engine);
+  engine.MeasuringThreads = aThreads;
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  for (size_t i = 0; i < aGlyphs.size(); i += 2)
+    for (size_t j = 0; j < aGlyphs.size(); j += 2) pairs.emplace_back(int32_t(aGlyphs[i].second), int32_t(aGlyphs[j].second));
+  engine.MeasureCharPairsAhead(pairs);
+  for (const auto& [left, right] : pairs) {
+    const TKernPair* pair = engine.KernValueOfChars(left, right);
+    std::fprintf(out, "U+%04X U+%04X %s %d\n", unsigned(left), unsigned(right), pair && pair->Found ? "found" : "none",
+                 pair ? pair->Value : 0);
+  }
+  std::fclose(out);
+}
+
 double RelativeDifference(double aOurs, double aTheirs) { return std::abs(aOurs - aTheirs) / aTheirs; }
 
 void PrintDejaVuFigure(TFontContainer& aFont, const TCharMetricsObjectList& aResults) {
@@ -179,6 +213,7 @@ int main(int argc, char** argv) {
   int rounds = 5;
   bool plain = false;
   int32_t threads = 0;
+  const char* metricsPath = nullptr;
   std::vector<std::string> pages;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--template") && i + 1 < argc)
@@ -189,11 +224,13 @@ int main(int argc, char** argv) {
       threads = std::max(0, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--plain"))
       plain = true;
+    else if (!std::strcmp(argv[i], "--metrics") && i + 1 < argc)
+      metricsPath = argv[++i];
     else
       pages.emplace_back(argv[i]);
   }
   if (pages.empty()) {
-    std::fprintf(stderr, "usage: side_bearings_compare [--template NAME] [--rounds N] [--threads N] [--plain] PAGE...\n");
+    std::fprintf(stderr, "usage: side_bearings_compare [--template NAME] [--rounds N] [--threads N] [--plain] [--metrics FILE] PAGE...\n");
     return 2;
   }
   TFontTemplates list;
@@ -274,6 +311,7 @@ int main(int argc, char** argv) {
   std::printf("pairs %d, job time per pair               median %8.1f us  min %8.1f us\n", pairs,
               Median(jobs) * 1000 / pairs, Minimum(jobs) * 1000 / pairs);
   PrintDejaVuFigure(font, results);
+  if (metricsPath) WriteMetrics(metricsPath, font, results, glyphs, threads);
   if (plain) {
     // Every 7th glyph against every 7th, measured by trying every pair of edge pixels.
     TOpticalMetrics engine(font, layer);

@@ -1,6 +1,8 @@
 #include "handwriting/character_raster.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -27,6 +29,31 @@ constexpr double kLimitMargin = 1 + 1e-9;
 // The distance of an entry whose partner lies beyond the limit: counted nowhere.
 constexpr double kBeyondBand = std::numeric_limits<double>::infinity();
 
+// sin of the weight band's arguments, which repeat often (rows at the same
+// distance), cached by the argument's bits: every value is the one sin gives.
+class TSineCache {
+ public:
+  double Sin(double aArgument) {
+    const uint64_t key = std::bit_cast<uint64_t>(aArgument);
+    TSlot& slot = fSlots[(key ^ (key >> 29) ^ (key >> 43)) & (kSlots - 1)];
+    if (slot.Key != key) slot = {key, std::sin(aArgument)};
+    return slot.Value;
+  }
+
+ private:
+  static constexpr size_t kSlots = 256;
+  struct TSlot {
+    uint64_t Key = ~uint64_t{0};  // a NaN's bits: no argument has them
+    double Value = 0;
+  };
+  std::array<TSlot, kSlots> fSlots{};
+};
+
+TSineCache& ThreadSineCache() {
+  thread_local TSineCache cache;
+  return cache;
+}
+
 // The figures of one measurement from each entry's nearest-partner
 // distance; aForEach(visit) calls visit(found, distance) for the right
 // glyph's left edge first, then the left glyph's right edge.
@@ -35,13 +62,17 @@ TEdgeDistanceMeasure Summarise(double aMin, F&& aForEach) {
   TEdgeDistanceMeasure r;
   const double min = aMin;
   double total = 0;
+  TSineCache& sines = ThreadSineCache();
+  const double closeEnd = min + kCloseBand;
   aForEach([&](bool aFound, double aDistance) {
+    // Past the close band an entry counts nowhere (the other bands end earlier).
+    if (!(aDistance < closeEnd)) return;
     auto between = [&](double aLow, double aHigh) { return aFound && aLow <= aDistance && aDistance < aHigh; };
     if (between(0, min + kCloseBand)) ++r.CloseCount;
     const double d = aDistance;
     if (aFound && min <= d && d <= min + kWeightBand) {
       ++r.BandCount;
-      total += (0.4 * std::sin(std::numbers::pi * (d - min) / kWeightBand) + 0.7) * d;
+      total += (0.4 * sines.Sin(std::numbers::pi * (d - min) / kWeightBand) + 0.7) * d;
     }
     if (between(min, min + 3)) ++r.Count3;
     if (between(min + 3, min + 6)) ++r.Count6;
@@ -124,8 +155,8 @@ void TCharacterRaster::Build(TCanvasBitmap& aBitmap) {
   fActualHeight = aBitmap.Height();
   ExtractEdges(aBitmap);
   CalculateSymmetry();
-  fRowsLeft.Build(fSideCoordinatesLeft, TProfileRows::TNearerX::nxLeast);
-  fRowsRight.Build(fSideCoordinatesRight, TProfileRows::TNearerX::nxGreatest);
+  fRowsLeft.Build(fSideCoordinatesLeft, TProfileRows::TNearerX::nxLeast, fActualHeight);
+  fRowsRight.Build(fSideCoordinatesRight, TProfileRows::TNearerX::nxGreatest, fActualHeight);
   auto byFacing = [](const TSideCoordinateList& aProfile, std::vector<int32_t>& aOrder, bool aLeastFirst) {
     aOrder.resize(static_cast<size_t>(aProfile.Count()));
     for (size_t i = 0; i < aOrder.size(); ++i) aOrder[i] = static_cast<int32_t>(i);
@@ -138,20 +169,53 @@ void TCharacterRaster::Build(TCanvasBitmap& aBitmap) {
   byFacing(fSideCoordinatesRight, fRightByFacing, false);
 }
 
+namespace {
+
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+
+// The first pixel of aRow[aFrom, aTo) that is not opaque white, four at a time; aTo when none.
+int32_t FirstNotWhite(const uint32_t* aRow, int32_t aFrom, int32_t aTo) {
+  int32_t x = aFrom;
+  while (x + 4 <= aTo && (aRow[x] & aRow[x + 1] & aRow[x + 2] & aRow[x + 3]) == kOpaqueWhite) x += 4;
+  while (x < aTo && aRow[x] == kOpaqueWhite) ++x;
+  return x;
+}
+
+// The same from the right: the last such pixel of aRow[aFrom, aTo), aFrom - 1 when none.
+int32_t LastNotWhite(const uint32_t* aRow, int32_t aFrom, int32_t aTo) {
+  int32_t x = aTo;
+  while (x - 4 >= aFrom && (aRow[x - 1] & aRow[x - 2] & aRow[x - 3] & aRow[x - 4]) == kOpaqueWhite) x -= 4;
+  while (x > aFrom && aRow[x - 1] == kOpaqueWhite) --x;
+  return x - 1;
+}
+
+}  // namespace
+
 void TCharacterRaster::ExtractEdges(TCanvasBitmap& aBitmap) {
   fSideCoordinatesLeft.Clear();
   fSideCoordinatesRight.Clear();
   TBitmapData data;
   if (!aBitmap.Map(maRead, data)) return;
+  auto ink = [](uint32_t aPixel) { return AlphaColorBrightness(UnpremultipliedColor(aPixel)) < kInkGreyLimit; };
+  // Opaque white, the background, is never ink, so runs of it are passed
+  // over without the brightness test.
+  const bool whiteIsInk = ink(kOpaqueWhite);
   for (int32_t y = 0; y < data.Height; ++y) {
     const uint32_t* row = data.ScanLine(y);
-    auto ink = [&](int32_t aX) { return AlphaColorBrightness(UnpremultipliedColor(row[aX])) < kInkGreyLimit; };
     // The first ink from the left, then from the right: the row's middle is never read.
     int32_t left = 0;
-    while (left < data.Width && !ink(left)) ++left;
+    while (left < data.Width) {
+      if (!whiteIsInk) left = FirstNotWhite(row, left, data.Width);
+      if (left == data.Width || ink(row[left])) break;
+      ++left;
+    }
     if (left == data.Width) continue;
     int32_t right = data.Width - 1;
-    while (!ink(right)) --right;
+    while (right > left) {
+      if (!whiteIsInk) right = LastNotWhite(row, left, right + 1);
+      if (ink(row[right])) break;
+      --right;
+    }
     fSideCoordinatesLeft.Add(left, y);
     fSideCoordinatesRight.Add(right, y);
   }

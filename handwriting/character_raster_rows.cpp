@@ -20,12 +20,13 @@ struct TRunningBound {
 
 }  // namespace
 
-void TProfileRows::Build(const TSideCoordinateList& aProfile, TNearerX aNearer) {
+void TProfileRows::Build(const TSideCoordinateList& aProfile, TNearerX aNearer, int32_t aQueryRows) {
   fNearer = aNearer;
   fX.clear();
   fUpTo.clear();
   fFrom.clear();
   fBlocks.clear();
+  fEnvelopeFirst.clear();
   if (aProfile.Count() == 0) return;
   fFirstY = aProfile[0].Coordinate.Y;
   const int32_t rows = aProfile[aProfile.Count() - 1].Coordinate.Y - fFirstY + 1;
@@ -51,6 +52,7 @@ void TProfileRows::Build(const TSideCoordinateList& aProfile, TNearerX aNearer) 
     fBlocks.push_back(block.Min <= block.Max ? TBound{block.Min, block.Max} : TBound{kNoInk, kNoInk});
   }
   BuildChains();
+  BuildEnvelopes(aQueryRows);
 }
 
 void TProfileRows::BuildChains() {
@@ -123,12 +125,6 @@ double TProfileRows::LeastDx(const TBound& aBound, const TEdgeQuery& aQuery) {
   return 0;
 }
 
-double TProfileRows::RowSquared(size_t aRow, const TEdgeQuery& aQuery, double aDy) const {
-  const double dx = aQuery.IsLeft ? EdgeDx(aQuery.X, fX[aRow], aQuery.Width, aQuery.Offset)
-                                  : EdgeDx(fX[aRow], aQuery.X, aQuery.Width, aQuery.Offset);
-  return EdgeDistanceSquared(dx, aDy);
-}
-
 bool TProfileRows::Step(const TEdgeQuery& aQuery, int32_t aSign, int32_t& aK, int32_t aEnd, TNearestRow& aBest) const {
   if (aK > aEnd) return false;
   const int32_t y = aQuery.Y + aSign * aK;
@@ -158,6 +154,8 @@ TNearestRow TProfileRows::Nearest(const TEdgeQuery& aQuery, double aLimit, int32
     const double dx = aQuery.IsLeft ? EdgeDx(aQuery.X, fNearestX, aQuery.Width, aQuery.Offset)
                                     : EdgeDx(fNearestX, aQuery.X, aQuery.Width, aQuery.Offset);
     if (!(EdgeDistanceSquared(dx, 0) < aLimit)) return TNearestRow{aLimit, 0};
+    TNearestRow best;
+    if (NearestByEnvelope(aQuery, aLimit, best)) return best;
     return NearestByChains(aQuery, aLimit);
   }
   TNearestRow best{aLimit, 0};

@@ -13,6 +13,19 @@
 // nearer the query or as near; so each row also holds the next row above
 // and below it with x strictly nearer, and the search follows those chains
 // alone.
+//
+// Faster still, for every query row the chain rows within kEnvelopeRows are
+// kept as lines: with dx = u + T (u the row's x, negated for a right edge,
+// T what the query and the offset add), dx^2 + dy^2 = T^2 + 2uT + u^2 + dy^2,
+// so the nearest row at T is the least of the lines 2uT + u^2 + dy^2. Their
+// lower envelope, built once per raster in integers, gives the rows that can
+// be nearest at the query's T in a binary search; those few are measured with
+// the one distance expression. A line off the envelope lies at least 1/4004
+// above it everywhere (integer lines), and a line of the envelope whose
+// stretch ends more than kEnvelopeMargin from T lies at least
+// 2 * kEnvelopeMargin above it at T: both far beyond rounding, so the least
+// measured distance is the one the plain measurement finds (sections:
+// character_raster_rows_envelope.cpp).
 #pragma once
 
 #include <cstddef>
@@ -58,8 +71,12 @@ class TProfileRows {
   // left edge, the greatest for a left glyph's right edge.
   enum class TNearerX { nxLeast, nxGreatest };
 
-  // aProfile's entries are sorted by row, one per row.
-  void Build(const TSideCoordinateList& aProfile, TNearerX aNearer);
+  static constexpr int32_t kEnvelopeRows = 64;
+  static constexpr double kEnvelopeMargin = 1e-6;
+
+  // aProfile's entries are sorted by row, one per row; envelopes are built
+  // for the query rows 0 .. aQueryRows - 1.
+  void Build(const TSideCoordinateList& aProfile, TNearerX aNearer, int32_t aQueryRows);
   bool Empty() const { return fX.empty(); }
   // The x of all rows nearest the queries; only when not empty.
   int32_t NearestX() const { return fNearestX; }
@@ -79,12 +96,24 @@ class TProfileRows {
   // The dx of the bound's x nearest the query, the least of its rows' dx
   // when none is below 0.
   static double EnvelopeDx(const TBound& aBound, const TEdgeQuery& aQuery);
-  double RowSquared(size_t aRow, const TEdgeQuery& aQuery, double aDy) const;
+  double RowSquared(size_t aRow, const TEdgeQuery& aQuery, double aDy) const {
+    const double dx = aQuery.IsLeft ? EdgeDx(aQuery.X, fX[aRow], aQuery.Width, aQuery.Offset)
+                                    : EdgeDx(fX[aRow], aQuery.X, aQuery.Width, aQuery.Offset);
+    return EdgeDistanceSquared(dx, aDy);
+  }
   // Nearest through the chains of nearer rows; only when no dx is below 0.
   TNearestRow NearestByChains(const TEdgeQuery& aQuery, double aLimit) const;
   // True when the row nearest in x gives a dx of at least 0, so every row does.
   bool AllOnFarSide(const TEdgeQuery& aQuery) const;
   void BuildChains();
+  // --- character_raster_rows_envelope.cpp
+  void BuildEnvelopes(int32_t aQueryRows);
+  struct TEnvelopeLine;
+  void BuildEnvelope(int32_t aQueryY, std::vector<TEnvelopeLine>& aLines);
+  // Nearest through the query row's envelope; only when no dx is below 0.
+  // False when the envelope cannot tell (no row within kEnvelopeRows nearer
+  // than any row beyond).
+  bool NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TNearestRow& aBest) const;
   // One step of the walk in one direction (aSign -1 up, +1 down): visits or
   // skips rows from aQuery.Y + aSign * aK; false when the direction ends.
   bool Step(const TEdgeQuery& aQuery, int32_t aSign, int32_t& aK, int32_t aEnd, TNearestRow& aBest) const;
@@ -100,6 +129,12 @@ class TProfileRows {
   std::vector<int32_t> fNearerBelow;     // the same below, or -1
   std::vector<int32_t> fInkAtOrAbove;    // per row: the nearest inked row at or above it
   std::vector<int32_t> fInkAtOrBelow;    // the same at or below
+  // The envelope of query row y: its lines fEnvelopeRow[i] for i in
+  // fEnvelopeFirst[y] .. fEnvelopeFirst[y + 1] - 1, by falling slope; line i
+  // is the least up to fEnvelopeEnd[i] (infinity for the last).
+  std::vector<int32_t> fEnvelopeFirst;
+  std::vector<int32_t> fEnvelopeRow;
+  std::vector<double> fEnvelopeEnd;
 };
 
 }  // namespace glyphtide

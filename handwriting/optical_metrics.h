@@ -107,6 +107,10 @@ class TOpticalMetrics {
   // KernValueOfChars would one by one; asks AskTerminated between batches
   // and stops when told. The plain measurement stays on the caller's thread.
   void MeasureCharPairsAhead(const std::vector<std::pair<int32_t, int32_t>>& aCharPairs);
+  // BuildChar for each glyph (repeats and built ones skipped); on aThreads
+  // threads those whose drawing reads only their own glyph, the rest on the
+  // caller's thread. The rasters equal those BuildChar makes.
+  void BuildChars(const std::vector<int32_t>& aGlyphIndexes, int32_t aThreads);
 
   // --- optical_metrics_calculators.cpp
   int32_t CalcAvgRSBByKernMetrics(TCharMetricsObjectList& aCharMetricsList, const TCharList& aCharsLeft,
@@ -140,6 +144,8 @@ class TOpticalMetrics {
     return (static_cast<uint64_t>(static_cast<uint32_t>(aGlyphIndex1)) << 32) | static_cast<uint32_t>(aGlyphIndex2);
   }
   int32_t UnitsPerEm() const;
+  // True when drawing the glyph reads no other glyph and interpolates nothing.
+  bool DrawsAlone(int32_t aGlyphIndex) const;
   // The glyphs KernValueOfChars measures for two code points; false when it
   // gives nil.
   bool ResolveCharPair(int32_t aUnicodeValue1, int32_t aUnicodeValue2, int32_t& aGlyphIndex1,

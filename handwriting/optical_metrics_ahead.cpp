@@ -5,7 +5,10 @@
 #include <thread>
 #include <unordered_set>
 
+#include "container/font_container.h"
 #include "handwriting/optical_metrics.h"
+#include "outline/drawing/canvas_bitmap.h"
+#include "outline/outline_base.h"
 
 namespace glyphtide {
 
@@ -21,27 +24,22 @@ struct TPairJob {
   const TCharacterRaster* Right = nullptr;
 };
 
-// Measures aJobs[aFirst, aLast) on aThreads threads, the caller's among them.
-void MeasureJobs(std::vector<TPairJob>& aJobs, size_t aFirst, size_t aLast, int32_t aThreads, double aScaleFactor,
-                 double aTarget) {
-  std::atomic<size_t> next{aFirst};
+// Runs aWork(i) for i in [0, aCount) on aThreads threads, the caller's among
+// them; each thread makes its own state with aMakeState first.
+template <typename TState, typename TMake, typename TWork>
+void RunOnThreads(size_t aCount, int32_t aThreads, size_t aMinPerThread, TMake&& aMakeState, TWork&& aWork) {
+  std::atomic<size_t> next{0};
   std::exception_ptr failure;
   std::atomic<bool> failed{false};
   auto work = [&] {
-    TEdgeMatchBuffer buffer;
     try {
-      for (size_t i = next++; i < aLast && !failed; i = next++) {
-        TPairJob& job = aJobs[i];
-        const TPairMetrics metrics = job.Left->CalculateOpticalDistance(*job.Right, aScaleFactor, aTarget, buffer);
-        job.Pair.Found = metrics.Found;
-        job.Pair.Value = metrics.Found ? metrics.KernValue : 0;
-      }
+      TState state = aMakeState();
+      for (size_t i = next++; i < aCount && !failed; i = next++) aWork(state, i);
     } catch (...) {
       if (!failed.exchange(true)) failure = std::current_exception();
     }
   };
-  const size_t helpers =
-      std::min<size_t>(static_cast<size_t>(std::max(aThreads, 1) - 1), (aLast - aFirst) / kMinPairsPerThread);
+  const size_t helpers = std::min<size_t>(static_cast<size_t>(std::max(aThreads, 1) - 1), aCount / aMinPerThread);
   std::vector<std::thread> threads;
   threads.reserve(helpers);
   try {
@@ -54,7 +52,49 @@ void MeasureJobs(std::vector<TPairJob>& aJobs, size_t aFirst, size_t aLast, int3
   if (failure) std::rethrow_exception(failure);
 }
 
+// Measures aJobs[aFirst, aLast) on aThreads threads, the caller's among them.
+void MeasureJobs(std::vector<TPairJob>& aJobs, size_t aFirst, size_t aLast, int32_t aThreads, double aScaleFactor,
+                 double aTarget) {
+  RunOnThreads<TEdgeMatchBuffer>(
+      aLast - aFirst, aThreads, kMinPairsPerThread, [] { return TEdgeMatchBuffer(); },
+      [&](TEdgeMatchBuffer& aBuffer, size_t i) {
+        TPairJob& job = aJobs[aFirst + i];
+        const TPairMetrics metrics = job.Left->CalculateOpticalDistance(*job.Right, aScaleFactor, aTarget, aBuffer);
+        job.Pair.Found = metrics.Found;
+        job.Pair.Value = metrics.Found ? metrics.KernValue : 0;
+      });
+}
+
 }  // namespace
+
+bool TOpticalMetrics::DrawsAlone(int32_t aGlyphIndex) const {
+  // A master layer of its own (no interpolation) and no members (no other
+  // glyph read): drawing it touches this glyph's own data only.
+  if (!Layer().Enabled() || !fFontContainer.ValidGlyphId(aGlyphIndex)) return false;
+  const TGlyphLayerMaster* master = fFontContainer.Glyph(aGlyphIndex)->Layers()->FindByLayer(Layer());
+  return master && !master->Outline().HasComposites();
+}
+
+void TOpticalMetrics::BuildChars(const std::vector<int32_t>& aGlyphIndexes, int32_t aThreads) {
+  std::vector<int32_t> alone;
+  std::unordered_set<int32_t> queued;
+  for (int32_t glyph : aGlyphIndexes) {
+    if (glyph == -1 || FindRaster(glyph) || !queued.insert(glyph).second) continue;
+    if (aThreads > 1 && DrawsAlone(glyph))
+      alone.push_back(glyph);
+    else
+      BuildChar(glyph);
+  }
+  std::vector<std::unique_ptr<TCharacterRaster>> built(alone.size());
+  RunOnThreads<std::unique_ptr<TCanvasBitmap>>(
+      alone.size(), aThreads, 2, [] { return std::make_unique<TCanvasBitmap>(); },
+      [&](std::unique_ptr<TCanvasBitmap>& aBitmap, size_t i) {
+        auto raster = std::make_unique<TCharacterRaster>(alone[i], UnitsPerEm());
+        raster->PrepareOutline(fFontContainer, Layer(), *aBitmap, fBitmapHeight, fScaleFactor);
+        built[i] = std::move(raster);
+      });
+  for (size_t i = 0; i < alone.size(); ++i) fCharacterRasters.emplace(alone[i], std::move(built[i]));
+}
 
 void TOpticalMetrics::MeasureCharPairsAhead(const std::vector<std::pair<int32_t, int32_t>>& aCharPairs) {
   if (PlainMeasurement) return;
@@ -62,19 +102,29 @@ void TOpticalMetrics::MeasureCharPairsAhead(const std::vector<std::pair<int32_t,
   if (threads <= 0)
     threads = std::clamp(static_cast<int32_t>(std::thread::hardware_concurrency()), 1, kMaxMeasuringThreads);
   // The uncached pairs in their order of asking, each once; their rasters
-  // are built here, on the caller's thread, and only read by the workers.
+  // are built first, on several threads where a glyph draws alone, and only
+  // read by the workers.
   std::vector<TPairJob> jobs;
+  std::vector<int32_t> glyphs;
   std::unordered_set<uint64_t> queued;
   for (const auto& [first, second] : aCharPairs) {
     int32_t left = 0, right = 0;
     if (!ResolveCharPair(first, second, left, right) || FindKernPair(left, right)) continue;
     if (!queued.insert(PairKey(left, right)).second) continue;
-    BuildChar(left);
-    BuildChar(right);
-    TPairJob job{{false, first, second, left, right, 0}, FindRaster(left), FindRaster(right)};
-    if (job.Left && job.Right) jobs.push_back(job);
-    else StorePair(job.Pair);
+    jobs.push_back({{false, first, second, left, right, 0}, nullptr, nullptr});
+    glyphs.insert(glyphs.end(), {left, right});
   }
+  BuildChars(glyphs, threads);
+  size_t kept = 0;
+  for (TPairJob& job : jobs) {
+    job.Left = FindRaster(job.Pair.GlyphIndexLeft);
+    job.Right = FindRaster(job.Pair.GlyphIndexRight);
+    if (job.Left && job.Right)
+      jobs[kept++] = job;
+    else
+      StorePair(job.Pair);
+  }
+  jobs.resize(kept);
   for (size_t start = 0; start < jobs.size(); start += kPairsPerBatch) {
     if (AskTerminated()) return;
     const size_t end = std::min(jobs.size(), start + kPairsPerBatch);

@@ -24,11 +24,11 @@ namespace {
 
 using TInk = std::function<bool(int32_t aX, int32_t aY)>;
 
-void DrawInk(TCanvasBitmap& aBitmap, int32_t aWidth, const TInk& aInk) {
-  aBitmap.SetSize(aWidth, 400);
+void DrawInk(TCanvasBitmap& aBitmap, int32_t aWidth, const TInk& aInk, int32_t aHeight = 400) {
+  aBitmap.SetSize(aWidth, aHeight);
   TBitmapData data;
   ASSERT_TRUE(aBitmap.Map(maWrite, data));
-  for (int32_t y = 0; y < 400; ++y)
+  for (int32_t y = 0; y < aHeight; ++y)
     for (int32_t x = 0; x < aWidth; ++x) data.ScanLine(y)[x] = aInk(x, y) ? 0xFF000000u : 0xFFFFFFFFu;
   aBitmap.Unmap(maWrite);
 }
@@ -48,6 +48,7 @@ struct TProfileCase {
   const char* name;
   int32_t leftWidth, rightWidth;
   TInk left, right;
+  int32_t leftHeight = 400, rightHeight = 400;
 };
 
 bool Ring(int32_t x, int32_t y, int32_t cx, int32_t cy, int32_t r0, int32_t r1) {
@@ -76,17 +77,30 @@ TEST(PairMeasurement, EnvelopeSearchEqualsEveryPairOnDrawnProfiles) {
        [](int32_t x, int32_t y) { return x >= 100 - y / 4 && x < 112 - y / 4 && y < 390; }},
       {"empty right", 20, 20, [](int32_t x, int32_t y) { return y >= 80 && y < 300 && x >= 2 && x < 15; },
        [](int32_t, int32_t) { return false; }},
+      // Edges in steps of whole pixels: many rows at equal distances and
+      // offsets where two or three rows are nearest at once.
+      {"stairs", 40, 40, [](int32_t x, int32_t y) { return y >= 50 && y < 350 && x >= 2 && x < 10 + (y / 6) % 5; },
+       [](int32_t x, int32_t y) { return y >= 60 && y < 340 && x >= 4 + (y / 4) % 3 && x < 30; }},
+      // A tall stroke against a short mark far above its middle: partners
+      // more than a window of rows away.
+      {"mark far above", 30, 30, [](int32_t x, int32_t y) { return y >= 200 && y < 395 && x >= 3 && x < 20; },
+       [](int32_t x, int32_t y) { return y >= 5 && y < 30 && x >= 2 + y / 10 && x < 12; }},
+      // Rasters of other heights: queries from rows the other raster does not have.
+      {"heights differ", 30, 30, [](int32_t x, int32_t y) { return y >= 20 && y < 280 && x >= 3 && x < 20; },
+       [](int32_t x, int32_t y) { return y >= 10 && y < 120 && x >= 2 + y / 20 && x < 16; }, 300, 150},
+      {"taller than the envelopes", 24, 24, [](int32_t x, int32_t y) { return y >= 4000 && y < 4150 && x >= 3 && x < 16; },
+       [](int32_t x, int32_t y) { return y >= 3950 && y < 4100 && x >= 1 + (y / 30) % 7 && x < 20; }, 4200, 4200},
   };
   TCanvasBitmap bitmap;
   TEdgeMatchBuffer buffer;
   for (const TProfileCase& c : cases) {
     TCharacterRaster left(1, 1000), right(2, 1000);
-    DrawInk(bitmap, c.leftWidth, c.left);
+    DrawInk(bitmap, c.leftWidth, c.left, c.leftHeight);
     left.Build(bitmap);
-    DrawInk(bitmap, c.rightWidth, c.right);
+    DrawInk(bitmap, c.rightWidth, c.right, c.rightHeight);
     right.Build(bitmap);
     left.SetOutlineWidth(c.leftWidth - 4);
-    for (double offset : {-60.0, -7.25, -2.0, 0.0, 3.5, 12.125, 41.0}) {
+    for (double offset : {-60.0, -7.25, -2.0, 0.0, 0.5, 3.5, 6.0, 12.125, 41.0}) {
       const std::string what = std::string(c.name) + " at " + std::to_string(offset);
       ExpectSameMeasure(left.MeasureEdgeDistance(right, 1.0, offset, buffer),
                         left.MeasureEdgeDistancePlain(right, 1.0, offset), what);
@@ -155,15 +169,21 @@ TEST(PairMeasurement, SampledDejaVuPairsKernAsThePlainMeasurement) {
 }
 
 TEST(PairMeasurement, SpacingJobFinishesWithThePlainMeasurementsMetrics) {
-  const std::u32string chars = U"HOVnoav147.,'";
-  std::vector<std::vector<int32_t>> finished;
-  for (bool plain : {false, true}) {
+  // On 4 threads the rasters are built on the workers.
+  const std::u32string chars = U"HOVnoav147.,'\u00C5\u00E9";
+  struct TRun {
+    bool plain;
+    int32_t threads;
+  };
+  std::vector<std::vector<int32_t>> finished, profiles;
+  for (const TRun run : {TRun{true, 1}, TRun{false, 1}, TRun{false, 4}}) {
     TDejaVuFont dejavu(chars);
     TFontContainer& font = dejavu.font;
     TOpticalMetrics engine(font, *font.FontMasters().DefaultMaster());
     engine.SetUpemPerc(0.25);
     engine.SetFaultFactor1(25);
-    engine.PlainMeasurement = plain;
+    engine.PlainMeasurement = run.plain;
+    engine.MeasuringThreads = run.threads;
     TCharMetricsObjectList list;
     TOpticalMetricsThread job;
     job.OpticalMetrics = &engine;
@@ -172,14 +192,24 @@ TEST(PairMeasurement, SpacingJobFinishesWithThePlainMeasurementsMetrics) {
     EXPECT_EQ(list.Count(), static_cast<int32_t>(chars.size()));
     EXPECT_GT(engine.PairCount(), 50);
     ApplyCharMetrics(font, list);
-    std::vector<int32_t> metrics;
+    std::vector<int32_t> metrics, edges;
     for (char32_t cp : chars) {
-      const TOutlineMetrics& m = *font.Glyph(font.GlyphIndexByCodepoint(cp))->DefaultMetrics();
+      const int32_t glyph = font.GlyphIndexByCodepoint(cp);
+      const TOutlineMetrics& m = *font.Glyph(glyph)->DefaultMetrics();
       metrics.insert(metrics.end(), {m.IntValueLSB(), m.IntValueRSB(), m.IntValueAW()});
+      const TCharacterRaster* raster = engine.FindRaster(glyph);
+      ASSERT_NE(raster, nullptr) << static_cast<uint32_t>(cp);
+      edges.insert(edges.end(), {raster->CharWidth(), raster->SideCoordinatesLeft().Count()});
+      for (const TEdgeInfo& e : raster->SideCoordinatesLeft()) edges.insert(edges.end(), {e.Coordinate.X, e.Coordinate.Y});
+      for (const TEdgeInfo& e : raster->SideCoordinatesRight()) edges.insert(edges.end(), {e.Coordinate.X, e.Coordinate.Y});
     }
     finished.push_back(metrics);
+    profiles.push_back(edges);
   }
-  EXPECT_EQ(finished[0], finished[1]);
+  EXPECT_EQ(finished[1], finished[0]);
+  EXPECT_EQ(finished[2], finished[0]);
+  EXPECT_EQ(profiles[1], profiles[0]);
+  EXPECT_EQ(profiles[2], profiles[0]);
 }
 
 TEST(PairMeasurement, PairsMeasuredAheadOnThreadsEqualPairsAskedOneByOne) {
