@@ -121,8 +121,9 @@ double OurRound(TFontContainer& aFont, TOurFigures& aFigures) {
   return std::chrono::duration<double>(end - start).count();
 }
 
-// One edit round: the edit, then the timed calculation.
-double EditRound(TFontContainer& aFont, int32_t aRound, TOurFigures& aFigures) {
+// One edit round: the edit, then the timed calculation (out of line, so a
+// profiler can single the edit rounds out).
+[[gnu::noinline]] double EditRound(TFontContainer& aFont, int32_t aRound, TOurFigures& aFigures) {
   MovePointOfOneGlyph(aFont, aRound);
   return OurRound(aFont, aFigures);
 }
