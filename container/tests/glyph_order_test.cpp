@@ -279,7 +279,12 @@ TEST_F(GlyphOrder, KeptKeysFollowEveryChangeTheyWereBuiltFrom) {
          f.AddCharacter(0x6C, glyph->GlyphIndex());
        }},
       {"a ligature part is deleted",
-      [](TFontContainer& f) { Named(f, u"i").MarkForDeletion(); }},
+       [](TFontContainer& f) {
+         TGlyphContainer& part = Named(f, u"i");
+         f.DeleteByGlyph(&part);
+         part.MarkForDeletion();
+         f.PrepareForGlyphDeletion();
+       }},
       {"moves change the indexes and the first of two names",
        [](TFontContainer& f) {
          f.MoveGlyph(Named(f, u"zz").GlyphIndex(), 2);
@@ -298,7 +303,8 @@ TEST_F(GlyphOrder, KeptKeysFollowEveryChangeTheyWereBuiltFrom) {
     font.EndUpdate();
     const auto expected = PlainRecommendedOrder(font);
     EXPECT_EQ(SortedByFont(font), expected) << c.fName;
-    EXPECT_EQ(SortedByFont(font), PlainRecommendedOrder(font)) << c.fName << ", sorted again";
+    const auto again = PlainRecommendedOrder(font);
+    EXPECT_EQ(SortedByFont(font), again) << c.fName << ", sorted again";
   }
 }
 
