@@ -142,10 +142,13 @@ int main(int argc, char** argv) {
   if (!peer) return 1;
   std::ifstream answers;
   auto nextAnswer = [&]() {
-    std::string line;
+    std::string line, part;
     for (;;) {
       if (!answers.is_open()) answers.open(answersPath);
-      if (answers.is_open() && std::getline(answers, line)) return line;
+      if (answers.is_open() && std::getline(answers, part)) {
+        line += part;
+        if (!answers.eof()) return line;  // only a line the peer has ended
+      }
       answers.clear();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
