@@ -3,6 +3,10 @@
 // recalculation and recalcUnicodeRanges of the same font, taking turns
 // round by round; medians, minima and the ratio of medians. The outlines
 // come through our glyf reader, names and character map from fontTools.
+// Two kinds of rounds, so no cache goes unaccounted for: "cold", the first
+// calculation on a freshly imported font, and "edit", where one glyph has a
+// point moved (inside an update bracket, as an editor does) before each
+// calculation. The goal is judged on the edit rounds.
 //
 // usage: container_metrics_bench [FONT] [ROUNDS]
 #include <unistd.h>
@@ -68,6 +72,11 @@ void ReadNamesAndCmap(const std::string& aPath, TFontContainer& aFont) {
   aFont.EndUpdate();
 }
 
+void LoadFont(const testing::TSfntFile& aFile, const std::string& aNames, TFontContainer& aFont) {
+  testing::LoadSfntGlyphs(aFile, aFont);
+  ReadNamesAndCmap(aNames, aFont);
+}
+
 double Median(std::vector<double> aValues) {
   std::sort(aValues.begin(), aValues.end());
   const size_t n = aValues.size();
@@ -79,6 +88,23 @@ struct TOurFigures {
   TUnicodeRanges fRanges;
   std::vector<double> fParts[3];  // properties, ranges, sort
 };
+
+// Moves the first point of the aRound-th glyph with contours (glyphs taken
+// far apart) one unit right, as an edit in the glyph window would.
+void MovePointOfOneGlyph(TFontContainer& aFont, int32_t aRound) {
+  const int32_t count = aFont.Count();
+  for (int32_t step = 0; step < count; ++step) {
+    TGlyphContainer& glyph = *aFont.Items(static_cast<int32_t>((int64_t{aRound} * 997 + step) % count));
+    TOutlineBase* outline = glyph.MainOutline();
+    TOutlinePath* path = nullptr;
+    if (!outline || !outline->Elements().FindFirstPath(path) || path->Contour().Count() == 0) continue;
+    aFont.BeginUpdate();
+    path->Contour()[0]->Coordinate.X += 1;
+    outline->Changed();
+    aFont.EndUpdate();
+    return;
+  }
+}
 
 double OurRound(TFontContainer& aFont, TOurFigures& aFigures) {
   using Clock = std::chrono::steady_clock;
@@ -95,6 +121,13 @@ double OurRound(TFontContainer& aFont, TOurFigures& aFigures) {
   return std::chrono::duration<double>(end - start).count();
 }
 
+// One edit round: the edit, then the timed calculation (out of line, so a
+// profiler can single the edit rounds out).
+[[gnu::noinline]] double EditRound(TFontContainer& aFont, int32_t aRound, TOurFigures& aFigures) {
+  MovePointOfOneGlyph(aFont, aRound);
+  return OurRound(aFont, aFigures);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,10 +142,13 @@ int main(int argc, char** argv) {
   if (!peer) return 1;
   std::ifstream answers;
   auto nextAnswer = [&]() {
-    std::string line;
+    std::string line, part;
     for (;;) {
       if (!answers.is_open()) answers.open(answersPath);
-      if (answers.is_open() && std::getline(answers, line)) return line;
+      if (answers.is_open() && std::getline(answers, part)) {
+        line += part;
+        if (!answers.eof()) return line;  // only a line the peer has ended
+      }
       answers.clear();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -120,33 +156,48 @@ int main(int argc, char** argv) {
   const std::string peerGlyphs = nextAnswer();
 
   TWarningCapture warnings;
+  const testing::TSfntFile file = testing::ReadSfntFile(font);
   TFontContainer container;
-  testing::LoadSfntGlyphs(testing::ReadSfntFile(font), container);
-  ReadNamesAndCmap(names, container);
-  TOurFigures figures;
-  OurRound(container, figures);  // warm-up: the characters' states and the outlines' boxes
-
-  std::vector<double> ours, theirs;
-  for (int r = 0; r < rounds; ++r) {
-    ours.push_back(OurRound(container, figures));
+  LoadFont(file, names, container);
+  TOurFigures cold, edited;
+  std::vector<double> oursCold, oursEdited, theirs;
+  auto peerRound = [&]() {
     std::fputs("go\n", peer);
     std::fflush(peer);
     theirs.push_back(std::stod(nextAnswer()));
+  };
+  for (int r = 0; r < rounds; ++r) {
+    TFontContainer fresh;
+    LoadFont(file, names, fresh);
+    oursCold.push_back(OurRound(fresh, cold));
+    peerRound();
+  }
+  OurRound(container, edited);  // the first calculation, as in the cold rounds
+  for (int r = 0; r < rounds; ++r) {
+    oursEdited.push_back(EditRound(container, r, edited));
+    peerRound();
   }
   pclose(peer);
   for (const std::string& path : {script, names, answersPath}) std::remove(path.c_str());
-  const TCalculatedProperties& p = figures.fProperties;
-  std::printf("%s: %d glyphs (fontTools %s), %d characters, %zu warnings, %d rounds\n", font.c_str(),
+  const TCalculatedProperties& p = cold.fProperties;
+  std::printf("%s: %d glyphs (fontTools %s), %d characters, %zu warnings, %d rounds of each kind\n", font.c_str(),
               container.Count(), peerGlyphs.c_str(), container.Characters().Count(), warnings.Count(), rounds);
   std::printf("ours: maxPoints %d maxContours %d advanceWidthMax %d xMaxExtent %d ranges %08X %08X %08X %08X\n",
-              p.MaxPoints, p.MaxContours, p.AdvanceWidthMax, p.MaxXExtent, figures.fRanges.Range1,
-              figures.fRanges.Range2, figures.fRanges.Range3, figures.fRanges.Range4);
-  std::printf("ours: properties %.2f ms, ranges %.2f ms, recommended sort %.2f ms (medians)\n",
-              Median(figures.fParts[0]) * 1e3, Median(figures.fParts[1]) * 1e3, Median(figures.fParts[2]) * 1e3);
-  std::printf("ours (properties + ranges + recommended sort): median %8.2f ms  min %8.2f ms\n", Median(ours) * 1e3,
-              *std::min_element(ours.begin(), ours.end()) * 1e3);
-  std::printf("fontTools (maxp, hhea recalc + recalcUnicodeRanges): median %8.2f ms  min %8.2f ms\n",
-              Median(theirs) * 1e3, *std::min_element(theirs.begin(), theirs.end()) * 1e3);
-  std::printf("ratio of medians: %.1fx\n", Median(theirs) / Median(ours));
+              p.MaxPoints, p.MaxContours, p.AdvanceWidthMax, p.MaxXExtent, cold.fRanges.Range1, cold.fRanges.Range2,
+              cold.fRanges.Range3, cold.fRanges.Range4);
+  const double peerMedian = Median(theirs);
+  std::printf("fontTools (maxp, hhea recalc + recalcUnicodeRanges): median %8.2f ms  min %8.2f ms\n", peerMedian * 1e3,
+              *std::min_element(theirs.begin(), theirs.end()) * 1e3);
+  const std::pair<const char*, std::pair<TOurFigures*, std::vector<double>*>> kinds[] = {
+      {"cold (first calculation after import)", {&cold, &oursCold}},
+      {"edit (one point moved before each)", {&edited, &oursEdited}}};
+  for (const auto& [label, figures] : kinds) {
+    const TOurFigures& f = *figures.first;
+    const std::vector<double>& ours = *figures.second;
+    std::printf("ours, %s: properties %.3f ms, ranges %.3f ms, recommended sort %.3f ms (medians)\n", label,
+                Median(f.fParts[0]) * 1e3, Median(f.fParts[1]) * 1e3, Median(f.fParts[2]) * 1e3);
+    std::printf("ours, %s: median %8.3f ms  min %8.3f ms  ratio of medians %.1fx\n", label, Median(ours) * 1e3,
+                *std::min_element(ours.begin(), ours.end()) * 1e3, peerMedian / Median(ours));
+  }
   return 0;
 }

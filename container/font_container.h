@@ -533,6 +533,10 @@ class TFontContainer : public TGlyphListEx {
   mutable std::unique_ptr<TFontOutlineView> fOutlineFont;
   std::vector<std::unique_ptr<TTableStream>> fUnknownTables;
   std::vector<std::unique_ptr<TTableStream>> fHintingTables;
+  // The glyph list as the recommended sort last saw it whole: that look's
+  // number and the glyph count (font_container_glyph_order.cpp).
+  uint64_t fSortCacheEpoch = 0;
+  int32_t fSortCacheCount = -1;
 };
 
 }  // namespace glyphtide

@@ -1,17 +1,109 @@
+#include <algorithm>
+#include <atomic>
+
 #include "container/complex_glyph_name.h"
 #include "container/font_container.h"
 #include "container/glyph_order.h"
+#include "fontdata/unicode_names.h"
+#include "fontdata/unicode_scripts.h"
 
 namespace glyphtide {
 
+namespace {
+
+// Numbers of the looks at whole glyph lists, unique across fonts.
+std::atomic<uint64_t> gSortCacheEpochs{0};
+
+// The other glyphs the key came from still have the code point and class read.
+bool SourcesUnchanged(const TRecommendedSortCache& aCache) {
+  for (const TRecommendedSortCache::TSource& source : aCache.Sources) {
+    auto& glyph = const_cast<TGlyphContainer&>(*source.Glyph);
+    if (glyph.PreferredCodePoint() != source.Codepoint || glyph.OTTypeUsed() != source.OTType) return false;
+  }
+  return true;
+}
+
+struct TUnicodeData {
+  const void* fScripts = UnicodeScripts();
+  const void* fNames = UnicodeNames();
+};
+
+// The cached key holds for the glyph's state now; aListSame: the glyph list
+// (glyphs, order and names) is the one of the last look.
+bool KeyHolds(const TRecommendedSortCache& aCache, const TFontContainer& aFont, TGlyphContainer& aGlyph,
+              int32_t aCodepoint, const TUnicodeData& aData, bool aListSame) {
+  return aCache.Valid && aCache.Font == &aFont && aCache.Codepoint == aCodepoint &&
+         aCache.OTType == aGlyph.OTTypeUsed() && aCache.UnicodeData[0] == aData.fScripts &&
+         aCache.UnicodeData[1] == aData.fNames && aCache.Name == aGlyph.Name() &&
+         (!aCache.FromOtherGlyphs || (aListSame && SourcesUnchanged(aCache)));
+}
+
+void BuildKey(const TFontContainer& aFont, TGlyphContainer& aGlyph, int32_t aCodepoint, const TUnicodeData& aData,
+              TRecommendedSortCache& aCache) {
+  aCache.Valid = false;
+  std::vector<TGlyphContainer*> sources;
+  aCache.Key = RecommendedSortKey(aFont, aGlyph, &sources);
+  aCache.Font = &aFont;
+  aCache.Name = aGlyph.Name();
+  aCache.Codepoint = aCodepoint;
+  aCache.OTType = aGlyph.OTTypeUsed();
+  aCache.UnicodeData[0] = aData.fScripts;
+  aCache.UnicodeData[1] = aData.fNames;
+  aCache.FromOtherGlyphs = aCodepoint < 0;
+  aCache.Sources.clear();
+  for (TGlyphContainer* source : sources)
+    aCache.Sources.push_back({source, source->PreferredCodePoint(), source->OTTypeUsed()});
+  aCache.GlyphIndex = -1;
+  aCache.Valid = true;
+}
+
+}  // namespace
+
+// Keys are kept per glyph with what they were built from; a key built from
+// other glyphs (an unmapped glyph's) holds only while the glyph list, its
+// order and every name are those of the last call.
 void TFontContainer::CalcRecommendedSortNames() {
-  for (TGlyphContainer* glyph : *this) glyph->SetSortName({});
-  BeginFastGlyphNameSearch();
+  const int32_t count = Count();
+  bool listSame = fSortCacheEpoch != 0 && fSortCacheCount == count;
+  for (int32_t i = 0; listSame && i < count; ++i) {
+    const TRecommendedSortCache& cache = Items(i)->RecommendedSortCache();
+    listSame = cache.Font == this && cache.ListEpoch == fSortCacheEpoch && cache.Position == i &&
+               cache.Name == Items(i)->Name();
+  }
+  if (!listSame) {
+    fSortCacheEpoch = ++gSortCacheEpochs;
+    fSortCacheCount = -1;
+  }
+  const TUnicodeData data;
+  bool searching = false;
   struct TEndSearch {
     TFontContainer* fFont;
-    ~TEndSearch() { fFont->EndFastGlyphNameSearch(); }
-  } endSearch{this};
-  for (TGlyphContainer* glyph : *this) glyph->SetSortName(RecommendedSortName(*this, *glyph));
+    bool& fSearching;
+    ~TEndSearch() {
+      if (fSearching) fFont->EndFastGlyphNameSearch();
+    }
+  } endSearch{this, searching};
+  for (int32_t i = 0; i < count; ++i) {
+    TGlyphContainer& glyph = *Items(i);
+    TRecommendedSortCache& cache = glyph.RecommendedSortCache();
+    const int32_t codepoint = glyph.PreferredCodePoint();
+    if (!KeyHolds(cache, *this, glyph, codepoint, data, listSame)) {
+      if (codepoint < 0 && !searching) {  // only an unmapped glyph's key looks names up
+        BeginFastGlyphNameSearch();
+        searching = true;
+      }
+      BuildKey(*this, glyph, codepoint, data, cache);
+    }
+    if (cache.GlyphIndex != glyph.GlyphIndex()) {
+      cache.SortName = RecommendedSortName(cache.Key, glyph);
+      cache.CompactKey = CompactSortKey(cache.SortName);
+      cache.GlyphIndex = glyph.GlyphIndex();
+    }
+    cache.ListEpoch = fSortCacheEpoch;
+    cache.Position = i;
+    if (glyph.SortName() != cache.SortName) glyph.SetSortName(cache.SortName);
+  }
+  fSortCacheCount = count;
 }
 
 // Unmapped colour-layer glyphs take their colour glyph's base key, so they
@@ -41,25 +133,33 @@ bool TFontContainer::CalcColorLayerSortNames() {
 namespace {
 
 // Sorts the glyphs by their sort names, compared as compact keys found by
-// glyph index; by the names themselves when the indexes are no permutation.
-void SortBySortNames(TFontContainer& aFont) {
+// glyph index (aCached: each glyph's sort name is its cached one, whose
+// compact key is kept); by the names themselves when the indexes are no
+// permutation. A list already in order stays as it is, as the stable sort
+// would leave it.
+void SortBySortNames(TFontContainer& aFont, bool aCached) {
   const size_t count = static_cast<size_t>(aFont.Count());
-  std::vector<std::string> keys(count);
-  std::vector<bool> seen(count, false);
-  for (const TGlyphContainer* glyph : aFont) {
+  std::vector<std::string> built(aCached ? 0 : count);
+  std::vector<const std::string*> keys(count, nullptr);
+  for (TGlyphContainer* glyph : aFont) {
     const size_t index = static_cast<size_t>(glyph->GlyphIndex());
-    if (glyph->GlyphIndex() < 0 || index >= count || seen[index]) {
+    if (glyph->GlyphIndex() < 0 || index >= count || keys[index]) {
       aFont.Sort([](const TGlyphContainer* a, const TGlyphContainer* b) {
         return CompareGlyphs(gsbRecommended, *a, *b) < 0;
       });
       return;
     }
-    seen[index] = true;
-    keys[index] = CompactSortKey(glyph->SortName());
+    if (aCached) {
+      keys[index] = &glyph->RecommendedSortCache().CompactKey;
+    } else {
+      built[index] = CompactSortKey(glyph->SortName());
+      keys[index] = &built[index];
+    }
   }
-  aFont.Sort([&keys](const TGlyphContainer* a, const TGlyphContainer* b) {
-    return keys[static_cast<size_t>(a->GlyphIndex())] < keys[static_cast<size_t>(b->GlyphIndex())];
-  });
+  const auto less = [&keys](const TGlyphContainer* a, const TGlyphContainer* b) {
+    return *keys[static_cast<size_t>(a->GlyphIndex())] < *keys[static_cast<size_t>(b->GlyphIndex())];
+  };
+  if (!std::is_sorted(aFont.begin(), aFont.end(), less)) aFont.Sort(less);
 }
 
 }  // namespace
@@ -71,8 +171,8 @@ void TFontContainer::SortGlyphs(TGlyphSortBy aSortBy) {
     UpdateIndexes();
     if (aSortBy == gsbRecommended) {
       CalcRecommendedSortNames();
-      SortBySortNames(*this);
-      if (CalcColorLayerSortNames()) SortBySortNames(*this);
+      SortBySortNames(*this, true);
+      if (CalcColorLayerSortNames()) SortBySortNames(*this, false);
     } else {
       Sort([aSortBy](const TGlyphContainer* a, const TGlyphContainer* b) { return CompareGlyphs(aSortBy, *a, *b) < 0; });
     }

@@ -15,14 +15,24 @@ class TGlyphAt {
  public:
   TGlyphAt(TGlyphContainer& aGlyph, const TBaseLayer& aLayer) {
     if (aLayer.Enabled()) fLayer = aGlyph.Layers()->FindByLayer(aLayer);
-    if (fLayer) return;
-    fInstance = aGlyph.Layers()->InstanceNeededEx(aLayer);
-    fLayer = &fInstance->Layer();
+    if (!fLayer) MakeInstance(aGlyph, aLayer);
+  }
+  // aMaster: aLayer as a master when it is an enabled one, found once for
+  // many glyphs; else nullptr.
+  TGlyphAt(TGlyphContainer& aGlyph, const TBaseLayer& aLayer, const TFontMaster* aMaster) {
+    if (aMaster) fLayer = aGlyph.Layers()->FindByMaster(*aMaster);
+    else if (aLayer.Enabled()) fLayer = aGlyph.Layers()->FindByLayer(aLayer);
+    if (!fLayer) MakeInstance(aGlyph, aLayer);
   }
   TOutlineBase& Outline() const { return fLayer->Outline(); }
   TOutlineMetrics& Metrics() const { return fLayer->Metrics(); }
 
  private:
+  void MakeInstance(TGlyphContainer& aGlyph, const TBaseLayer& aLayer) {
+    fInstance = aGlyph.Layers()->InstanceNeededEx(aLayer);
+    fLayer = &fInstance->Layer();
+  }
+
   TGlyphLayerNew* fLayer = nullptr;
   std::unique_ptr<TLayerInstance> fInstance;
 };
@@ -59,8 +69,7 @@ void AddOutlineCounts(const TOutlineBase& aOutline, const TOutlineCounts& aCount
   TakeGreater(aCounts.Contours, aIndex, p.MaxContours, p.MaxContoursIndex);
   TakeGreater(aCounts.CompositePoints, aIndex, p.MaxCompositePoints, p.MaxCompositePointsIndex);
   TakeGreater(aCounts.CompositeContours, aIndex, p.MaxCompositeContours, p.MaxCompositeContoursIndex);
-  TakeGreater(aOutline.Elements().Count() - aCounts.Contours, aIndex, p.MaxComponentElements,
-              p.MaxComponentElementsIndex);
+  TakeGreater(aCounts.ComponentElements, aIndex, p.MaxComponentElements, p.MaxComponentElementsIndex);
   TakeGreater(aCounts.ComponentDepth, aIndex, p.MaxComponentDepth, p.MaxComponentDepthIndex);
   TakeGreater(aOutline.SizeOfInstructions(), aIndex, p.MaxSizeOfInstructions, p.MaxSizeOfInstructionsIndex);
 }
@@ -128,8 +137,9 @@ TCalculatedProperties TFontContainer::CalcCalculatedProperties(const TBaseLayer&
   bool firstBox = true;
   int64_t totalPoints = 0, widthSum = 0, widthCount = 0;
   TOutlineCountCache cache(OutlineFont());
+  const TFontMaster* master = aLayer.Enabled() && aLayer.IsMaster() ? &aLayer.AsMaster() : nullptr;
   for (int32_t i = 0; i < Count(); ++i) {
-    const TGlyphAt glyph(*Items(i), aLayer);
+    const TGlyphAt glyph(*Items(i), aLayer, master);
     const TOutlineBase& outline = glyph.Outline();
     const TOutlineMetrics& metrics = glyph.Metrics();
     const TOutlineCounts counts = cache.Counts(outline);

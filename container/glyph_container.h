@@ -17,6 +17,7 @@
 #include "container/glyph_container_types.h"
 #include "container/color_glyphs.h"
 #include "container/glyph_layers.h"
+#include "container/recommended_sort_cache.h"
 #include "fontdata/character_selection.h"
 #include "fontdata/tag_settings.h"
 #include "fontdata/double_rect.h"
@@ -65,6 +66,8 @@ class TGlyphContainer : public TObjectEx {
   void SetGlyphReorderIndex(int32_t aValue) { fGlyphReorderIndex = aValue; }
   const TText& SortName() const { return fSortName; }
   void SetSortName(TText aValue) { fSortName = std::move(aValue); }
+  // The recommended sort's record of this glyph's key (not copied with the glyph).
+  TRecommendedSortCache& RecommendedSortCache() { return fRecommendedSortCache; }
   const TText& GlyphNote() const { return fGlyphNote; }
   void SetGlyphNote(TText aValue) { fGlyphNote = std::move(aValue); }
   double LastChange() const { return fLastChange; }
@@ -247,6 +250,7 @@ class TGlyphContainer : public TObjectEx {
   TFontContainer* fFontContainer;  // not owned
   TText fName;
   TText fSortName;
+  TRecommendedSortCache fRecommendedSortCache;
   TGlyphContainerStates fStates;
   int32_t fGlyphIndex = 0;
   int32_t fGlyphReorderIndex = 0;

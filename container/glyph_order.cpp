@@ -258,7 +258,8 @@ TText CodepointSortKey(int32_t aCodepoint, const TGlyphContainer& aGlyph, TTextV
   return key + u"-2-cp-" + Hex6(aCodepoint);
 }
 
-TText RecommendedSortKey(const TFontContainer& aFont, TGlyphContainer& aGlyph) {
+TText RecommendedSortKey(const TFontContainer& aFont, TGlyphContainer& aGlyph,
+                         std::vector<TGlyphContainer*>* aSources) {
   const TComplexGlyphName name(aGlyph.Name());
   if (const int32_t codepoint = aGlyph.PreferredCodePoint(); codepoint >= 0)
     return CodepointSortKey(codepoint, aGlyph, SuffixMarker(name, false));
@@ -272,6 +273,7 @@ TText RecommendedSortKey(const TFontContainer& aFont, TGlyphContainer& aGlyph) {
     if (part == u"idotaccent") part = u"i";
     TGlyphContainer* component = nullptr;
     if (aFont.GlyphByName(part, component)) {
+      if (aSources) aSources->push_back(component);
       int32_t value = component->PreferredCodePoint();
       if (value >= 0) {
         const TUnicodeMapping* info = names ? names->GetUnicodeCodePointInfo(value) : nullptr;
@@ -304,7 +306,17 @@ std::string CompactSortKey(TTextView aSortName) {
 }
 
 TText RecommendedSortName(const TFontContainer& aFont, TGlyphContainer& aGlyph) {
-  return RecommendedSortKey(aFont, aGlyph) + u"-1-" + aGlyph.Name() + u"-" + IntToText(aGlyph.GlyphIndex()) + u"_";
+  return RecommendedSortName(RecommendedSortKey(aFont, aGlyph), aGlyph);
+}
+
+TText RecommendedSortName(TTextView aKey, const TGlyphContainer& aGlyph) {
+  TText name(aKey);
+  name += u"-1-";
+  name += aGlyph.Name();
+  name += u"-";
+  name += IntToText(aGlyph.GlyphIndex());
+  name += u"_";
+  return name;
 }
 
 }  // namespace glyphtide

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fontdata/font_enums.h"
 #include "foundation/text.h"
@@ -27,9 +28,13 @@ TText SpecialGlyphSortKey(const TGlyphContainer& aGlyph);
 TText CodepointSortKey(int32_t aCodepoint, const TGlyphContainer& aGlyph, TTextView aSuffixMarker);
 // The glyph's key: its own code point's, its ligature components' joined by
 // "-2-", or a fallback of marks, special glyphs and unresolved glyphs.
-TText RecommendedSortKey(const TFontContainer& aFont, TGlyphContainer& aGlyph);
+// aSources, when given, receives the other glyphs whose state was read.
+TText RecommendedSortKey(const TFontContainer& aFont, TGlyphContainer& aGlyph,
+                         std::vector<TGlyphContainer*>* aSources = nullptr);
 // RecommendedSortKey + "-1-" + name + "-" + glyph index + "_".
 TText RecommendedSortName(const TFontContainer& aFont, TGlyphContainer& aGlyph);
+// The same from the key already worked out.
+TText RecommendedSortName(TTextView aKey, const TGlyphContainer& aGlyph);
 
 // A sort name as bytes whose plain byte order is the text's order of
 // UTF-16 code units: a unit below 0x80 is its byte, any other three bytes

@@ -30,14 +30,13 @@ bool TOutlineCountCache::OwnFont(const TOutlineBase& aOutline) const { return aO
 
 bool TOutlineCountCache::CalcCountNode(const TOutlineBase& aOutline, int32_t aLevel, TCountNode& aNode) {
   if (aLevel > kMaxMemberDepth || !OwnFont(aOutline)) return false;
+  const TOutlineBase::TOwnCounts& own = aOutline.OwnCounts();
+  aNode.OwnPoints = own.Points;
+  aNode.OwnContours = own.Contours;
+  if (own.Components == 0) return true;
   const TOutlineElements& elements = aOutline.Elements();
   TMemberSums& sums = aNode.Members;
   for (int32_t i = 0; i < elements.Count(); ++i) {
-    if (const TOutlinePath* path = elements[i]->AsPath()) {
-      ++aNode.OwnContours;
-      aNode.OwnPoints += path->Contour().Count();
-      continue;
-    }
     const TOutlineComponent* component = elements[i]->AsComponent();
     if (!component) continue;
     sums.Depth = std::max(sums.Depth, 1);
@@ -56,6 +55,10 @@ bool TOutlineCountCache::CalcCountNode(const TOutlineBase& aOutline, int32_t aLe
 }
 
 const TOutlineCountCache::TCountNode* TOutlineCountCache::CountNode(const TOutlineBase& aOutline, int32_t aLevel) {
+  if (const TOutlineBase::TOwnCounts& own = aOutline.OwnCounts(); own.Components == 0 && aLevel <= kMaxMemberDepth && OwnFont(aOutline)) {
+    fLeaf = TCountNode{own.Points, own.Contours, {}, true};  // nothing below: no need to keep it
+    return &fLeaf;
+  }
   const auto [found, inserted] = fCounts.try_emplace(&aOutline);
   if (!inserted) return found->second.Done ? &found->second : nullptr;
   if (!CalcCountNode(aOutline, aLevel, found->second)) {
@@ -67,14 +70,16 @@ const TOutlineCountCache::TCountNode* TOutlineCountCache::CountNode(const TOutli
 }
 
 TOutlineCounts TOutlineCountCache::Counts(const TOutlineBase& aOutline) {
+  if (const TOutlineBase::TOwnCounts& own = aOutline.OwnCounts(); own.Components == 0)
+    return {own.Points, own.Contours, 0, 0, 0, 0};
   TCountNode node;
   const TMemberSums& m = node.Members;
   if (CalcCountNode(aOutline, 0, node) && WithinWalkLimits(m.Levels, m.Visits) && m.Points < kSumLimit &&
       m.Contours < kSumLimit)
     return {node.OwnPoints, node.OwnContours, static_cast<int32_t>(m.Points), static_cast<int32_t>(m.Contours),
-            m.Depth};
+            m.Depth, aOutline.OwnCounts().Components};
   return {aOutline.NumberOfPoints(), aOutline.NumberOfContours(), aOutline.NumberOfCompositePoints(),
-          aOutline.NumberOfCompositeContours(), aOutline.NumberOfComponentDepth()};
+          aOutline.NumberOfCompositeContours(), aOutline.NumberOfComponentDepth(), aOutline.NumberOfComponentsElements()};
 }
 
 // As the font view's OutlineAt: the member's layer at the owner's base
@@ -91,12 +96,11 @@ std::optional<const TOutlineBase*> TOutlineCountCache::DecidingOutline(const TOu
 
 bool TOutlineCountCache::CalcInkNode(const TOutlineBase& aOutline, int32_t aLevel, TInkNode& aNode) {
   if (aLevel > kMaxMemberDepth || !OwnFont(aOutline)) return false;
+  const TOutlineBase::TOwnCounts& own = aOutline.OwnCounts();
+  aNode.HasOutlines = own.Contours > 0;
+  if (own.Components == 0) return true;
   const TOutlineElements& elements = aOutline.Elements();
   for (int32_t i = 0; i < elements.Count(); ++i) {
-    if (elements[i]->AsPath()) {
-      aNode.HasOutlines = true;
-      continue;
-    }
     const TOutlineComponent* component = elements[i]->AsComponent();
     const TObjectEx* glyph = component ? component->Component().fGlyph : nullptr;
     if (!glyph) continue;
@@ -113,6 +117,10 @@ bool TOutlineCountCache::CalcInkNode(const TOutlineBase& aOutline, int32_t aLeve
 }
 
 const TOutlineCountCache::TInkNode* TOutlineCountCache::InkNode(const TOutlineBase& aOutline, int32_t aLevel) {
+  if (const TOutlineBase::TOwnCounts& own = aOutline.OwnCounts(); own.Components == 0 && aLevel <= kMaxMemberDepth && OwnFont(aOutline)) {
+    fInkLeaf = TInkNode{own.Contours > 0, 0, 0, true};
+    return &fInkLeaf;
+  }
   const auto [found, inserted] = fInk.try_emplace(&aOutline);
   if (!inserted) return found->second.Done ? &found->second : nullptr;
   if (!CalcInkNode(aOutline, aLevel, found->second)) {
@@ -124,6 +132,8 @@ const TOutlineCountCache::TInkNode* TOutlineCountCache::InkNode(const TOutlineBa
 }
 
 bool TOutlineCountCache::HasOutlines(const TOutlineBase& aOutline) {
+  if (const TOutlineBase::TOwnCounts& own = aOutline.OwnCounts(); own.Contours > 0 || own.Components == 0)
+    return own.Contours > 0;
   TInkNode node;
   if (CalcInkNode(aOutline, 0, node) && WithinWalkLimits(node.Levels, node.Visits)) return node.HasOutlines;
   return aOutline.HasOutlines();

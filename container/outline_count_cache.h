@@ -23,6 +23,7 @@ struct TOutlineCounts {
   int32_t CompositePoints = 0;
   int32_t CompositeContours = 0;
   int32_t ComponentDepth = 0;
+  int32_t ComponentElements = 0;  // the outline's own components
 };
 
 class TOutlineCountCache {
@@ -69,6 +70,10 @@ class TOutlineCountCache {
   bool OwnFont(const TOutlineBase& aOutline) const;
 
   const IOutlineFont& fFont;
+  // The node of the last member without members of its own, which the
+  // caller reads before asking for the next.
+  TCountNode fLeaf;
+  TInkNode fInkLeaf;
   std::unordered_map<const TOutlineBase*, TCountNode> fCounts;
   std::unordered_map<const TOutlineBase*, TInkNode> fInk;
 };

@@ -82,6 +82,7 @@ void TOutlineBase::LoadFromGlyfStream(const TFontReader& aGlyf, int32_t aGlyphId
   } else {
     TWarningCollector::AddFmt(u"Unexpected number of contours %d in glyph %d", {int(contours), aGlyphId});
   }
+  ElementsFilled();
 }
 
 void TOutlineBase::ReadSimpleRecord(TFontReader& aRecord, int32_t aGlyphId, int16_t aContours, int64_t aStart) {

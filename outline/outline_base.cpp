@@ -24,7 +24,7 @@ TOutlineBase::~TOutlineBase() {
 void TOutlineBase::ElementsChanged() { Changed(); }
 
 void TOutlineBase::Changed() {
-  fBoundingBoxesOutdated = fPointBoxOutdated = true;
+  fBoundingBoxesOutdated = fPointBoxOutdated = fOwnCountsOutdated = true;
   if (OnChange) OnChange(*this);
   if (fParent) fParent->OutlineChanged();
 }
@@ -32,12 +32,14 @@ void TOutlineBase::Changed() {
 void TOutlineBase::Assign(const TOutlineBase& aSource) {
   if (&aSource == this) return;
   fElements->AssignUniversal(*aSource.fElements);
+  ElementsFilled();
   fInstructionStream = aSource.fInstructionStream;
 }
 
 void TOutlineBase::CopyFromEx(const TOutlineBase& aSource) {
   if (&aSource == this) return;
   fElements->Assign(*aSource.fElements);
+  ElementsFilled();
   fInstructionStream = aSource.fInstructionStream;
 }
 
@@ -75,6 +77,22 @@ int32_t TOutlineBase::NumberOfPoints() const {
   for (int32_t i = 0; i < fElements->Count(); ++i)
     if (const TOutlinePath* path = (*fElements)[i]->AsPath()) result += path->Contour().Count();
   return result;
+}
+
+const TOutlineBase::TOwnCounts& TOutlineBase::OwnCounts() const {
+  if (!fOwnCountsOutdated) return fOwnCounts;
+  TOwnCounts counts;
+  for (int32_t i = 0; i < fElements->Count(); ++i) {
+    if (const TOutlinePath* path = (*fElements)[i]->AsPath()) {
+      ++counts.Contours;
+      counts.Points += path->Contour().Count();
+    } else {
+      ++counts.Components;
+    }
+  }
+  fOwnCounts = counts;
+  fOwnCountsOutdated = false;
+  return fOwnCounts;
 }
 
 int32_t TOutlineBase::NumberOfComponentsElements() const { return fElements->Count() - NumberOfContours(); }

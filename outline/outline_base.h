@@ -75,6 +75,14 @@ class TOutlineBase : public TObjectEx {
   int32_t NumberOfComponentDepth() const;
   int32_t SizeOfInstructions() const { return static_cast<int32_t>(fInstructionStream.size()); }
   bool HasOutlines() const;
+  // The counts of the outline's own elements (members not entered), kept
+  // from the first read after a change until the next Changed().
+  struct TOwnCounts {
+    int32_t Points = 0;
+    int32_t Contours = 0;
+    int32_t Components = 0;
+  };
+  const TOwnCounts& OwnCounts() const;
 
   // Boxes: each read brings them up to date first.
   TDoubleRect BoundingBox() const;
@@ -179,6 +187,9 @@ class TOutlineBase : public TObjectEx {
 
  private:
   void ElementsChanged();
+  // Drops the cached counts without telling anyone: for the readers, which
+  // fill contours after the element list reported them.
+  void ElementsFilled() const { fOwnCountsOutdated = true; }
   bool BoxesFrozen() const;
   void UpdateBoundingBoxes() const;
   TDoubleRect CalcPointBox() const;
@@ -199,6 +210,8 @@ class TOutlineBase : public TObjectEx {
   mutable bool fBoundingBoxesOutdated = false;
   // The point box alone may be current while the other three are not.
   mutable bool fPointBoxOutdated = false;
+  mutable TOwnCounts fOwnCounts;
+  mutable bool fOwnCountsOutdated = true;
   mutable TOutlineStates fState;
 };
 

@@ -39,6 +39,7 @@ void TOutlineBase::Decompose(const TElementSelection& aSelectionIn, TElementSele
   TOutlineElements converted(this);
   ConvertToSimple(converted, aSelectionIn, aSelectionOut);
   fElements->Assign(converted);
+  ElementsFilled();
 }
 
 void TOutlineBase::DecomposeComponentsMarkedForDeletion() {

@@ -39,6 +39,7 @@ void TOutlineBase::PreciseLoadFromStreamEx(TStream& aStream, int32_t aVersion) {
   Clear();
   if (aVersion > 8) {
     fElements->LoadFromStreamEx(aStream);
+    ElementsFilled();
     LoadHintingDataFromStream(aStream);
     return;
   }
@@ -70,6 +71,7 @@ void TOutlineBase::PreciseLoadFromStreamEx(TStream& aStream, int32_t aVersion) {
     ReadInstructionBytes(aStream, fInstructionStream, ReadUInt16BE(aStream));
     InitCompositeConnections();
   }
+  ElementsFilled();
 }
 
 void TOutlineBase::LoadFromProjectStream(TStream& aStream, uint32_t aVersion) {
@@ -89,6 +91,7 @@ void TOutlineBase::LoadFromProjectStream(TStream& aStream, uint32_t aVersion) {
     ReadLegacyMembers(aStream, ReadUInt32BE(aStream));
     ReadInstructionBytes(aStream, fInstructionStream, ReadUInt32BE(aStream));
   }
+  ElementsFilled();
 }
 
 void TOutlineBase::SaveToUniversalStream(TStream& aStream) const {
@@ -99,6 +102,7 @@ void TOutlineBase::SaveToUniversalStream(TStream& aStream) const {
 void TOutlineBase::LoadFromUniversalStream(TStream& aStream, double aScale) {
   Clear();
   fElements->LoadFromStreamUniversal(aStream);
+  ElementsFilled();
   if (std::abs(aScale - 1) > 1e-4) ScaleOutline(aScale);
   LoadHintingDataFromStream(aStream);
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "container/font_container.h"
 #include "container/glyph_container_list.h"
 #include "container/glyph_order.h"
@@ -218,6 +221,91 @@ TEST_F(GlyphOrder, RecommendedSortOfAFontEqualsTheSortBySortNames) {
   for (const TGlyphContainer* glyph : plain) expected.push_back(glyph->Name());
   font.SortGlyphs(gsbRecommended);
   EXPECT_EQ(Names(font), expected);
+}
+
+// The order and sort names a sort would give from scratch: every key built
+// anew, then a stable sort by the texts.
+std::pair<Texts, Texts> PlainRecommendedOrder(TFontContainer& aFont) {
+  aFont.UpdateIndexes();
+  aFont.BeginFastGlyphNameSearch();
+  std::vector<std::pair<TText, TText>> named;  // sort name, glyph name
+  for (TGlyphContainer* glyph : aFont) named.emplace_back(RecommendedSortName(aFont, *glyph), glyph->Name());
+  aFont.EndFastGlyphNameSearch();
+  std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::pair<Texts, Texts> result;
+  for (const auto& [sortName, name] : named) result.first.push_back(name), result.second.push_back(sortName);
+  return result;
+}
+
+std::pair<Texts, Texts> SortedByFont(TFontContainer& aFont) {
+  aFont.SortGlyphs(gsbRecommended);
+  std::pair<Texts, Texts> result;
+  for (const TGlyphContainer* glyph : aFont) result.first.push_back(glyph->Name()), result.second.push_back(glyph->SortName());
+  return result;
+}
+
+TGlyphContainer& Named(TFontContainer& aFont, const char16_t* aName) {
+  TGlyphContainer* glyph = nullptr;
+  if (!aFont.GlyphByName(aName, glyph)) throw std::runtime_error("no such glyph");
+  return *glyph;
+}
+
+// Keys kept from the last sort are taken only while what they were built
+// from holds: after each edit the sort gives what a sort from scratch
+// gives, order and sort names, and again when nothing changed since.
+TEST_F(GlyphOrder, KeptKeysFollowEveryChangeTheyWereBuiltFrom) {
+  struct TCase {
+    const char* fName;
+    void (*fEdit)(TFontContainer&);
+  };
+  const TCase cases[] = {
+      {"nothing", [](TFontContainer&) {}},
+      {"rename a ligature part", [](TFontContainer& f) { Named(f, u"i").SetName(u"dotlessi"); }},
+      {"rename to a ligature part", [](TFontContainer& f) { Named(f, u"zz").SetName(u"l"); }},
+      {"store a name", [](TFontContainer& f) { Named(f, u"A.sc").StoreName(u"B.sc"); }},
+      {"map a ligature part elsewhere",
+       [](TFontContainer& f) {
+         Named(f, u"i").CodePoints().Clear();
+         Named(f, u"i").CodePoints().Add(0x131);
+       }},
+      {"map an unmapped glyph", [](TFontContainer& f) { f.AddCharacter(0x1D400, Named(f, u"A.sc").GlyphIndex()); }},
+      {"unmap a glyph", [](TFontContainer& f) { Named(f, u"B").CodePoints().Clear(); }},
+      {"a ligature part becomes a mark", [](TFontContainer& f) { Named(f, u"f").SetOTType(gotMark); }},
+      {"an unmapped glyph becomes a mark", [](TFontContainer& f) { Named(f, u"zz").SetOTType(gotMark); }},
+      {"a new glyph resolves a part",
+       [](TFontContainer& f) {
+         TGlyphContainer* glyph = f.AddGlyph();
+         glyph->SetName(u"l");
+         f.AddCharacter(0x6C, glyph->GlyphIndex());
+       }},
+      {"a ligature part is deleted",
+       [](TFontContainer& f) {
+         TGlyphContainer& part = Named(f, u"i");
+         f.DeleteByGlyph(&part);
+         part.MarkForDeletion();
+         f.PrepareForGlyphDeletion();
+       }},
+      {"moves change the indexes and the first of two names",
+       [](TFontContainer& f) {
+         f.MoveGlyph(Named(f, u"zz").GlyphIndex(), 2);
+         f.UpdateIndexes();
+         f.MoveGlyph(f.GlyphIndexByCodepoint(0x456), 0);  // the second "i" comes first
+       }},
+  };
+  for (const TCase& c : cases) {
+    TFontContainer font;
+    Build(font, {{u"f_i", {}}, {u"zz", {}}, {u"f", {0x66}}, {u"A", {0x41}}, {u"B", {0x42}}, {u"f_l", {}},
+                 {u"A.sc", {}}, {u"i", {0x69}}, {u".notdef", {}}, {u"i_i", {}}, {u"i", {0x456}}, {u"space", {0x20}}});
+    SortedByFont(font);
+    SortedByFont(font);  // the keys are all kept now
+    font.BeginUpdate();
+    c.fEdit(font);
+    font.EndUpdate();
+    const auto expected = PlainRecommendedOrder(font);
+    EXPECT_EQ(SortedByFont(font), expected) << c.fName;
+    const auto again = PlainRecommendedOrder(font);
+    EXPECT_EQ(SortedByFont(font), again) << c.fName << ", sorted again";
+  }
 }
 
 TEST_F(GlyphOrder, GlyphListSetOperations) {

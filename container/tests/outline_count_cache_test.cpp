@@ -19,8 +19,9 @@ using testing::TLayersFont;
 
 // The counts as the outline's own walks give them.
 TOutlineCounts PlainCounts(const TOutlineBase& aOutline) {
-  return {aOutline.NumberOfPoints(), aOutline.NumberOfContours(), aOutline.NumberOfCompositePoints(),
-          aOutline.NumberOfCompositeContours(), aOutline.NumberOfComponentDepth()};
+  return {aOutline.NumberOfPoints(),           aOutline.NumberOfContours(),
+          aOutline.NumberOfCompositePoints(),  aOutline.NumberOfCompositeContours(),
+          aOutline.NumberOfComponentDepth(),   aOutline.NumberOfComponentsElements()};
 }
 
 void ExpectPlainAnswers(TOutlineCountCache& aCache, const TOutlineBase& aOutline, const std::string& aWhat) {
@@ -30,6 +31,7 @@ void ExpectPlainAnswers(TOutlineCountCache& aCache, const TOutlineBase& aOutline
   EXPECT_EQ(cached.CompositePoints, plain.CompositePoints) << aWhat;
   EXPECT_EQ(cached.CompositeContours, plain.CompositeContours) << aWhat;
   EXPECT_EQ(cached.ComponentDepth, plain.ComponentDepth) << aWhat;
+  EXPECT_EQ(cached.ComponentElements, plain.ComponentElements) << aWhat;
   EXPECT_EQ(aCache.HasOutlines(aOutline), aOutline.HasOutlines()) << aWhat;
 }
 
@@ -46,6 +48,40 @@ TEST(OutlineCountCacheTest, EveryDejaVuSansGlyphAsItsOwnWalks) {
     ExpectPlainAnswers(cache, outline, "glyph " + std::to_string(i));
   }
   EXPECT_GT(composites, 500);
+
+  // Edits of members and composites, each as an editor makes it; the
+  // outlines' kept counts follow, so a new calculation agrees again.
+  font.BeginUpdate();
+  int32_t edited = 0;
+  for (int32_t i = 0; i < font.Count() && edited < 200; ++i) {
+    TOutlineBase& outline = *font.Items(i)->MainOutline();
+    int32_t first = 0;
+    while (first < outline.Elements().Count() && !outline.Elements()[first]->AsComponent()) ++first;
+    if (first == outline.Elements().Count()) continue;
+    const TOutlineComponent* component = outline.Elements()[first]->AsComponent();
+    auto* member = const_cast<TOutlineBase*>(font.OutlineFont().MainOutline(component->Component().fGlyph));
+    TOutlinePath* path = nullptr;
+    switch (edited++ % 4) {
+      case 0:  // a member loses a point
+        if (member && member->Elements().FindFirstPath(path) && path->Contour().Count() > 0) {
+          path->Contour().Delete(0);
+          member->Changed();
+        }
+        break;
+      case 1:  // a member gains a contour
+        if (member) AddSquare(*member, 0, 0, 10);
+        break;
+      case 2:  // the composite loses its first member
+        outline.Elements().Delete(first);
+        break;
+      default:  // the member is emptied
+        if (member) member->Clear();
+    }
+  }
+  font.EndUpdate();
+  TOutlineCountCache after(font.OutlineFont());
+  for (int32_t i = 0; i < font.Count(); ++i)
+    ExpectPlainAnswers(after, *font.Items(i)->MainOutline(), "after the edits, glyph " + std::to_string(i));
 }
 
 // a, b: squares; the rest members of each other as each case binds them.
