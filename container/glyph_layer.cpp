@@ -157,17 +157,7 @@ void TBaseGlyphLayer::AddMissingGlyphOutlines(int32_t aWidth, int32_t aHeight, i
 void TBaseGlyphLayer::ProcessHorDiff() {
   const double diff = Metrics().HorDiff();
   if (!RoughlyEqual(diff, 0)) Outline().MoveOutline(diff, 0);
-  TOutlineElements& elements = Outline().Elements();
-  bool moved = false;
-  for (int32_t i = 0; i < elements.Count(); ++i) {
-    TOutlineComponent* component = elements[i]->AsComponent();
-    const auto* glyph = component ? dynamic_cast<const TGlyphContainer*>(component->Component().fGlyph) : nullptr;
-    const TOutlineMetrics* metrics = glyph ? glyph->DefaultMetrics() : nullptr;
-    if (metrics == nullptr || RoughlyEqual(metrics->HorDiff(), 0)) continue;
-    component->MoveElement(-metrics->HorDiff(), 0);
-    moved = true;
-  }
-  if (moved) elements.DoChange();
+  Outline().Elements().ProcessMemberHorDiff();
 }
 
 TText TBaseGlyphLayer::OutlineTypeString() const {
@@ -229,15 +219,9 @@ TOutlineSelectionInfo TBaseGlyphLayer::GetSelectionInfo() const {
     result.NumberOfColorGlyphs = selection->ColorGlyphSelection().Count();
     return result;
   }
-  const TOutlineElements& elements = Outline().Elements();
-  const TElementSelection& chosen = selection->ElementSelection();
-  for (int32_t i = 0; i < chosen.Count(); ++i) {
-    if (!elements.ValidIndex(chosen[i])) continue;
-    if (elements[chosen[i]]->ElementType() == etPath)
-      ++result.NumberOfConctours;
-    else
-      ++result.NumberOfComponents;
-  }
+  const TElementSelectionInfo elements = Outline().Elements().SelectionInfo(selection->ElementSelection());
+  result.NumberOfComponents = elements.SelectedComponents;
+  result.NumberOfConctours = elements.SelectedContours;
   result.NumberOfPoints = selection->PointSelection().Count();
   return result;
 }

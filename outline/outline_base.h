@@ -5,7 +5,8 @@
 //
 // Sections: outline_base.cpp (life cycle, counts, boxes, transforms,
 // members, conversions, hinting data), outline_base_selection.cpp (selection
-// forms of the conversions, member glyph states), outline_base_streams.cpp (precise,
+// forms of the conversions, member glyph states), outline_base_repairs.cpp
+// (contour repairs, compatibility), outline_base_streams.cpp (precise,
 // project and universal streams), glyf_reader.cpp and glyf_writer.cpp (the glyf
 // record and the WOFF 2.0 composite form), drawing/outline_base_drawing.cpp
 // (drawing onto a canvas).
@@ -32,6 +33,7 @@ class TFontMasterReferenceList;
 class TCanvas;
 struct TOutlinePositionScaleTransformData;
 class TFontReader;
+class TCoordinateList;
 class TOutlineContours;
 class TStream;
 
@@ -88,6 +90,12 @@ class TOutlineBase : public TObjectEx {
   TDoubleRect GlyphVisualBoundingBox(int32_t aIndex) const;
   // Member aIndex, or the whole outline, skewed by aAngleX about the origin.
   TDoubleRect GetSkewedBoundingBox(int32_t TheMember, double TheAngle) const;
+  TDoubleRect VisualBoundingBoxSkewedMember(int32_t aMemberIndex, double aAngleX) const {
+    return GetSkewedBoundingBox(aMemberIndex, aAngleX);
+  }
+  // The skewed visual union of the path contours aIndex .. aIndex + aCount - 1
+  // (aIndex = aCount = 0: all); false outside the paths or when none counts.
+  bool VisualBoundingBoxRangeSkewed(TDoubleRect& aBoundingBox, int32_t aIndex, int32_t aCount, double aAngleX) const;
   TDoubleRect VisualBoundingBoxSkewed(double aAngleX) const;
   // Within the process-wide limits (which start at 0).
   bool AllowValidation() const;
@@ -102,6 +110,18 @@ class TOutlineBase : public TObjectEx {
   void DoTransformScale(double aScaleX, double aScaleY, const TCoordinatePoint& aPoint);
   void DoTransformScalePerContour(double aScaleX, double aScaleY, TCornerKind aCornerKind);
   void MoveGlyph(const TObjectEx* aGlyph, double aDiffX, double aDiffY);
+
+  // Contour repairs (outline_base_repairs.cpp).
+  void ChangeThickness(int32_t SizeX, int32_t SizeY);
+  void OptimizeContours(double aTolerance);
+  // On-curve points at the curves' extremes (every local extreme with
+  // Local, else those on the on-curve box as it stood); true when any came.
+  bool AddOnCurveExtremes(bool Local);
+  // The same search without inserting: the positions found, measured
+  // against the on-curve box.
+  bool NeedsAddOnCurveExtremes(TCoordinateList& aOffCurveExtremePoints, bool aLocal) const;
+  TInterpolationIssues Compatible(TOutlineBase& aOutline);
+  TInterpolationIssuesExtended CompatibleEx(TOutlineBase& aOutline);
 
   // Members.
   bool AddGlyphMember(const TObjectEx* aGlyph);
@@ -118,6 +138,10 @@ class TOutlineBase : public TObjectEx {
   // Adds the masters of the member glyphs pending deletion (all member
   // glyphs with aAllMembers) to aMasters; true when any member qualified.
   bool NeedsSimplification(TFontMasterReferenceList& aMasters, bool aAllMembers) const;
+  // The masters of every member glyph's layers, each once.
+  void CollectMasters(TFontMasterReferenceList& aFontMasters) const;
+  bool HasChangedDependancy() const { return fElements->HasChangedDependancy(); }
+  TGlyphContainerStates HasChangingDependancy() const { return fElements->HasChangingDependancy(); }
 
   // Conversions.
   void ConvertToSimple(TOutlineContours& aOutlineContours) const;

@@ -6,7 +6,9 @@
 // Sections: outline_elements.cpp (list, views, look-ups, editing,
 // transforms), outline_elements_members.cpp (decomposition, flattening,
 // binding, matched points, glyph use), outline_elements_selection.cpp
-// (element selections, member glyph states), outline_elements_streams.cpp.
+// (element selections, member glyph states), outline_elements_links.cpp
+// (dependencies, nested positioning, member differences, generated names),
+// outline_elements_streams.cpp.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "fontdata/font_enums.h"
 #include "geometry/contour_records.h"
 #include "outline/composite_member.h"
 #include "outline/outline_element.h"
@@ -135,6 +138,8 @@ class TOutlineElements {
   void RoundCoordinatesEx(int32_t aDecimals);
   void SetAllBezierCurves(TBezierCurve aBezierCurve, double aTolerance);
   void OptimizeContours(double aTolerance);
+  // TContour::ChangeThickness on every path, without notification.
+  void ChangeThickness(int32_t SizeX, int32_t SizeY);
   // aMatrix applied to each element about the aCornerKind corner of the
   // element's own visual box.
   void TransMatrixSolo(const TCM& aMatrix, TCornerKind aCornerKind);
@@ -147,6 +152,21 @@ class TOutlineElements {
   void FixAllNotAreXYValues();
   bool UsesGlyph(int32_t aGlyphIndex) const;
   bool UsesGlyph(int32_t aGlyphIndex, TMemberWalk& aWalk) const;
+  // Member glyphs and the list (outline_elements_links.cpp).
+  // True at the first member glyph whose own dependency test is true.
+  bool HasChangedDependancy() const;
+  // The states of every member glyph, and of the glyphs their layers refer
+  // to, at any depth.
+  TGlyphContainerStates HasChangingDependancy() const;
+  TGlyphContainerStates HasChangingDependancy(TMemberWalk& aWalk) const;
+  // Member glyphs that want automatic positioning position their members.
+  void ComponentsAutoAttach();
+  // Each member moves back by its glyph's pending horizontal difference.
+  void ProcessMemberHorDiff();
+  // The member glyphs' names (standard names of their code points where
+  // known) joined as ligature components; empty without members or when
+  // their scripts differ.
+  TText GenerateGlyphName() const;
 
   // Drawing and measuring.
   void AddToPath(IOutlinePathSink& aPathDataClosed, IOutlinePathSink& aPathDataOpen,
@@ -162,6 +182,14 @@ class TOutlineElements {
   void LoadFromStreamEx(TStream& aStream);
   void SaveToStreamUniversal(TStream& aStream) const;
   void LoadFromStreamUniversal(TStream& aStream);
+  // One element: the plain record (type byte first) of element aIndex, and
+  // a new element read in at aIndex; an index outside the list raises.
+  void SaveElementToStream(TStream& aStream, int32_t aIndex) const;
+  TOutlineElement* LoadElementFromStream(TStream& aStream, int32_t aIndex);
+  // One universal record; the element read is appended (nullptr for a
+  // member this font cannot bind, which is dropped).
+  void SaveElementToStreamUniversal(TStream& aStream, int32_t aIndex) const;
+  TOutlineElement* LoadElementFromStreamUniversal(TStream& aStream);
   void SaveIndexesToStream(TStream& aStream) const;
   void RestoreIndexesFromStream(TStream& aStream);
   void SortByRevertIndex();
