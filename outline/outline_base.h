@@ -6,7 +6,7 @@
 // Sections: outline_base.cpp (life cycle, counts, boxes, transforms,
 // members, conversions, hinting data), outline_base_selection.cpp (selection
 // forms of the conversions, member glyph states), outline_base_repairs.cpp
-// (contour repairs, compatibility), outline_base_streams.cpp (precise,
+// (contour repairs, checks and fixes, compatibility), outline_base_streams.cpp (precise,
 // project and universal streams), glyf_reader.cpp and glyf_writer.cpp (the glyf
 // record and the WOFF 2.0 composite form), drawing/outline_base_drawing.cpp
 // (drawing onto a canvas).
@@ -30,6 +30,7 @@ class IOutlineOwner;
 class IOutlinePathSink;
 class TElementSelection;
 class TFontMasterReferenceList;
+class TPointSelection;
 class TCanvas;
 struct TOutlinePositionScaleTransformData;
 class TFontReader;
@@ -122,6 +123,30 @@ class TOutlineBase : public TObjectEx {
   bool NeedsAddOnCurveExtremes(TCoordinateList& aOffCurveExtremePoints, bool aLocal) const;
   TInterpolationIssues Compatible(TOutlineBase& aOutline);
   TInterpolationIssuesExtended CompatibleEx(TOutlineBase& aOutline);
+  // Checks and fixes of the element list that need no decomposed views.
+  bool CheckDuplicateKnots(TPointSelection& aSelection) const;
+  bool CheckRedundantPoints(TPointSelection& aRedundantPoints, TPointSelection& aSuspiciousPoints,
+                            bool aAllowOnCurveDiagonals, bool aAllowOffCurveDiagonals,
+                            double aMaximumRedundantOnCurvePointDistance,
+                            double aMaximumRedundantOffCurvePointDistance) const;
+  bool CheckDuplicateContours(TElementSelection& aSelection) const;
+  bool CheckDuplicateCompositeGlyphs(TElementSelection& aSelection) const;
+  bool CheckEmptyComposites(TElementSelection& aSelection) const;
+  bool CheckScaledComponents(TElementSelection& aSelection) const;
+  bool NeedsRemoveContoursWithOneAndTwoPoints(TElementSelection& aOneAndTwoPointsContours) const;
+  bool FixDuplicateKnots();
+  bool RemoveRedundantPoints(bool AllowOnCurveDiagonals, bool AllowOffCurveDiagonals,
+                             double TheMaximumRedundantOnCurvePointDistance,
+                             double TheMaximumRedundantOffCurvePointDistance);
+  bool RemoveContoursWithOneAndTwoPoints();
+  bool RemoveDuplicateContours();
+  bool RemoveDuplicateComponents();
+  // The duplicate paths; only when there were none, the duplicate members.
+  bool RemoveDuplicateElements();
+  void ProcessElementsOutOfBounds();
+  bool PointsInContour(const TContour& aContour, TPointSelection& aSelection);
+  bool PointsInRectangle(const TDoubleRect& aRect, TPointSelection& aSelection);
+  bool PointOnOutline(const TCoordinatePoint& aPos, double aMargin) const;
 
   // Members.
   bool AddGlyphMember(const TObjectEx* aGlyph);

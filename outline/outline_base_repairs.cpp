@@ -1,6 +1,6 @@
-// The outline's contour repairs whose work lies in the contours themselves:
-// thickness, optimisation, on-curve extremes, and the interpolation
-// compatibility of two outlines.
+// The outline's contour repairs whose work lies in the contours themselves
+// (thickness, optimisation, on-curve extremes), the checks and fixes of its
+// element list, and the interpolation compatibility of two outlines.
 #include "geometry/coordinate_list.h"
 #include "outline/outline_base.h"
 
@@ -37,6 +37,71 @@ TInterpolationIssues TOutlineBase::Compatible(TOutlineBase& aOutline) {
 
 TInterpolationIssuesExtended TOutlineBase::CompatibleEx(TOutlineBase& aOutline) {
   return fElements->CompatibleEx(aOutline.Elements());
+}
+
+bool TOutlineBase::CheckDuplicateKnots(TPointSelection& aSelection) const {
+  return fElements->CheckDuplicateKnots(aSelection);
+}
+
+bool TOutlineBase::CheckRedundantPoints(TPointSelection& aRedundantPoints, TPointSelection& aSuspiciousPoints,
+                                        bool aAllowOnCurveDiagonals, bool aAllowOffCurveDiagonals,
+                                        double aMaximumRedundantOnCurvePointDistance,
+                                        double aMaximumRedundantOffCurvePointDistance) const {
+  return fElements->CheckRedundantPoints(aRedundantPoints, aSuspiciousPoints, aAllowOnCurveDiagonals,
+                                         aAllowOffCurveDiagonals, aMaximumRedundantOnCurvePointDistance,
+                                         aMaximumRedundantOffCurvePointDistance);
+}
+
+bool TOutlineBase::CheckDuplicateContours(TElementSelection& aSelection) const {
+  return fElements->CheckDuplicateContours(aSelection);
+}
+
+bool TOutlineBase::CheckDuplicateCompositeGlyphs(TElementSelection& aSelection) const {
+  return fElements->CheckDuplicateComponents(aSelection);
+}
+
+bool TOutlineBase::CheckEmptyComposites(TElementSelection& aSelection) const {
+  return fElements->CheckEmptyComposites(aSelection);
+}
+
+bool TOutlineBase::CheckScaledComponents(TElementSelection& aSelection) const {
+  return fElements->CheckScaledComponents(&aSelection);
+}
+
+bool TOutlineBase::NeedsRemoveContoursWithOneAndTwoPoints(TElementSelection& aOneAndTwoPointsContours) const {
+  return fElements->NeedsRemoveContoursWithOneAndTwoPoints(aOneAndTwoPointsContours);
+}
+
+bool TOutlineBase::FixDuplicateKnots() { return fElements->FixDuplicateKnots(); }
+
+bool TOutlineBase::RemoveRedundantPoints(bool AllowOnCurveDiagonals, bool AllowOffCurveDiagonals,
+                                         double TheMaximumRedundantOnCurvePointDistance,
+                                         double TheMaximumRedundantOffCurvePointDistance) {
+  return fElements->RemoveRedundantPoints(AllowOnCurveDiagonals, AllowOffCurveDiagonals,
+                                          TheMaximumRedundantOnCurvePointDistance,
+                                          TheMaximumRedundantOffCurvePointDistance);
+}
+
+bool TOutlineBase::RemoveContoursWithOneAndTwoPoints() { return fElements->RemoveContoursWithOneAndTwoPoints(); }
+
+bool TOutlineBase::RemoveDuplicateContours() { return fElements->RemoveDuplicateContours(); }
+
+bool TOutlineBase::RemoveDuplicateComponents() { return fElements->RemoveDuplicateComponents(); }
+
+bool TOutlineBase::RemoveDuplicateElements() { return RemoveDuplicateContours() || RemoveDuplicateComponents(); }
+
+void TOutlineBase::ProcessElementsOutOfBounds() { fElements->ProcessElementsOutOfBounds(); }
+
+bool TOutlineBase::PointsInContour(const TContour& aContour, TPointSelection& aSelection) {
+  return fElements->PointsInContour(aContour, aSelection);
+}
+
+bool TOutlineBase::PointsInRectangle(const TDoubleRect& aRect, TPointSelection& aSelection) {
+  return fElements->PointsInRectangle(aRect, aSelection);
+}
+
+bool TOutlineBase::PointOnOutline(const TCoordinatePoint& aPos, double aMargin) const {
+  return fElements->PointOnOutline(aPos, aMargin);
 }
 
 }  // namespace glyphtide

@@ -8,6 +8,7 @@
 // binding, matched points, glyph use), outline_elements_selection.cpp
 // (element selections, member glyph states), outline_elements_links.cpp
 // (dependencies, nested positioning, member differences, generated names),
+// outline_elements_checks.cpp (checks and fixes without decomposed views),
 // outline_elements_streams.cpp.
 #pragma once
 
@@ -28,6 +29,7 @@ class IOutlineOwner;
 class TBaseLayer;
 class TElementSelection;
 class TOutlineBase;
+class TPointSelection;
 
 // What an element selection holds, by kind.
 struct TElementSelectionInfo {
@@ -167,6 +169,45 @@ class TOutlineElements {
   // known) joined as ligature components; empty without members or when
   // their scripts differ.
   TText GenerateGlyphName() const;
+
+  // Checks and fixes without decomposed views (outline_elements_checks.cpp).
+  // Adds every later copy (IsEqual) among the elements of those kinds; the
+  // first copy is never selected.
+  bool CheckDuplicateElements(TElementSelection& aSelection, TElementTypes aElementTypes) const;
+  bool CheckDuplicateContours(TElementSelection& aSelection) const { return CheckDuplicateElements(aSelection, {etPath}); }
+  bool CheckDuplicateComponents(TElementSelection& aSelection) const {
+    return CheckDuplicateElements(aSelection, {etComponent});
+  }
+  bool RemoveDuplicateContours();
+  bool RemoveDuplicateComponents();
+  // The paths with fewer than aLimit points (the selection cleared first).
+  bool FindShortContours(TElementSelection& aSelection, int32_t aLimit) const;
+  bool DeleteShortContours(int32_t aLimit);
+  bool NeedsRemoveContoursWithOneAndTwoPoints(TElementSelection& aSelection) const {
+    return FindShortContours(aSelection, 3);
+  }
+  bool RemoveContoursWithOneAndTwoPoints() { return DeleteShortContours(3); }
+  bool DeleteSinglePointContours() { return DeleteShortContours(2); }
+  // The components whose glyph's main outline is empty.
+  bool CheckEmptyComposites(TElementSelection& aSelection) const;
+  // The components with a scaled member; aSelection may be nullptr.
+  bool CheckScaledComponents(TElementSelection* aSelection) const;
+  // Deletes the elements whose coordinates leave the 16-bit range.
+  void ProcessElementsOutOfBounds();
+  bool CheckDuplicateKnots(TPointSelection& aDuplicateKnots) const;
+  bool FixDuplicateKnots();
+  bool CheckRedundantPoints(TPointSelection& aRedundantPoints, TPointSelection& aSuspiciousPoints,
+                            bool AllowOnCurveDiagonals, bool AllowOffCurveDiagonals,
+                            double TheMaximumRedundantOnCurvePointDistance,
+                            double TheMaximumRedundantOffCurvePointDistance) const;
+  bool RemoveRedundantPoints(bool AllowOnCurveDiagonals, bool AllowOffCurveDiagonals,
+                             double TheMaximumRedundantOnCurvePointDistance,
+                             double TheMaximumRedundantOffCurvePointDistance);
+  // The path points in the rectangle (edges included) or in the contour,
+  // added to aSelection, which is not cleared.
+  bool PointsInRectangle(const TDoubleRect& aRect, TPointSelection& aSelection);
+  bool PointsInContour(const TContour& aContour, TPointSelection& aSelection);
+  bool PointOnOutline(const TCoordinatePoint& aPos, double aMargin) const;
 
   // Drawing and measuring.
   void AddToPath(IOutlinePathSink& aPathDataClosed, IOutlinePathSink& aPathDataOpen,

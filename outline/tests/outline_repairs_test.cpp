@@ -1,12 +1,33 @@
-// The outline's contour repairs and skewed range boxes on free-standing
-// outlines: thickness, on-curve extremes, compatibility of two outlines.
+// The outline's contour repairs, checks and fixes, and skewed range boxes:
+// thickness, on-curve extremes, duplicates, short paths, empty, scaled and
+// out-of-range elements, knots and redundant points, point queries, and
+// the compatibility of two outlines.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "geometry/coordinate_list.h"
+#include "outline/element_selection.h"
 #include "outline/outline_base.h"
+#include "outline/point_selection.h"
+#include "outline/tests/outline_test_font.h"
 
 namespace glyphtide {
 namespace {
+
+std::vector<int32_t> Indexes(const TElementSelection& aSelection) {
+  std::vector<int32_t> indexes;
+  for (int32_t i = 0; i < aSelection.Count(); ++i) indexes.push_back(aSelection[i]);
+  return indexes;
+}
+
+std::vector<std::pair<int32_t, int32_t>> Points(const TPointSelection& aSelection) {
+  std::vector<std::pair<int32_t, int32_t>> points;
+  for (int32_t i = 0; i < aSelection.Count(); ++i)
+    points.emplace_back(aSelection.Items(i).ElementIndex, aSelection.Items(i).PointIndex);
+  return points;
+}
 
 TContour& AddContour(TOutlineBase& aOutline, std::initializer_list<std::tuple<double, double, bool>> aPoints) {
   TContour& contour = aOutline.Elements().AddPath(bcQuadraticTTF)->Contour();
@@ -90,6 +111,148 @@ TEST(OutlineRepairs, CompatibilityOfTwoOutlines) {
   EXPECT_TRUE(a.Compatible(b).Empty());
   EXPECT_TRUE(a.CompatibleEx(b).Empty());
   EXPECT_FALSE(a.Compatible(c).Empty());
+}
+
+TCompositeMember& AddMember(testing::TTestGlyph& aGlyph, testing::TTestGlyph& aMember) {
+  TCompositeMember& member = aGlyph.fOutline.Elements().AddComponent()->Component();
+  member.BindGlyph(&aMember, aGlyph.fFont.GlyphIndexOf(&aMember));
+  return member;
+}
+
+TEST(OutlineChecks, DuplicatePathsGoBeforeDuplicateMembers) {
+  testing::TTestFont font;
+  testing::TTestGlyph& dot = font.AddGlyph(u"dot");
+  AddSquare(dot.fOutline, 0, 10);
+  testing::TTestGlyph& glyph = font.AddGlyph(u"glyph");
+  TOutlineBase& outline = glyph.fOutline;
+  for (int i = 0; i < 3; ++i) AddSquare(outline, 0, 100);
+  AddMember(glyph, dot);
+  AddSquare(outline, 0, 50);
+  AddMember(glyph, dot);
+  AddMember(glyph, dot).offsetX = 5;
+
+  TElementSelection paths, members;
+  EXPECT_TRUE(outline.CheckDuplicateContours(paths));
+  EXPECT_EQ(Indexes(paths), (std::vector<int32_t>{1, 2}));  // the first copy stays unselected
+  EXPECT_TRUE(outline.CheckDuplicateCompositeGlyphs(members));
+  EXPECT_EQ(Indexes(members), (std::vector<int32_t>{5}));
+
+  EXPECT_TRUE(outline.RemoveDuplicateElements());
+  EXPECT_EQ(outline.NumberOfContours(), 2);
+  EXPECT_EQ(outline.NumberOfComponentsElements(), 3);  // paths only on the first call
+  EXPECT_TRUE(outline.RemoveDuplicateElements());
+  EXPECT_EQ(outline.NumberOfComponentsElements(), 2);
+  EXPECT_FALSE(outline.RemoveDuplicateElements());
+}
+
+TEST(OutlineChecks, ShortPathsByPointCount) {
+  struct Case {
+    const char* name;
+    std::function<bool(TOutlineBase&)> fix;
+    std::vector<int32_t> remaining;  // point counts of the paths left
+  };
+  const Case cases[] = {
+      {"one and two points", [](TOutlineBase& o) { return o.RemoveContoursWithOneAndTwoPoints(); }, {3, 4}},
+      {"single points", [](TOutlineBase& o) { return o.Elements().DeleteSinglePointContours(); }, {2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    TOutlineBase outline;
+    for (int32_t count : {0, 1, 2, 3, 4}) {
+      TContour& contour = outline.Elements().AddPath(bcQuadraticTTF)->Contour();
+      for (int32_t p = 0; p < count; ++p) contour.AddNewPointDouble(p * 10, p % 2 * 10, true);
+    }
+    TElementSelection found;
+    EXPECT_TRUE(outline.NeedsRemoveContoursWithOneAndTwoPoints(found));
+    EXPECT_EQ(Indexes(found), (std::vector<int32_t>{0, 1, 2})) << c.name;
+    EXPECT_TRUE(c.fix(outline)) << c.name;
+    std::vector<int32_t> remaining;
+    for (const TContour* contour : outline.Elements().OutlineContours()) remaining.push_back(contour->Count());
+    EXPECT_EQ(remaining, c.remaining) << c.name;
+    EXPECT_FALSE(c.fix(outline)) << c.name;
+  }
+}
+
+TEST(OutlineChecks, EmptyScaledAndOutOfRangeElements) {
+  testing::TTestFont font;
+  testing::TTestGlyph& empty = font.AddGlyph(u"empty");
+  testing::TTestGlyph& dot = font.AddGlyph(u"dot");
+  AddSquare(dot.fOutline, 0, 10);
+  testing::TTestGlyph& glyph = font.AddGlyph(u"glyph");
+  AddSquare(glyph.fOutline, 0, 100);                    // 0
+  AddMember(glyph, empty);                               // 1
+  AddMember(glyph, dot).xScale = 2;                      // 2
+  AddMember(glyph, dot).offsetX = 40000;                 // 3
+  AddSquare(glyph.fOutline, 32760, 10);                  // 4: reaches 32770
+  AddMember(glyph, dot);                                 // 5
+
+  TElementSelection emptyMembers, scaled;
+  scaled.AddSelection(0);  // cleared first
+  EXPECT_TRUE(glyph.fOutline.CheckEmptyComposites(emptyMembers));
+  EXPECT_EQ(Indexes(emptyMembers), (std::vector<int32_t>{1}));
+  EXPECT_TRUE(glyph.fOutline.CheckScaledComponents(scaled));
+  EXPECT_EQ(Indexes(scaled), (std::vector<int32_t>{2}));
+  EXPECT_TRUE(glyph.fOutline.Elements().CheckScaledComponents(nullptr));
+
+  glyph.fOutline.ProcessElementsOutOfBounds();
+  ASSERT_EQ(glyph.fOutline.Elements().Count(), 4);
+  EXPECT_EQ(glyph.fOutline.NumberOfContours(), 1);
+  EXPECT_EQ(glyph.fOutline.Elements().OutlineComponents().Items(1)->xScale, 2);
+  EXPECT_TRUE(glyph.fOutline.RemoveEmptyComponents());
+  EXPECT_FALSE(glyph.fOutline.CheckEmptyComposites(emptyMembers));
+  EXPECT_TRUE(emptyMembers.Empty());
+}
+
+TEST(OutlineChecks, KnotsAndRedundantPointsPerPath) {
+  TOutlineBase outline;
+  AddSquare(outline, 0, 100);
+  AddContour(outline, {{0, 0, true}, {50, 50, false}, {50, 50, false}, {100, 0, true}});
+  AddContour(outline, {{0, 0, true}, {50, 0, true}, {100, 0, true}, {100, 100, true}, {0, 100, true}});
+  int changes = 0;
+  outline.OnChange = [&](TOutlineBase&) { ++changes; };
+
+  TPointSelection knots;
+  knots.AddSelection(7, 7);  // cleared first
+  EXPECT_TRUE(outline.CheckDuplicateKnots(knots));
+  EXPECT_EQ(Points(knots), (std::vector<std::pair<int32_t, int32_t>>{{1, 1}}));
+  TPointSelection redundant, suspicious;
+  EXPECT_TRUE(outline.CheckRedundantPoints(redundant, suspicious, false, false, 0, 0));
+  EXPECT_EQ(Points(redundant), (std::vector<std::pair<int32_t, int32_t>>{{2, 1}}));
+  EXPECT_EQ(changes, 0);  // checks change nothing
+
+  EXPECT_TRUE(outline.FixDuplicateKnots());
+  EXPECT_EQ(changes, 1);
+  EXPECT_FALSE(outline.CheckDuplicateKnots(knots));
+  EXPECT_TRUE(outline.RemoveRedundantPoints(false, false, 0, 0));
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(outline.Elements().OutlineContours()[2]->Count(), 4);
+  EXPECT_FALSE(outline.RemoveRedundantPoints(false, false, 0, 0));
+}
+
+TEST(OutlineChecks, PointQueriesOverThePaths) {
+  testing::TTestFont font;
+  testing::TTestGlyph& dot = font.AddGlyph(u"dot");
+  AddSquare(dot.fOutline, 0, 10);
+  testing::TTestGlyph& glyph = font.AddGlyph(u"glyph");
+  AddMember(glyph, dot);  // members have no points of their own
+  AddSquare(glyph.fOutline, 0, 100);
+  TOutlineBase& outline = glyph.fOutline;
+
+  TPointSelection inRect;
+  // Drawn from the far corner; the edge at x = 0 counts.
+  EXPECT_TRUE(outline.PointsInRectangle(TDoubleRect{50, 150, 0, -10}, inRect));
+  EXPECT_EQ(Points(inRect), (std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {1, 1}}));
+  TPointSelection none;
+  EXPECT_FALSE(outline.PointsInRectangle(TDoubleRect{200, 200, 300, 300}, none));
+
+  TOutlineBase probe;
+  AddContour(probe, {{50, -10, true}, {50, 110, true}, {150, 110, true}, {150, -10, true}});
+  TPointSelection inContour;
+  EXPECT_TRUE(outline.PointsInContour(*probe.Elements().OutlineContours()[0], inContour));
+  EXPECT_EQ(Points(inContour), (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {1, 3}}));
+
+  EXPECT_TRUE(outline.PointOnOutline(TCoordinatePoint{50, 100}, 1));
+  EXPECT_FALSE(outline.PointOnOutline(TCoordinatePoint{50, 50}, 1));
+  EXPECT_FALSE(outline.PointOnOutline(TCoordinatePoint{5, 5}, 1));  // inside the member only
 }
 
 }  // namespace
