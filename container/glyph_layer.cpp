@@ -142,6 +142,24 @@ void TBaseGlyphLayer::InitCompositeConnections() { Outline().InitCompositeConnec
 void TBaseGlyphLayer::DeleteOpenContours() { Outline().Elements().DeleteOpenContours(); }
 void TBaseGlyphLayer::ResetComposites() { Outline().Elements().ResetComposites(); }
 bool TBaseGlyphLayer::RemoveEmptyComponents() { return Outline().RemoveEmptyComponents(); }
+void TBaseGlyphLayer::DeleteSinglePointContours() { Outline().Elements().DeleteSinglePointContours(); }
+bool TBaseGlyphLayer::AddOnCurveExtremes(bool aLocal) { return Outline().AddOnCurveExtremes(aLocal); }
+bool TBaseGlyphLayer::FixDuplicateKnots() { return Outline().FixDuplicateKnots(); }
+bool TBaseGlyphLayer::RemoveRedundantPoints(bool aAllowOnCurveDiagonals, bool aAllowOffCurveDiagonals,
+                                            double aMaximumRedundantOnCurvePointDistance,
+                                            double aMaximumRedundantOffCurvePointDistance) {
+  return Outline().RemoveRedundantPoints(aAllowOnCurveDiagonals, aAllowOffCurveDiagonals,
+                                         aMaximumRedundantOnCurvePointDistance, aMaximumRedundantOffCurvePointDistance);
+}
+bool TBaseGlyphLayer::RemoveContoursWithOneAndTwoPoints() { return Outline().RemoveContoursWithOneAndTwoPoints(); }
+bool TBaseGlyphLayer::RemoveDuplicateContours() { return Outline().RemoveDuplicateContours(); }
+bool TBaseGlyphLayer::RemoveDuplicateComponents() { return Outline().RemoveDuplicateComponents(); }
+bool TBaseGlyphLayer::RemoveDuplicateElements() { return Outline().RemoveDuplicateElements(); }
+
+void TBaseGlyphLayer::ProcessElementsOutOfBounds() {
+  Outline().ProcessElementsOutOfBounds();
+  ClearElementSelection(*this);
+}
 
 void TBaseGlyphLayer::FixCompositeRecursion() {
   if (Outline().UsesGlyph(GlyphIndex())) Outline().Clear();

@@ -1,7 +1,8 @@
 // What an outline learns from and does through its member glyphs in a real
 // font: changed and changing dependencies, nested positioning, pending
 // horizontal differences, the generated name, the members' masters, and the
-// layer's selection counts and decomposition of members pending deletion.
+// layer's selection counts, decomposition of members pending deletion and
+// repairs.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -260,6 +261,27 @@ TEST(OutlineMemberLinks, GlyphLayersGainTheMastersOfMembersPendingDeletion) {
     EXPECT_EQ(outline.GlyphType(), gtSimple);
     EXPECT_EQ(outline.BoundingBox().Right, size);
   }
+}
+
+TEST(OutlineMemberLinks, LayerRepairsReachTheOutline) {
+  TLayersFont f;
+  TGlyphContainer& glyph = f.Glyph(u"g");
+  TGlyphLayerMaster& layer = TLayersFont::Main(glyph);
+  AddSquare(layer.Outline(), 0, 0, 100);
+  AddSquare(layer.Outline(), 0, 0, 100);
+  AddSquare(layer.Outline(), 32760, 0, 100);
+  layer.Outline().Elements().AddPath(bcQuadraticTTF)->Contour().AddNewPointDouble(5, 5, true);
+  layer.Selection()->ElementSelection().AddSelection(1);
+
+  EXPECT_TRUE(layer.RemoveDuplicateElements());
+  EXPECT_EQ(layer.Outline().NumberOfContours(), 3);
+  EXPECT_FALSE(layer.Selection()->ElementSelection().Empty());  // kept by the plain forwards
+  layer.ProcessElementsOutOfBounds();
+  EXPECT_EQ(layer.Outline().NumberOfContours(), 2);
+  EXPECT_TRUE(layer.Selection()->ElementSelection().Empty());
+  layer.DeleteSinglePointContours();
+  EXPECT_EQ(layer.Outline().NumberOfContours(), 1);
+  EXPECT_FALSE(layer.RemoveContoursWithOneAndTwoPoints());
 }
 
 }  // namespace
