@@ -144,6 +144,7 @@ void TBaseGlyphLayer::ResetComposites() { Outline().Elements().ResetComposites()
 bool TBaseGlyphLayer::RemoveEmptyComponents() { return Outline().RemoveEmptyComponents(); }
 void TBaseGlyphLayer::DeleteSinglePointContours() { Outline().Elements().DeleteSinglePointContours(); }
 bool TBaseGlyphLayer::AddOnCurveExtremes(bool aLocal) { return Outline().AddOnCurveExtremes(aLocal); }
+bool TBaseGlyphLayer::CorrectContourDirections() { return Outline().CorrectContourDirections(); }
 bool TBaseGlyphLayer::FixDuplicateKnots() { return Outline().FixDuplicateKnots(); }
 bool TBaseGlyphLayer::RemoveRedundantPoints(bool aAllowOnCurveDiagonals, bool aAllowOffCurveDiagonals,
                                             double aMaximumRedundantOnCurvePointDistance,

@@ -131,6 +131,7 @@ class TBaseGlyphLayer : public TObjectEx, public IOutlineOwner, public IOutlineM
   bool RemoveEmptyComponents();
   void DeleteSinglePointContours();
   bool AddOnCurveExtremes(bool aLocal);
+  bool CorrectContourDirections();
   bool FixDuplicateKnots();
   bool RemoveRedundantPoints(bool aAllowOnCurveDiagonals, bool aAllowOffCurveDiagonals,
                              double aMaximumRedundantOnCurvePointDistance,

@@ -124,6 +124,9 @@ class TOutlineBase : public TObjectEx {
   TInterpolationIssues Compatible(TOutlineBase& aOutline);
   TInterpolationIssuesExtended CompatibleEx(TOutlineBase& aOutline);
   // Checks and fixes of the element list that need no decomposed views.
+  // On a copy rounded to 3 decimals.
+  bool CheckContourDirection(TElementSelection& aContoursWrongDirection, TElementSelection& aContoursOverlapping) const;
+  bool CorrectContourDirections() { return fElements->CorrectContourDirections(0); }
   bool CheckDuplicateKnots(TPointSelection& aSelection) const;
   bool CheckRedundantPoints(TPointSelection& aRedundantPoints, TPointSelection& aSuspiciousPoints,
                             bool aAllowOnCurveDiagonals, bool aAllowOffCurveDiagonals,

@@ -39,6 +39,14 @@ TInterpolationIssuesExtended TOutlineBase::CompatibleEx(TOutlineBase& aOutline) 
   return fElements->CompatibleEx(aOutline.Elements());
 }
 
+bool TOutlineBase::CheckContourDirection(TElementSelection& aContoursWrongDirection,
+                                         TElementSelection& aContoursOverlapping) const {
+  TOutlineElements rounded(this);
+  rounded.Assign(*fElements);
+  rounded.RoundCoordinatesEx(3);
+  return rounded.CheckContourDirection(aContoursWrongDirection, aContoursOverlapping);
+}
+
 bool TOutlineBase::CheckDuplicateKnots(TPointSelection& aSelection) const {
   return fElements->CheckDuplicateKnots(aSelection);
 }

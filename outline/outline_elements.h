@@ -9,6 +9,7 @@
 // (element selections, member glyph states), outline_elements_links.cpp
 // (dependencies, nested positioning, member differences, generated names),
 // outline_elements_checks.cpp (checks and fixes without decomposed views),
+// outline_elements_directions.cpp (contour direction check and fix),
 // outline_elements_streams.cpp.
 #pragma once
 
@@ -208,6 +209,15 @@ class TOutlineElements {
   bool PointsInRectangle(const TDoubleRect& aRect, TPointSelection& aSelection);
   bool PointsInContour(const TContour& aContour, TPointSelection& aSelection);
   bool PointOnOutline(const TCoordinatePoint& aPos, double aMargin) const;
+
+  // Contour directions (outline_elements_directions.cpp): the cached
+  // direction of every path is recomputed, then the closed paths of more
+  // than two points that run against their nesting depth are added (the
+  // selection is not cleared) and the crossing paths go to aContoursOverlapping.
+  void UpdateContourDirections();
+  bool CheckContourDirection(TElementSelection& aContoursWrongDirection, TElementSelection& aContoursOverlapping);
+  // Reverses the reported paths from aStartIndex on.
+  bool CorrectContourDirections(int32_t aStartIndex);
 
   // Drawing and measuring.
   void AddToPath(IOutlinePathSink& aPathDataClosed, IOutlinePathSink& aPathDataOpen,

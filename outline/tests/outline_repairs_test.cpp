@@ -255,5 +255,40 @@ TEST(OutlineChecks, PointQueriesOverThePaths) {
   EXPECT_FALSE(outline.PointOnOutline(TCoordinatePoint{5, 5}, 1));  // inside the member only
 }
 
+TEST(OutlineChecks, ContourDirectionsFollowTheNestingDepth) {
+  using TPoints = std::vector<TCoordinatePoint>;
+  const TPoints outer{{0, 0}, {0, 100}, {100, 100}, {100, 0}};   // clockwise
+  const TPoints hole{{25, 25}, {75, 25}, {75, 75}, {25, 75}};    // counter-clockwise
+  const TPoints crossing{{90, 90}, {90, 150}, {150, 150}, {150, 90}};
+  for (const TBezierCurve curve : {bcQuadraticTTF, bcCubicCFF}) {
+    TOutlineBase outline;
+    auto add = [&](const TPoints& aPoints, bool aClosed) {
+      TContour& contour = outline.Elements().AddPath(curve)->Contour();
+      for (const TCoordinatePoint& p : aPoints) contour.AddNewPointDouble(p.X, p.Y, true);
+      contour.SetClosed(aClosed);
+    };
+    add(outer, true);
+    add(hole, true);
+    add(TPoints{{200, 0}, {300, 0}, {300, 100}}, false);  // open: never judged
+    add(TPoints{{400, 0}, {500, 0}}, true);               // two points: never judged
+    const bool cubic = curve == bcCubicCFF;
+
+    TElementSelection wrong, overlapping;
+    EXPECT_EQ(outline.CheckContourDirection(wrong, overlapping), cubic);
+    EXPECT_EQ(Indexes(wrong), cubic ? (std::vector<int32_t>{0, 1}) : std::vector<int32_t>{});
+    EXPECT_TRUE(overlapping.Empty());
+
+    EXPECT_EQ(outline.CorrectContourDirections(), cubic);
+    TElementSelection after, overlappingAfter;
+    EXPECT_FALSE(outline.CheckContourDirection(after, overlappingAfter));
+    EXPECT_FALSE(outline.CorrectContourDirections());
+
+    add(crossing, true);
+    TElementSelection crossed, crossings;
+    outline.CheckContourDirection(crossed, crossings);
+    EXPECT_EQ(Indexes(crossings), (std::vector<int32_t>{0, 4}));
+  }
+}
+
 }  // namespace
 }  // namespace glyphtide
