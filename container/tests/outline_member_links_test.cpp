@@ -235,8 +235,9 @@ TEST(OutlineMemberLinks, LayerDecomposesMembersPendingDeletionInOutlineAndMask) 
   layer.DecomposeComponentsMarkedForDeletion();
   for (TOutlineBase* outline : {&layer.Outline(), &layer.MaskOutline()}) {
     ASSERT_EQ(outline->Elements().Count(), 2);
-    EXPECT_NE(outline->Elements()[0]->AsComponent(), nullptr);  // kept
-    EXPECT_NE(outline->Elements()[1]->AsPath(), nullptr);       // gone's square
+    // In place: gone's square where its member stood.
+    EXPECT_NE(outline->Elements()[0]->AsPath(), nullptr);
+    EXPECT_NE(outline->Elements()[1]->AsComponent(), nullptr);  // kept
   }
   EXPECT_TRUE(layer.Selection()->ElementSelection().Empty());
 }

@@ -52,7 +52,11 @@ TEST(OutlineRepairs, ChangeThicknessGrowsAndShrinksTheInk) {
     ASSERT_EQ(outline.BoundingBox(), (TDoubleRect{0, 0, 100, 100}));
     outline.ChangeThickness(c.size, c.size);
     // The boxes follow: the outline was told of the change.
-    EXPECT_EQ(outline.BoundingBox(), c.box) << c.size;
+    const TDoubleRect box = outline.BoundingBox();
+    EXPECT_NEAR(box.Left, c.box.Left, 1e-9) << c.size;
+    EXPECT_NEAR(box.Top, c.box.Top, 1e-9) << c.size;
+    EXPECT_NEAR(box.Right, c.box.Right, 1e-9) << c.size;
+    EXPECT_NEAR(box.Bottom, c.box.Bottom, 1e-9) << c.size;
   }
 }
 
@@ -180,23 +184,24 @@ TEST(OutlineChecks, EmptyScaledAndOutOfRangeElements) {
   testing::TTestGlyph& glyph = font.AddGlyph(u"glyph");
   AddSquare(glyph.fOutline, 0, 100);                    // 0
   AddMember(glyph, empty);                               // 1
-  AddMember(glyph, dot).xScale = 2;                      // 2
-  AddMember(glyph, dot).offsetX = 40000;                 // 3
-  AddSquare(glyph.fOutline, 32760, 10);                  // 4: reaches 32770
-  AddMember(glyph, dot);                                 // 5
+  AddMember(glyph, dot).xScale = 1.5;                    // 2
+  AddMember(glyph, dot).xScale = 2;                      // 3: beyond F2Dot14
+  AddMember(glyph, dot).offsetX = 40000;                 // 4
+  AddSquare(glyph.fOutline, 32760, 10);                  // 5: reaches 32770
+  AddMember(glyph, dot);                                 // 6
 
   TElementSelection emptyMembers, scaled;
   scaled.AddSelection(0);  // cleared first
   EXPECT_TRUE(glyph.fOutline.CheckEmptyComposites(emptyMembers));
   EXPECT_EQ(Indexes(emptyMembers), (std::vector<int32_t>{1}));
   EXPECT_TRUE(glyph.fOutline.CheckScaledComponents(scaled));
-  EXPECT_EQ(Indexes(scaled), (std::vector<int32_t>{2}));
+  EXPECT_EQ(Indexes(scaled), (std::vector<int32_t>{2, 3}));
   EXPECT_TRUE(glyph.fOutline.Elements().CheckScaledComponents(nullptr));
 
   glyph.fOutline.ProcessElementsOutOfBounds();
   ASSERT_EQ(glyph.fOutline.Elements().Count(), 4);
   EXPECT_EQ(glyph.fOutline.NumberOfContours(), 1);
-  EXPECT_EQ(glyph.fOutline.Elements().OutlineComponents().Items(1)->xScale, 2);
+  EXPECT_EQ(glyph.fOutline.Elements().OutlineComponents().Items(1)->xScale, 1.5);
   EXPECT_TRUE(glyph.fOutline.RemoveEmptyComponents());
   EXPECT_FALSE(glyph.fOutline.CheckEmptyComposites(emptyMembers));
   EXPECT_TRUE(emptyMembers.Empty());
@@ -223,7 +228,11 @@ TEST(OutlineChecks, KnotsAndRedundantPointsPerPath) {
   EXPECT_EQ(changes, 1);
   EXPECT_FALSE(outline.CheckDuplicateKnots(knots));
   EXPECT_TRUE(outline.RemoveRedundantPoints(false, false, 0, 0));
-  EXPECT_EQ(changes, 2);
+  // One notice per changed path: the repaired knot left a control point on
+  // top of its on-curve neighbour, which goes too.
+  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(outline.Elements().OutlineContours()[0]->Count(), 4);
+  EXPECT_EQ(outline.Elements().OutlineContours()[1]->Count(), 3);
   EXPECT_EQ(outline.Elements().OutlineContours()[2]->Count(), 4);
   EXPECT_FALSE(outline.RemoveRedundantPoints(false, false, 0, 0));
 }
