@@ -56,11 +56,7 @@ TText TFontContainer::GenerateGlyphNameBasicCo(int32_t aIndex) {
   TGlyphContainer& glyph = *Items(aIndex);
   const TGlyphLayers* layers = glyph.Layers();
   if (glyph.PreferredCodePoint() != -1 || layers == nullptr || !layers->HasDefaultLayer()) return {};
-  const std::vector<TGlyphContainer*> members = layers->DefaultCompositeMembers();
-  if (members.empty()) return {};
-  TComplexGlyphName name(members.front()->Name());
-  for (size_t i = 1; i < members.size(); ++i) name.AddGlyph(members[i]->Name());
-  return name.GlyphName();
+  return layers->MainOutline()->Elements().GenerateGlyphName();
 }
 
 void TFontContainer::ForceBasicUniqueGlyphNames() {

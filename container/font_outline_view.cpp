@@ -1,6 +1,8 @@
 #include "container/font_outline_view.h"
 
+#include "container/complex_glyph_name.h"
 #include "container/font_container.h"
+#include "outline/outline_metrics.h"
 #include "variations/font_master.h"
 #include "variations/font_master_reference_list.h"
 
@@ -9,6 +11,9 @@ namespace glyphtide {
 namespace {
 
 const TGlyphContainer* AsGlyph(const TObjectEx* aGlyph) { return dynamic_cast<const TGlyphContainer*>(aGlyph); }
+
+// The glyphs are the font's own; the view hands them out as constants.
+TGlyphContainer* AsMutableGlyph(const TObjectEx* aGlyph) { return const_cast<TGlyphContainer*>(AsGlyph(aGlyph)); }
 
 }  // namespace
 
@@ -71,11 +76,52 @@ bool TFontOutlineView::GlyphHasMemberChanges(const TObjectEx* aGlyph) const {
 }
 
 void TFontOutlineView::AddGlyphMasters(const TObjectEx* aGlyph, TFontMasterReferenceList& aMasters) const {
+  if (const TGlyphContainer* glyph = AsGlyph(aGlyph)) glyph->CollectMasters(aMasters);
+}
+
+TGlyphContainerStates TFontOutlineView::GlyphStates(const TObjectEx* aGlyph) const {
   const TGlyphContainer* glyph = AsGlyph(aGlyph);
-  if (glyph == nullptr) return;
-  TFontMasters& masters = fFont->FontMasters();
-  for (int32_t i = 0; i < masters.Count(); ++i)
-    if (glyph->Layers()->FindByMaster(masters[i]) != nullptr) aMasters.AddUnique(&masters[i]);
+  return glyph != nullptr ? glyph->States() : TGlyphContainerStates{};
+}
+
+std::vector<const TOutlineBase*> TFontOutlineView::LayerOutlines(const TObjectEx* aGlyph) const {
+  std::vector<const TOutlineBase*> outlines;
+  if (const TGlyphContainer* glyph = AsGlyph(aGlyph))
+    for (const auto& layer : *glyph->Layers()) outlines.push_back(&layer->Outline());
+  return outlines;
+}
+
+bool TFontOutlineView::GlyphHasChangedDependancy(const TObjectEx* aGlyph) const {
+  TGlyphContainer* glyph = AsMutableGlyph(aGlyph);
+  return glyph != nullptr && glyph->HasChangedDependancy();
+}
+
+bool TFontOutlineView::GlyphAutoAttach(const TObjectEx* aGlyph) const {
+  const TGlyphContainer* glyph = AsGlyph(aGlyph);
+  return glyph != nullptr && glyph->AutoAttach();
+}
+
+void TFontOutlineView::PositionGlyphMembers(const TObjectEx* aGlyph) const {
+  if (TGlyphContainer* glyph = AsMutableGlyph(aGlyph)) glyph->DoPositionGlyphMembers();
+}
+
+double TFontOutlineView::GlyphHorDiff(const TObjectEx* aGlyph) const {
+  const TGlyphContainer* glyph = AsGlyph(aGlyph);
+  const TOutlineMetrics* metrics = glyph != nullptr ? glyph->DefaultMetrics() : nullptr;
+  return metrics != nullptr ? metrics->HorDiff() : 0;
+}
+
+int32_t TFontOutlineView::GlyphPreferredCodePoint(const TObjectEx* aGlyph) const {
+  TGlyphContainer* glyph = AsMutableGlyph(aGlyph);
+  return glyph != nullptr ? glyph->PreferredCodePoint() : -1;
+}
+
+TText TFontOutlineView::JoinLigatureNames(const std::vector<TText>& aNames) const {
+  if (aNames.empty()) return {};
+  TComplexGlyphName name(aNames.front());
+  for (size_t i = 1; i < aNames.size(); ++i)
+    if (!name.AddGlyph(aNames[i])) return {};
+  return name.GlyphName();
 }
 
 }  // namespace glyphtide

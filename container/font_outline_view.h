@@ -1,6 +1,7 @@
 // The font container as its outlines see it (IOutlineFont): glyphs by index
 // and name, a member's outline at a layer through the glyph's layer
-// instances, and the italic angle of the masters.
+// instances, the italic angle of the masters, and what the outlines ask of
+// their member glyphs.
 #pragma once
 
 #include "outline/outline_font.h"
@@ -26,8 +27,17 @@ class TFontOutlineView : public IOutlineFont {
   bool GlyphDeletePending(const TObjectEx* aGlyph) const override;
   bool GlyphMarkedUsedBy(const TObjectEx* aGlyph) const override;
   bool GlyphHasMemberChanges(const TObjectEx* aGlyph) const override;
-  // In the font's master order.
+  // In the glyph's layer order.
   void AddGlyphMasters(const TObjectEx* aGlyph, TFontMasterReferenceList& aMasters) const override;
+  TGlyphContainerStates GlyphStates(const TObjectEx* aGlyph) const override;
+  std::vector<const TOutlineBase*> LayerOutlines(const TObjectEx* aGlyph) const override;
+  bool GlyphHasChangedDependancy(const TObjectEx* aGlyph) const override;
+  bool GlyphAutoAttach(const TObjectEx* aGlyph) const override;
+  void PositionGlyphMembers(const TObjectEx* aGlyph) const override;
+  double GlyphHorDiff(const TObjectEx* aGlyph) const override;
+  int32_t GlyphPreferredCodePoint(const TObjectEx* aGlyph) const override;
+  // The first name parsed as a complex glyph name, the others added to it.
+  TText JoinLigatureNames(const std::vector<TText>& aNames) const override;
 
  private:
   TFontContainer* fFont;  // not owned

@@ -179,7 +179,7 @@ class TGlyphContainer : public TObjectEx {
   void RemoveAllOutlines();
   // The glyph and everything its instance at aLayer is built from enter gsGeneric.
   void MarkGeneric(const TBaseLayer& aLayer);
-  // Some glyph that a layer's members refer to is in gsChanging.
+  // Some glyph that a layer's members refer to, at any depth, is in gsChanging.
   bool HasChangingDependancy() const;
   // Removes every character of this glyph from the container.
   void ClearCodePoints();

@@ -75,14 +75,7 @@ void TGlyphContainer::MarkGeneric(const TBaseLayer& aLayer) {
 }
 
 bool TGlyphContainer::HasChangingDependancy() const {
-  for (const auto& layer : *fLayers) {
-    TOutlineComponents& members = layer->Outline().Elements().OutlineComponents();
-    for (int32_t i = 0; i < members.Count(); ++i) {
-      const TGlyphContainer* member = MemberGlyph(*members.Items(i));
-      if (member && member->States().Contains(gsChanging)) return true;
-    }
-  }
-  return false;
+  return fLayers->HasChangingDependancy().Contains(gsChanging);
 }
 
 void TGlyphContainer::CollectMasters(TFontMasterReferenceList& aFontMasters) const {

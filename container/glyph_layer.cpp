@@ -143,6 +143,25 @@ void TBaseGlyphLayer::DeleteOpenContours() { Outline().Elements().DeleteOpenCont
 void TBaseGlyphLayer::DeleteSinglePointContours() { Outline().Elements().DeleteSinglePointContours(); }
 void TBaseGlyphLayer::ResetComposites() { Outline().Elements().ResetComposites(); }
 bool TBaseGlyphLayer::RemoveEmptyComponents() { return Outline().RemoveEmptyComponents(); }
+void TBaseGlyphLayer::DeleteSinglePointContours() { Outline().Elements().DeleteSinglePointContours(); }
+bool TBaseGlyphLayer::AddOnCurveExtremes(bool aLocal) { return Outline().AddOnCurveExtremes(aLocal); }
+bool TBaseGlyphLayer::CorrectContourDirections() { return Outline().CorrectContourDirections(); }
+bool TBaseGlyphLayer::FixDuplicateKnots() { return Outline().FixDuplicateKnots(); }
+bool TBaseGlyphLayer::RemoveRedundantPoints(bool aAllowOnCurveDiagonals, bool aAllowOffCurveDiagonals,
+                                            double aMaximumRedundantOnCurvePointDistance,
+                                            double aMaximumRedundantOffCurvePointDistance) {
+  return Outline().RemoveRedundantPoints(aAllowOnCurveDiagonals, aAllowOffCurveDiagonals,
+                                         aMaximumRedundantOnCurvePointDistance, aMaximumRedundantOffCurvePointDistance);
+}
+bool TBaseGlyphLayer::RemoveContoursWithOneAndTwoPoints() { return Outline().RemoveContoursWithOneAndTwoPoints(); }
+bool TBaseGlyphLayer::RemoveDuplicateContours() { return Outline().RemoveDuplicateContours(); }
+bool TBaseGlyphLayer::RemoveDuplicateComponents() { return Outline().RemoveDuplicateComponents(); }
+bool TBaseGlyphLayer::RemoveDuplicateElements() { return Outline().RemoveDuplicateElements(); }
+
+void TBaseGlyphLayer::ProcessElementsOutOfBounds() {
+  Outline().ProcessElementsOutOfBounds();
+  ClearElementSelection(*this);
+}
 
 void TBaseGlyphLayer::FixCompositeRecursion() {
   if (Outline().UsesGlyph(GlyphIndex())) Outline().Clear();
@@ -158,17 +177,7 @@ void TBaseGlyphLayer::AddMissingGlyphOutlines(int32_t aWidth, int32_t aHeight, i
 void TBaseGlyphLayer::ProcessHorDiff() {
   const double diff = Metrics().HorDiff();
   if (!RoughlyEqual(diff, 0)) Outline().MoveOutline(diff, 0);
-  TOutlineElements& elements = Outline().Elements();
-  bool moved = false;
-  for (int32_t i = 0; i < elements.Count(); ++i) {
-    TOutlineComponent* component = elements[i]->AsComponent();
-    const auto* glyph = component ? dynamic_cast<const TGlyphContainer*>(component->Component().fGlyph) : nullptr;
-    const TOutlineMetrics* metrics = glyph ? glyph->DefaultMetrics() : nullptr;
-    if (metrics == nullptr || RoughlyEqual(metrics->HorDiff(), 0)) continue;
-    component->MoveElement(-metrics->HorDiff(), 0);
-    moved = true;
-  }
-  if (moved) elements.DoChange();
+  Outline().Elements().ProcessMemberHorDiff();
 }
 
 TText TBaseGlyphLayer::OutlineTypeString() const {
@@ -230,15 +239,9 @@ TOutlineSelectionInfo TBaseGlyphLayer::GetSelectionInfo() const {
     result.NumberOfColorGlyphs = selection->ColorGlyphSelection().Count();
     return result;
   }
-  const TOutlineElements& elements = Outline().Elements();
-  const TElementSelection& chosen = selection->ElementSelection();
-  for (int32_t i = 0; i < chosen.Count(); ++i) {
-    if (!elements.ValidIndex(chosen[i])) continue;
-    if (elements[chosen[i]]->ElementType() == etPath)
-      ++result.NumberOfConctours;
-    else
-      ++result.NumberOfComponents;
-  }
+  const TElementSelectionInfo elements = Outline().Elements().SelectionInfo(selection->ElementSelection());
+  result.NumberOfComponents = elements.SelectedComponents;
+  result.NumberOfConctours = elements.SelectedContours;
   result.NumberOfPoints = selection->PointSelection().Count();
   return result;
 }

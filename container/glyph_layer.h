@@ -130,6 +130,19 @@ class TBaseGlyphLayer : public TObjectEx, public IOutlineOwner, public IOutlineM
   void DeleteSinglePointContours();
   void ResetComposites();
   bool RemoveEmptyComponents();
+  void DeleteSinglePointContours();
+  bool AddOnCurveExtremes(bool aLocal);
+  bool CorrectContourDirections();
+  bool FixDuplicateKnots();
+  bool RemoveRedundantPoints(bool aAllowOnCurveDiagonals, bool aAllowOffCurveDiagonals,
+                             double aMaximumRedundantOnCurvePointDistance,
+                             double aMaximumRedundantOffCurvePointDistance);
+  bool RemoveContoursWithOneAndTwoPoints();
+  bool RemoveDuplicateContours();
+  bool RemoveDuplicateComponents();
+  bool RemoveDuplicateElements();
+  // The element selection is emptied afterwards.
+  void ProcessElementsOutOfBounds();
   // Clears the outline when it uses the layer's own glyph.
   void FixCompositeRecursion();
   void AddMissingGlyphOutlines(int32_t aWidth, int32_t aHeight, int32_t aThickness, int32_t aBearings);

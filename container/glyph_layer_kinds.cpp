@@ -74,6 +74,12 @@ void TGlyphLayerNew::SwapWithMask() {
   OutlineChanged(this);
 }
 
+void TGlyphLayerNew::DecomposeComponentsMarkedForDeletion() {
+  Outline().DecomposeComponentsMarkedForDeletion();
+  OwnSelection().ClearElementSelection();
+  MaskOutline().DecomposeComponentsMarkedForDeletion();
+}
+
 void TGlyphLayerNew::SetHasMemberRemoveHinting() {
   std::vector<const TGlyphLayerNew*> visited;
   SetHasMemberRemoveHinting(visited);

@@ -42,6 +42,9 @@ class TGlyphLayerNew : public TBaseGlyphLayer {
   void ClearMask();
   void SwapWithMask();
   void SetHasMemberRemoveHinting();
+  // The members whose glyphs are pending deletion are decomposed in the
+  // outline (the layer's element selection emptied) and in the mask.
+  void DecomposeComponentsMarkedForDeletion();
 
   // Streams (glyph_layer_streams.cpp).
   void LoadFromStreamTL14(TStream& aStream, int32_t aVersion);

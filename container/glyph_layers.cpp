@@ -153,6 +153,13 @@ void TGlyphLayers::ForceDecomposedInstances(const TFontMasterReferenceList& aMas
   InvalidateInstance();
 }
 
+void TGlyphLayers::DecomposedComponentsMarkedForDeletion() {
+  TFontMasterReferenceList masters;
+  for (const auto& layer : fItems) layer->Outline().NeedsSimplification(masters, false);
+  for (int32_t i = 0; i < masters.Count(); ++i) ForceMaster(*masters.Items(i), true);
+  for (const auto& layer : fItems) layer->DecomposeComponentsMarkedForDeletion();
+}
+
 // --- instances and interpolation
 
 std::unique_ptr<TLayerInstance> TGlyphLayers::InstanceNeededEx(const TBaseLayer& aLayer) {
@@ -291,14 +298,15 @@ bool TGlyphLayers::HasMemberChanges() const {
 }
 
 bool TGlyphLayers::HasChangedDependancy() const {
-  for (const auto& layer : fItems) {
-    TOutlineComponents& members = layer->Outline().Elements().OutlineComponents();
-    for (int32_t i = 0; i < members.Count(); ++i)
-      if (auto* glyph = const_cast<TGlyphContainer*>(dynamic_cast<const TGlyphContainer*>(members.Items(i)->Glyph()));
-          glyph != nullptr && glyph->HasChangedDependancy())
-        return true;
-  }
+  for (const auto& layer : fItems)
+    if (layer->Outline().HasChangedDependancy()) return true;
   return false;
+}
+
+TGlyphContainerStates TGlyphLayers::HasChangingDependancy() const {
+  TGlyphContainerStates states;
+  for (const auto& layer : fItems) states = states + layer->Outline().HasChangingDependancy();
+  return states;
 }
 
 // --- forwards

@@ -64,6 +64,9 @@ class TGlyphLayers : public TObjectEx {
   // Removes every layer but the one of aDefaultMaster.
   void DeleteVarLayers(const TFontMaster& aDefaultMaster);
   void ForceDecomposedInstances(const TFontMasterReferenceList& aMasters);
+  // Layers (interpolated) for the masters on which member glyphs pending
+  // deletion are drawn, then every layer decomposes those members.
+  void DecomposedComponentsMarkedForDeletion();
 
   // --- instances and interpolation
   // The caller owns the instance.
@@ -101,6 +104,8 @@ class TGlyphLayers : public TObjectEx {
   bool HasMemberChanges() const;
   // A member glyph of some layer changed (TGlyphContainer::HasChangedDependancy).
   bool HasChangedDependancy() const;
+  // The states of the glyphs the layers' members refer to, at any depth.
+  TGlyphContainerStates HasChangingDependancy() const;
 
   // --- member positioning (glyph_layers_positioning.cpp)
   // Members reset; layers kept for the default master and the masters the

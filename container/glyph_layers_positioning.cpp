@@ -140,8 +140,7 @@ void TGlyphLayers::PrepareAutoAttach() {
   TOutlineElements& elements = main->Outline().Elements();
   elements.ResetComposites();
   TFontMasterReferenceList masters;
-  for (int32_t j = 0; j < elements.Count(); ++j)
-    if (TGlyphContainer* glyph = ElementGlyph(elements, j)) glyph->CollectMasters(masters);
+  main->Outline().CollectMasters(masters);
   for (int32_t i = Count() - 1; i >= 0; --i) {
     TGlyphLayerMaster* layer = fItems[static_cast<size_t>(i)].get();
     if (layer == main) continue;
@@ -163,9 +162,7 @@ void TGlyphLayers::DoPositionGlyphMembers() {
   if (main == nullptr || main->GlyphType() != gtComposite) return;
   PrepareAutoAttach();
   TOutlineElements& elements = main->Elements();
-  for (int32_t j = 0; j < elements.Count(); ++j)
-    if (TGlyphContainer* glyph = ElementGlyph(elements, j); glyph != nullptr && glyph->AutoAttach())
-      glyph->DoPositionGlyphMembers();
+  elements.ComponentsAutoAttach();
   main->Changed();
 
   std::vector<TPositionItem> items;

@@ -260,6 +260,13 @@ TDoubleRect TOutlineBase::VisualBoundingBoxSkewed(double aAngleX) const {
   return box;
 }
 
+bool TOutlineBase::VisualBoundingBoxRangeSkewed(TDoubleRect& aBoundingBox, int32_t aIndex, int32_t aCount,
+                                                double aAngleX) const {
+  TOutlineContours paths;
+  for (const TContour* contour : fElements->OutlineContours()) paths.AddDuplicateFrom(*contour);
+  return paths.VisualBoundingBoxRangeSkewed(aBoundingBox, aIndex, aCount, aAngleX);
+}
+
 bool TOutlineBase::AllowValidation() const {
   return std::max(NumberOfPoints(), NumberOfCompositePoints()) <= ValidationPointLimit &&
          std::max(NumberOfContours(), NumberOfCompositeContours()) <= ValidationContourLimit &&

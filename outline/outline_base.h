@@ -5,7 +5,8 @@
 //
 // Sections: outline_base.cpp (life cycle, counts, boxes, transforms,
 // members, conversions, hinting data), outline_base_selection.cpp (selection
-// forms of the conversions, member glyph states), outline_base_streams.cpp (precise,
+// forms of the conversions, member glyph states), outline_base_repairs.cpp
+// (contour repairs, checks and fixes, compatibility), outline_base_streams.cpp (precise,
 // project and universal streams), glyf_reader.cpp and glyf_writer.cpp (the glyf
 // record and the WOFF 2.0 composite form), drawing/outline_base_drawing.cpp
 // (drawing onto a canvas).
@@ -29,9 +30,11 @@ class IOutlineOwner;
 class IOutlinePathSink;
 class TElementSelection;
 class TFontMasterReferenceList;
+class TPointSelection;
 class TCanvas;
 struct TOutlinePositionScaleTransformData;
 class TFontReader;
+class TCoordinateList;
 class TOutlineContours;
 class TStream;
 
@@ -96,6 +99,12 @@ class TOutlineBase : public TObjectEx {
   TDoubleRect GlyphVisualBoundingBox(int32_t aIndex) const;
   // Member aIndex, or the whole outline, skewed by aAngleX about the origin.
   TDoubleRect GetSkewedBoundingBox(int32_t TheMember, double TheAngle) const;
+  TDoubleRect VisualBoundingBoxSkewedMember(int32_t aMemberIndex, double aAngleX) const {
+    return GetSkewedBoundingBox(aMemberIndex, aAngleX);
+  }
+  // The skewed visual union of the path contours aIndex .. aIndex + aCount - 1
+  // (aIndex = aCount = 0: all); false outside the paths or when none counts.
+  bool VisualBoundingBoxRangeSkewed(TDoubleRect& aBoundingBox, int32_t aIndex, int32_t aCount, double aAngleX) const;
   TDoubleRect VisualBoundingBoxSkewed(double aAngleX) const;
   // Within the process-wide limits (which start at 0).
   bool AllowValidation() const;
@@ -110,6 +119,45 @@ class TOutlineBase : public TObjectEx {
   void DoTransformScale(double aScaleX, double aScaleY, const TCoordinatePoint& aPoint);
   void DoTransformScalePerContour(double aScaleX, double aScaleY, TCornerKind aCornerKind);
   void MoveGlyph(const TObjectEx* aGlyph, double aDiffX, double aDiffY);
+
+  // Contour repairs (outline_base_repairs.cpp).
+  void ChangeThickness(int32_t SizeX, int32_t SizeY);
+  void OptimizeContours(double aTolerance);
+  // On-curve points at the curves' extremes (every local extreme with
+  // Local, else those on the on-curve box as it stood); true when any came.
+  bool AddOnCurveExtremes(bool Local);
+  // The same search without inserting: the positions found, measured
+  // against the on-curve box.
+  bool NeedsAddOnCurveExtremes(TCoordinateList& aOffCurveExtremePoints, bool aLocal) const;
+  TInterpolationIssues Compatible(TOutlineBase& aOutline);
+  TInterpolationIssuesExtended CompatibleEx(TOutlineBase& aOutline);
+  // Checks and fixes of the element list that need no decomposed views.
+  // On a copy rounded to 3 decimals.
+  bool CheckContourDirection(TElementSelection& aContoursWrongDirection, TElementSelection& aContoursOverlapping) const;
+  bool CorrectContourDirections() { return fElements->CorrectContourDirections(0); }
+  bool CheckDuplicateKnots(TPointSelection& aSelection) const;
+  bool CheckRedundantPoints(TPointSelection& aRedundantPoints, TPointSelection& aSuspiciousPoints,
+                            bool aAllowOnCurveDiagonals, bool aAllowOffCurveDiagonals,
+                            double aMaximumRedundantOnCurvePointDistance,
+                            double aMaximumRedundantOffCurvePointDistance) const;
+  bool CheckDuplicateContours(TElementSelection& aSelection) const;
+  bool CheckDuplicateCompositeGlyphs(TElementSelection& aSelection) const;
+  bool CheckEmptyComposites(TElementSelection& aSelection) const;
+  bool CheckScaledComponents(TElementSelection& aSelection) const;
+  bool NeedsRemoveContoursWithOneAndTwoPoints(TElementSelection& aOneAndTwoPointsContours) const;
+  bool FixDuplicateKnots();
+  bool RemoveRedundantPoints(bool AllowOnCurveDiagonals, bool AllowOffCurveDiagonals,
+                             double TheMaximumRedundantOnCurvePointDistance,
+                             double TheMaximumRedundantOffCurvePointDistance);
+  bool RemoveContoursWithOneAndTwoPoints();
+  bool RemoveDuplicateContours();
+  bool RemoveDuplicateComponents();
+  // The duplicate paths; only when there were none, the duplicate members.
+  bool RemoveDuplicateElements();
+  void ProcessElementsOutOfBounds();
+  bool PointsInContour(const TContour& aContour, TPointSelection& aSelection);
+  bool PointsInRectangle(const TDoubleRect& aRect, TPointSelection& aSelection);
+  bool PointOnOutline(const TCoordinatePoint& aPos, double aMargin) const;
 
   // Members.
   bool AddGlyphMember(const TObjectEx* aGlyph);
@@ -126,6 +174,10 @@ class TOutlineBase : public TObjectEx {
   // Adds the masters of the member glyphs pending deletion (all member
   // glyphs with aAllMembers) to aMasters; true when any member qualified.
   bool NeedsSimplification(TFontMasterReferenceList& aMasters, bool aAllMembers) const;
+  // The masters of every member glyph's layers, each once.
+  void CollectMasters(TFontMasterReferenceList& aFontMasters) const;
+  bool HasChangedDependancy() const { return fElements->HasChangedDependancy(); }
+  TGlyphContainerStates HasChangingDependancy() const { return fElements->HasChangingDependancy(); }
 
   // Conversions.
   void ConvertToSimple(TOutlineContours& aOutlineContours) const;

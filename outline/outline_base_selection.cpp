@@ -81,4 +81,11 @@ bool TOutlineBase::NeedsSimplification(TFontMasterReferenceList& aMasters, bool 
   return any;
 }
 
+void TOutlineBase::CollectMasters(TFontMasterReferenceList& aFontMasters) const {
+  const IOutlineFont* font = fElements->Font();
+  if (!font) return;
+  for (int32_t i = 0; i < fElements->Count(); ++i)
+    if (const TObjectEx* glyph = MemberGlyph(*fElements->Items(i))) font->AddGlyphMasters(glyph, aFontMasters);
+}
+
 }  // namespace glyphtide

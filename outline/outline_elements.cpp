@@ -245,6 +245,11 @@ void TOutlineElements::OptimizeContours(double aTolerance) {
   for (const auto& element : fItems) element->OptimizeContour(aTolerance);
 }
 
+void TOutlineElements::ChangeThickness(int32_t SizeX, int32_t SizeY) {
+  for (const auto& element : fItems)
+    if (TOutlinePath* path = element->AsPath()) path->Contour().ChangeThickness(SizeX, SizeY);
+}
+
 void TOutlineElements::TransMatrixSolo(const TCM& aMatrix, TCornerKind aCornerKind) {
   for (const auto& element : fItems) {
     const TCoordinatePoint corner = DoubleRectCornerPoint(element->VisualBoundingBox(), aCornerKind);

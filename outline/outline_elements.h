@@ -6,7 +6,11 @@
 // Sections: outline_elements.cpp (list, views, look-ups, editing,
 // transforms), outline_elements_members.cpp (decomposition, flattening,
 // binding, matched points, glyph use), outline_elements_selection.cpp
-// (element selections, member glyph states), outline_elements_streams.cpp.
+// (element selections, member glyph states), outline_elements_links.cpp
+// (dependencies, nested positioning, member differences, generated names),
+// outline_elements_checks.cpp (checks and fixes without decomposed views),
+// outline_elements_directions.cpp (contour direction check and fix),
+// outline_elements_streams.cpp.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "fontdata/font_enums.h"
 #include "geometry/contour_records.h"
 #include "outline/composite_member.h"
 #include "outline/outline_element.h"
@@ -25,6 +30,7 @@ class IOutlineOwner;
 class TBaseLayer;
 class TElementSelection;
 class TOutlineBase;
+class TPointSelection;
 
 // What an element selection holds, by kind.
 struct TElementSelectionInfo {
@@ -144,6 +150,8 @@ class TOutlineElements {
   void RoundCoordinatesEx(int32_t aDecimals);
   void SetAllBezierCurves(TBezierCurve aBezierCurve, double aTolerance);
   void OptimizeContours(double aTolerance);
+  // TContour::ChangeThickness on every path, without notification.
+  void ChangeThickness(int32_t SizeX, int32_t SizeY);
   // aMatrix applied to each element about the aCornerKind corner of the
   // element's own visual box.
   void TransMatrixSolo(const TCM& aMatrix, TCornerKind aCornerKind);
@@ -156,6 +164,69 @@ class TOutlineElements {
   void FixAllNotAreXYValues();
   bool UsesGlyph(int32_t aGlyphIndex) const;
   bool UsesGlyph(int32_t aGlyphIndex, TMemberWalk& aWalk) const;
+  // Member glyphs and the list (outline_elements_links.cpp).
+  // True at the first member glyph whose own dependency test is true.
+  bool HasChangedDependancy() const;
+  // The states of every member glyph, and of the glyphs their layers refer
+  // to, at any depth.
+  TGlyphContainerStates HasChangingDependancy() const;
+  TGlyphContainerStates HasChangingDependancy(TMemberWalk& aWalk) const;
+  // Member glyphs that want automatic positioning position their members.
+  void ComponentsAutoAttach();
+  // Each member moves back by its glyph's pending horizontal difference.
+  void ProcessMemberHorDiff();
+  // The member glyphs' names (standard names of their code points where
+  // known) joined as ligature components; empty without members or when
+  // their scripts differ.
+  TText GenerateGlyphName() const;
+
+  // Checks and fixes without decomposed views (outline_elements_checks.cpp).
+  // Adds every later copy (IsEqual) among the elements of those kinds; the
+  // first copy is never selected.
+  bool CheckDuplicateElements(TElementSelection& aSelection, TElementTypes aElementTypes) const;
+  bool CheckDuplicateContours(TElementSelection& aSelection) const { return CheckDuplicateElements(aSelection, {etPath}); }
+  bool CheckDuplicateComponents(TElementSelection& aSelection) const {
+    return CheckDuplicateElements(aSelection, {etComponent});
+  }
+  bool RemoveDuplicateContours();
+  bool RemoveDuplicateComponents();
+  // The paths with fewer than aLimit points (the selection cleared first).
+  bool FindShortContours(TElementSelection& aSelection, int32_t aLimit) const;
+  bool DeleteShortContours(int32_t aLimit);
+  bool NeedsRemoveContoursWithOneAndTwoPoints(TElementSelection& aSelection) const {
+    return FindShortContours(aSelection, 3);
+  }
+  bool RemoveContoursWithOneAndTwoPoints() { return DeleteShortContours(3); }
+  bool DeleteSinglePointContours() { return DeleteShortContours(2); }
+  // The components whose glyph's main outline is empty.
+  bool CheckEmptyComposites(TElementSelection& aSelection) const;
+  // The components with a scaled member; aSelection may be nullptr.
+  bool CheckScaledComponents(TElementSelection* aSelection) const;
+  // Deletes the elements whose coordinates leave the 16-bit range.
+  void ProcessElementsOutOfBounds();
+  bool CheckDuplicateKnots(TPointSelection& aDuplicateKnots) const;
+  bool FixDuplicateKnots();
+  bool CheckRedundantPoints(TPointSelection& aRedundantPoints, TPointSelection& aSuspiciousPoints,
+                            bool AllowOnCurveDiagonals, bool AllowOffCurveDiagonals,
+                            double TheMaximumRedundantOnCurvePointDistance,
+                            double TheMaximumRedundantOffCurvePointDistance) const;
+  bool RemoveRedundantPoints(bool AllowOnCurveDiagonals, bool AllowOffCurveDiagonals,
+                             double TheMaximumRedundantOnCurvePointDistance,
+                             double TheMaximumRedundantOffCurvePointDistance);
+  // The path points in the rectangle (edges included) or in the contour,
+  // added to aSelection, which is not cleared.
+  bool PointsInRectangle(const TDoubleRect& aRect, TPointSelection& aSelection);
+  bool PointsInContour(const TContour& aContour, TPointSelection& aSelection);
+  bool PointOnOutline(const TCoordinatePoint& aPos, double aMargin) const;
+
+  // Contour directions (outline_elements_directions.cpp): the cached
+  // direction of every path is recomputed, then the closed paths of more
+  // than two points that run against their nesting depth are added (the
+  // selection is not cleared) and the crossing paths go to aContoursOverlapping.
+  void UpdateContourDirections();
+  bool CheckContourDirection(TElementSelection& aContoursWrongDirection, TElementSelection& aContoursOverlapping);
+  // Reverses the reported paths from aStartIndex on.
+  bool CorrectContourDirections(int32_t aStartIndex);
 
   // Drawing and measuring.
   void AddToPath(IOutlinePathSink& aPathDataClosed, IOutlinePathSink& aPathDataOpen,
@@ -171,6 +242,14 @@ class TOutlineElements {
   void LoadFromStreamEx(TStream& aStream);
   void SaveToStreamUniversal(TStream& aStream) const;
   void LoadFromStreamUniversal(TStream& aStream);
+  // One element: the plain record (type byte first) of element aIndex, and
+  // a new element read in at aIndex; an index outside the list raises.
+  void SaveElementToStream(TStream& aStream, int32_t aIndex) const;
+  TOutlineElement* LoadElementFromStream(TStream& aStream, int32_t aIndex);
+  // One universal record; the element read is appended (nullptr for a
+  // member this font cannot bind, which is dropped).
+  void SaveElementToStreamUniversal(TStream& aStream, int32_t aIndex) const;
+  TOutlineElement* LoadElementFromStreamUniversal(TStream& aStream);
   void SaveIndexesToStream(TStream& aStream) const;
   void RestoreIndexesFromStream(TStream& aStream);
   void SortByRevertIndex();

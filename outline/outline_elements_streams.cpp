@@ -25,44 +25,61 @@ int32_t ReadElementCount(TStream& aStream) {
 
 void TOutlineElements::SaveToStreamEx(TStream& aStream) const {
   WriteInteger(aStream, Count());
-  for (const auto& element : fItems) {
-    WriteByte(aStream, static_cast<int32_t>(element->ElementType()));
-    element->SaveToStream(aStream);
-  }
+  for (int32_t i = 0; i < Count(); ++i) SaveElementToStream(aStream, i);
 }
 
 void TOutlineElements::LoadFromStreamEx(TStream& aStream) {
   Clear();
   const int32_t count = ReadElementCount(aStream);
-  for (int32_t i = 0; i < count; ++i) {
-    switch (ReadByte(aStream)) {
-      case 0: InsertPath(i, bcQuadraticTTF)->LoadFromStream(aStream); break;
-      case 1: InsertComponent(i)->LoadFromStream(aStream); break;
-      default: RaiseUnexpectedElementType();
-    }
+  for (int32_t i = 0; i < count; ++i) LoadElementFromStream(aStream, i);
+}
+
+void TOutlineElements::SaveElementToStream(TStream& aStream, int32_t aIndex) const {
+  const TOutlineElement& element = *Items(aIndex);
+  WriteByte(aStream, static_cast<int32_t>(element.ElementType()));
+  element.SaveToStream(aStream);
+}
+
+TOutlineElement* TOutlineElements::LoadElementFromStream(TStream& aStream, int32_t aIndex) {
+  TOutlineElement* element = nullptr;
+  switch (ReadByte(aStream)) {
+    case 0: element = InsertPath(aIndex, bcQuadraticTTF); break;
+    case 1: element = InsertComponent(aIndex); break;
+    default: RaiseUnexpectedElementType();
   }
+  element->LoadFromStream(aStream);
+  return element;
 }
 
 void TOutlineElements::SaveToStreamUniversal(TStream& aStream) const {
   WriteInteger(aStream, Count());
-  for (const auto& element : fItems) element->SaveToStreamUniversal(aStream);
+  for (int32_t i = 0; i < Count(); ++i) SaveElementToStreamUniversal(aStream, i);
 }
 
 void TOutlineElements::LoadFromStreamUniversal(TStream& aStream) {
   Clear();
   const int32_t count = ReadElementCount(aStream);
-  for (int32_t i = 0; i < count; ++i) {
-    switch (ReadByte(aStream)) {
-      case 0: AddPath(bcQuadraticTTF)->LoadFromStream(aStream); break;
-      case 1: {
-        TCompositeMember member;
-        const TText name = member.LoadFromStreamUniversal(aStream);
-        IOutlineFont* font = Font();
-        if (font) AddBoundCopy(member, font->GlyphByName(name), {});
-        break;
-      }
-      default: RaiseUnexpectedElementType();
+  for (int32_t i = 0; i < count; ++i) LoadElementFromStreamUniversal(aStream);
+}
+
+void TOutlineElements::SaveElementToStreamUniversal(TStream& aStream, int32_t aIndex) const {
+  Items(aIndex)->SaveToStreamUniversal(aStream);
+}
+
+TOutlineElement* TOutlineElements::LoadElementFromStreamUniversal(TStream& aStream) {
+  switch (ReadByte(aStream)) {
+    case 0: {
+      TOutlinePath* path = AddPath(bcQuadraticTTF);
+      path->LoadFromStream(aStream);
+      return path;
     }
+    case 1: {
+      TCompositeMember member;
+      const TText name = member.LoadFromStreamUniversal(aStream);
+      IOutlineFont* font = Font();
+      return font ? AddBoundCopy(member, font->GlyphByName(name), {}) : nullptr;
+    }
+    default: RaiseUnexpectedElementType();
   }
 }
 

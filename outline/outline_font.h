@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "fontdata/font_enums.h"
 #include "foundation/exceptions.h"
 #include "foundation/text.h"
 
@@ -44,6 +46,27 @@ class IOutlineFont {
   virtual bool GlyphHasMemberChanges(const TObjectEx* /*aGlyph*/) const { return false; }
   // Adds (once each) the font master of every master layer of the glyph.
   virtual void AddGlyphMasters(const TObjectEx* /*aGlyph*/, TFontMasterReferenceList& /*aMasters*/) const {}
+  // The glyph's change states.
+  virtual TGlyphContainerStates GlyphStates(const TObjectEx* /*aGlyph*/) const { return {}; }
+  // The outline of every layer of the glyph, in layer order.
+  virtual std::vector<const TOutlineBase*> LayerOutlines(const TObjectEx* aGlyph) const {
+    if (const TOutlineBase* main = MainOutline(aGlyph)) return {main};
+    return {};
+  }
+  // The glyph's own (cached) test: a glyph it refers to changed.
+  virtual bool GlyphHasChangedDependancy(const TObjectEx* /*aGlyph*/) const { return false; }
+  // The glyph wants its members positioned automatically.
+  virtual bool GlyphAutoAttach(const TObjectEx* /*aGlyph*/) const { return false; }
+  // Re-positions the glyph's own members on every layer.
+  virtual void PositionGlyphMembers(const TObjectEx* /*aGlyph*/) const {}
+  // The pending horizontal difference of the glyph's default layer metrics.
+  virtual double GlyphHorDiff(const TObjectEx* /*aGlyph*/) const { return 0; }
+  // The glyph's preferred code point; -1 when it has none.
+  virtual int32_t GlyphPreferredCodePoint(const TObjectEx* /*aGlyph*/) const { return -1; }
+  // The names joined as the ligature components of one glyph name; empty
+  // when they cannot be joined (different scripts) or the font keeps no
+  // glyph-name grammar.
+  virtual TText JoinLigatureNames(const std::vector<TText>& /*aNames*/) const { return {}; }
 };
 
 // The glyph layer an outline belongs to.

@@ -8,6 +8,7 @@
 
 #include "fontdata/font_exception.h"
 #include "fontdata/font_stream.h"
+#include "fontdata/number_list.h"
 #include "fontdata/project_stream_values.h"
 #include "fontdata/warning_collector.h"
 #include "foundation/streams.h"
@@ -211,6 +212,54 @@ TEST(OutlineElementsStreams, PlainAndUniversalStreamsRoundTrip) {
   WriteInteger(huge, 1 << 30);
   huge.SetPosition(0);
   EXPECT_THROW(glyph.fOutline.Elements().LoadFromStreamEx(huge), Exception);
+}
+
+TEST(OutlineElementsStreams, SingleElementRecords) {
+  testing::TTestFont font;
+  testing::TTestGlyph& dot = Square(font, "dot", 10);
+  testing::TTestGlyph& glyph = font.AddGlyph(u"glyph");
+  AddContour(glyph.fOutline.Elements(), bcQuadraticTTF, {{1, 2, true}, {3, 4, false}, {5, 0, true}});
+  AddMember(glyph, dot, 5, 6);
+  TOutlineElements& source = glyph.fOutline.Elements();
+  testing::TTestGlyph& copy = font.AddGlyph(u"copy");
+  TOutlineElements& target = copy.fOutline.Elements();
+  AddContour(target, bcQuadraticTTF, {{0, 0, true}});
+
+  for (const int32_t index : {0, 1}) {
+    TMemoryStream plain, universal;
+    source.SaveElementToStream(plain, index);
+    source.SaveElementToStreamUniversal(universal, index);
+    plain.SetPosition(0);
+    universal.SetPosition(0);
+    // The plain record goes in front, the universal one at the end.
+    const TOutlineElement* first = target.LoadElementFromStream(plain, 0);
+    const TOutlineElement* last = target.LoadElementFromStreamUniversal(universal);
+    EXPECT_EQ(plain.Position(), plain.Size()) << index;
+    EXPECT_EQ(universal.Position(), universal.Size()) << index;
+    ASSERT_EQ(target[0], first);
+    ASSERT_EQ(target[target.Count() - 1], last);
+    EXPECT_TRUE(first->IsEqual(*source[index])) << index;
+    EXPECT_TRUE(last->IsEqual(*source[index])) << index;
+  }
+  EXPECT_EQ(target.Count(), 5);
+
+  TMemoryStream stream;
+  EXPECT_THROW(source.SaveElementToStream(stream, 2), EListError);
+  source.SaveElementToStream(stream, 0);
+  stream.SetPosition(0);
+  EXPECT_THROW(target.LoadElementFromStream(stream, 9), EListError);
+  // A member whose glyph this font lacks is dropped.
+  testing::TTestFont other;
+  testing::TTestGlyph& stranger = other.AddGlyph(u"stranger");
+  TMemoryStream member;
+  source.SaveElementToStreamUniversal(member, 1);
+  member.SetPosition(0);
+  EXPECT_EQ(stranger.fOutline.Elements().LoadElementFromStreamUniversal(member), nullptr);
+  EXPECT_EQ(stranger.fOutline.Elements().Count(), 0);
+  TMemoryStream bad;
+  WriteByte(bad, 2);
+  bad.SetPosition(0);
+  EXPECT_THROW(target.LoadElementFromStreamUniversal(bad), EReadError);
 }
 
 TEST(OutlineElementsStreams, IndexStreamReorders) {
