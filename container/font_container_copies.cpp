@@ -29,7 +29,7 @@ void CopyTables(const std::vector<std::unique_ptr<TTableStream>>& aSource,
 void TFontContainer::CopyCharacters(const TFontContainer& aSource) {
   const TCharacterList& characters = *aSource.fCharacters;
   for (int32_t i = 0; i < characters.Count(); ++i)
-    AddCharacter(characters[i]->Codepoint(), aSource.IndexOf(characters[i]->Glyph()));
+    AddCharacter(characters[i]->Codepoint(), aSource.IndexOfGlyph(characters[i]->Glyph()));
 }
 
 void TFontContainer::CopyRawTables(const TFontContainer& aSource) {

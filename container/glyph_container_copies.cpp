@@ -15,7 +15,7 @@ void RebindMembers(const TFontContainer& aSource, TFontContainer& aCopy, TBaseGl
     if (component == nullptr) continue;
     TCompositeMember& member = component->Component();
     const auto* glyph = dynamic_cast<const TGlyphContainer*>(member.Glyph());
-    const int32_t index = glyph != nullptr ? aSource.IndexOf(glyph) : member.GlyphIndexOrg;
+    const int32_t index = glyph != nullptr ? aSource.IndexOfGlyph(glyph) : member.GlyphIndexOrg;
     if (aCopy.ValidGlyphId(index)) member.BindGlyph(aCopy.Glyph(index), index);
   }
 }

@@ -244,6 +244,20 @@ TEST(FontContainer, MoveGlyphsMarkedForDeletionKeepsTheRestInOrder) {
   EXPECT_EQ(Indexes(font), (std::vector<int32_t>{0, 1, 2, 3, 4}));
 }
 
+TEST(FontContainer, IndexOfGlyphFindsMovedGlyphsAndRefusesOtherFonts) {
+  TFontContainer font;
+  AddNamedGlyphs(font, 5);
+  font.BeginUpdate();
+  font.MoveGlyph(0, 4);  // the stored indexes stay stale until the bracket ends
+  for (int32_t i = 0; i < font.Count(); ++i) EXPECT_EQ(font.IndexOfGlyph(font.Items(i)), i) << i;
+  font.EndUpdate();
+  for (int32_t i = 0; i < font.Count(); ++i) EXPECT_EQ(font.IndexOfGlyph(font.Items(i)), i) << i;
+  TFontContainer other;
+  AddNamedGlyphs(other, 5);
+  EXPECT_EQ(font.IndexOfGlyph(other.Items(2)), -1);
+  EXPECT_EQ(font.IndexOfGlyph(nullptr), -1);
+}
+
 TEST(FontContainer, GlyphByNameIsExact) {
   TFontContainer font;
   AddNamedGlyphs(font, 3);
