@@ -129,6 +129,25 @@ TEST(GlyphNames, UnicodeValueOfAName) {
   EXPECT_EQ(names.GetUnicodeValueBasic(u"65"), -1);
 }
 
+// The name search answers from an index: it must follow every change of
+// names and order, the first item of a name winning.
+TEST(GlyphNames, UnicodeValueFollowsChangesOfTheList) {
+  TGlyphNames names = Parse("0042;dup\n0041;dup\n0043;C\n");
+  EXPECT_EQ(names.GetUnicodeValueBasic(u"dup"), 0x42);
+  names.SortByCodepoint();
+  EXPECT_EQ(names.GetUnicodeValueBasic(u"dup"), 0x41);
+  names.AddName(0x41, u"renamed", true);
+  EXPECT_EQ(names.GetUnicodeValueBasic(u"dup"), 0x42);
+  EXPECT_EQ(names.GetUnicodeValueBasic(u"renamed"), 0x41);
+  names.AddName(0x44, u"new", false);
+  EXPECT_EQ(names.GetUnicodeValueBasic(u"new"), 0x44);
+  const TGlyphNames copy = names;
+  EXPECT_EQ(copy.GetUnicodeValueBasic(u"new"), 0x44);
+  names.Clear();
+  EXPECT_EQ(names.GetUnicodeValueBasic(u"new"), -1);
+  EXPECT_EQ(copy.GetUnicodeValueBasic(u"C"), 0x43);
+}
+
 TEST(GlyphNames, SearchPartOfName) {
   const TGlyphNames names = Parse("0391;Alpha\n03B1;alpha\n0041;A\n03B2;beta\n");
   EXPECT_EQ(names.SearchPartOfName(u"alpha", -1, true, false, false), 0x3B1);
