@@ -147,9 +147,6 @@ class TFontContainer : public TGlyphListEx {
   void UpdateIndexes();
   void GlyphIndexesChanged();
   bool ValidGlyphId(int32_t aGlyphIndex) const { return aGlyphIndex >= 0 && aGlyphIndex < Count(); }
-  // IndexOf, trying the glyph's own index first (it may be stale inside an
-  // update bracket); -1 at once for a glyph made by another font.
-  int32_t IndexOfGlyph(const TGlyphContainer* aGlyph) const;
   void ClearFlags(TGlyphContainerFlags aFlags);
   void ClearReferences();
   void ClearValidationIssues();

@@ -93,13 +93,6 @@ void TFontContainer::UpdateIndexes() {
   for (int32_t i = 0; i < Count(); ++i) Items(i)->SetGlyphIndex(i);
 }
 
-int32_t TFontContainer::IndexOfGlyph(const TGlyphContainer* aGlyph) const {
-  if (aGlyph == nullptr || aGlyph->FontContainer() != this) return -1;
-  const int32_t hint = aGlyph->GlyphIndex();
-  if (ValidGlyphId(hint) && Items(hint) == aGlyph) return hint;
-  return IndexOf(aGlyph);
-}
-
 void TFontContainer::GlyphIndexesChanged() {
   fDirtyGlyphIndexes = true;
   fHaveGlyphIndexesChanged = true;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "container/font_container.h"
+#include "container/glyph_index_lookup.h"
 #include "container/tests/container_test_support.h"
 #include "outline/outline_metrics.h"
 
@@ -249,13 +250,13 @@ TEST(FontContainer, IndexOfGlyphFindsMovedGlyphsAndRefusesOtherFonts) {
   AddNamedGlyphs(font, 5);
   font.BeginUpdate();
   font.MoveGlyph(0, 4);  // the stored indexes stay stale until the bracket ends
-  for (int32_t i = 0; i < font.Count(); ++i) EXPECT_EQ(font.IndexOfGlyph(font.Items(i)), i) << i;
+  for (int32_t i = 0; i < font.Count(); ++i) EXPECT_EQ(IndexOfGlyph(font, font.Items(i)), i) << i;
   font.EndUpdate();
-  for (int32_t i = 0; i < font.Count(); ++i) EXPECT_EQ(font.IndexOfGlyph(font.Items(i)), i) << i;
+  for (int32_t i = 0; i < font.Count(); ++i) EXPECT_EQ(IndexOfGlyph(font, font.Items(i)), i) << i;
   TFontContainer other;
   AddNamedGlyphs(other, 5);
-  EXPECT_EQ(font.IndexOfGlyph(other.Items(2)), -1);
-  EXPECT_EQ(font.IndexOfGlyph(nullptr), -1);
+  EXPECT_EQ(IndexOfGlyph(font, other.Items(2)), -1);
+  EXPECT_EQ(IndexOfGlyph(font, nullptr), -1);
 }
 
 TEST(FontContainer, GlyphByNameIsExact) {
