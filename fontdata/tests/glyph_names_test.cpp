@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "fontdata/tests/character_data_support.h"
 #include "testing/test_support.h"
@@ -141,11 +142,11 @@ TEST(GlyphNames, UnicodeValueFollowsChangesOfTheList) {
   EXPECT_EQ(names.GetUnicodeValueBasic(u"renamed"), 0x41);
   names.AddName(0x44, u"new", false);
   EXPECT_EQ(names.GetUnicodeValueBasic(u"new"), 0x44);
-  const TGlyphNames copy = names;
-  EXPECT_EQ(copy.GetUnicodeValueBasic(u"new"), 0x44);
+  const TGlyphNames moved = std::move(names);
+  EXPECT_EQ(moved.GetUnicodeValueBasic(u"new"), 0x44);
+  EXPECT_EQ(moved.GetUnicodeValueBasic(u"C"), 0x43);
   names.Clear();
   EXPECT_EQ(names.GetUnicodeValueBasic(u"new"), -1);
-  EXPECT_EQ(copy.GetUnicodeValueBasic(u"C"), 0x43);
 }
 
 TEST(GlyphNames, SearchPartOfName) {
