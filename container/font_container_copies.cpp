@@ -1,4 +1,5 @@
 #include "container/font_container.h"
+#include "container/glyph_index_lookup.h"
 #include "fontdata/font_exception.h"
 #include "fontdata/font_table.h"
 #include "foundation/streams.h"
@@ -29,7 +30,7 @@ void CopyTables(const std::vector<std::unique_ptr<TTableStream>>& aSource,
 void TFontContainer::CopyCharacters(const TFontContainer& aSource) {
   const TCharacterList& characters = *aSource.fCharacters;
   for (int32_t i = 0; i < characters.Count(); ++i)
-    AddCharacter(characters[i]->Codepoint(), aSource.IndexOf(characters[i]->Glyph()));
+    AddCharacter(characters[i]->Codepoint(), IndexOfGlyph(aSource, characters[i]->Glyph()));
 }
 
 void TFontContainer::CopyRawTables(const TFontContainer& aSource) {

@@ -1,5 +1,6 @@
 #include "container/font_container.h"
 #include "container/glyph_container.h"
+#include "container/glyph_index_lookup.h"
 #include "container/glyph_layers.h"
 
 namespace glyphtide {
@@ -15,7 +16,7 @@ void RebindMembers(const TFontContainer& aSource, TFontContainer& aCopy, TBaseGl
     if (component == nullptr) continue;
     TCompositeMember& member = component->Component();
     const auto* glyph = dynamic_cast<const TGlyphContainer*>(member.Glyph());
-    const int32_t index = glyph != nullptr ? aSource.IndexOf(glyph) : member.GlyphIndexOrg;
+    const int32_t index = glyph != nullptr ? IndexOfGlyph(aSource, glyph) : member.GlyphIndexOrg;
     if (aCopy.ValidGlyphId(index)) member.BindGlyph(aCopy.Glyph(index), index);
   }
 }

@@ -89,11 +89,13 @@ void WriteLines(const std::filesystem::path& aFilename, const std::vector<TText>
 }  // namespace
 
 void TGlyphNames::Clear() {
+  NamesChanged();
   fGlyphNames.clear();
   fSortedByCodepoint = false;
 }
 
 void TGlyphNames::AddName(int32_t aCodepoint, TTextView aName, bool aOverride) {
+  NamesChanged();
   if (aOverride) {
     if (TGlyphName* found = FindItem(aCodepoint)) {
       found->GlyphName = TText(aName);
@@ -135,12 +137,14 @@ void TGlyphNames::OverrideFromFile(const std::filesystem::path& aFilename) {
 
 void TGlyphNames::SortByCodepoint() {
   if (fSortedByCodepoint) return;
+  NamesChanged();
   std::stable_sort(fGlyphNames.begin(), fGlyphNames.end(),
                    [](const auto& a, const auto& b) { return a->Codepoint < b->Codepoint; });
   fSortedByCodepoint = true;
 }
 
 void TGlyphNames::SortByGlyphName() {
+  NamesChanged();
   std::stable_sort(fGlyphNames.begin(), fGlyphNames.end(),
                    [](const auto& a, const auto& b) { return a->GlyphName < b->GlyphName; });
   fSortedByCodepoint = false;
@@ -177,10 +181,16 @@ TText TGlyphNames::GetGlyphNameEx(int64_t aCharacterMapping) const {
 }
 
 int32_t TGlyphNames::GetUnicodeValueBasic(TTextView aGlyphName) const {
-  for (const auto& item : fGlyphNames) {
-    if (item->GlyphName == aGlyphName) return item->Codepoint;
+  std::lock_guard<std::mutex> guard(fNameIndex.Lock);
+  std::unordered_map<TText, int32_t>& codepoints = fNameIndex.Codepoints;
+  if (!fNameIndex.Valid) {
+    codepoints.clear();
+    codepoints.reserve(fGlyphNames.size());
+    for (const auto& item : fGlyphNames) codepoints.emplace(item->GlyphName, item->Codepoint);
+    fNameIndex.Valid = true;
   }
-  return -1;
+  const auto it = codepoints.find(TText(aGlyphName));
+  return it == codepoints.end() ? -1 : it->second;
 }
 
 int32_t TGlyphNames::GetUnicodeValue(TTextView aGlyphName) const {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/streams.h"
@@ -75,9 +77,26 @@ class TGlyphNames : public TObjectEx {
  private:
   void ParseLines(const std::vector<TText>& aLines, bool aOverride);
   TGlyphName* FindItem(int32_t aCodepoint);
+  // The code point of the first item of each name, built by the first
+  // search after a change of names or order; the lock lets threads search
+  // one list at once. A copy starts without an index.
+  struct TNameIndex {
+    TNameIndex() = default;
+    TNameIndex(const TNameIndex& /*aSource*/) {}
+    TNameIndex& operator=(const TNameIndex& /*aSource*/) {
+      Codepoints.clear();
+      Valid = false;
+      return *this;
+    }
+    std::mutex Lock;
+    std::unordered_map<TText, int32_t> Codepoints;
+    bool Valid = false;
+  };
+  void NamesChanged() { fNameIndex.Valid = false; }
 
   std::vector<std::unique_ptr<TGlyphName>> fGlyphNames;
   bool fSortedByCodepoint = false;
+  mutable TNameIndex fNameIndex;
 };
 
 class TLegacyGlyphName {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "container/font_container.h"
+#include "container/glyph_index_lookup.h"
 #include "container/tests/container_test_support.h"
 #include "outline/outline_metrics.h"
 
@@ -242,6 +243,20 @@ TEST(FontContainer, MoveGlyphsMarkedForDeletionKeepsTheRestInOrder) {
   font.Items(4)->DoStateChange({}, {gsDeletePending});
   font.EndUpdate();
   EXPECT_EQ(Indexes(font), (std::vector<int32_t>{0, 1, 2, 3, 4}));
+}
+
+TEST(FontContainer, IndexOfGlyphFindsMovedGlyphsAndRefusesOtherFonts) {
+  TFontContainer font;
+  AddNamedGlyphs(font, 5);
+  font.BeginUpdate();
+  font.MoveGlyph(0, 4);  // the stored indexes stay stale until the bracket ends
+  for (int32_t i = 0; i < font.Count(); ++i) EXPECT_EQ(IndexOfGlyph(font, font.Items(i)), i) << i;
+  font.EndUpdate();
+  for (int32_t i = 0; i < font.Count(); ++i) EXPECT_EQ(IndexOfGlyph(font, font.Items(i)), i) << i;
+  TFontContainer other;
+  AddNamedGlyphs(other, 5);
+  EXPECT_EQ(IndexOfGlyph(font, other.Items(2)), -1);
+  EXPECT_EQ(IndexOfGlyph(font, nullptr), -1);
 }
 
 TEST(FontContainer, GlyphByNameIsExact) {

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "fontdata/tests/character_data_support.h"
 #include "testing/test_support.h"
@@ -127,6 +128,25 @@ TEST(GlyphNames, UnicodeValueOfAName) {
   EXPECT_EQ(names.GetUnicodeValueBasic(u"one"), 0x31);
   EXPECT_EQ(names.GetUnicodeValueBasic(u"One"), -1);
   EXPECT_EQ(names.GetUnicodeValueBasic(u"65"), -1);
+}
+
+// The name search answers from an index: it must follow every change of
+// names and order, the first item of a name winning.
+TEST(GlyphNames, UnicodeValueFollowsChangesOfTheList) {
+  TGlyphNames names = Parse("0042;dup\n0041;dup\n0043;C\n");
+  EXPECT_EQ(names.GetUnicodeValueBasic(u"dup"), 0x42);
+  names.SortByCodepoint();
+  EXPECT_EQ(names.GetUnicodeValueBasic(u"dup"), 0x41);
+  names.AddName(0x41, u"renamed", true);
+  EXPECT_EQ(names.GetUnicodeValueBasic(u"dup"), 0x42);
+  EXPECT_EQ(names.GetUnicodeValueBasic(u"renamed"), 0x41);
+  names.AddName(0x44, u"new", false);
+  EXPECT_EQ(names.GetUnicodeValueBasic(u"new"), 0x44);
+  const TGlyphNames moved = std::move(names);
+  EXPECT_EQ(moved.GetUnicodeValueBasic(u"new"), 0x44);
+  EXPECT_EQ(moved.GetUnicodeValueBasic(u"C"), 0x43);
+  names.Clear();
+  EXPECT_EQ(names.GetUnicodeValueBasic(u"new"), -1);
 }
 
 TEST(GlyphNames, SearchPartOfName) {

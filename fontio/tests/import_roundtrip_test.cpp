@@ -44,8 +44,11 @@ json CompareWithSource(const fs::path& aSource, const fs::path& aExported, const
   return json::parse(testing::SplitLines(output).back());
 }
 
-// Differences found and not mended yet (an exporter fault: the side
-// bearing of this glyph is written as 0); a change either way fails.
+// Differences where the source disagrees with itself; a change either way
+// fails. Liberation Sans' U+25D5 has a stray two-point contour whose
+// off-curve point lies at (0, 0), while its stored xMin and side bearing
+// are 178: the export writes the bearing of the points it keeps (xMin 0,
+// as fontTools' recalcBounds finds), with head flags bit 1 set.
 const std::map<std::string, std::vector<std::string>> kKnownDifferences = {
     {"LiberationSans-Regular.ttf", {"U+25D5 metrics (1237, 0), source (1237, 178)"}},
 };
