@@ -143,7 +143,6 @@ void TBaseGlyphLayer::DeleteOpenContours() { Outline().Elements().DeleteOpenCont
 void TBaseGlyphLayer::DeleteSinglePointContours() { Outline().Elements().DeleteSinglePointContours(); }
 void TBaseGlyphLayer::ResetComposites() { Outline().Elements().ResetComposites(); }
 bool TBaseGlyphLayer::RemoveEmptyComponents() { return Outline().RemoveEmptyComponents(); }
-void TBaseGlyphLayer::DeleteSinglePointContours() { Outline().Elements().DeleteSinglePointContours(); }
 bool TBaseGlyphLayer::AddOnCurveExtremes(bool aLocal) { return Outline().AddOnCurveExtremes(aLocal); }
 bool TBaseGlyphLayer::CorrectContourDirections() { return Outline().CorrectContourDirections(); }
 bool TBaseGlyphLayer::FixDuplicateKnots() { return Outline().FixDuplicateKnots(); }

@@ -130,7 +130,6 @@ class TBaseGlyphLayer : public TObjectEx, public IOutlineOwner, public IOutlineM
   void DeleteSinglePointContours();
   void ResetComposites();
   bool RemoveEmptyComponents();
-  void DeleteSinglePointContours();
   bool AddOnCurveExtremes(bool aLocal);
   bool CorrectContourDirections();
   bool FixDuplicateKnots();

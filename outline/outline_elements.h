@@ -121,11 +121,7 @@ class TOutlineElements {
   void DeleteMarkedElements();
   void DeleteInvalidElements();
   bool DeleteOpenContours();
-  // Contour passes (outline_elements_contour_passes.cpp).
-  // Deletes the paths of fewer than aLimit points; true when any.
-  bool DeleteShortContours(int32_t aLimit);
-  // Paths of 0 or 1 point.
-  bool DeleteSinglePointContours() { return DeleteShortContours(2); }
+  // Stroke passes (outline_elements_contour_passes.cpp).
   // The contour's stroke conversion on every path in order, then one
   // DoChange when the list holds a path.
   void PerformSingleStroke();

@@ -1,5 +1,5 @@
-// Passes of the element list over its paths: short contours deleted, the
-// stroke conversions of every contour.
+// Passes of the element list over its paths: the stroke conversions of
+// every contour.
 #include "outline/outline_element.h"
 #include "outline/outline_elements.h"
 
@@ -21,18 +21,6 @@ void ProcessContours(TOutlineElements& aElements, TProcess aProcess) {
 }
 
 }  // namespace
-
-bool TOutlineElements::DeleteShortContours(int32_t aLimit) {
-  ClearMarks();
-  bool any = false;
-  for (const auto& element : fItems)
-    if (const TOutlinePath* path = element->AsPath(); path && path->Contour().Count() < aLimit) {
-      element->MarkForDeletion();
-      any = true;
-    }
-  DeleteMarkedElements();
-  return any;
-}
 
 void TOutlineElements::PerformSingleStroke() {
   ProcessContours(*this, [](TContour& aContour) { aContour.PerformSingleStroke(); });
