@@ -100,6 +100,9 @@ void TFontContainer::ExtractDeletedGlyphs(TGlyphListEx& aHolder) {
   bool any = false;
   for (TGlyphContainer* glyph : *this) any = any || glyph->IsDeletePending();
   if (!any) return;
+  // Characters left on a deleted glyph (no DataForUndoStored in the bracket)
+  // would point at freed memory once the holder lets the glyph go.
+  fCharacters->DeleteMarkedGlyphs();
   ForgetGlyphNames([](const TGlyphContainer* aGlyph) { return aGlyph->IsDeletePending(); });
   for (int32_t i = Count() - 1; i >= 0; --i)
     if (Items(i)->IsDeletePending()) aHolder.Add(ExtractAt(i));

@@ -54,6 +54,22 @@ TEST(FontContainer, StagedDeletionMovesThenRemovesTheMarkedGlyphs) {
   font.RemoveListener(listener.get());
 }
 
+TEST(FontContainer, AGlyphDeletedWithoutTheUndoStepTakesItsCharactersAlong) {
+  TFontContainer font;
+  AddNamedGlyphs(font, 3);
+  font.AddCharacter(0x41, 1);
+  font.AddCharacter(0x42, 2);
+  font.BeginUpdate();
+  font.Items(1)->MarkForDeletion();
+  font.EndUpdate();
+
+  EXPECT_EQ(Names(font), (std::vector<TText>{u"0", u"2"}));
+  ASSERT_EQ(font.Characters().Count(), 1);
+  EXPECT_EQ(font.Characters().Items(0)->Codepoint(), 0x42);
+  EXPECT_EQ(font.GlyphIndexByCodepoint(0x41), -1);
+  EXPECT_EQ(font.GlyphIndexByCodepoint(0x42), 1);
+}
+
 TEST(FontContainer, AddGlyphIndexesAtOnceInsertAtFrontRenumbersAll) {
   TFontContainer font;
   auto listener = testing::Listen(font);
