@@ -1,16 +1,24 @@
 #include "handwriting/bitmap32.h"
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 
 namespace glyphtide {
 
 namespace {
 
-struct TKeptStorage {
-  std::mutex Lock;
+// Two blocks: with the next page decoded ahead, two pages are alive at once.
+constexpr size_t kKeptBlocks = 2;
+
+struct TKeptBlock {
   void* Storage = nullptr;
   size_t Bytes = 0;
+};
+
+struct TKeptStorage {
+  std::mutex Lock;
+  std::array<TKeptBlock, kKeptBlocks> Blocks;  // the last released at the back
 };
 
 TKeptStorage& Kept() {
@@ -24,7 +32,8 @@ void* AllocatePixelStorage(size_t aBytes) {
   if (aBytes >= kKeptPixelBytes) {
     TKeptStorage& kept = Kept();
     const std::lock_guard<std::mutex> lock(kept.Lock);
-    if (kept.Storage && kept.Bytes == aBytes) return std::exchange(kept.Storage, nullptr);
+    for (TKeptBlock& block : kept.Blocks)
+      if (block.Storage && block.Bytes == aBytes) return std::exchange(block.Storage, nullptr);
   }
   return ::operator new(aBytes);
 }
@@ -33,8 +42,13 @@ void ReleasePixelStorage(void* aStorage, size_t aBytes) noexcept {
   if (aStorage && aBytes >= kKeptPixelBytes) {
     TKeptStorage& kept = Kept();
     const std::lock_guard<std::mutex> lock(kept.Lock);
-    std::swap(kept.Storage, aStorage);
-    kept.Bytes = aBytes;
+    auto& blocks = kept.Blocks;
+    // An empty slot takes it; else the block released longest ago goes.
+    auto empty = std::find_if(blocks.begin(), blocks.end(), [](const TKeptBlock& b) { return !b.Storage; });
+    if (empty == blocks.end()) empty = blocks.begin();
+    std::swap(empty->Storage, aStorage);
+    empty->Bytes = aBytes;
+    std::rotate(empty, empty + 1, blocks.end());
   }
   ::operator delete(aStorage);
 }
