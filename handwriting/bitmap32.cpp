@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace glyphtide {
 
@@ -26,6 +29,24 @@ TKeptStorage& Kept() {
   return *kept;
 }
 
+// Page-sized blocks on huge-page boundaries, marked for huge pages: a page
+// picture then faults in a few hundred times, not thousands.
+constexpr size_t kHugePageBytes = size_t(2) << 20;
+
+void* NewPixelBlock(size_t aBytes) {
+  if (aBytes < kKeptPixelBytes) return ::operator new(aBytes);
+  void* block = ::operator new(aBytes, std::align_val_t(kHugePageBytes));
+  madvise(block, aBytes, MADV_HUGEPAGE);  // advice only: a refusal changes nothing
+  return block;
+}
+
+void DeletePixelBlock(void* aBlock, size_t aBytes) noexcept {
+  if (aBytes < kKeptPixelBytes)
+    ::operator delete(aBlock);
+  else
+    ::operator delete(aBlock, std::align_val_t(kHugePageBytes));
+}
+
 }  // namespace
 
 void* AllocatePixelStorage(size_t aBytes) {
@@ -35,7 +56,7 @@ void* AllocatePixelStorage(size_t aBytes) {
     for (TKeptBlock& block : kept.Blocks)
       if (block.Storage && block.Bytes == aBytes) return std::exchange(block.Storage, nullptr);
   }
-  return ::operator new(aBytes);
+  return NewPixelBlock(aBytes);
 }
 
 void ReleasePixelStorage(void* aStorage, size_t aBytes) noexcept {
@@ -50,7 +71,7 @@ void ReleasePixelStorage(void* aStorage, size_t aBytes) noexcept {
     empty->Bytes = aBytes;
     std::rotate(empty, empty + 1, blocks.end());
   }
-  ::operator delete(aStorage);
+  if (aStorage) DeletePixelBlock(aStorage, aBytes);
 }
 
 void TBitmap32::SetSize(int32_t aWidth, int32_t aHeight) {
