@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 
 #include "container/font_container.h"
 #include "fontio/open_type_exporter.h"
@@ -37,7 +38,9 @@ class TStageTimes {
     } add{*this, aName, start};
     aStep();
   }
+  // Pages are decoded on a worker thread beside the page stage.
   void Add(const std::string& aName, double aMs) {
+    const std::lock_guard<std::mutex> lock(fLock);
     for (TStageTime& s : Stages)
       if (s.Name == aName) {
         s.Ms += aMs;
@@ -46,6 +49,9 @@ class TStageTimes {
     Stages.push_back({aName, aMs});
   }
   std::vector<TStageTime> Stages;
+
+ private:
+  std::mutex fLock;
 };
 
 class TTimedPageStage : public ITemplatePageStage {

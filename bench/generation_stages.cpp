@@ -7,7 +7,9 @@
 // quadratic by cu2qu; its own clock, without Python's start). Rounds
 // interleave ours and the peer; medians and minima per stage. The cells
 // stage traces on --trace-threads threads (default: as the program does);
-// extraction is the one-thread cells stage less tracing alone.
+// extraction is the one-thread cells stage less tracing alone. The pages
+// also go through the generation thread (decode, frame, cells), with the
+// next page decoded ahead and without.
 //
 // Usage: generation_stages [--template NAME] [--rounds N] [--trace-threads N] PAGE...
 #include <potracelib.h>
@@ -37,6 +39,8 @@
 #include "handwriting/page_analysis.h"
 #include "handwriting/page_cells.h"
 #include "handwriting/page_images.h"
+#include "handwriting/template_page_stage.h"
+#include "handwriting/template_to_font_thread.h"
 
 using namespace glyphtide;
 
@@ -191,6 +195,47 @@ struct TFigures {
   void Add(const std::string& aStage, double aMs) { Ms[aStage].push_back(aMs); }
 };
 
+// The finishing stages left out: the thread's page part alone.
+class TNoFinishing : public IGenerationFinishing {
+ public:
+  void RemoveUnwantedSpots() override {}
+  void OptimizeOutlines(TSmoothType) override {}
+  void AddMissingLetterCase() override {}
+  void AddDerivedCharacters() override {}
+  void SetNamingAndStyle(TTextView, TFontSubfamilyStyle, TTextView) override {}
+  void CalculateFontMetrics(const std::function<void(int32_t)>&) override {}
+  void SetRangesAndVendor() override {}
+};
+
+// Decoding and the page stage of every page through the generation thread,
+// the next page read ahead or not; ms.
+double ThreadPagesMs(const TFontTemplate& aTemplate, const std::vector<std::filesystem::path>& aPages,
+                     int32_t aTraceThreads, bool aReadAhead) {
+  TFontContainer font;
+  font.Init(aTemplate.IsSymbol, 0);
+  TContainerCellTarget target(font);
+  TTemplatePageStage stage(target, stNone, 100);
+  stage.TraceThreads = aTraceThreads;
+  TNoFinishing finishing;
+  TTemplateToFontThread thread(font, aTemplate, nullptr, aPages, u"Bench Hand", fsfsRegular, u"",
+                               TGenerationSettings{});
+  thread.SetPageStage(&stage);
+  thread.SetFinishing(&finishing);
+  thread.SetThreshold(-1);
+  thread.CellPauseMs = 0;
+  thread.ReadPagesAhead = aReadAhead;
+  bool failed = false;
+  thread.OnError = [&](TTemplateToFontThread&, int32_t aCode, int32_t, TTextView aMessage) {
+    std::fprintf(stderr, "thread error %d: %s\n", aCode, ToUtf8(aMessage).c_str());
+    failed = true;
+  };
+  const auto start = TClock::now();
+  thread.Start();
+  thread.WaitFor();
+  const double ms = MsSince(start);
+  return failed ? -1 : ms;
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
@@ -329,6 +374,10 @@ int main(int argc, char** argv) {
       std::fclose(f);
     }
     const double builder = RunFontBuilderPeer(peerScript, peerGlyphs);
+    // Alternating which goes first, so that neither always finds the caches warm.
+    for (bool ahead : {round % 2 == 0, round % 2 != 0})
+      figures.Add(ahead ? "thread pages, read ahead" : "thread pages, one by one",
+                  ThreadPagesMs(*tmpl, pages, traceThreads, ahead));
     figures.Add("decode", decode);
     figures.Add("frame", frame);
     figures.Add("cells (extraction + tracing)", cellStage);
@@ -350,7 +399,8 @@ int main(int argc, char** argv) {
               pages.size(), cells, glyphs, written, fontBytes, rounds, traceThreads);
   for (const char* stage : {"decode", "frame", "extraction", "tracing", "cells on one thread",
                             "cells (extraction + tracing)", "clean-up",
-                            "spacing", "export", "ours in all", "potrace on the same cells",
+                            "spacing", "export", "ours in all",
+                            "thread pages, one by one", "thread pages, read ahead", "potrace on the same cells",
                             "fontBuilder on potrace's outlines", "peer (potrace + fontBuilder)"}) {
     const auto& v = figures.Ms[stage];
     std::printf("%-30s median %9.1f ms  min %9.1f ms\n", stage, Median(v), *std::min_element(v.begin(), v.end()));

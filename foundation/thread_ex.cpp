@@ -107,13 +107,21 @@ void TThreadEx::Terminate() {
 
 bool TThreadEx::WaitFor(uint32_t aTimeoutMs) {
   if (!TMainThread::IsMainThread()) return fTermEvent.WaitFor(aTimeoutMs) == wrSignaled;
+  // Waits in slices of 100 ms; a call queued during a slice runs at once
+  // (the queuing thread waits for it), not at the slice's end.
+  constexpr uint64_t kSliceMs = 100;
+  constexpr uint32_t kPollMs = 10;
   int64_t budget = aTimeoutMs;
   for (;;) {
-    if (fTermEvent.WaitFor(100) == wrSignaled) return true;
-    const uint64_t start = TickCountMs();
+    const uint64_t sliceStart = TickCountMs();
+    while (TickCountMs() - sliceStart < kSliceMs) {
+      if (fTermEvent.WaitFor(0) == wrSignaled) return true;
+      TMainThread::CheckSynchronize(kPollMs);
+    }
+    if (fTermEvent.WaitFor(0) == wrSignaled) return true;
     TMainThread::CheckSynchronize();
     if (aTimeoutMs != INFINITE) {
-      budget -= 100 + static_cast<int64_t>(TickCountMs() - start);
+      budget -= static_cast<int64_t>(TickCountMs() - sliceStart);
       if (budget < 0) return false;
     }
   }

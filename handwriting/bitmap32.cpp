@@ -1,21 +1,50 @@
 #include "handwriting/bitmap32.h"
 
 #include <algorithm>
+#include <array>
 #include <mutex>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace glyphtide {
 
 namespace {
 
-struct TKeptStorage {
-  std::mutex Lock;
+// Two blocks: with the next page decoded ahead, two pages are alive at once.
+constexpr size_t kKeptBlocks = 2;
+
+struct TKeptBlock {
   void* Storage = nullptr;
   size_t Bytes = 0;
+};
+
+struct TKeptStorage {
+  std::mutex Lock;
+  std::array<TKeptBlock, kKeptBlocks> Blocks;  // the last released at the back
 };
 
 TKeptStorage& Kept() {
   static TKeptStorage* kept = new TKeptStorage;  // lives to the end of the program
   return *kept;
+}
+
+// Page-sized blocks on huge-page boundaries, marked for huge pages: a page
+// picture then faults in a few hundred times, not thousands.
+constexpr size_t kHugePageBytes = size_t(2) << 20;
+
+void* NewPixelBlock(size_t aBytes) {
+  if (aBytes < kKeptPixelBytes) return ::operator new(aBytes);
+  void* block = ::operator new(aBytes, std::align_val_t(kHugePageBytes));
+  madvise(block, aBytes, MADV_HUGEPAGE);  // advice only: a refusal changes nothing
+  return block;
+}
+
+void DeletePixelBlock(void* aBlock, size_t aBytes) noexcept {
+  if (aBytes < kKeptPixelBytes)
+    ::operator delete(aBlock);
+  else
+    ::operator delete(aBlock, std::align_val_t(kHugePageBytes));
 }
 
 }  // namespace
@@ -24,19 +53,25 @@ void* AllocatePixelStorage(size_t aBytes) {
   if (aBytes >= kKeptPixelBytes) {
     TKeptStorage& kept = Kept();
     const std::lock_guard<std::mutex> lock(kept.Lock);
-    if (kept.Storage && kept.Bytes == aBytes) return std::exchange(kept.Storage, nullptr);
+    for (TKeptBlock& block : kept.Blocks)
+      if (block.Storage && block.Bytes == aBytes) return std::exchange(block.Storage, nullptr);
   }
-  return ::operator new(aBytes);
+  return NewPixelBlock(aBytes);
 }
 
 void ReleasePixelStorage(void* aStorage, size_t aBytes) noexcept {
   if (aStorage && aBytes >= kKeptPixelBytes) {
     TKeptStorage& kept = Kept();
     const std::lock_guard<std::mutex> lock(kept.Lock);
-    std::swap(kept.Storage, aStorage);
-    kept.Bytes = aBytes;
+    auto& blocks = kept.Blocks;
+    // An empty slot takes it; else the block released longest ago goes.
+    auto empty = std::find_if(blocks.begin(), blocks.end(), [](const TKeptBlock& b) { return !b.Storage; });
+    if (empty == blocks.end()) empty = blocks.begin();
+    std::swap(empty->Storage, aStorage);
+    empty->Bytes = aBytes;
+    std::rotate(empty, empty + 1, blocks.end());
   }
-  ::operator delete(aStorage);
+  if (aStorage) DeletePixelBlock(aStorage, aBytes);
 }
 
 void TBitmap32::SetSize(int32_t aWidth, int32_t aHeight) {

@@ -33,11 +33,11 @@ constexpr int32_t PixelLuminance(TColor32 aColor) {
   return (GreenComponent(aColor) * 174 + RedComponent(aColor) * 61 + BlueComponent(aColor) * 21) >> 8;
 }
 
-// Storage of pixels. A freed block of kKeptPixelBytes or more is kept (one
-// at a time, the last) and handed out again for a block of the same size,
+// Storage of pixels. A freed block of kKeptPixelBytes or more is kept (two
+// at a time, the last ones) and handed out again for a block of the same size,
 // so that the pages of a run, freed between pages, do not map and fault in
-// fresh memory each: the picture memory stays taken until a block of
-// another size replaces it.
+// fresh memory each: the picture memory stays taken until blocks of
+// other sizes replace it.
 constexpr size_t kKeptPixelBytes = size_t(8) << 20;
 void* AllocatePixelStorage(size_t aBytes);
 void ReleasePixelStorage(void* aStorage, size_t aBytes) noexcept;

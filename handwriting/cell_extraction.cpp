@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/rounding.h"
+#include "handwriting/dark_pixel_test.h"
 #include "handwriting/page_analysis.h"
 
 namespace glyphtide {
@@ -57,10 +58,24 @@ bool SuperPixel(const TBitmap32& s, int32_t x, int32_t y, int32_t t) {
 }
 
 void ThresholdInPlace(TBitmap32& aBitmap, int32_t aThreshold) {
+  TDarkPixelTest dark(aThreshold);
   for (int32_t y = 0; y < aBitmap.Height(); ++y) {
     TColor32* row = aBitmap.ScanLine(y);
-    for (int32_t x = 0; x < aBitmap.Width(); ++x) row[x] = BlackOrWhite(Dark(row[x], aThreshold));
+    for (int32_t x = 0; x < aBitmap.Width(); ++x) row[x] = BlackOrWhite(dark(row[x]));
   }
+}
+
+// Pixels x0 up to x1 of page row y into aOut; outside the page the page's
+// outer colour, as PixelS reads it.
+void CopyPageRow(const TBitmap32& aPage, int32_t y, int32_t x0, int32_t x1, TColor32* aOut) {
+  const int32_t first = std::max(x0, 0), end = std::min(x1, aPage.Width());
+  if (y < 0 || y >= aPage.Height() || first >= end) {
+    std::fill(aOut, aOut + (x1 - x0), aPage.OuterColor());
+    return;
+  }
+  std::fill(aOut, aOut + (first - x0), aPage.OuterColor());
+  std::copy(aPage.ScanLine(y) + first, aPage.ScanLine(y) + end, aOut + (first - x0));
+  std::fill(aOut + (end - x0), aOut + (x1 - x0), aPage.OuterColor());
 }
 
 template <class TRule>
@@ -149,8 +164,7 @@ void ExtractCellBitmap(TBitmap32& aCell, const TBitmap32& aPage, const TBlackAnd
   for (int32_t y = box.Top; y < box.Bottom; ++y) {
     int32_t first = 0, end = 0;
     inner.RowSpan(y, box.Left, box.Right, first, end);
-    TColor32* row = aCell.ScanLine(y - box.Top);
-    for (int32_t x = first; x < end; ++x) row[x - box.Left] = aPage.PixelS(x, y);
+    if (first < end) CopyPageRow(aPage, y, first, end, aCell.ScanLine(y - box.Top) + (first - box.Left));
   }
   FloodFillInk(aCell, aPage, aMask, box.Left, box.Top, outer, aThreshold);
   if (aFilter != stSmooth && aFilter != stSuper && aFilter != stExtreme) {
@@ -168,10 +182,11 @@ void FloodFillInk(TBitmap32& aCell, const TBitmap32& aPage, const TBlackAndWhite
   visited.SetSize(aCell.Width(), aCell.Height());
   visited.Clear(clWhite32);
   TProcessBlackNeigboursList stack;
+  TDarkPixelTest dark(aThreshold);
   for (int32_t y = 0; y < aCell.Height(); ++y) {
     const TColor32* row = aCell.ScanLine(y);
     for (int32_t x = 0; x < aCell.Width(); ++x)
-      if (Dark(row[x], aThreshold)) {
+      if (dark(row[x])) {
         visited.SetPixel(x, y, clBlack32);
         stack.push_back({x, y});
       }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "handwriting/dark_pixel_test.h"
+
 namespace glyphtide {
 
 namespace {
@@ -47,13 +49,14 @@ TFrameComponentSearch::TFrameComponentSearch(const TBitmap32& aPage, int32_t aLi
   fCentreLastX = int32_t(3 * int64_t(fWidth) / 4);
   fWordsPerRow = (size_t(fWidth) + 2 * kPadBits + 31) / 32;
   fCandidates.assign(fWordsPerRow * (size_t(fHeight) + 2 * kPadRows), 0);
+  TDarkPixelTest dark(aLimit);
   for (int32_t y = 0; y < fHeight; ++y) {
     const TColor32* in = aPage.ScanLine(y);
     uint32_t* out = PaddedRow(y) + kPadBits / 32;
     for (int32_t x0 = 0; x0 < fWidth; x0 += 32) {
       const int32_t n = std::min(32, fWidth - x0);
       uint32_t bits = 0;
-      for (int32_t b = 0; b < n; ++b) bits |= uint32_t(PixelLuminance(in[x0 + b]) < aLimit) << b;
+      for (int32_t b = 0; b < n; ++b) bits |= uint32_t(dark(in[x0 + b])) << b;
       out[x0 / 32] = bits;
     }
   }

@@ -75,19 +75,29 @@ int32_t DetectPageThreshold(const TBitmap32& aPage) {
   const int32_t x0 = RoundToInt(0.25 * w), x1 = std::min(RoundToInt(0.75 * w), w - 1);
   const int32_t y0 = RoundToInt(0.25 * h), y1 = std::min(RoundToInt(0.75 * h), h - 1);
   int64_t light = 0, lightSum = 0, lightColoured = 0, middle = 0, middleColoured = 0;
-  for (int32_t y = y0; y <= y1; ++y)
+  // The paper is mostly one colour: the last colour's values are kept.
+  TColor32 last = aPage.Pixel(x0, y0);
+  int32_t v = PixelLuminance(last);
+  bool coloured = Coloured(last);
+  for (int32_t y = y0; y <= y1; ++y) {
+    const TColor32* row = aPage.ScanLine(y);
     for (int32_t x = x0; x <= x1; ++x) {
-      const TColor32 c = aPage.Pixel(x, y);
-      const int32_t v = PixelLuminance(c);
+      const TColor32 c = row[x];
+      if (c != last) {
+        last = c;
+        v = PixelLuminance(c);
+        coloured = Coloured(c);
+      }
       if (v > 160) {
         ++light;
         lightSum += v;
-        lightColoured += Coloured(c);
+        lightColoured += coloured;
       } else if (v > 80) {
         ++middle;
-        middleColoured += Coloured(c);
+        middleColoured += coloured;
       }
     }
+  }
   if (light == 0) return 128;
   const int64_t mean = lightSum / light;
   if (mean < 224) return 130;

@@ -8,6 +8,7 @@
 #include "foundation/rounding.h"
 #include "handwriting/font_template.h"
 #include "handwriting/page_images.h"
+#include "handwriting/page_read_ahead.h"
 
 namespace glyphtide {
 
@@ -142,44 +143,59 @@ void TTemplateToFontThread::ProcessPages() {
   if (!Stopped()) RunFinishingStages();
 }
 
+size_t TTemplateToFontThread::NextPageFile(size_t aFrom, int32_t& aPages) const {
+  for (size_t i = aFrom; i < TheSourceImageNames.size(); ++i) {
+    if (aPages >= TheFontTemplate.NumPages()) break;
+    if (!TheSourceImageNames[i].empty()) return i;
+    ++aPages;  // an empty name takes a page number
+  }
+  return TheSourceImageNames.size();
+}
+
 void TTemplateToFontThread::ProcessPageFiles() {
-  int32_t j = 0;
-  for (const auto& name : TheSourceImageNames) {
-    if (Stopped() || j >= TheFontTemplate.NumPages()) return;
-    if (name.empty()) {
-      ++j;  // an empty name takes a page number
-      continue;
+  const auto& names = TheSourceImageNames;
+  int32_t j = 0;  // pages numbered so far
+  size_t file = NextPageFile(0, j);
+  if (Stopped() || file == names.size()) return;
+  TPageReadAhead reader(fCountPages, fLoadPage, ReadPagesAhead);
+  reader.Ask(names[file], 0);
+  int32_t frame = 0, count = 0;
+  for (;;) {
+    TPageRead read = reader.Take();
+    if (frame == 0) {
+      count = read.Count;
+      if (read.CountError) ReportReadError(j + 1, names[file], read.CountError);
     }
-    if (!ProcessPageFile(name, j)) return;
+    if (read.LoadError) return ReportReadError(j + 1, names[file], read.LoadError);
+    ++j;
+    // The page after this one, read while this one is analysed.
+    int32_t nextPages = j;
+    size_t nextFile = file;
+    int32_t nextFrame = frame + 1;
+    if (nextFrame >= count) {
+      nextFrame = 0;
+      nextFile = NextPageFile(file + 1, nextPages);
+    }
+    const bool more = j < TheFontTemplate.NumPages() && nextFile < names.size();
+    if (more && !Stopped()) reader.Ask(names[nextFile], nextFrame);
+    if (!Stopped()) AnalysePage(read.Page, j);
+    read.Page.Delete();
+    if (Stopped() || !more) return;
+    file = nextFile;
+    frame = nextFrame;
+    j = nextPages;
   }
 }
 
-bool TTemplateToFontThread::ProcessPageFile(const std::filesystem::path& aFileName, int32_t& j) {
-  int32_t count = 0;
+void TTemplateToFontThread::ReportReadError(int32_t aPage, const std::filesystem::path& aFileName,
+                                            const std::exception_ptr& aError) {
   try {
-    count = fCountPages(aFileName);
+    std::rethrow_exception(aError);
   } catch (const Exception& e) {
-    ReportLoadError(j + 1, aFileName, &e);
+    ReportLoadError(aPage, aFileName, &e);
   } catch (const std::exception&) {
-    ReportLoadError(j + 1, aFileName, nullptr);
+    ReportLoadError(aPage, aFileName, nullptr);
   }
-  TBitmap32 page;
-  for (int32_t k = 0; k == 0 || k < count; ++k) {
-    try {
-      fLoadPage(page, aFileName, k);
-    } catch (const Exception& e) {
-      ReportLoadError(j + 1, aFileName, &e);
-      return false;
-    } catch (const std::exception&) {
-      ReportLoadError(j + 1, aFileName, nullptr);
-      return false;
-    }
-    ++j;
-    if (!Stopped()) AnalysePage(page, j);
-    page.Delete();
-    if (Stopped() || j >= TheFontTemplate.NumPages()) return false;
-  }
-  return true;
 }
 
 void TTemplateToFontThread::ReportLoadError(int32_t aPage, const std::filesystem::path& aFileName,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -82,6 +83,9 @@ class TTemplateToFontThread : public TThreadEx, private IGenerationRun {
   TSmoothType Filter = stNone;
   // Paces the dialog's cell display; tests and the tool set 0.
   uint32_t CellPauseMs = kDefaultCellPause;
+  // Decodes the next page on a worker thread while a page is analysed;
+  // events, errors and the font are the same either way.
+  bool ReadPagesAhead = true;
 
   int32_t BlackThresholdCorners() const;
   bool ErrorOccured() const { return fErrorOccured; }
@@ -108,8 +112,11 @@ class TTemplateToFontThread : public TThreadEx, private IGenerationRun {
   void ExecuteStages();
   void ProcessPages();
   void ProcessPageFiles();
-  // The pages of one file from page number aPage on; false ends the list.
-  bool ProcessPageFile(const std::filesystem::path& aFileName, int32_t& aPage);
+  // The first non-empty name from aFrom on while aPages, counting each
+  // empty name passed, stays below the template's pages; else the end.
+  size_t NextPageFile(size_t aFrom, int32_t& aPages) const;
+  // A failed count or load as code 7; other kinds of exception go on.
+  void ReportReadError(int32_t aPage, const std::filesystem::path& aFileName, const std::exception_ptr& aError);
   void AnalysePage(const TBitmap32& aPage, int32_t aPageIndex);
   void ReportLoadError(int32_t aPage, const std::filesystem::path& aFileName, const std::exception* aException);
   void RunFinishingStages();

@@ -2,6 +2,7 @@
 // recording finishing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -114,7 +115,7 @@ struct TExportedRun {
 // thread sent in order (the clock counts its own readings, so that the
 // progress throttle does not depend on the machine's speed).
 TExportedRun RunToFont(const TFontTemplate& aTemplate, const std::vector<std::filesystem::path>& aPages,
-                       int32_t aTraceThreads) {
+                       int32_t aTraceThreads, bool aReadAhead = true) {
   TExportedRun r;
   TFontContainer font;
   font.Init(aTemplate.IsSymbol, 0);
@@ -130,6 +131,7 @@ TExportedRun RunToFont(const TFontTemplate& aTemplate, const std::vector<std::fi
   thread.SetTickSource([&ticks] { return ticks += 7; });
   thread.SetThreshold(-1);
   thread.CellPauseMs = 0;
+  thread.ReadPagesAhead = aReadAhead;
   auto event = [&r](const std::string& aText) { r.Events.push_back(aText); };
   thread.OnProgress = [&](TTemplateToFontThread&, TTextView aMessage, int32_t aCurrent, int32_t aTotal) {
     event("progress " + ToUtf8(aMessage) + " " + std::to_string(aCurrent) + "/" + std::to_string(aTotal));
@@ -179,6 +181,36 @@ TEST(DrawnRuns, TracingOnSeveralThreadsGivesTheSameFontAndEvents) {
     EXPECT_TRUE(several.Font == one.Font) << threads << " threads: the exported fonts differ";
     EXPECT_EQ(several.Events, one.Events) << threads << " threads";
   }
+}
+
+TEST(DrawnRuns, ReadingPagesAheadGivesTheSameFontAndEvents) {
+  auto t = testing::BuiltInTemplate(u"Basic and Extended Characters");
+  testing::TempDir dir;
+  const auto pages = testing::DrawTemplatePages(*t, dir.path(), "--dpi 100 --write");
+  ASSERT_EQ(pages.size(), 2u);
+  // Page 2 cut short: its decoding fails.
+  const auto broken = dir.path() / "broken.png";
+  std::filesystem::copy_file(pages[1], broken);
+  std::filesystem::resize_file(broken, std::filesystem::file_size(broken) / 2);
+  for (const auto& run : {pages, std::vector<std::filesystem::path>{pages[0], broken}}) {
+    const TExportedRun sequential = RunToFont(*t, run, 1, false);
+    const TExportedRun ahead = RunToFont(*t, run, 1, true);
+    ASSERT_EQ(sequential.Events.back(), "finished");
+    EXPECT_EQ(ahead.Glyphs, sequential.Glyphs);
+    EXPECT_TRUE(ahead.Font == sequential.Font) << "the exported fonts differ";
+    EXPECT_EQ(ahead.Events, sequential.Events);
+  }
+  const TExportedRun failed = RunToFont(*t, {pages[0], broken}, 1, true);
+  const auto error = std::find_if(failed.Events.begin(), failed.Events.end(),
+                                  [](const std::string& e) { return e.rfind("error 7 2 ", 0) == 0; });
+  ASSERT_NE(error, failed.Events.end());
+  auto isCell = [](const std::string& e) { return e.rfind("cell ", 0) == 0; };
+  const TExportedRun pageOne = RunToFont(*t, {pages[0]}, 1, true);
+  const auto pageOneCells = std::count_if(pageOne.Events.begin(), pageOne.Events.end(), isCell);
+  ASSERT_GT(pageOneCells, 0);
+  EXPECT_EQ(std::count_if(failed.Events.begin(), error, isCell), pageOneCells)
+      << "every cell of page 1 comes before the error";
+  EXPECT_EQ(std::count_if(error, failed.Events.end(), isCell), 0);
 }
 
 TEST(DrawnRuns, BlankPageAndUnwrittenTemplate) {

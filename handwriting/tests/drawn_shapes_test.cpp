@@ -99,9 +99,9 @@ TEST(DrawnShapes, TracedGlyphsCoverTheDrawnInkAt300Dpi) {
   EXPECT_GE(minimum, 0.75);
 }
 
-// Too slow for every run under the sanitizers (two 5100 x 6600 pages):
-// run with --gtest_also_run_disabled_tests.
-TEST(DrawnShapes, DISABLED_TracedGlyphsCoverTheDrawnInkAt600Dpi) {
+// A 5100 x 6600 page: CTest runs it as an entry of its own, beside the
+// folder's other tests.
+TEST(DrawnShapes, TracedGlyphsCoverTheDrawnInkAt600Dpi) {
   const auto [median, minimum] = PageShapes(600);
   std::cout << "IoU at 600 dpi: median " << median << " minimum " << minimum << "\n";
   EXPECT_GE(median, 0.95);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "container/font_container.h"
 #include "container/font_container_events.h"
@@ -155,6 +158,7 @@ TEST_F(TemplateToFontThreadTest, ErrorOnPageTwoLeavesPageThreeUnread) {
   stage.OnPage = [](IGenerationRun& aRun, int32_t aPage) {
     if (aPage == 2) aRun.ReportError(3, aPage, u"corners");
   };
+  thread->ReadPagesAhead = false;
   Run();
   EXPECT_EQ(loaded, (std::vector<std::string>{"p1.png#0", "p2.png#0"}));
   EXPECT_TRUE(finishing.Calls.empty());
@@ -162,6 +166,92 @@ TEST_F(TemplateToFontThreadTest, ErrorOnPageTwoLeavesPageThreeUnread) {
                                               "finished"}))
       << "an error makes the final report due";
   EXPECT_EQ(Dispatches(), 1);
+}
+
+// What a run shows of itself: every event, message, page seen and stage called.
+struct TRunRecord {
+  std::vector<std::string> Events, Messages, Calls;
+  std::vector<std::pair<int32_t, int32_t>> Seen;
+  bool operator==(const TRunRecord&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& aOut, const TRunRecord& r) {
+  for (const auto& e : r.Events) aOut << e << "; ";
+  for (const auto& m : r.Messages) aOut << m << "; ";
+  for (const auto& [page, width] : r.Seen) aOut << "page " << page << " width " << width << "; ";
+  return aOut;
+}
+
+TEST_F(TemplateToFontThreadTest, ReadingAheadChangesNothingTheRunShows) {
+  struct TCase {
+    std::vector<std::filesystem::path> Names;
+    int32_t FailingPage;  // the stage reports code 3 there; 0 for none
+    std::vector<std::pair<int32_t, int32_t>> Seen;
+  };
+  const std::vector<TCase> cases = {
+      {{"p1.png", "p2.png", "p3.png"}, 0, {{1, 20}, {2, 20}, {3, 20}}},
+      {{"p1.png", "bad-load.png", "p3.png"}, 0, {{1, 20}}},
+      {{"p1.png", "p2.png", "bad-load.png"}, 0, {{1, 20}, {2, 20}}},
+      {{"p1.png", "bad-count.png", "p3.png"}, 0, {{1, 20}}},
+      {{"p1.png", "p2.png", "p3.png"}, 2, {{1, 20}, {2, 20}}},
+      {{"", "two.tif"}, 0, {{2, 20}, {3, 21}}},
+      {{"two.tif", "p3.png"}, 0, {{1, 20}, {2, 21}, {3, 20}}},
+      {{"two.tif", "", "p3.png"}, 0, {{1, 20}, {2, 21}}},
+      {{"p1.png", "two.tif"}, 1, {{1, 20}}},
+      {{"bad-count.png", "p2.png"}, 0, {}},
+  };
+  for (const TCase& c : cases) {
+    std::vector<TRunRecord> records;
+    for (bool ahead : {false, true}) {
+      events.clear();
+      messages.clear();
+      finishing.Calls.clear();
+      stage.Seen.clear();
+      Make(c.Names);
+      FastClock();
+      thread->ReadPagesAhead = ahead;
+      stage.OnPage = [&c](IGenerationRun& aRun, int32_t aPage) {
+        aRun.ReportProgress(u"page " + IntToText(aPage), aPage);
+        if (aPage == c.FailingPage) aRun.ReportError(3, aPage, u"corners");
+      };
+      Run();
+      records.push_back({events, messages, finishing.Calls, stage.Seen});
+    }
+    const std::string name = c.Names.back().string() + " of " + std::to_string(c.Names.size());
+    EXPECT_EQ(records[0].Seen, c.Seen) << name;
+    EXPECT_EQ(records[1], records[0]) << name;
+  }
+}
+
+TEST_F(TemplateToFontThreadTest, ADecodeErrorOnPageTwoOfThreeComesAfterPageOne) {
+  Make({"p1.png", "bad-load.png", "p3.png"});
+  FastClock();
+  stage.OnPage = [](IGenerationRun& aRun, int32_t aPage) { aRun.ReportProgress(u"page " + IntToText(aPage), aPage); };
+  Run();
+  EXPECT_EQ(events, (std::vector<std::string>{"Initializing font 0/100", "page 1 1/100", "error 7 page 2",
+                                              "Done 100/100", "finished"}));
+  EXPECT_EQ(messages, (std::vector<std::string>{"Could not load template page number 2 bad-load.png. cannot load"}));
+  EXPECT_TRUE(finishing.Calls.empty());
+}
+
+TEST_F(TemplateToFontThreadTest, TerminateLeavesNoReadRunning) {
+  Make({"p1.png", "p2.png", "p3.png"});
+  std::atomic<int32_t> reading{0}, reads{0};
+  thread->SetPageFiles([](const std::filesystem::path&) { return 1; },
+                       [&](TBitmap32& aPage, const std::filesystem::path&, int32_t) {
+                         ++reading;
+                         ++reads;
+                         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                         aPage.SetSize(20, 20);
+                         --reading;
+                       });
+  stage.OnPage = [this](IGenerationRun&, int32_t) { thread->Terminate(); };
+  Run();
+  EXPECT_EQ(reading.load(), 0) << "a page was still being read after the thread ended";
+  EXPECT_EQ(stage.Seen.size(), 1u);
+  EXPECT_LE(reads.load(), 2) << "nothing is read beyond the next page";
+  EXPECT_EQ(events, (std::vector<std::string>{"Initializing font 0/100"}));
+  EXPECT_FALSE(container.IsUpdating());
 }
 
 TEST_F(TemplateToFontThreadTest, TiffFramesAndEmptyNamesNumberThePages) {

@@ -1,0 +1,10 @@
+# The handwriting tests: the 600-dpi shape check (a page of 5100 x 6600
+# pixels drawn, cut and traced) runs as a CTest entry of its own, in
+# parallel with the rest of the folder's tests.
+if(TARGET handwriting_tests)
+  set(handwriting_own_filter DrawnShapes.TracedGlyphsCoverTheDrawnInkAt600Dpi)
+  add_test(NAME handwriting_shapes_600dpi COMMAND handwriting_tests --gtest_filter=${handwriting_own_filter})
+  set_tests_properties(handwriting_shapes_600dpi PROPERTIES TIMEOUT 300)
+  set_tests_properties(handwriting PROPERTIES
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_FILTER=-${handwriting_own_filter}")
+endif()
