@@ -26,6 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_statistics.h"
+#include "bench/python_peer.h"
+#include "bench/quiet_generation_run.h"
 #include "container/font_container.h"
 #include "fontio/open_type_exporter.h"
 #include "foundation/streams.h"
@@ -51,32 +54,6 @@ using TClock = std::chrono::steady_clock;
 double MsSince(TClock::time_point aStart) {
   return std::chrono::duration<double, std::milli>(TClock::now() - aStart).count();
 }
-
-// A run that keeps every filtered cell.
-class TBenchRun : public IGenerationRun {
- public:
-  TBenchRun(const TFontTemplate& aTemplate, int32_t aPage) : fTemplate(aTemplate), fPage(aPage) {}
-  bool Stopped() const override { return fError; }
-  void ReportError(int32_t aCode, int32_t, TTextView aMessage) override {
-    std::fprintf(stderr, "error %d: %s\n", aCode, ToUtf8(aMessage).c_str());
-    fError = true;
-  }
-  void ReportProgress(TTextView, int32_t) override {}
-  void ShowCellContent(const TBitmap32& aCell) override { Cells.push_back(aCell); }
-  int32_t ProgressPosition() const override { return 0; }
-  int32_t Threshold() const override { return fThreshold; }
-  void SetThreshold(int32_t aThreshold) override { fThreshold = aThreshold; }
-  int32_t CurrentPageIndex() const override { return fPage; }
-  const TFontTemplate& Template() const override { return fTemplate; }
-  void CellPause() override {}
-  std::vector<TBitmap32> Cells;
-
- private:
-  const TFontTemplate& fTemplate;
-  int32_t fPage;
-  int32_t fThreshold = -1;
-  bool fError = false;
-};
 
 // potrace's outlines of the cells as the peer's input: one line per cell,
 // "U+XXXX" then each path as "M x y", "C x1 y1 x2 y2 x y" and "L x y" in
@@ -159,15 +136,17 @@ print('%.3f %d' % ((time.perf_counter() - start) * 1000, len(order)))
 )";
 
 // The peer's time in ms, from its own clock; -1 when it fails.
-double RunFontBuilderPeer(const std::filesystem::path& aScript, const std::filesystem::path& aGlyphs) {
-  const std::string command = "/usr/bin/python3 '" + aScript.string() + "' '" + aGlyphs.string() + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  double ms = -1;
-  int count = 0;
-  if (std::fscanf(pipe, "%lf %d", &ms, &count) != 2) ms = -1;
-  pclose(pipe);
-  return ms;
+double RunFontBuilderPeer(const std::filesystem::path& aGlyphs) {
+  try {
+    const std::vector<std::string> lines =
+        bench::TPythonPeer::Script(kFontBuilderPeer, {aGlyphs.string()}).ReadLines();
+    double ms = -1;
+    int count = 0;
+    if (lines.empty() || std::sscanf(lines[0].c_str(), "%lf %d", &ms, &count) != 2) return -1;
+    return ms;
+  } catch (const std::exception&) {
+    return -1;
+  }
 }
 
 // potrace's bitmap of a black-and-white cell, rows bottom-up.
@@ -236,11 +215,6 @@ double ThreadPagesMs(const TFontTemplate& aTemplate, const std::vector<std::file
   return failed ? -1 : ms;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -264,9 +238,7 @@ int main(int argc, char** argv) {
   }
   TFontTemplates list;
   list.AddBuiltInTemplates();
-  const TFontTemplate* tmpl = nullptr;
-  for (int32_t i = 0; i < list.Count(); ++i)
-    if (list.Items(i)->Name() == templateName) tmpl = list.Items(i);
+  const TFontTemplate* tmpl = bench::FindTemplate(list, templateName);
   if (!tmpl) {
     std::fprintf(stderr, "no built-in template %s\n", ToUtf8(templateName).c_str());
     return 2;
@@ -276,12 +248,7 @@ int main(int argc, char** argv) {
   char folderPattern[] = "/tmp/generation_stages-XXXXXX";
   if (!mkdtemp(folderPattern)) return 1;
   const std::filesystem::path folder = folderPattern;
-  const std::filesystem::path peerScript = folder / "peer.py", peerGlyphs = folder / "glyphs.txt";
-  {
-    std::FILE* f = std::fopen(peerScript.c_str(), "w");
-    std::fputs(kFontBuilderPeer, f);
-    std::fclose(f);
-  }
+  const std::filesystem::path peerGlyphs = folder / "glyphs.txt";
   int32_t glyphs = 0, cells = 0, written = 0;
   size_t fontBytes = 0;
   for (int round = 0; round < rounds; ++round) {
@@ -298,7 +265,7 @@ int main(int argc, char** argv) {
       LoadPageImage(page, pages[p], 0);
       decode += MsSince(start);
 
-      TBenchRun run(*tmpl, int32_t(p) + 1);
+      bench::TQuietGenerationRun run(*tmpl, int32_t(p) + 1, true);
       start = TClock::now();
       run.SetThreshold(DetectPageThreshold(page));
       TBlackAndWhiteGrid mask;
@@ -320,7 +287,7 @@ int main(int argc, char** argv) {
         TFontContainer scratch;
         scratch.Init(tmpl->IsSymbol, 0);
         TContainerCellTarget scratchTarget(scratch);
-        TBenchRun oneThreadRun(*tmpl, int32_t(p) + 1);
+        bench::TQuietGenerationRun oneThreadRun(*tmpl, int32_t(p) + 1, true);
         oneThreadRun.SetThreshold(run.Threshold());
         start = TClock::now();
         TPageCells(oneThreadRun, scratchTarget, stNone, 100, 1).ProcessCells(page, mask, corners);
@@ -373,7 +340,7 @@ int main(int argc, char** argv) {
       std::fputs(peerInput.c_str(), f);
       std::fclose(f);
     }
-    const double builder = RunFontBuilderPeer(peerScript, peerGlyphs);
+    const double builder = RunFontBuilderPeer(peerGlyphs);
     // Alternating which goes first, so that neither always finds the caches warm.
     for (bool ahead : {round % 2 == 0, round % 2 != 0})
       figures.Add(ahead ? "thread pages, read ahead" : "thread pages, one by one",
@@ -403,11 +370,11 @@ int main(int argc, char** argv) {
                             "thread pages, one by one", "thread pages, read ahead", "potrace on the same cells",
                             "fontBuilder on potrace's outlines", "peer (potrace + fontBuilder)"}) {
     const auto& v = figures.Ms[stage];
-    std::printf("%-30s median %9.1f ms  min %9.1f ms\n", stage, Median(v), *std::min_element(v.begin(), v.end()));
+    std::printf("%-30s median %9.1f ms  min %9.1f ms\n", stage, bench::Median(v), bench::Minimum(v));
   }
   std::printf("ours / peer in all (medians)    %.2f\n",
-              Median(figures.Ms["ours in all"]) / std::max(1e-9, Median(figures.Ms["peer (potrace + fontBuilder)"])));
+              bench::Median(figures.Ms["ours in all"]) / std::max(1e-9, bench::Median(figures.Ms["peer (potrace + fontBuilder)"])));
   std::printf("tracing / potrace (medians)     %.2f\n",
-              Median(figures.Ms["tracing"]) / std::max(1e-9, Median(figures.Ms["potrace on the same cells"])));
+              bench::Median(figures.Ms["tracing"]) / std::max(1e-9, bench::Median(figures.Ms["potrace on the same cells"])));
   return 0;
 }

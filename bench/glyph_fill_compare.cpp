@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_statistics.h"
 #include "outline/drawing/bitmap_pool.h"
 #include "outline/drawing/canvas.h"
 #include "outline/drawing/position_scale_transform.h"
@@ -45,11 +46,6 @@ TOutlineDrawOptions FillOptions() {
   options.FillColor = claBlack;
   options.FillBackground = true;
   return options;
-}
-
-double Median(std::vector<double> aValues) {
-  std::sort(aValues.begin(), aValues.end());
-  return aValues[aValues.size() / 2];
 }
 
 }  // namespace
@@ -131,30 +127,22 @@ int main(int argc, char** argv) {
   runOurs();
   runRaster();
   runLoadRender();
-  std::vector<double> ours, raster, loadRender;
-  for (int r = 0; r < rounds; ++r) {
-    if (r % 2 == 0) {
-      ours.push_back(runOurs());
-      raster.push_back(runRaster());
-      loadRender.push_back(runLoadRender());
-    } else {
-      loadRender.push_back(runLoadRender());
-      raster.push_back(runRaster());
-      ours.push_back(runOurs());
-    }
-  }
+  const std::vector<std::vector<double>> times = bench::RunInterleaved(rounds, {runOurs, runRaster, runLoadRender});
+  const std::vector<double>& ours = times[0];
+  const std::vector<double>& raster = times[1];
+  const std::vector<double>& loadRender = times[2];
   std::printf("%zu glyphs of %s at %.0f px per em, %d rounds, microseconds per glyph\n", jobs.size(),
               fontPath.c_str(), ppem, rounds);
   auto line = [&](const char* aName, const std::vector<double>& aTimes) {
-    std::printf("%-34s median %8.2f  min %8.2f\n", aName, Median(aTimes), *std::min_element(aTimes.begin(), aTimes.end()));
+    std::printf("%-34s median %8.2f  min %8.2f\n", aName, bench::Median(aTimes), bench::Minimum(aTimes));
   };
   line("ours: DrawOnBitmap into pool", ours);
   line("FreeType FT_Outline_Get_Bitmap", raster);
   line("FreeType FT_Load_Glyph+Render", loadRender);
-  std::printf("ratio ours / FT_Outline_Get_Bitmap: median %.3f  min %.3f\n", Median(ours) / Median(raster),
-              *std::min_element(ours.begin(), ours.end()) / *std::min_element(raster.begin(), raster.end()));
-  std::printf("ratio ours / FT_Load_Glyph+Render:  median %.3f  min %.3f\n", Median(ours) / Median(loadRender),
-              *std::min_element(ours.begin(), ours.end()) / *std::min_element(loadRender.begin(), loadRender.end()));
+  std::printf("ratio ours / FT_Outline_Get_Bitmap: median %.3f  min %.3f\n", bench::Median(ours) / bench::Median(raster),
+              bench::Minimum(ours) / bench::Minimum(raster));
+  std::printf("ratio ours / FT_Load_Glyph+Render:  median %.3f  min %.3f\n", bench::Median(ours) / bench::Median(loadRender),
+              bench::Minimum(ours) / bench::Minimum(loadRender));
   for (TGlyphJob& job : jobs) FT_Outline_Done(library, &job.fScaled);
   FT_Done_Face(face);
   FT_Done_FreeType(library);

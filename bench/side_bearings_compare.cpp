@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_statistics.h"
+#include "bench/quiet_generation_run.h"
 #include "container/font_container.h"
 #include "fontio/open_type_exporter.h"
 #include "foundation/streams.h"
@@ -55,37 +57,6 @@ double MsSince(TClock::time_point aStart) {
   return std::chrono::duration<double, std::milli>(TClock::now() - aStart).count();
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double Minimum(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
-
-class TQuietRun : public IGenerationRun {
- public:
-  TQuietRun(const TFontTemplate& aTemplate, int32_t aPage) : fTemplate(aTemplate), fPage(aPage) {}
-  bool Stopped() const override { return fError; }
-  void ReportError(int32_t aCode, int32_t, TTextView aMessage) override {
-    std::fprintf(stderr, "error %d: %s\n", aCode, ToUtf8(aMessage).c_str());
-    fError = true;
-  }
-  void ReportProgress(TTextView, int32_t) override {}
-  void ShowCellContent(const TBitmap32&) override {}
-  int32_t ProgressPosition() const override { return 0; }
-  int32_t Threshold() const override { return fThreshold; }
-  void SetThreshold(int32_t aThreshold) override { fThreshold = aThreshold; }
-  int32_t CurrentPageIndex() const override { return fPage; }
-  const TFontTemplate& Template() const override { return fTemplate; }
-  void CellPause() override {}
-
- private:
-  const TFontTemplate& fTemplate;
-  int32_t fPage;
-  int32_t fThreshold = -1;
-  bool fError = false;
-};
-
 // The pages traced into aFont and cleaned up as the generation does before
 // its spacing; the number of traced glyphs, -1 on a page without a frame.
 int32_t TracePages(TFontContainer& aFont, const TFontTemplate& aTemplate, const std::vector<std::string>& aPages) {
@@ -94,7 +65,7 @@ int32_t TracePages(TFontContainer& aFont, const TFontTemplate& aTemplate, const 
   for (size_t p = 0; p < aPages.size(); ++p) {
     TBitmap32 page;
     LoadPageImage(page, aPages[p], 0);
-    TQuietRun run(aTemplate, int32_t(p) + 1);
+    bench::TQuietGenerationRun run(aTemplate, int32_t(p) + 1);
     run.SetThreshold(DetectPageThreshold(page));
     TBlackAndWhiteGrid mask;
     mask.SetSize(page.Width(), page.Height());
@@ -201,9 +172,9 @@ void PrintDejaVuFigure(TFontContainer& aFont, const TCharMetricsObjectList& aRes
   if (fixed.empty()) return;
   const auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
   std::printf("advances of %zu letters and digits against DejaVu x 1720.3/1493: median %.3f  worst %.3f\n",
-              fixed.size(), Median(fixed), worst(fixed));
+              fixed.size(), bench::Median(fixed), worst(fixed));
   std::printf("the same against DejaVu x own cap height %.1f/1493:            median %.3f  worst %.3f\n",
-              ownRatio * kDejaVuCapHeight, Median(own), worst(own));
+              ownRatio * kDejaVuCapHeight, bench::Median(own), worst(own));
 }
 
 }  // namespace
@@ -235,9 +206,7 @@ int main(int argc, char** argv) {
   }
   TFontTemplates list;
   list.AddBuiltInTemplates();
-  const TFontTemplate* tmpl = nullptr;
-  for (int32_t i = 0; i < list.Count(); ++i)
-    if (list.Items(i)->Name() == templateName) tmpl = list.Items(i);
+  const TFontTemplate* tmpl = bench::FindTemplate(list, templateName);
   if (!tmpl) {
     std::fprintf(stderr, "no built-in template %s\n", ToUtf8(templateName).c_str());
     return 2;
@@ -302,14 +271,14 @@ int main(int argc, char** argv) {
   }
   std::printf("%s: %zu pages, %d traced glyphs, %d glyphs after clean-up, %zu rastered, %d rounds\n",
               ToUtf8(templateName).c_str(), pages.size(), traced, font.Count(), glyphs.size(), rounds);
-  std::printf("raster per glyph, ours (BuildChar)       median %8.1f us  min %8.1f us\n", Median(ours), Minimum(ours));
-  std::printf("raster per glyph, FreeType 200 px/em      median %8.1f us  min %8.1f us\n", Median(theirs),
-              Minimum(theirs));
-  std::printf("ratio ours / FreeType                    median %8.2f     min %8.2f\n", Median(ours) / Median(theirs),
-              Minimum(ours) / Minimum(theirs));
-  std::printf("side-bearing job                         median %8.1f ms  min %8.1f ms\n", Median(jobs), Minimum(jobs));
+  std::printf("raster per glyph, ours (BuildChar)       median %8.1f us  min %8.1f us\n", bench::Median(ours), bench::Minimum(ours));
+  std::printf("raster per glyph, FreeType 200 px/em      median %8.1f us  min %8.1f us\n", bench::Median(theirs),
+              bench::Minimum(theirs));
+  std::printf("ratio ours / FreeType                    median %8.2f     min %8.2f\n", bench::Median(ours) / bench::Median(theirs),
+              bench::Minimum(ours) / bench::Minimum(theirs));
+  std::printf("side-bearing job                         median %8.1f ms  min %8.1f ms\n", bench::Median(jobs), bench::Minimum(jobs));
   std::printf("pairs %d, job time per pair               median %8.1f us  min %8.1f us\n", pairs,
-              Median(jobs) * 1000 / pairs, Minimum(jobs) * 1000 / pairs);
+              bench::Median(jobs) * 1000 / pairs, bench::Minimum(jobs) * 1000 / pairs);
   PrintDejaVuFigure(font, results);
   if (metricsPath) WriteMetrics(metricsPath, font, results, glyphs, threads);
   if (plain) {
