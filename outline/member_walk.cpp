@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fontdata/warning_collector.h"
+#include "outline/outline_element.h"
 
 namespace glyphtide {
 
@@ -21,6 +22,11 @@ void TMemberWalk::Refuse() {
   fWarned = true;
   TWarningCollector::AddFmt(u"Composite glyph members refer to each other or nest deeper than %d levels",
                             {kMaxMemberDepth});
+}
+
+const TObjectEx* MemberGlyphOf(const TOutlineElement& aElement) {
+  const TOutlineComponent* component = aElement.AsComponent();
+  return component ? component->Component().fGlyph : nullptr;
 }
 
 }  // namespace glyphtide

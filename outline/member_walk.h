@@ -13,6 +13,8 @@
 
 namespace glyphtide {
 
+class TOutlineElement;
+
 inline constexpr int kMaxMemberDepth = 32;
 inline constexpr int64_t kMaxMemberVisits = 1 << 20;
 
@@ -45,5 +47,9 @@ class TMemberWalkStep {
   TMemberWalk& fWalk;
   bool fEntered;
 };
+
+// The member glyph of a bound component element, nullptr for paths and
+// unbound members: what a walk enters.
+const TObjectEx* MemberGlyphOf(const TOutlineElement& aElement);
 
 }  // namespace glyphtide

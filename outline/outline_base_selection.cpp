@@ -7,16 +7,6 @@
 
 namespace glyphtide {
 
-namespace {
-
-// The member glyph of the element, when it is a bound component.
-const TObjectEx* MemberGlyph(const TOutlineElement& aElement) {
-  const TOutlineComponent* component = aElement.AsComponent();
-  return component ? component->Component().fGlyph : nullptr;
-}
-
-}  // namespace
-
 void TOutlineBase::ConvertToSimple(TOutlineElements& aElements, const TElementSelection& aSelectionIn,
                                    TElementSelection& aSelectionOut) {
   fElements->ForceValidIndexes();
@@ -47,7 +37,7 @@ void TOutlineBase::DecomposeComponentsMarkedForDeletion() {
   if (!font) return;
   TElementSelection pending;
   for (int32_t i = 0; i < fElements->Count(); ++i)
-    if (const TObjectEx* glyph = MemberGlyph(*fElements->Items(i)); glyph && font->GlyphDeletePending(glyph))
+    if (const TObjectEx* glyph = MemberGlyphOf(*fElements->Items(i)); glyph && font->GlyphDeletePending(glyph))
       pending.AddSelection(i);
   TElementSelection produced;
   Decompose(pending, produced);
@@ -63,7 +53,7 @@ bool TOutlineBase::HasComponentsMarkedForDeletion() const {
   const IOutlineFont* font = fElements->Font();
   if (!font) return false;
   for (int32_t i = 0; i < fElements->Count(); ++i)
-    if (const TObjectEx* glyph = MemberGlyph(*fElements->Items(i)); glyph && font->GlyphDeletePending(glyph))
+    if (const TObjectEx* glyph = MemberGlyphOf(*fElements->Items(i)); glyph && font->GlyphDeletePending(glyph))
       return true;
   return false;
 }
@@ -73,7 +63,7 @@ bool TOutlineBase::NeedsSimplification(TFontMasterReferenceList& aMasters, bool 
   if (!font) return false;
   bool any = false;
   for (int32_t i = 0; i < fElements->Count(); ++i) {
-    const TObjectEx* glyph = MemberGlyph(*fElements->Items(i));
+    const TObjectEx* glyph = MemberGlyphOf(*fElements->Items(i));
     if (!glyph || !(aAllMembers || font->GlyphDeletePending(glyph))) continue;
     font->AddGlyphMasters(glyph, aMasters);
     any = true;
@@ -85,7 +75,7 @@ void TOutlineBase::CollectMasters(TFontMasterReferenceList& aFontMasters) const 
   const IOutlineFont* font = fElements->Font();
   if (!font) return;
   for (int32_t i = 0; i < fElements->Count(); ++i)
-    if (const TObjectEx* glyph = MemberGlyph(*fElements->Items(i))) font->AddGlyphMasters(glyph, aFontMasters);
+    if (const TObjectEx* glyph = MemberGlyphOf(*fElements->Items(i))) font->AddGlyphMasters(glyph, aFontMasters);
 }
 
 }  // namespace glyphtide

@@ -10,20 +10,11 @@
 
 namespace glyphtide {
 
-namespace {
-
-const TObjectEx* MemberGlyph(const TOutlineElement& aElement) {
-  const TOutlineComponent* component = aElement.AsComponent();
-  return component ? component->Component().fGlyph : nullptr;
-}
-
-}  // namespace
-
 bool TOutlineElements::HasChangedDependancy() const {
   const IOutlineFont* font = Font();
   if (!font) return false;
   for (const auto& element : fItems)
-    if (const TObjectEx* glyph = MemberGlyph(*element); glyph && font->GlyphHasChangedDependancy(glyph)) return true;
+    if (const TObjectEx* glyph = MemberGlyphOf(*element); glyph && font->GlyphHasChangedDependancy(glyph)) return true;
   return false;
 }
 
@@ -37,7 +28,7 @@ TGlyphContainerStates TOutlineElements::HasChangingDependancy(TMemberWalk& aWalk
   const IOutlineFont* font = Font();
   if (!font) return states;
   for (const auto& element : fItems) {
-    const TObjectEx* glyph = MemberGlyph(*element);
+    const TObjectEx* glyph = MemberGlyphOf(*element);
     if (!glyph) continue;
     TMemberWalkStep step(aWalk, glyph);
     if (!step.Entered()) continue;
@@ -53,7 +44,7 @@ void TOutlineElements::ComponentsAutoAttach() {
   if (!font) return;
   // By index: positioning a member glyph must not invalidate the walk.
   for (int32_t i = 0; i < Count(); ++i)
-    if (const TObjectEx* glyph = MemberGlyph(*Items(i)); glyph && font->GlyphAutoAttach(glyph))
+    if (const TObjectEx* glyph = MemberGlyphOf(*Items(i)); glyph && font->GlyphAutoAttach(glyph))
       font->PositionGlyphMembers(glyph);
 }
 
@@ -61,7 +52,7 @@ void TOutlineElements::ProcessMemberHorDiff() {
   const IOutlineFont* font = Font();
   if (!font) return;
   for (const auto& element : fItems) {
-    const TObjectEx* glyph = MemberGlyph(*element);
+    const TObjectEx* glyph = MemberGlyphOf(*element);
     if (!glyph) continue;
     const double diff = font->GlyphHorDiff(glyph);
     if (RoughlyEqual(diff, 0)) continue;
@@ -75,7 +66,7 @@ TText TOutlineElements::GenerateGlyphName() const {
   if (!font) return {};
   std::vector<TText> names;
   for (const auto& element : fItems)
-    if (const TObjectEx* glyph = MemberGlyph(*element))
+    if (const TObjectEx* glyph = MemberGlyphOf(*element))
       names.push_back(DefaultGlyphNameEx(font->GlyphPreferredCodePoint(glyph), font->GlyphNameOf(glyph)));
   return names.empty() ? TText() : font->JoinLigatureNames(names);
 }

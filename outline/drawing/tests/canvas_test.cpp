@@ -20,13 +20,7 @@
 namespace glyphtide {
 namespace {
 
-std::vector<uint32_t> PixelsOf(TCanvasBitmap& aBitmap) {
-  TBitmapData data;
-  if (!aBitmap.Map(maRead, data)) return {};
-  std::vector<uint32_t> pixels(data.Bits, data.Bits + size_t(data.Width) * size_t(data.Height));
-  aBitmap.Unmap(maRead);
-  return pixels;
-}
+using testing::PixelsOf;
 
 double Channel(TAlphaColor aColor, int aShift) { return ((aColor >> aShift) & 0xFF) / 255.0; }
 

@@ -14,17 +14,12 @@
 #include "outline/drawing/canvas.h"
 #include "outline/drawing/canvas_bitmap.h"
 #include "outline/drawing/path_data.h"
+#include "outline/drawing/tests/drawing_test_support.h"
 
 namespace glyphtide {
 namespace {
 
-std::vector<uint32_t> PixelsOf(TCanvasBitmap& aBitmap) {
-  TBitmapData data;
-  if (!aBitmap.Map(maRead, data)) return {};
-  std::vector<uint32_t> pixels(data.Bits, data.Bits + size_t(data.Width) * size_t(data.Height));
-  aBitmap.Unmap(maRead);
-  return pixels;
-}
+using testing::PixelsOf;
 
 // The smallest box holding every non-zero pixel.
 TDirtyBox NonZeroBox(TCanvasBitmap& aBitmap) {

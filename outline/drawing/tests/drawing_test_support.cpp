@@ -21,6 +21,14 @@ TOutlineDrawOptions FillOptions(TGlyphOutlineMode aMode) {
   return options;
 }
 
+std::vector<uint32_t> PixelsOf(TCanvasBitmap& aBitmap) {
+  TBitmapData data;
+  if (!aBitmap.Map(maRead, data)) return {};
+  std::vector<uint32_t> pixels(data.Bits, data.Bits + size_t(data.Width) * size_t(data.Height));
+  aBitmap.Unmap(maRead);
+  return pixels;
+}
+
 std::vector<uint8_t> AlphaOf(TCanvasBitmap& aBitmap) {
   std::vector<uint8_t> alpha;
   TBitmapData data;

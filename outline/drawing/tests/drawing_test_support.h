@@ -1,5 +1,5 @@
 // Helpers of the drawing tests: outlines made of point lists, draw options
-// for a plain fill, and pixel sums.
+// for a plain fill, pixels and pixel sums.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,8 @@ void AddTestContour(TOutlineElements& aElements, std::initializer_list<TTestPoin
 // A black fill over a cleared, transparent canvas.
 TOutlineDrawOptions FillOptions(TGlyphOutlineMode aMode = gomFMX_Winding);
 
+// Every pixel, row by row; empty when the bitmap cannot be mapped.
+std::vector<uint32_t> PixelsOf(TCanvasBitmap& aBitmap);
 // The alpha channel of every pixel, row by row.
 std::vector<uint8_t> AlphaOf(TCanvasBitmap& aBitmap);
 // Sum of alpha / 255 over the bitmap: the covered area in pixels.
