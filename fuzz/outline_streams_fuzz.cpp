@@ -1,5 +1,5 @@
-// The project, precise and universal stream readers of outlines and their
-// element lists, one picked by the first byte; the second byte gives the
+// The project, precise and universal stream readers of outlines, of their
+// element lists and of one element, one picked by the first byte; the second byte gives the
 // version where the reader takes one. Seeds are streams of our writers.
 #include "fuzz/fuzz_support.h"
 #include "outline/outline_base.h"
@@ -13,6 +13,8 @@ enum TOutlineStreamReader : uint8_t {
   kPrecise,
   kProject,
   kUniversal,
+  kElement,
+  kElementUniversal,
   kReaderCount
 };
 
@@ -50,6 +52,13 @@ void WriteFuzzSeeds(TSeedWriter& aSeeds) {
     aSeeds.Add(kProject, WithVersion(version, precise));
   }
   aSeeds.Add(kUniversal, universal.Bytes());
+  for (int32_t index = 0; index < outline.Elements().Count(); ++index) {
+    TMemoryStream element, elementUniversal;
+    outline.Elements().SaveElementToStream(element, index);
+    outline.Elements().SaveElementToStreamUniversal(elementUniversal, index);
+    aSeeds.Add(kElement, WithVersion(uint8_t(index), element));
+    aSeeds.Add(kElementUniversal, elementUniversal.Bytes());
+  }
 }
 
 }  // namespace glyphtide::fuzz
@@ -59,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
   if (aSize < 2) return 0;
   const uint8_t reader = aData[0] % fuzz::kReaderCount;
   const uint8_t version = aData[1];
-  const bool versioned = reader == fuzz::kPrecise || reader == fuzz::kProject;
+  // The second byte is the version, or for a single element the index it goes to.
+  const bool versioned = reader == fuzz::kPrecise || reader == fuzz::kProject || reader == fuzz::kElement;
   const size_t skip = versioned ? 2 : 1;
   fuzz::Refusable([&] {
     TMemoryStream stream = fuzz::StreamOf(aData + skip, aSize - skip);
@@ -76,6 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
         break;
       case fuzz::kProject:
         outline.LoadFromProjectStream(stream, version);
+        break;
+      case fuzz::kElement:
+        fuzz::FillOutline(outline);
+        outline.Elements().LoadElementFromStream(stream, version % 4);
+        break;
+      case fuzz::kElementUniversal:
+        outline.Elements().LoadElementFromStreamUniversal(stream);
         break;
       default:
         outline.LoadFromUniversalStream(stream, 1.0 + version / 64.0);
