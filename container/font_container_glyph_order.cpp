@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "container/complex_glyph_name.h"
 #include "container/font_container.h"
@@ -13,6 +14,12 @@ namespace {
 
 // Numbers of the looks at whole glyph lists, unique across fonts.
 std::atomic<uint64_t> gSortCacheEpochs{0};
+
+// Equal texts, compared as bytes (the kept names are compared every call).
+bool SameText(const TText& aLeft, const TText& aRight) {
+  return aLeft.size() == aRight.size() &&
+         std::memcmp(aLeft.data(), aRight.data(), aLeft.size() * sizeof(char16_t)) == 0;
+}
 
 // The other glyphs the key came from still have the code point and class read.
 bool SourcesUnchanged(const TRecommendedSortCache& aCache) {
@@ -35,7 +42,7 @@ bool KeyHolds(const TRecommendedSortCache& aCache, const TFontContainer& aFont, 
               int32_t aCodepoint, const TUnicodeData& aData, bool aListSame) {
   return aCache.Valid && aCache.Font == &aFont && aCache.Codepoint == aCodepoint &&
          aCache.OTType == aGlyph.OTTypeUsed() && aCache.UnicodeData[0] == aData.fScripts &&
-         aCache.UnicodeData[1] == aData.fNames && (aListSame || aCache.Name == aGlyph.Name()) &&
+         aCache.UnicodeData[1] == aData.fNames && (aListSame || SameText(aCache.Name, aGlyph.Name())) &&
          (!aCache.FromOtherGlyphs || (aListSame && SourcesUnchanged(aCache)));
 }
 
@@ -69,7 +76,7 @@ void TFontContainer::CalcRecommendedSortNames() {
   for (int32_t i = 0; listSame && i < count; ++i) {
     const TRecommendedSortCache& cache = Items(i)->RecommendedSortCache();
     listSame = cache.Font == this && cache.ListEpoch == fSortCacheEpoch && cache.Position == i &&
-               cache.Name == Items(i)->Name();
+               SameText(cache.Name, Items(i)->Name());
   }
   if (!listSame) {
     fSortCacheEpoch = ++gSortCacheEpochs;
@@ -102,7 +109,7 @@ void TFontContainer::CalcRecommendedSortNames() {
     }
     cache.ListEpoch = fSortCacheEpoch;
     cache.Position = i;
-    if (glyph.SortName() != cache.SortName) glyph.SetSortName(cache.SortName);
+    if (!SameText(glyph.SortName(), cache.SortName)) glyph.SetSortName(cache.SortName);
   }
   fSortCacheCount = count;
 }
