@@ -486,6 +486,9 @@ class TFontContainer : public TGlyphListEx {
   void ClassifyChanges(TGlyphListEx& aInserted, TGlyphListEx& aChanged, TGlyphListEx& aProperties,
                        TGlyphListEx& aSelection);
   TFontChangeStates PendingFontChangeStates() const;
+  // Anything the outermost EndUpdate would report: deleted glyphs, font
+  // changes, a glyph or layer state, a selection to sync.
+  bool HasPendingChanges();
   void ReleaseHolders(std::unique_ptr<TGlyphListEx> aGlyphs, std::unique_ptr<TCharacterList> aCharacters);
   void ReadProjectStream(TStream& aStream);
   void SelectLoadedDefaults();

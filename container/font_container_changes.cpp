@@ -76,6 +76,16 @@ TFontChangeStates TFontContainer::PendingFontChangeStates() const {
   return states;
 }
 
+// Member changes are glyph or layer states of the members, so a font with
+// none of them has nothing to classify.
+bool TFontContainer::HasPendingChanges() {
+  if (!PendingFontChangeStates().Empty() || fHaveGlyphSelectionChanged) return true;
+  if (fDeletedGlyphList && fDeletedGlyphList->Count() > 0) return true;
+  for (TGlyphContainer* glyph : *this)
+    if (!glyph->States().Empty() || !CombinedStates(*glyph).Empty()) return true;
+  return false;
+}
+
 // A new glyph is reported as inserted only; an outline or member change
 // drops the glyph's interpolation, an anchor change alone keeps it.
 void TFontContainer::ClassifyChanges(TGlyphListEx& aInserted, TGlyphListEx& aChanged, TGlyphListEx& aProperties,

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "container/complex_glyph_name.h"
 #include "container/font_container.h"
@@ -13,6 +14,12 @@ namespace {
 
 // Numbers of the looks at whole glyph lists, unique across fonts.
 std::atomic<uint64_t> gSortCacheEpochs{0};
+
+// Equal texts, compared as bytes (the kept names are compared every call).
+bool SameText(const TText& aLeft, const TText& aRight) {
+  return aLeft.size() == aRight.size() &&
+         std::memcmp(aLeft.data(), aRight.data(), aLeft.size() * sizeof(char16_t)) == 0;
+}
 
 // The other glyphs the key came from still have the code point and class read.
 bool SourcesUnchanged(const TRecommendedSortCache& aCache) {
@@ -29,12 +36,13 @@ struct TUnicodeData {
 };
 
 // The cached key holds for the glyph's state now; aListSame: the glyph list
-// (glyphs, order and names) is the one of the last look.
+// (glyphs, order and names) is the one of the last look, so the name was
+// compared already.
 bool KeyHolds(const TRecommendedSortCache& aCache, const TFontContainer& aFont, TGlyphContainer& aGlyph,
               int32_t aCodepoint, const TUnicodeData& aData, bool aListSame) {
   return aCache.Valid && aCache.Font == &aFont && aCache.Codepoint == aCodepoint &&
          aCache.OTType == aGlyph.OTTypeUsed() && aCache.UnicodeData[0] == aData.fScripts &&
-         aCache.UnicodeData[1] == aData.fNames && aCache.Name == aGlyph.Name() &&
+         aCache.UnicodeData[1] == aData.fNames && (aListSame || SameText(aCache.Name, aGlyph.Name())) &&
          (!aCache.FromOtherGlyphs || (aListSame && SourcesUnchanged(aCache)));
 }
 
@@ -68,7 +76,7 @@ void TFontContainer::CalcRecommendedSortNames() {
   for (int32_t i = 0; listSame && i < count; ++i) {
     const TRecommendedSortCache& cache = Items(i)->RecommendedSortCache();
     listSame = cache.Font == this && cache.ListEpoch == fSortCacheEpoch && cache.Position == i &&
-               cache.Name == Items(i)->Name();
+               SameText(cache.Name, Items(i)->Name());
   }
   if (!listSame) {
     fSortCacheEpoch = ++gSortCacheEpochs;
@@ -101,7 +109,7 @@ void TFontContainer::CalcRecommendedSortNames() {
     }
     cache.ListEpoch = fSortCacheEpoch;
     cache.Position = i;
-    if (glyph.SortName() != cache.SortName) glyph.SetSortName(cache.SortName);
+    if (!SameText(glyph.SortName(), cache.SortName)) glyph.SetSortName(cache.SortName);
   }
   fSortCacheCount = count;
 }
@@ -136,8 +144,8 @@ namespace {
 // glyph index (aCached: each glyph's sort name is its cached one, whose
 // compact key is kept); by the names themselves when the indexes are no
 // permutation. A list already in order stays as it is, as the stable sort
-// would leave it.
-void SortBySortNames(TFontContainer& aFont, bool aCached) {
+// would leave it. False when the order is sure to be unchanged.
+bool SortBySortNames(TFontContainer& aFont, bool aCached) {
   const size_t count = static_cast<size_t>(aFont.Count());
   std::vector<std::string> built(aCached ? 0 : count);
   std::vector<const std::string*> keys(count, nullptr);
@@ -147,7 +155,7 @@ void SortBySortNames(TFontContainer& aFont, bool aCached) {
       aFont.Sort([](const TGlyphContainer* a, const TGlyphContainer* b) {
         return CompareGlyphs(gsbRecommended, *a, *b) < 0;
       });
-      return;
+      return true;
     }
     if (aCached) {
       keys[index] = &glyph->RecommendedSortCache().CompactKey;
@@ -159,29 +167,34 @@ void SortBySortNames(TFontContainer& aFont, bool aCached) {
   const auto less = [&keys](const TGlyphContainer* a, const TGlyphContainer* b) {
     return *keys[static_cast<size_t>(a->GlyphIndex())] < *keys[static_cast<size_t>(b->GlyphIndex())];
   };
-  if (!std::is_sorted(aFont.begin(), aFont.end(), less)) aFont.Sort(less);
+  if (std::is_sorted(aFont.begin(), aFont.end(), less)) return false;
+  aFont.Sort(less);
+  return true;
 }
 
 }  // namespace
 
 // The sort is stable, so ties the criterion leaves open keep their order.
+// A recommended sort that leaves the order as it was changes nothing and
+// reports nothing of its own; what was pending before is reported as ever.
 void TFontContainer::SortGlyphs(TGlyphSortBy aSortBy) {
   BeginUpdate();
+  bool reordered = true;
   try {
     UpdateIndexes();
     if (aSortBy == gsbRecommended) {
       CalcRecommendedSortNames();
-      SortBySortNames(*this, true);
-      if (CalcColorLayerSortNames()) SortBySortNames(*this, false);
+      reordered = SortBySortNames(*this, true);
+      if (CalcColorLayerSortNames()) reordered = SortBySortNames(*this, false) || reordered;
     } else {
       Sort([aSortBy](const TGlyphContainer* a, const TGlyphContainer* b) { return CompareGlyphs(aSortBy, *a, *b) < 0; });
     }
-    GlyphIndexesChanged();
+    if (reordered) GlyphIndexesChanged();
   } catch (...) {
     EndUpdate(true);
     throw;
   }
-  EndUpdate(true);
+  EndUpdate(reordered || HasPendingChanges());
 }
 
 }  // namespace glyphtide

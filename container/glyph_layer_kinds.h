@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "container/glyph_layer.h"
+#include "foundation/member_structure_epoch.h"
 #include "variations/base_layer.h"
 
 namespace glyphtide {
@@ -27,7 +28,10 @@ class TGlyphLayerNew : public TBaseGlyphLayer {
   TOutlineData& Mask() const { return *fMask; }
   TOutlineBase& MaskOutline() const { return *fMask->Outline(); }
   bool Ignore() const { return fIgnore; }
-  void SetIgnore(bool aValue) { fIgnore = aValue; }
+  void SetIgnore(bool aValue) {
+    fIgnore = aValue;
+    MemberStructureChanged();
+  }
 
   // Compatibility with the default master layer; read through the list,
   // which recomputes its caches when they are marked.

@@ -3,6 +3,7 @@
 #include "container/font_container.h"
 #include "container/glyph_container.h"
 #include "container/glyph_layer_selection.h"
+#include "foundation/member_structure_epoch.h"
 #include "geometry/geometry_types.h"
 #include "variations/font_master.h"
 #include "variations/font_master_reference_list.h"
@@ -14,6 +15,7 @@ TGlyphLayers::TGlyphLayers(TGlyphContainer& aGlyph) : fGlyph(&aGlyph) {}
 TGlyphLayers::~TGlyphLayers() {
   fInterpolator.reset();
   while (!fItems.empty()) fItems.pop_back();
+  MemberStructureChanged();
 }
 
 TFontContainer& TGlyphLayers::Font() const {
@@ -29,11 +31,13 @@ TGlyphLayerMaster& TGlyphLayers::Items(int32_t aIndex) const {
 
 void TGlyphLayers::Clear() {
   while (!fItems.empty()) fItems.pop_back();
+  MemberStructureChanged();
 }
 
 void TGlyphLayers::Delete(int32_t aIndex) {
   Items(aIndex);
   fItems.erase(fItems.begin() + aIndex);
+  MemberStructureChanged();
 }
 
 // --- look-up
@@ -82,6 +86,7 @@ int32_t TGlyphLayers::IndexByLayer(const TBaseLayer& aLayer) const {
 TGlyphLayerMaster& TGlyphLayers::Append(std::unique_ptr<TGlyphLayerMaster> aLayer) {
   if (fItems.empty()) InvalidateCompatibility();
   fItems.push_back(std::move(aLayer));
+  MemberStructureChanged();
   return *fItems.back();
 }
 

@@ -3,6 +3,7 @@
 #include "container/font_container.h"
 #include "container/glyph_layers.h"
 #include "fontdata/project_stream_values.h"
+#include "foundation/member_structure_epoch.h"
 #include "foundation/streams.h"
 #include "variations/ds_location.h"
 #include "variations/font_master.h"
@@ -92,6 +93,7 @@ void TGlyphLayers::LoadFromUndoStreamMasters(TStream& aStream) {
     auto layer = std::make_unique<TGlyphLayerMaster>(*this, master);
     layer->LoadFromStreamTL14(aStream, 10);
     fItems.insert(fItems.begin() + index, std::move(layer));
+    MemberStructureChanged();
   }
 }
 

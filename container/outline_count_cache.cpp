@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "container/font_container.h"
+#include "foundation/member_structure_epoch.h"
 #include "outline/member_walk.h"
 #include "outline/outline_base.h"
 #include "outline/outline_element.h"
@@ -70,14 +71,25 @@ const TOutlineCountCache::TCountNode* TOutlineCountCache::CountNode(const TOutli
 }
 
 TOutlineCounts TOutlineCountCache::Counts(const TOutlineBase& aOutline) {
-  if (const TOutlineBase::TOwnCounts& own = aOutline.OwnCounts(); own.Components == 0)
-    return {own.Points, own.Contours, 0, 0, 0, 0};
+  const TOutlineBase::TOwnCounts& own = aOutline.OwnCounts();
+  if (own.Components == 0) return {own.Points, own.Contours, 0, 0, 0, 0};
+  TOutlineBase::TMemberResults& kept = aOutline.MemberResults();
+  const uint64_t epoch = MemberStructureEpoch();
+  if (kept.CountsEpoch == epoch && kept.CountsFont == &fFont)
+    return {own.Points, own.Contours, kept.CompositePoints, kept.CompositeContours, kept.ComponentDepth,
+            own.Components};
   TCountNode node;
   const TMemberSums& m = node.Members;
   if (CalcCountNode(aOutline, 0, node) && WithinWalkLimits(m.Levels, m.Visits) && m.Points < kSumLimit &&
-      m.Contours < kSumLimit)
-    return {node.OwnPoints, node.OwnContours, static_cast<int32_t>(m.Points), static_cast<int32_t>(m.Contours),
-            m.Depth, aOutline.OwnCounts().Components};
+      m.Contours < kSumLimit) {
+    kept.CountsEpoch = epoch;
+    kept.CountsFont = &fFont;
+    kept.CompositePoints = static_cast<int32_t>(m.Points);
+    kept.CompositeContours = static_cast<int32_t>(m.Contours);
+    kept.ComponentDepth = m.Depth;
+    return {node.OwnPoints, node.OwnContours, kept.CompositePoints, kept.CompositeContours, m.Depth,
+            aOutline.OwnCounts().Components};
+  }
   return {aOutline.NumberOfPoints(), aOutline.NumberOfContours(), aOutline.NumberOfCompositePoints(),
           aOutline.NumberOfCompositeContours(), aOutline.NumberOfComponentDepth(), aOutline.NumberOfComponentsElements()};
 }
@@ -131,11 +143,26 @@ const TOutlineCountCache::TInkNode* TOutlineCountCache::InkNode(const TOutlineBa
   return &found->second;
 }
 
+// A member is decided by its layer at the owner's master, found by the
+// master itself: kept results follow the epoch. An owner at another layer
+// finds members' layers by location, so nothing is kept for it.
 bool TOutlineCountCache::HasOutlines(const TOutlineBase& aOutline) {
   if (const TOutlineBase::TOwnCounts& own = aOutline.OwnCounts(); own.Contours > 0 || own.Components == 0)
     return own.Contours > 0;
+  TOutlineBase::TMemberResults& kept = aOutline.MemberResults();
+  const uint64_t epoch = MemberStructureEpoch();
+  const TBaseLayer* layer = aOutline.Elements().OwnerBaseLayer();
+  const bool keep = !layer || layer->IsMaster();
+  if (keep && kept.InkEpoch == epoch && kept.InkFont == &fFont) return kept.HasOutlines;
   TInkNode node;
-  if (CalcInkNode(aOutline, 0, node) && WithinWalkLimits(node.Levels, node.Visits)) return node.HasOutlines;
+  if (CalcInkNode(aOutline, 0, node) && WithinWalkLimits(node.Levels, node.Visits)) {
+    if (keep) {
+      kept.InkEpoch = epoch;
+      kept.InkFont = &fFont;
+      kept.HasOutlines = node.HasOutlines;
+    }
+    return node.HasOutlines;
+  }
   return aOutline.HasOutlines();
 }
 

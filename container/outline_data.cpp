@@ -1,6 +1,7 @@
 #include "container/outline_data.h"
 
 #include "container/glyph_layer.h"
+#include "foundation/member_structure_epoch.h"
 
 namespace glyphtide {
 
@@ -22,6 +23,7 @@ void TOutlineData::FreeOutline() {
   if (!fOutline) return;
   fOutline->OnChange = nullptr;
   fOutline.reset();
+  MemberStructureChanged();
 }
 
 void TOutlineData::LoadFromUniversalStream(TStream& aStream, bool aSameFont, double aScale) {

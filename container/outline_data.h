@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "foundation/exceptions.h"
+#include "foundation/member_structure_epoch.h"
 #include "outline/outline_base.h"
 #include "outline/outline_metrics.h"
 
@@ -27,7 +28,10 @@ class TOutlineData : public TObjectEx {
 
   void FreeOutline();
   // Exchanges the outline objects of two data of one layer; the metrics stay.
-  void SwapOutline(TOutlineData& aOther) { fOutline.swap(aOther.fOutline); }
+  void SwapOutline(TOutlineData& aOther) {
+    fOutline.swap(aOther.fOutline);
+    MemberStructureChanged();
+  }
 
   // The outline's universal record; another font's hinting data goes.
   void LoadFromUniversalStream(TStream& aStream, bool aSameFont, double aScale);

@@ -5,6 +5,7 @@
 #include "fontdata/comparisons.h"
 #include "fontdata/font_stream.h"
 #include "fontdata/project_stream_values.h"
+#include "foundation/member_structure_epoch.h"
 #include "fontdata/sfnt_values.h"
 #include "foundation/rounding.h"
 #include "foundation/streams.h"
@@ -25,6 +26,7 @@ double RoundTo(double aValue, int32_t aDecimals) {
 
 void TCompositeMember::BindGlyph(const TObjectEx* aGlyph, int32_t aGlyphIndex) {
   fGlyph = aGlyph;
+  MemberStructureChanged();
   GlyphIndexOrg = static_cast<uint16_t>(aGlyphIndex);
 }
 
@@ -60,6 +62,7 @@ void TCompositeMember::Assign(const TCompositeMember& aSource) {
 void TCompositeMember::AssignEx(const TCompositeMember& aSource) {
   Assign(aSource);
   fGlyph = aSource.fGlyph;
+  MemberStructureChanged();
 }
 
 bool TCompositeMember::Equals(const TCompositeMember& aOther) const {

@@ -9,6 +9,7 @@
 #include "fontdata/font_enums.h"
 #include "fontdata/matrix.h"
 #include "foundation/exceptions.h"
+#include "foundation/member_structure_epoch.h"
 #include "foundation/text.h"
 
 namespace glyphtide {
@@ -38,7 +39,10 @@ class TCompositeMember {
   bool OppositeDirection = false;  // contours reversed when decomposed
 
   const TObjectEx* Glyph() const { return fGlyph; }
-  void SetGlyph(const TObjectEx* aGlyph) { fGlyph = aGlyph; }
+  void SetGlyph(const TObjectEx* aGlyph) {
+    fGlyph = aGlyph;
+    MemberStructureChanged();
+  }
   // The glyph together with the index it has now.
   void BindGlyph(const TObjectEx* aGlyph, int32_t aGlyphIndex);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fontdata/font_stream.h"
+#include "foundation/member_structure_epoch.h"
 #include "foundation/streams.h"
 #include "geometry/geometry_types.h"
 #include "geometry/outline_contours.h"
@@ -24,7 +25,8 @@ TOutlineBase::~TOutlineBase() {
 void TOutlineBase::ElementsChanged() { Changed(); }
 
 void TOutlineBase::Changed() {
-  fBoundingBoxesOutdated = fPointBoxOutdated = fOwnCountsOutdated = true;
+  fBoundingBoxesOutdated = fPointBoxOutdated = true;
+  NoteMemberStructure();
   if (OnChange) OnChange(*this);
   if (fParent) fParent->OutlineChanged();
 }
@@ -79,15 +81,56 @@ int32_t TOutlineBase::NumberOfPoints() const {
   return result;
 }
 
+void TOutlineBase::ElementsFilled() const {
+  fOwnCountsOutdated = true;
+  MemberStructureChanged();
+}
+
+void TOutlineBase::NoteMemberStructure() {
+  if (!fOwnCountsOutdated && OwnStructureHolds()) return;
+  fOwnCountsOutdated = true;
+  MemberStructureChanged();
+}
+
+namespace {
+
+const TObjectEx* MemberGlyph(const TOutlineElement& aElement) {
+  const TOutlineComponent* component = aElement.AsComponent();
+  return component ? component->Component().fGlyph : nullptr;
+}
+
+}  // namespace
+
+bool TOutlineBase::OwnStructureHolds() const {
+  TOwnCounts counts;
+  size_t member = 0;
+  for (int32_t i = 0; i < fElements->Count(); ++i) {
+    const TOutlineElement& element = *(*fElements)[i];
+    if (const TOutlinePath* path = element.AsPath()) {
+      ++counts.Contours;
+      counts.Points += path->Contour().Count();
+      continue;
+    }
+    ++counts.Components;
+    if (member >= fOwnMemberGlyphs.size() || fOwnMemberGlyphs[member] != MemberGlyph(element)) return false;
+    ++member;
+  }
+  return member == fOwnMemberGlyphs.size() && counts.Points == fOwnCounts.Points &&
+         counts.Contours == fOwnCounts.Contours && counts.Components == fOwnCounts.Components;
+}
+
 const TOutlineBase::TOwnCounts& TOutlineBase::OwnCounts() const {
   if (!fOwnCountsOutdated) return fOwnCounts;
   TOwnCounts counts;
+  fOwnMemberGlyphs.clear();
   for (int32_t i = 0; i < fElements->Count(); ++i) {
-    if (const TOutlinePath* path = (*fElements)[i]->AsPath()) {
+    const TOutlineElement& element = *(*fElements)[i];
+    if (const TOutlinePath* path = element.AsPath()) {
       ++counts.Contours;
       counts.Points += path->Contour().Count();
     } else {
       ++counts.Components;
+      fOwnMemberGlyphs.push_back(MemberGlyph(element));
     }
   }
   fOwnCounts = counts;

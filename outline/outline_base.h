@@ -86,6 +86,20 @@ class TOutlineBase : public TObjectEx {
     int32_t Components = 0;
   };
   const TOwnCounts& OwnCounts() const;
+  // What a font-wide calculation worked out from the outline's members,
+  // each part stamped with MemberStructureEpoch() as read before it was
+  // worked out (0: never) and the font view asked.
+  struct TMemberResults {
+    uint64_t CountsEpoch = 0;
+    const void* CountsFont = nullptr;
+    int32_t CompositePoints = 0;
+    int32_t CompositeContours = 0;
+    int32_t ComponentDepth = 0;
+    uint64_t InkEpoch = 0;
+    const void* InkFont = nullptr;
+    bool HasOutlines = false;
+  };
+  TMemberResults& MemberResults() const { return fMemberResults; }
 
   // Boxes: each read brings them up to date first.
   TDoubleRect BoundingBox() const;
@@ -241,7 +255,11 @@ class TOutlineBase : public TObjectEx {
   void ElementsChanged();
   // Drops the cached counts without telling anyone: for the readers, which
   // fill contours after the element list reported them.
-  void ElementsFilled() const { fOwnCountsOutdated = true; }
+  void ElementsFilled() const;
+  // Keeps current counts while they and the member glyphs are as they were;
+  // else drops them and moves the member structure epoch on.
+  void NoteMemberStructure();
+  bool OwnStructureHolds() const;
   bool BoxesFrozen() const;
   void UpdateBoundingBoxes() const;
   TDoubleRect CalcPointBox() const;
@@ -263,7 +281,9 @@ class TOutlineBase : public TObjectEx {
   // The point box alone may be current while the other three are not.
   mutable bool fPointBoxOutdated = false;
   mutable TOwnCounts fOwnCounts;
+  mutable std::vector<const TObjectEx*> fOwnMemberGlyphs;  // with fOwnCounts, in element order
   mutable bool fOwnCountsOutdated = true;
+  mutable TMemberResults fMemberResults;
   mutable TOutlineStates fState;
 };
 

@@ -1,11 +1,13 @@
 #include "variations/base_layer.h"
 
+#include "foundation/member_structure_epoch.h"
 #include "variations/font_master.h"
 
 namespace glyphtide {
 
 void TBaseLayer::SetEnabled(bool aValue) {
   fEnabled = aValue;
+  MemberStructureChanged();
   EnabledChanged();
 }
 

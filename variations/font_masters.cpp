@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fontdata/number_list.h"
+#include "foundation/member_structure_epoch.h"
 #include "variations/ds_location.h"
 
 namespace glyphtide {
@@ -30,6 +31,7 @@ int32_t TFontMasters::IndexOf(const TFontMaster& aMaster) const {
 void TFontMasters::SetDefaultMaster(TFontMaster& aMaster) {
   ForcePrimary(aMaster);
   fDefaultMaster = &aMaster;
+  MemberStructureChanged();
   InvalidateInstance();
 }
 
@@ -165,6 +167,7 @@ void TFontMasters::DeleteMaster(int32_t aIndex) {
   const bool wasDefault = &master == fDefaultMaster;
   if (wasDefault) fDefaultMaster = nullptr;
   fMasters.erase(fMasters.begin() + aIndex);
+  MemberStructureChanged();
   if (wasDefault) SetDefaultMaster(*fMasters.front());
   RebuildIds();
 }
@@ -177,6 +180,7 @@ void TFontMasters::DeleteNonDefault() {
 
 void TFontMasters::ClearFull() {
   fDefaultMaster = nullptr;
+  MemberStructureChanged();
   fMasters.clear();
   InvalidateInstance();
 }
@@ -190,6 +194,7 @@ void TFontMasters::Assign(const TFontMasters& aSource) {
     master->Assign(*source);
     if (fDefaultMaster == nullptr && aSource.fDefaultMaster != nullptr && master->Name() == defaultName) {
       fDefaultMaster = master.get();
+      MemberStructureChanged();
     }
     fMasters.push_back(std::move(master));
   }

@@ -1,5 +1,6 @@
 // Project and undo streams of the master list.
 #include "fontdata/project_stream_values.h"
+#include "foundation/member_structure_epoch.h"
 #include "variations/font_masters.h"
 #include "variations/project_stream_checks.h"
 
@@ -26,6 +27,7 @@ void TFontMasters::LoadFromProjectStream(TStream& aStream) {
   }
   for (auto& master : read) fMasters.push_back(std::move(master));
   if (flaggedDefault != nullptr) fDefaultMaster = flaggedDefault;
+  MemberStructureChanged();
   RebuildIds();
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "container/tests/layers_test_support.h"
 #include "outline/member_walk.h"
 #include "testing/sfnt_container_loader.h"
@@ -158,6 +160,104 @@ TEST(OutlineCountCacheTest, MembersWithoutTheOwnersLayer) {
   TOutlineCountCache cache(f.font.OutlineFont());
   for (const TOutlineBase* outline : {&boldB.Outline(), &boldC.Outline(), &TLayersFont::Main(c).Outline()})
     ExpectPlainAnswers(cache, *outline, "bold and main layers");
+}
+
+TOutlinePath* FirstPath(TOutlineBase& aOutline) {
+  TOutlinePath* path = nullptr;
+  if (!aOutline.Elements().FindFirstPath(path)) ADD_FAILURE() << "no contour";
+  return path;
+}
+
+// Results kept from one calculation to the next follow every kind of edit:
+// a font of squares a, b and composites c = {a, b}, d = {c, a}, each glyph
+// with a layer at both masters; each case asks everything once (so results
+// are kept), edits, and asks again.
+TEST(OutlineCountCacheTest, KeptResultsFollowEdits) {
+  struct TFixture {
+    TLayersFont f{true};
+    TGlyphContainer* a = nullptr;
+    TGlyphContainer* b = nullptr;
+    TGlyphContainer* c = nullptr;
+    TGlyphContainer* d = nullptr;
+    std::vector<const TOutlineBase*> Outlines() const {
+      std::vector<const TOutlineBase*> all;
+      for (TGlyphContainer* glyph : {a, b, c, d})
+        for (int32_t i = 0; i < glyph->Layers()->Count(); ++i) all.push_back(&glyph->Layers()->Items(i).Outline());
+      return all;
+    }
+  };
+  struct Case {
+    const char* name;
+    bool changesCounts;  // the plain answers of some composite differ afterwards
+    void (*edit)(TFixture&);
+  };
+  const Case cases[] = {
+      {"a member's point moves", false, [](TFixture& x) {
+         TOutlineBase& outline = TLayersFont::Main(*x.a).Outline();
+         FirstPath(outline)->Contour()[0]->Coordinate.X += 7;
+         outline.Changed();
+       }},
+      {"a member loses a point", true, [](TFixture& x) {
+         TOutlineBase& outline = TLayersFont::Main(*x.b).Outline();
+         FirstPath(outline)->Contour().Delete(0);
+         outline.Changed();
+       }},
+      {"a member gains a contour", true, [](TFixture& x) { AddSquare(TLayersFont::Main(*x.a).Outline(), 200, 0, 10); }},
+      {"a member is emptied", true, [](TFixture& x) { TLayersFont::Main(*x.b).Outline().Clear(); }},
+      {"a composite names another glyph", true, [](TFixture& x) {
+         TOutlineBase& outline = TLayersFont::Main(*x.c).Outline();
+         outline.Elements()[0]->AsComponent()->Component().SetGlyph(x.b);
+       }},
+      {"a member's main layer is deleted", true, [](TFixture& x) {
+         x.b->Layers()->Delete(x.b->Layers()->IndexByLayer(*x.f.regular));
+       }},
+      {"the default master moves", true, [](TFixture& x) { x.f.font.FontMasters().SetDefaultMaster(*x.f.bold); }},
+  };
+  for (const Case& c : cases) {
+    TFixture x;
+    x.a = &x.f.Glyph(u"a");
+    x.b = &x.f.Glyph(u"b");
+    x.c = &x.f.Glyph(u"c");
+    x.d = &x.f.Glyph(u"d");
+    for (TGlyphContainer* glyph : {x.a, x.b, x.c, x.d}) {
+      testing::GiveLayers(*glyph);
+      glyph->Layers()->ForceMaster(*x.f.bold, false);
+    }
+    TGlyphLayerMaster& boldA = *x.a->Layers()->FindByMaster(*x.f.bold);
+    TGlyphLayerMaster& boldB = *x.b->Layers()->FindByMaster(*x.f.bold);
+    AddSquare(TLayersFont::Main(*x.a).Outline(), 0, 0, 100);
+    AddSquare(TLayersFont::Main(*x.b).Outline(), 0, 0, 50);
+    AddSquare(TLayersFont::Main(*x.b).Outline(), 60, 0, 50);
+    AddSquare(boldA.Outline(), 0, 0, 120);
+    AddSquare(boldB.Outline(), 0, 0, 70);
+    for (TGlyphLayerMaster* layer : {&TLayersFont::Main(*x.c), x.c->Layers()->FindByMaster(*x.f.bold)})
+      SetMembers(*layer, {x.a, x.b});
+    for (TGlyphLayerMaster* layer : {&TLayersFont::Main(*x.d), x.d->Layers()->FindByMaster(*x.f.bold)})
+      SetMembers(*layer, {x.c, x.a});
+    x.f.font.UpdateIndexes();
+
+    std::map<const TOutlineBase*, TOutlineCounts> before;
+    TOutlineCountCache first(x.f.font.OutlineFont());
+    for (const TOutlineBase* outline : x.Outlines()) {
+      ExpectPlainAnswers(first, *outline, std::string(c.name) + ", before");
+      before[outline] = PlainCounts(*outline);
+    }
+    x.f.font.BeginUpdate();
+    c.edit(x);
+    x.f.font.EndUpdate();
+    TOutlineCountCache second(x.f.font.OutlineFont());
+    bool differs = false;
+    const std::vector<const TOutlineBase*> outlines = x.Outlines();
+    for (size_t i = 0; i < outlines.size(); ++i) {
+      ExpectPlainAnswers(second, *outlines[i], std::string(c.name) + ", after, outline " + std::to_string(i));
+      const TOutlineCounts now = PlainCounts(*outlines[i]);
+      const auto was = before.find(outlines[i]);
+      if (was != before.end() && outlines[i]->HasComposites())
+        differs = differs || now.CompositePoints != was->second.CompositePoints ||
+                  now.CompositeContours != was->second.CompositeContours;
+    }
+    EXPECT_EQ(differs, c.changesCounts) << c.name;
+  }
 }
 
 }  // namespace
