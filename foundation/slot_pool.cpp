@@ -45,12 +45,31 @@ void TSlotDepot::GiveChain(void* aFirst, void* aLast) {
   fSpare = aFirst;
 }
 
-TSlotPool::~TSlotPool() {
+void* TSlotDepot::TakeOne() {
+  {
+    std::lock_guard<std::mutex> guard(fLock);
+    if (fSpare != nullptr) {
+      void* slot = fSpare;
+      fSpare = NextOf(slot);
+      return slot;
+    }
+  }
+  void* chain = TakeChain();
+  if (void* rest = NextOf(chain); rest != nullptr) {
+    void* last = rest;
+    while (NextOf(last) != nullptr) last = NextOf(last);
+    GiveChain(rest, last);
+  }
+  return chain;
+}
+
+void TSlotPool::Close() noexcept {
   ReturnFreeSlots();
   fClosed = true;
 }
 
 void* TSlotPool::Allocate() {
+  if (fClosed) return fDepot.TakeOne();
   if (fFree == nullptr) fFree = static_cast<TFreeSlot*>(fDepot.TakeChain());
   TFreeSlot* slot = fFree;
   fFree = slot->Next;

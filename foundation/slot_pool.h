@@ -1,7 +1,7 @@
 // Fixed-size memory slots for small objects made by the hundred thousand
 // (outline points): a depot owns blocks of slots and keeps the spare ones;
 // each thread takes slots from its own pool, a free list refilled from the
-// depot a block at a time, and hands its free slots back when it ends.
+// depot a block at a time, and closes it when it ends.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +23,8 @@ class TSlotDepot {
   std::size_t BlockCount() const;
   // The spare chain when there is one, else a new block's slots chained.
   void* TakeChain();
+  // One spare slot (a new block's others become the spare chain).
+  void* TakeOne();
   // Takes a chain of slots linked through their first word.
   void GiveChain(void* aFirst, void* aLast);
 
@@ -34,17 +36,20 @@ class TSlotDepot {
   void* fSpare = nullptr;
 };
 
-// One thread's free list on a depot; not shared between threads.
+// One thread's free list on a depot; not shared between threads. It has no
+// destructor of its own: a thread-local pool stays usable while the other
+// objects of its ending thread are destroyed, whatever their order.
 class TSlotPool {
  public:
   explicit TSlotPool(TSlotDepot& aDepot) : fDepot(aDepot) {}
-  // Hands the free slots back to the depot.
-  ~TSlotPool();
   TSlotPool(const TSlotPool&) = delete;
   TSlotPool& operator=(const TSlotPool&) = delete;
 
   void* Allocate();
   void Free(void* aSlot) noexcept;
+  // Hands the free slots back to the depot; from then on every slot is
+  // taken from and freed to the depot itself. For the end of the thread.
+  void Close() noexcept;
 
  private:
   struct TFreeSlot {
@@ -54,8 +59,6 @@ class TSlotPool {
 
   TSlotDepot& fDepot;
   TFreeSlot* fFree = nullptr;
-  // Set by the destructor: slots freed later (by objects of the ending
-  // thread destroyed after its pool) go straight to the depot.
   bool fClosed = false;
 };
 

@@ -31,9 +31,17 @@ TSlotDepot& PointDepot() {
   return *depot;
 }
 
+// Closes the thread's pool when the thread ends; the pool itself is never
+// destroyed, so points freed by later thread-local destructors still find it.
+struct TPointPoolCloser {
+  TSlotPool& Pool;
+  ~TPointPoolCloser() { Pool.Close(); }
+};
+
 TSlotPool& PointPool() {
   thread_local TSlotPool pool(PointDepot());
-  return pool;
+  thread_local TPointPoolCloser closer{pool};
+  return closer.Pool;
 }
 
 }  // namespace

@@ -43,14 +43,13 @@ TEST(SlotPool, FreedSlotsAreReusedBeforeNewBlocks) {
   for (void* slot : again) pool.Free(slot);
 }
 
-TEST(SlotPool, AnEndingPoolHandsItsSlotsToTheNextOne) {
+TEST(SlotPool, AClosedPoolHandsItsSlotsToTheNextOne) {
   TSlotDepot depot(16, 4);
   std::set<void*> freed;
-  {
-    TSlotPool pool(depot);
-    for (int i = 0; i < 6; ++i) freed.insert(pool.Allocate());
-    for (void* slot : freed) pool.Free(slot);
-  }
+  TSlotPool pool(depot);
+  for (int i = 0; i < 6; ++i) freed.insert(pool.Allocate());
+  for (void* slot : freed) pool.Free(slot);
+  pool.Close();
   EXPECT_EQ(depot.BlockCount(), 2u);
   TSlotPool next(depot);
   std::set<void*> taken;
@@ -60,21 +59,30 @@ TEST(SlotPool, AnEndingPoolHandsItsSlotsToTheNextOne) {
   for (void* slot : taken) next.Free(slot);
 }
 
-// A slot freed through a pool whose destructor ran (an object of the ending
-// thread destroyed after its pool) goes to the depot, not to the dead list.
-TEST(SlotPool, SlotsFreedAfterThePoolEndedGoToTheDepot) {
-  TSlotDepot depot(16, 2);
-  alignas(TSlotPool) unsigned char storage[sizeof(TSlotPool)];
-  auto* pool = new (storage) TSlotPool(depot);
-  void* a = pool->Allocate();
-  void* b = pool->Allocate();
-  pool->~TSlotPool();
-  pool->Free(a);
-  pool->Free(b);
+// After Close (objects of an ending thread destroyed after its pool was
+// closed) slots come from and go to the depot, never to the closed list.
+TEST(SlotPool, AClosedPoolWorksThroughTheDepot) {
+  TSlotDepot depot(16, 4);
+  TSlotPool pool(depot);
+  void* a = pool.Allocate();
+  void* b = pool.Allocate();
+  pool.Close();
+  pool.Free(a);
+  void* c = pool.Allocate();  // one slot at a time, from the depot's spare chain
+  EXPECT_EQ(c, a);
+  pool.Free(b);
+  pool.Free(c);
   TSlotPool next(depot);
-  const std::set<void*> taken{next.Allocate(), next.Allocate()};
-  EXPECT_EQ(taken, (std::set<void*>{a, b}));
+  std::set<void*> taken;
+  for (int i = 0; i < 4; ++i) taken.insert(next.Allocate());
+  EXPECT_EQ(taken.size(), 4u);
+  EXPECT_EQ(taken.count(a), 1u);
+  EXPECT_EQ(taken.count(b), 1u);
   EXPECT_EQ(depot.BlockCount(), 1u);
+  void* fresh = pool.Allocate();  // the spare chain is empty: a new block, its other slots spare
+  EXPECT_EQ(depot.BlockCount(), 2u);
+  EXPECT_EQ(taken.count(fresh), 0u);
+  pool.Free(fresh);
   for (void* slot : taken) next.Free(slot);
 }
 
