@@ -7,94 +7,12 @@
 #include "fontdata/comparisons.h"
 #include "geometry/contour_msi.h"
 #include "geometry/contour_msi_boxes.h"
+#include "geometry/contour_msi_flat_polygon.h"
 #include "geometry/intersecting.h"
 
 namespace glyphtide {
 
 namespace {
-
-// Deep enough for any curve of font size; guards against non-finite input.
-constexpr int kMaxFlattenDepth = 40;
-
-// The flattened contour, met point by point: the even-odd rule at (fX, fY)
-// is counted edge by edge as the points come, so no point list is kept.
-class TFlatPolygon {
- public:
-  TFlatPolygon(double aX, double aY) : fX(aX), fY(aY) {}
-
-  void AddPoint(const TCoordinatePoint& aPoint) {
-    const auto near = [&](const TCoordinatePoint& aOther) {
-      return std::fabs(aOther.X - aPoint.X) <= 1e-4 && std::fabs(aOther.Y - aPoint.Y) <= 1e-4;
-    };
-    if (fCount == 0) {
-      fFirst = fBack = aPoint;
-      fCount = 1;
-      return;
-    }
-    if (near(fBack) || near(fFirst)) return;
-    CountEdge(fBack, aPoint);
-    fBack = aPoint;
-    ++fCount;
-  }
-  void AddLine(const TCoordinatePoint& aFrom, const TCoordinatePoint& aTo) {
-    AddPoint(aFrom);
-    AddPoint(aTo);
-  }
-  void AddQuadratic(const TBezierQuadratic& aCurve, double aT0, double aT1, int aDepth) {
-    const TCoordinatePoint points[3] = {aCurve.PointA, aCurve.PointB, aCurve.PointC};
-    if (aDepth >= kMaxFlattenDepth || AllOnOneSide(points, 3) || TIntersecting::Flat(aCurve, aT1 - aT0)) {
-      AddLine(aCurve.PointA, aCurve.PointC);
-      return;
-    }
-    AddPoint(aCurve.PointA);
-    TBezierQuadratic left, right;
-    TIntersecting::SubDivideBezier(aCurve, left, right);
-    const double m = (aT0 + aT1) / 2;
-    AddQuadratic(left, aT0, m, aDepth + 1);
-    AddQuadratic(right, m, aT1, aDepth + 1);
-  }
-  void AddCubic(const TBezierCubic& aCurve, double aT0, double aT1, int aDepth) {
-    const TCoordinatePoint points[4] = {aCurve.PointA, aCurve.PointB, aCurve.PointC, aCurve.PointD};
-    if (aDepth >= kMaxFlattenDepth || AllOnOneSide(points, 4) || TIntersecting::FlatCubic(aCurve, aT1 - aT0)) {
-      AddLine(aCurve.PointA, aCurve.PointD);
-      return;
-    }
-    AddPoint(aCurve.PointA);
-    TBezierCubic left, right;
-    TIntersecting::SubDivideBezierCubic(aCurve, left, right);
-    const double m = (aT0 + aT1) / 2;
-    AddCubic(left, aT0, m, aDepth + 1);
-    AddCubic(right, m, aT1, aDepth + 1);
-  }
-
-  // The result of the even-odd rule, the closing edge included.
-  bool Contains() {
-    if (fCount > 1) CountEdge(fBack, fFirst);
-    return fInside;
-  }
-
- private:
-  void CountEdge(const TCoordinatePoint& v, const TCoordinatePoint& w) {
-    const bool counts = (LessOrAlmostEqual(v.Y, fY) && LessNotAlmostEqual(fY, w.Y)) ||
-                        (LessOrAlmostEqual(w.Y, fY) && LessNotAlmostEqual(fY, v.Y));
-    if (counts && LessNotAlmostEqual(fX - v.X, (w.X - v.X) * (fY - v.Y) / (w.Y - v.Y))) fInside = !fInside;
-  }
-  bool AllOnOneSide(const TCoordinatePoint* aPoints, int aCount) const {
-    bool below = true, above = true;
-    for (int k = 0; k < aCount; ++k) {
-      below = below && LessNotAlmostEqual(aPoints[k].Y, fY);
-      above = above && GreaterNotAlmostEqual(aPoints[k].Y, fY);
-    }
-    return below || above;
-  }
-
-  double fX;
-  double fY;
-  TCoordinatePoint fFirst{};
-  TCoordinatePoint fBack{};
-  int64_t fCount = 0;
-  bool fInside = false;
-};
 
 const TCoordinatePoint& At(const TContourMSI& aContour, int64_t aIndex) {
   return aContour.Items(aContour.RealIndexOf(aIndex))->Coordinate;
@@ -209,14 +127,14 @@ bool TContourMSI::PointInContour(double X, double Y) const {
         polygon.AddLine(p.Coordinate, q.Coordinate);
         i += 1;
       } else {
-        polygon.AddQuadratic({p.Coordinate, q.Coordinate, r.Coordinate}, 0, 1, 0);
+        polygon.AddQuadraticPiece({p.Coordinate, q.Coordinate, r.Coordinate});
         i += 2;
       }
     } else if (q.OnCurve || r.OnCurve) {
       polygon.AddLine(p.Coordinate, q.Coordinate);
       i += 1;
     } else {
-      polygon.AddCubic({p.Coordinate, q.Coordinate, r.Coordinate, point(i + 3).Coordinate}, 0, 1, 0);
+      polygon.AddCubicPiece({p.Coordinate, q.Coordinate, r.Coordinate, point(i + 3).Coordinate});
       i += 3;
     }
   }
