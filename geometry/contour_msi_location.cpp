@@ -2,7 +2,9 @@
 // test on the flattened contour, probe points, and the overlap status of
 // two contours. Cubic contours are walked as cubic pieces (on, off, off,
 // on), quadratic ones as quadratic pieces.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "fontdata/comparisons.h"
 #include "geometry/contour_msi.h"
@@ -37,18 +39,71 @@ bool CubicPieceThrough(const TContourMSI& aContour, int64_t aIndex, TBezierCubic
 }
 
 // Whether aContour has aCount consecutive points (cyclically) equal to
-// aPoints, in that order or in the reverse order.
+// aPoints, in that order or in the reverse order, starting at point j.
+bool HasRunAt(const TContourMSI& aContour, int32_t j, const TTrueTypePointMSI* const* aPoints, int aCount) {
+  bool forward = true, backward = true;
+  for (int k = 0; k < aCount && (forward || backward); ++k) {
+    const TTrueTypePointMSI* q = aContour.RealPoint(j + k);
+    forward = forward && EqualPoints(*q, *aPoints[k]);
+    backward = backward && EqualPoints(*q, *aPoints[aCount - 1 - k]);
+  }
+  return forward || backward;
+}
+
+// The points of a contour by x, to find the runs of HasRunAt: a run starts
+// at a point equal to the first or the last of aPoints, whose x lies within
+// the tolerance of EqualPoints of theirs. Contours with a NaN coordinate
+// are searched point by point.
+class TRunFinder {
+ public:
+  explicit TRunFinder(const TContourMSI& aContour) : fContour(aContour) {
+    fByX.reserve(static_cast<size_t>(aContour.Count()));
+    for (int32_t j = 0; j < aContour.Count(); ++j) {
+      const double x = aContour.Items(j)->Coordinate.X;
+      if (std::isnan(x)) {
+        fByX.clear();
+        fPlain = true;
+        return;
+      }
+      fByX.push_back({x, j});
+    }
+    std::sort(fByX.begin(), fByX.end(), [](const TEntry& a, const TEntry& b) { return a.X < b.X; });
+  }
+
+  bool HasRun(const TTrueTypePointMSI* const* aPoints, int aCount) const {
+    if (fPlain) {
+      for (int32_t j = 0; j < fContour.Count(); ++j)
+        if (HasRunAt(fContour, j, aPoints, aCount)) return true;
+      return false;
+    }
+    return HasRunNear(aPoints[0]->Coordinate.X, aPoints, aCount) ||
+           HasRunNear(aPoints[aCount - 1]->Coordinate.X, aPoints, aCount);
+  }
+
+ private:
+  struct TEntry {
+    double X;
+    int32_t Index;
+  };
+  // Twice the tolerance: every x that AlmostEqual takes for aX lies inside.
+  bool HasRunNear(double aX, const TTrueTypePointMSI* const* aPoints, int aCount) const {
+    const double reach = 2 * cAlmostEqualTolerance;
+    auto it = std::lower_bound(fByX.begin(), fByX.end(), aX - reach,
+                               [](const TEntry& e, double x) { return e.X < x; });
+    for (; it != fByX.end() && !(it->X > aX + reach); ++it)
+      if (HasRunAt(fContour, it->Index, aPoints, aCount)) return true;
+    return false;
+  }
+
+  const TContourMSI& fContour;
+  std::vector<TEntry> fByX;
+  bool fPlain = false;
+};
+
 bool HasRun(const TContourMSI& aContour, const TTrueTypePointMSI* const* aPoints, int aCount) {
   const int32_t n = aContour.Count();
-  for (int32_t j = 0; j < n; ++j) {
-    bool forward = true, backward = true;
-    for (int k = 0; k < aCount && (forward || backward); ++k) {
-      const TTrueTypePointMSI* q = aContour.RealPoint(j + k);
-      forward = forward && EqualPoints(*q, *aPoints[k]);
-      backward = backward && EqualPoints(*q, *aPoints[aCount - 1 - k]);
-    }
-    if (forward || backward) return true;
-  }
+  for (int32_t j = 0; j < n; ++j)
+    if (HasRunAt(aContour, j, aPoints, aCount)) return true;
   return false;
 }
 
@@ -69,6 +124,7 @@ void Vote(TClassification& aResult, bool aInside) {
 TClassification ClassifyAgainst(const TContourMSI& aSelf, const TContourMSI& aOther) {
   TClassification result = clNone;
   const TMSIBox box = TMSIBox::Of(aOther);
+  const TRunFinder runs(aOther);
   int32_t i = 0;
   while (i < aSelf.Count() && result != clMixed) {
     const TTrueTypePointMSI* p[4] = {aSelf.RealPoint(i), aSelf.RealPoint(i + 1), aSelf.RealPoint(i + 2),
@@ -91,7 +147,7 @@ TClassification ClassifyAgainst(const TContourMSI& aSelf, const TContourMSI& aOt
       advance = 2;
     }
     if (box.MayHold(p[0]->Coordinate) && box.MayHold(p[pieceCount - 1]->Coordinate) &&
-        HasRun(aOther, p, pieceCount)) {
+        runs.HasRun(p, pieceCount)) {
       i += pieceCount == 4 ? advance : 1;
       continue;
     }
