@@ -89,7 +89,8 @@ TArguments ParseArguments(int argc, char** argv) {
 int main(int argc, char** argv) {
   const TArguments arguments = ParseArguments(argc, argv);
   const std::vector<std::string>& positional = arguments.fPositional;
-  const std::string fontPath = positional.size() > 0 ? positional[0] : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  const std::string fontPath =
+      positional.size() > 0 ? positional[0] : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   const int rounds = positional.size() > 1 ? std::atoi(positional[1].c_str()) : 11;
   const double ppem = positional.size() > 2 ? std::atof(positional[2].c_str()) : 400;
 
@@ -111,8 +112,11 @@ int main(int argc, char** argv) {
     const TOutlineBase& outline = font[gid].fOutline;
     if (!outline.HasOutlines()) continue;
     const TDoubleRect box = outline.BoundingBoxInk();
-    TGlyphJob job{&outline, gid, int32_t(std::ceil((box.Right - box.Left) * scale)) + 4,
-                  int32_t(std::ceil((box.Bottom - box.Top) * scale)) + 4, {}};
+    TGlyphJob job{&outline,
+                  gid,
+                  int32_t(std::ceil((box.Right - box.Left) * scale)) + 4,
+                  int32_t(std::ceil((box.Bottom - box.Top) * scale)) + 4,
+                  {}};
     job.fTransform.Scale = scale;
     job.fTransform.Origin = {float(2 - box.Left * scale), float(job.fHeight - 2 + box.Top * scale)};
     if (FT_Load_Glyph(face, FT_UInt(gid), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) ||
@@ -199,18 +203,18 @@ int main(int argc, char** argv) {
   const std::vector<double>& ours = times[0];
   const std::vector<double>& raster = times[1];
   const std::vector<double>& loadRender = times[2];
-  std::printf("%zu glyphs of %s at %.0f px per em, %d rounds, microseconds per glyph\n", jobs.size(),
-              fontPath.c_str(), ppem, rounds);
+  std::printf("%zu glyphs of %s at %.0f px per em, %d rounds, microseconds per glyph\n", jobs.size(), fontPath.c_str(),
+              ppem, rounds);
   auto line = [&](const char* aName, const std::vector<double>& aTimes) {
     std::printf("%-34s median %8.2f  min %8.2f\n", aName, bench::Median(aTimes), bench::Minimum(aTimes));
   };
   line("ours: DrawOnBitmap into pool", ours);
   line("FreeType FT_Outline_Get_Bitmap", raster);
   line("FreeType FT_Load_Glyph+Render", loadRender);
-  std::printf("ratio ours / FT_Outline_Get_Bitmap: median %.3f  min %.3f\n", bench::Median(ours) / bench::Median(raster),
-              bench::Minimum(ours) / bench::Minimum(raster));
-  std::printf("ratio ours / FT_Load_Glyph+Render:  median %.3f  min %.3f\n", bench::Median(ours) / bench::Median(loadRender),
-              bench::Minimum(ours) / bench::Minimum(loadRender));
+  std::printf("ratio ours / FT_Outline_Get_Bitmap: median %.3f  min %.3f\n",
+              bench::Median(ours) / bench::Median(raster), bench::Minimum(ours) / bench::Minimum(raster));
+  std::printf("ratio ours / FT_Load_Glyph+Render:  median %.3f  min %.3f\n",
+              bench::Median(ours) / bench::Median(loadRender), bench::Minimum(ours) / bench::Minimum(loadRender));
   for (TGlyphJob& job : jobs) FT_Outline_Done(library, &job.fScaled);
   FT_Done_Face(face);
   FT_Done_FreeType(library);
