@@ -6,7 +6,10 @@
 // FT_Render_Glyph path. The three take turns round by round; medians,
 // minima and ratios of the time per glyph.
 //
-// usage: glyph_fill_compare [FONT] [ROUNDS] [PIXELS_PER_EM]
+// usage: glyph_fill_compare [--only=ours|raster|load] [--digest] [FONT] [ROUNDS] [PIXELS_PER_EM]
+//   --only    runs that one phase ROUNDS times (for perf stat and callgrind)
+//   --digest  prints a digest of every pixel our fill leaves, per glyph and
+//             over the font, so that two builds can be compared
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,12 +52,47 @@ TOutlineDrawOptions FillOptions() {
   return options;
 }
 
+// FNV-1a over the pixels of a bitmap, row by row.
+uint64_t PixelDigest(TCanvasBitmap& aBitmap, uint64_t aHash) {
+  TBitmapData data;
+  if (!aBitmap.Map(maRead, data)) return aHash;
+  for (int32_t y = 0; y < data.Height; ++y) {
+    const uint32_t* row = data.ScanLine(y);
+    for (int32_t x = 0; x < data.Width; ++x) aHash = (aHash ^ row[x]) * 0x100000001B3ull;
+  }
+  aBitmap.Unmap(maRead);
+  return aHash;
+}
+
+struct TArguments {
+  std::string fOnly;
+  bool fDigest = false;
+  std::vector<std::string> fPositional;
+};
+
+TArguments ParseArguments(int argc, char** argv) {
+  TArguments arguments;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.rfind("--only=", 0) == 0)
+      arguments.fOnly = argument.substr(7);
+    else if (argument == "--digest")
+      arguments.fDigest = true;
+    else
+      arguments.fPositional.push_back(argument);
+  }
+  return arguments;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string fontPath = argc > 1 ? argv[1] : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  const int rounds = argc > 2 ? std::atoi(argv[2]) : 11;
-  const double ppem = argc > 3 ? std::atof(argv[3]) : 400;
+  const TArguments arguments = ParseArguments(argc, argv);
+  const std::vector<std::string>& positional = arguments.fPositional;
+  const std::string fontPath =
+      positional.size() > 0 ? positional[0] : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  const int rounds = positional.size() > 1 ? std::atoi(positional[1].c_str()) : 11;
+  const double ppem = positional.size() > 2 ? std::atof(positional[2].c_str()) : 400;
 
   testing::TGlyfFile file(fontPath);
   testing::TTestFont font;
@@ -73,8 +112,11 @@ int main(int argc, char** argv) {
     const TOutlineBase& outline = font[gid].fOutline;
     if (!outline.HasOutlines()) continue;
     const TDoubleRect box = outline.BoundingBoxInk();
-    TGlyphJob job{&outline, gid, int32_t(std::ceil((box.Right - box.Left) * scale)) + 4,
-                  int32_t(std::ceil((box.Bottom - box.Top) * scale)) + 4, {}};
+    TGlyphJob job{&outline,
+                  gid,
+                  int32_t(std::ceil((box.Right - box.Left) * scale)) + 4,
+                  int32_t(std::ceil((box.Bottom - box.Top) * scale)) + 4,
+                  {}};
     job.fTransform.Scale = scale;
     job.fTransform.Origin = {float(2 - box.Left * scale), float(job.fHeight - 2 + box.Top * scale)};
     if (FT_Load_Glyph(face, FT_UInt(gid), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) ||
@@ -124,6 +166,36 @@ int main(int argc, char** argv) {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / double(jobs.size());
   };
 
+  if (arguments.fDigest) {
+    uint64_t font = 0xCBF29CE484222325ull;
+    for (const TGlyphJob& job : jobs) {
+      TPoolBitmapLock lock(GlobalBitmapPool(), job.fWidth, job.fHeight);
+      job.fOutline->DrawOnBitmap(lock.Bitmap().Canvas(), options, job.fTransform);
+      const uint64_t glyph = PixelDigest(lock.Bitmap(), 0xCBF29CE484222325ull);
+      std::printf("%d %dx%d %016llx\n", job.fGlyphId, job.fWidth, job.fHeight, static_cast<unsigned long long>(glyph));
+      font = (font ^ glyph) * 0x100000001B3ull;
+    }
+    std::printf("font %016llx\n", static_cast<unsigned long long>(font));
+    return 0;
+  }
+  if (!arguments.fOnly.empty()) {
+    std::function<double()> phase;
+    if (arguments.fOnly == "ours")
+      phase = runOurs;
+    else if (arguments.fOnly == "raster")
+      phase = runRaster;
+    else if (arguments.fOnly == "load")
+      phase = runLoadRender;
+    else {
+      std::fprintf(stderr, "unknown phase %s\n", arguments.fOnly.c_str());
+      return 2;
+    }
+    std::vector<double> times;
+    for (int round = 0; round < rounds; ++round) times.push_back(phase());
+    std::printf("%s: median %.2f  min %.2f microseconds per glyph\n", arguments.fOnly.c_str(), bench::Median(times),
+                bench::Minimum(times));
+    return 0;
+  }
   runOurs();
   runRaster();
   runLoadRender();
@@ -131,18 +203,18 @@ int main(int argc, char** argv) {
   const std::vector<double>& ours = times[0];
   const std::vector<double>& raster = times[1];
   const std::vector<double>& loadRender = times[2];
-  std::printf("%zu glyphs of %s at %.0f px per em, %d rounds, microseconds per glyph\n", jobs.size(),
-              fontPath.c_str(), ppem, rounds);
+  std::printf("%zu glyphs of %s at %.0f px per em, %d rounds, microseconds per glyph\n", jobs.size(), fontPath.c_str(),
+              ppem, rounds);
   auto line = [&](const char* aName, const std::vector<double>& aTimes) {
     std::printf("%-34s median %8.2f  min %8.2f\n", aName, bench::Median(aTimes), bench::Minimum(aTimes));
   };
   line("ours: DrawOnBitmap into pool", ours);
   line("FreeType FT_Outline_Get_Bitmap", raster);
   line("FreeType FT_Load_Glyph+Render", loadRender);
-  std::printf("ratio ours / FT_Outline_Get_Bitmap: median %.3f  min %.3f\n", bench::Median(ours) / bench::Median(raster),
-              bench::Minimum(ours) / bench::Minimum(raster));
-  std::printf("ratio ours / FT_Load_Glyph+Render:  median %.3f  min %.3f\n", bench::Median(ours) / bench::Median(loadRender),
-              bench::Minimum(ours) / bench::Minimum(loadRender));
+  std::printf("ratio ours / FT_Outline_Get_Bitmap: median %.3f  min %.3f\n",
+              bench::Median(ours) / bench::Median(raster), bench::Minimum(ours) / bench::Minimum(raster));
+  std::printf("ratio ours / FT_Load_Glyph+Render:  median %.3f  min %.3f\n",
+              bench::Median(ours) / bench::Median(loadRender), bench::Minimum(ours) / bench::Minimum(loadRender));
   for (TGlyphJob& job : jobs) FT_Outline_Done(library, &job.fScaled);
   FT_Done_Face(face);
   FT_Done_FreeType(library);

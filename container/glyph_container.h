@@ -29,6 +29,7 @@
 namespace glyphtide {
 
 class TBaseLayer;
+class TElementSelection;
 class TFontContainer;
 class TFontMasterReferenceList;
 
@@ -205,6 +206,8 @@ class TGlyphContainer : public TObjectEx {
   // With aKeepCompatible all layers together (ForceCompatibleCurves), else
   // each layer's elements on their own, then simplified with tolerance 0.5.
   void SetAllBezierCurves(TBezierCurve aBezierCurve, double aTolerance, bool aKeepCompatible);
+  // The selected elements in every master, kept compatible.
+  void SetAllBezierCurvesSel(const TElementSelection& aElementSelection, TBezierCurve aBezierCurve);
   // No member stays: every layer decomposed, cubic curves, no contour of a
   // single point.
   void ForceCubicBezierCurves();

@@ -25,6 +25,10 @@ void TGlyphContainer::SetAllBezierCurves(TBezierCurve aBezierCurve, double aTole
   }
 }
 
+void TGlyphContainer::SetAllBezierCurvesSel(const TElementSelection& aElementSelection, TBezierCurve aBezierCurve) {
+  fLayers->KeepCompatibleCurves(aElementSelection, aBezierCurve);
+}
+
 void TGlyphContainer::ForceCubicBezierCurves() {
   fLayers->Decompose();
   SetAllBezierCurves(bcCubicCFF, kCurveTolerance, true);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "container/tests/layers_test_support.h"
+#include "outline/element_selection.h"
 #include "outline/outline_base.h"
 
 namespace glyphtide {
@@ -176,7 +178,6 @@ TEST(ProcessComponentAction, ScaledMemberInOneMasterDecomposesAll) {
   EXPECT_TRUE(f.font.HasDependancy(base.GlyphIndex()));
 }
 
-
 // A path of the given on-curve points, open or closed.
 void AddPathOf(TOutlineBase& aOutline, const std::vector<std::pair<double, double>>& aPoints, bool aClosed) {
   TContour& contour = aOutline.Elements().AddPath(bcQuadraticTTF)->Contour();
@@ -239,6 +240,57 @@ TEST(CurveConversions, EachLayerOnItsOwnWhenNotKeptCompatible) {
   for (const auto& layer : *c.base.Layers())
     EXPECT_EQ(layer->Outline().Elements()[0]->AsPath()->Contour().BezierCurve(), bcCubicCFF);
   EXPECT_EQ(c.composite.Layers()->DefaultMaster()->Outline().Elements().Count(), 2);
+}
+
+// Closed contours of on- and off-curve points.
+void AddCurvedPath(TOutlineBase& aOutline, const std::vector<std::tuple<double, double, bool>>& aPoints) {
+  TContour& contour = aOutline.Elements().AddPath(bcQuadraticTTF)->Contour();
+  for (const auto& [x, y, on] : aPoints) contour.AddNewPointDouble(x, y, on);
+  contour.SetClosed(true);
+  aOutline.Changed();
+}
+
+TEST(CurveConversions, SelectedElementsInEveryMasterOthersKept) {
+  TLayersFont f(true);
+  TGlyphContainer& glyph = f.Glyph(u"two");
+  TOutlineBase& regular = TLayersFont::Main(glyph).Outline();
+  TOutlineBase& bold = glyph.Layers()->ForceMaster(*f.bold, false).Outline();
+  for (const auto& [outline, size] : {std::pair{&regular, 100.0}, std::pair{&bold, 140.0}}) {
+    AddSquare(*outline, 0, 0, size);
+    AddCurvedPath(*outline, {{200, 0, true},
+                             {200 + size, 0, false},
+                             {200 + size, size, true},
+                             {200 + size, 2 * size, false},
+                             {200, 2 * size, true},
+                             {200 - size / 2, size, false}});
+    AddSquare(*outline, 0, 500, size);
+  }
+  auto kinds = [&](const TOutlineBase& aOutline) {
+    std::vector<TBezierCurve> result;
+    for (int32_t i = 0; i < aOutline.Elements().Count(); ++i)
+      result.push_back(aOutline.Elements()[i]->AsPath()->Contour().BezierCurve());
+    return result;
+  };
+  TElementSelection selection;
+  selection.AddSelection(1);
+  selection.AddSelection(2);
+  glyph.SetAllBezierCurvesSel(selection, bcCubicCFF);
+  const std::vector<TBezierCurve> cubic{bcQuadraticTTF, bcCubicCFF, bcCubicCFF};
+  EXPECT_EQ(kinds(regular), cubic);
+  EXPECT_EQ(kinds(bold), cubic);
+  const std::vector<int32_t> cubicCounts = PointCounts(regular);
+  EXPECT_EQ(PointCounts(bold), cubicCounts);
+  EXPECT_GT(cubicCounts[1], 6);  // two control points per curve
+
+  // Back to quadratic for the curved element alone: both masters split alike.
+  TElementSelection curved;
+  curved.AddSelection(1);
+  glyph.SetAllBezierCurvesSel(curved, bcQuadraticTTF);
+  const std::vector<TBezierCurve> mixed{bcQuadraticTTF, bcQuadraticTTF, bcCubicCFF};
+  EXPECT_EQ(kinds(regular), mixed);
+  EXPECT_EQ(kinds(bold), mixed);
+  EXPECT_EQ(PointCounts(regular), PointCounts(bold));
+  for (const auto& layer : *glyph.Layers()) EXPECT_TRUE(layer->CompatibleOutlines());
 }
 
 TEST(ConvertVariableComposites, DecomposesOnlyWhenMemberMatricesDiffer) {

@@ -50,8 +50,8 @@ uint32_t SourcePaintPixel(TAlphaColor aColor) {
 TCanvas::TCanvas(uint32_t* aPixels, int32_t aWidth, int32_t aHeight, bool aPixelsZero)
     : TCanvas(aPixels, aWidth, aHeight, aPixelsZero ? TDirtyBox{} : TDirtyBox::Whole(aWidth, aHeight)) {}
 
-TCanvas::TCanvas(uint32_t* aPixels, int32_t aWidth, int32_t aHeight, const TDirtyBox& aDirty)
-    : fPixels(aPixels), fWidth(aWidth), fHeight(aHeight), fDirty(aDirty) {}
+TCanvas::TCanvas(uint32_t* aPixels, int32_t aWidth, int32_t aHeight, const TDirtyBox& aDirty, TDirtyRows* aRows)
+    : fPixels(aPixels), fWidth(aWidth), fHeight(aHeight), fDirty(aDirty), fRows(aRows) {}
 
 TCanvas::~TCanvas() {
   if (fContext) cairo_destroy(fContext);
@@ -74,6 +74,7 @@ cairo_t* TCanvas::Context() {
   }
   if (cairo_status(fContext) != CAIRO_STATUS_SUCCESS) return nullptr;
   fDirty = TDirtyBox::Whole(fWidth, fHeight);
+  if (fRows) fRows->Forget();
   return fContext;
 }
 
@@ -105,6 +106,7 @@ void TCanvas::Flush() {
 
 void TCanvas::MarkDirty() {
   fDirty = TDirtyBox::Whole(fWidth, fHeight);
+  if (fRows) fRows->Forget();
   if (fSurface) cairo_surface_mark_dirty(fSurface);
 }
 
@@ -152,7 +154,9 @@ void TCanvas::AddPath(const TPathData& aPath) {
         current = e;
         break;
       }
-      case pcClose: cairo_close_path(fContext); break;
+      case pcClose:
+        cairo_close_path(fContext);
+        break;
     }
   }
 }
@@ -160,14 +164,22 @@ void TCanvas::AddPath(const TPathData& aPath) {
 void TCanvas::Clear(TAlphaColor aColor) {
   if (fSceneDepth == 0) return;
   const uint32_t pixel = SourcePaintPixel(aColor);
-  if (pixel == 0 && fDirty.Empty()) return;
+  if (pixel == 0 && fDirty.Empty()) {
+    if (fRows) fRows->Reset(fHeight);
+    return;
+  }
   BeforePixelWrite();
   if (pixel == 0) {
-    ClearDirtyBox(fPixels, fWidth, fDirty);
+    if (fRows)
+      fRows->Clear(fPixels, fWidth, fDirty);
+    else
+      ClearDirtyBox(fPixels, fWidth, fDirty);
     fDirty = {};
+    if (fRows) fRows->Reset(fHeight);
   } else {
     std::fill(fPixels, fPixels + static_cast<size_t>(fWidth) * static_cast<size_t>(fHeight), pixel);
     fDirty = TDirtyBox::Whole(fWidth, fHeight);
+    if (fRows) fRows->Forget();
   }
   AfterPixelWrite();
 }
@@ -206,7 +218,7 @@ void TCanvas::FillGlyphPath(const TPathData& aPath, float aOpacity) {
   if (fSceneDepth == 0 || Fill.Kind == bkNone || aPath.IsEmpty()) return;
   BeforePixelWrite();
   const TBitmapData target{fPixels, fWidth, fHeight};
-  if (RasterizeGlyphPath(aPath, FillRule, Fill.Color, aOpacity, target, fDirty)) {
+  if (RasterizeGlyphPath(aPath, FillRule, Fill.Color, aOpacity, target, fDirty, fRows)) {
     AfterPixelWrite();
     return;
   }
@@ -217,9 +229,15 @@ void TCanvas::ApplyStroke() {
   cairo_set_line_width(fContext, Stroke.Thickness);
   cairo_set_line_cap(fContext, Stroke.Cap == scRound ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
   switch (Stroke.Join) {
-    case sjMiter: cairo_set_line_join(fContext, CAIRO_LINE_JOIN_MITER); break;
-    case sjRound: cairo_set_line_join(fContext, CAIRO_LINE_JOIN_ROUND); break;
-    case sjBevel: cairo_set_line_join(fContext, CAIRO_LINE_JOIN_BEVEL); break;
+    case sjMiter:
+      cairo_set_line_join(fContext, CAIRO_LINE_JOIN_MITER);
+      break;
+    case sjRound:
+      cairo_set_line_join(fContext, CAIRO_LINE_JOIN_ROUND);
+      break;
+    case sjBevel:
+      cairo_set_line_join(fContext, CAIRO_LINE_JOIN_BEVEL);
+      break;
   }
   const double w = std::max(1.0, static_cast<double>(Stroke.Thickness));
   const double dash[2] = {Stroke.Dash == sdDot ? w : 3 * w, w};
@@ -228,8 +246,7 @@ void TCanvas::ApplyStroke() {
 }
 
 void TCanvas::DrawPath(const TPathData& aPath, float aOpacity) {
-  if (fSceneDepth == 0 || Stroke.Kind == bkNone || aPath.IsEmpty() || !std::isfinite(Stroke.Thickness) ||
-      !Context())
+  if (fSceneDepth == 0 || Stroke.Kind == bkNone || aPath.IsEmpty() || !std::isfinite(Stroke.Thickness) || !Context())
     return;
   AddPath(aPath);
   ApplyStroke();

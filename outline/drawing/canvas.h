@@ -65,8 +65,9 @@ class TCanvas {
   // aPixels: premultiplied ARGB32 rows of aWidth x aHeight, not owned;
   // aPixelsZero when every pixel is 0 to begin with.
   TCanvas(uint32_t* aPixels, int32_t aWidth, int32_t aHeight, bool aPixelsZero = false);
-  // Every pixel outside aDirty is 0 to begin with.
-  TCanvas(uint32_t* aPixels, int32_t aWidth, int32_t aHeight, const TDirtyBox& aDirty);
+  // Every pixel outside aDirty is 0 to begin with; aRows, when given, is
+  // kept up to date with the box (not owned, outlives the canvas).
+  TCanvas(uint32_t* aPixels, int32_t aWidth, int32_t aHeight, const TDirtyBox& aDirty, TDirtyRows* aRows = nullptr);
   ~TCanvas();
   TCanvas(const TCanvas&) = delete;
   TCanvas& operator=(const TCanvas&) = delete;
@@ -127,6 +128,7 @@ class TCanvas {
   cairo_t* fContext = nullptr;
   int32_t fSceneDepth = 0;
   TDirtyBox fDirty;  // every pixel outside it is 0
+  TDirtyRows* fRows;
 };
 
 // Opens a scene and ends it when leaving the block.

@@ -21,6 +21,7 @@ void TCanvasBitmap::SetSize(int32_t aWidth, int32_t aHeight) {
     fPixels.shrink_to_fit();
     fWidth = fHeight = 0;
     fDirty = {};
+    fRows.Reset(0);
     return;
   }
   CheckPictureSize(aWidth, aHeight);
@@ -29,7 +30,7 @@ void TCanvasBitmap::SetSize(int32_t aWidth, int32_t aHeight) {
   fCanvas.reset();
   const size_t kept = fPixels.capacity();
   if (count <= kept && (kept <= kAlwaysKeptPixels || kept / kMaxSpareCapacity <= count)) {
-    ClearDirtyBox(fPixels.data(), fWidth, dirty);
+    fRows.Clear(fPixels.data(), fWidth, dirty);
     if (fPixels.size() < count) fPixels.resize(count);  // the new words are 0
   } else {
     // Grown memory takes twice the old size, up to the always kept size,
@@ -42,12 +43,13 @@ void TCanvasBitmap::SetSize(int32_t aWidth, int32_t aHeight) {
   fWidth = aWidth;
   fHeight = aHeight;
   fDirty = {};
+  fRows.Reset(aHeight);
 }
 
 TDirtyBox TCanvasBitmap::DirtyBox() const { return fCanvas ? fCanvas->DirtyBox() : fDirty; }
 
 TCanvas& TCanvasBitmap::Canvas() {
-  if (!fCanvas) fCanvas = std::make_unique<TCanvas>(fPixels.data(), fWidth, fHeight, fDirty);
+  if (!fCanvas) fCanvas = std::make_unique<TCanvas>(fPixels.data(), fWidth, fHeight, fDirty, &fRows);
   return *fCanvas;
 }
 
@@ -56,6 +58,7 @@ bool TCanvasBitmap::Map(TMapAccess aAccess, TBitmapData& aData) {
   if (fCanvas) fCanvas->Flush();
   if (aAccess != maRead) {
     fDirty = TDirtyBox::Whole(fWidth, fHeight);
+    fRows.Forget();
     if (fCanvas) fCanvas->MarkDirty();  // any pixel may be written
   }
   aData = {fPixels.data(), fWidth, fHeight};

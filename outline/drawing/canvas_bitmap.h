@@ -68,6 +68,7 @@ class TCanvasBitmap {
   // Every word outside the dirty box is 0, also past Width x Height.
   std::vector<uint32_t> fPixels;
   TDirtyBox fDirty;  // while there is no canvas; the canvas keeps its own
+  TDirtyRows fRows;  // shared with the canvas
   int32_t fWidth = 0;
   int32_t fHeight = 0;
   std::unique_ptr<TCanvas> fCanvas;

@@ -61,7 +61,9 @@ class TOutlineBuilder {
           EndContour();
           Add(points[p++], FT_CURVE_TAG_ON);
           break;
-        case pcLineTo: Add(points[p++], FT_CURVE_TAG_ON); break;
+        case pcLineTo:
+          Add(points[p++], FT_CURVE_TAG_ON);
+          break;
         case pcQuadTo:
           Add(points[p], FT_CURVE_TAG_CONIC);
           Add(points[p + 1], FT_CURVE_TAG_ON);
@@ -73,7 +75,9 @@ class TOutlineBuilder {
           Add(points[p + 2], FT_CURVE_TAG_ON);
           p += 3;
           break;
-        case pcClose: EndContour(); break;
+        case pcClose:
+          EndContour();
+          break;
       }
       if (!fValid) return false;
     }
@@ -162,6 +166,7 @@ struct TSpanTarget {
   TBitmapData fTarget;
   const uint32_t* fColors;  // by coverage
   TDirtyBox fNonZero;       // before the fill: every pixel outside is 0
+  TDirtyRows* fRows;        // the written columns of each row, when kept
   // The pixels written so far: columns fLeft .. fRight - 1, rows fTop .. fBottom - 1.
   int32_t fLeft, fTop, fRight = 0, fBottom = 0;
 };
@@ -187,6 +192,7 @@ void RenderRowSpans(TSpanTarget& aTarget, int32_t aRow, int aCount, const FT_Spa
       BlendOver(line + x, stop - x, source);
   }
   if (first >= last) return;
+  if (aTarget.fRows) aTarget.fRows->Add(aRow, first, last);
   if (aTarget.fRight == 0) {
     aTarget.fLeft = first;
     aTarget.fRight = last;
@@ -223,7 +229,7 @@ void BlendSpan(uint32_t* aPixels, int32_t aCount, uint32_t aPremultipliedColor, 
 }
 
 bool RasterizeGlyphPath(const TPathData& aPath, TFillRule aFillRule, TAlphaColor aColor, float aOpacity,
-                        const TBitmapData& aTarget, TDirtyBox& aDirty) {
+                        const TBitmapData& aTarget, TDirtyBox& aDirty, TDirtyRows* aRows) {
   FT_Library library = ThreadLibrary();
   if (!library || aTarget.Width <= 0 || aTarget.Height <= 0) return false;
   thread_local TOutlineBuffers buffers;
@@ -241,7 +247,7 @@ bool RasterizeGlyphPath(const TPathData& aPath, TFillRule aFillRule, TAlphaColor
 
   if (FT_Outline_Check(&outline) != 0) return false;
   thread_local TCoverageColors coverageColors;
-  TSpanTarget target{aTarget, coverageColors.For(PremultipliedColor(aColor, aOpacity)), aDirty, 0, 0};
+  TSpanTarget target{aTarget, coverageColors.For(PremultipliedColor(aColor, aOpacity)), aDirty, aRows, 0, 0};
   FT_Raster_Params params{};
   params.source = &outline;
   params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;

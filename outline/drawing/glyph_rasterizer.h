@@ -15,9 +15,10 @@ namespace glyphtide {
 // False, with nothing drawn, when FreeType cannot take the path (more
 // points or contours than an FT_Outline holds, coordinates beyond
 // +-2^24 pixels or not finite); the caller then fills another way.
-// aDirty: every pixel outside it is 0; it grows by the pixels written.
+// aDirty: every pixel outside it is 0; it grows by the pixels written, and
+// so do aRows when given.
 bool RasterizeGlyphPath(const TPathData& aPath, TFillRule aFillRule, TAlphaColor aColor, float aOpacity,
-                        const TBitmapData& aTarget, TDirtyBox& aDirty);
+                        const TBitmapData& aTarget, TDirtyBox& aDirty, TDirtyRows* aRows = nullptr);
 
 // One span of coverage aCoverage (0..255) blended over aCount pixels.
 void BlendSpan(uint32_t* aPixels, int32_t aCount, uint32_t aPremultipliedColor, uint8_t aCoverage);

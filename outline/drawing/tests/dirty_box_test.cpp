@@ -32,8 +32,8 @@ TDirtyBox NonZeroBox(TCanvasBitmap& aBitmap) {
 }
 
 bool Holds(const TDirtyBox& aOuter, const TDirtyBox& aInner) {
-  return aInner.Empty() || (aOuter.Left <= aInner.Left && aOuter.Top <= aInner.Top &&
-                            aOuter.Right >= aInner.Right && aOuter.Bottom >= aInner.Bottom);
+  return aInner.Empty() || (aOuter.Left <= aInner.Left && aOuter.Top <= aInner.Top && aOuter.Right >= aInner.Right &&
+                            aOuter.Bottom >= aInner.Bottom);
 }
 
 // A closed curved shape: a quadratic arch over a base line, offset by (dx, dy).
@@ -78,24 +78,65 @@ TEST(DirtyBoxTest, HoldsEveryNonZeroPixelAfterEachKindOfWrite) {
       {"glyph fill wider than the bitmap", [](TCanvasBitmap& b) { FillGlyph(b, Arch(-20, 3, 80, 12), claBlack); },
        true},
       {"glyph fill wholly outside", [](TCanvasBitmap& b) { FillGlyph(b, Arch(40, 40, 10, 10), claBlack); }, true},
-      {"two glyph fills", [](TCanvasBitmap& b) {
+      {"two glyph fills",
+       [](TCanvasBitmap& b) {
          FillGlyph(b, Arch(1, 2, 6, 5), 0x80FF0000);
          FillGlyph(b, Arch(18, 16, 9, 7), claBlack);
-       }, true},
-      {"rectangle", [](TCanvasBitmap& b) {
+       },
+       true},
+      {"rectangle",
+       [](TCanvasBitmap& b) {
          TCanvasScene scene(b.Canvas());
          b.Canvas().FillRect({3, 4, 6, 8}, 1);
-       }, false},
-      {"clear to a colour", [](TCanvasBitmap& b) {
+       },
+       false},
+      {"glyph fills above, below and between",
+       [](TCanvasBitmap& b) {
+         FillGlyph(b, Arch(2, 1, 6, 3), claBlack);
+         FillGlyph(b, Arch(20, 19, 8, 4), claBlack);
+         FillGlyph(b, Arch(11, 10, 5, 3), 0x80FF0000);
+       },
+       true},
+      {"glyph fill, then a rectangle beside it",
+       [](TCanvasBitmap& b) {
+         FillGlyph(b, Arch(2, 2, 8, 6), claBlack);
+         TCanvasScene scene(b.Canvas());
+         b.Canvas().FillRect({20, 3, 26, 20}, 1);
+       },
+       false},
+      {"glyph fill, mapped write, glyph fill",
+       [](TCanvasBitmap& b) {
+         FillGlyph(b, Arch(2, 2, 8, 6), claBlack);
+         TBitmapData data;
+         ASSERT_TRUE(b.Map(maWrite, data));
+         data.ScanLine(24)[1] = 0xFF00FF00;
+         b.Unmap(maWrite);
+         FillGlyph(b, Arch(14, 12, 8, 6), claBlack);
+       },
+       false},
+      {"clear to a colour, then a glyph fill",
+       [](TCanvasBitmap& b) {
+         {
+           TCanvasScene scene(b.Canvas());
+           b.Canvas().Clear(0x40102030);
+         }
+         FillGlyph(b, Arch(14, 12, 8, 6), claBlack);
+       },
+       true},
+      {"clear to a colour",
+       [](TCanvasBitmap& b) {
          TCanvasScene scene(b.Canvas());
          b.Canvas().Clear(0x40102030);
-       }, true},
-      {"mapped write", [](TCanvasBitmap& b) {
+       },
+       true},
+      {"mapped write",
+       [](TCanvasBitmap& b) {
          TBitmapData data;
          ASSERT_TRUE(b.Map(maWrite, data));
          data.ScanLine(25)[29] = 0xFF00FF00;
          b.Unmap(maWrite);
-       }, false},
+       },
+       false},
   };
   for (const Case& c : cases) {
     TCanvasBitmap bitmap(30, 26);
@@ -159,6 +200,64 @@ TEST(DirtyBoxTest, ResizedBitmapsAreZero) {
         << size[0] << " x " << size[1];
     FillGlyph(bitmap, Arch(-2, 1, float(size[0]) + 4, float(size[1]) - 2), claBlack);
     ASSERT_FALSE(bitmap.DirtyBox().Empty());
+  }
+}
+
+// Kept rows zero exactly the columns written in each row, whatever an
+// earlier use left in them; forgotten rows and rows out of range leave the
+// whole box to clear.
+TEST(DirtyRowsTest, ClearZeroesTheWrittenColumnsOfEachRow) {
+  struct TAdd {
+    int32_t row, left, right;
+  };
+  struct Case {
+    const char* name;
+    std::vector<TAdd> adds;
+    bool forget;
+    std::vector<std::string> expected;  // '.' zeroed, '7' kept
+  };
+  const TDirtyBox box{1, 0, 7, 8};
+  const Case cases[] = {
+      {"nothing", {}, false, {"7777777", "7777777", "7777777", "7777777", "7777777", "7777777", "7777777", "7777777"}},
+      {"rows out of order with gaps",
+       {{5, 2, 4}, {1, 3, 5}, {5, 1, 2}, {7, 6, 7}},
+       false,
+       {"7777777", "77..777", "7777777", "7777777", "7777777", "...7777", "7777777", "77777.7"}},
+      {"columns of a row joined",
+       {{3, 1, 2}, {3, 5, 6}},
+       false,
+       {"7777777", "7777777", "7777777", ".....77", "7777777", "7777777", "7777777", "7777777"}},
+      {"columns past the box are cut",
+       {{2, 0, 8}},
+       false,
+       {"7777777", "7777777", "......7", "7777777", "7777777", "7777777", "7777777", "7777777"}},
+      {"forgotten",
+       {{2, 2, 3}},
+       true,
+       {"......7", "......7", "......7", "......7", "......7", "......7", "......7", "......7"}},
+      {"row out of range",
+       {{2, 2, 3}, {9, 1, 2}},
+       false,
+       {"......7", "......7", "......7", "......7", "......7", "......7", "......7", "......7"}},
+  };
+  // Columns 0 and 7 of the 8 lie outside the box; the strings show columns 1 .. 7.
+  for (const Case& c : cases) {
+    TDirtyRows rows;
+    // An earlier use leaves wide columns in every row.
+    rows.Reset(8);
+    for (int32_t y = 0; y < 8; ++y) rows.Add(y, 0, 8);
+    rows.Reset(8);
+    for (const TAdd& add : c.adds) rows.Add(add.row, add.left, add.right);
+    if (c.forget) rows.Forget();
+    std::vector<uint32_t> pixels(8 * 8, 7);
+    rows.Clear(pixels.data(), 8, box);
+    for (int32_t y = 0; y < 8; ++y)
+      for (int32_t x = 1; x < 8; ++x) {
+        const bool zeroed = pixels[size_t(y) * 8 + size_t(x)] == 0;
+        const bool inBox = box.Contains(x, y);
+        EXPECT_EQ(zeroed, inBox && c.expected[size_t(y)][size_t(x - 1)] == '.') << c.name << " at " << x << "," << y;
+      }
+    EXPECT_EQ(pixels[0], 7u) << c.name;  // column 0 is outside the box
   }
 }
 
