@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -202,19 +203,59 @@ namespace {
 
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 
-// True when none of the four pixels at aPixels is ink for sure: all opaque
-// white or all transparent, the two backgrounds.
-bool FourBackground(const uint32_t* aPixels) {
-  return (aPixels[0] & aPixels[1] & aPixels[2] & aPixels[3]) == kOpaqueWhite ||
-         (aPixels[0] | aPixels[1] | aPixels[2] | aPixels[3]) == 0;
+bool BrightnessInk(uint32_t aPixel) {
+  return AlphaColorBrightness(UnpremultipliedColor(aPixel)) < TCharacterRaster::kInkGreyLimit;
+}
+
+// The ink test of a pixel, looked up for the two kinds a black fill leaves:
+// black of alpha a over transparent pixels and opaque grey over white; the
+// tables hold the test's own answers.
+class TInkTest {
+ public:
+  TInkTest() {
+    for (uint32_t v = 0; v < 256; ++v) {
+      fTransparentBlack[v] = BrightnessInk(v << 24);
+      fOpaqueGrey[v] = BrightnessInk(0xFF000000u | v * 0x010101u);
+    }
+  }
+  bool operator()(uint32_t aPixel) const {
+    if ((aPixel & 0x00FFFFFFu) == 0) return fTransparentBlack[aPixel >> 24];
+    const uint32_t grey = aPixel & 0xFFu;
+    if (aPixel == (0xFF000000u | grey * 0x010101u)) return fOpaqueGrey[grey];
+    return BrightnessInk(aPixel);
+  }
+
+ private:
+  std::array<bool, 256> fTransparentBlack{};
+  std::array<bool, 256> fOpaqueGrey{};
+};
+
+const TInkTest& InkTest() {
+  static const TInkTest test;
+  return test;
+}
+
+constexpr int32_t kRunPixels = 8;
+
+// True when the kRunPixels pixels at aPixels are all transparent or all
+// opaque white, the two backgrounds, which are never ink.
+bool BackgroundRun(const uint32_t* aPixels) {
+  uint64_t words[kRunPixels / 2];
+  std::memcpy(words, aPixels, sizeof(words));
+  uint64_t any = 0, all = ~uint64_t{0};
+  for (uint64_t word : words) {
+    any |= word;
+    all &= word;
+  }
+  return any == 0 || all == ~uint64_t{0};
 }
 
 bool Background(uint32_t aPixel) { return aPixel == kOpaqueWhite || aPixel == 0; }
 
-// The first pixel of aRow[aFrom, aTo) that is not background, four at a time; aTo when none.
+// The first pixel of aRow[aFrom, aTo) that is not background, a run at a time; aTo when none.
 int32_t FirstNotBackground(const uint32_t* aRow, int32_t aFrom, int32_t aTo) {
   int32_t x = aFrom;
-  while (x + 4 <= aTo && FourBackground(aRow + x)) x += 4;
+  while (x + kRunPixels <= aTo && BackgroundRun(aRow + x)) x += kRunPixels;
   while (x < aTo && Background(aRow[x])) ++x;
   return x;
 }
@@ -222,7 +263,7 @@ int32_t FirstNotBackground(const uint32_t* aRow, int32_t aFrom, int32_t aTo) {
 // The same from the right: the last such pixel of aRow[aFrom, aTo), aFrom - 1 when none.
 int32_t LastNotBackground(const uint32_t* aRow, int32_t aFrom, int32_t aTo) {
   int32_t x = aTo;
-  while (x - 4 >= aFrom && FourBackground(aRow + x - 4)) x -= 4;
+  while (x - kRunPixels >= aFrom && BackgroundRun(aRow + x - kRunPixels)) x -= kRunPixels;
   while (x > aFrom && Background(aRow[x - 1])) --x;
   return x - 1;
 }
@@ -236,12 +277,14 @@ void TCharacterRaster::ExtractEdges(TCanvasBitmap& aBitmap) {
   const TDirtyBox box = aBitmap.DirtyBox();
   TBitmapData data;
   if (box.Empty() || !aBitmap.Map(maRead, data)) return;
-  auto ink = [](uint32_t aPixel) { return AlphaColorBrightness(UnpremultipliedColor(aPixel)) < kInkGreyLimit; };
+  const TInkTest& ink = InkTest();
   // The backgrounds are never ink, so runs of them are passed over without
   // the brightness test.
   const bool backgroundIsInk = ink(kOpaqueWhite) || ink(0);
   const int32_t top = std::max(box.Top, 0), bottom = std::min(box.Bottom, data.Height);
   const int32_t begin = std::max(box.Left, 0), end = std::min(box.Right, data.Width);
+  fSideCoordinatesLeft.Reserve(bottom - top);
+  fSideCoordinatesRight.Reserve(bottom - top);
   for (int32_t y = top; y < bottom; ++y) {
     const uint32_t* row = data.ScanLine(y);
     // The first ink from the left, then from the right: the row's middle is never read.

@@ -13,6 +13,7 @@
 // one the engine uses.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -63,6 +64,7 @@ class TSideCoordinateList {
   TEdgeInfo& operator[](int32_t aIndex) { return fItems[static_cast<size_t>(aIndex)]; }
   const TEdgeInfo& operator[](int32_t aIndex) const { return fItems[static_cast<size_t>(aIndex)]; }
   void Add(int32_t aX, int32_t aY) { fItems.push_back(TEdgeInfo{{aX, aY}, {}}); }
+  void Reserve(int32_t aCount) { fItems.reserve(static_cast<size_t>(std::max(aCount, 0))); }
   void Clear() { fItems.clear(); }
   void Reset() {
     for (TEdgeInfo& item : fItems) item.Reset();

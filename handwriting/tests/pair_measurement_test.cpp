@@ -7,8 +7,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "container/font_container.h"
@@ -109,6 +111,66 @@ TEST(PairMeasurement, EnvelopeSearchEqualsEveryPairOnDrawnProfiles) {
     const TPairMetrics plain = left.CalculateOpticalDistancePlain(right, 0.2, 25);
     EXPECT_EQ(fast.Found, plain.Found) << c.name;
     EXPECT_EQ(fast.KernValue, plain.KernValue) << c.name;
+  }
+}
+
+TEST(PairMeasurement, ARasterBuiltAgainIsSearchedWithItsNewProfiles) {
+  TCanvasBitmap bitmap;
+  TEdgeMatchBuffer buffer;
+  TCharacterRaster left(1, 1000), right(2, 1000);
+  DrawInk(bitmap, 30, [](int32_t x, int32_t y) { return y >= 100 && y < 300 && x >= 3 && x < 20; });
+  left.Build(bitmap);
+  left.SetOutlineWidth(17);
+  DrawInk(bitmap, 30, [](int32_t x, int32_t y) { return y >= 100 && y < 300 && x >= 2 && x < 12; });
+  right.Build(bitmap);
+  const TPairMetrics before = left.CalculateOpticalDistance(right, 0.2, 25, buffer);
+  EXPECT_EQ(before.KernValue, left.CalculateOpticalDistancePlain(right, 0.2, 25).KernValue);
+  // Both profiles move: a slant on the left glyph, a mark high on the right one.
+  DrawInk(bitmap, 40, [](int32_t x, int32_t y) { return y >= 60 && y < 300 && x >= 3 + y / 12 && x < 12 + y / 12; });
+  left.Build(bitmap);
+  left.SetOutlineWidth(33);
+  DrawInk(bitmap, 30, [](int32_t x, int32_t y) { return y >= 40 && y < 90 && x >= 12 && x < 25; });
+  right.Build(bitmap);
+  buffer.ForgetPartners();
+  for (double offset : {-2.0, 4.5, 20.0})
+    ExpectSameMeasure(left.MeasureEdgeDistance(right, 1.0, offset, buffer), left.MeasureEdgeDistancePlain(right, 1.0, offset),
+                      "rebuilt at " + std::to_string(offset));
+  const TPairMetrics after = left.CalculateOpticalDistance(right, 0.2, 25, buffer);
+  EXPECT_EQ(after.KernValue, left.CalculateOpticalDistancePlain(right, 0.2, 25).KernValue);
+  EXPECT_NE(after.KernValue, before.KernValue);
+}
+
+TEST(PairMeasurement, ThreadsMeasuringFreshRastersAtOnceAgreeWithThePlainMeasurement) {
+  // The search structures of both rasters are built by whichever thread comes first.
+  TCanvasBitmap bitmap;
+  const TInk o = [](int32_t x, int32_t y) { return Ring(x, y, 60, 220, 40, 55); };
+  const TInk v = [](int32_t x, int32_t y) {
+    return y >= 150 && y < 290 && std::abs(x - 60) <= 6 + (290 - y) / 3 && std::abs(x - 60) >= (290 - y) / 3 - 6;
+  };
+  for (int32_t round = 0; round < 3; ++round) {
+    TCharacterRaster left(1, 1000), right(2, 1000), plainLeft(1, 1000), plainRight(2, 1000);
+    DrawInk(bitmap, 120, round == 1 ? v : o);
+    left.Build(bitmap);
+    plainLeft.Build(bitmap);
+    DrawInk(bitmap, 120, round == 2 ? o : v);
+    right.Build(bitmap);
+    plainRight.Build(bitmap);
+    for (TCharacterRaster* r : {&left, &plainLeft}) r->SetOutlineWidth(110);
+    const TPairMetrics expected = plainLeft.CalculateOpticalDistancePlain(plainRight, 0.2, 25);
+    std::vector<TPairMetrics> got(6);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < got.size(); ++t)
+      threads.emplace_back([&, t] {
+        TEdgeMatchBuffer buffer;
+        // Half the threads measure the pair the other way round first.
+        if (t % 2) right.CalculateOpticalDistance(left, 0.2, 25, buffer);
+        got[t] = left.CalculateOpticalDistance(right, 0.2, 25, buffer);
+      });
+    for (std::thread& thread : threads) thread.join();
+    for (const TPairMetrics& g : got) {
+      EXPECT_EQ(g.Found, expected.Found) << round;
+      EXPECT_EQ(g.KernValue, expected.KernValue) << round;
+    }
   }
 }
 
