@@ -114,6 +114,81 @@ TEST(PairMeasurement, EnvelopeSearchEqualsEveryPairOnDrawnProfiles) {
   }
 }
 
+// The values T = c + w + o at which a query pixel of one profile lies
+// equally near two rows of the other (with u = aSign * x, dx = u + T):
+// aSign +1 for queries from the left glyph's right edge (dx = x - qx + w + o,
+// c = -qx), -1 from the right glyph's left edge (dx = qx - x + w + o, c = qx).
+struct TBreakpoint {
+  double T = 0;
+  double C = 0;
+};
+
+void AddBreakpoints(const TSideCoordinateList& aQueries, const TSideCoordinateList& aRows, int32_t aSign,
+                    std::vector<TBreakpoint>& aBreakpoints) {
+  for (const TEdgeInfo& q : aQueries)
+    for (int32_t i = 0; i < aRows.Count(); ++i)
+      for (int32_t j = i + 1; j < aRows.Count(); ++j) {
+        const double u1 = aSign * aRows[i].Coordinate.X, u2 = aSign * aRows[j].Coordinate.X;
+        if (u1 == u2) continue;
+        const double dy1 = aRows[i].Coordinate.Y - q.Coordinate.Y, dy2 = aRows[j].Coordinate.Y - q.Coordinate.Y;
+        const double t = (u2 * u2 + dy2 * dy2 - u1 * u1 - dy1 * dy1) / (2 * (u1 - u2));
+        aBreakpoints.push_back({t, -aSign * static_cast<double>(q.Coordinate.X)});
+      }
+}
+
+TEST(PairMeasurement, OffsetsAFewUlpsFromWhereTheNearestRowChangesMeasureAsEveryPair) {
+  // Short edges (found by a random search) where, within a few ulps of an
+  // offset at which two rows lie equally near a query pixel, rounding makes
+  // the row the exact comparison rejects the nearer one: the search must
+  // measure both rows there.
+  struct TCase {
+    int32_t leftTop;
+    std::vector<int32_t> leftRightEdge;  // the left glyph's rightmost ink x, row by row
+    int32_t rightTop;
+    std::vector<int32_t> rightLeftEdge;  // the right glyph's leftmost ink x
+    double width;
+  };
+  const std::vector<TCase> cases = {
+      {115, {10, 1, 2, 1, 9, 10, 9}, 113, {8, 5, 1, 12, 6, 6, 3}, 14.390273977454489},
+      {109, {4, 2, 3, 3, 5}, 114, {8, 7}, 29.272497193460236},
+      {106, {6, 8, 11, 4, 6}, 116, {14, 11}, 30.827211466376117},
+      {119, {13, 8, 14, 10, 11}, 102, {8, 3, 2, 12, 11, 5, 5}, 16.634944613762382},
+  };
+  auto rows = [](int32_t aTop, const std::vector<int32_t>& aEdge, bool aInkLeftOf) -> TInk {
+    return [aTop, aEdge, aInkLeftOf](int32_t x, int32_t y) {
+      if (y < aTop || y >= aTop + static_cast<int32_t>(aEdge.size())) return false;
+      const int32_t edge = aEdge[static_cast<size_t>(y - aTop)];
+      return aInkLeftOf ? x <= edge : x >= edge;
+    };
+  };
+  TCanvasBitmap bitmap;
+  TEdgeMatchBuffer buffer;
+  size_t tried = 0;
+  for (const TCase& c : cases) {
+    TCharacterRaster left(1, 1000), right(2, 1000);
+    DrawInk(bitmap, 20, rows(c.leftTop, c.leftRightEdge, true), 300);
+    left.Build(bitmap);
+    DrawInk(bitmap, 20, rows(c.rightTop, c.rightLeftEdge, false), 300);
+    right.Build(bitmap);
+    left.SetOutlineWidth(c.width);
+    std::vector<TBreakpoint> breakpoints;
+    AddBreakpoints(left.SideCoordinatesRight(), right.SideCoordinatesLeft(), 1, breakpoints);
+    AddBreakpoints(right.SideCoordinatesLeft(), left.SideCoordinatesRight(), -1, breakpoints);
+    for (const TBreakpoint& b : breakpoints) {
+      double offset = b.T - b.C - c.width;
+      for (int32_t k = 0; k < 6; ++k) offset = std::nextafter(offset, -1e9);
+      for (int32_t k = -6; k <= 6; ++k, offset = std::nextafter(offset, 1e9)) {
+        ExpectSameMeasure(left.MeasureEdgeDistance(right, 1.0, offset, buffer),
+                          left.MeasureEdgeDistancePlain(right, 1.0, offset),
+                          "width " + std::to_string(c.width) + " offset " + std::to_string(offset) + " (" +
+                              std::to_string(k) + " ulp)");
+        ++tried;
+      }
+    }
+  }
+  EXPECT_GT(tried, 13u * 40);
+}
+
 TEST(PairMeasurement, ARasterBuiltAgainIsSearchedWithItsNewProfiles) {
   TCanvasBitmap bitmap;
   TEdgeMatchBuffer buffer;
