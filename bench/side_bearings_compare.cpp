@@ -1,7 +1,9 @@
 // The side-bearing job on the glyphs traced from pages of a built-in
 // template ("Basic and Extended Characters" by default) after the clean-up
 // stages, as a generation runs it. Round by round, interleaved: our glyph
-// rasters (TOpticalMetrics::BuildChar, 400 px at 200 px per em) beside
+// rasters (TOpticalMetrics::BuildChar, 400 px at 200 px per em; the pair
+// measurement's search structures are built later, by the first pair that
+// needs them, and counted in the job) beside
 // FreeType rendering the same glyphs at 200 px per em (FT_Load_Glyph +
 // FT_Render_Glyph, unhinted, from the font exported to memory), then the
 // whole job. Medians and minima; the pairs the job measures and the time

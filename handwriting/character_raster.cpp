@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -114,10 +115,13 @@ double OpticalDistance(const TEdgeDistanceMeasure& aMeasure, int32_t aHeight) {
 }
 
 TCharacterRaster::TCharacterRaster(int32_t aGlyphIndex, int32_t aUnitsPerEm)
-    : fGlyphIndex(aGlyphIndex), fUnitsPerEm(aUnitsPerEm) {}
+    : fGlyphIndex(aGlyphIndex),
+      fUnitsPerEm(aUnitsPerEm),
+      fLeftSearch(std::make_unique<TProfileSearch>()),
+      fRightSearch(std::make_unique<TProfileSearch>()) {}
 
 void TCharacterRaster::PrepareOutline(TFontContainer& aFontContainer, const TBaseLayer& aLayer, TCanvasBitmap& aBitmap,
-                                      int32_t aHeight, double aScaleFactor) {
+                                      int32_t aHeight, double aScaleFactor, TRasterBackground aBackground) {
   const double s = aScaleFactor;
   if (fGlyphIndex < 0) {
     aBitmap.SetSize(kNoGlyphWidth, aHeight);
@@ -139,12 +143,16 @@ void TCharacterRaster::PrepareOutline(TFontContainer& aFontContainer, const TBas
   const int64_t inkPixels = std::isfinite(boxWidth * s) ? std::llround(std::clamp(boxWidth * s, -1e9, 1e9)) : 0;
   const int32_t width = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(inkPixels + 2, 3), kMaxInkPixels)) + 1;
   aBitmap.SetSize(width, aHeight);
+  const bool white = aBackground == rbOpaqueWhite;
   if (outline && outline->HasOutlines()) {
     const double originX = 1 - RoundToInt(std::clamp(box.Left * s, -1e9, 1e9));
     const double originY = RoundToInt(kBaselineShare * aHeight);
-    DrawGlyphFilled(aBitmap, aFontContainer, *outline, originX, originY, s, &aLayer);
-  } else {
-    // An empty or missing glyph: a white raster without ink.
+    if (white)
+      DrawGlyphFilled(aBitmap, aFontContainer, *outline, originX, originY, s, &aLayer);
+    else
+      DrawGlyphInk(aBitmap, aFontContainer, *outline, originX, originY, s, &aLayer);
+  } else if (white) {
+    // An empty or missing glyph: a raster without ink.
     DrawGlyphFilled(aBitmap, aFontContainer, TOutlineBase(), 0, 0, s, &aLayer);
   }
   Build(aBitmap);
@@ -155,37 +163,108 @@ void TCharacterRaster::Build(TCanvasBitmap& aBitmap) {
   fActualHeight = aBitmap.Height();
   ExtractEdges(aBitmap);
   CalculateSymmetry();
-  fRowsLeft.Build(fSideCoordinatesLeft, TProfileRows::TNearerX::nxLeast, fActualHeight);
-  fRowsRight.Build(fSideCoordinatesRight, TProfileRows::TNearerX::nxGreatest, fActualHeight);
-  auto byFacing = [](const TSideCoordinateList& aProfile, std::vector<int32_t>& aOrder, bool aLeastFirst) {
-    aOrder.resize(static_cast<size_t>(aProfile.Count()));
-    for (size_t i = 0; i < aOrder.size(); ++i) aOrder[i] = static_cast<int32_t>(i);
-    std::stable_sort(aOrder.begin(), aOrder.end(), [&](int32_t a, int32_t b) {
-      return aLeastFirst ? aProfile[a].Coordinate.X < aProfile[b].Coordinate.X
-                         : aProfile[a].Coordinate.X > aProfile[b].Coordinate.X;
-    });
-  };
-  byFacing(fSideCoordinatesLeft, fLeftByFacing, true);
-  byFacing(fSideCoordinatesRight, fRightByFacing, false);
+  fLeftSearch = std::make_unique<TProfileSearch>();
+  fRightSearch = std::make_unique<TProfileSearch>();
+}
+
+namespace {
+
+// Entry indexes of aProfile by x: the least first when aLeastFirst, else the greatest.
+void SortByFacing(const TSideCoordinateList& aProfile, std::vector<int32_t>& aOrder, bool aLeastFirst) {
+  aOrder.resize(static_cast<size_t>(aProfile.Count()));
+  for (size_t i = 0; i < aOrder.size(); ++i) aOrder[i] = static_cast<int32_t>(i);
+  std::stable_sort(aOrder.begin(), aOrder.end(), [&](int32_t a, int32_t b) {
+    return aLeastFirst ? aProfile[a].Coordinate.X < aProfile[b].Coordinate.X
+                       : aProfile[a].Coordinate.X > aProfile[b].Coordinate.X;
+  });
+}
+
+}  // namespace
+
+const TCharacterRaster::TProfileSearch& TCharacterRaster::LeftSearch() const {
+  TProfileSearch& search = *fLeftSearch;
+  std::call_once(search.Built, [&] {
+    search.Rows.Build(fSideCoordinatesLeft, TProfileRows::TNearerX::nxLeast, fActualHeight);
+    SortByFacing(fSideCoordinatesLeft, search.ByFacing, true);
+  });
+  return search;
+}
+
+const TCharacterRaster::TProfileSearch& TCharacterRaster::RightSearch() const {
+  TProfileSearch& search = *fRightSearch;
+  std::call_once(search.Built, [&] {
+    search.Rows.Build(fSideCoordinatesRight, TProfileRows::TNearerX::nxGreatest, fActualHeight);
+    SortByFacing(fSideCoordinatesRight, search.ByFacing, false);
+  });
+  return search;
 }
 
 namespace {
 
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 
-// The first pixel of aRow[aFrom, aTo) that is not opaque white, four at a time; aTo when none.
-int32_t FirstNotWhite(const uint32_t* aRow, int32_t aFrom, int32_t aTo) {
+bool BrightnessInk(uint32_t aPixel) {
+  return AlphaColorBrightness(UnpremultipliedColor(aPixel)) < TCharacterRaster::kInkGreyLimit;
+}
+
+// The ink test of a pixel, looked up for the two kinds a black fill leaves:
+// black of alpha a over transparent pixels and opaque grey over white; the
+// tables hold the test's own answers.
+class TInkTest {
+ public:
+  TInkTest() {
+    for (uint32_t v = 0; v < 256; ++v) {
+      fTransparentBlack[v] = BrightnessInk(v << 24);
+      fOpaqueGrey[v] = BrightnessInk(0xFF000000u | v * 0x010101u);
+    }
+  }
+  bool operator()(uint32_t aPixel) const {
+    if ((aPixel & 0x00FFFFFFu) == 0) return fTransparentBlack[aPixel >> 24];
+    const uint32_t grey = aPixel & 0xFFu;
+    if (aPixel == (0xFF000000u | grey * 0x010101u)) return fOpaqueGrey[grey];
+    return BrightnessInk(aPixel);
+  }
+
+ private:
+  std::array<bool, 256> fTransparentBlack{};
+  std::array<bool, 256> fOpaqueGrey{};
+};
+
+const TInkTest& InkTest() {
+  static const TInkTest test;
+  return test;
+}
+
+constexpr int32_t kRunPixels = 8;
+
+// True when the kRunPixels pixels at aPixels are all transparent or all
+// opaque white, the two backgrounds, which are never ink.
+bool BackgroundRun(const uint32_t* aPixels) {
+  uint64_t words[kRunPixels / 2];
+  std::memcpy(words, aPixels, sizeof(words));
+  uint64_t any = 0, all = ~uint64_t{0};
+  for (uint64_t word : words) {
+    any |= word;
+    all &= word;
+  }
+  return any == 0 || all == ~uint64_t{0};
+}
+
+bool Background(uint32_t aPixel) { return aPixel == kOpaqueWhite || aPixel == 0; }
+
+// The first pixel of aRow[aFrom, aTo) that is not background, a run at a time; aTo when none.
+int32_t FirstNotBackground(const uint32_t* aRow, int32_t aFrom, int32_t aTo) {
   int32_t x = aFrom;
-  while (x + 4 <= aTo && (aRow[x] & aRow[x + 1] & aRow[x + 2] & aRow[x + 3]) == kOpaqueWhite) x += 4;
-  while (x < aTo && aRow[x] == kOpaqueWhite) ++x;
+  while (x + kRunPixels <= aTo && BackgroundRun(aRow + x)) x += kRunPixels;
+  while (x < aTo && Background(aRow[x])) ++x;
   return x;
 }
 
 // The same from the right: the last such pixel of aRow[aFrom, aTo), aFrom - 1 when none.
-int32_t LastNotWhite(const uint32_t* aRow, int32_t aFrom, int32_t aTo) {
+int32_t LastNotBackground(const uint32_t* aRow, int32_t aFrom, int32_t aTo) {
   int32_t x = aTo;
-  while (x - 4 >= aFrom && (aRow[x - 1] & aRow[x - 2] & aRow[x - 3] & aRow[x - 4]) == kOpaqueWhite) x -= 4;
-  while (x > aFrom && aRow[x - 1] == kOpaqueWhite) --x;
+  while (x - kRunPixels >= aFrom && BackgroundRun(aRow + x - kRunPixels)) x -= kRunPixels;
+  while (x > aFrom && Background(aRow[x - 1])) --x;
   return x - 1;
 }
 
@@ -194,25 +273,31 @@ int32_t LastNotWhite(const uint32_t* aRow, int32_t aFrom, int32_t aTo) {
 void TCharacterRaster::ExtractEdges(TCanvasBitmap& aBitmap) {
   fSideCoordinatesLeft.Clear();
   fSideCoordinatesRight.Clear();
+  // Pixels outside the dirty box are 0, transparent, never ink.
+  const TDirtyBox box = aBitmap.DirtyBox();
   TBitmapData data;
-  if (!aBitmap.Map(maRead, data)) return;
-  auto ink = [](uint32_t aPixel) { return AlphaColorBrightness(UnpremultipliedColor(aPixel)) < kInkGreyLimit; };
-  // Opaque white, the background, is never ink, so runs of it are passed
-  // over without the brightness test.
-  const bool whiteIsInk = ink(kOpaqueWhite);
-  for (int32_t y = 0; y < data.Height; ++y) {
+  if (box.Empty() || !aBitmap.Map(maRead, data)) return;
+  const TInkTest& ink = InkTest();
+  // The backgrounds are never ink, so runs of them are passed over without
+  // the brightness test.
+  const bool backgroundIsInk = ink(kOpaqueWhite) || ink(0);
+  const int32_t top = std::max(box.Top, 0), bottom = std::min(box.Bottom, data.Height);
+  const int32_t begin = std::max(box.Left, 0), end = std::min(box.Right, data.Width);
+  fSideCoordinatesLeft.Reserve(bottom - top);
+  fSideCoordinatesRight.Reserve(bottom - top);
+  for (int32_t y = top; y < bottom; ++y) {
     const uint32_t* row = data.ScanLine(y);
     // The first ink from the left, then from the right: the row's middle is never read.
-    int32_t left = 0;
-    while (left < data.Width) {
-      if (!whiteIsInk) left = FirstNotWhite(row, left, data.Width);
-      if (left == data.Width || ink(row[left])) break;
+    int32_t left = begin;
+    while (left < end) {
+      if (!backgroundIsInk) left = FirstNotBackground(row, left, end);
+      if (left == end || ink(row[left])) break;
       ++left;
     }
-    if (left == data.Width) continue;
-    int32_t right = data.Width - 1;
+    if (left == end) continue;
+    int32_t right = end - 1;
     while (right > left) {
-      if (!whiteIsInk) right = LastNotWhite(row, left, right + 1);
+      if (!backgroundIsInk) right = LastNotBackground(row, left, right + 1);
       if (ink(row[right])) break;
       --right;
     }
@@ -293,24 +378,26 @@ TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(const TCharacterRaste
   std::fill(aBuffer.NearestOfLeftGlyph.begin(), aBuffer.NearestOfLeftGlyph.end(), kBeyondBand);
   std::fill(aBuffer.NearestOfRightGlyph.begin(), aBuffer.NearestOfRightGlyph.end(), kBeyondBand);
   auto beyond = [&](double aDx) { return aDx >= 0 && !(EdgeDistanceSquared(aDx, 0) < limit()); };
-  if (!aRight.fRowsLeft.Empty()) {
-    const int32_t nearestX = aRight.fRowsLeft.NearestX();
-    for (int32_t i : fRightByFacing) {
+  const TProfileSearch& leftGlyph = RightSearch();
+  const TProfileSearch& rightGlyph = aRight.LeftSearch();
+  if (!rightGlyph.Rows.Empty()) {
+    const int32_t nearestX = rightGlyph.Rows.NearestX();
+    for (int32_t i : leftGlyph.ByFacing) {
       const TEdgeInfo& entry = leftRight[i];
       if (beyond(EdgeDx(entry.Coordinate.X, nearestX, w, aOffset))) break;
       const size_t k = static_cast<size_t>(i);
-      const double d = search(entry, true, aRight.fRowsLeft, aBuffer.PartnerOfLeftGlyph[k]);
+      const double d = search(entry, true, rightGlyph.Rows, aBuffer.PartnerOfLeftGlyph[k]);
       aBuffer.NearestOfLeftGlyph[k] = d;
       if (d < min) min = d;
     }
   }
-  if (!fRowsRight.Empty()) {
-    const int32_t nearestX = fRowsRight.NearestX();
-    for (int32_t i : aRight.fLeftByFacing) {
+  if (!leftGlyph.Rows.Empty()) {
+    const int32_t nearestX = leftGlyph.Rows.NearestX();
+    for (int32_t i : rightGlyph.ByFacing) {
       const TEdgeInfo& entry = rightLeft[i];
       if (beyond(EdgeDx(nearestX, entry.Coordinate.X, w, aOffset))) break;
       const size_t k = static_cast<size_t>(i);
-      aBuffer.NearestOfRightGlyph[k] = search(entry, false, fRowsRight, aBuffer.PartnerOfRightGlyph[k]);
+      aBuffer.NearestOfRightGlyph[k] = search(entry, false, leftGlyph.Rows, aBuffer.PartnerOfRightGlyph[k]);
     }
   }
   // Every entry has a partner when the other profile has entries.

@@ -13,8 +13,11 @@
 // one the engine uses.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "handwriting/character_raster_rows.h"
@@ -61,6 +64,7 @@ class TSideCoordinateList {
   TEdgeInfo& operator[](int32_t aIndex) { return fItems[static_cast<size_t>(aIndex)]; }
   const TEdgeInfo& operator[](int32_t aIndex) const { return fItems[static_cast<size_t>(aIndex)]; }
   void Add(int32_t aX, int32_t aY) { fItems.push_back(TEdgeInfo{{aX, aY}, {}}); }
+  void Reserve(int32_t aCount) { fItems.reserve(static_cast<size_t>(std::max(aCount, 0))); }
   void Clear() { fItems.clear(); }
   void Reset() {
     for (TEdgeInfo& item : fItems) item.Reset();
@@ -108,6 +112,14 @@ struct TEdgeMatchBuffer {
   }
 };
 
+// What PrepareOutline leaves under the ink: opaque white, the picture of
+// the glyph as drawn for a person, or the bitmap's transparent pixels, for
+// a scratch bitmap (less to write). Both give the same profiles: over
+// transparent pixels the ink of alpha a is as bright as the grey 255 - a
+// it gives over white.
+enum class TRasterBackground { rbOpaqueWhite, rbTransparent };
+using enum TRasterBackground;
+
 class TCharacterRaster {
  public:
   static constexpr int32_t kNoGlyphWidth = 100;
@@ -136,14 +148,15 @@ class TCharacterRaster {
   // index outside the font, an empty glyph or one without a layer there
   // gives no ink.
   void PrepareOutline(TFontContainer& aFontContainer, const TBaseLayer& aLayer, TCanvasBitmap& aBitmap,
-                      int32_t aHeight, double aScaleFactor);
-  // Profiles and symmetry of a drawn bitmap.
+                      int32_t aHeight, double aScaleFactor, TRasterBackground aBackground = rbOpaqueWhite);
+  // Profiles and symmetry of a drawn bitmap (ink on white or on transparent pixels).
   void Build(TCanvasBitmap& aBitmap);
 
   // Called on the left glyph's raster with the right glyph's; aScaleFactor
   // in pixels per font unit, aFaultFactor1 the target distance in pixels.
-  // Reads both rasters only, so pairs may be measured on several threads,
-  // each with its own buffer.
+  // Reads both rasters only (their search structures are built once, by
+  // the first thread that needs them), so pairs may be measured on several
+  // threads, each with its own buffer.
   TPairMetrics CalculateOpticalDistance(const TCharacterRaster& aChar, double aScaleFactor, double aFaultFactor1,
                                         TEdgeMatchBuffer& aBuffer) const;
   // One measurement of this (left) raster against aRight at aOffset pixels.
@@ -155,8 +168,20 @@ class TCharacterRaster {
   TEdgeDistanceMeasure MeasureEdgeDistancePlain(TCharacterRaster& aRight, double aScaleFactor, double aOffset);
 
  private:
+  // What the nearest-partner searches read of one profile: its rows and
+  // its entries by x, the side facing the other glyph first (the left
+  // edge's least x first, the right edge's greatest). Built on the first
+  // measurement that needs them, on whichever thread measures it, once.
+  struct TProfileSearch {
+    std::once_flag Built;
+    TProfileRows Rows;
+    std::vector<int32_t> ByFacing;
+  };
+
   void ExtractEdges(TCanvasBitmap& aBitmap);
   void CalculateSymmetry();
+  const TProfileSearch& LeftSearch() const;
+  const TProfileSearch& RightSearch() const;
 
   int32_t fGlyphIndex;
   int32_t fUnitsPerEm;
@@ -166,12 +191,9 @@ class TCharacterRaster {
   double fSymmetric = 0;
   TSideCoordinateList fSideCoordinatesLeft;
   TSideCoordinateList fSideCoordinatesRight;
-  TProfileRows fRowsLeft;
-  TProfileRows fRowsRight;
-  // The entries of each profile by x, the side facing the other glyph
-  // first: the left edge's least x first, the right edge's greatest.
-  std::vector<int32_t> fLeftByFacing;
-  std::vector<int32_t> fRightByFacing;
+  // Made anew by Build; filled lazily by LeftSearch and RightSearch.
+  std::unique_ptr<TProfileSearch> fLeftSearch;
+  std::unique_ptr<TProfileSearch> fRightSearch;
 };
 
 // The optical distance of a measurement: BandAverage over

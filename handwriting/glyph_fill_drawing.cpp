@@ -9,17 +9,17 @@
 namespace glyphtide {
 
 namespace {
-constexpr TAlphaColor kOpaqueWhite = 0xFFFFFFFFu;
-}
 
-void DrawGlyphFilled(TCanvasBitmap& aBitmap, const TFontContainer& aFont, const TOutlineBase& aOutline,
-                     double aOriginX, double aOriginY, double aScale, const TBaseLayer* aLayer) {
+constexpr TAlphaColor kOpaqueWhite = 0xFFFFFFFFu;
+
+void DrawGlyph(TCanvasBitmap& aBitmap, const TFontContainer& aFont, const TOutlineBase& aOutline, double aOriginX,
+               double aOriginY, double aScale, const TBaseLayer* aLayer, bool aFillBackground) {
   if (aBitmap.Empty()) return;
   TOutlineDrawOptions options;
   aFont.InitOutlineDrawOptions(options, 96, gdmMonochrome, gomFMX_Winding, true, false);
   options.FillColor = claBlack;
   options.DrawLine = false;
-  options.FillBackground = true;
+  options.FillBackground = aFillBackground;
   options.BackgroundColor = kOpaqueWhite;
   options.ShowMetrics = false;
   options.ShowNodes = false;
@@ -29,6 +29,18 @@ void DrawGlyphFilled(TCanvasBitmap& aBitmap, const TFontContainer& aFont, const 
   transform.Scale = aScale;
   aOutline.DrawOnBitmap(aBitmap.Canvas(), options, transform);
   aBitmap.Canvas().Flush();
+}
+
+}  // namespace
+
+void DrawGlyphFilled(TCanvasBitmap& aBitmap, const TFontContainer& aFont, const TOutlineBase& aOutline,
+                     double aOriginX, double aOriginY, double aScale, const TBaseLayer* aLayer) {
+  DrawGlyph(aBitmap, aFont, aOutline, aOriginX, aOriginY, aScale, aLayer, true);
+}
+
+void DrawGlyphInk(TCanvasBitmap& aBitmap, const TFontContainer& aFont, const TOutlineBase& aOutline, double aOriginX,
+                  double aOriginY, double aScale, const TBaseLayer* aLayer) {
+  DrawGlyph(aBitmap, aFont, aOutline, aOriginX, aOriginY, aScale, aLayer, false);
 }
 
 }  // namespace glyphtide

@@ -17,6 +17,11 @@ class TOutlineBase;
 // the design-space layer the outline's members resolve at (may be null).
 void DrawGlyphFilled(TCanvasBitmap& aBitmap, const TFontContainer& aFont, const TOutlineBase& aOutline,
                      double aOriginX, double aOriginY, double aScale, const TBaseLayer* aLayer);
+// The same without the background: the black ink blended over the pixels
+// as they are (transparent after SetSize). Over transparent pixels a pixel
+// of alpha a is as bright as the grey 255 - a the white background gives.
+void DrawGlyphInk(TCanvasBitmap& aBitmap, const TFontContainer& aFont, const TOutlineBase& aOutline, double aOriginX,
+                  double aOriginY, double aScale, const TBaseLayer* aLayer);
 
 // The 24-bit RGB value of a pixel of such a bitmap (opaque, so
 // premultiplication changes nothing).

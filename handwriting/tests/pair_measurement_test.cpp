@@ -7,8 +7,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "container/font_container.h"
@@ -109,6 +111,141 @@ TEST(PairMeasurement, EnvelopeSearchEqualsEveryPairOnDrawnProfiles) {
     const TPairMetrics plain = left.CalculateOpticalDistancePlain(right, 0.2, 25);
     EXPECT_EQ(fast.Found, plain.Found) << c.name;
     EXPECT_EQ(fast.KernValue, plain.KernValue) << c.name;
+  }
+}
+
+// The values T = c + w + o at which a query pixel of one profile lies
+// equally near two rows of the other (with u = aSign * x, dx = u + T):
+// aSign +1 for queries from the left glyph's right edge (dx = x - qx + w + o,
+// c = -qx), -1 from the right glyph's left edge (dx = qx - x + w + o, c = qx).
+struct TBreakpoint {
+  double T = 0;
+  double C = 0;
+};
+
+void AddBreakpoints(const TSideCoordinateList& aQueries, const TSideCoordinateList& aRows, int32_t aSign,
+                    std::vector<TBreakpoint>& aBreakpoints) {
+  for (const TEdgeInfo& q : aQueries)
+    for (int32_t i = 0; i < aRows.Count(); ++i)
+      for (int32_t j = i + 1; j < aRows.Count(); ++j) {
+        const double u1 = aSign * aRows[i].Coordinate.X, u2 = aSign * aRows[j].Coordinate.X;
+        if (u1 == u2) continue;
+        const double dy1 = aRows[i].Coordinate.Y - q.Coordinate.Y, dy2 = aRows[j].Coordinate.Y - q.Coordinate.Y;
+        const double t = (u2 * u2 + dy2 * dy2 - u1 * u1 - dy1 * dy1) / (2 * (u1 - u2));
+        aBreakpoints.push_back({t, -aSign * static_cast<double>(q.Coordinate.X)});
+      }
+}
+
+TEST(PairMeasurement, OffsetsAFewUlpsFromWhereTheNearestRowChangesMeasureAsEveryPair) {
+  // Short edges (found by a random search) where, within a few ulps of an
+  // offset at which two rows lie equally near a query pixel, rounding makes
+  // the row the exact comparison rejects the nearer one: the search must
+  // measure both rows there.
+  struct TCase {
+    int32_t leftTop;
+    std::vector<int32_t> leftRightEdge;  // the left glyph's rightmost ink x, row by row
+    int32_t rightTop;
+    std::vector<int32_t> rightLeftEdge;  // the right glyph's leftmost ink x
+    double width;
+  };
+  const std::vector<TCase> cases = {
+      {115, {10, 1, 2, 1, 9, 10, 9}, 113, {8, 5, 1, 12, 6, 6, 3}, 14.390273977454489},
+      {109, {4, 2, 3, 3, 5}, 114, {8, 7}, 29.272497193460236},
+      {106, {6, 8, 11, 4, 6}, 116, {14, 11}, 30.827211466376117},
+      {119, {13, 8, 14, 10, 11}, 102, {8, 3, 2, 12, 11, 5, 5}, 16.634944613762382},
+  };
+  auto rows = [](int32_t aTop, const std::vector<int32_t>& aEdge, bool aInkLeftOf) -> TInk {
+    return [aTop, aEdge, aInkLeftOf](int32_t x, int32_t y) {
+      if (y < aTop || y >= aTop + static_cast<int32_t>(aEdge.size())) return false;
+      const int32_t edge = aEdge[static_cast<size_t>(y - aTop)];
+      return aInkLeftOf ? x <= edge : x >= edge;
+    };
+  };
+  TCanvasBitmap bitmap;
+  TEdgeMatchBuffer buffer;
+  size_t tried = 0;
+  for (const TCase& c : cases) {
+    TCharacterRaster left(1, 1000), right(2, 1000);
+    DrawInk(bitmap, 20, rows(c.leftTop, c.leftRightEdge, true), 300);
+    left.Build(bitmap);
+    DrawInk(bitmap, 20, rows(c.rightTop, c.rightLeftEdge, false), 300);
+    right.Build(bitmap);
+    left.SetOutlineWidth(c.width);
+    std::vector<TBreakpoint> breakpoints;
+    AddBreakpoints(left.SideCoordinatesRight(), right.SideCoordinatesLeft(), 1, breakpoints);
+    AddBreakpoints(right.SideCoordinatesLeft(), left.SideCoordinatesRight(), -1, breakpoints);
+    for (const TBreakpoint& b : breakpoints) {
+      double offset = b.T - b.C - c.width;
+      for (int32_t k = 0; k < 6; ++k) offset = std::nextafter(offset, -1e9);
+      for (int32_t k = -6; k <= 6; ++k, offset = std::nextafter(offset, 1e9)) {
+        ExpectSameMeasure(left.MeasureEdgeDistance(right, 1.0, offset, buffer),
+                          left.MeasureEdgeDistancePlain(right, 1.0, offset),
+                          "width " + std::to_string(c.width) + " offset " + std::to_string(offset) + " (" +
+                              std::to_string(k) + " ulp)");
+        ++tried;
+      }
+    }
+  }
+  EXPECT_GT(tried, 13u * 40);
+}
+
+TEST(PairMeasurement, ARasterBuiltAgainIsSearchedWithItsNewProfiles) {
+  TCanvasBitmap bitmap;
+  TEdgeMatchBuffer buffer;
+  TCharacterRaster left(1, 1000), right(2, 1000);
+  DrawInk(bitmap, 30, [](int32_t x, int32_t y) { return y >= 100 && y < 300 && x >= 3 && x < 20; });
+  left.Build(bitmap);
+  left.SetOutlineWidth(17);
+  DrawInk(bitmap, 30, [](int32_t x, int32_t y) { return y >= 100 && y < 300 && x >= 2 && x < 12; });
+  right.Build(bitmap);
+  const TPairMetrics before = left.CalculateOpticalDistance(right, 0.2, 25, buffer);
+  EXPECT_EQ(before.KernValue, left.CalculateOpticalDistancePlain(right, 0.2, 25).KernValue);
+  // Both profiles move: a slant on the left glyph, a mark high on the right one.
+  DrawInk(bitmap, 40, [](int32_t x, int32_t y) { return y >= 60 && y < 300 && x >= 3 + y / 12 && x < 12 + y / 12; });
+  left.Build(bitmap);
+  left.SetOutlineWidth(33);
+  DrawInk(bitmap, 30, [](int32_t x, int32_t y) { return y >= 40 && y < 90 && x >= 12 && x < 25; });
+  right.Build(bitmap);
+  buffer.ForgetPartners();
+  for (double offset : {-2.0, 4.5, 20.0})
+    ExpectSameMeasure(left.MeasureEdgeDistance(right, 1.0, offset, buffer), left.MeasureEdgeDistancePlain(right, 1.0, offset),
+                      "rebuilt at " + std::to_string(offset));
+  const TPairMetrics after = left.CalculateOpticalDistance(right, 0.2, 25, buffer);
+  EXPECT_EQ(after.KernValue, left.CalculateOpticalDistancePlain(right, 0.2, 25).KernValue);
+  EXPECT_NE(after.KernValue, before.KernValue);
+}
+
+TEST(PairMeasurement, ThreadsMeasuringFreshRastersAtOnceAgreeWithThePlainMeasurement) {
+  // The search structures of both rasters are built by whichever thread comes first.
+  TCanvasBitmap bitmap;
+  const TInk o = [](int32_t x, int32_t y) { return Ring(x, y, 60, 220, 40, 55); };
+  const TInk v = [](int32_t x, int32_t y) {
+    return y >= 150 && y < 290 && std::abs(x - 60) <= 6 + (290 - y) / 3 && std::abs(x - 60) >= (290 - y) / 3 - 6;
+  };
+  for (int32_t round = 0; round < 3; ++round) {
+    TCharacterRaster left(1, 1000), right(2, 1000), plainLeft(1, 1000), plainRight(2, 1000);
+    DrawInk(bitmap, 120, round == 1 ? v : o);
+    left.Build(bitmap);
+    plainLeft.Build(bitmap);
+    DrawInk(bitmap, 120, round == 2 ? o : v);
+    right.Build(bitmap);
+    plainRight.Build(bitmap);
+    for (TCharacterRaster* r : {&left, &plainLeft}) r->SetOutlineWidth(110);
+    const TPairMetrics expected = plainLeft.CalculateOpticalDistancePlain(plainRight, 0.2, 25);
+    std::vector<TPairMetrics> got(6);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < got.size(); ++t)
+      threads.emplace_back([&, t] {
+        TEdgeMatchBuffer buffer;
+        // Half the threads measure the pair the other way round first.
+        if (t % 2) right.CalculateOpticalDistance(left, 0.2, 25, buffer);
+        got[t] = left.CalculateOpticalDistance(right, 0.2, 25, buffer);
+      });
+    for (std::thread& thread : threads) thread.join();
+    for (const TPairMetrics& g : got) {
+      EXPECT_EQ(g.Found, expected.Found) << round;
+      EXPECT_EQ(g.KernValue, expected.KernValue) << round;
+    }
   }
 }
 
