@@ -1,6 +1,8 @@
 #include "geometry/cubic_to_quadratic.h"
 
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "geometry/contour.h"
 #include "geometry/equation_solvers.h"
@@ -140,7 +142,32 @@ double SquaredDistance(const TCoordinatePoint& a, const TCoordinatePoint& b) {
   return dx * dx + dy * dy;
 }
 
+// The Bernstein weights of one parameter, computed as CubicPointAt does, so
+// that a point from them is the point CubicPointAt gives.
+struct TCubicWeights {
+  double A, B, C, D;
+
+  explicit TCubicWeights(double t) {
+    const double s = 1 - t;
+    A = s * s * s;
+    B = 3 * s * s * t;
+    C = 3 * s * t * t;
+    D = t * t * t;
+  }
+  TCoordinatePoint PointOf(const TBezierCubic& aCubic) const {
+    return {A * aCubic.PointA.X + B * aCubic.PointB.X + C * aCubic.PointC.X + D * aCubic.PointD.X,
+            A * aCubic.PointA.Y + B * aCubic.PointB.Y + C * aCubic.PointC.Y + D * aCubic.PointD.Y};
+  }
+};
+
 constexpr int kDistanceSamples = 40;
+
+// The weights of the first sampling level of DistanceToCubic, t = k / 40.
+struct TLevelWeights {
+  std::vector<TCubicWeights> Weights;
+
+  TLevelWeights();
+};
 
 // The points of the first sampling level of DistanceToCubic, at
 // t = k / 40, taken as they are first needed: they are the same for every
@@ -151,7 +178,8 @@ class TCubicSamples {
 
   const TBezierCubic& Cubic() const { return fCubic; }
   const TCoordinatePoint& At(int k) {
-    for (; fTaken <= k; ++fTaken) fPoints[fTaken] = CubicPointAt(fCubic, 0 + fTaken * kStep);
+    static const TLevelWeights weights;
+    for (; fTaken <= k; ++fTaken) fPoints[fTaken] = weights.Weights[size_t(fTaken)].PointOf(fCubic);
     return fPoints[k];
   }
 
@@ -163,6 +191,10 @@ class TCubicSamples {
   int fTaken = 0;
 };
 
+TLevelWeights::TLevelWeights() {
+  for (int k = 0; k <= kDistanceSamples; ++k) Weights.emplace_back(0 + k * TCubicSamples::kStep);
+}
+
 // The distance from aPoint to the cubic, found by sampling and refining
 // around the best sample; a sample within aEnough ends the search early,
 // since the caller only needs to know that the distance is no larger.
@@ -173,7 +205,7 @@ double DistanceToCubic(TCubicSamples& aSamples, const TCoordinatePoint& aPoint, 
     const double step = (to - from) / kDistanceSamples;
     for (int k = 0; k <= kDistanceSamples; ++k) {
       const double t = from + k * step;
-      const TCoordinatePoint sample = level == 0 ? aSamples.At(k) : CubicPointAt(aSamples.Cubic(), t);
+      const TCoordinatePoint sample = level == 0 ? aSamples.At(k) : TCubicWeights(t).PointOf(aSamples.Cubic());
       const double d = SquaredDistance(sample, aPoint);
       if (d < best) {
         best = d;
@@ -209,18 +241,46 @@ double OvershootError(const TBezierQuadratic& aQuadratic, const TBezierCubic& aC
 
 }  // namespace
 
+namespace {
+
+// The parameters at which the fit error samples the cubic: seven ranges,
+// each stepped by 0.02 from its start, the middle of the curve first.
+constexpr double kErrorRanges[][2] = {{0.2, 0.3}, {0.7, 0.8}, {0.45, 0.55}, {0, 0.2}, {0.3, 0.45}, {0.55, 0.7}, {0.8, 1}};
+constexpr int32_t kErrorRangeCount = int32_t(std::size(kErrorRanges));
+
+// The weights of every sampled parameter, range after range; the same for
+// every cubic, so worked out once.
+struct TErrorSamples {
+  std::vector<TCubicWeights> Weights;
+  int32_t RangeEnd[kErrorRangeCount];
+
+  TErrorSamples() {
+    for (int32_t r = 0; r < kErrorRangeCount; ++r) {
+      for (double t = kErrorRanges[r][0]; t <= kErrorRanges[r][1]; t += 0.02) Weights.emplace_back(t);
+      RangeEnd[r] = int32_t(Weights.size());
+    }
+  }
+};
+
+const TErrorSamples& ErrorSamples() {
+  static const TErrorSamples samples;
+  return samples;
+}
+
+}  // namespace
+
 double QuadraticFitError(const TBezierQuadratic& aQuadratic, const TBezierCubic& aCubic, double aTolerance) {
   aTolerance = EffectiveTolerance(aTolerance);
-  static constexpr double kRanges[][2] = {{0.2, 0.3},  {0.7, 0.8},  {0.45, 0.55}, {0, 0.2},
-                                          {0.3, 0.45}, {0.55, 0.7}, {0.8, 1}};
+  const TErrorSamples& samples = ErrorSamples();
   const TQuadraticNearest quadratic(aQuadratic);
   double error = 0;
-  for (const auto& range : kRanges) {
-    if (error >= aTolerance) break;
-    for (double t = range[0]; t <= range[1] && error < aTolerance; t += 0.02) {
-      const double distance = quadratic.DistanceAtLeast(CubicPointAt(aCubic, t), aTolerance, error);
+  int32_t k = 0;
+  for (int32_t r = 0; r < kErrorRangeCount && error < aTolerance; ++r) {
+    for (; k < samples.RangeEnd[r] && error < aTolerance; ++k) {
+      const double distance = quadratic.DistanceAtLeast(samples.Weights[size_t(k)].PointOf(aCubic), aTolerance, error);
       error = distance >= 0 ? distance : kMissedError;
     }
+    k = samples.RangeEnd[r];
   }
   if (error < aTolerance) error = OvershootError(aQuadratic, aCubic, aTolerance, error);
   return error;

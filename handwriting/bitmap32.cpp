@@ -93,14 +93,36 @@ void TBitmap32::SetSize(int32_t aWidth, int32_t aHeight) {
 void TBitmap32::SetSizeForOverwrite(int32_t aWidth, int32_t aHeight) {
   if (aWidth <= 0 || aHeight <= 0) return SetSize(aWidth, aHeight);
   CheckPictureSize(aWidth, aHeight);
-  const size_t count = size_t(aWidth) * size_t(aHeight);
-  if (count > fBits.capacity()) {
-    TPixels bits;
-    fBits = std::move(bits);  // no copy of the old pixels into the new storage
-  }
-  fBits.resize(count);
+  ResizeForOverwrite(size_t(aWidth) * size_t(aHeight));
   fWidth = aWidth;
   fHeight = aHeight;
+}
+
+void TBitmap32::ResizeForOverwrite(size_t aCount) {
+  if (aCount <= fBits.capacity()) {
+    fBits.resize(aCount);
+    return;
+  }
+  // New storage without a copy of the old pixels; a failed allocation
+  // leaves the bitmap as it was.
+  TPixels bits(aCount);
+  fBits = std::move(bits);
+}
+
+TBitmap32::TBitmap32(const TBitmap32& aOther)
+    : fWidth(aOther.fWidth), fHeight(aOther.fHeight), fOuterColor(aOther.fOuterColor) {
+  ResizeForOverwrite(aOther.fBits.size());
+  std::copy(aOther.fBits.begin(), aOther.fBits.end(), fBits.begin());
+}
+
+TBitmap32& TBitmap32::operator=(const TBitmap32& aOther) {
+  if (this == &aOther) return *this;
+  ResizeForOverwrite(aOther.fBits.size());
+  std::copy(aOther.fBits.begin(), aOther.fBits.end(), fBits.begin());
+  fWidth = aOther.fWidth;
+  fHeight = aOther.fHeight;
+  fOuterColor = aOther.fOuterColor;
+  return *this;
 }
 
 void TBitmap32::AssignPixels(int32_t aWidth, int32_t aHeight, TPixels&& aPixels) {

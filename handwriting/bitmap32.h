@@ -81,6 +81,12 @@ class TBitmap32 {
 
   TBitmap32() = default;
   TBitmap32(int32_t aWidth, int32_t aHeight) { SetSize(aWidth, aHeight); }
+  // Copies write the pixels once, as one block, into storage taken without
+  // clearing; an assignment keeps its own storage when it is large enough.
+  TBitmap32(const TBitmap32& aOther);
+  TBitmap32& operator=(const TBitmap32& aOther);
+  TBitmap32(TBitmap32&&) noexcept = default;
+  TBitmap32& operator=(TBitmap32&&) noexcept = default;
 
   int32_t Width() const { return fWidth; }
   int32_t Height() const { return fHeight; }
@@ -121,6 +127,8 @@ class TBitmap32 {
 
  private:
   size_t Index(int32_t x, int32_t y) const { return size_t(y) * size_t(fWidth) + size_t(x); }
+  // aCount pixels of undefined contents; the size fields are the caller's.
+  void ResizeForOverwrite(size_t aCount);
 
   int32_t fWidth = 0;
   int32_t fHeight = 0;

@@ -23,8 +23,14 @@ const TBitmap32* TBitmapToContours::ScaledSource(TBitmap32& aScaled) {
   return &aScaled;
 }
 
-void TBitmapToContours::CreateWorkGrid() {
-  TheDynamicIntegerArray = std::make_unique<TDynamicIntegerArray>(fSourceWidth, fSourceHeight, 0);
+void TBitmapToContours::CreateWorkGrid(const TBitmap32& aSource) {
+  // The grey values are written over every cell the source covers; only
+  // cells beyond a smaller source need clearing.
+  if (aSource.Width() >= fSourceWidth && aSource.Height() >= fSourceHeight)
+    TheDynamicIntegerArray =
+        std::make_unique<TDynamicIntegerArray>(fSourceWidth, fSourceHeight, TDynamicIntegerArray::TForOverwrite{});
+  else
+    TheDynamicIntegerArray = std::make_unique<TDynamicIntegerArray>(fSourceWidth, fSourceHeight, 0);
   TheDynamicIntegerArray->SetAllowOutOfBoundingBox(true);
   TheDynamicIntegerArray->SetOutOfBoundingValue(0);
 }
@@ -36,7 +42,7 @@ void TBitmapToContours::Init() {
   if (fConversionBitmapOrg.Empty() || fSourceWidth <= 0 || fSourceHeight <= 0) return;
   TBitmap32 scaled;
   const TBitmap32* source = ScaledSource(scaled);
-  CreateWorkGrid();
+  CreateWorkGrid(*source);
   LoadGreyValues(*source);
 }
 
@@ -120,7 +126,7 @@ const TBitmap32& TBitmapToContours::PreviewContours() {
   // The preview uses a grid of its own; a grid prepared by Init stays.
   std::unique_ptr<TDynamicIntegerArray> prepared = std::move(TheDynamicIntegerArray);
   try {
-    CreateWorkGrid();
+    CreateWorkGrid(*source);
     LoadGreyValues(*source);
     ThresholdAndSmooth();
     ErodeOrDilate(FErode);

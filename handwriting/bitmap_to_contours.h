@@ -138,7 +138,8 @@ class TBitmapToContours : public TProgressThreadEx {
   // The source scaled by Resize; aScaled is left empty when the source is
   // used as it stands.
   const TBitmap32* ScaledSource(TBitmap32& aScaled);
-  void CreateWorkGrid();
+  // The work grid for LoadGreyValues of aSource.
+  void CreateWorkGrid(const TBitmap32& aSource);
 
   std::unique_ptr<TOutlineContours> fContours;
   // The point objects of the traced contours, which do not own them.

@@ -12,12 +12,20 @@ thread_local std::vector<int32_t> tSpareCells;
 }  // namespace
 
 TDynamicIntegerArray::TDynamicIntegerArray(int32_t Rows, int32_t Columns, int32_t InitialValue) {
+  fMatrix.assign(TakeCells(Rows, Columns), InitialValue);
+}
+
+TDynamicIntegerArray::TDynamicIntegerArray(int32_t Rows, int32_t Columns, TForOverwrite) {
+  fMatrix.resize(TakeCells(Rows, Columns));
+}
+
+size_t TDynamicIntegerArray::TakeCells(int32_t Rows, int32_t Columns) {
   if (Rows < 0 || Columns < 0) RaiseError(u"Invalid grid size %d x %d", {Rows, Columns});
   fRows = Rows;
   fColumns = Columns;
   const size_t count = size_t(Rows) * size_t(Columns);
   if (tSpareCells.capacity() >= count) fMatrix.swap(tSpareCells);
-  fMatrix.assign(count, InitialValue);
+  return count;
 }
 
 TDynamicIntegerArray::~TDynamicIntegerArray() {

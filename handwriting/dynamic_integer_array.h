@@ -19,6 +19,9 @@ class TDynamicIntegerArray {
 
   // Every cell holds InitialValue. Negative sizes raise.
   TDynamicIntegerArray(int32_t Rows, int32_t Columns, int32_t InitialValue);
+  // The cells' values are undefined: for a caller that writes every cell.
+  struct TForOverwrite {};
+  TDynamicIntegerArray(int32_t Rows, int32_t Columns, TForOverwrite);
   ~TDynamicIntegerArray();
   TDynamicIntegerArray(const TDynamicIntegerArray&) = delete;
   TDynamicIntegerArray& operator=(const TDynamicIntegerArray&) = delete;
@@ -67,6 +70,8 @@ class TDynamicIntegerArray {
   // Cells of one column lie side by side, so a walk over the rows of one
   // column (the pixels of one image line) reads memory in order.
   size_t Index(int32_t Row, int32_t Column) const { return size_t(Column) * size_t(fRows) + size_t(Row); }
+  // Checks the size and takes the spare cells when they are large enough.
+  size_t TakeCells(int32_t Rows, int32_t Columns);
   bool CaughtOutside(int32_t Row, int32_t Column) const;
   int32_t OutsideValue(int32_t Row, int32_t Column) const;
   void CheckOutsideWrite(int32_t Row, int32_t Column) const;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -105,6 +104,8 @@ class TBitmapToContours::TFittingSpan {
     fBoxRight = double(RoundToInt(std::max(P0().X, P2().X)));
     fBoxTop = double(RoundToInt(std::min(P0().Y, P2().Y)));
     fBoxBottom = double(RoundToInt(std::max(P0().Y, P2().Y)));
+    fWeights.resize(size_t(k) + 1);
+    for (int32_t j = 1; j <= k; ++j) fWeights[size_t(j)] = EndWeight(j, k + 1 - j);
   }
 
   const TCoordinatePoint& P0() const { return fPoints.front(); }
@@ -132,6 +133,8 @@ class TBitmapToContours::TFittingSpan {
 
  private:
   std::vector<TCoordinatePoint> fPoints;
+  // The weight of each interior point's error, 1 .. Interior().
+  std::vector<double> fWeights;
   // The box of the two ends, its edges rounded.
   double fBoxLeft, fBoxRight, fBoxTop, fBoxBottom;
 };
@@ -155,44 +158,50 @@ template <class TCurve>
 TSegmentFit TBitmapToContours::TFittingSpan::MeasureWith(const TCoordinatePoint& C, double aBound) const {
   const TCoordinatePoint& P0 = this->P0();
   const TCoordinatePoint& P2 = this->P2();
-  TSegmentFit fit;
   const int32_t k = Interior();
   const double denominator = double(k + 1) * double(k + 1);
   const double divisor = SampleDivisor(P0, C, P2);
-  // The march starts at sample 0 and goes on from the sample it stopped
-  // at, so it stays on the prepared samples until a march takes none.
-  const bool prepared = divisor >= 1 && divisor <= 1000;
-  std::optional<TCurve> curve;
-  if (prepared) curve.emplace(TQuadraticSamples::ForDivisor(int32_t(divisor)), P0, C, P2);
   // Stopping once sum / denominator >= aBound, with a margin far above the
   // rounding of that division, so that it stops only where it would.
   const double limit = aBound * denominator * (1 + 1e-9);
-  int32_t from = 0;
-  double t = 0, sum = 0, run = 0;
-  for (int32_t j = 1; j <= k; ++j) {
-    const TCoordinatePoint& P = fPoints[size_t(j)];
-    double d;
-    if (curve) {
-      from = curve->Nearest(P, from, d);
+  const double* weights = fWeights.data();
+  double sum = 0, run = 0, maxRun = 0, maxError = -1;
+  // The error of interior point j at squared distance d; false once the
+  // measuring stops.
+  const auto add = [&](int32_t j, double d) {
+    run = d < 0.1 ? 0 : run + d;
+    maxRun = std::max(maxRun, run);
+    maxError = std::max(maxError, d);
+    sum += d * weights[j];
+    return !(sum >= limit);
+  };
+  int32_t j = 1;
+  double t = 0;
+  bool going = true;
+  // The march starts at sample 0 and goes on from the sample it stopped
+  // at, so it stays on the prepared samples until a march takes none.
+  if (divisor >= 1 && divisor <= 1000) {
+    const TCurve curve(TQuadraticSamples::ForDivisor(int32_t(divisor)), P0, C, P2);
+    int32_t from = 0;
+    for (; going && j <= k; ++j) {
+      const TCoordinatePoint& P = fPoints[size_t(j)];
+      double d;
+      from = curve.Nearest(P, from, d);
       if (from < 0) {
-        curve.reset();
         t = -1;
-        d = SquaredDistance(P, QuadraticAt(P0, C, P2, t));
+        going = add(j, SquaredDistance(P, QuadraticAt(P0, C, P2, t)));
+        ++j;
+        break;
       }
-    } else {
-      d = SquaredDistance(P, MarchToNearest(P0, C, P2, P, 1 / divisor, t));
+      going = add(j, d);
     }
-    if (d < 0.1) {
-      run = 0;
-    } else {
-      run += d;
-      fit.MaxRun = std::max(fit.MaxRun, run);
-    }
-    fit.MaxError = std::max(fit.MaxError, d);
-    sum += d * EndWeight(j, k + 1 - j);
-    if (sum >= limit) break;
   }
+  for (; going && j <= k; ++j)
+    going = add(j, SquaredDistance(fPoints[size_t(j)], MarchToNearest(P0, C, P2, fPoints[size_t(j)], 1 / divisor, t)));
+  TSegmentFit fit;
   fit.MeanError = sum / denominator;
+  fit.MaxError = maxError;
+  fit.MaxRun = maxRun;
   fit.Straight = (P0.X == C.X && C.X == P2.X) || (P0.Y == C.Y && C.Y == P2.Y);
   fit.ControlPoint = C;
   return fit;

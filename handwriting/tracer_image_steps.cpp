@@ -195,6 +195,50 @@ void MarkBackground(const TDynamicIntegerArray& aGrid, int32_t aY, std::vector<u
   for (; x < width; ++x) marks[x] = cells[x] < 1;
 }
 
+#ifdef __SSE2__
+// The flags of ComputeEdgeFlags for the cells of one line sixteen at a
+// time, from the background of the line (aMiddle) and of the lines above
+// and below, whose index x + 1 is the pixel x. Returns where it stopped.
+int32_t FlagSixteenAtATime(int32_t* aCells, const uint8_t* aUp, const uint8_t* aMiddle, const uint8_t* aDown,
+                           int32_t aWidth) {
+  const auto bytes = [](const uint8_t* aLine, int32_t x) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(aLine + x));
+  };
+  const __m128i zero = _mm_setzero_si128();
+  int32_t x = 0;
+  for (; x + 16 <= aWidth; x += 16) {
+    __m128i four[4];
+    int32_t ink = 0;
+    for (int32_t k = 0; k < 4; ++k) {
+      four[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(aCells + x + 4 * k));
+      ink |= _mm_movemask_epi8(_mm_cmpgt_epi32(four[k], zero));
+    }
+    if (ink == 0) continue;
+    const __m128i u0 = bytes(aUp, x), u1 = bytes(aUp, x + 1), u2 = bytes(aUp, x + 2);
+    const __m128i m0 = bytes(aMiddle, x), m2 = bytes(aMiddle, x + 2);
+    const __m128i d0 = bytes(aDown, x), d1 = bytes(aDown, x + 1), d2 = bytes(aDown, x + 2);
+    const __m128i topLeft = _mm_or_si128(_mm_or_si128(u0, m0), u1);
+    const __m128i topRight = _mm_or_si128(_mm_or_si128(u1, u2), m2);
+    const __m128i bottomRight = _mm_or_si128(_mm_or_si128(d1, d2), m2);
+    const __m128i bottomLeft = _mm_or_si128(_mm_or_si128(m0, d0), d1);
+    // Bytes of 0 or 1 shifted within their byte: 1 + 2 tl + 8 tr + 32 br + 128 bl.
+    const __m128i flags = _mm_or_si128(
+        _mm_or_si128(_mm_set1_epi8(1), _mm_slli_epi16(topLeft, 1)),
+        _mm_or_si128(_mm_or_si128(_mm_slli_epi16(topRight, 3), _mm_slli_epi16(bottomRight, 5)),
+                     _mm_slli_epi16(bottomLeft, 7)));
+    const __m128i low = _mm_unpacklo_epi8(flags, zero), high = _mm_unpackhi_epi8(flags, zero);
+    const __m128i wide[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
+                             _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
+    for (int32_t k = 0; k < 4; ++k) {
+      const __m128i isInk = _mm_cmpgt_epi32(four[k], zero);
+      const __m128i value = _mm_or_si128(_mm_and_si128(isInk, wide[k]), _mm_andnot_si128(isInk, four[k]));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(aCells + x + 4 * k), value);
+    }
+  }
+  return x;
+}
+#endif
+
 }  // namespace
 
 // A corner is on the boundary when one of the three pixels that share it
@@ -227,6 +271,7 @@ void TBitmapToContours::ComputeEdgeFlags() {
     };
     int32_t x = 0;
 #ifdef __SSE2__
+    x = FlagSixteenAtATime(cells, u, m, d, width);
     // Background cells keep their value: blocks of four without ink are
     // passed over.
     for (; x + 4 <= width; x += 4) {

@@ -50,6 +50,48 @@ TEST(Bitmap32, RefusedSizesKeepThePicture) {
   EXPECT_EQ(bitmap.Pixel(1, 1), 0u) << "resizing clears";
 }
 
+// A picture whose every pixel differs, so that a copy of the wrong pixels shows.
+TBitmap32 NumberedPicture(int32_t aWidth, int32_t aHeight, TColor32 aOuter) {
+  TBitmap32 picture(aWidth, aHeight);
+  for (int32_t y = 0; y < aHeight; ++y)
+    for (int32_t x = 0; x < aWidth; ++x) picture.SetPixel(x, y, TColor32(0xFF000000u + uint32_t(y * aWidth + x)));
+  picture.SetOuterColor(aOuter);
+  return picture;
+}
+
+TEST(Bitmap32, CopiesHoldTheSourceAndKeepLargeEnoughStorage) {
+  const TBitmap32 source = NumberedPicture(7, 5, clWhite32);
+  const struct {
+    const char* Name;
+    int32_t Width, Height;  // of the target before the assignment
+    bool StorageKept;
+  } cases[] = {
+      {"into an empty bitmap", 0, 0, false},
+      {"into a smaller one", 3, 2, false},
+      {"into one of the same size", 7, 5, true},
+      {"into a larger one", 20, 9, true},
+  };
+  for (const auto& c : cases) {
+    TBitmap32 target = NumberedPicture(c.Width, c.Height, clBlack32);
+    const TColor32* before = target.Bits();
+    target = source;
+    EXPECT_EQ(target, source) << c.Name;
+    if (c.StorageKept) EXPECT_EQ(target.Bits(), before) << c.Name;
+    target.SetPixel(6, 4, 0);
+    EXPECT_NE(source.Pixel(6, 4), 0u) << c.Name << ": the copy has storage of its own";
+  }
+  TBitmap32 copied(source);
+  EXPECT_EQ(copied, source);
+  EXPECT_NE(copied.Bits(), source.Bits());
+  TBitmap32 emptied = NumberedPicture(4, 4, clBlack32);
+  emptied = TBitmap32();
+  EXPECT_TRUE(emptied.Empty());
+  EXPECT_EQ(emptied.Width(), 0);
+  TBitmap32& alias = copied;
+  copied = alias;
+  EXPECT_EQ(copied, source) << "assigned to itself";
+}
+
 TEST(Bitmap32, LuminanceWeighsGreenMost) {
   const struct {
     TColor32 Color;

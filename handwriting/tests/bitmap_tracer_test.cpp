@@ -65,6 +65,22 @@ TEST(BitmapTracer, LatticePolygonsOfSmallShapes) {
   }
 }
 
+TEST(BitmapTracer, GridLeftByAnEarlierPictureDoesNotShow) {
+  // A grid freed by one tracer is taken again by the next on this thread,
+  // its old values still in it.
+  {
+    TTestTracer inked;
+    inked.ConversionBitmapOrg() = PictureWithBlock(30, 20, 0, 0, 30, 20, clBlack32);
+    inked.TraceOnly();
+    ASSERT_EQ(inked.Contours().Count(), 1);
+  }
+  TTestTracer tracer;
+  tracer.ConversionBitmapOrg() = PictureFromRows({".....", "...#.", "....."});
+  tracer.TraceOnly();
+  ASSERT_EQ(tracer.Contours().Count(), 1);
+  EXPECT_EQ(PointsOf(*tracer.Contours()[0]), (TPoints{{3, 1}, {4, 1}, {4, 2}, {3, 2}}));
+}
+
 TEST(BitmapTracer, RingGivesTwoContoursOfOppositeTurn) {
   TTestTracer tracer;
   tracer.ConversionBitmapOrg() = PictureFromRows({
