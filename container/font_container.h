@@ -540,6 +540,14 @@ class TFontContainer : public TGlyphListEx {
   // number and the glyph count (font_container_glyph_order.cpp).
   uint64_t fSortCacheEpoch = 0;
   int32_t fSortCacheCount = -1;
+  // When the last recommended sort found every sort name current and the
+  // list in order: the sort inputs epoch then, the Unicode tables read and
+  // the glyph list (fSortCurrentEpoch 0: not so).
+  uint64_t fSortCurrentEpoch = 0;
+  const void* fSortCurrentTables[2] = {nullptr, nullptr};
+  std::vector<TGlyphContainer*> fSortCurrentList;
+  bool SortStillCurrent() const;
+  void NoteSortCurrent();
 };
 
 }  // namespace glyphtide

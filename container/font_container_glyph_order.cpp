@@ -174,6 +174,22 @@ bool SortBySortNames(TFontContainer& aFont, bool aCached) {
 
 }  // namespace
 
+// Nothing a sort name is built from changed since NoteSortCurrent: the
+// names are those a new calculation gives, the list is in their order.
+bool TFontContainer::SortStillCurrent() const {
+  const TUnicodeData data;
+  return fSortCurrentEpoch != 0 && fSortCurrentEpoch == SortInputsEpoch() && fSortCurrentTables[0] == data.fScripts &&
+         fSortCurrentTables[1] == data.fNames && fSortCurrentList == Values();
+}
+
+void TFontContainer::NoteSortCurrent() {
+  const TUnicodeData data;
+  fSortCurrentEpoch = SortInputsEpoch();
+  fSortCurrentTables[0] = data.fScripts;
+  fSortCurrentTables[1] = data.fNames;
+  fSortCurrentList = Values();
+}
+
 // The sort is stable, so ties the criterion leaves open keep their order.
 // A recommended sort that leaves the order as it was changes nothing and
 // reports nothing of its own; what was pending before is reported as ever.
@@ -183,9 +199,13 @@ void TFontContainer::SortGlyphs(TGlyphSortBy aSortBy) {
   try {
     UpdateIndexes();
     if (aSortBy == gsbRecommended) {
-      CalcRecommendedSortNames();
-      reordered = SortBySortNames(*this, true);
-      if (CalcColorLayerSortNames()) reordered = SortBySortNames(*this, false) || reordered;
+      const bool current = SortStillCurrent();
+      fSortCurrentEpoch = 0;
+      if (!current) CalcRecommendedSortNames();
+      reordered = !current && SortBySortNames(*this, true);
+      const bool layersNamed = CalcColorLayerSortNames();
+      if (layersNamed) reordered = SortBySortNames(*this, false) || reordered;
+      if (!reordered && !layersNamed) NoteSortCurrent();
     } else {
       Sort([aSortBy](const TGlyphContainer* a, const TGlyphContainer* b) { return CompareGlyphs(aSortBy, *a, *b) < 0; });
     }
