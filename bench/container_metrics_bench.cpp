@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -127,7 +128,9 @@ double OurRound(TFontContainer& aFont, TOurFigures& aFigures) {
 // profiler can single the edit rounds out).
 [[gnu::noinline]] double EditRound(TFontContainer& aFont, int32_t aRound, TOurFigures& aFigures) {
   MovePointOfOneGlyph(aFont, aRound);
-  return OurRound(aFont, aFigures);
+  const double seconds = OurRound(aFont, aFigures);
+  std::atomic_signal_fence(std::memory_order_seq_cst);  // no tail call: the round ends here for a profiler
+  return seconds;
 }
 
 void WriteProperties(std::FILE* aOut, const TCalculatedProperties& aP) {

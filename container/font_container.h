@@ -548,6 +548,7 @@ class TFontContainer : public TGlyphListEx {
   std::vector<TGlyphContainer*> fSortCurrentList;
   bool SortStillCurrent() const;
   void NoteSortCurrent();
+  bool HasColorLayers() const;
 };
 
 }  // namespace glyphtide

@@ -114,6 +114,10 @@ void TFontContainer::CalcRecommendedSortNames() {
   fSortCacheCount = count;
 }
 
+bool TFontContainer::HasColorLayers() const {
+  return std::any_of(begin(), end(), [](const TGlyphContainer* aGlyph) { return aGlyph->ColorGlyphs().Count() > 0; });
+}
+
 // Unmapped colour-layer glyphs take their colour glyph's base key, so they
 // sort right after it; glyph indexes are still those before the sort.
 // True when any glyph got a name.
@@ -193,7 +197,19 @@ void TFontContainer::NoteSortCurrent() {
 // The sort is stable, so ties the criterion leaves open keep their order.
 // A recommended sort that leaves the order as it was changes nothing and
 // reports nothing of its own; what was pending before is reported as ever.
+// A recommended sort with nothing to do does without a bracket of its own
+// unless one would report something (glyphs marked for deletion included).
 void TFontContainer::SortGlyphs(TGlyphSortBy aSortBy) {
+  if (aSortBy == gsbRecommended && !HasColorLayers()) {
+    UpdateIndexes();
+    if (SortStillCurrent()) {
+      if (fUpdateCount == 0 && HasPendingChanges()) {
+        BeginUpdate();
+        EndUpdate(true);
+      }
+      return;
+    }
+  }
   BeginUpdate();
   bool reordered = true;
   try {
