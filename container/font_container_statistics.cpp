@@ -74,28 +74,44 @@ void AddOutlineCounts(const TOutlineBase& aOutline, const TOutlineCounts& aCount
   TakeGreater(aOutline.SizeOfInstructions(), aIndex, p.MaxSizeOfInstructions, p.MaxSizeOfInstructionsIndex);
 }
 
-void AddHorizontalMetrics(const TOutlineBase& aOutline, bool aHasOutlines, const TOutlineMetrics& aMetrics,
-                          int32_t aIndex, TCalculatedProperties& aProperties) {
+// The side bearings the hmtx and vmtx tables take (TOutlineMetrics'
+// IntValueHmxt*), worked out from one read of the metrics outline's box.
+struct TTableSides {
+  int32_t LSB = 0, RSB = 0, TSB = 0, BSB = 0;
+
+  explicit TTableSides(const TOutlineMetrics& aMetrics) {
+    if (!aMetrics.Parent()) {  // as the metrics report it
+      LSB = aMetrics.IntValueHmxtLSB();
+      return;
+    }
+    const TDoubleRect point = aMetrics.Parent()->MetricsOutline().BoundingBox();
+    LSB = RoundToInt(point.Left - aMetrics.HorizontalOffset());
+    RSB = RoundToInt(aMetrics.HorizontalOffset() + aMetrics.ValueAW() - point.Right);
+    TSB = RoundToInt(aMetrics.VerticalOffset() - point.Bottom);
+    BSB = RoundToInt(aMetrics.ValueAH() - aMetrics.VerticalOffset() + point.Top);
+  }
+};
+
+void AddHorizontalMetrics(const TDoubleRect& aBox, bool aHasOutlines, const TOutlineMetrics& aMetrics,
+                          const TTableSides& aSides, int32_t aIndex, TCalculatedProperties& aProperties) {
   TCalculatedProperties& p = aProperties;
   TakeGreater(aMetrics.IntValueAW(), aIndex, p.AdvanceWidthMax, p.AdvanceWidthMaxIndex);
   if (!aHasOutlines) return;
-  const int32_t lsb = aMetrics.IntValueHmxtLSB();
+  const int32_t lsb = aSides.LSB;
   TakeSmallerOrFirst(lsb, aIndex, p.MinLeftSideBearing, p.MinLeftSideBearingIndex);
-  TakeSmallerOrFirst(aMetrics.IntValueHmxtRSB(), aIndex, p.MinRightSideBearing, p.MinRightSideBearingIndex);
-  const TDoubleRect box = aOutline.BoundingBox();
-  TakeGreaterOrFirst(Saturated(int64_t{lsb} + RoundToInt(box.Right - box.Left)), aIndex, p.MaxXExtent,
+  TakeSmallerOrFirst(aSides.RSB, aIndex, p.MinRightSideBearing, p.MinRightSideBearingIndex);
+  TakeGreaterOrFirst(Saturated(int64_t{lsb} + RoundToInt(aBox.Right - aBox.Left)), aIndex, p.MaxXExtent,
                      p.MaxXExtentIndex);
 }
 
-void AddVerticalMetrics(const TOutlineBase& aOutline, const TOutlineMetrics& aMetrics, int32_t aIndex,
-                        TCalculatedProperties& aProperties) {
+void AddVerticalMetrics(const TDoubleRect& aBox, const TOutlineMetrics& aMetrics, const TTableSides& aSides,
+                        int32_t aIndex, TCalculatedProperties& aProperties) {
   TCalculatedProperties& p = aProperties;
   TakeGreater(aMetrics.IntValueAH(), aIndex, p.AdvanceHeightMax, p.AdvanceHeightMaxIndex);
-  const int32_t tsb = aMetrics.IntValueHmxtTSB();
+  const int32_t tsb = aSides.TSB;
   TakeSmallerOrFirst(tsb, aIndex, p.MinTopSideBearing, p.MinTopSideBearingIndex);
-  TakeSmallerOrFirst(aMetrics.IntValueHmxtBSB(), aIndex, p.MinBottomSideBearing, p.MinBottomSideBearingIndex);
-  const TDoubleRect box = aOutline.BoundingBox();
-  TakeGreaterOrFirst(Saturated(int64_t{tsb} + RoundToInt(box.Bottom - box.Top)), aIndex, p.MaxYExtent,
+  TakeSmallerOrFirst(aSides.BSB, aIndex, p.MinBottomSideBearing, p.MinBottomSideBearingIndex);
+  TakeGreaterOrFirst(Saturated(int64_t{tsb} + RoundToInt(aBox.Bottom - aBox.Top)), aIndex, p.MaxYExtent,
                      p.MaxYExtentIndex);
 }
 
@@ -150,9 +166,11 @@ TCalculatedProperties TFontContainer::CalcCalculatedProperties(const TBaseLayer&
       ++widthCount;
     }
     const bool hasOutlines = cache.HasOutlines(outline);
-    AddHorizontalMetrics(outline, hasOutlines, metrics, i, p);
-    AddVerticalMetrics(outline, metrics, i, p);
-    if (hasOutlines) AddToFontBox(outline.BoundingBox(), i, firstBox, p.BoundingBoxInfo);
+    const TTableSides sides(metrics);
+    const TDoubleRect box = outline.BoundingBox();
+    AddHorizontalMetrics(box, hasOutlines, metrics, sides, i, p);
+    AddVerticalMetrics(box, metrics, sides, i, p);
+    if (hasOutlines) AddToFontBox(box, i, firstBox, p.BoundingBoxInfo);
   }
   p.TotalPoints = Saturated(totalPoints);
   GetMinMaxIndexValues(p.FirstCharacter, p.LastCharacter, p.FirstCharacterIndex, p.LastCharacterIndex);
