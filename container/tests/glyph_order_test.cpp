@@ -327,6 +327,32 @@ TEST_F(GlyphOrder, KeptKeysFollowEveryChangeTheyWereBuiltFrom) {
   }
 }
 
+// A recommended sort with nothing to do reports nothing of its own; inside
+// a bracket, the change made there is reported once, at its end.
+TEST_F(GlyphOrder, ASortWithNothingToDoLeavesTheReportToTheBracket) {
+  TFontContainer font;
+  Build(font, {{u"b", {0x62}}, {u"a", {0x61}}, {u"a.alt", {}}});
+  SortedByFont(font);  // the sort names hold the new indexes from the second sort on
+  const auto sorted = SortedByFont(font);
+  auto listener = testing::Listen(font);
+  EXPECT_EQ(SortedByFont(font), sorted);
+  EXPECT_EQ(SortedByFont(font), sorted);
+  EXPECT_TRUE(listener->fCalls.empty());
+  font.BeginUpdate();
+  Named(font, u"a").SetExpressionLSB(u"10");
+  EXPECT_EQ(SortedByFont(font), sorted);
+  EXPECT_TRUE(listener->fCalls.empty());
+  font.EndUpdate();
+  EXPECT_FALSE(listener->fCalls.empty());
+  const auto reported = listener->fCalls;
+  listener->fCalls.clear();
+  font.BeginUpdate();
+  Named(font, u"a").SetExpressionLSB(u"20");
+  font.EndUpdate();
+  EXPECT_EQ(listener->fCalls, reported);  // as without the sort
+  font.RemoveListener(listener.get());
+}
+
 TEST_F(GlyphOrder, GlyphListSetOperations) {
   TFontContainer font;
   Build(font, {{u"a", {}}, {u"b", {}}, {u"c", {}}});
