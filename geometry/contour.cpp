@@ -7,7 +7,12 @@ namespace glyphtide {
 
 TContour::TContour(TBezierCurve aBezierCurve) : TPointObjectList<TTrueTypePoint>(aBezierCurve) {}
 
-TContour::~TContour() { Clear(); }
+// Frees the owned points last to first, as Clear would, without taking each
+// out of the list: the list itself goes with the base class.
+TContour::~TContour() {
+  if (!fOwnsObjects) return;
+  for (auto point = end(); point != begin();) delete *--point;
+}
 
 void TContour::Notify(TTrueTypePoint* aPoint, TListNotification aAction) {
   if (fOwnsObjects && aAction == lnDeleted) delete aPoint;

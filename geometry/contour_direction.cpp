@@ -1,5 +1,5 @@
 // Which way a contour runs, from the total turning angle of a working copy.
-#include "geometry/contour.h"
+#include "geometry/contour_direction.h"
 #include "geometry/contour_msi_list.h"
 
 namespace glyphtide {
@@ -8,21 +8,30 @@ namespace {
 
 // A copy whose curves are split at their horizontal and vertical extremes,
 // so that no piece turns by more than 90 degrees.
+void InsertExtremes(TContour& aCopy) {
+  aCopy.InsertOnCurveExtremePoints(true, nullptr, true, false, TDoubleRect{0, 0, 0, 0});
+}
+
 void AssignWithExtremes(TContour& aCopy, const TContour& aSource) {
   aCopy.Assign(aSource);
-  aCopy.InsertOnCurveExtremePoints(true, nullptr, true, false, TDoubleRect{0, 0, 0, 0});
+  InsertExtremes(aCopy);
 }
 
 }  // namespace
 
-TContourDirection TContour::ContourDirection() const {
-  TContour copy(fBezierCurve);
-  AssignWithExtremes(copy, *this);
+TContourDirection DirectionOfCopy(TContour& aCopy) {
+  InsertExtremes(aCopy);
   TContourMSIList list(0);
-  const double angle = list.Add(copy)->CalcContourAngle();
+  const double angle = list.Add(aCopy)->CalcContourAngle();
   if (angle >= 180) return cdClockwise;
   if (angle <= -180) return cdCounterClockwise;
   return cdUnknown;
+}
+
+TContourDirection TContour::ContourDirection() const {
+  TContour copy(fBezierCurve);
+  copy.Assign(*this);
+  return DirectionOfCopy(copy);
 }
 
 TContourDirection TContour::ContourDirectionSure(const TMillisecondClock& aClock) const {

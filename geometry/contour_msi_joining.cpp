@@ -1,8 +1,12 @@
 // Joining selected contours that run along the same edge in opposite
 // directions: the shared run is left out and the rest of both outlines is
 // traced into one contour, which is then split where it passes a point twice.
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
+#include "fontdata/comparisons.h"
 #include "geometry/contour_msi.h"
 #include "geometry/contour_msi_list.h"
 
@@ -15,18 +19,68 @@ constexpr int32_t kTraceSlack = 100;
 
 int32_t Sign(int32_t aValue) { return aValue > 0 ? 1 : aValue < 0 ? -1 : 0; }
 
+// The points of a contour by x, which answers GetIndexOfEqualPoint for it
+// (the first equal point) without a walk over every point: equal points
+// lie within the tolerance of EqualPoints in x. The contour must not change
+// while the index is in use; one with a NaN x is walked as before.
+class TEqualPointIndex {
+ public:
+  explicit TEqualPointIndex(const TContourMSI& aContour) : fContour(aContour) {
+    fByX.reserve(static_cast<size_t>(aContour.Count()));
+    for (int32_t i = 0; i < aContour.Count(); ++i) {
+      const double x = aContour.Items(i)->Coordinate.X;
+      if (std::isnan(x)) {
+        fPlain = true;
+        return;
+      }
+      fByX.push_back({x, i});
+    }
+    std::sort(fByX.begin(), fByX.end(), [](const TEntry& a, const TEntry& b) { return a.X < b.X; });
+  }
+
+  const TContourMSI& Contour() const { return fContour; }
+
+  int32_t Find(const TContourMSI& aContour, int32_t aIndex, bool aOnlyOncurve) const {
+    if (fPlain) return fContour.GetIndexOfEqualPoint(aContour, aIndex, aOnlyOncurve);
+    if (!aContour.ValidIndex(aIndex)) return -1;
+    const TTrueTypePointMSI* point = aContour.Items(aIndex);
+    if (aOnlyOncurve && !point->OnCurve) return -1;
+    const double x = point->Coordinate.X;
+    const double reach = 2 * cAlmostEqualTolerance;
+    auto it = std::lower_bound(fByX.begin(), fByX.end(), x - reach, [](const TEntry& e, double v) { return e.X < v; });
+    int32_t best = -1;
+    for (; it != fByX.end() && !(it->X > x + reach); ++it) {
+      const int32_t i = it->Index;
+      if ((&aContour == &fContour && i == aIndex) || (best >= 0 && i > best)) continue;
+      if (EqualPoints(*fContour.Items(i), *point)) best = i;
+    }
+    return best;
+  }
+
+ private:
+  struct TEntry {
+    double X;
+    int32_t Index;
+  };
+  const TContourMSI& fContour;
+  std::vector<TEntry> fByX;
+  bool fPlain = false;
+};
+
 // other runs the edge cur[idx] -> cur[idx + 1] backwards from its index e.
-bool RunsBackwards(const TContourMSI& cur, const TContourMSI& other, int32_t idx, int32_t& e) {
-  e = other.GetIndexOfEqualPoint(cur, idx, true);
+bool RunsBackwards(const TContourMSI& cur, const TEqualPointIndex& other, int32_t idx, int32_t& e) {
+  e = other.Find(cur, idx, true);
   if (e < 0) return false;
-  const int32_t en = other.GetIndexOfEqualPoint(cur, (idx + 1) % cur.Count(), false);
-  return en >= 0 && (other.Count() + e - en) % other.Count() == 1;
+  const int32_t en = other.Find(cur, (idx + 1) % cur.Count(), false);
+  const int32_t n = other.Contour().Count();
+  return en >= 0 && (n + e - en) % n == 1;
 }
 
 // Traces from cur[idx] along cur, changing to other wherever other runs the
 // next edge backwards, until the trace closes; true when it changed
 // contour at least once.
-bool TraceJoined(int32_t idx, TContourMSI* cur, TContourMSI* other, TContourMSI& M) {
+bool TraceJoined(int32_t idx, TContourMSI* cur, TContourMSI* other, const TEqualPointIndex* curIndex,
+                 const TEqualPointIndex* otherIndex, TContourMSI& M) {
   bool switched = false;
   bool justSwitched = true;
   for (int32_t counter = 1;; ++counter) {
@@ -38,8 +92,9 @@ bool TraceJoined(int32_t idx, TContourMSI* cur, TContourMSI* other, TContourMSI&
     if (M.IsEmpty() || !(justSwitched && switched && P->IsEqual(*M.Last()))) M.Add(P);
     P->AlreadyWalked = 1;
     int32_t e = -1;
-    if (!justSwitched && RunsBackwards(*cur, *other, idx, e)) {
+    if (!justSwitched && RunsBackwards(*cur, *otherIndex, idx, e)) {
       std::swap(cur, other);
+      std::swap(curIndex, otherIndex);
       idx = e;
       justSwitched = true;
       switched = true;
@@ -66,8 +121,9 @@ void WindingAgainst(TContourMSI& aPiece, TContourMSI& A) {
 // Splits M where it passes an on-curve point twice; the pieces go to aPieces.
 void SplitAtRepeatedPoints(std::unique_ptr<TContourMSI> M, TContourMSI& A, TContourMSIList& aPieces) {
   int32_t i = 0;
+  auto index = std::make_unique<TEqualPointIndex>(*M);
   while (i < M->Count()) {
-    const int32_t j = M->GetIndexOfEqualPoint(*M, i, true);
+    const int32_t j = index->Find(*M, i, true);
     if (j < 0) {
       ++i;
       continue;
@@ -78,6 +134,7 @@ void SplitAtRepeatedPoints(std::unique_ptr<TContourMSI> M, TContourMSI& A, TCont
     for (int32_t k = i; k != j; k = (k + 1) % n) first->Add(M->Items(k));
     for (int32_t k = j; k != i; k = (k + 1) % n) second->Add(M->Items(k));
     M->BasicCopy(*first);
+    index = std::make_unique<TEqualPointIndex>(*M);
     i = 0;
     WindingAgainst(*second, A);
     SplitAtRepeatedPoints(std::move(second), A, aPieces);
@@ -89,21 +146,22 @@ void SplitAtRepeatedPoints(std::unique_ptr<TContourMSI> M, TContourMSI& A, TCont
 }
 
 // Joins A with B at every run of edges that B traverses backwards.
-bool JoinAlongSharedEdges(TContourMSI* A, TContourMSI* B, TContourMSIList& aPieces) {
+bool JoinAlongSharedEdges(TContourMSI* A, TContourMSI* B, const TEqualPointIndex& indexA,
+                          const TEqualPointIndex& indexB, TContourMSIList& aPieces) {
   bool result = false;
   const int32_t count = A->Count();
   for (int32_t i = 0; i < count; ++i) {
     const int32_t nA = A->Count();
     const int32_t nB = B->Count();
     int32_t e = -1;
-    if (!RunsBackwards(*A, *B, i, e) || B->Items(e)->AlreadyWalked != 0) continue;
-    const int32_t ep = B->GetIndexOfEqualPoint(*A, (nA + i - 1) % nA, false);
+    if (!RunsBackwards(*A, indexB, i, e) || B->Items(e)->AlreadyWalked != 0) continue;
+    const int32_t ep = indexB.Find(*A, (nA + i - 1) % nA, false);
     if (ep >= 0 && (nB + ep - e) % nB == 1) continue;
     auto M = std::make_unique<TContourMSI>(A->BezierCurve());
     M->UnitedDirection = Sign(A->UnitedDirection);
     M->ElementDepth = A->ElementDepth;
     M->ElementDepth2 = A->ElementDepth2;
-    if (!TraceJoined(e, B, A, *M)) continue;
+    if (!TraceJoined(e, B, A, &indexB, &indexA, *M)) continue;
     SplitAtRepeatedPoints(std::move(M), *A, aPieces);
     result = true;
   }
@@ -114,8 +172,10 @@ bool JoinPair(TContourMSI* A, TContourMSI* B, TContourMSIList& aPieces) {
   for (TTrueTypePointMSI* point : *A) point->AlreadyWalked = 0;
   for (TTrueTypePointMSI* point : *B) point->AlreadyWalked = 0;
   if (A->Count() < 2 || B->Count() < 2) return false;
-  const bool forward = JoinAlongSharedEdges(A, B, aPieces);
-  const bool backward = JoinAlongSharedEdges(B, A, aPieces);
+  const TEqualPointIndex indexA(*A);
+  const TEqualPointIndex indexB(*B);
+  const bool forward = JoinAlongSharedEdges(A, B, indexA, indexB, aPieces);
+  const bool backward = JoinAlongSharedEdges(B, A, indexB, indexA, aPieces);
   return forward || backward;
 }
 

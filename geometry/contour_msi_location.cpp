@@ -2,99 +2,19 @@
 // test on the flattened contour, probe points, and the overlap status of
 // two contours. Cubic contours are walked as cubic pieces (on, off, off,
 // on), quadratic ones as quadratic pieces.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "fontdata/comparisons.h"
 #include "geometry/contour_msi.h"
 #include "geometry/contour_msi_boxes.h"
+#include "geometry/contour_msi_flat_polygon.h"
 #include "geometry/intersecting.h"
 
 namespace glyphtide {
 
 namespace {
-
-// Deep enough for any curve of font size; guards against non-finite input.
-constexpr int kMaxFlattenDepth = 40;
-
-// The flattened contour, met point by point: the even-odd rule at (fX, fY)
-// is counted edge by edge as the points come, so no point list is kept.
-class TFlatPolygon {
- public:
-  TFlatPolygon(double aX, double aY) : fX(aX), fY(aY) {}
-
-  void AddPoint(const TCoordinatePoint& aPoint) {
-    const auto near = [&](const TCoordinatePoint& aOther) {
-      return std::fabs(aOther.X - aPoint.X) <= 1e-4 && std::fabs(aOther.Y - aPoint.Y) <= 1e-4;
-    };
-    if (fCount == 0) {
-      fFirst = fBack = aPoint;
-      fCount = 1;
-      return;
-    }
-    if (near(fBack) || near(fFirst)) return;
-    CountEdge(fBack, aPoint);
-    fBack = aPoint;
-    ++fCount;
-  }
-  void AddLine(const TCoordinatePoint& aFrom, const TCoordinatePoint& aTo) {
-    AddPoint(aFrom);
-    AddPoint(aTo);
-  }
-  void AddQuadratic(const TBezierQuadratic& aCurve, double aT0, double aT1, int aDepth) {
-    const TCoordinatePoint points[3] = {aCurve.PointA, aCurve.PointB, aCurve.PointC};
-    if (aDepth >= kMaxFlattenDepth || AllOnOneSide(points, 3) || TIntersecting::Flat(aCurve, aT1 - aT0)) {
-      AddLine(aCurve.PointA, aCurve.PointC);
-      return;
-    }
-    AddPoint(aCurve.PointA);
-    TBezierQuadratic left, right;
-    TIntersecting::SubDivideBezier(aCurve, left, right);
-    const double m = (aT0 + aT1) / 2;
-    AddQuadratic(left, aT0, m, aDepth + 1);
-    AddQuadratic(right, m, aT1, aDepth + 1);
-  }
-  void AddCubic(const TBezierCubic& aCurve, double aT0, double aT1, int aDepth) {
-    const TCoordinatePoint points[4] = {aCurve.PointA, aCurve.PointB, aCurve.PointC, aCurve.PointD};
-    if (aDepth >= kMaxFlattenDepth || AllOnOneSide(points, 4) || TIntersecting::FlatCubic(aCurve, aT1 - aT0)) {
-      AddLine(aCurve.PointA, aCurve.PointD);
-      return;
-    }
-    AddPoint(aCurve.PointA);
-    TBezierCubic left, right;
-    TIntersecting::SubDivideBezierCubic(aCurve, left, right);
-    const double m = (aT0 + aT1) / 2;
-    AddCubic(left, aT0, m, aDepth + 1);
-    AddCubic(right, m, aT1, aDepth + 1);
-  }
-
-  // The result of the even-odd rule, the closing edge included.
-  bool Contains() {
-    if (fCount > 1) CountEdge(fBack, fFirst);
-    return fInside;
-  }
-
- private:
-  void CountEdge(const TCoordinatePoint& v, const TCoordinatePoint& w) {
-    const bool counts = (LessOrAlmostEqual(v.Y, fY) && LessNotAlmostEqual(fY, w.Y)) ||
-                        (LessOrAlmostEqual(w.Y, fY) && LessNotAlmostEqual(fY, v.Y));
-    if (counts && LessNotAlmostEqual(fX - v.X, (w.X - v.X) * (fY - v.Y) / (w.Y - v.Y))) fInside = !fInside;
-  }
-  bool AllOnOneSide(const TCoordinatePoint* aPoints, int aCount) const {
-    bool below = true, above = true;
-    for (int k = 0; k < aCount; ++k) {
-      below = below && LessNotAlmostEqual(aPoints[k].Y, fY);
-      above = above && GreaterNotAlmostEqual(aPoints[k].Y, fY);
-    }
-    return below || above;
-  }
-
-  double fX;
-  double fY;
-  TCoordinatePoint fFirst{};
-  TCoordinatePoint fBack{};
-  int64_t fCount = 0;
-  bool fInside = false;
-};
 
 const TCoordinatePoint& At(const TContourMSI& aContour, int64_t aIndex) {
   return aContour.Items(aContour.RealIndexOf(aIndex))->Coordinate;
@@ -119,18 +39,71 @@ bool CubicPieceThrough(const TContourMSI& aContour, int64_t aIndex, TBezierCubic
 }
 
 // Whether aContour has aCount consecutive points (cyclically) equal to
-// aPoints, in that order or in the reverse order.
+// aPoints, in that order or in the reverse order, starting at point j.
+bool HasRunAt(const TContourMSI& aContour, int32_t j, const TTrueTypePointMSI* const* aPoints, int aCount) {
+  bool forward = true, backward = true;
+  for (int k = 0; k < aCount && (forward || backward); ++k) {
+    const TTrueTypePointMSI* q = aContour.RealPoint(j + k);
+    forward = forward && EqualPoints(*q, *aPoints[k]);
+    backward = backward && EqualPoints(*q, *aPoints[aCount - 1 - k]);
+  }
+  return forward || backward;
+}
+
+// The points of a contour by x, to find the runs of HasRunAt: a run starts
+// at a point equal to the first or the last of aPoints, whose x lies within
+// the tolerance of EqualPoints of theirs. Contours with a NaN coordinate
+// are searched point by point.
+class TRunFinder {
+ public:
+  explicit TRunFinder(const TContourMSI& aContour) : fContour(aContour) {
+    fByX.reserve(static_cast<size_t>(aContour.Count()));
+    for (int32_t j = 0; j < aContour.Count(); ++j) {
+      const double x = aContour.Items(j)->Coordinate.X;
+      if (std::isnan(x)) {
+        fByX.clear();
+        fPlain = true;
+        return;
+      }
+      fByX.push_back({x, j});
+    }
+    std::sort(fByX.begin(), fByX.end(), [](const TEntry& a, const TEntry& b) { return a.X < b.X; });
+  }
+
+  bool HasRun(const TTrueTypePointMSI* const* aPoints, int aCount) const {
+    if (fPlain) {
+      for (int32_t j = 0; j < fContour.Count(); ++j)
+        if (HasRunAt(fContour, j, aPoints, aCount)) return true;
+      return false;
+    }
+    return HasRunNear(aPoints[0]->Coordinate.X, aPoints, aCount) ||
+           HasRunNear(aPoints[aCount - 1]->Coordinate.X, aPoints, aCount);
+  }
+
+ private:
+  struct TEntry {
+    double X;
+    int32_t Index;
+  };
+  // Twice the tolerance: every x that AlmostEqual takes for aX lies inside.
+  bool HasRunNear(double aX, const TTrueTypePointMSI* const* aPoints, int aCount) const {
+    const double reach = 2 * cAlmostEqualTolerance;
+    auto it = std::lower_bound(fByX.begin(), fByX.end(), aX - reach,
+                               [](const TEntry& e, double x) { return e.X < x; });
+    for (; it != fByX.end() && !(it->X > aX + reach); ++it)
+      if (HasRunAt(fContour, it->Index, aPoints, aCount)) return true;
+    return false;
+  }
+
+  const TContourMSI& fContour;
+  std::vector<TEntry> fByX;
+  bool fPlain = false;
+};
+
 bool HasRun(const TContourMSI& aContour, const TTrueTypePointMSI* const* aPoints, int aCount) {
   const int32_t n = aContour.Count();
-  for (int32_t j = 0; j < n; ++j) {
-    bool forward = true, backward = true;
-    for (int k = 0; k < aCount && (forward || backward); ++k) {
-      const TTrueTypePointMSI* q = aContour.RealPoint(j + k);
-      forward = forward && EqualPoints(*q, *aPoints[k]);
-      backward = backward && EqualPoints(*q, *aPoints[aCount - 1 - k]);
-    }
-    if (forward || backward) return true;
-  }
+  for (int32_t j = 0; j < n; ++j)
+    if (HasRunAt(aContour, j, aPoints, aCount)) return true;
   return false;
 }
 
@@ -151,6 +124,7 @@ void Vote(TClassification& aResult, bool aInside) {
 TClassification ClassifyAgainst(const TContourMSI& aSelf, const TContourMSI& aOther) {
   TClassification result = clNone;
   const TMSIBox box = TMSIBox::Of(aOther);
+  const TRunFinder runs(aOther);
   int32_t i = 0;
   while (i < aSelf.Count() && result != clMixed) {
     const TTrueTypePointMSI* p[4] = {aSelf.RealPoint(i), aSelf.RealPoint(i + 1), aSelf.RealPoint(i + 2),
@@ -173,7 +147,7 @@ TClassification ClassifyAgainst(const TContourMSI& aSelf, const TContourMSI& aOt
       advance = 2;
     }
     if (box.MayHold(p[0]->Coordinate) && box.MayHold(p[pieceCount - 1]->Coordinate) &&
-        HasRun(aOther, p, pieceCount)) {
+        runs.HasRun(p, pieceCount)) {
       i += pieceCount == 4 ? advance : 1;
       continue;
     }
@@ -209,14 +183,14 @@ bool TContourMSI::PointInContour(double X, double Y) const {
         polygon.AddLine(p.Coordinate, q.Coordinate);
         i += 1;
       } else {
-        polygon.AddQuadratic({p.Coordinate, q.Coordinate, r.Coordinate}, 0, 1, 0);
+        polygon.AddQuadraticPiece({p.Coordinate, q.Coordinate, r.Coordinate});
         i += 2;
       }
     } else if (q.OnCurve || r.OnCurve) {
       polygon.AddLine(p.Coordinate, q.Coordinate);
       i += 1;
     } else {
-      polygon.AddCubic({p.Coordinate, q.Coordinate, r.Coordinate, point(i + 3).Coordinate}, 0, 1, 0);
+      polygon.AddCubicPiece({p.Coordinate, q.Coordinate, r.Coordinate, point(i + 3).Coordinate});
       i += 3;
     }
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "geometry/contour.h"
+#include "geometry/contour_direction.h"
 #include "geometry/contour_msi.h"
 
 namespace glyphtide {
@@ -82,7 +83,7 @@ TContourDirection TContourMSI::ContourDirection() {
   if (FContourDirection == cdNotCalculated) {
     TContour contour(fBezierCurve);
     AssignTo(contour);
-    FContourDirection = contour.ContourDirection();
+    FContourDirection = DirectionOfCopy(contour);
   }
   return FContourDirection;
 }

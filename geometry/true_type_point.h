@@ -2,6 +2,7 @@
 // of the editing and simplification algorithms.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "geometry/geometry_types.h"
@@ -43,6 +44,11 @@ class TTrueTypePoint : public TAbstractPoint {
 
   TTrueTypePoint() = default;
   TTrueTypePoint(const TCoordinatePoint& aCoordinate, bool aOnCurve, TTrueTypePointFlags aFlags = {});
+
+  // Points are made by the hundred thousand: they come from per-thread slot
+  // pools (plain heap blocks under AddressSanitizer, and for derived classes).
+  static void* operator new(std::size_t aSize);
+  static void operator delete(void* aPoint, std::size_t aSize) noexcept;
 
   // Copies the coordinate, the on-curve flag and the flags.
   void Assign(const TTrueTypePoint& aPoint);

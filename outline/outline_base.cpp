@@ -213,19 +213,94 @@ void TOutlineBase::UpdateBoundingBoxes() const {
   if (fBoundingBoxesOutdated && !BoxesFrozen()) CalcBoundingBoxes();
 }
 
+namespace {
+
+// The point box of the contours a decomposition gives, gathered without
+// copying them. A contour without points adds the empty box at the origin,
+// wherever its member is moved, as its decomposed copy does.
+class TPointBoxUnion {
+ public:
+  void Add(const TContour& aContour) {
+    if (aContour.IsEmpty())
+      fHasEmptyContour = true;
+    else
+      Add(aContour.CalculateFullBoundingBox());
+  }
+  // A member's union in its own coordinates, moved by (aDX, aDY): the same
+  // sums its moved points give, as adding is monotonic.
+  void AddMoved(const TPointBoxUnion& aMember, double aDX, double aDY) {
+    fHasEmptyContour = fHasEmptyContour || aMember.fHasEmptyContour;
+    if (aMember.fHasPoints) {
+      const TDoubleRect& r = aMember.fBox;
+      Add(TDoubleRect{r.Left + aDX, r.Top + aDY, r.Right + aDX, r.Bottom + aDY});
+    }
+  }
+  TDoubleRect Box() const {
+    if (fHasEmptyContour && fHasPoints) return United(fBox, TDoubleRect{});
+    return fBox;
+  }
+
+ private:
+  static TDoubleRect United(const TDoubleRect& a, const TDoubleRect& b) {
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+            std::max(a.Bottom, b.Bottom)};
+  }
+  void Add(const TDoubleRect& aBox) {
+    fBox = fHasPoints ? United(fBox, aBox) : aBox;
+    fHasPoints = true;
+  }
+
+  TDoubleRect fBox{};
+  bool fHasPoints = false;
+  bool fHasEmptyContour = false;
+};
+
+bool MovedOnly(const TCompositeMember& aMember) {
+  return aMember.xScale == 1 && aMember.yScale == 1 && aMember.scale01 == 0 && aMember.scale10 == 0;
+}
+
+// Walks the members as the decomposition does; members that are only moved
+// are boxed in their own coordinates, the others decomposed.
+void UnitePointBox(const TOutlineElements& aElements, TPointBoxUnion& aBox, TMemberWalk& aWalk) {
+  for (int32_t i = 0; i < aElements.Count(); ++i) {
+    const TOutlineElement* element = aElements[i];
+    if (const TOutlinePath* path = element->AsPath()) {
+      aBox.Add(path->Contour());
+      continue;
+    }
+    const TOutlineComponent* component = element->AsComponent();
+    if (!component || !MovedOnly(component->Component())) {
+      TOutlineContours decomposed;
+      element->CopyDecomposed(decomposed, aWalk);
+      for (int32_t k = 0; k < decomposed.Count(); ++k) aBox.Add(*decomposed[k]);
+      continue;
+    }
+    const TCompositeMember& member = component->Component();
+    TMemberWalkStep step(aWalk, member.fGlyph);
+    if (!step.Entered()) continue;
+    IOutlineFont* font = aElements.Font();
+    if (!font || !member.fGlyph) continue;
+    const std::shared_ptr<const TOutlineBase> outline = font->OutlineAt(member.fGlyph, aElements.OwnerBaseLayer());
+    if (!outline) continue;
+    TPointBoxUnion memberBox;
+    UnitePointBox(outline->Elements(), memberBox, aWalk);
+    aBox.AddMoved(memberBox, member.offsetX, member.offsetY);
+  }
+}
+
+}  // namespace
+
 TDoubleRect TOutlineBase::CalcPointBox() const {
-  TOutlineContours decomposed;
-  std::vector<const TContour*> contours;
   if (HasComposites()) {
-    ConvertToSimple(decomposed);
-    for (int32_t i = 0; i < decomposed.Count(); ++i) contours.push_back(decomposed[i]);
-  } else {
-    for (int32_t i = 0; i < fElements->Count(); ++i) contours.push_back(&(*fElements)[i]->AsPath()->Contour());
+    TPointBoxUnion box;
+    TMemberWalk walk;
+    UnitePointBox(*fElements, box, walk);
+    return box.Box();
   }
   TDoubleRect box{};
   bool taken = false;
-  for (const TContour* contour : contours) {
-    const TDoubleRect r = contour->CalculateFullBoundingBox();
+  for (int32_t i = 0; i < fElements->Count(); ++i) {
+    const TDoubleRect r = (*fElements)[i]->AsPath()->Contour().CalculateFullBoundingBox();
     box = taken ? TDoubleRect{std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
                               std::max(box.Bottom, r.Bottom)}
                 : r;

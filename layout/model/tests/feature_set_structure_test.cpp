@@ -138,7 +138,8 @@ TEST_F(FeatureSetStructure, ClonesGetNumberedNames) {
   EXPECT_EQ(Set().Lookups().Values(), (std::vector<TAbstractFeatureSetLookup*>{first, kerning, clone2, clone1}));
   TKernLookup stranger(&Set());
   stranger.SetName(u"stranger");
-  EXPECT_EQ(Set().CloneLookup(&stranger), Set().Lookups().First());
+  TAbstractFeatureSetLookup* strangerClone = Set().CloneLookup(&stranger);
+  EXPECT_EQ(strangerClone, Set().Lookups().First());
 }
 
 TEST_F(FeatureSetStructure, DirectionWideLookupSharesOneNewFeature) {

@@ -1,0 +1,12 @@
+// The direction of a contour by its total turning angle, for a copy that
+// may be changed on the way (split at its extremes).
+#pragma once
+
+#include "geometry/contour.h"
+
+namespace glyphtide {
+
+// As TContour::ContourDirection, on aCopy itself.
+TContourDirection DirectionOfCopy(TContour& aCopy);
+
+}  // namespace glyphtide
