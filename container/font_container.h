@@ -42,6 +42,7 @@
 #include "container/glyph_order.h"
 #include "container/glyph_container.h"
 #include "container/glyph_list_ex.h"
+#include "container/kept_glyph_properties.h"
 #include "container/unicode_ranges.h"
 #include "fontdata/font_table.h"
 #include "fontdata/global_metrics.h"
@@ -224,7 +225,10 @@ class TFontContainer : public TGlyphListEx {
                               bool aInEditor) const;
 
   // --- font_container_statistics.cpp (every glyph measured at aLayer)
+  // Glyphs whose kept part still holds are not measured again.
   TCalculatedProperties CalcCalculatedProperties(const TBaseLayer& aLayer);
+  // The next calculation measures every glyph.
+  void ForgetKeptPropertyParts() { fKeptPropertyParts.Clear(); }
   int32_t CalculateAvgCharWidth();
   // The first and last code point whose glyph index is above 0, with their
   // glyphs; 0, 0, -1, -1 when none.
@@ -548,6 +552,8 @@ class TFontContainer : public TGlyphListEx {
   std::vector<TGlyphContainer*> fSortCurrentList;
   bool SortStillCurrent() const;
   void NoteSortCurrent();
+  // Each glyph's part in the last calculated properties.
+  TKeptGlyphParts fKeptPropertyParts;
   bool HasColorLayers() const;
 };
 
