@@ -119,24 +119,30 @@ TEST(KeptGlyphProperties, FollowEveryEditAsAFullPass) {
          x.f.font.UpdateIndexes();
        }},
       {"a glyph is removed", [](TFixture& x) {
+         x.f.font.BeginUpdate();  // deletion takes place as the bracket ends
          x.e->MarkForDeletion();
          x.f.font.DeleteMarkedGlyphs();
+         x.f.font.EndUpdate();
          x.f.font.UpdateIndexes();
        }},
   };
-  for (const Case& c : cases) {
-    TFixture x;
-    const std::vector<double> before = x.Properties();
-    EXPECT_EQ(before, x.FullPass()) << c.name << ", before";
-    x.Properties();  // parts kept from a calculation of their own
-    x.f.font.BeginUpdate();
-    c.edit(x);
-    x.f.font.EndUpdate();
-    const std::vector<double> kept = x.Properties();
-    const std::vector<double> full = x.FullPass();
-    EXPECT_EQ(kept, full) << c.name;
-    if (std::string(c.name) != "the units per em change") EXPECT_NE(full, before) << c.name << ": no effect";
-  }
+  // In an update bracket the font's own follow-ups (members bound again)
+  // may drop every kept part; outside one only the edit itself counts.
+  for (const bool bracket : {true, false})
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.name) + (bracket ? ", in a bracket" : "");
+      TFixture x;
+      const std::vector<double> before = x.Properties();
+      EXPECT_EQ(before, x.FullPass()) << what << ", before";
+      x.Properties();  // parts kept from a calculation of their own
+      if (bracket) x.f.font.BeginUpdate();
+      c.edit(x);
+      if (bracket) x.f.font.EndUpdate();
+      const std::vector<double> kept = x.Properties();
+      const std::vector<double> full = x.FullPass();
+      EXPECT_EQ(kept, full) << what;
+      if (std::string(c.name) != "the units per em change") EXPECT_NE(full, before) << what << ": no effect";
+    }
 }
 
 // A second calculation with nothing changed reuses every part and gives the
