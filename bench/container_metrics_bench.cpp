@@ -8,10 +8,13 @@
 // point moved (inside an update bracket, as an editor does) before each
 // calculation. The goal is judged on the edit rounds.
 //
-// usage: container_metrics_bench [FONT] [ROUNDS]
+// usage: container_metrics_bench [FONT] [ROUNDS] [RESULTS]
+// RESULTS: a file to write every calculated value, the glyph order and the
+// sort names to, after the cold rounds and after the edit rounds.
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -125,7 +128,35 @@ double OurRound(TFontContainer& aFont, TOurFigures& aFigures) {
 // profiler can single the edit rounds out).
 [[gnu::noinline]] double EditRound(TFontContainer& aFont, int32_t aRound, TOurFigures& aFigures) {
   MovePointOfOneGlyph(aFont, aRound);
-  return OurRound(aFont, aFigures);
+  const double seconds = OurRound(aFont, aFigures);
+  std::atomic_signal_fence(std::memory_order_seq_cst);  // no tail call: the round ends here for a profiler
+  return seconds;
+}
+
+void WriteProperties(std::FILE* aOut, const TCalculatedProperties& aP) {
+  const int32_t values[] = {
+      aP.TotalPoints, aP.MaxPoints, aP.MaxContours, aP.MaxCompositePoints, aP.MaxCompositeContours,
+      aP.MaxComponentElements, aP.MaxComponentDepth, aP.MaxPointsIndex, aP.MaxContoursIndex,
+      aP.MaxCompositePointsIndex, aP.MaxCompositeContoursIndex, aP.MaxComponentElementsIndex,
+      aP.MaxComponentDepthIndex, aP.AdvanceWidthMax, aP.MinLeftSideBearing, aP.MinRightSideBearing, aP.MaxXExtent,
+      aP.AdvanceWidthMaxIndex, aP.MinLeftSideBearingIndex, aP.MinRightSideBearingIndex, aP.MaxXExtentIndex,
+      aP.AdvanceHeightMax, aP.MinTopSideBearing, aP.MinBottomSideBearing, aP.MaxYExtent, aP.AdvanceHeightMaxIndex,
+      aP.MinTopSideBearingIndex, aP.MinBottomSideBearingIndex, aP.MaxYExtentIndex, aP.MaxSizeOfInstructions,
+      aP.MaxSizeOfInstructionsIndex, aP.FirstCharacter, aP.LastCharacter, aP.FirstCharacterIndex,
+      aP.LastCharacterIndex, aP.AvgCharWidth, aP.BreakChar, aP.BoundingBoxInfo.xMinIndex,
+      aP.BoundingBoxInfo.xMaxIndex, aP.BoundingBoxInfo.yMinIndex, aP.BoundingBoxInfo.yMaxIndex};
+  for (const int32_t value : values) std::fprintf(aOut, "%d ", value);
+  const TDoubleRect& box = aP.BoundingBoxInfo.BoundingBox;
+  std::fprintf(aOut, "%.17g %.17g %.17g %.17g\n", box.Left, box.Top, box.Right, box.Bottom);
+}
+
+void WriteResults(std::FILE* aOut, const char* aLabel, TFontContainer& aFont, const TOurFigures& aFigures) {
+  std::fprintf(aOut, "%s\n", aLabel);
+  WriteProperties(aOut, aFigures.fProperties);
+  const TUnicodeRanges& r = aFigures.fRanges;
+  std::fprintf(aOut, "%08X %08X %08X %08X\n", r.Range1, r.Range2, r.Range3, r.Range4);
+  for (TGlyphContainer* glyph : aFont)
+    std::fprintf(aOut, "%s %s\n", ToUtf8(glyph->Name()).c_str(), ToUtf8(glyph->SortName()).c_str());
 }
 
 }  // namespace
@@ -178,6 +209,17 @@ int main(int argc, char** argv) {
     peerRound();
   }
   pclose(peer);
+  if (argc > 3) {
+    if (std::FILE* out = std::fopen(argv[3], "w")) {
+      TFontContainer fresh;
+      LoadFont(file, names, fresh);
+      TOurFigures last;
+      OurRound(fresh, last);
+      WriteResults(out, "cold", fresh, last);
+      WriteResults(out, "edit", container, edited);
+      std::fclose(out);
+    }
+  }
   for (const std::string& path : {script, names, answersPath}) std::remove(path.c_str());
   const TCalculatedProperties& p = cold.fProperties;
   std::printf("%s: %d glyphs (fontTools %s), %d characters, %zu warnings, %d rounds of each kind\n", font.c_str(),

@@ -42,6 +42,7 @@
 #include "container/glyph_order.h"
 #include "container/glyph_container.h"
 #include "container/glyph_list_ex.h"
+#include "container/kept_glyph_properties.h"
 #include "container/unicode_ranges.h"
 #include "fontdata/font_table.h"
 #include "fontdata/global_metrics.h"
@@ -224,7 +225,10 @@ class TFontContainer : public TGlyphListEx {
                               bool aInEditor) const;
 
   // --- font_container_statistics.cpp (every glyph measured at aLayer)
+  // Glyphs whose kept part still holds are not measured again.
   TCalculatedProperties CalcCalculatedProperties(const TBaseLayer& aLayer);
+  // The next calculation measures every glyph.
+  void ForgetKeptPropertyParts() { fKeptPropertyParts.Clear(); }
   int32_t CalculateAvgCharWidth();
   // The first and last code point whose glyph index is above 0, with their
   // glyphs; 0, 0, -1, -1 when none.
@@ -540,6 +544,17 @@ class TFontContainer : public TGlyphListEx {
   // number and the glyph count (font_container_glyph_order.cpp).
   uint64_t fSortCacheEpoch = 0;
   int32_t fSortCacheCount = -1;
+  // When the last recommended sort found every sort name current and the
+  // list in order: the sort inputs epoch then, the Unicode tables read and
+  // the glyph list (fSortCurrentEpoch 0: not so).
+  uint64_t fSortCurrentEpoch = 0;
+  const void* fSortCurrentTables[2] = {nullptr, nullptr};
+  std::vector<TGlyphContainer*> fSortCurrentList;
+  bool SortStillCurrent() const;
+  void NoteSortCurrent();
+  // Each glyph's part in the last calculated properties.
+  TKeptGlyphParts fKeptPropertyParts;
+  bool HasColorLayers() const;
 };
 
 }  // namespace glyphtide

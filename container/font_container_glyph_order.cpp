@@ -114,6 +114,10 @@ void TFontContainer::CalcRecommendedSortNames() {
   fSortCacheCount = count;
 }
 
+bool TFontContainer::HasColorLayers() const {
+  return std::any_of(begin(), end(), [](const TGlyphContainer* aGlyph) { return aGlyph->ColorGlyphs().Count() > 0; });
+}
+
 // Unmapped colour-layer glyphs take their colour glyph's base key, so they
 // sort right after it; glyph indexes are still those before the sort.
 // True when any glyph got a name.
@@ -174,18 +178,50 @@ bool SortBySortNames(TFontContainer& aFont, bool aCached) {
 
 }  // namespace
 
+// Nothing a sort name is built from changed since NoteSortCurrent: the
+// names are those a new calculation gives, the list is in their order.
+bool TFontContainer::SortStillCurrent() const {
+  const TUnicodeData data;
+  return fSortCurrentEpoch != 0 && fSortCurrentEpoch == SortInputsEpoch() && fSortCurrentTables[0] == data.fScripts &&
+         fSortCurrentTables[1] == data.fNames && fSortCurrentList == Values();
+}
+
+void TFontContainer::NoteSortCurrent() {
+  const TUnicodeData data;
+  fSortCurrentEpoch = SortInputsEpoch();
+  fSortCurrentTables[0] = data.fScripts;
+  fSortCurrentTables[1] = data.fNames;
+  fSortCurrentList = Values();
+}
+
 // The sort is stable, so ties the criterion leaves open keep their order.
 // A recommended sort that leaves the order as it was changes nothing and
 // reports nothing of its own; what was pending before is reported as ever.
+// A recommended sort with nothing to do does without a bracket of its own
+// unless one would report something (glyphs marked for deletion included).
 void TFontContainer::SortGlyphs(TGlyphSortBy aSortBy) {
+  if (aSortBy == gsbRecommended && !HasColorLayers()) {
+    UpdateIndexes();
+    if (SortStillCurrent()) {
+      if (fUpdateCount == 0 && HasPendingChanges()) {
+        BeginUpdate();
+        EndUpdate(true);
+      }
+      return;
+    }
+  }
   BeginUpdate();
   bool reordered = true;
   try {
     UpdateIndexes();
     if (aSortBy == gsbRecommended) {
-      CalcRecommendedSortNames();
-      reordered = SortBySortNames(*this, true);
-      if (CalcColorLayerSortNames()) reordered = SortBySortNames(*this, false) || reordered;
+      const bool current = SortStillCurrent();
+      fSortCurrentEpoch = 0;
+      if (!current) CalcRecommendedSortNames();
+      reordered = !current && SortBySortNames(*this, true);
+      const bool layersNamed = CalcColorLayerSortNames();
+      if (layersNamed) reordered = SortBySortNames(*this, false) || reordered;
+      if (!reordered && !layersNamed) NoteSortCurrent();
     } else {
       Sort([aSortBy](const TGlyphContainer* a, const TGlyphContainer* b) { return CompareGlyphs(aSortBy, *a, *b) < 0; });
     }

@@ -2,7 +2,9 @@
 #include <optional>
 
 #include "container/font_container.h"
+#include "container/kept_glyph_properties.h"
 #include "container/outline_count_cache.h"
+#include "foundation/member_structure_epoch.h"
 #include "foundation/rounding.h"
 
 namespace glyphtide {
@@ -25,6 +27,7 @@ class TGlyphAt {
     if (!fLayer) MakeInstance(aGlyph, aLayer);
   }
   TOutlineBase& Outline() const { return fLayer->Outline(); }
+  bool IsInstance() const { return fInstance != nullptr; }
   TOutlineMetrics& Metrics() const { return fLayer->Metrics(); }
 
  private:
@@ -62,40 +65,80 @@ void TakeGreaterOrFirst(int32_t aValue, int32_t aIndex, int32_t& aMax, int32_t& 
 
 int32_t Saturated(int64_t aValue) { return static_cast<int32_t>(std::clamp<int64_t>(aValue, INT32_MIN, INT32_MAX)); }
 
-void AddOutlineCounts(const TOutlineBase& aOutline, const TOutlineCounts& aCounts, int32_t aIndex,
-                      TCalculatedProperties& aProperties) {
+void AddOutlineCounts(const TGlyphPropertyPart& aPart, int32_t aIndex, TCalculatedProperties& aProperties) {
   TCalculatedProperties& p = aProperties;
-  TakeGreater(aCounts.Points, aIndex, p.MaxPoints, p.MaxPointsIndex);
-  TakeGreater(aCounts.Contours, aIndex, p.MaxContours, p.MaxContoursIndex);
-  TakeGreater(aCounts.CompositePoints, aIndex, p.MaxCompositePoints, p.MaxCompositePointsIndex);
-  TakeGreater(aCounts.CompositeContours, aIndex, p.MaxCompositeContours, p.MaxCompositeContoursIndex);
-  TakeGreater(aCounts.ComponentElements, aIndex, p.MaxComponentElements, p.MaxComponentElementsIndex);
-  TakeGreater(aCounts.ComponentDepth, aIndex, p.MaxComponentDepth, p.MaxComponentDepthIndex);
-  TakeGreater(aOutline.SizeOfInstructions(), aIndex, p.MaxSizeOfInstructions, p.MaxSizeOfInstructionsIndex);
+  const TOutlineCounts& counts = aPart.Counts;
+  TakeGreater(counts.Points, aIndex, p.MaxPoints, p.MaxPointsIndex);
+  TakeGreater(counts.Contours, aIndex, p.MaxContours, p.MaxContoursIndex);
+  TakeGreater(counts.CompositePoints, aIndex, p.MaxCompositePoints, p.MaxCompositePointsIndex);
+  TakeGreater(counts.CompositeContours, aIndex, p.MaxCompositeContours, p.MaxCompositeContoursIndex);
+  TakeGreater(counts.ComponentElements, aIndex, p.MaxComponentElements, p.MaxComponentElementsIndex);
+  TakeGreater(counts.ComponentDepth, aIndex, p.MaxComponentDepth, p.MaxComponentDepthIndex);
+  TakeGreater(aPart.Instructions, aIndex, p.MaxSizeOfInstructions, p.MaxSizeOfInstructionsIndex);
 }
 
-void AddHorizontalMetrics(const TOutlineBase& aOutline, bool aHasOutlines, const TOutlineMetrics& aMetrics,
-                          int32_t aIndex, TCalculatedProperties& aProperties) {
+// The side bearings the hmtx and vmtx tables take (TOutlineMetrics'
+// IntValueHmxt*), worked out from one read of the metrics outline's box.
+void SetTableSides(const TOutlineMetrics& aMetrics, TGlyphPropertyPart& aPart) {
+  if (!aMetrics.Parent()) {  // as the metrics report it
+    aPart.LSB = aMetrics.IntValueHmxtLSB();
+    return;
+  }
+  const TDoubleRect point = aMetrics.Parent()->MetricsOutline().BoundingBox();
+  aPart.LSB = RoundToInt(point.Left - aMetrics.HorizontalOffset());
+  aPart.RSB = RoundToInt(aMetrics.HorizontalOffset() + aMetrics.ValueAW() - point.Right);
+  aPart.TSB = RoundToInt(aMetrics.VerticalOffset() - point.Bottom);
+  aPart.BSB = RoundToInt(aMetrics.ValueAH() - aMetrics.VerticalOffset() + point.Top);
+}
+
+// Works out aGlyph's part at aLayer; kept (stamped) only where it can be
+// told later whether it still holds.
+TKeptGlyphPart WorkOutPart(TGlyphContainer& aGlyph, const TBaseLayer& aLayer, const TFontMaster* aMaster,
+                           TOutlineCountCache& aCache) {
+  const TGlyphAt glyph(aGlyph, aLayer, aMaster);
+  const TOutlineBase& outline = glyph.Outline();
+  const TOutlineMetrics& metrics = glyph.Metrics();
+  TKeptGlyphPart kept;
+  TGlyphPropertyPart& part = kept.Part;
+  part.Counts = aCache.Counts(outline);
+  part.Instructions = outline.SizeOfInstructions();
+  part.HasOutlines = aCache.HasOutlines(outline);
+  part.AW = metrics.IntValueAW();
+  part.AH = metrics.IntValueAH();
+  SetTableSides(metrics, part);
+  part.Box = outline.BoundingBox();
+  const bool keep = aMaster && !glyph.IsInstance() && metrics.Parent() &&
+                    &metrics.Parent()->MetricsOutline() == &outline && outline.PointBoxCurrent();
+  if (!keep) return kept;
+  kept.Glyph = &aGlyph;
+  kept.Outline = &outline;
+  kept.Metrics = &metrics;
+  kept.OutlineChanges = outline.ChangeCount();
+  kept.HorizontalOffset = metrics.HorizontalOffset();
+  kept.AdvanceWidth = metrics.ValueAW();
+  kept.VerticalOffset = metrics.VerticalOffset();
+  kept.AdvanceHeight = metrics.ValueAH();
+  return kept;
+}
+
+void AddHorizontalMetrics(const TGlyphPropertyPart& aPart, int32_t aIndex, TCalculatedProperties& aProperties) {
   TCalculatedProperties& p = aProperties;
-  TakeGreater(aMetrics.IntValueAW(), aIndex, p.AdvanceWidthMax, p.AdvanceWidthMaxIndex);
-  if (!aHasOutlines) return;
-  const int32_t lsb = aMetrics.IntValueHmxtLSB();
-  TakeSmallerOrFirst(lsb, aIndex, p.MinLeftSideBearing, p.MinLeftSideBearingIndex);
-  TakeSmallerOrFirst(aMetrics.IntValueHmxtRSB(), aIndex, p.MinRightSideBearing, p.MinRightSideBearingIndex);
-  const TDoubleRect box = aOutline.BoundingBox();
-  TakeGreaterOrFirst(Saturated(int64_t{lsb} + RoundToInt(box.Right - box.Left)), aIndex, p.MaxXExtent,
+  TakeGreater(aPart.AW, aIndex, p.AdvanceWidthMax, p.AdvanceWidthMaxIndex);
+  if (!aPart.HasOutlines) return;
+  const TDoubleRect& box = aPart.Box;
+  TakeSmallerOrFirst(aPart.LSB, aIndex, p.MinLeftSideBearing, p.MinLeftSideBearingIndex);
+  TakeSmallerOrFirst(aPart.RSB, aIndex, p.MinRightSideBearing, p.MinRightSideBearingIndex);
+  TakeGreaterOrFirst(Saturated(int64_t{aPart.LSB} + RoundToInt(box.Right - box.Left)), aIndex, p.MaxXExtent,
                      p.MaxXExtentIndex);
 }
 
-void AddVerticalMetrics(const TOutlineBase& aOutline, const TOutlineMetrics& aMetrics, int32_t aIndex,
-                        TCalculatedProperties& aProperties) {
+void AddVerticalMetrics(const TGlyphPropertyPart& aPart, int32_t aIndex, TCalculatedProperties& aProperties) {
   TCalculatedProperties& p = aProperties;
-  TakeGreater(aMetrics.IntValueAH(), aIndex, p.AdvanceHeightMax, p.AdvanceHeightMaxIndex);
-  const int32_t tsb = aMetrics.IntValueHmxtTSB();
-  TakeSmallerOrFirst(tsb, aIndex, p.MinTopSideBearing, p.MinTopSideBearingIndex);
-  TakeSmallerOrFirst(aMetrics.IntValueHmxtBSB(), aIndex, p.MinBottomSideBearing, p.MinBottomSideBearingIndex);
-  const TDoubleRect box = aOutline.BoundingBox();
-  TakeGreaterOrFirst(Saturated(int64_t{tsb} + RoundToInt(box.Bottom - box.Top)), aIndex, p.MaxYExtent,
+  TakeGreater(aPart.AH, aIndex, p.AdvanceHeightMax, p.AdvanceHeightMaxIndex);
+  const TDoubleRect& box = aPart.Box;
+  TakeSmallerOrFirst(aPart.TSB, aIndex, p.MinTopSideBearing, p.MinTopSideBearingIndex);
+  TakeSmallerOrFirst(aPart.BSB, aIndex, p.MinBottomSideBearing, p.MinBottomSideBearingIndex);
+  TakeGreaterOrFirst(Saturated(int64_t{aPart.TSB} + RoundToInt(box.Bottom - box.Top)), aIndex, p.MaxYExtent,
                      p.MaxYExtentIndex);
 }
 
@@ -138,21 +181,22 @@ TCalculatedProperties TFontContainer::CalcCalculatedProperties(const TBaseLayer&
   int64_t totalPoints = 0, widthSum = 0, widthCount = 0;
   TOutlineCountCache cache(OutlineFont());
   const TFontMaster* master = aLayer.Enabled() && aLayer.IsMaster() ? &aLayer.AsMaster() : nullptr;
+  TKeptGlyphParts& kept = fKeptPropertyParts;
+  kept.Prepare({&aLayer, master, &OutlineFont(), MemberStructureEpoch(), fGlobalMetrics->UnitsPerEm()}, Count());
   for (int32_t i = 0; i < Count(); ++i) {
-    const TGlyphAt glyph(*Items(i), aLayer, master);
-    const TOutlineBase& outline = glyph.Outline();
-    const TOutlineMetrics& metrics = glyph.Metrics();
-    const TOutlineCounts counts = cache.Counts(outline);
-    AddOutlineCounts(outline, counts, i, p);
-    totalPoints += counts.Points;
-    if (const int32_t aw = metrics.IntValueAW(); aw > 0) {
-      widthSum += aw;
+    TGlyphContainer& glyph = *Items(i);
+    TKeptGlyphPart& entry = kept.Parts[static_cast<size_t>(i)];
+    if (!entry.Glyph || !entry.Holds(glyph)) entry = WorkOutPart(glyph, aLayer, master, cache);
+    const TGlyphPropertyPart& part = entry.Part;
+    AddOutlineCounts(part, i, p);
+    totalPoints += part.Counts.Points;
+    if (part.AW > 0) {
+      widthSum += part.AW;
       ++widthCount;
     }
-    const bool hasOutlines = cache.HasOutlines(outline);
-    AddHorizontalMetrics(outline, hasOutlines, metrics, i, p);
-    AddVerticalMetrics(outline, metrics, i, p);
-    if (hasOutlines) AddToFontBox(outline.BoundingBox(), i, firstBox, p.BoundingBoxInfo);
+    AddHorizontalMetrics(part, i, p);
+    AddVerticalMetrics(part, i, p);
+    if (part.HasOutlines) AddToFontBox(part.Box, i, firstBox, p.BoundingBoxInfo);
   }
   p.TotalPoints = Saturated(totalPoints);
   GetMinMaxIndexValues(p.FirstCharacter, p.LastCharacter, p.FirstCharacterIndex, p.LastCharacterIndex);

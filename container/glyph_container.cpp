@@ -1,5 +1,8 @@
 #include "container/glyph_container.h"
 
+#include <algorithm>
+
+
 #include "container/font_container.h"
 #include "fontdata/glyph_name_lookup.h"
 #include "fontdata/unicode_names.h"
@@ -54,6 +57,7 @@ void TGlyphContainer::SetName(TTextView aName) {
   if (name == fName) return;
   DoStateChange({gsPropertyChanged}, {});
   fName = std::move(name);
+  SortInputsChanged();
 }
 
 TText TGlyphContainer::DisplayName() const {
@@ -66,6 +70,7 @@ TText TGlyphContainer::DisplayName() const {
 void TGlyphContainer::SetOTType(TGlyphOpenTypeType aValue) {
   if (aValue == fOTType) return;
   fOTType = aValue;
+  SortInputsChanged();
   DoStateChange({gsPropertyChanged}, {});
 }
 
@@ -119,7 +124,7 @@ int32_t TGlyphContainer::FirstCodePoint() const {
 }
 
 int32_t TGlyphContainer::PreferredCodePoint() {
-  fCodepoints.SortByValue();
+  if (!std::is_sorted(fCodepoints.begin(), fCodepoints.end())) fCodepoints.SortByValue();
   int32_t result = -1;
   for (int32_t codepoint : fCodepoints) {
     if (codepoint < 0x20) {

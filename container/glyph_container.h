@@ -18,6 +18,7 @@
 #include "container/color_glyphs.h"
 #include "container/glyph_layers.h"
 #include "container/recommended_sort_cache.h"
+#include "container/sort_inputs_epoch.h"
 #include "fontdata/character_selection.h"
 #include "fontdata/tag_settings.h"
 #include "fontdata/double_rect.h"
@@ -62,11 +63,18 @@ class TGlyphContainer : public TObjectEx {
   TMemoryStream& ColorSVGDocument() { return fColorSVGDocument; }
 
   int32_t GlyphIndex() const { return fGlyphIndex; }
-  void SetGlyphIndex(int32_t aIndex) { fGlyphIndex = aIndex; }
+  void SetGlyphIndex(int32_t aIndex) {
+    if (aIndex == fGlyphIndex) return;
+    fGlyphIndex = aIndex;
+    SortInputsChanged();
+  }
   int32_t GlyphReorderIndex() const { return fGlyphReorderIndex; }
   void SetGlyphReorderIndex(int32_t aValue) { fGlyphReorderIndex = aValue; }
   const TText& SortName() const { return fSortName; }
-  void SetSortName(TText aValue) { fSortName = std::move(aValue); }
+  void SetSortName(TText aValue) {
+    fSortName = std::move(aValue);
+    SortInputsChanged();
+  }
   // The recommended sort's record of this glyph's key (not copied with the glyph).
   TRecommendedSortCache& RecommendedSortCache() { return fRecommendedSortCache; }
   const TText& GlyphNote() const { return fGlyphNote; }
@@ -83,6 +91,7 @@ class TGlyphContainer : public TObjectEx {
   void StoreName(TText aName) {
     fName = std::move(aName);
     fNameChanged = true;
+    SortInputsChanged();
   }
   // "#<index>" and " <name>" when named.
   TText DisplayName() const;
@@ -94,7 +103,11 @@ class TGlyphContainer : public TObjectEx {
   int32_t LigaCompCount() const { return fLigaCompCount; }
   void SetLigaCompCount(int32_t aValue);
   TGlyphOpenTypeType OTTypeCalc() const { return fOTTypeCalc; }
-  void SetOTTypeCalc(TGlyphOpenTypeType aValue) { fOTTypeCalc = aValue; }
+  void SetOTTypeCalc(TGlyphOpenTypeType aValue) {
+    if (aValue == fOTTypeCalc) return;
+    fOTTypeCalc = aValue;
+    SortInputsChanged();
+  }
   int32_t LigaCompCountCalc() const { return fLigaCompCountCalc; }
   void SetLigaCompCountCalc(int32_t aValue) { fLigaCompCountCalc = aValue; }
   TGlyphOpenTypeType OTTypeUsed() const { return fOTType == gotAuto ? fOTTypeCalc : fOTType; }
@@ -249,7 +262,16 @@ class TGlyphContainer : public TObjectEx {
   std::unique_ptr<TGlyphLayers> fLayers;
   std::unique_ptr<TColorGlyphs> fColorGlyphs;
   std::unique_ptr<TAnchorSelection> fAnchorSelection;
-  TCharacterSelection fCodepoints;
+  // Code points whose every change moves the sort inputs epoch on.
+  class TCodepoints : public TCharacterSelection {
+   protected:
+    void Notify(const int32_t& aItem, TListNotification aAction) override {
+      TCharacterSelection::Notify(aItem, aAction);
+      SortInputsChanged();
+    }
+  };
+
+  TCodepoints fCodepoints;
   TFontContainer* fFontContainer;  // not owned
   TText fName;
   TText fSortName;

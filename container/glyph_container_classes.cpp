@@ -136,7 +136,7 @@ void TGlyphContainer::InitOTTypeCalc(bool aRecalcOTType) {
   }
   // Unmapped glyphs with mark anchors would count as marks; the font keeps
   // no anchors yet, so none has them.
-  fOTTypeCalc = type;
+  SetOTTypeCalc(type);
 }
 
 TGlyphOpenTypeType TGlyphContainer::OTTypeComplex() const { return OTTypeComplex(0); }

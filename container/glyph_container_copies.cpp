@@ -52,6 +52,7 @@ void TGlyphContainer::AssignTL14(const TGlyphContainer& aSource) {
   fLigaCompCount = aSource.fLigaCompCount;
   fLigaCompCountCalc = aSource.fLigaCompCountCalc;
   fOTTypeCalc = aSource.fOTTypeCalc;
+  SortInputsChanged();  // name, sort name and classes
   fExportOptions = aSource.fExportOptions;
   fAutoAttach = aSource.fAutoAttach;
   fGlyphNote = aSource.fGlyphNote;

@@ -126,6 +126,7 @@ void TGlyphContainer::LoadGlyphFromStreamTL14(TStream& aStream, int32_t aVersion
   const int64_t color = CheckedRecordOffset(ReadInteger(aStream), size, u"colour data at");
   fLastChange = LongDateTimeToDateTime(ReadInt64(aStream));
   fName = ReadSizedUnicodeBEStrict(aStream);
+  SortInputsChanged();
   fGlyphNote = ReadSizedUnicodeBEStrict(aStream);
   fTagObject->LoadFromStream(aStream);
   const uint16_t type = ReadWord(aStream);

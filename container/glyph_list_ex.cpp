@@ -14,6 +14,7 @@ bool IdentityLess(const TGlyphContainer* a, const TGlyphContainer* b) {
 
 void TGlyphListEx::Notify(TGlyphContainer* /*aItem*/, TObjectListNotification aAction) {
   if (aAction == onAdded) fSorted = false;
+  if (OwnsObjects()) SortInputsChanged();  // a glyph of a font comes or goes
 }
 
 bool TGlyphListEx::Find(const TGlyphContainer* aGlyphContainer, int32_t& aIndex) {

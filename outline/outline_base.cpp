@@ -25,6 +25,7 @@ TOutlineBase::~TOutlineBase() {
 void TOutlineBase::ElementsChanged() { Changed(); }
 
 void TOutlineBase::Changed() {
+  ++fChangeCount;
   fBoundingBoxesOutdated = fPointBoxOutdated = true;
   NoteMemberStructure();
   if (OnChange) OnChange(*this);
@@ -82,6 +83,7 @@ int32_t TOutlineBase::NumberOfPoints() const {
 }
 
 void TOutlineBase::ElementsFilled() const {
+  ++fChangeCount;
   fOwnCountsOutdated = true;
   MemberStructureChanged();
 }
@@ -340,6 +342,7 @@ TDoubleRect TOutlineBase::BoundingBoxRevSlanted() const {
 void TOutlineBase::WOFF2ForceBoundingBox(int32_t axMin, int32_t ayMin, int32_t axMax, int32_t ayMax) {
   fBoxes.BoundingBoxPoint = TDoubleRect{double(axMin), double(ayMin), double(axMax), double(ayMax)};
   fBoundingBoxesOutdated = fPointBoxOutdated = false;
+  ++fChangeCount;
 }
 
 TDoubleRect TOutlineBase::ElementVisualBoundingBox(int32_t aIndex) const {

@@ -64,6 +64,11 @@ class TOutlineBase : public TObjectEx {
   void Clear();
   // Marks the boxes outdated and fires OnChange.
   void Changed();
+  // Moves on with every Changed(), ElementsFilled() and forced box: results
+  // worked out from the outline hold while it stays where it was read.
+  uint64_t ChangeCount() const { return fChangeCount; }
+  // False while a box read returned a stale box (boxes frozen by loading).
+  bool PointBoxCurrent() const { return !fPointBoxOutdated; }
 
   // Kind and counts.
   TGlyphType GlyphType() const;
@@ -283,6 +288,7 @@ class TOutlineBase : public TObjectEx {
   mutable TOwnCounts fOwnCounts;
   mutable std::vector<const TObjectEx*> fOwnMemberGlyphs;  // with fOwnCounts, in element order
   mutable bool fOwnCountsOutdated = true;
+  mutable uint64_t fChangeCount = 0;
   mutable TMemberResults fMemberResults;
   mutable TOutlineStates fState;
 };

@@ -257,9 +257,25 @@ TEST_F(GlyphOrder, KeptKeysFollowEveryChangeTheyWereBuiltFrom) {
   struct TCase {
     const char* fName;
     void (*fEdit)(TFontContainer&);
+    bool fMovesInputs = true;  // the sort inputs epoch moves on (else the sort may skip its pass)
   };
   const TCase cases[] = {
-      {"nothing", [](TFontContainer&) {}},
+      {"nothing", [](TFontContainer&) {}, false},
+      {"a point moves",
+       [](TFontContainer& f) {
+         TOutlineBase& outline = *Named(f, u"A").MainOutline();
+         TOutlinePath* path = nullptr;
+         ASSERT_TRUE(outline.Elements().FindFirstPath(path));
+         path->Contour()[0]->Coordinate.X += 1;
+         outline.Changed();
+       },
+       false},
+      {"a worked-out class", [](TFontContainer& f) { Named(f, u"zz").SetOTTypeCalc(gotMark); }},
+      {"another sort name written", [](TFontContainer& f) { Named(f, u"A").SetSortName(u"zzz"); }},
+      {"a glyph copies another's properties", [](TFontContainer& f) { Named(f, u"zz").AssignTL14(Named(f, u"B")); }},
+      {"a code point added to a glyph alone", [](TFontContainer& f) { Named(f, u"zz").CodePoints().Add(0x7A); }},
+      {"two glyphs exchanged", [](TFontContainer& f) { f.Exchange(0, 3); }, false},
+      {"sorted by code point", [](TFontContainer& f) { f.SortGlyphs(gsbCodepoint); }},
       {"rename a ligature part", [](TFontContainer& f) { Named(f, u"i").SetName(u"dotlessi"); }},
       {"rename to a ligature part", [](TFontContainer& f) { Named(f, u"zz").SetName(u"l"); }},
       {"store a name", [](TFontContainer& f) { Named(f, u"A.sc").StoreName(u"B.sc"); }},
@@ -296,16 +312,45 @@ TEST_F(GlyphOrder, KeptKeysFollowEveryChangeTheyWereBuiltFrom) {
     TFontContainer font;
     Build(font, {{u"f_i", {}}, {u"zz", {}}, {u"f", {0x66}}, {u"A", {0x41}}, {u"B", {0x42}}, {u"f_l", {}},
                  {u"A.sc", {}}, {u"i", {0x69}}, {u".notdef", {}}, {u"i_i", {}}, {u"i", {0x456}}, {u"space", {0x20}}});
+    testing::AddSquare(testing::GiveLayers(Named(font, u"A")).Outline(), 0, 0, 100);
     SortedByFont(font);
     SortedByFont(font);  // the keys are all kept now
+    const uint64_t before = SortInputsEpoch();
     font.BeginUpdate();
     c.fEdit(font);
     font.EndUpdate();
+    EXPECT_EQ(SortInputsEpoch() != before, c.fMovesInputs) << c.fName;
     const auto expected = PlainRecommendedOrder(font);
     EXPECT_EQ(SortedByFont(font), expected) << c.fName;
     const auto again = PlainRecommendedOrder(font);
     EXPECT_EQ(SortedByFont(font), again) << c.fName << ", sorted again";
   }
+}
+
+// A recommended sort with nothing to do reports nothing of its own; inside
+// a bracket, the change made there is reported once, at its end.
+TEST_F(GlyphOrder, ASortWithNothingToDoLeavesTheReportToTheBracket) {
+  TFontContainer font;
+  Build(font, {{u"b", {0x62}}, {u"a", {0x61}}, {u"a.alt", {}}});
+  SortedByFont(font);  // the sort names hold the new indexes from the second sort on
+  const auto sorted = SortedByFont(font);
+  auto listener = testing::Listen(font);
+  EXPECT_EQ(SortedByFont(font), sorted);
+  EXPECT_EQ(SortedByFont(font), sorted);
+  EXPECT_TRUE(listener->fCalls.empty());
+  font.BeginUpdate();
+  Named(font, u"a").SetExpressionLSB(u"10");
+  EXPECT_EQ(SortedByFont(font), sorted);
+  EXPECT_TRUE(listener->fCalls.empty());
+  font.EndUpdate();
+  EXPECT_FALSE(listener->fCalls.empty());
+  const auto reported = listener->fCalls;
+  listener->fCalls.clear();
+  font.BeginUpdate();
+  Named(font, u"a").SetExpressionLSB(u"20");
+  font.EndUpdate();
+  EXPECT_EQ(listener->fCalls, reported);  // as without the sort
+  font.RemoveListener(listener.get());
 }
 
 TEST_F(GlyphOrder, GlyphListSetOperations) {
