@@ -7,17 +7,18 @@
 // number and its glyph list are the same.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+
+#include "foundation/process_epoch.h"
 
 namespace glyphtide {
 
 namespace sort_inputs_detail {
-inline std::atomic<uint64_t> gEpoch{1};
+inline TProcessEpoch gEpoch;
 }  // namespace sort_inputs_detail
 
-inline uint64_t SortInputsEpoch() { return sort_inputs_detail::gEpoch.load(std::memory_order_acquire); }
+inline uint64_t SortInputsEpoch() { return sort_inputs_detail::gEpoch.Current(); }
 
-inline void SortInputsChanged() { sort_inputs_detail::gEpoch.fetch_add(1, std::memory_order_acq_rel); }
+inline void SortInputsChanged() { sort_inputs_detail::gEpoch.Move(); }
 
 }  // namespace glyphtide

@@ -5,17 +5,18 @@
 // hold while the number is the one read before they were worked out.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+
+#include "foundation/process_epoch.h"
 
 namespace glyphtide {
 
 namespace member_structure_detail {
-inline std::atomic<uint64_t> gEpoch{1};
+inline TProcessEpoch gEpoch;
 }  // namespace member_structure_detail
 
-inline uint64_t MemberStructureEpoch() { return member_structure_detail::gEpoch.load(std::memory_order_acquire); }
+inline uint64_t MemberStructureEpoch() { return member_structure_detail::gEpoch.Current(); }
 
-inline void MemberStructureChanged() { member_structure_detail::gEpoch.fetch_add(1, std::memory_order_acq_rel); }
+inline void MemberStructureChanged() { member_structure_detail::gEpoch.Move(); }
 
 }  // namespace glyphtide

@@ -15,6 +15,7 @@ namespace glyphtide {
 namespace {
 
 using testing::AddSquare;
+using testing::FirstPath;
 using testing::SetMembers;
 using testing::TLayersFont;
 
@@ -78,12 +79,6 @@ struct TFixture {
     return Properties();
   }
 };
-
-TOutlinePath* FirstPath(TOutlineBase& aOutline) {
-  TOutlinePath* path = nullptr;
-  if (!aOutline.Elements().FindFirstPath(path)) ADD_FAILURE() << "no contour";
-  return path;
-}
 
 TEST(KeptGlyphProperties, FollowEveryEditAsAFullPass) {
   struct Case {

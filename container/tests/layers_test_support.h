@@ -3,6 +3,8 @@
 // on a weight axis, and outline helpers.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <memory>
 
@@ -61,6 +63,13 @@ inline double PolygonArea(const TContour& aContour) {
   }
   sum += previous.X * start.Y - start.X * previous.Y;
   return std::fabs(sum) / 2;
+}
+
+// The first contour of aOutline; a test failure and nullptr when it has none.
+inline TOutlinePath* FirstPath(TOutlineBase& aOutline) {
+  TOutlinePath* path = nullptr;
+  if (!aOutline.Elements().FindFirstPath(path)) ADD_FAILURE() << "no contour";
+  return path;
 }
 
 }  // namespace glyphtide::testing

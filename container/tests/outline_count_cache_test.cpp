@@ -16,6 +16,7 @@ namespace glyphtide {
 namespace {
 
 using testing::AddSquare;
+using testing::FirstPath;
 using testing::SetMembers;
 using testing::TLayersFont;
 
@@ -160,12 +161,6 @@ TEST(OutlineCountCacheTest, MembersWithoutTheOwnersLayer) {
   TOutlineCountCache cache(f.font.OutlineFont());
   for (const TOutlineBase* outline : {&boldB.Outline(), &boldC.Outline(), &TLayersFont::Main(c).Outline()})
     ExpectPlainAnswers(cache, *outline, "bold and main layers");
-}
-
-TOutlinePath* FirstPath(TOutlineBase& aOutline) {
-  TOutlinePath* path = nullptr;
-  if (!aOutline.Elements().FindFirstPath(path)) ADD_FAILURE() << "no contour";
-  return path;
 }
 
 // Results kept from one calculation to the next follow every kind of edit:
