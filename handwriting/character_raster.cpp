@@ -187,11 +187,9 @@ bool TCharacterRaster::BuildFromCoverage(const TFontContainer& aFontContainer, c
   fActualHeight = aHeight;
   fSideCoordinatesLeft.Clear();
   fSideCoordinatesRight.Clear();
-  int32_t rows = 0;
-  for (int32_t y = 0; y < extents.Height(); ++y) rows += extents.Covered(y);
-  fSideCoordinatesLeft.Reserve(rows);
-  fSideCoordinatesRight.Reserve(rows);
-  for (int32_t y = 0; y < extents.Height(); ++y) {
+  fSideCoordinatesLeft.Reserve(extents.Bottom() - extents.Top());
+  fSideCoordinatesRight.Reserve(extents.Bottom() - extents.Top());
+  for (int32_t y = extents.Top(); y < extents.Bottom(); ++y) {
     if (!extents.Covered(y)) continue;
     fSideCoordinatesLeft.Add(extents.First(y), y);
     fSideCoordinatesRight.Add(extents.Last(y), y);

@@ -153,6 +153,7 @@ TEST(RasterCoverage, RowExtentsAtTheInkLimitEqualTheInkOfTheFilledBitmap) {
   ASSERT_TRUE(RasterizeGlyphRowExtents(path, frNonZero, InkCoverages(), kWidth, kHeight, extents));
   ASSERT_EQ(extents.Height(), kHeight);
   bool belowLimit = false, atLimit = false;
+  int32_t coveredTop = kHeight, coveredBottom = 0;
   int32_t firstInkAlpha = 256;
   for (int32_t a = 0; a < 256 && firstInkAlpha == 256; ++a)
     if (IsInk(static_cast<uint32_t>(a) << 24)) firstInkAlpha = a;
@@ -168,11 +169,17 @@ TEST(RasterCoverage, RowExtentsAtTheInkLimitEqualTheInkOfTheFilledBitmap) {
       atLimit = atLimit || static_cast<int32_t>(pixel >> 24) == firstInkAlpha;
     }
     EXPECT_EQ(extents.Covered(y), first <= last) << "row " << y;
+    if (first <= last) {
+      coveredTop = std::min(coveredTop, y);
+      coveredBottom = y + 1;
+    }
     if (first <= last && extents.Covered(y)) {
       EXPECT_EQ(extents.First(y), first) << "row " << y;
       EXPECT_EQ(extents.Last(y), last) << "row " << y;
     }
   }
+  EXPECT_EQ(extents.Top(), coveredTop);
+  EXPECT_EQ(extents.Bottom(), coveredBottom);
   // The fixture reaches both sides of the limit.
   EXPECT_TRUE(belowLimit);
   EXPECT_TRUE(atLimit);

@@ -223,6 +223,8 @@ struct TExtentTarget {
   int32_t fHeight;
   int32_t* fFirst;  // per row
   int32_t* fLast;
+  int32_t fTop;  // the rows with a counted span: fTop .. fBottom - 1
+  int32_t fBottom;
 };
 
 // Whether a span counts; its columns clipped to the row in aX .. aStop - 1.
@@ -248,6 +250,8 @@ void CollectRowExtents(int y, int count, const FT_Span* spans, void* user) {
   while (back != span && !CountedSpan(target, *back, x, stop)) --back;
   if (back == span) CountedSpan(target, *span, x, stop);
   target.fLast[row] = std::max(target.fLast[row], stop - 1);
+  target.fTop = std::min(target.fTop, row);
+  target.fBottom = std::max(target.fBottom, row + 1);
 }
 
 // A path as an FT_Outline over the thread's reused buffers, for one render.
@@ -322,6 +326,8 @@ void TCoverageRowExtents::Reset(int32_t aWidth, int32_t aHeight) {
   fWidth = std::max(aWidth, 0);
   fFirst.assign(rows, fWidth);
   fLast.assign(rows, -1);
+  fTop = static_cast<int32_t>(rows);
+  fBottom = 0;
 }
 
 bool RasterizeGlyphRowExtents(const TPathData& aPath, TFillRule aFillRule, const TCoverageSet& aCounted,
@@ -330,8 +336,13 @@ bool RasterizeGlyphRowExtents(const TPathData& aPath, TFillRule aFillRule, const
   TFreeTypeOutline outline;
   if (!outline.Build(aPath, aFillRule, aWidth, aHeight)) return false;
   if (outline.Empty()) return true;
-  TExtentTarget target{aCounted, aExtents.fWidth, aHeight, aExtents.fFirst.data(), aExtents.fLast.data()};
-  if (outline.Render(aWidth, aHeight, CollectRowExtents, &target)) return true;
+  TExtentTarget target{aCounted, aExtents.fWidth, aHeight, aExtents.fFirst.data(), aExtents.fLast.data(),
+                       aExtents.fTop, aExtents.fBottom};
+  if (outline.Render(aWidth, aHeight, CollectRowExtents, &target)) {
+    aExtents.fTop = target.fTop;
+    aExtents.fBottom = target.fBottom;
+    return true;
+  }
   aExtents.Reset(aWidth, aHeight);
   return false;
 }

@@ -47,12 +47,17 @@ class TCoverageRowExtents {
   int32_t First(int32_t aRow) const { return fFirst[static_cast<size_t>(aRow)]; }
   int32_t Last(int32_t aRow) const { return fLast[static_cast<size_t>(aRow)]; }
   bool Covered(int32_t aRow) const { return First(aRow) <= Last(aRow); }
+  // Every covered row lies in Top() .. Bottom() - 1 (empty when none is).
+  int32_t Top() const { return fTop; }
+  int32_t Bottom() const { return fBottom; }
   void Reset(int32_t aWidth, int32_t aHeight);
 
  private:
   friend bool RasterizeGlyphRowExtents(const TPathData&, TFillRule, const TCoverageSet&, int32_t, int32_t,
                                        TCoverageRowExtents&);
   int32_t fWidth = 0;
+  int32_t fTop = 0;
+  int32_t fBottom = 0;
   std::vector<int32_t> fFirst;
   std::vector<int32_t> fLast;
 };
