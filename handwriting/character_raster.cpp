@@ -12,8 +12,11 @@
 #include "fontdata/color_functions.h"
 #include "foundation/rounding.h"
 #include "handwriting/glyph_fill_drawing.h"
+#include "handwriting/picture_errors.h"
 #include "outline/drawing/canvas.h"
 #include "outline/drawing/canvas_bitmap.h"
+#include "outline/drawing/glyph_rasterizer.h"
+#include "outline/drawing/path_data.h"
 #include "outline/outline_base.h"
 
 namespace glyphtide {
@@ -142,19 +145,21 @@ void TCharacterRaster::PrepareOutline(TFontContainer& aFontContainer, const TBas
   fOutlineWidth = std::isfinite(boxWidth) ? boxWidth : 0;
   const int64_t inkPixels = std::isfinite(boxWidth * s) ? std::llround(std::clamp(boxWidth * s, -1e9, 1e9)) : 0;
   const int32_t width = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(inkPixels + 2, 3), kMaxInkPixels)) + 1;
+  const bool inked = outline && outline->HasOutlines();
+  const double originX = inked ? 1 - RoundToInt(std::clamp(box.Left * s, -1e9, 1e9)) : 0;
+  const double originY = RoundToInt(kBaselineShare * aHeight);
+  if (inked && aBackground == rbNone && aHeight > 0) {
+    CheckPictureSize(width, aHeight);  // the size the bitmap would take
+    if (BuildFromCoverage(aFontContainer, *outline, aLayer, originX, originY, s, width, aHeight)) return;
+  }
   aBitmap.SetSize(width, aHeight);
   const bool white = aBackground == rbOpaqueWhite;
-  if (outline && outline->HasOutlines()) {
-    const double originX = 1 - RoundToInt(std::clamp(box.Left * s, -1e9, 1e9));
-    const double originY = RoundToInt(kBaselineShare * aHeight);
-    if (white)
-      DrawGlyphFilled(aBitmap, aFontContainer, *outline, originX, originY, s, &aLayer);
-    else
-      DrawGlyphInk(aBitmap, aFontContainer, *outline, originX, originY, s, &aLayer);
-  } else if (white) {
-    // An empty or missing glyph: a raster without ink.
+  if (inked && white)
+    DrawGlyphFilled(aBitmap, aFontContainer, *outline, originX, originY, s, &aLayer);
+  else if (inked)
+    DrawGlyphInk(aBitmap, aFontContainer, *outline, originX, originY, s, &aLayer);
+  else if (white)  // an empty or missing glyph: a raster without ink
     DrawGlyphFilled(aBitmap, aFontContainer, TOutlineBase(), 0, 0, s, &aLayer);
-  }
   Build(aBitmap);
 }
 
@@ -163,8 +168,35 @@ void TCharacterRaster::Build(TCanvasBitmap& aBitmap) {
   fActualHeight = aBitmap.Height();
   ExtractEdges(aBitmap);
   CalculateSymmetry();
+  ResetSearches();
+}
+
+void TCharacterRaster::ResetSearches() {
   fLeftSearch = std::make_unique<TProfileSearch>();
   fRightSearch = std::make_unique<TProfileSearch>();
+}
+
+bool TCharacterRaster::BuildFromCoverage(const TFontContainer& aFontContainer, const TOutlineBase& aOutline,
+                                         const TBaseLayer& aLayer, double aOriginX, double aOriginY,
+                                         double aScaleFactor, int32_t aWidth, int32_t aHeight) {
+  thread_local TPathData path;
+  thread_local TCoverageRowExtents extents;
+  const TFillRule rule = GlyphInkPath(aFontContainer, aOutline, aOriginX, aOriginY, aScaleFactor, &aLayer, path);
+  if (!RasterizeGlyphRowExtents(path, rule, InkCoverages(), aWidth, aHeight, extents)) return false;
+  fCharWidth = aWidth;
+  fActualHeight = aHeight;
+  fSideCoordinatesLeft.Clear();
+  fSideCoordinatesRight.Clear();
+  fSideCoordinatesLeft.Reserve(extents.Bottom() - extents.Top());
+  fSideCoordinatesRight.Reserve(extents.Bottom() - extents.Top());
+  for (int32_t y = extents.Top(); y < extents.Bottom(); ++y) {
+    if (!extents.Covered(y)) continue;
+    fSideCoordinatesLeft.Add(extents.First(y), y);
+    fSideCoordinatesRight.Add(extents.Last(y), y);
+  }
+  CalculateSymmetry();
+  ResetSearches();
+  return true;
 }
 
 namespace {
@@ -235,6 +267,17 @@ const TInkTest& InkTest() {
   return test;
 }
 
+// The pixels a black fill stores over transparent ones, by coverage, through the ink test.
+std::array<bool, 256> InkByCoverage() {
+  std::array<bool, 256> ink{};
+  const uint32_t black = PremultipliedColor(claBlack, 1);
+  for (uint32_t c = 0; c < 256; ++c) {
+    const uint32_t pixel = CoverageColor(black, static_cast<uint8_t>(c));
+    ink[c] = pixel != 0 && InkTest()(pixel);  // a pixel left 0 is not written
+  }
+  return ink;
+}
+
 constexpr int32_t kRunPixels = 8;
 
 // True when the kRunPixels pixels at aPixels are all transparent or all
@@ -269,6 +312,11 @@ int32_t LastNotBackground(const uint32_t* aRow, int32_t aFrom, int32_t aTo) {
 }
 
 }  // namespace
+
+const std::array<bool, 256>& InkCoverages() {
+  static const std::array<bool, 256> ink = InkByCoverage();
+  return ink;
+}
 
 void TCharacterRaster::ExtractEdges(TCanvasBitmap& aBitmap) {
   fSideCoordinatesLeft.Clear();

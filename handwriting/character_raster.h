@@ -14,6 +14,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -27,6 +28,7 @@ namespace glyphtide {
 class TBaseLayer;
 class TCanvasBitmap;
 class TFontContainer;
+class TOutlineBase;
 
 struct TIntPoint {
   int32_t X = 0;
@@ -114,11 +116,17 @@ struct TEdgeMatchBuffer {
 
 // What PrepareOutline leaves under the ink: opaque white, the picture of
 // the glyph as drawn for a person, or the bitmap's transparent pixels, for
-// a scratch bitmap (less to write). Both give the same profiles: over
+// a scratch bitmap (less to write); or no picture at all (rbNone): the
+// profiles straight from the fill's coverage, the bitmap untouched (used
+// as rbTransparent only for what is not filled so: a negative index, no
+// ink, a path FreeType refuses). All give the same profiles: over
 // transparent pixels the ink of alpha a is as bright as the grey 255 - a
-// it gives over white.
-enum class TRasterBackground { rbOpaqueWhite, rbTransparent };
+// it gives over white, and that pixel is a function of the coverage alone.
+enum class TRasterBackground { rbOpaqueWhite, rbTransparent, rbNone };
 using enum TRasterBackground;
+
+// The coverages at which a black fill over transparent pixels leaves ink.
+const std::array<bool, 256>& InkCoverages();
 
 class TCharacterRaster {
  public:
@@ -143,8 +151,9 @@ class TCharacterRaster {
   // For rasters built from a bitmap of one's own.
   void SetOutlineWidth(double aWidth) { fOutlineWidth = aWidth; }
 
-  // Draws the glyph at the design-space layer into aBitmap (resized here)
-  // and builds the profiles. A negative index gives 100 inked columns; an
+  // Draws the glyph at the design-space layer into aBitmap (resized here;
+  // with rbNone, only where it is drawn) and builds the profiles, as wide
+  // as the bitmap would be. A negative index gives 100 inked columns; an
   // index outside the font, an empty glyph or one without a layer there
   // gives no ink.
   void PrepareOutline(TFontContainer& aFontContainer, const TBaseLayer& aLayer, TCanvasBitmap& aBitmap,
@@ -179,6 +188,10 @@ class TCharacterRaster {
   };
 
   void ExtractEdges(TCanvasBitmap& aBitmap);
+  // The profiles from the fill's spans; false where the fill needs the bitmap.
+  bool BuildFromCoverage(const TFontContainer& aFontContainer, const TOutlineBase& aOutline, const TBaseLayer& aLayer,
+                         double aOriginX, double aOriginY, double aScaleFactor, int32_t aWidth, int32_t aHeight);
+  void ResetSearches();
   void CalculateSymmetry();
   const TProfileSearch& LeftSearch() const;
   const TProfileSearch& RightSearch() const;

@@ -3,6 +3,7 @@
 #include "container/font_container.h"
 #include "outline/drawing/canvas.h"
 #include "outline/drawing/canvas_bitmap.h"
+#include "outline/drawing/path_data.h"
 #include "outline/drawing/position_scale_transform.h"
 #include "outline/outline_base.h"
 
@@ -12,10 +13,15 @@ namespace {
 
 constexpr TAlphaColor kOpaqueWhite = 0xFFFFFFFFu;
 
-void DrawGlyph(TCanvasBitmap& aBitmap, const TFontContainer& aFont, const TOutlineBase& aOutline, double aOriginX,
-               double aOriginY, double aScale, const TBaseLayer* aLayer, bool aFillBackground) {
-  if (aBitmap.Empty()) return;
-  TOutlineDrawOptions options;
+struct TGlyphDrawing {
+  TOutlineDrawOptions Options;
+  TOutlinePositionScaleTransformData Transform;
+};
+
+TGlyphDrawing GlyphDrawing(const TFontContainer& aFont, double aOriginX, double aOriginY, double aScale,
+                           const TBaseLayer* aLayer, bool aFillBackground) {
+  TGlyphDrawing drawing;
+  TOutlineDrawOptions& options = drawing.Options;
   aFont.InitOutlineDrawOptions(options, 96, gdmMonochrome, gomFMX_Winding, true, false);
   options.FillColor = claBlack;
   options.DrawLine = false;
@@ -23,11 +29,17 @@ void DrawGlyph(TCanvasBitmap& aBitmap, const TFontContainer& aFont, const TOutli
   options.BackgroundColor = kOpaqueWhite;
   options.ShowMetrics = false;
   options.ShowNodes = false;
-  TOutlinePositionScaleTransformData transform;
-  transform.Layer = aLayer;
-  transform.Origin = TPointF{static_cast<float>(aOriginX), static_cast<float>(aOriginY)};
-  transform.Scale = aScale;
-  aOutline.DrawOnBitmap(aBitmap.Canvas(), options, transform);
+  drawing.Transform.Layer = aLayer;
+  drawing.Transform.Origin = TPointF{static_cast<float>(aOriginX), static_cast<float>(aOriginY)};
+  drawing.Transform.Scale = aScale;
+  return drawing;
+}
+
+void DrawGlyph(TCanvasBitmap& aBitmap, const TFontContainer& aFont, const TOutlineBase& aOutline, double aOriginX,
+               double aOriginY, double aScale, const TBaseLayer* aLayer, bool aFillBackground) {
+  if (aBitmap.Empty()) return;
+  const TGlyphDrawing drawing = GlyphDrawing(aFont, aOriginX, aOriginY, aScale, aLayer, aFillBackground);
+  aOutline.DrawOnBitmap(aBitmap.Canvas(), drawing.Options, drawing.Transform);
   aBitmap.Canvas().Flush();
 }
 
@@ -41,6 +53,16 @@ void DrawGlyphFilled(TCanvasBitmap& aBitmap, const TFontContainer& aFont, const 
 void DrawGlyphInk(TCanvasBitmap& aBitmap, const TFontContainer& aFont, const TOutlineBase& aOutline, double aOriginX,
                   double aOriginY, double aScale, const TBaseLayer* aLayer) {
   DrawGlyph(aBitmap, aFont, aOutline, aOriginX, aOriginY, aScale, aLayer, false);
+}
+
+TFillRule GlyphInkPath(const TFontContainer& aFont, const TOutlineBase& aOutline, double aOriginX, double aOriginY,
+                       double aScale, const TBaseLayer* aLayer, TPathData& aPath) {
+  const TGlyphDrawing drawing = GlyphDrawing(aFont, aOriginX, aOriginY, aScale, aLayer, false);
+  thread_local TPathData open;  // not filled: the drawing is not in edit mode
+  aPath.Clear();
+  open.Clear();
+  aOutline.AddToPath(aPath, open, drawing.Options, drawing.Transform.Matrix());
+  return drawing.Options.GlyphOutlineMode == gomFMX_Alternate ? frEvenOdd : frNonZero;
 }
 
 }  // namespace glyphtide

@@ -5,12 +5,15 @@
 
 #include <cstdint>
 
+#include "outline/drawing/canvas.h"
+
 namespace glyphtide {
 
 class TBaseLayer;
 class TCanvasBitmap;
 class TFontContainer;
 class TOutlineBase;
+class TPathData;
 
 // The bitmap keeps its size; the glyph origin lies at canvas pixel
 // (aOriginX, aOriginY), y down, at aScale pixels per font unit. aLayer is
@@ -22,6 +25,11 @@ void DrawGlyphFilled(TCanvasBitmap& aBitmap, const TFontContainer& aFont, const 
 // of alpha a is as bright as the grey 255 - a the white background gives.
 void DrawGlyphInk(TCanvasBitmap& aBitmap, const TFontContainer& aFont, const TOutlineBase& aOutline, double aOriginX,
                   double aOriginY, double aScale, const TBaseLayer* aLayer);
+
+// The path DrawGlyphInk fills (canvas pixels, y down) into aPath, and the
+// fill rule it fills it with.
+TFillRule GlyphInkPath(const TFontContainer& aFont, const TOutlineBase& aOutline, double aOriginX, double aOriginY,
+                       double aScale, const TBaseLayer* aLayer, TPathData& aPath);
 
 // The 24-bit RGB value of a pixel of such a bitmap (opaque, so
 // premultiplication changes nothing).

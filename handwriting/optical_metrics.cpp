@@ -91,7 +91,7 @@ TCharacterRaster* TOpticalMetrics::FindRaster(int32_t aGlyphIndex) const {
 void TOpticalMetrics::BuildChar(int32_t aGlyphIndex) {
   if (aGlyphIndex == -1 || FindRaster(aGlyphIndex)) return;
   auto raster = std::make_unique<TCharacterRaster>(aGlyphIndex, UnitsPerEm());
-  raster->PrepareOutline(fFontContainer, Layer(), *fBitmap, fBitmapHeight, fScaleFactor, rbTransparent);
+  raster->PrepareOutline(fFontContainer, Layer(), *fBitmap, fBitmapHeight, fScaleFactor, rbNone);
   fCharacterRasters.emplace(aGlyphIndex, std::move(raster));
 }
 

@@ -90,7 +90,7 @@ void TOpticalMetrics::BuildChars(const std::vector<int32_t>& aGlyphIndexes, int3
       alone.size(), aThreads, 2, [] { return std::make_unique<TCanvasBitmap>(); },
       [&](std::unique_ptr<TCanvasBitmap>& aBitmap, size_t i) {
         auto raster = std::make_unique<TCharacterRaster>(alone[i], UnitsPerEm());
-        raster->PrepareOutline(fFontContainer, Layer(), *aBitmap, fBitmapHeight, fScaleFactor, rbTransparent);
+        raster->PrepareOutline(fFontContainer, Layer(), *aBitmap, fBitmapHeight, fScaleFactor, rbNone);
         built[i] = std::move(raster);
       });
   for (size_t i = 0; i < alone.size(); ++i) fCharacterRasters.emplace(alone[i], std::move(built[i]));

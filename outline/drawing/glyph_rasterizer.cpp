@@ -216,6 +216,83 @@ void RenderSpans(int y, int count, const FT_Span* spans, void* user) {
     RenderRowSpans<false>(target, row, count, spans);
 }
 
+// The last columns of each row that a fill covers at a counted coverage.
+struct TExtentTarget {
+  const TCoverageSet& fCounted;
+  int32_t fWidth;
+  int32_t fHeight;
+  int32_t* fFirst;  // per row
+  int32_t* fLast;
+  int32_t fTop;  // the rows with a counted span: fTop .. fBottom - 1
+  int32_t fBottom;
+};
+
+// Whether a span counts; its columns clipped to the row in aX .. aStop - 1.
+inline bool CountedSpan(const TExtentTarget& aTarget, const FT_Span& aSpan, int32_t& aX, int32_t& aStop) {
+  if (!aTarget.fCounted[aSpan.coverage]) return false;
+  aX = std::max<int32_t>(aSpan.x, 0);
+  aStop = std::min<int32_t>(int32_t{aSpan.x} + aSpan.len, aTarget.fWidth);
+  return aX < aStop;
+}
+
+// The spans of a row come left to right: the first counted one from the
+// left and the last from the right, the middle unread.
+void CollectRowExtents(int y, int count, const FT_Span* spans, void* user) {
+  auto& target = *static_cast<TExtentTarget*>(user);
+  const int32_t row = target.fHeight - 1 - y;
+  if (row < 0 || row >= target.fHeight) return;
+  const FT_Span *span = spans, *end = spans + count;
+  int32_t x = 0, stop = 0;
+  while (span != end && !CountedSpan(target, *span, x, stop)) ++span;
+  if (span == end) return;
+  target.fFirst[row] = std::min(target.fFirst[row], x);
+  const FT_Span* back = end - 1;
+  while (back != span && !CountedSpan(target, *back, x, stop)) --back;
+  if (back == span) CountedSpan(target, *span, x, stop);
+  target.fLast[row] = std::max(target.fLast[row], stop - 1);
+  target.fTop = std::min(target.fTop, row);
+  target.fBottom = std::max(target.fBottom, row + 1);
+}
+
+// A path as an FT_Outline over the thread's reused buffers, for one render.
+class TFreeTypeOutline {
+ public:
+  // False when FreeType cannot take the path or the target is empty.
+  bool Build(const TPathData& aPath, TFillRule aFillRule, int32_t aWidth, int32_t aHeight) {
+    if (!ThreadLibrary() || aWidth <= 0 || aHeight <= 0) return false;
+    TOutlineBuilder builder(fBuffers, aHeight);
+    if (!builder.Build(aPath)) return false;
+    fOutline.n_points = static_cast<short>(fBuffers.fPoints.size());
+    fOutline.n_contours = static_cast<short>(fBuffers.fContours.size());
+    fOutline.points = fBuffers.fPoints.data();
+    fOutline.tags = fBuffers.fTags.data();
+    fOutline.contours = fBuffers.fContours.data();
+    fOutline.flags = aFillRule == frEvenOdd ? FT_OUTLINE_EVEN_ODD_FILL : FT_OUTLINE_NONE;
+    return Empty() || FT_Outline_Check(&fOutline) == 0;
+  }
+  bool Empty() const { return fBuffers.fPoints.empty(); }
+
+  // The anti-aliased spans, clipped to the target, to aSpans.
+  bool Render(int32_t aWidth, int32_t aHeight, FT_SpanFunc aSpans, void* aUser) {
+    FT_Raster_Params params{};
+    params.source = &fOutline;
+    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+    params.gray_spans = aSpans;
+    params.user = aUser;
+    params.clip_box = {0, 0, aWidth, aHeight};
+    return FT_Outline_Render(ThreadLibrary(), &fOutline, &params) == 0;
+  }
+
+ private:
+  TOutlineBuffers& fBuffers = ThreadBuffers();
+  FT_Outline fOutline{};
+
+  static TOutlineBuffers& ThreadBuffers() {
+    thread_local TOutlineBuffers buffers;
+    return buffers;
+  }
+};
+
 }  // namespace
 
 uint32_t PremultipliedColor(TAlphaColor aColor, float aOpacity) {
@@ -230,33 +307,44 @@ void BlendSpan(uint32_t* aPixels, int32_t aCount, uint32_t aPremultipliedColor, 
 
 bool RasterizeGlyphPath(const TPathData& aPath, TFillRule aFillRule, TAlphaColor aColor, float aOpacity,
                         const TBitmapData& aTarget, TDirtyBox& aDirty, TDirtyRows* aRows) {
-  FT_Library library = ThreadLibrary();
-  if (!library || aTarget.Width <= 0 || aTarget.Height <= 0) return false;
-  thread_local TOutlineBuffers buffers;
-  TOutlineBuilder builder(buffers, aTarget.Height);
-  if (!builder.Build(aPath)) return false;
-  if (buffers.fPoints.empty()) return true;
-
-  FT_Outline outline{};
-  outline.n_points = static_cast<short>(buffers.fPoints.size());
-  outline.n_contours = static_cast<short>(buffers.fContours.size());
-  outline.points = buffers.fPoints.data();
-  outline.tags = buffers.fTags.data();
-  outline.contours = buffers.fContours.data();
-  outline.flags = aFillRule == frEvenOdd ? FT_OUTLINE_EVEN_ODD_FILL : FT_OUTLINE_NONE;
-
-  if (FT_Outline_Check(&outline) != 0) return false;
+  TFreeTypeOutline outline;
+  if (!outline.Build(aPath, aFillRule, aTarget.Width, aTarget.Height)) return false;
+  if (outline.Empty()) return true;
   thread_local TCoverageColors coverageColors;
   TSpanTarget target{aTarget, coverageColors.For(PremultipliedColor(aColor, aOpacity)), aDirty, aRows, 0, 0};
-  FT_Raster_Params params{};
-  params.source = &outline;
-  params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
-  params.gray_spans = RenderSpans;
-  params.user = &target;
-  params.clip_box = {0, 0, aTarget.Width, aTarget.Height};
-  const bool rendered = FT_Outline_Render(library, &outline, &params) == 0;
+  const bool rendered = outline.Render(aTarget.Width, aTarget.Height, RenderSpans, &target);
   aDirty.Add({target.fLeft, target.fTop, target.fRight, target.fBottom});  // also after a failed render
   return rendered;
+}
+
+uint32_t CoverageColor(uint32_t aPremultipliedColor, uint8_t aCoverage) {
+  return aCoverage == 255 ? aPremultipliedColor : MulPixel(aPremultipliedColor, aCoverage);
+}
+
+void TCoverageRowExtents::Reset(int32_t aWidth, int32_t aHeight) {
+  const size_t rows = static_cast<size_t>(std::max(aHeight, 0));
+  fWidth = std::max(aWidth, 0);
+  fFirst.assign(rows, fWidth);
+  fLast.assign(rows, -1);
+  fTop = static_cast<int32_t>(rows);
+  fBottom = 0;
+}
+
+bool RasterizeGlyphRowExtents(const TPathData& aPath, TFillRule aFillRule, const TCoverageSet& aCounted,
+                              int32_t aWidth, int32_t aHeight, TCoverageRowExtents& aExtents) {
+  aExtents.Reset(aWidth, aHeight);
+  TFreeTypeOutline outline;
+  if (!outline.Build(aPath, aFillRule, aWidth, aHeight)) return false;
+  if (outline.Empty()) return true;
+  TExtentTarget target{aCounted, aExtents.fWidth, aHeight, aExtents.fFirst.data(), aExtents.fLast.data(),
+                       aExtents.fTop, aExtents.fBottom};
+  if (outline.Render(aWidth, aHeight, CollectRowExtents, &target)) {
+    aExtents.fTop = target.fTop;
+    aExtents.fBottom = target.fBottom;
+    return true;
+  }
+  aExtents.Reset(aWidth, aHeight);
+  return false;
 }
 
 }  // namespace glyphtide
