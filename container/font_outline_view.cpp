@@ -91,6 +91,12 @@ std::vector<const TOutlineBase*> TFontOutlineView::LayerOutlines(const TObjectEx
   return outlines;
 }
 
+void TFontOutlineView::ForEachLayerOutline(const TObjectEx* aGlyph,
+                                           const std::function<void(const TOutlineBase&)>& aVisit) const {
+  if (const TGlyphContainer* glyph = AsGlyph(aGlyph))
+    for (const auto& layer : *glyph->Layers()) aVisit(layer->Outline());
+}
+
 bool TFontOutlineView::GlyphHasChangedDependancy(const TObjectEx* aGlyph) const {
   TGlyphContainer* glyph = AsMutableGlyph(aGlyph);
   return glyph != nullptr && glyph->HasChangedDependancy();
