@@ -51,6 +51,7 @@ void TFontContainer::ClearAll() {
   fVariableFonts->Clear();
   fTags->Reset();
   fGlyphNameSearcher2.clear();
+  fNameSearcherValid = false;
   fUnknownTables.clear();
   fHintingTables.clear();
   Clear();

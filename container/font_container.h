@@ -536,7 +536,13 @@ class TFontContainer : public TGlyphListEx {
   std::unique_ptr<TVFVariableFonts> fVariableFonts;
   bool fAutoUpdateLinkedMetrics = true;
   std::unique_ptr<TOpenTypeFeatureSet> fFeatureSet;
-  std::unordered_map<TText, TGlyphContainer*> fGlyphNameSearcher2;
+  // The fast name search: keys view fNameSearcherNames, the names of
+  // fNameSearcherList when it was built (font_container_glyph_lookup.cpp).
+  std::unordered_map<TTextView, TGlyphContainer*> fGlyphNameSearcher2;
+  bool fNameSearcherValid = false;
+  std::vector<TGlyphContainer*> fNameSearcherList;
+  std::vector<TText> fNameSearcherNames;
+  bool NameSearcherStillCurrent() const;
   mutable std::unique_ptr<TFontOutlineView> fOutlineFont;
   std::vector<std::unique_ptr<TTableStream>> fUnknownTables;
   std::vector<std::unique_ptr<TTableStream>> fHintingTables;

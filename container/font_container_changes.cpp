@@ -109,7 +109,10 @@ void TFontContainer::ClassifyChanges(TGlyphListEx& aInserted, TGlyphListEx& aCha
   }
 }
 
+// A bracket that changed nothing reports nothing: its passes and the
+// classification would walk every glyph's layers and members to find so.
 void TFontContainer::DispatchChanges(TGlyphListEx& aDeletedGlyphs) {
+  if (aDeletedGlyphs.Count() == 0 && !HasPendingChanges()) return;
   if (aDeletedGlyphs.Count() > 0) fEvents->DispatchGlyphsDeleted(aDeletedGlyphs);
   TGlyphListEx inserted(false), changed(false), properties(false), selection(false);
 

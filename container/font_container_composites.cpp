@@ -1,5 +1,6 @@
 // Font-wide outline and composite operations: glyph order unless stated.
 #include <cmath>
+#include <optional>
 
 #include "container/font_container.h"
 #include "container/glyph_layers.h"
@@ -222,8 +223,10 @@ void TFontContainer::UpdateGlyphMemberFlags() {
   for (TGlyphContainer* glyph : *this) glyph->UpdateGlyphMemberFlags();
 }
 
+// Without the recalculation no glyph looks up a name.
 void TFontContainer::InitOTTypeCalc(bool aRecalcOTType) {
-  TFastNameSearch search(*this);
+  std::optional<TFastNameSearch> search;
+  if (aRecalcOTType) search.emplace(*this);
   for (TGlyphContainer* glyph : *this) glyph->InitOTTypeCalc(aRecalcOTType);
 }
 

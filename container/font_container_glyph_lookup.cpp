@@ -35,21 +35,40 @@ int32_t TFontContainer::GlyphIndexByName(TTextView aName) const {
   return GlyphByName(aName, glyph) ? glyph->GlyphIndex() : -1;
 }
 
+// The same glyphs in the same order under the same names as when the map
+// was built.
+bool TFontContainer::NameSearcherStillCurrent() const {
+  if (!fNameSearcherValid || fNameSearcherList != Values()) return false;
+  for (size_t i = 0; i < fNameSearcherList.size(); ++i)
+    if (fNameSearcherList[i]->Name() != fNameSearcherNames[i]) return false;
+  return true;
+}
+
+// The map of the last search is kept while no name and no place in the list
+// changed, so brackets that follow each other build it once. Its keys view
+// the names it was built from, kept beside it.
 void TFontContainer::BeginFastGlyphNameSearch() {
-  if (fFastGlyphNameSearchCount == 0) {
+  if (fFastGlyphNameSearchCount == 0 && !NameSearcherStillCurrent()) {
     fGlyphNameSearcher2.clear();
-    for (TGlyphContainer* glyph : *this) fGlyphNameSearcher2.try_emplace(glyph->Name(), glyph);
+    fNameSearcherList = Values();
+    fNameSearcherNames.clear();
+    fNameSearcherNames.reserve(fNameSearcherList.size());
+    for (const TGlyphContainer* glyph : fNameSearcherList) fNameSearcherNames.push_back(glyph->Name());
+    fGlyphNameSearcher2.reserve(fNameSearcherList.size());
+    for (size_t i = 0; i < fNameSearcherList.size(); ++i)
+      fGlyphNameSearcher2.try_emplace(fNameSearcherNames[i], fNameSearcherList[i]);
+    fNameSearcherValid = true;
   }
   ++fFastGlyphNameSearchCount;
 }
 
 void TFontContainer::EndFastGlyphNameSearch() {
   if (fFastGlyphNameSearchCount > 0) --fFastGlyphNameSearchCount;
-  if (fFastGlyphNameSearchCount == 0) fGlyphNameSearcher2.clear();
 }
 
 // Glyphs leaving the list must not be found afterwards.
 void TFontContainer::ForgetGlyphNames(const std::function<bool(const TGlyphContainer*)>& aLeaving) {
+  fNameSearcherValid = false;
   for (auto entry = fGlyphNameSearcher2.begin(); entry != fGlyphNameSearcher2.end();)
     entry = aLeaving(entry->second) ? fGlyphNameSearcher2.erase(entry) : std::next(entry);
 }

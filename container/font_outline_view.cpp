@@ -1,5 +1,7 @@
 #include "container/font_outline_view.h"
 
+#include <typeinfo>
+
 #include "container/complex_glyph_name.h"
 #include "container/font_container.h"
 #include "outline/outline_metrics.h"
@@ -10,7 +12,13 @@ namespace glyphtide {
 
 namespace {
 
-const TGlyphContainer* AsGlyph(const TObjectEx* aGlyph) { return dynamic_cast<const TGlyphContainer*>(aGlyph); }
+// Glyph handles are the font's glyphs: one of exactly that class is taken
+// at once, without the cast's search of the class hierarchy.
+const TGlyphContainer* AsGlyph(const TObjectEx* aGlyph) {
+  if (aGlyph == nullptr) return nullptr;
+  if (typeid(*aGlyph) == typeid(TGlyphContainer)) return static_cast<const TGlyphContainer*>(aGlyph);
+  return dynamic_cast<const TGlyphContainer*>(aGlyph);
+}
 
 // The glyphs are the font's own; the view hands them out as constants.
 TGlyphContainer* AsMutableGlyph(const TObjectEx* aGlyph) { return const_cast<TGlyphContainer*>(AsGlyph(aGlyph)); }
@@ -89,6 +97,12 @@ std::vector<const TOutlineBase*> TFontOutlineView::LayerOutlines(const TObjectEx
   if (const TGlyphContainer* glyph = AsGlyph(aGlyph))
     for (const auto& layer : *glyph->Layers()) outlines.push_back(&layer->Outline());
   return outlines;
+}
+
+void TFontOutlineView::ForEachLayerOutline(const TObjectEx* aGlyph,
+                                           const std::function<void(const TOutlineBase&)>& aVisit) const {
+  if (const TGlyphContainer* glyph = AsGlyph(aGlyph))
+    for (const auto& layer : *glyph->Layers()) aVisit(layer->Outline());
 }
 
 bool TFontOutlineView::GlyphHasChangedDependancy(const TObjectEx* aGlyph) const {

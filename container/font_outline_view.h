@@ -31,6 +31,8 @@ class TFontOutlineView : public IOutlineFont {
   void AddGlyphMasters(const TObjectEx* aGlyph, TFontMasterReferenceList& aMasters) const override;
   TGlyphContainerStates GlyphStates(const TObjectEx* aGlyph) const override;
   std::vector<const TOutlineBase*> LayerOutlines(const TObjectEx* aGlyph) const override;
+  void ForEachLayerOutline(const TObjectEx* aGlyph,
+                           const std::function<void(const TOutlineBase&)>& aVisit) const override;
   bool GlyphHasChangedDependancy(const TObjectEx* aGlyph) const override;
   bool GlyphAutoAttach(const TObjectEx* aGlyph) const override;
   void PositionGlyphMembers(const TObjectEx* aGlyph) const override;

@@ -1,5 +1,8 @@
 #include "fontdata/mac_roman.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "fontdata/code_page_conversion.h"
 
 namespace glyphtide {
@@ -276,11 +279,34 @@ int32_t MacRomanToUnicode(int32_t aCode) {
   return -1;
 }
 
+namespace {
+
+struct TUnicodeToMac {
+  int32_t Unicode;
+  int32_t MacCode;
+};
+
+// Each code point with the Mac code of its first row, by code point.
+const std::vector<TUnicodeToMac>& UnicodeToMacTable() {
+  static const std::vector<TUnicodeToMac> table = [] {
+    std::vector<TUnicodeToMac> rows;
+    for (const TMacGlyph& row : MacGlyphTable)
+      if (row.fUnicode >= 0) rows.push_back({row.fUnicode, row.fMacCode});
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const TUnicodeToMac& a, const TUnicodeToMac& b) { return a.Unicode < b.Unicode; });
+    return rows;
+  }();
+  return table;
+}
+
+}  // namespace
+
 int32_t UnicodeToMacRoman(int32_t aCodepoint) {
   if (aCodepoint >= 0) {
-    for (const TMacGlyph& row : MacGlyphTable) {
-      if (row.fUnicode == aCodepoint) return row.fMacCode;
-    }
+    const std::vector<TUnicodeToMac>& table = UnicodeToMacTable();
+    const auto found = std::lower_bound(table.begin(), table.end(), aCodepoint,
+                                        [](const TUnicodeToMac& a, int32_t b) { return a.Unicode < b; });
+    if (found != table.end() && found->Unicode == aCodepoint) return found->MacCode;
   }
   if (aCodepoint == 0x20AC) return 219;
   if (aCodepoint == 13 || aCodepoint == 0) return aCodepoint;

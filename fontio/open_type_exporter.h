@@ -113,7 +113,8 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
 
   // --- open_type_exporter_glyphs.cpp
   void GlyphLoop();
-  void WriteGlyphData(const std::vector<std::vector<uint8_t>>& aRecords);
+  // aRecords holds every glyph's record, one after the other; aEnds where each ends.
+  void WriteGlyphData(const std::vector<uint8_t>& aRecords, const std::vector<size_t>& aEnds);
   void BuildCharacterMapping();
   void ExportMetrics();
 

@@ -39,30 +39,41 @@ void TOpenTypeExporter::GlyphLoop() {
   auto& post = *fFontTables->TableAs<TTablePost>("post");
   const bool withNames = fOptions.IncludeGlyphNames == gnsRelease || fOptions.IncludeGlyphNames == gnsProduction;
   const bool withHinting = fOptions.IncludeHinting == tsvDefault;
-  std::vector<std::vector<uint8_t>> records(static_cast<size_t>(font.Count()));
+  // One scratch record and one buffer for all: no allocation per glyph.
+  std::vector<uint8_t> record, records;
+  std::vector<size_t> ends;
+  ends.reserve(static_cast<size_t>(font.Count()));
   for (int32_t i = 0; i < font.Count(); ++i) {
     const TGlyphContainer& glyph = *font.Glyph(i);
-    operations.SaveGlyphTTF(glyph, *fMasterDst, withHinting, records[i]);
+    operations.SaveGlyphTTF(glyph, *fMasterDst, withHinting, record);
+    records.insert(records.end(), record.begin(), record.end());
+    ends.push_back(records.size());
     const TExportGlyphMetrics metrics = operations.GlyphMetrics(glyph, *fMasterDst);
     hmtx.AddHorizontalMetrics(metrics.LeftSideBearing, metrics.AdvanceWidth);
     if (vmtx != nullptr) vmtx->AddVerticalMetrics(metrics.TopSideBearing, metrics.AdvanceHeight);
     if (withNames) post.AddPostScriptName(glyph.Name());
   }
-  WriteGlyphData(records);
+  WriteGlyphData(records, ends);
 }
 
-void TOpenTypeExporter::WriteGlyphData(const std::vector<std::vector<uint8_t>>& aRecords) {
+void TOpenTypeExporter::WriteGlyphData(const std::vector<uint8_t>& aRecords, const std::vector<size_t>& aEnds) {
   static constexpr uint8_t kZero = 0;
   TMemoryStream& glyf = fFontTables->TableAs<TTableGlyf>("glyf")->MemoryStream();
   auto& loca = *fFontTables->TableAs<TTableLoca>("loca");
   uint64_t total = 0;
-  for (const std::vector<uint8_t>& record : aRecords) total += record.size() + record.size() % 2;
+  size_t start = 0;
+  for (const size_t end : aEnds) {
+    total += (end - start) + (end - start) % 2;
+    start = end;
+  }
   const bool pad = total < kPaddedGlyphDataLimit;
-  for (const std::vector<uint8_t>& record : aRecords) {
+  start = 0;
+  for (const size_t end : aEnds) {
     if (glyf.Size() > static_cast<int64_t>(UINT32_MAX)) RaiseError(u"The glyph data exceed 4 GB");
     loca.AddOffset(static_cast<uint32_t>(glyf.Size()));
-    glyf.WriteBuffer(record.data(), static_cast<int64_t>(record.size()));
-    if (pad && record.size() % 2 != 0) glyf.WriteBuffer(&kZero, 1);
+    glyf.WriteBuffer(aRecords.data() + start, static_cast<int64_t>(end - start));
+    if (pad && (end - start) % 2 != 0) glyf.WriteBuffer(&kZero, 1);
+    start = end;
   }
   if (glyf.Size() > static_cast<int64_t>(UINT32_MAX)) RaiseError(u"The glyph data exceed 4 GB");
   loca.AddOffset(static_cast<uint32_t>(glyf.Size()));

@@ -153,7 +153,10 @@ void TSfntWriter::WriteChecksumAdjustment() {
   fProgress.CheckAbort();
   fProgress.ReportPercent(81);
   if (fChecksumAdjust > 0 && fNextTableOffset > 0) {
-    fTotalChecksum = CalcChecksum(*fStream, fStreamStartPos, fNextTableOffset - fStreamStartPos);
+    // Every table starts and ends on a 4-byte step from the font's start, so
+    // the font's sum is the directory's sum plus the tables' sums.
+    const int64_t directoryEnd = kSfntOffsetTableSize + kSfntTableRecordSize * int64_t{fFontTables.Count()};
+    fTotalChecksum += CalcChecksum(*fStream, fStreamStartPos, directoryEnd);
     const uint32_t adjustment = kSfntChecksumMagic - static_cast<uint32_t>(fTotalChecksum);
     if (auto* head = fFontTables.TableAs<TTableHead>(kHeadTag)) head->fCheckSumAdjustment = adjustment;
     fStream->SetPosition(fChecksumAdjust);

@@ -33,8 +33,9 @@ TGlyphContainerStates TOutlineElements::HasChangingDependancy(TMemberWalk& aWalk
     TMemberWalkStep step(aWalk, glyph);
     if (!step.Entered()) continue;
     states = states + font->GlyphStates(glyph);
-    for (const TOutlineBase* outline : font->LayerOutlines(glyph))
-      states = states + outline->Elements().HasChangingDependancy(aWalk);
+    font->ForEachLayerOutline(glyph, [&states, &aWalk](const TOutlineBase& aOutline) {
+      states = states + aOutline.Elements().HasChangingDependancy(aWalk);
+    });
   }
   return states;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,11 @@ class IOutlineFont {
   virtual std::vector<const TOutlineBase*> LayerOutlines(const TObjectEx* aGlyph) const {
     if (const TOutlineBase* main = MainOutline(aGlyph)) return {main};
     return {};
+  }
+  // LayerOutlines one by one, without a list of them.
+  virtual void ForEachLayerOutline(const TObjectEx* aGlyph,
+                                   const std::function<void(const TOutlineBase&)>& aVisit) const {
+    for (const TOutlineBase* outline : LayerOutlines(aGlyph)) aVisit(*outline);
   }
   // The glyph's own (cached) test: a glyph it refers to changed.
   virtual bool GlyphHasChangedDependancy(const TObjectEx* /*aGlyph*/) const { return false; }

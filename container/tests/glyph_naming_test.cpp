@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "container/complex_glyph_name.h"
 #include "container/font_container.h"
@@ -149,6 +150,48 @@ TEST(GlyphLookup, FastSearchKeepsOpeningNamesAndDropsDeletedGlyphs) {
   EXPECT_FALSE(font.GlyphByName(u"renamed", glyph) && glyph != font.Glyph(0));
   font.EndFastGlyphNameSearch();
   EXPECT_TRUE(font.GlyphByName(u"renamed", glyph));
+}
+
+// The map a search leaves behind serves the next search only while the
+// glyphs, their order and their names are those it was built from.
+TEST(GlyphLookup, NextFastSearchSeesChangesBetweenSearches) {
+  struct TCase {
+    const char* Change;
+    std::function<void(TFontContainer&)> Apply;
+    const char16_t* Name;
+    int32_t Expected;  // list position found, -1: none
+  };
+  const std::vector<TCase> cases = {
+      {"nothing", [](TFontContainer&) {}, u"dup", 1},
+      {"renamed", [](TFontContainer& f) { f.Glyph(0)->SetName(u"renamed"); }, u"renamed", 0},
+      {"old name gone", [](TFontContainer& f) { f.Glyph(0)->SetName(u"renamed"); }, u"a", -1},
+      {"stored name", [](TFontContainer& f) { f.Glyph(3)->StoreName(u"stored"); }, u"stored", 3},
+      {"same length name", [](TFontContainer& f) { f.Glyph(3)->StoreName(u"gona"); }, u"gone", -1},
+      {"order", [](TFontContainer& f) { f.Exchange(0, 2); }, u"dup", 0},
+      {"added", [](TFontContainer& f) { f.AddGlyph()->SetName(u"new"); }, u"new", 4},
+      {"deleted",
+       [](TFontContainer& f) {
+         f.BeginUpdate();
+         f.Glyph(3)->MarkForDeletion();
+         f.EndUpdate();
+       },
+       u"gone", -1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Change);
+    TFontContainer font;
+    Named(font, {u"a", u"dup", u"dup", u"gone"});
+    TGlyphContainer* glyph = nullptr;
+    font.BeginFastGlyphNameSearch();
+    EXPECT_TRUE(font.GlyphByName(u"dup", glyph));
+    font.EndFastGlyphNameSearch();
+    c.Apply(font);
+    font.BeginFastGlyphNameSearch();
+    const bool found = font.GlyphByName(c.Name, glyph);
+    font.EndFastGlyphNameSearch();
+    EXPECT_EQ(found, c.Expected >= 0);
+    if (c.Expected >= 0) EXPECT_EQ(glyph, font.Glyph(c.Expected));
+  }
 }
 
 TEST(GlyphNaming, ForceUniqueGlyphName) {

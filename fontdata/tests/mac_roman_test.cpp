@@ -28,6 +28,19 @@ TEST(MacRoman, ExamplesOfTheTable) {
   EXPECT_EQ(MacGlyphTable[250].fName, std::u16string_view(u"Idot"));
 }
 
+// A code point the table holds twice gives the code of its first row.
+TEST(MacRoman, UnicodeLookupGivesTheFirstRowOfEachCodePoint) {
+  const auto firstRow = [](int32_t aCodepoint) {
+    for (const TMacGlyph& row : MacGlyphTable)
+      if (row.fUnicode == aCodepoint) return row.fMacCode;
+    return aCodepoint == 0x20AC ? 219 : (aCodepoint == 13 || aCodepoint == 0) ? aCodepoint : -1;
+  };
+  for (int32_t codepoint = 0; codepoint < 0x2300; ++codepoint)
+    ASSERT_EQ(UnicodeToMacRoman(codepoint), firstRow(codepoint)) << codepoint;
+  for (int32_t codepoint : {0xFB01, 0xFB02, 0xF8FF, 0x10000, 0x10FFFF})
+    EXPECT_EQ(UnicodeToMacRoman(codepoint), firstRow(codepoint)) << codepoint;
+}
+
 // The names follow fontTools' standard Macintosh glyph order and the codes
 // 128..255 Python's mac_roman codec, apart from the table's own choices.
 TEST(MacRoman, TableAgreesWithFontToolsAndPython) {
