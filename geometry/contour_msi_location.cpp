@@ -10,6 +10,7 @@
 #include "geometry/contour_msi.h"
 #include "geometry/contour_msi_boxes.h"
 #include "geometry/contour_msi_flat_polygon.h"
+#include "geometry/contour_msi_probe_pieces.h"
 #include "geometry/intersecting.h"
 
 namespace glyphtide {
@@ -122,6 +123,7 @@ void Vote(TClassification& aResult, bool aInside) {
 // Points outside the box of aOther are neither on it nor in it, and are
 // none of its points; once mixed, the result stays so.
 TClassification ClassifyAgainst(const TContourMSI& aSelf, const TContourMSI& aOther) {
+  const TProbeScope scope;
   TClassification result = clNone;
   const TMSIBox box = TMSIBox::Of(aOther);
   const TRunFinder runs(aOther);
@@ -164,35 +166,46 @@ TClassification ClassifyAgainst(const TContourMSI& aSelf, const TContourMSI& aOt
 
 }  // namespace
 
-bool TContourMSI::PointInContour(double X, double Y) const {
-  // Outside the box no edge of the flattened contour is crossed, or all
-  // are, an even number.
-  if (!TMSIBox::Of(*this).MayHold({X, Y})) return false;
-  TFlatPolygon polygon(X, Y);
-  const bool quadratic = fBezierCurve == bcQuadraticTTF;
-  const int32_t n = Count();
-  const auto points = begin();
-  const auto point = [&](int32_t k) -> const TTrueTypePointMSI& { return *points[k < n ? k : k % n]; };
+bool TContourMSI::PointInContour(double X, double Y) const { return FlatPieces().Contains(X, Y); }
+
+void TFlatPieces::Build(const TContourMSI& aContour) {
+  Box = TMSIBox::Of(aContour);
+  Pieces.clear();
+  const bool quadratic = aContour.BezierCurve() == bcQuadraticTTF;
+  const int32_t n = aContour.Count();
+  const auto points = aContour.begin();
+  const auto point = [&](int32_t k) -> const TCoordinatePoint& { return points[k < n ? k : k % n]->Coordinate; };
+  const auto on = [&](int32_t k) { return points[k < n ? k : k % n]->OnCurve; };
   int32_t i = 0;
   while (i < n) {
-    const TTrueTypePointMSI& p = point(i);
-    const TTrueTypePointMSI& q = point(i + 1);
-    const TTrueTypePointMSI& r = point(i + 2);
-    if (quadratic) {
-      if (q.OnCurve) {
-        polygon.AddLine(p.Coordinate, q.Coordinate);
-        i += 1;
-      } else {
-        polygon.AddQuadraticPiece({p.Coordinate, q.Coordinate, r.Coordinate});
-        i += 2;
-      }
-    } else if (q.OnCurve || r.OnCurve) {
-      polygon.AddLine(p.Coordinate, q.Coordinate);
+    TPiece piece;
+    if (quadratic ? on(i + 1) : on(i + 1) || on(i + 2)) {
+      piece = {2, {point(i), point(i + 1)}};
       i += 1;
+    } else if (quadratic) {
+      piece = {3, {point(i), point(i + 1), point(i + 2)}};
+      i += 2;
     } else {
-      polygon.AddCubicPiece({p.Coordinate, q.Coordinate, r.Coordinate, point(i + 3).Coordinate});
+      piece = {4, {point(i), point(i + 1), point(i + 2), point(i + 3)}};
       i += 3;
     }
+    Pieces.push_back(piece);
+  }
+}
+
+bool TFlatPieces::Contains(double X, double Y) const {
+  // Outside the box no edge of the flattened contour is crossed, or all
+  // are, an even number.
+  if (!Box.MayHold({X, Y})) return false;
+  TFlatPolygon polygon(X, Y);
+  for (const TPiece& piece : Pieces) {
+    const TCoordinatePoint* p = piece.Points;
+    if (piece.Count == 2)
+      polygon.AddLine(p[0], p[1]);
+    else if (piece.Count == 3)
+      polygon.AddQuadraticPiece({p[0], p[1], p[2]});
+    else
+      polygon.AddCubicPiece({p[0], p[1], p[2], p[3]});
   }
   return polygon.Contains();
 }
