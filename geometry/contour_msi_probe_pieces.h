@@ -28,16 +28,24 @@ class TProbeScope {
 };
 
 // The pieces of the even-odd test: lines (2 points), quadratic (3) and
-// cubic (4) pieces, in the order of the contour.
+// cubic (4) pieces, in the order of the contour, each with the y range of
+// its points. A run of pieces wholly above or below the probe row is
+// passed over when its first and last pieces are Skippable (see
+// contour_msi_location.cpp): the walk would keep their ends and count no
+// edge but the one into the run.
 struct TFlatPieces {
   struct TPiece {
     int32_t Count = 0;
     TCoordinatePoint Points[4];
+    double Bottom = 0, Top = 0;  // NaN for a piece with a non-finite point
+    bool Skippable = false;
   };
   TMSIBox Box;
   std::vector<TPiece> Pieces;
 
   void Build(const TContourMSI& aContour);
+  // The y ranges and Skippable marks of Pieces.
+  void Index();
   bool Contains(double X, double Y) const;
 };
 
