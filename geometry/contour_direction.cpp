@@ -25,7 +25,7 @@ class TWorkingPoints {
       std::rotate(fPoints.begin(), fPoints.begin() + 1, fPoints.end());
   }
 
-  // TContourMSI::AssignTo into a new plain contour.
+  // TContourMSI::AssignTo into an empty plain contour.
   void AssignTo(TContour& aContour) const {
     for (const TTrueTypePoint& point : fPoints)
       if (!point.IsVirtual()) aContour.AddNewPointDouble(point.Coordinate.X, point.Coordinate.Y, point.OnCurve);
@@ -71,12 +71,19 @@ void AssignWithExtremes(TContour& aCopy, const TContour& aSource) {
 
 }  // namespace
 
+void AssignThroughWorkingContour(const TContour& aSource, TContour& aResult) {
+  const bool closed = aResult.Closed();
+  aResult.Assign(TContour(aSource.BezierCurve()));
+  aResult.SetClosed(closed);
+  TWorkingPoints(aSource).AssignTo(aResult);
+}
+
 // The turning angle of the working contour of aCopy (TContourMSI::
 // CalcContourAngle), on the plain contour it gives back.
 TContourDirection DirectionOfCopy(TContour& aCopy) {
   InsertExtremes(aCopy);
   TContour plain(aCopy.BezierCurve());
-  TWorkingPoints(aCopy).AssignTo(plain);
+  AssignThroughWorkingContour(aCopy, plain);
   const double angle = plain.CalcContourAngleInternal();
   if (angle >= 180) return cdClockwise;
   if (angle <= -180) return cdCounterClockwise;

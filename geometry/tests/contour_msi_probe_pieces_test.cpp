@@ -39,6 +39,10 @@ class TOutlineMaker {
         knots.push_back({knots[0].X + Uniform(-2e-4, 2e-4), knots[0].Y + Uniform(-2e-4, 2e-4)});
       } else if (extra == 2) {  // level with the point before
         knots.push_back({knots.back().X + scale * Uniform(-0.3, 0.3), knots.back().Y});
+      } else if (extra == 3 && k > 0) {  // near the first point, then near the point before that
+        const TCoordinatePoint before = knots.back();
+        knots.push_back({knots[0].X + Uniform(-1e-4, 1e-4), knots[0].Y + Uniform(-1e-4, 1e-4)});
+        knots.push_back({before.X + Uniform(-1e-4, 1e-4), before.Y + Uniform(-1e-4, 1e-4)});
       }
     }
     std::vector<TPiece> pieces;
