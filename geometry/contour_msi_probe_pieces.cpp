@@ -1,6 +1,7 @@
 // The scopes within which working contours keep their probe pieces.
 #include "geometry/contour_msi_probe_pieces.h"
 
+#include <atomic>
 #include <memory>
 
 #include "geometry/contour_msi.h"
@@ -9,20 +10,23 @@ namespace glyphtide {
 
 namespace {
 
+// Numbers are unique across threads, so pieces kept by a scope on one
+// thread never pass for another thread's.
+std::atomic<uint64_t> gLastScopeNumber{0};
 thread_local uint64_t gScopeNumber = 0;
 thread_local int32_t gScopeDepth = 0;
 
 }  // namespace
 
 TProbeScope::TProbeScope() {
-  if (gScopeDepth++ == 0) ++gScopeNumber;
+  if (gScopeDepth++ == 0) gScopeNumber = ++gLastScopeNumber;
 }
 
 TProbeScope::~TProbeScope() {
-  if (--gScopeDepth == 0) ++gScopeNumber;
+  if (--gScopeDepth == 0) gScopeNumber = 0;
 }
 
-uint64_t TProbeScope::Current() { return gScopeDepth > 0 ? gScopeNumber : 0; }
+uint64_t TProbeScope::Current() { return gScopeNumber; }
 
 void TContourMSI::DropProbePieces() {
   if (fProbePieces) fProbePieces->Drop();
