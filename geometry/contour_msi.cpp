@@ -4,6 +4,7 @@
 
 #include "geometry/contour.h"
 #include "geometry/contour_msi_list.h"
+#include "geometry/contour_msi_probe_pieces.h"
 
 namespace glyphtide {
 
@@ -13,6 +14,7 @@ TContourMSI::TContourMSI(TBezierCurve aBezierCurve)
 TContourMSI::~TContourMSI() { Clear(); }
 
 void TContourMSI::Notify(TTrueTypePointMSI* aPoint, TListNotification aAction) {
+  DropProbePieces();
   if (aAction == lnAdded) {
     ++aPoint->RefCount;
   } else if (aAction == lnDeleted) {
@@ -125,6 +127,7 @@ int32_t TContourMSI::NumberOfConnectionsWithContour(const TContourMSI* aContour)
 
 void TContourMSI::Reverse() {
   TPointObjectList<TTrueTypePointMSI>::Reverse();
+  DropProbePieces();
   if (FContourDirection == cdClockwise) {
     FContourDirection = cdCounterClockwise;
   } else if (FContourDirection == cdCounterClockwise) {

@@ -17,6 +17,9 @@ namespace glyphtide {
 
 class TContour;
 class TContourMSIList;
+struct TFlatPieces;
+struct TOutlinePieces;
+struct TProbePieces;
 
 // The contour records of the point-location unit hold another
 // TPointLocation; this one is the boolean operations' own.
@@ -51,7 +54,10 @@ class TContourMSI : public TPointObjectList<TTrueTypePointMSI> {
   void AssignTo(TContour& aContour) const;
   void BasicCopy(const TContourMSI& Source);
   void ListCopy(const TContourMSI& Source);
-  void SetBezierCurve(TBezierCurve aBezierCurve) { fBezierCurve = aBezierCurve; }
+  void SetBezierCurve(TBezierCurve aBezierCurve) {
+    fBezierCurve = aBezierCurve;
+    DropProbePieces();
+  }
   void RemoveAdjacentPoints();
   // A new working point at aIndex (Count appends).
   TTrueTypePointMSI* InsertNewPoint(int32_t aIndex, const TCoordinatePoint& aPoint, bool OnCurve,
@@ -82,6 +88,10 @@ class TContourMSI : public TPointObjectList<TTrueTypePointMSI> {
   // Every probe point that does not lie on a piece shared with
   // aOtherContour is inside it.
   bool AllSegmentMidpointsInside(const TContourMSI& aOtherContour) const;
+  // The pieces the probes walk (contour_msi_probe_pieces.cpp): kept while
+  // a TProbeScope is open, cut afresh for every query outside one.
+  const TFlatPieces& FlatPieces() const;
+  const TOutlinePieces& OutlinePieces() const;
 
   // Direction and measures. The direction is cached until Reverse flips it.
   TContourDirection ContourDirection();
@@ -107,7 +117,10 @@ class TContourMSI : public TPointObjectList<TTrueTypePointMSI> {
   void Notify(TTrueTypePointMSI* aPoint, TListNotification aAction) override;
 
  private:
+  void DropProbePieces();
+
   TContourDirection FContourDirection = cdNotCalculated;
+  mutable std::unique_ptr<TProbePieces> fProbePieces;
 };
 
 }  // namespace glyphtide

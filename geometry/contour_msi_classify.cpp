@@ -6,6 +6,7 @@
 #include "geometry/contour_msi.h"
 #include "geometry/contour_msi_boxes.h"
 #include "geometry/contour_msi_list.h"
+#include "geometry/contour_msi_probe_pieces.h"
 
 namespace glyphtide {
 
@@ -39,6 +40,8 @@ void TContourMSIList::ClassifyElementaryContours(const TContourMSIList& aInitial
   for (TContourMSI* contour : S.ContourList) contour->IsValidElementaryContour = false;
   std::vector<TMSIBox> initialBoxes;
   for (const TContourMSI* X : aInitial.ContourList) initialBoxes.push_back(TMSIBox::Of(*X));
+  // The passes only mark contours.
+  const TProbeScope scope;
   for (int32_t pass = 1;; ++pass) {
     bool validated = false;
     for (int32_t e = S.Count() - 1; e >= 0; --e) {

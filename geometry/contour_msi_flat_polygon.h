@@ -32,6 +32,12 @@ class TFlatPolygon {
     fBack = aPoint;
     ++fCount;
   }
+  // A point AddPoint is known to keep, after the first one.
+  void AddKeptPoint(const TCoordinatePoint& aPoint) {
+    CountEdge(fBack, aPoint);
+    fBack = aPoint;
+    ++fCount;
+  }
   void AddLine(const TCoordinatePoint& aFrom, const TCoordinatePoint& aTo) {
     AddPoint(aFrom);
     AddPoint(aTo);
@@ -44,14 +50,15 @@ class TFlatPolygon {
   bool Contains();
   // The last point kept so far.
   const TCoordinatePoint& Back() const { return fBack; }
+  // Points this close in x and y drop the later one.
+  static bool Near(const TCoordinatePoint& a, const TCoordinatePoint& b) {
+    return std::fabs(a.X - b.X) <= kDropDistance && std::fabs(a.Y - b.Y) <= kDropDistance;
+  }
 
  private:
   void AddQuadratic(const TBezierQuadratic& aCurve, double aT0, double aT1, int aDepth);
   void AddCubic(const TBezierCubic& aCurve, double aT0, double aT1, int aDepth);
   bool ChordSuffices(const TCoordinatePoint* aPoints, int aCount) const;
-  static bool Near(const TCoordinatePoint& a, const TCoordinatePoint& b) {
-    return std::fabs(a.X - b.X) <= kDropDistance && std::fabs(a.Y - b.Y) <= kDropDistance;
-  }
   void CountEdge(const TCoordinatePoint& v, const TCoordinatePoint& w) {
     const bool counts = (LessOrAlmostEqual(v.Y, fY) && LessNotAlmostEqual(fY, w.Y)) ||
                         (LessOrAlmostEqual(w.Y, fY) && LessNotAlmostEqual(fY, v.Y));

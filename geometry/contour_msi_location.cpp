@@ -10,6 +10,7 @@
 #include "geometry/contour_msi.h"
 #include "geometry/contour_msi_boxes.h"
 #include "geometry/contour_msi_flat_polygon.h"
+#include "geometry/contour_msi_probe_pieces.h"
 #include "geometry/intersecting.h"
 
 namespace glyphtide {
@@ -122,6 +123,7 @@ void Vote(TClassification& aResult, bool aInside) {
 // Points outside the box of aOther are neither on it nor in it, and are
 // none of its points; once mixed, the result stays so.
 TClassification ClassifyAgainst(const TContourMSI& aSelf, const TContourMSI& aOther) {
+  const TProbeScope scope;
   TClassification result = clNone;
   const TMSIBox box = TMSIBox::Of(aOther);
   const TRunFinder runs(aOther);
@@ -164,35 +166,115 @@ TClassification ClassifyAgainst(const TContourMSI& aSelf, const TContourMSI& aOt
 
 }  // namespace
 
-bool TContourMSI::PointInContour(double X, double Y) const {
-  // Outside the box no edge of the flattened contour is crossed, or all
-  // are, an even number.
-  if (!TMSIBox::Of(*this).MayHold({X, Y})) return false;
-  TFlatPolygon polygon(X, Y);
-  const bool quadratic = fBezierCurve == bcQuadraticTTF;
-  const int32_t n = Count();
-  const auto points = begin();
-  const auto point = [&](int32_t k) -> const TTrueTypePointMSI& { return *points[k < n ? k : k % n]; };
+bool TContourMSI::PointInContour(double X, double Y) const { return FlatPieces().Contains(X, Y); }
+
+void TFlatPieces::Build(const TContourMSI& aContour) {
+  Box = TMSIBox::Of(aContour);
+  Pieces.clear();
+  const bool quadratic = aContour.BezierCurve() == bcQuadraticTTF;
+  const int32_t n = aContour.Count();
+  const auto points = aContour.begin();
+  const auto point = [&](int32_t k) -> const TCoordinatePoint& { return points[k < n ? k : k % n]->Coordinate; };
+  const auto on = [&](int32_t k) { return points[k < n ? k : k % n]->OnCurve; };
   int32_t i = 0;
   while (i < n) {
-    const TTrueTypePointMSI& p = point(i);
-    const TTrueTypePointMSI& q = point(i + 1);
-    const TTrueTypePointMSI& r = point(i + 2);
-    if (quadratic) {
-      if (q.OnCurve) {
-        polygon.AddLine(p.Coordinate, q.Coordinate);
-        i += 1;
-      } else {
-        polygon.AddQuadraticPiece({p.Coordinate, q.Coordinate, r.Coordinate});
-        i += 2;
-      }
-    } else if (q.OnCurve || r.OnCurve) {
-      polygon.AddLine(p.Coordinate, q.Coordinate);
+    TPiece piece;
+    if (quadratic ? on(i + 1) : on(i + 1) || on(i + 2)) {
+      piece = {2, {point(i), point(i + 1)}};
       i += 1;
+    } else if (quadratic) {
+      piece = {3, {point(i), point(i + 1), point(i + 2)}};
+      i += 2;
     } else {
-      polygon.AddCubicPiece({p.Coordinate, q.Coordinate, r.Coordinate, point(i + 3).Coordinate});
+      piece = {4, {point(i), point(i + 1), point(i + 2), point(i + 3)}};
       i += 3;
     }
+    Pieces.push_back(piece);
+  }
+  Index();
+}
+
+namespace {
+
+// More than twice the drop distance apart in x or in y, beyond rounding.
+constexpr double kApart = 2 * TFlatPolygon::kDropDistance + 1e-6;
+
+bool Finite(const TCoordinatePoint& aPoint) { return std::isfinite(aPoint.X) && std::isfinite(aPoint.Y); }
+
+// The walk point by point, as TFlatPolygon takes a whole piece.
+void Walk(TFlatPolygon& aPolygon, const TFlatPieces::TPiece& aPiece) {
+  const TCoordinatePoint* p = aPiece.Points;
+  if (aPiece.Count == 2)
+    aPolygon.AddLine(p[0], p[1]);
+  else if (aPiece.Count == 3)
+    aPolygon.AddQuadraticPiece({p[0], p[1], p[2]});
+  else
+    aPolygon.AddCubicPiece({p[0], p[1], p[2], p[3]});
+}
+
+// Every point of the piece lies below, or every point above, the row Y by
+// more than the tolerance: the walk takes it as its chord, whose edge has
+// both ends on that side. The tests are monotonic in y, so the range's
+// ends decide them for all its points; NaN decides nothing.
+bool OneSided(const TFlatPieces::TPiece& aPiece, double Y) {
+  return LessNotAlmostEqual(aPiece.Top, Y) || GreaterNotAlmostEqual(aPiece.Bottom, Y);
+}
+
+}  // namespace
+
+// A piece is Skippable when its ends are finite, neither lies within the
+// drop distance of the contour's first point, and they lie more than twice
+// the drop distance apart. In a run of one-sided pieces the walk adds each
+// piece's start (the end of the piece before, its last point added) and
+// end. Before a Skippable piece's end comes, the last kept point is its
+// start or within the drop distance of it (the start is not near the first
+// point, so only the last kept point can have dropped it), so the end lies
+// more than the drop distance from it and from the first point: the walk
+// keeps it. Edges between points of the run join points on one side of the
+// row and never count; only the edge into the first kept point of the run
+// can. With the run's first and last pieces Skippable, the walk's count and
+// last kept point are those of keeping the first piece's end and the last
+// piece's end alone.
+void TFlatPieces::Index() {
+  if (Pieces.empty()) return;
+  const TCoordinatePoint first = Pieces[0].Points[0];
+  for (TPiece& piece : Pieces) {
+    const TCoordinatePoint& start = piece.Points[0];
+    const TCoordinatePoint& end = piece.Points[piece.Count - 1];
+    bool finite = true;
+    piece.Bottom = piece.Top = start.Y;
+    for (int32_t k = 0; k < piece.Count; ++k) {
+      finite = finite && Finite(piece.Points[k]);
+      piece.Bottom = std::min(piece.Bottom, piece.Points[k].Y);
+      piece.Top = std::max(piece.Top, piece.Points[k].Y);
+    }
+    if (!finite) piece.Bottom = piece.Top = NAN;
+    piece.Skippable = finite && !TFlatPolygon::Near(first, start) && !TFlatPolygon::Near(first, end) &&
+                      (std::fabs(end.X - start.X) > kApart || std::fabs(end.Y - start.Y) > kApart);
+  }
+}
+
+bool TFlatPieces::Contains(double X, double Y) const {
+  // Outside the box no edge of the flattened contour is crossed, or all
+  // are, an even number.
+  if (!Box.MayHold({X, Y})) return false;
+  TFlatPolygon polygon(X, Y);
+  const size_t n = Pieces.size();
+  size_t j = 0;
+  while (j < n) {
+    if (j == 0 || !OneSided(Pieces[j], Y)) {
+      Walk(polygon, Pieces[j++]);
+      continue;
+    }
+    size_t last = j;
+    while (last + 1 < n && OneSided(Pieces[last + 1], Y)) ++last;
+    if (Pieces[j].Skippable && Pieces[last].Skippable) {
+      polygon.AddKeptPoint(Pieces[j].Points[Pieces[j].Count - 1]);
+      if (last > j) polygon.AddKeptPoint(Pieces[last].Points[Pieces[last].Count - 1]);
+    } else {
+      for (size_t k = j; k <= last; ++k) Walk(polygon, Pieces[k]);
+    }
+    j = last + 1;
   }
   return polygon.Contains();
 }

@@ -1,11 +1,12 @@
 // Whether a point lies on the outline of a working contour: the hit test of
-// the plain contour its real points make, walked in place. The segments are
-// cut as a plain contour cuts them; segments whose control box is far from
-// the point are passed over.
+// the plain contour its real points make. The segments are cut as a plain
+// contour cuts them; segments whose control box is far from the point are
+// passed over.
 #include <algorithm>
 #include <vector>
 
 #include "geometry/contour_msi.h"
+#include "geometry/contour_msi_probe_pieces.h"
 #include "geometry/intersecting.h"
 #include "geometry/outline_hits.h"
 
@@ -22,28 +23,13 @@ struct TOutlinePoint {
   bool OnCurve;
 };
 
-class TOutlineHitWalk {
+// Cuts the real points of a working contour as a plain contour cuts them.
+class TOutlineCutter {
  public:
-  TOutlineHitWalk(const std::vector<TOutlinePoint>& aPoints, bool aQuadratic, const TCoordinatePoint& aPoint,
-                  double aMargin)
-      : fPoints(aPoints), fQuadratic(aQuadratic), fPoint(aPoint), fMargin(aMargin) {}
+  TOutlineCutter(const std::vector<TOutlinePoint>& aPoints, bool aQuadratic)
+      : fPoints(aPoints), fQuadratic(aQuadratic) {}
 
-  bool Hit() const {
-    const int32_t n = static_cast<int32_t>(fPoints.size());
-    int32_t i = 0;
-    while (i < n) {
-      TContourSegment s;
-      i += Cut(i, s);
-      if (s.SegmentType != stUndefined && !FarFrom(s) && SegmentPassesNear(s, fPoint, fMargin)) return true;
-    }
-    return false;
-  }
-
- private:
-  const TOutlinePoint& At(int32_t aIndex) const { return fPoints[static_cast<size_t>(aIndex) % fPoints.size()]; }
-
-  // The segment starting at point aIndex, as a plain contour cuts it; the
-  // number of points it advances.
+  // The segment starting at point aIndex; the number of points it advances.
   int32_t Cut(int32_t aIndex, TContourSegment& s) const {
     const TOutlinePoint* p[4] = {&At(aIndex), &At(aIndex + 1), &At(aIndex + 2), &At(aIndex + 3)};
     if (p[0]->OnCurve) {
@@ -75,50 +61,80 @@ class TOutlineHitWalk {
     s.fPoint3 = CoordinateMidPoint(p[1]->Coordinate, p[2]->Coordinate);
     return Finish(s, stQuadratic, 1);
   }
+
+ private:
+  const TOutlinePoint& At(int32_t aIndex) const { return fPoints[static_cast<size_t>(aIndex) % fPoints.size()]; }
   static int32_t Finish(TContourSegment& s, TSegmentType aType, int32_t aAdvance) {
     s.SegmentType = aType;
     return aAdvance;
   }
 
-  // The point lies outside the control box of s widened by the margin:
-  // no line or curve of s comes within the margin. Non-finite values are
-  // left to the exact test.
-  bool FarFrom(const TContourSegment& s) const {
-    if (fMargin < 0) return false;
-    const TCoordinatePoint points[4] = {s.fPoint1, s.fPoint2, s.fPoint3, s.fPoint4};
-    const int n = s.SegmentType == stLine ? 2 : s.SegmentType == stQuadratic ? 3 : 4;
-    double left = points[0].X, right = left, bottom = points[0].Y, top = bottom;
-    for (int k = 1; k < n; ++k) {
-      left = std::min(left, points[k].X);
-      right = std::max(right, points[k].X);
-      bottom = std::min(bottom, points[k].Y);
-      top = std::max(top, points[k].Y);
-    }
-    const double reach = fMargin + kBoxSlack;
-    return fPoint.X < left - reach || fPoint.X > right + reach || fPoint.Y < bottom - reach || fPoint.Y > top + reach;
-  }
-
   const std::vector<TOutlinePoint>& fPoints;
   bool fQuadratic;
-  TCoordinatePoint fPoint;
-  double fMargin;
 };
+
+void BoxOf(TOutlinePieces::TPiece& aPiece) {
+  const TContourSegment& s = aPiece.Segment;
+  const TCoordinatePoint points[4] = {s.fPoint1, s.fPoint2, s.fPoint3, s.fPoint4};
+  const int n = s.SegmentType == stLine ? 2 : s.SegmentType == stQuadratic ? 3 : 4;
+  double left = points[0].X, right = left, bottom = points[0].Y, top = bottom;
+  for (int k = 1; k < n; ++k) {
+    left = std::min(left, points[k].X);
+    right = std::max(right, points[k].X);
+    bottom = std::min(bottom, points[k].Y);
+    top = std::max(top, points[k].Y);
+  }
+  aPiece.Left = left;
+  aPiece.Right = right;
+  aPiece.Bottom = bottom;
+  aPiece.Top = top;
+}
 
 }  // namespace
 
 bool TContourMSI::PointOnOutline(const TCoordinatePoint& aPoint, double aMargin) const {
+  return OutlinePieces().Hit(aPoint, aMargin);
+}
+
+void TOutlinePieces::Build(const TContourMSI& aContour) {
   thread_local std::vector<TOutlinePoint> points;
   points.clear();
-  TDoubleRect box{};
-  for (const TTrueTypePointMSI* point : *this) {
+  Pieces.clear();
+  Box = {};
+  for (const TTrueTypePointMSI* point : aContour) {
     if (point->IsVirtual()) continue;
-    box = points.empty() ? TIntersecting::MakeBoundingBoxFromSinglePoint(point->Coordinate)
-                         : TIntersecting::MergeBoundingBoxAndPoint(box, point->Coordinate);
+    Box = points.empty() ? TIntersecting::MakeBoundingBoxFromSinglePoint(point->Coordinate)
+                         : TIntersecting::MergeBoundingBoxAndPoint(Box, point->Coordinate);
     points.push_back({point->Coordinate, point->OnCurve});
   }
-  if (points.size() <= 1) return false;
-  if (!TIntersecting::PointInRect(TIntersecting::BoundingBoxAddMargin(box, aMargin), aPoint)) return false;
-  return TOutlineHitWalk(points, fBezierCurve == bcQuadraticTTF, aPoint, aMargin).Hit();
+  Enough = points.size() > 1;
+  if (!Enough) return;
+  const TOutlineCutter cutter(points, aContour.BezierCurve() == bcQuadraticTTF);
+  const int32_t n = static_cast<int32_t>(points.size());
+  int32_t i = 0;
+  while (i < n) {
+    TPiece piece;
+    i += cutter.Cut(i, piece.Segment);
+    if (piece.Segment.SegmentType == stUndefined) continue;
+    BoxOf(piece);
+    Pieces.push_back(piece);
+  }
+}
+
+// Pieces whose control box, widened by the margin, leaves the point out
+// are passed over: no line or curve of theirs comes within the margin.
+// Non-finite values and a negative margin are left to the exact test.
+bool TOutlinePieces::Hit(const TCoordinatePoint& aPoint, double aMargin) const {
+  if (!Enough) return false;
+  if (!TIntersecting::PointInRect(TIntersecting::BoundingBoxAddMargin(Box, aMargin), aPoint)) return false;
+  const double reach = aMargin + kBoxSlack;
+  const bool skips = aMargin >= 0;
+  for (const TPiece& piece : Pieces) {
+    const bool far = skips && (aPoint.X < piece.Left - reach || aPoint.X > piece.Right + reach ||
+                               aPoint.Y < piece.Bottom - reach || aPoint.Y > piece.Top + reach);
+    if (!far && SegmentPassesNear(piece.Segment, aPoint, aMargin)) return true;
+  }
+  return false;
 }
 
 }  // namespace glyphtide

@@ -10,6 +10,7 @@
 #include "geometry/contour_msi.h"
 #include "geometry/contour_msi_boxes.h"
 #include "geometry/contour_msi_list.h"
+#include "geometry/contour_msi_probe_pieces.h"
 #include "geometry/contour_msi_verification.h"
 #include "geometry/outline_contours.h"
 
@@ -94,6 +95,7 @@ void CorrectJoinedHoles(TContourMSIList& S, const TContourMSIList& aInitial, TMS
 }  // namespace
 
 void TContourMSIList::CalculateElementDepth2() {
+  const TProbeScope scope;
   std::vector<TMSIBox> boxes;
   for (const TContourMSI* contour : ContourList) boxes.push_back(TMSIBox::Of(*contour));
   for (int32_t e = 0; e < Count(); ++e) {
@@ -109,6 +111,7 @@ void TContourMSIList::CalculateElementDepth2() {
 }
 
 TContourMSI* TContourMSIList::GetParentContour(const TContourMSI* TheContour) const {
+  const TProbeScope scope;
   TContourMSI* candidate = nullptr;
   const TMSIBox box = TMSIBox::Of(*TheContour);
   for (int32_t x = Count() - 1; x >= 0; --x) {

@@ -7,6 +7,7 @@
 #include "geometry/bezier.h"
 #include "geometry/contour_msi.h"
 #include "geometry/contour_msi_list.h"
+#include "geometry/contour_msi_probe_pieces.h"
 
 namespace glyphtide {
 
@@ -97,6 +98,7 @@ bool FilledInside(TContourMSI& aContour, const TContourMSIList& aSource, TMSIOpe
   if (direction != cdClockwise && direction != cdCounterClockwise) return false;
   // Clockwise contours (y up) hold their inside on the right.
   const double side = direction == cdClockwise ? 1 : -1;
+  const TProbeScope scope;
   std::map<int32_t, int32_t> votes;
   for (int32_t i = 0; i < aContour.Count(); ++i) {
     TCoordinatePoint middle, chord;
@@ -114,6 +116,7 @@ bool FilledInside(TContourMSI& aContour, const TContourMSIList& aSource, TMSIOpe
 }
 
 bool ResultBoundsSourceFill(const TOutlineContours& aResult, const TContourMSIList& aSource, TMSIOperation aOperation) {
+  const TProbeScope scope;
   bool result = true;
   for (int32_t c = 0; c < aResult.Count() && result; ++c) {
     const TContour& contour = *aResult.Items(c);

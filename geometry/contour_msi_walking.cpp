@@ -6,6 +6,7 @@
 #include "geometry/contour_msi.h"
 #include "geometry/contour_msi_list.h"
 #include "geometry/contour_msi_manager.h"
+#include "geometry/contour_msi_probe_pieces.h"
 
 namespace glyphtide {
 
@@ -153,6 +154,8 @@ bool TContourMSIManager::WalkContour(TContourMSI* A, TContourMSI* B, TContourMSI
 }
 
 void TContourMSIManager::WalkElementaryContours(TContourMSIList& aPrepared, TContourMSIList& aResult) {
+  // The walks only add points to the contours they build.
+  const TProbeScope scope;
   for (int32_t a = 0; a < aPrepared.Count(); ++a) {
     TContourMSI* A = aPrepared.Items(a);
     const std::unique_ptr<TContourMSIList> work = NewList();

@@ -118,6 +118,10 @@ class TIntersecting {
                                                      const TBezierCubic& TheBezier2);
   static bool OverlappingBoundingBoxAndLine(const TBezierQuadratic& TheBezier, const TLineDouble& TheLineDouble);
   static bool OverlappingBoundingBoxBezierCubicAndLine(const TBezierCubic& TheBezier, const TLineDouble& TheLineDouble);
+  // The tests above on a control box already taken (BezierGlyfBoundingBox,
+  // BezierCubicGlyfBoundingBox).
+  static bool OverlappingBoundingBoxAndLine(const TDoubleRect& aQuadraticBox, const TLineDouble& TheLineDouble);
+  static bool OverlappingCubicBoxAndLine(const TDoubleRect& aCubicBox, const TLineDouble& TheLineDouble);
 
   // Curves. The extreme searches append and then sort the whole list.
   static void CalcExtremesQuadratic(TExtremes& vExtremes, const TBezierQuadratic& aBezier);

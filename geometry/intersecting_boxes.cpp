@@ -120,12 +120,20 @@ bool TIntersecting::OverlappingBoundingBoxesQuadraticCubic(const TBezierQuadrati
 }
 
 bool TIntersecting::OverlappingBoundingBoxAndLine(const TBezierQuadratic& TheBezier, const TLineDouble& TheLineDouble) {
-  return BoxMeetsSegmentExtent(BoundingBoxAddMargin(BezierGlyfBoundingBox(TheBezier), 1e-5), TheLineDouble);
+  return OverlappingBoundingBoxAndLine(BezierGlyfBoundingBox(TheBezier), TheLineDouble);
 }
 
 bool TIntersecting::OverlappingBoundingBoxBezierCubicAndLine(const TBezierCubic& TheBezier,
                                                              const TLineDouble& TheLineDouble) {
-  return BoxMeetsSegmentExtent(BoundingBoxAddMargin(BezierCubicGlyfBoundingBox(TheBezier), 0.001), TheLineDouble);
+  return OverlappingCubicBoxAndLine(BezierCubicGlyfBoundingBox(TheBezier), TheLineDouble);
+}
+
+bool TIntersecting::OverlappingBoundingBoxAndLine(const TDoubleRect& aQuadraticBox, const TLineDouble& TheLineDouble) {
+  return BoxMeetsSegmentExtent(BoundingBoxAddMargin(aQuadraticBox, 1e-5), TheLineDouble);
+}
+
+bool TIntersecting::OverlappingCubicBoxAndLine(const TDoubleRect& aCubicBox, const TLineDouble& TheLineDouble) {
+  return BoxMeetsSegmentExtent(BoundingBoxAddMargin(aCubicBox, 0.001), TheLineDouble);
 }
 
 }  // namespace glyphtide

@@ -27,16 +27,38 @@ bool IsFlat(const TBezierQuadratic& c, double aTDiff) { return TIntersecting::Fl
 bool IsFlat(const TBezierCubic& c, double aTDiff) { return TIntersecting::FlatCubic(c, aTDiff); }
 TDoubleRect ControlBox(const TBezierQuadratic& c) { return TIntersecting::BezierGlyfBoundingBox(c); }
 TDoubleRect ControlBox(const TBezierCubic& c) { return TIntersecting::BezierCubicGlyfBoundingBox(c); }
-bool MeetsSegment(const TBezierQuadratic& c, const TLineDouble& s) {
-  return TIntersecting::OverlappingBoundingBoxAndLine(c, s);
-}
-bool MeetsSegment(const TBezierCubic& c, const TLineDouble& s) {
-  return TIntersecting::OverlappingBoundingBoxBezierCubicAndLine(c, s);
-}
 void Halve(const TBezierQuadratic& c, TBezierQuadratic& l, TBezierQuadratic& r) {
   TIntersecting::SubDivideBezier(c, l, r);
 }
 void Halve(const TBezierCubic& c, TBezierCubic& l, TBezierCubic& r) { TIntersecting::SubDivideBezierCubic(c, l, r); }
+
+// The box tests of the curve kinds, on the control box of the curve.
+bool MeetsSegment(const TBezierQuadratic&, const TDoubleRect& aBox, const TLineDouble& s) {
+  return TIntersecting::OverlappingBoundingBoxAndLine(aBox, s);
+}
+bool MeetsSegment(const TBezierCubic&, const TDoubleRect& aBox, const TLineDouble& s) {
+  return TIntersecting::OverlappingCubicBoxAndLine(aBox, s);
+}
+
+// A piece of a curve during subdivision with its control box, taken once
+// for every search step it enters.
+template <class Curve>
+struct TBoxed {
+  Curve C;
+  TDoubleRect Box;
+};
+
+template <class Curve>
+TBoxed<Curve> Boxed(const Curve& c) {
+  return {c, ControlBox(c)};
+}
+
+template <class Curve>
+void Halve(const TBoxed<Curve>& c, TBoxed<Curve>& l, TBoxed<Curve>& r) {
+  Halve(c.C, l.C, r.C);
+  l.Box = ControlBox(l.C);
+  r.Box = ControlBox(r.C);
+}
 
 bool SamePoint(const TCoordinatePoint& a, const TCoordinatePoint& b) {
   return TIntersecting::SamePointIntersecting(a, b);
@@ -57,20 +79,23 @@ class TCurveLineSearch {
   TCurveLineSearch(const TCoordinateList* aExcludes, TIntersectingLineBezier& aMatches)
       : fExcludes(aExcludes), fMatches(aMatches) {}
 
-  void Run(const Curve& aCurve, const TLineDouble& aSegment, double a, double b, int aDepth) {
-    if (aDepth > kMaxDepth || !Finite(ControlBox(aCurve)) ||
-        !Finite(TIntersecting::MakeBoundingBox(aSegment[0], aSegment[1])) || !MeetsSegment(aCurve, aSegment))
+  void Run(const Curve& aCurve, const TLineDouble& aSegment) { Run(Boxed(aCurve), aSegment, 0, 1, 0); }
+
+ private:
+  void Run(const TBoxed<Curve>& aCurve, const TLineDouble& aSegment, double a, double b, int aDepth) {
+    const Curve& c = aCurve.C;
+    if (aDepth > kMaxDepth || !Finite(aCurve.Box) ||
+        !Finite(TIntersecting::MakeBoundingBox(aSegment[0], aSegment[1])) || !MeetsSegment(c, aCurve.Box, aSegment))
       return;
     const double m = (a + b) / 2;
-    if (IsFlat(aCurve, b - a)) {
-      if (AlmostEqual(a, 0) && OnSegment(Start(aCurve), aSegment)) fMatches.AddMatch(0, Start(aCurve));
-      if (AlmostEqual(b, 1) && OnSegment(End(aCurve), aSegment)) fMatches.AddMatch(1, End(aCurve));
+    if (IsFlat(c, b - a)) {
+      if (AlmostEqual(a, 0) && OnSegment(Start(c), aSegment)) fMatches.AddMatch(0, Start(c));
+      if (AlmostEqual(b, 1) && OnSegment(End(c), aSegment)) fMatches.AddMatch(1, End(c));
       TCoordinatePoint cross;
-      if (TIntersecting::IntersectingLines(aSegment, {Start(aCurve), End(aCurve)}, fExcludes, cross))
-        fMatches.AddMatch(m, cross);
+      if (TIntersecting::IntersectingLines(aSegment, {Start(c), End(c)}, fExcludes, cross)) fMatches.AddMatch(m, cross);
       return;
     }
-    Curve left, right;
+    TBoxed<Curve> left, right;
     Halve(aCurve, left, right);
     const double dx = aSegment[1].X - aSegment[0].X, dy = aSegment[1].Y - aSegment[0].Y;
     if (dx * dx + dy * dy < 0.01) {
@@ -103,7 +128,7 @@ void CurveWithSegment(const Curve& aCurve, const TLineDouble& aLine, const TCoor
     if (aMatches.FoundIt()) return;
     onlyHeadOrTail = true;
   }
-  TCurveLineSearch<Curve>(aExcludes, aMatches).Run(aCurve, aLine, 0, 1, 0);
+  TCurveLineSearch<Curve>(aExcludes, aMatches).Run(aCurve, aLine);
   aMatches.Consolidate(onlyHeadOrTail);
   aMatches.Exclude(aExcludes);
 }
@@ -114,23 +139,25 @@ class TCurveCurveSearch {
   TCurveCurveSearch(const TCoordinateList* aExcludes, TIntersectingBeziers& aMatches)
       : fExcludes(aExcludes), fMatches(aMatches) {}
 
-  void Run(const CurveA& A, const CurveB& B, double a1, double b1, double a2, double b2, int aDepth) {
-    const TDoubleRect boxA = ControlBox(A), boxB = ControlBox(B);
-    if (aDepth > kMaxDepth || !Finite(boxA) || !Finite(boxB)) return;
-    if (!TIntersecting::OverlappingBoundingBoxesReal(TIntersecting::BoundingBoxAddMargin(boxA, 1e-5),
-                                                     TIntersecting::BoundingBoxAddMargin(boxB, 1e-5)))
+  void Run(const CurveA& A, const CurveB& B) { Run(Boxed(A), Boxed(B), 0, 1, 0, 1, 0); }
+
+ private:
+  void Run(const TBoxed<CurveA>& A, const TBoxed<CurveB>& B, double a1, double b1, double a2, double b2, int aDepth) {
+    if (aDepth > kMaxDepth || !Finite(A.Box) || !Finite(B.Box)) return;
+    if (!TIntersecting::OverlappingBoundingBoxesReal(TIntersecting::BoundingBoxAddMargin(A.Box, 1e-5),
+                                                     TIntersecting::BoundingBoxAddMargin(B.Box, 1e-5)))
       return;
-    const bool flatA = IsFlat(A, b1 - a1);
+    const bool flatA = IsFlat(A.C, b1 - a1);
     const double m1 = (a1 + b1) / 2, m2 = (a2 + b2) / 2;
     if (!flatA) {
-      CurveA A1, A2;
+      TBoxed<CurveA> A1, A2;
       Halve(A, A1, A2);
-      if (IsFlat(B, b2 - a2)) {
+      if (IsFlat(B.C, b2 - a2)) {
         Run(A1, B, a1, m1, a2, b2, aDepth + 1);
         Run(A2, B, m1, b1, a2, b2, aDepth + 1);
         return;
       }
-      CurveB B1, B2;
+      TBoxed<CurveB> B1, B2;
       Halve(B, B1, B2);
       Run(A1, B1, a1, m1, a2, m2, aDepth + 1);
       Run(A2, B1, m1, b1, a2, m2, aDepth + 1);
@@ -138,17 +165,16 @@ class TCurveCurveSearch {
       Run(A2, B2, m1, b1, m2, b2, aDepth + 1);
       return;
     }
-    if (!IsFlat(B, b2 - a2)) {
-      CurveB B1, B2;
+    if (!IsFlat(B.C, b2 - a2)) {
+      TBoxed<CurveB> B1, B2;
       Halve(B, B1, B2);
       Run(A, B1, a1, b1, a2, m2, aDepth + 1);
       Run(A, B2, a1, b1, m2, b2, aDepth + 1);
       return;
     }
-    Leaf(A, B, a1, b1, a2, b2);
+    Leaf(A.C, B.C, a1, b1, a2, b2);
   }
 
- private:
   void Leaf(const CurveA& A, const CurveB& B, double a1, double b1, double a2, double b2) {
     const double m1 = (a1 + b1) / 2, m2 = (a2 + b2) / 2;
     const TLineDouble chordA = {Start(A), End(A)}, chordB = {Start(B), End(B)};
@@ -203,7 +229,7 @@ bool StraightPairWithSameEnds(const CurveA& A, const CurveB& B, bool& aOnlyHeadO
 template <class CurveA, class CurveB>
 void SearchAndConsolidate(const CurveA& A, const CurveB& B, bool aOnlyHeadOrTail, const TCoordinateList* aExcludes,
                           TIntersectingBeziers& aMatches) {
-  TCurveCurveSearch<CurveA, CurveB>(aExcludes, aMatches).Run(A, B, 0, 1, 0, 1, 0);
+  TCurveCurveSearch<CurveA, CurveB>(aExcludes, aMatches).Run(A, B);
   aMatches.Consolidate(aOnlyHeadOrTail);
   aMatches.Exclude(aExcludes);
 }
