@@ -8,6 +8,9 @@
 
 namespace glyphtide {
 
+// The real cube root of x, within an ulp, in a fraction of std::cbrt's time.
+double RealCubeRoot(double x);
+
 // Roots of a·t² + b·t + c = 0, appended without clearing aRoots (a double
 // root twice). False when nothing was appended.
 bool SolveQuadraticRoots(double a, double b, double c, TSolutions& aRoots);
