@@ -75,16 +75,17 @@ bool SolveQuadraticRoots(double a, double b, double c, TSolutions& aRoots) {
 namespace {
 
 template <class TRoots>
-void SolveCubic(double a, double b, double c, double d, TRoots& aRoots) {
-  if (!GreaterNotAlmostEqual(std::fabs(a), 1e-4)) {
-    SolveDegenerateCubic(b, c, d, aRoots);
+void SolveCubic(const TCubicEquation& aEquation, double c, double d, TRoots& aRoots) {
+  if (aEquation.Degenerate) {
+    SolveDegenerateCubic(aEquation.SquareFactor, c, d, aRoots);
     return;
   }
-  const double B = b / a, C = c / a, E = d / a;
-  const double p = C - B * B / 3;
-  const double q = B * (2 * B * B - 9 * C) / 27 + E;
+  const double a = aEquation.CubeFactor, B = aEquation.B;
+  const double C = c / a, E = d / a;
+  const double p = C - aEquation.ThirdOfBB;
+  const double q = B * (aEquation.TwiceBB - 9 * C) / 27 + E;
   const double delta = q * q + 4 * p * p * p / 27;
-  const double shift = -B / 3;
+  const double shift = aEquation.Shift;
   if (AlmostEqual(delta, 0)) {
     const double u = AlmostEqual(q, 0) ? 0 : CardanoCubeRoot(-q / 2);
     aRoots.Add(2 * u + shift);
@@ -106,15 +107,28 @@ void SolveCubic(double a, double b, double c, double d, TRoots& aRoots) {
 
 }  // namespace
 
+TCubicEquation::TCubicEquation(double a, double b)
+    : CubeFactor(a), SquareFactor(b), Degenerate(!GreaterNotAlmostEqual(std::fabs(a), 1e-4)) {
+  if (Degenerate) return;
+  B = b / a;
+  ThirdOfBB = B * B / 3;
+  TwiceBB = 2 * B * B;
+  Shift = -B / 3;
+}
+
+void TCubicEquation::Solve(double c, double d, TCubicRoots& aRoots) const {
+  aRoots.Count = 0;
+  SolveCubic(*this, c, d, aRoots);
+}
+
 bool SolveCubicRoots(double a, double b, double c, double d, TSolutions& aRoots) {
   aRoots.Clear();
-  SolveCubic(a, b, c, d, aRoots);
+  SolveCubic(TCubicEquation(a, b), c, d, aRoots);
   return !aRoots.IsEmpty();
 }
 
 void SolveCubicRoots(double a, double b, double c, double d, TCubicRoots& aRoots) {
-  aRoots.Count = 0;
-  SolveCubic(a, b, c, d, aRoots);
+  TCubicEquation(a, b).Solve(c, d, aRoots);
 }
 
 bool CubicInflectionParameters(const TBezierCubic& aCubic, TExtremes& aParameters) {

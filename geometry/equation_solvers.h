@@ -31,6 +31,18 @@ struct TCubicRoots {
 };
 void SolveCubicRoots(double a, double b, double c, double d, TCubicRoots& aRoots);
 
+// a·t³ + b·t² + c·t + d = 0 for one a and b and many c and d: what depends
+// on a and b alone is worked out once. Solve gives the roots SolveCubicRoots
+// gives, bit for bit.
+struct TCubicEquation {
+  double CubeFactor, SquareFactor;  // a and b
+  bool Degenerate;                  // |a| up to 1e-4: solved as a quadratic
+  double B = 0, ThirdOfBB = 0, TwiceBB = 0, Shift = 0;  // b/a, B·B/3, 2·B·B, -B/3
+
+  TCubicEquation(double a, double b);
+  void Solve(double c, double d, TCubicRoots& aRoots) const;
+};
+
 // Appends the inflection parameters of the cubic within [0.01, 0.99], in
 // the order the solver gives them. True when one was appended.
 bool CubicInflectionParameters(const TBezierCubic& aCubic, TExtremes& aParameters);
