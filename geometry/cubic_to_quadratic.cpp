@@ -195,18 +195,29 @@ TLevelWeights::TLevelWeights() {
   for (int k = 0; k <= kDistanceSamples; ++k) Weights.emplace_back(0 + k * TCubicSamples::kStep);
 }
 
+using TLevelDistances = double[kDistanceSamples + 1];
+
+// The squared distances of aPoint from the cubic at t = aFrom + k·aStep, all
+// of them in one loop without branches (which the compiler can vectorize).
+void LevelDistances(const TBezierCubic& aCubic, const TCoordinatePoint& aPoint, double aFrom, double aStep,
+                    TLevelDistances& aDistances) {
+  for (int k = 0; k <= kDistanceSamples; ++k)
+    aDistances[k] = SquaredDistance(TCubicWeights(aFrom + k * aStep).PointOf(aCubic), aPoint);
+}
+
 // The distance from aPoint to the cubic, found by sampling and refining
 // around the best sample; a sample within aEnough ends the search early,
 // since the caller only needs to know that the distance is no larger.
 double DistanceToCubic(TCubicSamples& aSamples, const TCoordinatePoint& aPoint, double aEnough) {
   const double enough = aEnough * aEnough;
   double from = 0, to = 1, best = INFINITY, bestT = 0;
+  TLevelDistances distances;
   for (int level = 0; level < 3; ++level) {
     const double step = (to - from) / kDistanceSamples;
+    if (level > 0) LevelDistances(aSamples.Cubic(), aPoint, from, step, distances);
     for (int k = 0; k <= kDistanceSamples; ++k) {
       const double t = from + k * step;
-      const TCoordinatePoint sample = level == 0 ? aSamples.At(k) : TCubicWeights(t).PointOf(aSamples.Cubic());
-      const double d = SquaredDistance(sample, aPoint);
+      const double d = level == 0 ? SquaredDistance(aSamples.At(k), aPoint) : distances[k];
       if (d < best) {
         best = d;
         bestT = t;

@@ -1,6 +1,7 @@
 #include "geometry/equation_solvers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -11,10 +12,7 @@ namespace {
 bool IsZero(double x) { return std::fabs(x) <= 1e-12; }
 
 // The real cube root, 0 for values almost 0.
-double RealCubeRoot(double x) {
-  if (AlmostEqual(x, 0)) return 0;
-  return x < 0 ? -std::pow(-x, 1.0 / 3.0) : std::pow(x, 1.0 / 3.0);
-}
+double CardanoCubeRoot(double x) { return AlmostEqual(x, 0) ? 0 : RealCubeRoot(x); }
 
 template <class TRoots>
 void SolveDegenerateCubic(double b, double c, double d, TRoots& aRoots) {
@@ -33,6 +31,30 @@ void SolveDegenerateCubic(double b, double c, double d, TRoots& aRoots) {
 }
 
 }  // namespace
+
+double RealCubeRoot(double x) {
+  const double a = std::fabs(x);
+  // The cubes below stay in the normal range: other values are scaled by
+  // a power of 8 first (0, infinities and NaN are their own roots).
+  if (!(a >= 0x1p-1000 && a <= 0x1p1000)) {
+    if (a == 0 || !std::isfinite(a)) return x;
+    return a < 1 ? RealCubeRoot(x * 0x1p600) * 0x1p-200 : RealCubeRoot(x * 0x1p-300) * 0x1p100;
+  }
+  // A third of the bits is a third of the exponent: a first guess within 10 %.
+  constexpr uint64_t kThirdOfOne = 0x2A9F7893782DA1CE;
+  double t = std::bit_cast<double>(std::bit_cast<uint64_t>(a) / 3 + kThirdOfOne);
+  // t·(1 + w)^(-1/3) to about 24 bits, from its series (in pairs of terms,
+  // for a shorter chain of dependent operations).
+  const double w = t * t * t / a - 1;
+  const double w2 = w * w;
+  const double series = (-1.0 / 3 + w * (2.0 / 9)) +
+                        w2 * ((-14.0 / 81 + w * (35.0 / 243)) + w2 * (-91.0 / 729 + w * (728.0 / 6561)));
+  t += t * (w * series);
+  // One Halley step, as a correction of t: within an ulp.
+  const double t3 = t * t * t;
+  t += t * ((a - t3) / (t3 + t3 + a));
+  return std::copysign(t, x);
+}
 
 bool SolveQuadraticRoots(double a, double b, double c, TSolutions& aRoots) {
   if (IsZero(a)) {
@@ -53,23 +75,24 @@ bool SolveQuadraticRoots(double a, double b, double c, TSolutions& aRoots) {
 namespace {
 
 template <class TRoots>
-void SolveCubic(double a, double b, double c, double d, TRoots& aRoots) {
-  if (!GreaterNotAlmostEqual(std::fabs(a), 1e-4)) {
-    SolveDegenerateCubic(b, c, d, aRoots);
+void SolveCubic(const TCubicEquation& aEquation, double c, double d, TRoots& aRoots) {
+  if (aEquation.Degenerate) {
+    SolveDegenerateCubic(aEquation.SquareFactor, c, d, aRoots);
     return;
   }
-  const double B = b / a, C = c / a, E = d / a;
-  const double p = C - B * B / 3;
-  const double q = B * (2 * B * B - 9 * C) / 27 + E;
+  const double a = aEquation.CubeFactor, B = aEquation.B;
+  const double C = c / a, E = d / a;
+  const double p = C - aEquation.ThirdOfBB;
+  const double q = B * (aEquation.TwiceBB - 9 * C) / 27 + E;
   const double delta = q * q + 4 * p * p * p / 27;
-  const double shift = -B / 3;
+  const double shift = aEquation.Shift;
   if (AlmostEqual(delta, 0)) {
-    const double u = AlmostEqual(q, 0) ? 0 : RealCubeRoot(-q / 2);
+    const double u = AlmostEqual(q, 0) ? 0 : CardanoCubeRoot(-q / 2);
     aRoots.Add(2 * u + shift);
     aRoots.Add(-u + shift);
   } else if (GreaterNotAlmostEqual(delta, 0)) {
     const double s = std::sqrt(delta);
-    aRoots.Add(RealCubeRoot((-q + s) / 2) + RealCubeRoot((-q - s) / 2) + shift);
+    aRoots.Add(CardanoCubeRoot((-q + s) / 2) + CardanoCubeRoot((-q - s) / 2) + shift);
   } else {
     const double r = 2 * std::sqrt(-p / 3);
     // Rounding can push the cosine a hair beyond ±1.
@@ -84,15 +107,28 @@ void SolveCubic(double a, double b, double c, double d, TRoots& aRoots) {
 
 }  // namespace
 
+TCubicEquation::TCubicEquation(double a, double b)
+    : CubeFactor(a), SquareFactor(b), Degenerate(!GreaterNotAlmostEqual(std::fabs(a), 1e-4)) {
+  if (Degenerate) return;
+  B = b / a;
+  ThirdOfBB = B * B / 3;
+  TwiceBB = 2 * B * B;
+  Shift = -B / 3;
+}
+
+void TCubicEquation::Solve(double c, double d, TCubicRoots& aRoots) const {
+  aRoots.Count = 0;
+  SolveCubic(*this, c, d, aRoots);
+}
+
 bool SolveCubicRoots(double a, double b, double c, double d, TSolutions& aRoots) {
   aRoots.Clear();
-  SolveCubic(a, b, c, d, aRoots);
+  SolveCubic(TCubicEquation(a, b), c, d, aRoots);
   return !aRoots.IsEmpty();
 }
 
 void SolveCubicRoots(double a, double b, double c, double d, TCubicRoots& aRoots) {
-  aRoots.Count = 0;
-  SolveCubic(a, b, c, d, aRoots);
+  TCubicEquation(a, b).Solve(c, d, aRoots);
 }
 
 bool CubicInflectionParameters(const TBezierCubic& aCubic, TExtremes& aParameters) {

@@ -8,6 +8,9 @@
 
 namespace glyphtide {
 
+// The real cube root of x, within an ulp, in a fraction of std::cbrt's time.
+double RealCubeRoot(double x);
+
 // Roots of a·t² + b·t + c = 0, appended without clearing aRoots (a double
 // root twice). False when nothing was appended.
 bool SolveQuadraticRoots(double a, double b, double c, TSolutions& aRoots);
@@ -27,6 +30,18 @@ struct TCubicRoots {
   const double* end() const { return Values + Count; }
 };
 void SolveCubicRoots(double a, double b, double c, double d, TCubicRoots& aRoots);
+
+// a·t³ + b·t² + c·t + d = 0 for one a and b and many c and d: what depends
+// on a and b alone is worked out once. Solve gives the roots SolveCubicRoots
+// gives, bit for bit.
+struct TCubicEquation {
+  double CubeFactor, SquareFactor;  // a and b
+  bool Degenerate;                  // |a| up to 1e-4: solved as a quadratic
+  double B = 0, ThirdOfBB = 0, TwiceBB = 0, Shift = 0;  // b/a, B·B/3, 2·B·B, -B/3
+
+  TCubicEquation(double a, double b);
+  void Solve(double c, double d, TCubicRoots& aRoots) const;
+};
 
 // Appends the inflection parameters of the cubic within [0.01, 0.99], in
 // the order the solver gives them. True when one was appended.

@@ -20,8 +20,7 @@ TQuadraticNearest::TQuadraticNearest(const TBezierQuadratic& aBezier)
   const TCoordinatePoint& p0 = aBezier.PointA;
   fA = {aBezier.PointB.X - p0.X, aBezier.PointB.Y - p0.Y};
   fB = {p0.X - 2 * aBezier.PointB.X + aBezier.PointC.X, p0.Y - 2 * aBezier.PointB.Y + aBezier.PointC.Y};
-  fBB = Dot(fB, fB);
-  fAB3 = 3 * Dot(fA, fB);
+  fEquation = TCubicEquation(Dot(fB, fB), 3 * Dot(fA, fB));
   fAA2 = 2 * Dot(fA, fA);
 }
 
@@ -48,7 +47,7 @@ TNearestPointOnBezierQuadraticResult TQuadraticNearest::Find(
   const TCoordinatePoint& p0 = fBezier.PointA;
   const TCoordinatePoint M = {p0.X - aPoint.X, p0.Y - aPoint.Y};
   TCubicRoots roots;
-  SolveCubicRoots(fBB, fAB3, fAA2 + Dot(M, fB), Dot(M, fA), roots);
+  fEquation.Solve(fAA2 + Dot(M, fB), Dot(M, fA), roots);
   for (const double root : roots) {
     const double t = std::clamp(root, 0.0, 1.0);
     const TCoordinatePoint candidate = QuadraticPointAt(fBezier, t);
@@ -69,7 +68,7 @@ double TQuadraticNearest::DistanceAtLeast(const TCoordinatePoint& aPoint, double
   const TCoordinatePoint& p0 = fBezier.PointA;
   const TCoordinatePoint M = {p0.X - aPoint.X, p0.Y - aPoint.Y};
   TCubicRoots roots;
-  SolveCubicRoots(fBB, fAB3, fAA2 + Dot(M, fB), Dot(M, fA), roots);
+  fEquation.Solve(fAA2 + Dot(M, fB), Dot(M, fA), roots);
   // Far below the rounding of the squares and of the distance.
   const double below = aFloor * aFloor * (1 - 1e-9);
   TCoordinatePoint candidates[3];

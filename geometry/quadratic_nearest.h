@@ -2,6 +2,7 @@
 // the curve alone is worked out once.
 #pragma once
 
+#include "geometry/equation_solvers.h"
 #include "geometry/intersecting.h"
 
 namespace glyphtide {
@@ -23,7 +24,8 @@ class TQuadraticNearest {
   TLineDouble fChord;
   bool fNearlyStraight;  // the control point lies within half a unit of the chord
   TCoordinatePoint fA, fB;
-  double fBB, fAB3, fAA2;  // the curve's terms of the cubic equation
+  double fAA2;                     // the curve's term of t in the cubic equation
+  TCubicEquation fEquation{0, 0};  // with the curve's terms of t³ and t²
 };
 
 }  // namespace glyphtide
