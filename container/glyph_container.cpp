@@ -27,23 +27,21 @@ TText CutAtLineEnd(TTextView aName) {
 
 TGlyphContainer::TGlyphContainer(TFontContainer* aFontContainer, bool aTemp)
     : fFontContainer(aFontContainer),
-      fTagObject(std::make_unique<TTagObject>(aFontContainer != nullptr ? &aFontContainer->Tags() : nullptr)) {
+      fTagObject(aFontContainer != nullptr ? &aFontContainer->Tags() : nullptr) {
   fLayers = std::make_unique<TGlyphLayers>(*this);
-  fColorGlyphs = std::make_unique<TColorGlyphs>();
-  fAnchorSelection = std::make_unique<TAnchorSelection>();
-  fTagObject->OnChange = [this](TTagObject&) { DoStateChange({gsTagChanged}, {}); };
+  fTagObject.OnChange = [this](TTagObject&) { DoStateChange({gsTagChanged}, {}); };
   if (!aTemp) fStates.Include(gsNew);
 }
 
 TGlyphContainer::~TGlyphContainer() {
   Check(fCodepoints.Empty(), u"At this point fCodepoints should be empty!");
-  fTagObject->OnChange = nullptr;
+  fTagObject.OnChange = nullptr;
   fLayers.reset();
 }
 
 TGlyphDrawMode TGlyphContainer::ModeNormalized(TGlyphDrawMode aDrawMode) const {
   if (aDrawMode != gdmColorIfAvailable) return aDrawMode;
-  if (fColorGlyphs->Count() > 0) return gdmColorCOLR;
+  if (fColorGlyphs.Count() > 0) return gdmColorCOLR;
   return fColorSVGDocument.Bytes().empty() ? gdmMonochrome : gdmColorSVG;
 }
 
@@ -190,7 +188,7 @@ void TGlyphContainer::ResetStates() {
 }
 
 bool TGlyphContainer::HasTag(int32_t aTagIndex) const {
-  return fTagObject->TagType() == ttIndex && fTagObject->TagIndex() == aTagIndex;
+  return fTagObject.TagType() == ttIndex && fTagObject.TagIndex() == aTagIndex;
 }
 
 void TGlyphContainer::ClearCodePoints() { fFontContainer->DeleteByGlyph(this); }

@@ -44,8 +44,8 @@ class TGlyphContainer : public TObjectEx {
 
   TFontContainer* FontContainer() const { return fFontContainer; }
   TGlyphLayers* Layers() const { return fLayers.get(); }
-  TColorGlyphs& ColorGlyphs() const { return *fColorGlyphs; }
-  TAnchorSelection& AnchorSelection() const { return *fAnchorSelection; }
+  TColorGlyphs& ColorGlyphs() const { return fColorGlyphs; }
+  TAnchorSelection& AnchorSelection() const { return fAnchorSelection; }
   // The default master layer's outline and metrics; nil without one.
   TOutlineBase* MainOutline() const { return fLayers->MainOutline(); }
   TOutlineMetrics* DefaultMetrics() const { return fLayers->DefaultMetrics(); }
@@ -55,7 +55,7 @@ class TGlyphContainer : public TObjectEx {
   bool UsesGlyph(int32_t aGlyphIndex) const;
   TCharacterSelection& CodePoints() { return fCodepoints; }
   const TCharacterSelection& CodePoints() const { return fCodepoints; }
-  TTagObject& TagObject() { return *fTagObject; }
+  TTagObject& TagObject() { return fTagObject; }
   TGlyphContainerStates States() const { return fStates; }
   TGlyphContainerFlags Flags() const { return fFlags; }
   int32_t ReferenceCount() const { return fReferenceCounter; }
@@ -260,8 +260,9 @@ class TGlyphContainer : public TObjectEx {
   TOpenTypeScriptTag CalcScriptEnum();
 
   std::unique_ptr<TGlyphLayers> fLayers;
-  std::unique_ptr<TColorGlyphs> fColorGlyphs;
-  std::unique_ptr<TAnchorSelection> fAnchorSelection;
+  // Held in place: every glyph has them, most never fill them.
+  mutable TColorGlyphs fColorGlyphs;
+  mutable TAnchorSelection fAnchorSelection;
   // Code points whose every change moves the sort inputs epoch on.
   class TCodepoints : public TCharacterSelection {
    protected:
@@ -279,7 +280,7 @@ class TGlyphContainer : public TObjectEx {
   TGlyphContainerStates fStates;
   int32_t fGlyphIndex = 0;
   int32_t fGlyphReorderIndex = 0;
-  std::unique_ptr<TTagObject> fTagObject;
+  TTagObject fTagObject;
   TText fExpressionLSB, fExpressionRSB, fExpressionAW, fExpressionTSB, fExpressionBSB, fExpressionAH;
   TGlyphContainerFlags fFlags;
   int32_t fReferenceCounter = 0;

@@ -129,8 +129,8 @@ void TGlyphContainer::UpdateGlyphMemberFlags() {
       if (auto* member = const_cast<TGlyphContainer*>(MemberGlyph(*members.Items(i))))
         member->DoFlagChange({gfIsCompositeGlyphMember}, {});
   }
-  for (int32_t i = 0; i < fColorGlyphs->Count(); ++i)
-    if (TGlyphContainer* layer = fColorGlyphs->Glyph(i)) layer->DoFlagChange({gfIsColorGlyphMember}, {});
+  for (int32_t i = 0; i < fColorGlyphs.Count(); ++i)
+    if (TGlyphContainer* layer = fColorGlyphs.Glyph(i)) layer->DoFlagChange({gfIsColorGlyphMember}, {});
 }
 
 }  // namespace glyphtide

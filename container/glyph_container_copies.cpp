@@ -40,7 +40,7 @@ const TFontMaster* CorrespondingMaster(const TFontContainer& aSource, const TFon
 void TGlyphContainer::AssignTL14(const TGlyphContainer& aSource) {
   fName = aSource.fName;
   fSortName = aSource.fSortName;
-  fTagObject->Assign(*aSource.fTagObject);
+  fTagObject.Assign(aSource.fTagObject);
   fExpressionLSB = aSource.fExpressionLSB;
   fExpressionRSB = aSource.fExpressionRSB;
   fExpressionAW = aSource.fExpressionAW;

@@ -42,9 +42,9 @@ void TGlyphContainer::LoadExpressionsFromStream(TStream& aStream) {
 
 // The font has no palettes, so every layer names entry 0.
 void TGlyphContainer::SaveColorDataToStream(TStream& aStream) const {
-  WriteInteger(aStream, fColorGlyphs->Count());
-  for (int32_t i = 0; i < fColorGlyphs->Count(); ++i) {
-    WriteInteger(aStream, fFontContainer->IndexOf(fColorGlyphs->Glyph(i)));
+  WriteInteger(aStream, fColorGlyphs.Count());
+  for (int32_t i = 0; i < fColorGlyphs.Count(); ++i) {
+    WriteInteger(aStream, fFontContainer->IndexOf(fColorGlyphs.Glyph(i)));
     WriteInteger(aStream, 0);
   }
 }
@@ -52,7 +52,7 @@ void TGlyphContainer::SaveColorDataToStream(TStream& aStream) const {
 // A layer needs a valid glyph and a valid palette entry; without palettes
 // no entry is valid, so the pairs are read and skipped.
 void TGlyphContainer::LoadColorDataFromStream(TStream& aStream) {
-  fColorGlyphs->Clear();
+  fColorGlyphs.Clear();
   const int32_t count = ReadCheckedCount(aStream, kColorLayerBytes);
   aStream.Seek(count * kColorLayerBytes, soCurrent);
 }
@@ -60,7 +60,7 @@ void TGlyphContainer::LoadColorDataFromStream(TStream& aStream) {
 // The exchange form: names and palette entries; without palettes an entry
 // falls back to 0, which no palette holds either, so nothing is added.
 void TGlyphContainer::LoadColorDataFromStreamCB(TStream& aStream) {
-  fColorGlyphs->Clear();
+  fColorGlyphs.Clear();
   RequireStreamBytes(aStream, 2);
   const uint16_t count = ReadUInt16BE(aStream);
   for (uint16_t i = 0; i < count; ++i) {
@@ -96,7 +96,7 @@ void TGlyphContainer::SaveGlyphToStreamTL14(TStream& aStream) const {
   WriteInt64(aStream, std::max<int64_t>(DateTimeToLongDateTime(fLastChange), 0));
   WriteSizedUnicodeBEChecked(aStream, fName);
   WriteSizedUnicodeBEChecked(aStream, fGlyphNote);
-  fTagObject->SaveToStream(aStream);
+  fTagObject.SaveToStream(aStream);
   WriteWord(aStream, static_cast<uint16_t>(fOTType));
   WriteWord(aStream, static_cast<uint16_t>(std::clamp(fLigaCompCount, 0, 0xFFFF)));
   WriteWord(aStream, static_cast<uint16_t>(fExportOptions.Bits()));
@@ -128,7 +128,7 @@ void TGlyphContainer::LoadGlyphFromStreamTL14(TStream& aStream, int32_t aVersion
   fName = ReadSizedUnicodeBEStrict(aStream);
   SortInputsChanged();
   fGlyphNote = ReadSizedUnicodeBEStrict(aStream);
-  fTagObject->LoadFromStream(aStream);
+  fTagObject.LoadFromStream(aStream);
   const uint16_t type = ReadWord(aStream);
   if (type > static_cast<uint16_t>(gotAuto)) RaiseRecordError(u"OpenType glyph class", type);
   SetOTType(static_cast<TGlyphOpenTypeType>(type));

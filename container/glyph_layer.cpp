@@ -8,26 +8,38 @@
 
 namespace glyphtide {
 
-TBaseGlyphLayer::TBaseGlyphLayer(TGlyphLayers& aOwner) : fOwner(&aOwner) {
+namespace {
+
+const TTagSettings* FontTags(TGlyphLayers& aOwner) {
   TFontContainer* font = aOwner.GlyphObject().FontContainer();
-  fTagObject = std::make_unique<TTagObject>(font != nullptr ? &font->Tags() : nullptr);
+  return font != nullptr ? &font->Tags() : nullptr;
+}
+
+}  // namespace
+
+TBaseGlyphLayer::TBaseGlyphLayer(TGlyphLayers& aOwner)
+    : fOwner(&aOwner), fSelectionBoundingBoxes(*this), fTagObject(FontTags(aOwner)) {
   TGlyphContainer* glyph = &aOwner.GlyphObject();
-  fTagObject->OnChange = [glyph](TTagObject&) { glyph->TagPropertyChanged(); };
+  fTagObject.OnChange = [glyph](TTagObject&) { glyph->TagPropertyChanged(); };
   fMain = std::make_unique<TOutlineData>(*this);
-  fSelection = std::make_unique<TGlyphLayerSelection>(*this);
-  fSelectionBoundingBoxes = std::make_unique<TSelectionBoundingBoxes>(*this);
-  fSelection->OnChange = [this](TGlyphLayerSelection&) { SelectionChanged(); };
-  fSelectionBoundingBoxes->OnChange = [this](TSelectionBoundingBoxes&) { SelectionChanged(); };
+  fSelectionBoundingBoxes.OnChange = [this](TSelectionBoundingBoxes&) { SelectionChanged(); };
 }
 
 TBaseGlyphLayer::~TBaseGlyphLayer() {
-  fSelection->OnChange = nullptr;
-  fSelectionBoundingBoxes->OnChange = nullptr;
-  fTagObject->OnChange = nullptr;
-  fSelectionBoundingBoxes.reset();
+  if (fSelection) fSelection->OnChange = nullptr;
+  fSelectionBoundingBoxes.OnChange = nullptr;
+  fTagObject.OnChange = nullptr;
   fSelection.reset();
-  fTagObject.reset();
   fMain.reset();
+}
+
+TGlyphLayerSelection& TBaseGlyphLayer::OwnSelection() const {
+  if (!fSelection) {
+    auto* self = const_cast<TBaseGlyphLayer*>(this);
+    fSelection = std::make_unique<TGlyphLayerSelection>(*self);
+    fSelection->OnChange = [self](TGlyphLayerSelection&) { self->SelectionChanged(); };
+  }
+  return *fSelection;
 }
 
 TGlyphContainer& TBaseGlyphLayer::GlyphContainer() const { return fOwner->GlyphObject(); }
@@ -70,7 +82,7 @@ TText TBaseGlyphLayer::GlyphExpression(TExpressionDestination aSide) const {
 
 // The base record: tag, outline and metrics without offsets.
 void TBaseGlyphLayer::SaveToUniversalStream(TStream& aStream) const {
-  fTagObject->SaveToStream(aStream);
+  fTagObject.SaveToStream(aStream);
   Outline().SaveToUniversalStream(aStream);
   Metrics().SaveToUniversalStream(aStream);
 }
@@ -80,7 +92,7 @@ void TBaseGlyphLayer::SaveToUniversalStream(TStream& aStream) const {
 void TBaseGlyphLayer::CopyFrom(const TBaseGlyphLayer& aSource) {
   Outline().Assign(aSource.Outline());
   Metrics().Assign(aSource.Metrics());
-  fSelectionBoundingBoxes->Invalidate();
+  fSelectionBoundingBoxes.Invalidate();
   OutlineChanged(&Outline());
   fOwner->InvalidateInstance();
   fOwner->InvalidateCompatibility();
@@ -95,7 +107,7 @@ void TBaseGlyphLayer::Duplicate_C222(const TBaseGlyphLayer* aSource, bool aDecom
   } else {
     Outline().Clear();
   }
-  fSelectionBoundingBoxes->Invalidate();
+  fSelectionBoundingBoxes.Invalidate();
   OutlineChanged(&Outline());
 }
 
@@ -107,7 +119,7 @@ void TBaseGlyphLayer::SaveOutlineToStream(TStream& aStream) const { Outline().Pr
 
 void TBaseGlyphLayer::LoadOutlineFromStream(TStream& aStream, int32_t aVersion) {
   Outline().PreciseLoadFromStreamEx(aStream, aVersion);
-  fSelection->Clear();
+  OwnSelection().Clear();
 }
 
 // The overlap flag needs the intersecting-element check of the outline
@@ -246,6 +258,7 @@ TOutlineSelectionInfo TBaseGlyphLayer::GetSelectionInfo() const {
 }
 
 void TBaseGlyphLayer::PreventSelectionOutOfBounds() {
+  if (!fSelection) return;  // nothing selected yet
   const TOutlineElements& elements = Outline().Elements();
   TPointSelection& points = fSelection->PointSelection();
   for (int32_t i = 0; i < points.Count(); ++i) {

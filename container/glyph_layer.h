@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "container/glyph_layer_selection.h"
 #include "container/outline_data.h"
 #include "fontdata/double_rect.h"
 #include "fontdata/enum_set.h"
@@ -74,9 +75,10 @@ class TBaseGlyphLayer : public TObjectEx, public IOutlineOwner, public IOutlineM
   TOutlineData& Main() const { return *fMain; }
   TOutlineBase& Outline() const { return *fMain->Outline(); }
   TOutlineMetrics& Metrics() const { return fMain->Metrics(); }
-  TGlyphLayerSelection& OwnSelection() const { return *fSelection; }
-  TSelectionBoundingBoxes& SelectionBoundingBoxes() const { return *fSelectionBoundingBoxes; }
-  TTagObject& TagObject() const { return *fTagObject; }
+  // Made on first use: most layers are never selected.
+  TGlyphLayerSelection& OwnSelection() const;
+  TSelectionBoundingBoxes& SelectionBoundingBoxes() const { return fSelectionBoundingBoxes; }
+  TTagObject& TagObject() const { return fTagObject; }
   TLayerStates States() const { return fStates; }
   void DoStateChange(TLayerStates aEnter, TLayerStates aLeave) { fStates = (fStates + aEnter) - aLeave; }
   void MarkForUndoRedo() { fStates.Include(lsUndoRedo); }
@@ -196,10 +198,10 @@ class TBaseGlyphLayer : public TObjectEx, public IOutlineOwner, public IOutlineM
  private:
   TGlyphLayers* fOwner;  // not owned
   std::unique_ptr<TOutlineData> fMain;
-  std::unique_ptr<TGlyphLayerSelection> fSelection;
-  std::unique_ptr<TSelectionBoundingBoxes> fSelectionBoundingBoxes;
+  mutable std::unique_ptr<TGlyphLayerSelection> fSelection;  // see OwnSelection
+  mutable TSelectionBoundingBoxes fSelectionBoundingBoxes;
   TLayerStates fStates;
-  std::unique_ptr<TTagObject> fTagObject;
+  mutable TTagObject fTagObject;
 };
 
 }  // namespace glyphtide

@@ -11,10 +11,14 @@ namespace glyphtide {
 
 // --- TGlyphLayerNew
 
-TGlyphLayerNew::TGlyphLayerNew(TGlyphLayers& aOwner)
-    : TBaseGlyphLayer(aOwner), fMask(std::make_unique<TOutlineData>(*this)) {}
+TGlyphLayerNew::TGlyphLayerNew(TGlyphLayers& aOwner) : TBaseGlyphLayer(aOwner) {}
 
 TGlyphLayerNew::~TGlyphLayerNew() { fMask.reset(); }
+
+TOutlineData& TGlyphLayerNew::Mask() const {
+  if (!fMask) fMask = std::make_unique<TOutlineData>(*const_cast<TGlyphLayerNew*>(this));
+  return *fMask;
+}
 
 TInterpolationIssues TGlyphLayerNew::CompatibilityIssues() const {
   Owner().CalcInterpolationIssues();
@@ -64,11 +68,13 @@ void TGlyphLayerNew::CopyToMask(bool aAdd) {
     if (main.ValidIndex(chosen[i])) mask.AddElement(*main[chosen[i]]);
 }
 
-void TGlyphLayerNew::ClearMask() { MaskOutline().Clear(); }
+void TGlyphLayerNew::ClearMask() {
+  if (fMask) MaskOutline().Clear();
+}
 
 // The outline objects change places, so the cached interpolator goes too.
 void TGlyphLayerNew::SwapWithMask() {
-  Main().SwapOutline(*fMask);
+  Main().SwapOutline(Mask());
   OwnSelection().Clear();
   Owner().InvalidateInstance();
   OutlineChanged(this);
@@ -77,7 +83,7 @@ void TGlyphLayerNew::SwapWithMask() {
 void TGlyphLayerNew::DecomposeComponentsMarkedForDeletion() {
   Outline().DecomposeComponentsMarkedForDeletion();
   OwnSelection().ClearElementSelection();
-  MaskOutline().DecomposeComponentsMarkedForDeletion();
+  if (fMask) MaskOutline().DecomposeComponentsMarkedForDeletion();
 }
 
 void TGlyphLayerNew::SetHasMemberRemoveHinting() {

@@ -25,8 +25,9 @@ class TGlyphLayerNew : public TBaseGlyphLayer {
   explicit TGlyphLayerNew(TGlyphLayers& aOwner);
   ~TGlyphLayerNew() override;
 
-  TOutlineData& Mask() const { return *fMask; }
-  TOutlineBase& MaskOutline() const { return *fMask->Outline(); }
+  // Made on first use: most layers never have a mask.
+  TOutlineData& Mask() const;
+  TOutlineBase& MaskOutline() const { return *Mask().Outline(); }
   bool Ignore() const { return fIgnore; }
   void SetIgnore(bool aValue) {
     fIgnore = aValue;
@@ -63,7 +64,7 @@ class TGlyphLayerNew : public TBaseGlyphLayer {
  private:
   void SetHasMemberRemoveHinting(std::vector<const TGlyphLayerNew*>& aVisited);
 
-  std::unique_ptr<TOutlineData> fMask;
+  mutable std::unique_ptr<TOutlineData> fMask;  // see Mask
   TInterpolationIssues fCompatibilityIssues;
   TInterpolationIssuesExtended fCompatibilityIssuesExtended;
   bool fIgnore = false;

@@ -65,7 +65,7 @@ void TGlyphLayerNew::SaveToUniversalStream(TStream& aStream) const {
     offsets[upDecomposed] = offsets[upOutline];
   }
   mark(upMask);
-  fMask->SaveToUniversalStream(aStream);
+  Mask().SaveToUniversalStream(aStream);
   mark(upMetrics);
   Metrics().SaveToUniversalStream(aStream);
   aStream.SetPosition(start);
@@ -97,7 +97,7 @@ void TGlyphLayerNew::LoadFromUniversalStream(TStream& aStream, bool aSameFont, d
   }
   if (aGlyphPropertyFlags.Contains(gpMask) && offsets[upMask] > 0) {
     SeekPart(aStream, start, offsets[upMask]);
-    fMask->LoadFromUniversalStream(aStream, aSameFont, aScale);
+    Mask().LoadFromUniversalStream(aStream, aSameFont, aScale);
   }
   SeekPart(aStream, start, offsets[upMetrics]);
   Metrics().LoadFromUniversalStream(aStream, aScale, aGlyphPropertyFlags, aMetricsPropertyFlags);

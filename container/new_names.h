@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "container/complex_glyph_name.h"
@@ -17,7 +18,7 @@ class TNewNames;
 
 inline constexpr size_t kMaxUniqueNameLength = 63;
 
-// Sorted and case-sensitive; each name keeps the last number used to make
+// Case-sensitive; each name keeps the last number used to make
 // it unique.
 class TUniqueNameList {
  public:
@@ -28,7 +29,7 @@ class TUniqueNameList {
   int32_t Count() const { return static_cast<int32_t>(fNames.size()); }
 
  private:
-  std::map<TText, int32_t> fNames;
+  std::unordered_map<TText, int32_t> fNames;
 };
 
 class TNewName : public TObjectEx {

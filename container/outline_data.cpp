@@ -8,15 +8,15 @@ namespace glyphtide {
 TOutlineData::TOutlineData(TBaseGlyphLayer& aOwner)
     : fOwner(&aOwner),
       fOutline(std::make_unique<TOutlineBase>(&aOwner)),
-      fMetrics(std::make_unique<TOutlineMetrics>(&aOwner)) {
+      fMetrics(&aOwner) {
   TBaseGlyphLayer* owner = fOwner;
   fOutline->OnChange = [owner](TOutlineBase& aSender) { owner->OutlineChanged(&aSender); };
-  fMetrics->OnChange = [owner](TOutlineMetrics& aSender) { owner->MarkOutlineChanged(&aSender); };
+  fMetrics.OnChange = [owner](TOutlineMetrics& aSender) { owner->MarkOutlineChanged(&aSender); };
 }
 
 TOutlineData::~TOutlineData() {
   if (fOutline) fOutline->OnChange = nullptr;
-  fMetrics->OnChange = nullptr;
+  fMetrics.OnChange = nullptr;
 }
 
 void TOutlineData::FreeOutline() {

@@ -24,7 +24,7 @@ class TOutlineData : public TObjectEx {
   TBaseGlyphLayer& Owner() const { return *fOwner; }
   // Nil only after FreeOutline.
   TOutlineBase* Outline() const { return fOutline.get(); }
-  TOutlineMetrics& Metrics() const { return *fMetrics; }
+  TOutlineMetrics& Metrics() const { return fMetrics; }
 
   void FreeOutline();
   // Exchanges the outline objects of two data of one layer; the metrics stay.
@@ -40,7 +40,7 @@ class TOutlineData : public TObjectEx {
  private:
   TBaseGlyphLayer* fOwner;  // not owned
   std::unique_ptr<TOutlineBase> fOutline;
-  std::unique_ptr<TOutlineMetrics> fMetrics;
+  mutable TOutlineMetrics fMetrics;
 };
 
 }  // namespace glyphtide

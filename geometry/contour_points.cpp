@@ -60,6 +60,7 @@ void TContour::Assign(const TContour& Source) {
   Clear();
   fBezierCurve = Source.BezierCurve();
   fClosed = Source.Closed();
+  Reserve(Source.Count());
   for (const TTrueTypePoint* point : Source) AddCopy(*point);
 }
 

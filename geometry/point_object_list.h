@@ -35,6 +35,10 @@ class TPointObjectList : public TObjectEx {
   typename std::vector<TPoint*>::const_iterator begin() const { return fItems.begin(); }
   typename std::vector<TPoint*>::const_iterator end() const { return fItems.end(); }
 
+  // Room for aCount points in all; for a list about to be filled.
+  void Reserve(int32_t aCount) {
+    if (aCount > 0) fItems.reserve(static_cast<size_t>(aCount));
+  }
   int32_t Add(TPoint* aPoint) {
     fItems.push_back(aPoint);
     Notify(aPoint, lnAdded);

@@ -146,8 +146,10 @@ void TOutlineBase::ReadSimpleRecord(TFontReader& aRecord, int32_t aGlyphId, int1
   ReadDeltas(data, flags, kXShortVector, kXIsSameOrPositive, xs);
   ReadDeltas(data, flags, kYShortVector, kYIsSameOrPositive, ys);
   size_t point = 0;
+  fElements->Reserve(fElements->Count() + static_cast<int32_t>(n));
   for (size_t k = 0; k < n; ++k) {
     TContour& contour = fElements->AddPath(bcQuadraticTTF)->Contour();
+    contour.Reserve(static_cast<int32_t>(ends[k] + 1 - point));
     for (; point <= ends[k]; ++point) contour.AddNewPoint(xs[point], ys[point], (flags[point] & kOnCurvePoint) != 0);
   }
   fBoxes.BoundingBoxPoint = TDoubleRect{double(xMin), double(yMin), double(xMax), double(yMax)};

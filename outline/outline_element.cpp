@@ -71,11 +71,11 @@ void TOutlineElement::Changed() {
 // Paths.
 
 void TOutlinePath::LoadFromStream(TStream& aStream) {
-  fContour->LoadFromProjectStream(aStream, kContourRecordVersion);
+  fContour.LoadFromProjectStream(aStream, kContourRecordVersion);
   Changed();
 }
 
-void TOutlinePath::SaveToStream(TStream& aStream) const { fContour->SaveToProjectStream(aStream); }
+void TOutlinePath::SaveToStream(TStream& aStream) const { fContour.SaveToProjectStream(aStream); }
 
 void TOutlinePath::SaveToStreamUniversal(TStream& aStream) const {
   WriteByte(aStream, static_cast<int32_t>(etPath));
@@ -84,51 +84,51 @@ void TOutlinePath::SaveToStreamUniversal(TStream& aStream) const {
 
 void TOutlinePath::ExportToUFO(TStringList& aOutput) const {
   aOutput.Add(u"    <contour>");
-  for (int32_t i = 0; i < fContour->Count(); ++i) {
-    const TCoordinatePoint& c = (*fContour)[i]->Coordinate;
-    aOutput.Add(Format(u"      <point x=\"%d\" y=\"%d\"%s/>", {RoundToInt(c.X), RoundToInt(c.Y), GlifPointType(*fContour, i)}));
+  for (int32_t i = 0; i < fContour.Count(); ++i) {
+    const TCoordinatePoint& c = fContour[i]->Coordinate;
+    aOutput.Add(Format(u"      <point x=\"%d\" y=\"%d\"%s/>", {RoundToInt(c.X), RoundToInt(c.Y), GlifPointType(fContour, i)}));
   }
   aOutput.Add(u"    </contour>");
 }
 
 void TOutlinePath::CopyDecomposed(TOutlineElements& aDest, TMemberWalk&) const {
-  aDest.AddPath(bcQuadraticTTF)->Contour().Assign(*fContour);
+  aDest.AddPath(bcQuadraticTTF)->Contour().Assign(fContour);
 }
 
-void TOutlinePath::CopyDecomposed(TOutlineContours& aDest, TMemberWalk&) const { aDest.AddDuplicateFrom(*fContour); }
+void TOutlinePath::CopyDecomposed(TOutlineContours& aDest, TMemberWalk&) const { aDest.AddDuplicateFrom(fContour); }
 
 void TOutlinePath::AddFlattened(TOutlineElements& aDest, const TCM& aMatrix, TMemberWalk&) const {
   TContour& copy = aDest.AddPath(bcQuadraticTTF)->Contour();
-  copy.Assign(*fContour);
+  copy.Assign(fContour);
   copy.TransMatrixComplete(aMatrix);
 }
 
 void TOutlinePath::TransMatrix(const TCM& aMatrix) {
-  fContour->TransMatrixComplete(aMatrix);
+  fContour.TransMatrixComplete(aMatrix);
   Changed();
 }
 
 void TOutlinePath::SetBezierCurve(TBezierCurve aBezierCurve, double aTolerance) {
-  fContour->SetBezierCurve(aBezierCurve, aTolerance);
+  fContour.SetBezierCurve(aBezierCurve, aTolerance);
   Changed();
 }
 
 void TOutlinePath::OptimizeContour(double aTolerance) {
-  fContour->OptimizeContour(aTolerance, true);
+  fContour.OptimizeContour(aTolerance, true);
   Changed();
 }
 
 void TOutlinePath::ChangeContourDirection() {
-  fContour->ChangeDirection();
+  fContour.ChangeDirection();
   Changed();
 }
 
 void TOutlinePath::RoundCoordinates() {
-  fContour->RoundCoordinates();
+  fContour.RoundCoordinates();
   Changed();
 }
 
-void TOutlinePath::RoundCoordinatesEx(int32_t aDecimals) { fContour->RoundCoordinatesEx(aDecimals); }
+void TOutlinePath::RoundCoordinatesEx(int32_t aDecimals) { fContour.RoundCoordinatesEx(aDecimals); }
 
 TPointF TOutlinePath::MapPoint(const TCM& aMatrix, const TCoordinatePoint& aPoint) {
   const TCoordinatePoint p = MatrixTransformCoordinate(aMatrix, aPoint);
@@ -137,14 +137,14 @@ TPointF TOutlinePath::MapPoint(const TCM& aMatrix, const TCoordinatePoint& aPoin
 
 void TOutlinePath::AddToPath(IOutlinePathSink& aPathDataClosed, IOutlinePathSink& aPathDataOpen,
                              const TOutlineDrawOptions& aOptions, const TCM& aMatrix, TMemberWalk&) const {
-  if (fContour->Count() == 0) return;
-  const bool closed = fContour->Closed() || aOptions.OpenContourMode == ocmClose;
+  if (fContour.Count() == 0) return;
+  const bool closed = fContour.Closed() || aOptions.OpenContourMode == ocmClose;
   IOutlinePathSink& sink = closed ? aPathDataClosed : aPathDataOpen;
-  if (fContour->Count() == 1) {
-    const TPointF p = MapPoint(aMatrix, fContour->First()->Coordinate);
+  if (fContour.Count() == 1) {
+    const TPointF p = MapPoint(aMatrix, fContour.First()->Coordinate);
     sink.MoveTo(p);
     sink.LineTo(p);
-  } else if (fContour->BezierCurve() == bcQuadraticTTF) {
+  } else if (fContour.BezierCurve() == bcQuadraticTTF) {
     AddQuadraticContour(sink, aMatrix);
   } else {
     AddCubicContour(sink, aMatrix);
@@ -153,7 +153,7 @@ void TOutlinePath::AddToPath(IOutlinePathSink& aPathDataClosed, IOutlinePathSink
 }
 
 void TOutlinePath::AddQuadraticContour(IOutlinePathSink& aSink, const TCM& aMatrix) const {
-  const TContour& c = *fContour;
+  const TContour& c = fContour;
   const int32_t n = c.Count();
   auto at = [&](int32_t i) -> const TTrueTypePoint& { return *c[(i % n + n) % n]; };
   TCoordinatePoint start;
@@ -186,7 +186,7 @@ void TOutlinePath::AddQuadraticContour(IOutlinePathSink& aSink, const TCM& aMatr
 }
 
 void TOutlinePath::AddCubicContour(IOutlinePathSink& aSink, const TCM& aMatrix) const {
-  const TContour& c = *fContour;
+  const TContour& c = fContour;
   const int32_t n = c.Count();
   auto at = [&](int32_t i) -> const TTrueTypePoint& { return *c[i % n]; };
   int32_t index;
@@ -216,12 +216,12 @@ void TOutlinePath::AddCubicContour(IOutlinePathSink& aSink, const TCM& aMatrix) 
 
 bool TOutlinePath::CompatibleBasic(const TOutlineElement& aElement) const {
   const TOutlinePath* other = aElement.AsPath();
-  return other && other->fContour->Count() == fContour->Count();
+  return other && other->fContour.Count() == fContour.Count();
 }
 
 bool TOutlinePath::IsEqual(const TOutlineElement& aElement) const {
   const TOutlinePath* other = aElement.AsPath();
-  return other && fContour->Equals(*other->fContour);
+  return other && fContour.Equals(other->fContour);
 }
 
 // Components.

@@ -91,9 +91,9 @@ class TOutlineElement : public TObjectEx {
 class TOutlinePath : public TOutlineElement {
  public:
   TOutlinePath(TOutlineElements* aParent, TBezierCurve aBezierCurve)
-      : TOutlineElement(aParent), fContour(std::make_unique<TContour>(aBezierCurve)) {}
+      : TOutlineElement(aParent), fContour(aBezierCurve) {}
 
-  TContour& Contour() const { return *fContour; }
+  TContour& Contour() const { return fContour; }
 
   TElementType ElementType() const override { return etPath; }
   void LoadFromStream(TStream& aStream) override;
@@ -109,15 +109,15 @@ class TOutlinePath : public TOutlineElement {
   void ChangeContourDirection() override;
   void RoundCoordinates() override;
   void RoundCoordinatesEx(int32_t aDecimals) override;
-  void ToggleOpenContour() override { fContour->ToggleOpenContour(); }
+  void ToggleOpenContour() override { fContour.ToggleOpenContour(); }
   void AddToPath(IOutlinePathSink& aPathDataClosed, IOutlinePathSink& aPathDataOpen,
                  const TOutlineDrawOptions& aOptions, const TCM& aMatrix, TMemberWalk& aWalk) const override;
   bool CompatibleBasic(const TOutlineElement& aElement) const override;
-  bool IsEmpty() const override { return fContour->Count() == 0; }
-  bool IsInvalid() const override { return fContour->Count() == 0; }
-  TDoubleRect VisualBoundingBox() const override { return fContour->CalculateVisualBoundingBox(); }
+  bool IsEmpty() const override { return fContour.Count() == 0; }
+  bool IsInvalid() const override { return fContour.Count() == 0; }
+  TDoubleRect VisualBoundingBox() const override { return fContour.CalculateVisualBoundingBox(); }
   bool IsEqual(const TOutlineElement& aElement) const override;
-  bool OutOfBounds() const override { return fContour->OutOfBounds(); }
+  bool OutOfBounds() const override { return fContour.OutOfBounds(); }
 
   static TPointF MapPoint(const TCM& aMatrix, const TCoordinatePoint& aPoint);
 
@@ -125,7 +125,7 @@ class TOutlinePath : public TOutlineElement {
   void AddQuadraticContour(IOutlinePathSink& aSink, const TCM& aMatrix) const;
   void AddCubicContour(IOutlinePathSink& aSink, const TCM& aMatrix) const;
 
-  std::unique_ptr<TContour> fContour;
+  mutable TContour fContour;  // held in place: one path, one contour
 };
 
 class TOutlineComponent : public TOutlineElement {

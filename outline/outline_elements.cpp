@@ -147,6 +147,7 @@ void TOutlineElements::AddContours(const TOutlineContours& aOutlineContours) {
 void TOutlineElements::Assign(const TOutlineElements& aSource) {
   if (&aSource == this) return;
   Clear();
+  Reserve(aSource.Count());
   for (const auto& element : aSource.fItems) {
     if (const TOutlinePath* path = element->AsPath())
       AddPath(bcQuadraticTTF)->Contour().Assign(path->Contour());

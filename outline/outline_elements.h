@@ -50,6 +50,10 @@ class TOutlineElements {
   std::function<void(TOutlineElements& aSender)> OnChange;
 
   int32_t Count() const { return static_cast<int32_t>(fItems.size()); }
+  // Room for aCount elements in all; for a list about to be filled.
+  void Reserve(int32_t aCount) {
+    if (aCount > 0) fItems.reserve(static_cast<size_t>(aCount));
+  }
   bool ValidIndex(int32_t aIndex) const { return aIndex >= 0 && aIndex < Count(); }
   // Raises EListError outside 0..Count-1.
   TOutlineElement* Items(int32_t aIndex) const;

@@ -61,6 +61,7 @@ void TOutlineElements::AssignUniversal(const TOutlineElements& aSource) {
     return;
   }
   Clear();
+  Reserve(aSource.Count());
   AddElements(aSource);
 }
 

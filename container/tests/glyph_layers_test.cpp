@@ -145,6 +145,34 @@ TEST(GlyphLayers, SwapWithMaskTwiceRestoresTheOutlinesAndDropsTheInterpolator) {
   EXPECT_FALSE(glyph.Layers()->HasInterpolator());
 }
 
+// The mask and the selection are made on first use; before it a layer
+// answers as one with an empty mask and an empty selection.
+TEST(GlyphLayers, MaskAndSelectionMadeOnFirstUseAnswerAsEmptyOnes) {
+  TLayersFont f;
+  TGlyphContainer& glyph = f.Glyph(u"a");
+  TGlyphLayerMaster& main = TLayersFont::Main(glyph);
+  AddSquare(main.Outline(), 0, 0, 100);
+  main.ClearMask();
+  main.PreventSelectionOutOfBounds();
+  main.DecomposeComponentsMarkedForDeletion();
+  EXPECT_EQ(main.Outline().NumberOfContours(), 1);
+  EXPECT_EQ(main.GetSelectionInfo().NumberOfPoints, 0);
+  TOutlineBase* outline = &main.Outline();
+  main.SwapWithMask();
+  EXPECT_EQ(main.Outline().NumberOfContours(), 0);
+  EXPECT_EQ(&main.MaskOutline(), outline);
+  EXPECT_EQ(main.MaskOutline().NumberOfContours(), 1);
+
+  TGlyphLayerSelection& selection = main.OwnSelection();
+  EXPECT_EQ(&main.OwnSelection(), &selection);
+  EXPECT_TRUE(selection.ElementSelection().Empty());
+  // A selection made late still reports to the layer: its boxes go stale.
+  main.SelectionBoundingBoxes().Elements();
+  ASSERT_TRUE(main.SelectionBoundingBoxes().Calculated());
+  selection.AddElementSelection(0);
+  EXPECT_FALSE(main.SelectionBoundingBoxes().Calculated());
+}
+
 TEST(GlyphLayers, CopyToMaskTakesTheSelectedElements) {
   TLayersFont f;
   TGlyphLayerMaster& main = TLayersFont::Main(f.Glyph(u"a"));
