@@ -67,6 +67,7 @@ void TOpenTypeExporter::WriteGlyphData(const std::vector<uint8_t>& aRecords, con
     start = end;
   }
   const bool pad = total < kPaddedGlyphDataLimit;
+  loca.Reserve(static_cast<size_t>(loca.Count()) + aEnds.size() + 1);
   start = 0;
   for (const size_t end : aEnds) {
     if (glyf.Size() > static_cast<int64_t>(UINT32_MAX)) RaiseError(u"The glyph data exceed 4 GB");

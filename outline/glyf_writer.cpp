@@ -1,7 +1,9 @@
 // Writing an outline as a glyf record, and the WOFF 2.0 composite form.
 // Everything glyf data cannot hold raises FontException before a byte is
 // written.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "fontdata/fixed_point.h"
 #include "fontdata/font_exception.h"
@@ -35,32 +37,58 @@ void PutF2Dot14(std::vector<uint8_t>& aOut, double aValue) {
   PutUInt16(aOut, static_cast<uint16_t>(DoubleToF2Dot14(aValue)));
 }
 
-// Appends one axis's delta to its buffer and gives its flag bits.
-uint8_t PutDelta(std::vector<uint8_t>& aOut, int32_t aDelta, uint8_t aShort, uint8_t aSame) {
+// Big-endian uint16 at aAt, which moves past it.
+void StoreUInt16(uint8_t*& aAt, uint32_t aValue) {
+  aAt[0] = static_cast<uint8_t>(aValue >> 8);
+  aAt[1] = static_cast<uint8_t>(aValue);
+  aAt += 2;
+}
+
+// One axis's delta at aAt, which moves past it; gives its flag bits.
+uint8_t StoreDelta(uint8_t*& aAt, int32_t aDelta, uint8_t aShort, uint8_t aSame) {
   if (aDelta == 0) return aSame;
   if (aDelta >= -255 && aDelta <= 255) {
-    aOut.push_back(static_cast<uint8_t>(std::abs(aDelta)));
+    *aAt++ = static_cast<uint8_t>(aDelta > 0 ? aDelta : -aDelta);
     return aDelta > 0 ? aShort | aSame : aShort;
   }
-  PutUInt16(aOut, static_cast<uint16_t>(aDelta));
+  StoreUInt16(aAt, static_cast<uint16_t>(aDelta));
   return 0;
 }
 
-// Runs of at most 256 equal flags: the flag, with REPEAT_FLAG and the
-// number of further points when there are any.
-void PutFlags(std::vector<uint8_t>& aOut, const std::vector<uint8_t>& aFlags) {
-  for (size_t i = 0; i < aFlags.size();) {
-    size_t run = 1;
-    while (run < 256 && i + run < aFlags.size() && aFlags[i + run] == aFlags[i]) ++run;
-    if (run == 1) {
-      aOut.push_back(aFlags[i]);
-    } else {
-      aOut.push_back(aFlags[i] | kRepeatFlag);
-      aOut.push_back(static_cast<uint8_t>(run - 1));
+// Equal flags gathered into runs of at most 256 as they come: the flag,
+// with REPEAT_FLAG and the number of further points when there are any.
+class TFlagRuns {
+ public:
+  explicit TFlagRuns(uint8_t* aAt) : fAt(aAt) {}
+  void Add(uint8_t aFlag) {
+    if (fRun > 0 && aFlag == fFlag && fRun < 256) {
+      ++fRun;
+      return;
     }
-    i += run;
+    Flush();
+    fFlag = aFlag;
+    fRun = 1;
   }
-}
+  // Writes the open run; gives the end of the flags.
+  uint8_t* Finish() {
+    Flush();
+    fRun = 0;
+    return fAt;
+  }
+
+ private:
+  void Flush() {
+    if (fRun == 1) {
+      *fAt++ = fFlag;
+    } else if (fRun > 1) {
+      *fAt++ = fFlag | kRepeatFlag;
+      *fAt++ = static_cast<uint8_t>(fRun - 1);
+    }
+  }
+  uint8_t* fAt;
+  uint8_t fFlag = 0;
+  uint32_t fRun = 0;
+};
 
 int32_t GlyfCoordinate(double aValue) { return ClampInt16(RoundToInt64(aValue)); }
 
@@ -84,11 +112,9 @@ void TOutlineBase::SaveToStreamTTF(std::vector<uint8_t>& aRecord, bool aHasOverl
   if (instructions && fInstructionStream.size() > 65535)
     RaiseFontExceptionFmt(u"Glyph %s has %d instruction bytes; glyf data holds at most 65535",
                           {GlyphNameForMessages(), static_cast<long long>(fInstructionStream.size())});
-  std::vector<uint8_t> members;
-  WriteCompositeMembers(members, aHasOverlap, instructions);
   PutUInt16(aRecord, 0xFFFF);
   PutBox(aRecord, BoundingBox());
-  aRecord.insert(aRecord.end(), members.begin(), members.end());
+  WriteCompositeMembers(aRecord, aHasOverlap, instructions);
   if (instructions) {
     PutUInt16(aRecord, static_cast<uint32_t>(fInstructionStream.size()));
     aRecord.insert(aRecord.end(), fInstructionStream.begin(), fInstructionStream.end());
@@ -102,60 +128,80 @@ void TOutlineBase::SaveToStreamWoffComposite(TStream& StreamData) const {
   StreamData.WriteBuffer(members.data(), static_cast<int64_t>(members.size()));
 }
 
+// The points' part is sized for its worst case, five bytes a point: flags
+// from the start of it, x steps after room for all flags, y steps after
+// room for all x steps; the x and y steps then move down behind the flags.
 void TOutlineBase::WriteSimpleRecord(std::vector<uint8_t>& aOut, bool aHasOverlap, bool aIncludeHinting) const {
-  const TText name = GlyphNameForMessages();
   const int32_t contours = NumberOfContours();
   const int32_t points = NumberOfPoints();
   if (contours > 32767)
-    RaiseFontExceptionFmt(u"Glyph %s has %d contours; glyf data holds at most 32767", {name, contours});
-  if (points > 65535) RaiseFontExceptionFmt(u"Glyph %s has %d points; glyf data holds at most 65535", {name, points});
+    RaiseFontExceptionFmt(u"Glyph %s has %d contours; glyf data holds at most 32767",
+                          {GlyphNameForMessages(), contours});
+  if (points > 65535)
+    RaiseFontExceptionFmt(u"Glyph %s has %d points; glyf data holds at most 65535", {GlyphNameForMessages(), points});
   const bool instructions = aIncludeHinting && !fInstructionStream.empty();
   if (instructions && fInstructionStream.size() > 65535)
     RaiseFontExceptionFmt(u"Glyph %s has %d instruction bytes; glyf data holds at most 65535",
-                          {name, static_cast<long long>(fInstructionStream.size())});
-  // Scratch buffers kept per thread: the font writers call this per glyph.
-  thread_local std::vector<uint8_t> flags, xs, ys, ends;
-  flags.clear();
-  xs.clear();
-  ys.clear();
-  ends.clear();
-  int32_t lastX = 0, lastY = 0, total = 0;
-  for (int32_t e = 0; e < fElements->Count(); ++e) {
-    const TContour& contour = (*fElements)[e]->AsPath()->Contour();
-    if (contour.BezierCurve() != bcQuadraticTTF)
-      RaiseFontExceptionFmt(u"Glyph %s has a cubic contour, which glyf data cannot hold", {name});
-    if (!contour.Closed()) RaiseFontExceptionFmt(u"Glyph %s has an open contour, which glyf data cannot hold", {name});
-    if (contour.Count() == 0)
-      RaiseFontExceptionFmt(u"Glyph %s has a contour without points, which glyf data cannot hold", {name});
-    total += contour.Count();
-    PutUInt16(ends, static_cast<uint32_t>(total - 1));
-    for (const TTrueTypePoint* p : contour) {
-      const int32_t x = GlyfCoordinate(p->Coordinate.X), y = GlyfCoordinate(p->Coordinate.Y);
-      const int32_t dx = x - lastX, dy = y - lastY;
-      if (!IsInt16Value(dx) || !IsInt16Value(dy))
-        RaiseFontExceptionFmt(u"Glyph %s: a coordinate step of %d does not fit in glyf data",
-                              {name, IsInt16Value(dx) ? dy : dx});
-      uint8_t flag = p->OnCurve ? kOnCurvePoint : 0;
-      if (flags.empty() && aHasOverlap) flag |= kOverlapSimple;
-      flag |= PutDelta(xs, dx, kXShortVector, kXIsSameOrPositive);
-      flag |= PutDelta(ys, dy, kYShortVector, kYIsSameOrPositive);
-      flags.push_back(flag);
-      lastX = x;
-      lastY = y;
+                          {GlyphNameForMessages(), static_cast<long long>(fInstructionStream.size())});
+  const size_t instructionBytes = instructions ? fInstructionStream.size() : 0;
+  const size_t start = aOut.size();
+  try {
+    PutUInt16(aOut, static_cast<uint32_t>(contours));
+    PutBox(aOut, BoundingBox());
+    const size_t head = aOut.size();
+    aOut.resize(head + 2 * static_cast<size_t>(contours) + 2 + instructionBytes + 5 * static_cast<size_t>(points));
+    uint8_t* at = aOut.data() + head;
+    int32_t total = 0;
+    for (int32_t e = 0; e < contours; ++e) {
+      total += (*fElements)[e]->AsPath()->Contour().Count();
+      StoreUInt16(at, static_cast<uint32_t>(total - 1));
     }
+    StoreUInt16(at, static_cast<uint32_t>(instructionBytes));
+    at = std::copy_n(fInstructionStream.data(), instructionBytes, at);
+    uint8_t* const xStart = at + points;
+    uint8_t* const yStart = xStart + 2 * static_cast<size_t>(points);
+    TFlagRuns flags(at);
+    uint8_t *x = xStart, *y = yStart;
+    int32_t lastX = 0, lastY = 0;
+    bool first = true;
+    for (int32_t e = 0; e < contours; ++e) {
+      const TContour& contour = (*fElements)[e]->AsPath()->Contour();
+      if (contour.BezierCurve() != bcQuadraticTTF)
+        RaiseFontExceptionFmt(u"Glyph %s has a cubic contour, which glyf data cannot hold", {GlyphNameForMessages()});
+      if (!contour.Closed())
+        RaiseFontExceptionFmt(u"Glyph %s has an open contour, which glyf data cannot hold", {GlyphNameForMessages()});
+      if (contour.Count() == 0)
+        RaiseFontExceptionFmt(u"Glyph %s has a contour without points, which glyf data cannot hold",
+                              {GlyphNameForMessages()});
+      for (const TTrueTypePoint* p : contour) {
+        const int32_t px = GlyfCoordinate(p->Coordinate.X), py = GlyfCoordinate(p->Coordinate.Y);
+        const int32_t dx = px - lastX, dy = py - lastY;
+        if (!IsInt16Value(dx) || !IsInt16Value(dy))
+          RaiseFontExceptionFmt(u"Glyph %s: a coordinate step of %d does not fit in glyf data",
+                                {GlyphNameForMessages(), IsInt16Value(dx) ? dy : dx});
+        uint8_t flag = p->OnCurve ? kOnCurvePoint : 0;
+        if (first && aHasOverlap) flag |= kOverlapSimple;
+        first = false;
+        flag |= StoreDelta(x, dx, kXShortVector, kXIsSameOrPositive);
+        flag |= StoreDelta(y, dy, kYShortVector, kYIsSameOrPositive);
+        flags.Add(flag);
+        lastX = px;
+        lastY = py;
+      }
+    }
+    uint8_t* end = flags.Finish();
+    std::memmove(end, xStart, static_cast<size_t>(x - xStart));
+    end += x - xStart;
+    std::memmove(end, yStart, static_cast<size_t>(y - yStart));
+    end += y - yStart;
+    aOut.resize(static_cast<size_t>(end - aOut.data()));
+  } catch (...) {
+    aOut.resize(start);
+    throw;
   }
-  PutUInt16(aOut, static_cast<uint32_t>(contours));
-  PutBox(aOut, BoundingBox());
-  aOut.insert(aOut.end(), ends.begin(), ends.end());
-  PutUInt16(aOut, instructions ? static_cast<uint32_t>(fInstructionStream.size()) : 0);
-  if (instructions) aOut.insert(aOut.end(), fInstructionStream.begin(), fInstructionStream.end());
-  PutFlags(aOut, flags);
-  aOut.insert(aOut.end(), xs.begin(), xs.end());
-  aOut.insert(aOut.end(), ys.begin(), ys.end());
 }
 
 void TOutlineBase::WriteCompositeMembers(std::vector<uint8_t>& aOut, bool aHasOverlap, bool aIncludeHinting) const {
-  const TText name = GlyphNameForMessages();
   const int32_t count = fElements->Count();
   for (int32_t i = 0; i < count; ++i) {
     const TOutlineComponent& component = *(*fElements)[i]->AsComponent();
@@ -167,7 +213,7 @@ void TOutlineBase::WriteCompositeMembers(std::vector<uint8_t>& aOut, bool aHasOv
       arg2 = RoundToInt64(m.offsetY);
       if (!IsInt16Value(arg1) || !IsInt16Value(arg2))
         RaiseFontExceptionFmt(u"Glyph %s: member offset %d does not fit in glyf data",
-                              {name, static_cast<long long>(IsInt16Value(arg1) ? arg2 : arg1)});
+                              {GlyphNameForMessages(), static_cast<long long>(IsInt16Value(arg1) ? arg2 : arg1)});
       flags |= kArgsAreXYValues;
       if (arg1 < -128 || arg1 > 127 || arg2 < -128 || arg2 > 127) flags |= kArg1And2AreWords;
     } else {

@@ -32,7 +32,7 @@ void TTableLoca::LoadFromStream(TStream& aStream) {
     TWarningCollector::AddFmt(u"Integrity: loca table holds %d of %d offsets; the glyphs without one are empty.",
                               {static_cast<long long>(bytes.Size() / entrySize), static_cast<long long>(entries)});
   }
-  fIndexToLocationList.reserve(entries);
+  fOffsets.reserve(entries);
   uint32_t offset = 0;
   bool misaligned = false;
   for (size_t i = 0; i < entries; ++i) {
@@ -51,20 +51,20 @@ void TTableLoca::SaveToStream(TStream& aStream) const {
     RaiseError(u"Wrong indexToLocFormat value %d", {static_cast<int>(indexToLocFormat)});
   }
   const size_t entries = size_t(NumGlyphs) + 1;
-  if (fIndexToLocationList.size() < entries) {
+  if (fOffsets.size() < entries) {
     RaiseError(u"Can't save loca table: %d offsets for %d glyphs",
-               {static_cast<long long>(fIndexToLocationList.size()), static_cast<int>(NumGlyphs)});
+               {static_cast<long long>(fOffsets.size()), static_cast<int>(NumGlyphs)});
   }
   if (indexToLocFormat == kShortFormat) {
     for (size_t i = 0; i < entries; ++i) {
-      const uint32_t offset = fIndexToLocationList[i]->Offset;
+      const uint32_t offset = fOffsets[i];
       if (offset % 2 != 0 || offset >= kShortLimit) {
         RaiseError(u"loca offset %d does not fit the short format", {static_cast<long long>(offset)});
       }
     }
   }
   for (size_t i = 0; i < entries; ++i) {
-    const uint32_t offset = fIndexToLocationList[i]->Offset;
+    const uint32_t offset = fOffsets[i];
     if (indexToLocFormat == kLongFormat) {
       WriteUInt32BE(aStream, offset);
     } else {
@@ -73,23 +73,17 @@ void TTableLoca::SaveToStream(TStream& aStream) const {
   }
 }
 
-void TTableLoca::AddOffset(uint32_t aOffset) {
-  auto entry = std::make_unique<TIndexToLocation>();
-  entry->Offset = aOffset;
-  fIndexToLocationList.push_back(std::move(entry));
-}
-
 uint32_t TTableLoca::Get(int32_t aIndex) const {
   if (aIndex < 0 || aIndex >= Count()) RaiseError(u"loca Get %d, while count is %d", {aIndex, Count()});
-  return fIndexToLocationList[aIndex]->Offset;
+  return fOffsets[aIndex];
 }
 
 void TTableLoca::UpdateIndexToLocFormat() {
   uint32_t largest = 0;
   bool allEven = true;
-  for (const auto& entry : fIndexToLocationList) {
-    largest = std::max(largest, entry->Offset);
-    allEven = allEven && entry->Offset % 2 == 0;
+  for (const uint32_t offset : fOffsets) {
+    largest = std::max(largest, offset);
+    allEven = allEven && offset % 2 == 0;
   }
   indexToLocFormat = allEven && largest < kShortLimit ? kShortFormat : kLongFormat;
 }

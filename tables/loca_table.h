@@ -3,12 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "fontdata/font_exception.h"
 #include "fontdata/font_table.h"
-#include "fontdata/table_entries.h"
 
 namespace glyphtide {
 
@@ -18,7 +16,7 @@ class TTableLoca : public TFontTable {
 
   explicit TTableLoca(const TTag& aTag = "loca");
 
-  void Clear() { fIndexToLocationList.clear(); }
+  void Clear() { fOffsets.clear(); }
   // Reads NumGlyphs + 1 offsets in indexToLocFormat (set by the caller);
   // another format raises "Wrong indexToLocFormat value %d". Entries the
   // table has no bytes for repeat the last offset read (empty glyphs), with
@@ -31,10 +29,12 @@ class TTableLoca : public TFontTable {
   // above 0x1FFFE raise too, before anything is written.
   void SaveToStream(TStream& aStream) const override;
 
-  void AddOffset(uint32_t aOffset);
+  void AddOffset(uint32_t aOffset) { fOffsets.push_back(aOffset); }
+  // Room for aCount offsets, so adding them allocates once.
+  void Reserve(size_t aCount) { fOffsets.reserve(aCount); }
   // An index not below the count raises FontException.
   uint32_t Get(int32_t aIndex) const;
-  int32_t Count() const { return static_cast<int32_t>(fIndexToLocationList.size()); }
+  int32_t Count() const { return static_cast<int32_t>(fOffsets.size()); }
   // Short (0) when every offset is even and the largest is below 0x20000,
   // else long (1).
   void UpdateIndexToLocFormat();
@@ -43,7 +43,7 @@ class TTableLoca : public TFontTable {
   uint16_t NumGlyphs = 0;
 
  private:
-  std::vector<std::unique_ptr<TIndexToLocation>> fIndexToLocationList;
+  std::vector<uint32_t> fOffsets;
 };
 
 }  // namespace glyphtide
