@@ -132,7 +132,11 @@ void TBaseGlyphLayer::SaveToStreamTTF(TStream& StreamData, bool aIncludeHinting)
 
 namespace {
 
+// The layer's selection is its own or the default master's; while neither
+// has been made it is empty, and clearing it would only make one.
 void ClearElementSelection(const TBaseGlyphLayer& aLayer) {
+  const TGlyphLayerMaster* main = aLayer.Owner().DefaultMaster();
+  if (!aLayer.HasOwnSelection() && (main == nullptr || !main->HasOwnSelection())) return;
   if (TGlyphLayerSelection* selection = aLayer.Selection()) selection->ClearElementSelection();
 }
 

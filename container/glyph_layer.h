@@ -77,6 +77,8 @@ class TBaseGlyphLayer : public TObjectEx, public IOutlineOwner, public IOutlineM
   TOutlineMetrics& Metrics() const { return fMain->Metrics(); }
   // Made on first use: most layers are never selected.
   TGlyphLayerSelection& OwnSelection() const;
+  // Whether OwnSelection has been made; an absent selection is empty.
+  bool HasOwnSelection() const { return fSelection != nullptr; }
   TSelectionBoundingBoxes& SelectionBoundingBoxes() const { return fSelectionBoundingBoxes; }
   TTagObject& TagObject() const { return fTagObject; }
   TLayerStates States() const { return fStates; }

@@ -82,7 +82,7 @@ void TGlyphLayerNew::SwapWithMask() {
 
 void TGlyphLayerNew::DecomposeComponentsMarkedForDeletion() {
   Outline().DecomposeComponentsMarkedForDeletion();
-  OwnSelection().ClearElementSelection();
+  if (HasOwnSelection()) OwnSelection().ClearElementSelection();
   if (fMask) MaskOutline().DecomposeComponentsMarkedForDeletion();
 }
 

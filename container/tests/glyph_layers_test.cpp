@@ -173,6 +173,26 @@ TEST(GlyphLayers, MaskAndSelectionMadeOnFirstUseAnswerAsEmptyOnes) {
   EXPECT_FALSE(main.SelectionBoundingBoxes().Calculated());
 }
 
+// Operations that drop the element selection make none that was never made,
+// and still clear one that was.
+TEST(GlyphLayers, ClearingAnAbsentElementSelectionMakesNone) {
+  TLayersFont f;
+  TGlyphLayerMaster& main = TLayersFont::Main(f.Glyph(u"a"));
+  AddSquare(main.Outline(), 0, 0, 100);
+  AddSquare(main.Outline(), 200, 0, 100);
+  main.Decompose();
+  main.DecomposeHybrids();
+  main.DecomposeComponentsMarkedForDeletion();
+  EXPECT_FALSE(main.HasOwnSelection());
+  EXPECT_EQ(main.Outline().NumberOfContours(), 2);
+  main.OwnSelection().AddElementSelection(1);
+  main.DecomposeHybrids();
+  EXPECT_TRUE(main.OwnSelection().ElementSelection().Empty());
+  main.OwnSelection().AddElementSelection(0);
+  main.DecomposeComponentsMarkedForDeletion();
+  EXPECT_TRUE(main.OwnSelection().ElementSelection().Empty());
+}
+
 TEST(GlyphLayers, CopyToMaskTakesTheSelectedElements) {
   TLayersFont f;
   TGlyphLayerMaster& main = TLayersFont::Main(f.Glyph(u"a"));
