@@ -9,11 +9,9 @@
 
 #include "container/font_container.h"
 #include "fontdata/color_functions.h"
-#include "fontdata/font_data_module.h"
-#include "fontio/opentype_importer.h"
 #include "handwriting/character_raster.h"
+#include "handwriting/tests/dejavu_font_fixture.h"
 #include "outline/drawing/canvas_bitmap.h"
-#include "testing/sfnt_test_support.h"
 
 namespace glyphtide {
 namespace {
@@ -90,10 +88,8 @@ TEST(RasterBackground, EveryAlphaOverTransparentPixelsIsInkAsItsGreyOverWhite) {
 }
 
 TEST(RasterBackground, DejaVuRastersOverTransparentPixelsEqualRastersOnWhite) {
-  if (!GlobalDataModule()) InitFontData();
   TFontContainer font;
-  TOpenTypeImporter importer(font);
-  importer.ImportFromFile(testing::kDejaVuSans);
+  testing::ImportDejaVuSans(font);
   ASSERT_NE(font.FontMasters().DefaultMaster(), nullptr);
   const TBaseLayer& layer = *font.FontMasters().DefaultMaster();
   const double s = 200.0 / font.GlobalMetrics().UnitsPerEm();

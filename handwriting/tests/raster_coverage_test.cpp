@@ -9,13 +9,11 @@
 
 #include "container/font_container.h"
 #include "fontdata/color_functions.h"
-#include "fontdata/font_data_module.h"
-#include "fontio/opentype_importer.h"
 #include "handwriting/character_raster.h"
+#include "handwriting/tests/dejavu_font_fixture.h"
 #include "outline/drawing/canvas_bitmap.h"
 #include "outline/drawing/glyph_rasterizer.h"
 #include "outline/drawing/path_data.h"
-#include "testing/sfnt_test_support.h"
 
 namespace glyphtide {
 namespace {
@@ -50,10 +48,8 @@ struct TRasterSize {
 };
 
 TEST(RasterCoverage, ProfilesFromCoverageEqualProfilesScannedFromTheBitmap) {
-  if (!GlobalDataModule()) InitFontData();
   TFontContainer font;
-  TOpenTypeImporter importer(font);
-  importer.ImportFromFile(testing::kDejaVuSans);
+  testing::ImportDejaVuSans(font);
   ASSERT_NE(font.FontMasters().DefaultMaster(), nullptr);
   const TBaseLayer& layer = *font.FontMasters().DefaultMaster();
   const int32_t upem = font.GlobalMetrics().UnitsPerEm();

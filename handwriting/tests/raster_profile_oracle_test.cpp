@@ -11,9 +11,8 @@
 #include <map>
 
 #include "container/font_container.h"
-#include "fontdata/font_data_module.h"
-#include "fontio/opentype_importer.h"
 #include "handwriting/optical_metrics.h"
+#include "handwriting/tests/dejavu_font_fixture.h"
 #include "testing/sfnt_test_support.h"
 
 namespace glyphtide {
@@ -47,10 +46,8 @@ std::map<int, TRowEdges> FreeTypeRows(FT_Face aFace, uint32_t aCodepoint) {
 }
 
 TEST(RasterProfileOracle, DejaVuSansProfilesAgreeWithFreeTypeWithinOnePixel) {
-  if (!GlobalDataModule()) InitFontData();
   TFontContainer font;
-  TOpenTypeImporter importer(font);
-  importer.ImportFromFile(testing::kDejaVuSans);
+  testing::ImportDejaVuSans(font);
   ASSERT_NE(font.FontMasters().DefaultMaster(), nullptr);
   FT_Library library = nullptr;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
