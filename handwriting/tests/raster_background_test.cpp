@@ -10,7 +10,7 @@
 #include "container/font_container.h"
 #include "fontdata/color_functions.h"
 #include "handwriting/character_raster.h"
-#include "handwriting/tests/dejavu_font_fixture.h"
+#include "handwriting/tests/raster_fixtures.h"
 #include "outline/drawing/canvas_bitmap.h"
 
 namespace glyphtide {
@@ -44,14 +44,6 @@ void DrawRows(TCanvasBitmap& aBitmap, const TRowPixels& aRows, int32_t aHeight) 
   aBitmap.Unmap(maWrite);
 }
 
-std::vector<int32_t> Profiles(const TCharacterRaster& aRaster) {
-  std::vector<int32_t> out;
-  for (const TEdgeInfo& e : aRaster.SideCoordinatesLeft()) out.insert(out.end(), {e.Coordinate.Y, e.Coordinate.X});
-  out.push_back(-1);
-  for (const TEdgeInfo& e : aRaster.SideCoordinatesRight()) out.insert(out.end(), {e.Coordinate.Y, e.Coordinate.X});
-  return out;
-}
-
 TEST(RasterBackground, EveryAlphaOverTransparentPixelsIsInkAsItsGreyOverWhite) {
   // Row a: black of alpha a (premultiplied) over transparent pixels, and
   // the grey 255 - a that black of coverage a leaves on white.
@@ -82,7 +74,7 @@ TEST(RasterBackground, EveryAlphaOverTransparentPixelsIsInkAsItsGreyOverWhite) {
     }
     expected.push_back(-1);
     expected.insert(expected.end(), rights.begin(), rights.end());
-    EXPECT_EQ(Profiles(raster), expected) << "background " << rows->Background;
+    EXPECT_EQ(testing::Profiles(raster), expected) << "background " << rows->Background;
     if (rows != &colours) EXPECT_EQ(raster.SideCoordinatesLeft().Count(), static_cast<int32_t>(inked.size()));
   }
 }
@@ -124,7 +116,7 @@ TEST(RasterBackground, DejaVuRastersOverTransparentPixelsEqualRastersOnWhite) {
       EXPECT_EQ(a.ActualHeight(), b.ActualHeight()) << what;
       EXPECT_EQ(a.OutlineWidth(), b.OutlineWidth()) << what;
       EXPECT_EQ(a.Symmetric(), b.Symmetric()) << what;
-      EXPECT_EQ(Profiles(a), Profiles(b)) << what;
+      EXPECT_EQ(testing::Profiles(a), testing::Profiles(b)) << what;
       if (a.SideCoordinatesLeft().Count() > 0) ++inked;
     }
   }

@@ -10,7 +10,7 @@
 #include "container/font_container.h"
 #include "fontdata/color_functions.h"
 #include "handwriting/character_raster.h"
-#include "handwriting/tests/dejavu_font_fixture.h"
+#include "handwriting/tests/raster_fixtures.h"
 #include "outline/drawing/canvas_bitmap.h"
 #include "outline/drawing/glyph_rasterizer.h"
 #include "outline/drawing/path_data.h"
@@ -21,14 +21,6 @@ namespace {
 // The ink test by its definition: grey value (alpha-weighted luminance) below the limit.
 bool IsInk(uint32_t aPixel) {
   return AlphaColorBrightness(UnpremultipliedColor(aPixel)) < TCharacterRaster::kInkGreyLimit;
-}
-
-std::vector<int32_t> Profiles(const TCharacterRaster& aRaster) {
-  std::vector<int32_t> out;
-  for (const TEdgeInfo& e : aRaster.SideCoordinatesLeft()) out.insert(out.end(), {e.Coordinate.Y, e.Coordinate.X});
-  out.push_back(-1);
-  for (const TEdgeInfo& e : aRaster.SideCoordinatesRight()) out.insert(out.end(), {e.Coordinate.Y, e.Coordinate.X});
-  return out;
 }
 
 // The bitmap's size and pixels.
@@ -89,7 +81,7 @@ TEST(RasterCoverage, ProfilesFromCoverageEqualProfilesScannedFromTheBitmap) {
         EXPECT_EQ(fromCoverage.ActualHeight(), other.ActualHeight()) << what << " #" << i;
         EXPECT_EQ(fromCoverage.OutlineWidth(), other.OutlineWidth()) << what << " #" << i;
         EXPECT_EQ(fromCoverage.Symmetric(), other.Symmetric()) << what << " #" << i;
-        EXPECT_EQ(Profiles(fromCoverage), Profiles(other)) << what << " #" << i;
+        EXPECT_EQ(testing::Profiles(fromCoverage), testing::Profiles(other)) << what << " #" << i;
       }
       (fromCoverage.CharWidth() % 2 ? oddWidth : evenWidth) = true;
       const TSideCoordinateList& left = fromCoverage.SideCoordinatesLeft();

@@ -12,7 +12,7 @@
 
 #include "container/font_container.h"
 #include "handwriting/optical_metrics.h"
-#include "handwriting/tests/dejavu_font_fixture.h"
+#include "handwriting/tests/raster_fixtures.h"
 #include "testing/sfnt_test_support.h"
 
 namespace glyphtide {
