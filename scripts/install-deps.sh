@@ -19,6 +19,8 @@ packages=(
   libsystemd-dev
   # JSON of the settings file
   nlohmann-json3-dev
+  # the allocator of the release programs
+  libmimalloc-dev
   # character data and fonts packed or read at build and test time
   unicode-data aglfn fonts-dejavu-core
   # a font with cubic outlines for the quadratic-conversion benchmark
