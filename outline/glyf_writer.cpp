@@ -90,7 +90,17 @@ class TFlagRuns {
   uint32_t fRun = 0;
 };
 
-int32_t GlyfCoordinate(double aValue) { return ClampInt16(RoundToInt64(aValue)); }
+// Nearest integer, halves to even, clamped to int16: what ClampInt16 of
+// RoundToInt64 gives. Inside the int16 range adding and taking away
+// 1.5 * 2^52 rounds the same way nearbyint does, without the call.
+inline int32_t GlyfCoordinate(double aValue) {
+  constexpr double kRoundingShift = 0x1.8p52;
+  if (std::fabs(aValue) < 32768.0) {
+    const double rounded = (aValue + kRoundingShift) - kRoundingShift;
+    return std::min(static_cast<int32_t>(rounded), int32_t{32767});
+  }
+  return ClampInt16(RoundToInt64(aValue));
+}
 
 }  // namespace
 
@@ -163,7 +173,7 @@ void TOutlineBase::WriteSimpleRecord(std::vector<uint8_t>& aOut, bool aHasOverla
     TFlagRuns flags(at);
     uint8_t *x = xStart, *y = yStart;
     int32_t lastX = 0, lastY = 0;
-    bool first = true;
+    uint8_t overlap = aHasOverlap ? kOverlapSimple : 0;  // on the first point only
     for (int32_t e = 0; e < contours; ++e) {
       const TContour& contour = (*fElements)[e]->AsPath()->Contour();
       if (contour.BezierCurve() != bcQuadraticTTF)
@@ -176,12 +186,11 @@ void TOutlineBase::WriteSimpleRecord(std::vector<uint8_t>& aOut, bool aHasOverla
       for (const TTrueTypePoint* p : contour) {
         const int32_t px = GlyfCoordinate(p->Coordinate.X), py = GlyfCoordinate(p->Coordinate.Y);
         const int32_t dx = px - lastX, dy = py - lastY;
-        if (!IsInt16Value(dx) || !IsInt16Value(dy))
+        if ((static_cast<uint32_t>(dx + 32768) | static_cast<uint32_t>(dy + 32768)) > 0xFFFF)
           RaiseFontExceptionFmt(u"Glyph %s: a coordinate step of %d does not fit in glyf data",
                                 {GlyphNameForMessages(), IsInt16Value(dx) ? dy : dx});
-        uint8_t flag = p->OnCurve ? kOnCurvePoint : 0;
-        if (first && aHasOverlap) flag |= kOverlapSimple;
-        first = false;
+        uint8_t flag = (p->OnCurve ? kOnCurvePoint : 0) | overlap;
+        overlap = 0;
         flag |= StoreDelta(x, dx, kXShortVector, kXIsSameOrPositive);
         flag |= StoreDelta(y, dy, kYShortVector, kYIsSameOrPositive);
         flags.Add(flag);
