@@ -43,6 +43,7 @@ void TOpenTypeExporter::GlyphLoop() {
   std::vector<uint8_t> record, records;
   std::vector<size_t> ends;
   ends.reserve(static_cast<size_t>(font.Count()));
+  hmtx.Reserve(static_cast<size_t>(hmtx.Count() + font.Count()));
   for (int32_t i = 0; i < font.Count(); ++i) {
     const TGlyphContainer& glyph = *font.Glyph(i);
     operations.SaveGlyphTTF(glyph, *fMasterDst, withHinting, record);

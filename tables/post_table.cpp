@@ -1,5 +1,6 @@
 #include "tables/post_table.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -8,6 +9,7 @@
 #include "fontdata/font_stream.h"
 #include "fontdata/mac_roman.h"
 #include "fontdata/warning_collector.h"
+#include "tables/big_endian_bytes.h"
 #include "tables/table_bytes.h"
 #include "variations/var_instance.h"
 #include "variations/variation_metrics.h"
@@ -50,9 +52,13 @@ const std::unordered_map<std::string_view, int32_t>& StandardIndexes() {
   return indexes;
 }
 
+// The code page gives one byte a character, so the text is cut first.
+// ASCII names, nearly all of them, keep their codes.
 std::string ToNameBytes(TTextView aValue) {
-  std::string bytes = TextToAnsi(aValue);
-  if (bytes.size() > kMaxNameLength) bytes.resize(kMaxNameLength);
+  const TTextView kept = aValue.substr(0, kMaxNameLength);
+  if (std::any_of(kept.begin(), kept.end(), [](char16_t aChar) { return aChar >= 0x80; })) return TextToAnsi(kept);
+  std::string bytes(kept.size(), '\0');
+  std::transform(kept.begin(), kept.end(), bytes.begin(), [](char16_t aChar) { return static_cast<char>(aChar); });
   return bytes;
 }
 
@@ -234,6 +240,7 @@ void TTablePost::SaveFormat2Names(TStream& aStreamData) const {
   std::vector<uint16_t> indexes;
   indexes.reserve(fPostScriptNameEntries.size());
   std::vector<const std::string*> strings;
+  size_t stringBytes = 0;
   int32_t unnamed = 0;
   for (const TPostScriptNameEntry& entry : fPostScriptNameEntries) {
     const int32_t standard = FindStandardMacGlyphName(entry.PostScriptGlyphName);
@@ -242,6 +249,7 @@ void TTablePost::SaveFormat2Names(TStream& aStreamData) const {
     } else if (kStandardMacGlyphCount + strings.size() <= kMaxNameIndex) {
       indexes.push_back(static_cast<uint16_t>(kStandardMacGlyphCount + strings.size()));
       strings.push_back(&entry.PostScriptGlyphName);
+      stringBytes += entry.PostScriptGlyphName.size();
     } else {
       indexes.push_back(0);
       ++unnamed;
@@ -250,12 +258,15 @@ void TTablePost::SaveFormat2Names(TStream& aStreamData) const {
   if (unnamed > 0) {
     TWarningCollector::AddFmt(u"post: %d glyph names get index 0, as new name indexes passed 65535.", {unnamed});
   }
-  WriteUInt16BE(aStreamData, static_cast<int32_t>(indexes.size()));
-  for (uint16_t index : indexes) WriteUInt16BE(aStreamData, index);
+  TBigEndianBytes bytes;
+  bytes.Reserve(2 + 2 * indexes.size() + strings.size() + stringBytes);
+  bytes.U16(static_cast<uint32_t>(indexes.size()));
+  for (uint16_t index : indexes) bytes.U16(index);
   for (const std::string* text : strings) {
-    WriteByte(aStreamData, static_cast<int32_t>(text->size()));
-    aStreamData.WriteBuffer(text->data(), static_cast<int64_t>(text->size()));
+    bytes.U8(static_cast<uint32_t>(text->size()));
+    bytes.Append(text->data(), text->size());
   }
+  bytes.WriteTo(aStreamData);
 }
 
 }  // namespace glyphtide
