@@ -95,10 +95,7 @@ class TFlagRuns {
 // 1.5 * 2^52 rounds the same way nearbyint does, without the call.
 inline int32_t GlyfCoordinate(double aValue) {
   constexpr double kRoundingShift = 0x1.8p52;
-  if (std::fabs(aValue) < 32768.0) {
-    const double rounded = (aValue + kRoundingShift) - kRoundingShift;
-    return std::min(static_cast<int32_t>(rounded), int32_t{32767});
-  }
+  if (std::fabs(aValue) <= 32767.0) return static_cast<int32_t>((aValue + kRoundingShift) - kRoundingShift);
   return ClampInt16(RoundToInt64(aValue));
 }
 
