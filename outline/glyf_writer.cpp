@@ -139,7 +139,7 @@ void TOutlineBase::SaveToStreamWoffComposite(TStream& StreamData) const {
 // from the start of it, x steps after room for all flags, y steps after
 // room for all x steps; the x and y steps then move down behind the flags.
 void TOutlineBase::WriteSimpleRecord(std::vector<uint8_t>& aOut, bool aHasOverlap, bool aIncludeHinting) const {
-  const int32_t contours = NumberOfContours();
+  const int32_t contours = fElements->Count();  // a simple outline holds contours alone
   const int32_t points = NumberOfPoints();
   if (contours > 32767)
     RaiseFontExceptionFmt(u"Glyph %s has %d contours; glyf data holds at most 32767",
