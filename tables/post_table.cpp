@@ -93,8 +93,9 @@ class TPostStrings {
 }  // namespace
 
 int32_t FindStandardMacGlyphName(std::string_view aName) {
-  const auto found = StandardIndexes().find(aName);
-  return found == StandardIndexes().end() ? -1 : found->second;
+  const auto& indexes = StandardIndexes();
+  const auto found = indexes.find(aName);
+  return found == indexes.end() ? -1 : found->second;
 }
 
 const std::string& StandardMacGlyphName(int32_t aIndex) { return StandardNames().at(aIndex); }
