@@ -119,6 +119,11 @@ void TOpenTypeExporter::BuildCharacterMapping() {
       cmap.AddNewPlatform(0, 4);
     }
   }
+  // Each subtable takes at most one mapping a character.
+  for (int32_t i = 0; i < cmap.NumberOfEncodingTables(); ++i) {
+    auto& mappings = cmap.GetCmapEncodingTableEntry(i).CmapEncodingSubTable->CharacterToGlyphIndexMappings().Items();
+    mappings.reserve(mappings.size() + static_cast<size_t>(characters.Count()));
+  }
   for (int32_t i = 0; i < characters.Count(); ++i) {
     const TCharacterContainer& character = *characters[i];
     cmap.AddCharacterEx(character.Glyph()->GlyphIndex(), static_cast<int32_t>(character.Codepoint()),
