@@ -1,6 +1,7 @@
 #include "tables/post_table.h"
 
 #include <algorithm>
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -52,6 +53,16 @@ const std::unordered_map<std::string_view, int32_t>& StandardIndexes() {
   return indexes;
 }
 
+// A longer name cannot be a standard one and needs no look-up.
+size_t LongestStandardName() {
+  static const size_t longest = [] {
+    size_t result = 0;
+    for (const std::string& name : StandardNames()) result = std::max(result, name.size());
+    return result;
+  }();
+  return longest;
+}
+
 // The code page gives one byte a character, so the text is cut first.
 // ASCII names, nearly all of them, keep their codes.
 std::string ToNameBytes(TTextView aValue) {
@@ -93,6 +104,7 @@ class TPostStrings {
 }  // namespace
 
 int32_t FindStandardMacGlyphName(std::string_view aName) {
+  if (aName.size() > LongestStandardName()) return -1;
   const auto& indexes = StandardIndexes();
   const auto found = indexes.find(aName);
   return found == indexes.end() ? -1 : found->second;
