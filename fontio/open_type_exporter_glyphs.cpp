@@ -90,7 +90,7 @@ void TOpenTypeExporter::WriteGlyphData(const std::vector<uint8_t>& aRecords, con
     start = end;
   }
   const std::vector<uint8_t>& block = pad ? padded : aRecords;
-  glyf.WriteBuffer(block.data(), static_cast<int64_t>(pad ? padded.size() : written));
+  glyf.WriteBuffer(block.data(), static_cast<int64_t>(written));
   loca.AddOffset(static_cast<uint32_t>(glyf.Size()));
   if (glyf.Size() == 0) glyf.WriteBuffer(&kZero, 1);
 }
