@@ -134,8 +134,8 @@ void TLayerExportFontOperations::SaveGlyphTTF(const TGlyphContainer& aGlyph, con
                                               bool aIncludeHinting, std::vector<uint8_t>& aRecord) {
   aRecord.clear();
   const TBaseGlyphLayer* layer = LayerAt(aGlyph, aMaster);
-  if (layer == nullptr || layer->Outline().IsEmpty()) return;
-  layer->Outline().SaveToStreamTTF(aRecord, false, aIncludeHinting);
+  // An empty outline writes an empty record.
+  if (layer != nullptr) layer->Outline().SaveToStreamTTF(aRecord, false, aIncludeHinting);
 }
 
 TExportGlyphMetrics TLayerExportFontOperations::GlyphMetrics(const TGlyphContainer& aGlyph,

@@ -43,6 +43,7 @@ void TOpenTypeExporter::GlyphLoop() {
   std::vector<uint8_t> record, records;
   std::vector<size_t> ends;
   ends.reserve(static_cast<size_t>(font.Count()));
+  hmtx.Reserve(static_cast<size_t>(hmtx.Count() + font.Count()));
   for (int32_t i = 0; i < font.Count(); ++i) {
     const TGlyphContainer& glyph = *font.Glyph(i);
     operations.SaveGlyphTTF(glyph, *fMasterDst, withHinting, record);
@@ -67,16 +68,29 @@ void TOpenTypeExporter::WriteGlyphData(const std::vector<uint8_t>& aRecords, con
     start = end;
   }
   const bool pad = total < kPaddedGlyphDataLimit;
+  const uint64_t base = static_cast<uint64_t>(glyf.Size());
+  const uint64_t written = pad ? total : static_cast<uint64_t>(aEnds.empty() ? 0 : aEnds.back());
+  if (base + written > UINT32_MAX) RaiseError(u"The glyph data exceed 4 GB");
   loca.Reserve(static_cast<size_t>(loca.Count()) + aEnds.size() + 1);
+  // The records go in as one block: as they stand, or with odd ones padded.
+  std::vector<uint8_t> padded;
+  if (pad) padded.reserve(static_cast<size_t>(total));
+  uint64_t offset = base;
   start = 0;
   for (const size_t end : aEnds) {
-    if (glyf.Size() > static_cast<int64_t>(UINT32_MAX)) RaiseError(u"The glyph data exceed 4 GB");
-    loca.AddOffset(static_cast<uint32_t>(glyf.Size()));
-    glyf.WriteBuffer(aRecords.data() + start, static_cast<int64_t>(end - start));
-    if (pad && (end - start) % 2 != 0) glyf.WriteBuffer(&kZero, 1);
+    loca.AddOffset(static_cast<uint32_t>(offset));
+    if (pad) {
+      padded.insert(padded.end(), aRecords.begin() + static_cast<ptrdiff_t>(start),
+                    aRecords.begin() + static_cast<ptrdiff_t>(end));
+      if ((end - start) % 2 != 0) padded.push_back(kZero);
+      offset = base + padded.size();
+    } else {
+      offset = base + end;
+    }
     start = end;
   }
-  if (glyf.Size() > static_cast<int64_t>(UINT32_MAX)) RaiseError(u"The glyph data exceed 4 GB");
+  const std::vector<uint8_t>& block = pad ? padded : aRecords;
+  glyf.WriteBuffer(block.data(), static_cast<int64_t>(written));
   loca.AddOffset(static_cast<uint32_t>(glyf.Size()));
   if (glyf.Size() == 0) glyf.WriteBuffer(&kZero, 1);
 }
@@ -104,6 +118,11 @@ void TOpenTypeExporter::BuildCharacterMapping() {
       cmap.AddNewPlatform(3, 10);
       cmap.AddNewPlatform(0, 4);
     }
+  }
+  // Each subtable takes at most one mapping a character.
+  for (int32_t i = 0; i < cmap.NumberOfEncodingTables(); ++i) {
+    auto& mappings = cmap.GetCmapEncodingTableEntry(i).CmapEncodingSubTable->CharacterToGlyphIndexMappings().Items();
+    mappings.reserve(mappings.size() + static_cast<size_t>(characters.Count()));
   }
   for (int32_t i = 0; i < characters.Count(); ++i) {
     const TCharacterContainer& character = *characters[i];

@@ -25,6 +25,19 @@ void PadFromStart(TStream& aStream, int64_t aStart) {
   aStream.WriteBuffer(kZeros, missing);
 }
 
+// CalcChecksum's sum, read straight from the bytes of a memory stream.
+uint32_t StreamChecksum(TStream& aStream, int64_t aPosition, int64_t aLength) {
+  auto* memory = dynamic_cast<TMemoryStream*>(&aStream);
+  if (memory == nullptr || aPosition < 0 || aLength < 0 || aPosition + aLength > memory->Size())
+    return CalcChecksum(aStream, aPosition, aLength);
+  const uint8_t* at = memory->Memory() + aPosition;
+  const uint8_t* const end = at + aLength / 4 * 4;
+  uint32_t sum = 0;
+  for (; at != end; at += 4)
+    sum += (uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) | uint32_t{at[3]};
+  return sum;
+}
+
 }  // namespace
 
 TSfntSearchValues SfntSearchValues(uint32_t aNumTables) {
@@ -140,7 +153,7 @@ void TSfntWriter::WriteTable(TFontTable& aTable, uint16_t aIndex) {
   if (start - fStreamStartPos > std::numeric_limits<uint32_t>::max() ||
       end - start > std::numeric_limits<uint32_t>::max())
     RaiseError(u"Table %s does not fit in a font file", {TagToString(tag)});
-  const uint32_t checksum = CalcChecksum(*fStream, start, fNextTableOffset - start);
+  const uint32_t checksum = StreamChecksum(*fStream, start, fNextTableOffset - start);
   fTotalChecksum += checksum;
   fStream->SetPosition(fStreamStartPos + kSfntOffsetTableSize + kSfntTableRecordSize * aIndex);
   WriteTag(*fStream, tag);
@@ -156,7 +169,7 @@ void TSfntWriter::WriteChecksumAdjustment() {
     // Every table starts and ends on a 4-byte step from the font's start, so
     // the font's sum is the directory's sum plus the tables' sums.
     const int64_t directoryEnd = kSfntOffsetTableSize + kSfntTableRecordSize * int64_t{fFontTables.Count()};
-    fTotalChecksum += CalcChecksum(*fStream, fStreamStartPos, directoryEnd);
+    fTotalChecksum += StreamChecksum(*fStream, fStreamStartPos, directoryEnd);
     const uint32_t adjustment = kSfntChecksumMagic - static_cast<uint32_t>(fTotalChecksum);
     if (auto* head = fFontTables.TableAs<TTableHead>(kHeadTag)) head->fCheckSumAdjustment = adjustment;
     fStream->SetPosition(fChecksumAdjust);

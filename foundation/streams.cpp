@@ -52,12 +52,18 @@ int64_t TMemoryStream::Read(void* aBuffer, int64_t aCount) {
   return n;
 }
 
+// What lands inside the data overwrites it, the rest is appended: no byte
+// is zeroed first only to be overwritten.
 int64_t TMemoryStream::Write(const void* aBuffer, int64_t aCount) {
   if (aCount <= 0) return 0;
-  const int64_t end = fPosition + aCount;
-  if (end > Size()) fData.resize(static_cast<size_t>(end));
-  std::memcpy(fData.data() + fPosition, aBuffer, static_cast<size_t>(aCount));
-  fPosition = end;
+  const auto* bytes = static_cast<const uint8_t*>(aBuffer);
+  const size_t position = static_cast<size_t>(fPosition);
+  const size_t count = static_cast<size_t>(aCount);
+  if (position > fData.size()) fData.resize(position);  // the gap reads as zeros
+  const size_t inside = std::min(count, fData.size() - position);
+  if (inside > 0) std::memcpy(fData.data() + position, bytes, inside);
+  fData.insert(fData.end(), bytes + inside, bytes + count);
+  fPosition += aCount;
   return aCount;
 }
 

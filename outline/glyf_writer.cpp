@@ -19,6 +19,13 @@ using namespace glyf;
 
 namespace {
 
+// Big-endian uint16 at aAt, which moves past it.
+void StoreUInt16(uint8_t*& aAt, uint32_t aValue) {
+  aAt[0] = static_cast<uint8_t>(aValue >> 8);
+  aAt[1] = static_cast<uint8_t>(aValue);
+  aAt += 2;
+}
+
 void PutUInt16(std::vector<uint8_t>& aOut, uint32_t aValue) {
   aOut.push_back(static_cast<uint8_t>(aValue >> 8));
   aOut.push_back(static_cast<uint8_t>(aValue));
@@ -27,22 +34,16 @@ void PutUInt16(std::vector<uint8_t>& aOut, uint32_t aValue) {
 int32_t ClampInt16(int64_t aValue) { return static_cast<int32_t>(std::clamp<int64_t>(aValue, -32768, 32767)); }
 
 void PutBox(std::vector<uint8_t>& aOut, const TDoubleRect& aBox) {
-  PutUInt16(aOut, static_cast<uint16_t>(ClampInt16(static_cast<int64_t>(std::floor(aBox.Left)))));
-  PutUInt16(aOut, static_cast<uint16_t>(ClampInt16(static_cast<int64_t>(std::floor(aBox.Top)))));
-  PutUInt16(aOut, static_cast<uint16_t>(ClampInt16(static_cast<int64_t>(std::ceil(aBox.Right)))));
-  PutUInt16(aOut, static_cast<uint16_t>(ClampInt16(static_cast<int64_t>(std::ceil(aBox.Bottom)))));
+  uint8_t bytes[8];
+  uint8_t* at = bytes;
+  StoreUInt16(at, static_cast<uint16_t>(ClampInt16(static_cast<int64_t>(std::floor(aBox.Left)))));
+  StoreUInt16(at, static_cast<uint16_t>(ClampInt16(static_cast<int64_t>(std::floor(aBox.Top)))));
+  StoreUInt16(at, static_cast<uint16_t>(ClampInt16(static_cast<int64_t>(std::ceil(aBox.Right)))));
+  StoreUInt16(at, static_cast<uint16_t>(ClampInt16(static_cast<int64_t>(std::ceil(aBox.Bottom)))));
+  aOut.insert(aOut.end(), bytes, at);
 }
 
-void PutF2Dot14(std::vector<uint8_t>& aOut, double aValue) {
-  PutUInt16(aOut, static_cast<uint16_t>(DoubleToF2Dot14(aValue)));
-}
-
-// Big-endian uint16 at aAt, which moves past it.
-void StoreUInt16(uint8_t*& aAt, uint32_t aValue) {
-  aAt[0] = static_cast<uint8_t>(aValue >> 8);
-  aAt[1] = static_cast<uint8_t>(aValue);
-  aAt += 2;
-}
+void StoreF2Dot14(uint8_t*& aAt, double aValue) { StoreUInt16(aAt, static_cast<uint16_t>(DoubleToF2Dot14(aValue))); }
 
 // One axis's delta at aAt, which moves past it; gives its flag bits.
 uint8_t StoreDelta(uint8_t*& aAt, int32_t aDelta, uint8_t aShort, uint8_t aSame) {
@@ -90,7 +91,14 @@ class TFlagRuns {
   uint32_t fRun = 0;
 };
 
-int32_t GlyfCoordinate(double aValue) { return ClampInt16(RoundToInt64(aValue)); }
+// Nearest integer, halves to even, clamped to int16: what ClampInt16 of
+// RoundToInt64 gives. Inside the int16 range adding and taking away
+// 1.5 * 2^52 rounds the same way nearbyint does, without the call.
+inline int32_t GlyfCoordinate(double aValue) {
+  constexpr double kRoundingShift = 0x1.8p52;
+  if (std::fabs(aValue) <= 32767.0) return static_cast<int32_t>((aValue + kRoundingShift) - kRoundingShift);
+  return ClampInt16(RoundToInt64(aValue));
+}
 
 }  // namespace
 
@@ -132,7 +140,7 @@ void TOutlineBase::SaveToStreamWoffComposite(TStream& StreamData) const {
 // from the start of it, x steps after room for all flags, y steps after
 // room for all x steps; the x and y steps then move down behind the flags.
 void TOutlineBase::WriteSimpleRecord(std::vector<uint8_t>& aOut, bool aHasOverlap, bool aIncludeHinting) const {
-  const int32_t contours = NumberOfContours();
+  const int32_t contours = fElements->Count();  // a simple outline holds contours alone
   const int32_t points = NumberOfPoints();
   if (contours > 32767)
     RaiseFontExceptionFmt(u"Glyph %s has %d contours; glyf data holds at most 32767",
@@ -163,7 +171,7 @@ void TOutlineBase::WriteSimpleRecord(std::vector<uint8_t>& aOut, bool aHasOverla
     TFlagRuns flags(at);
     uint8_t *x = xStart, *y = yStart;
     int32_t lastX = 0, lastY = 0;
-    bool first = true;
+    uint8_t overlap = aHasOverlap ? kOverlapSimple : 0;  // on the first point only
     for (int32_t e = 0; e < contours; ++e) {
       const TContour& contour = (*fElements)[e]->AsPath()->Contour();
       if (contour.BezierCurve() != bcQuadraticTTF)
@@ -176,12 +184,11 @@ void TOutlineBase::WriteSimpleRecord(std::vector<uint8_t>& aOut, bool aHasOverla
       for (const TTrueTypePoint* p : contour) {
         const int32_t px = GlyfCoordinate(p->Coordinate.X), py = GlyfCoordinate(p->Coordinate.Y);
         const int32_t dx = px - lastX, dy = py - lastY;
-        if (!IsInt16Value(dx) || !IsInt16Value(dy))
+        if ((static_cast<uint32_t>(dx + 32768) | static_cast<uint32_t>(dy + 32768)) > 0xFFFF)
           RaiseFontExceptionFmt(u"Glyph %s: a coordinate step of %d does not fit in glyf data",
                                 {GlyphNameForMessages(), IsInt16Value(dx) ? dy : dx});
-        uint8_t flag = p->OnCurve ? kOnCurvePoint : 0;
-        if (first && aHasOverlap) flag |= kOverlapSimple;
-        first = false;
+        uint8_t flag = (p->OnCurve ? kOnCurvePoint : 0) | overlap;
+        overlap = 0;
         flag |= StoreDelta(x, dx, kXShortVector, kXIsSameOrPositive);
         flag |= StoreDelta(y, dy, kYShortVector, kYIsSameOrPositive);
         flags.Add(flag);
@@ -237,26 +244,30 @@ void TOutlineBase::WriteCompositeMembers(std::vector<uint8_t>& aOut, bool aHasOv
     if (i == 0 && aHasOverlap) flags |= kOverlapCompound;
     if (m.ScaledComponentOffset) flags |= kScaledComponentOffset;
     if (m.UnscaledComponentOffset) flags |= kUnscaledComponentOffset;
-    PutUInt16(aOut, flags);
-    PutUInt16(aOut, static_cast<uint16_t>(component.MemberGlyphIndex()));
+    // A member takes at most 16 bytes: flags, glyph, two words, four scales.
+    uint8_t bytes[16];
+    uint8_t* at = bytes;
+    StoreUInt16(at, flags);
+    StoreUInt16(at, static_cast<uint16_t>(component.MemberGlyphIndex()));
     if (flags & kArg1And2AreWords) {
-      PutUInt16(aOut, static_cast<uint16_t>(arg1));
-      PutUInt16(aOut, static_cast<uint16_t>(arg2));
+      StoreUInt16(at, static_cast<uint16_t>(arg1));
+      StoreUInt16(at, static_cast<uint16_t>(arg2));
     } else {
-      aOut.push_back(static_cast<uint8_t>(arg1));
-      aOut.push_back(static_cast<uint8_t>(arg2));
+      *at++ = static_cast<uint8_t>(arg1);
+      *at++ = static_cast<uint8_t>(arg2);
     }
     if (flags & kWeHaveAScale) {
-      PutF2Dot14(aOut, m.xScale);
+      StoreF2Dot14(at, m.xScale);
     } else if (flags & kWeHaveAnXAndYScale) {
-      PutF2Dot14(aOut, m.xScale);
-      PutF2Dot14(aOut, m.yScale);
+      StoreF2Dot14(at, m.xScale);
+      StoreF2Dot14(at, m.yScale);
     } else if (flags & kWeHaveATwoByTwo) {
-      PutF2Dot14(aOut, m.xScale);
-      PutF2Dot14(aOut, m.scale01);
-      PutF2Dot14(aOut, m.scale10);
-      PutF2Dot14(aOut, m.yScale);
+      StoreF2Dot14(at, m.xScale);
+      StoreF2Dot14(at, m.scale01);
+      StoreF2Dot14(at, m.scale10);
+      StoreF2Dot14(at, m.yScale);
     }
+    aOut.insert(aOut.end(), bytes, at);
   }
 }
 

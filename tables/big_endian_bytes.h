@@ -32,6 +32,10 @@ class TBigEndianBytes {
   }
   void Zeros(size_t aCount) { fBytes.insert(fBytes.end(), aCount, 0); }
   void Append(const std::vector<uint8_t>& aBytes) { fBytes.insert(fBytes.end(), aBytes.begin(), aBytes.end()); }
+  void Append(const char* aData, size_t aSize) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(aData);
+    fBytes.insert(fBytes.end(), bytes, bytes + aSize);
+  }
 
   void PatchU16(size_t aAt, uint32_t aValue) {
     fBytes.at(aAt) = static_cast<uint8_t>(aValue >> 8);

@@ -49,15 +49,18 @@ uint16_t TTableHmtx::CalcNumberOfHMetrics() const {
 }
 
 void TTableHmtx::AddHorizontalMetrics(int32_t aLeftSideBearing, int32_t aAdvanceWidth) {
-  auto record = std::make_unique<THmtxMetrics>();
-  record->advanceWidth = ClampAdvance(aAdvanceWidth);
-  record->leftSideBearing = ClampSideBearing(aLeftSideBearing);
-  Add(std::move(record));
+  THmtxMetrics& record = fHmtxMetricsList.emplace_back();
+  record.advanceWidth = ClampAdvance(aAdvanceWidth);
+  record.leftSideBearing = ClampSideBearing(aLeftSideBearing);
 }
 
-THmtxMetrics& TTableHmtx::Record(int32_t aIndex, const char16_t* aOperation) const {
+const THmtxMetrics& TTableHmtx::Record(int32_t aIndex, const char16_t* aOperation) const {
   if (aIndex < 0 || aIndex >= Count()) RaiseError(aOperation);
-  return *fHmtxMetricsList[aIndex];
+  return fHmtxMetricsList[aIndex];
+}
+
+THmtxMetrics& TTableHmtx::Record(int32_t aIndex, const char16_t* aOperation) {
+  return const_cast<THmtxMetrics&>(std::as_const(*this).Record(aIndex, aOperation));
 }
 
 const THmtxMetrics& TTableHmtx::Get(int32_t aIndex) const { return Record(aIndex, u"hmtx Get"); }
@@ -81,7 +84,7 @@ void TTableHmtx::SetHorizontalMetricsLeftSide(int32_t aIndex, int32_t aValue) {
 void TTableHmtx::Insert(int32_t aGlyphIndex) {
   if (aGlyphIndex < 0 || aGlyphIndex > Count())
     RaiseError(u"hmtx Insert %d, while count is %d", {aGlyphIndex, Count()});
-  fHmtxMetricsList.insert(fHmtxMetricsList.begin() + aGlyphIndex, std::make_unique<THmtxMetrics>());
+  fHmtxMetricsList.insert(fHmtxMetricsList.begin() + aGlyphIndex, THmtxMetrics());
   if (fNumGlyphs < 0xFFFF) ++fNumGlyphs;
 }
 
@@ -100,7 +103,7 @@ void TTableHmtx::Swap(int32_t aIndex1, int32_t aIndex2) {
 int32_t TTableHmtx::CalculatedAvgCharWidthVersion012() const {
   if (fHmtxMetricsList.empty()) return 0;
   int64_t sum = 0;
-  for (const auto& record : fHmtxMetricsList) sum += record->advanceWidth;
+  for (const auto& record : fHmtxMetricsList) sum += record.advanceWidth;
   return static_cast<int32_t>(sum / static_cast<int64_t>(fHmtxMetricsList.size()));
 }
 
@@ -108,8 +111,8 @@ int32_t TTableHmtx::CalculatedAvgCharWidthVersion3() const {
   int64_t sum = 0;
   int64_t count = 0;
   for (const auto& record : fHmtxMetricsList) {
-    if (record->advanceWidth == 0) continue;
-    sum += record->advanceWidth;
+    if (record.advanceWidth == 0) continue;
+    sum += record.advanceWidth;
     ++count;
   }
   return count == 0 ? 0 : static_cast<int32_t>(sum / count);

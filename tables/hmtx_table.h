@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -43,7 +44,8 @@ class TTableHmtx : public TFontTable {
 
   // Values beyond the fields clamp (a negative width is 0).
   void AddHorizontalMetrics(int32_t aLeftSideBearing, int32_t aAdvanceWidth);
-  void Add(std::unique_ptr<THmtxMetrics> aHmtxMetrics) { fHmtxMetricsList.push_back(std::move(aHmtxMetrics)); }
+  void Add(const THmtxMetrics& aHmtxMetrics) { fHmtxMetricsList.push_back(aHmtxMetrics); }
+  void Reserve(size_t aCount) { fHmtxMetricsList.reserve(aCount); }
   const THmtxMetrics& Get(int32_t aIndex) const;
 
   // An index not below the count raises FontException.
@@ -64,9 +66,10 @@ class TTableHmtx : public TFontTable {
 
  private:
   uint16_t CalcNumberOfHMetrics() const;
-  THmtxMetrics& Record(int32_t aIndex, const char16_t* aOperation) const;
+  const THmtxMetrics& Record(int32_t aIndex, const char16_t* aOperation) const;
+  THmtxMetrics& Record(int32_t aIndex, const char16_t* aOperation);
 
-  std::vector<std::unique_ptr<THmtxMetrics>> fHmtxMetricsList;
+  std::vector<THmtxMetrics> fHmtxMetricsList;
   // SaveToStream brings it up to date with what it writes.
   mutable uint16_t FnumberOfHMetrics = 0;
   uint16_t fNumGlyphs = 0;

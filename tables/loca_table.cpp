@@ -4,6 +4,7 @@
 
 #include "fontdata/font_stream.h"
 #include "fontdata/warning_collector.h"
+#include "tables/big_endian_bytes.h"
 #include "tables/table_bytes.h"
 
 namespace glyphtide {
@@ -63,14 +64,17 @@ void TTableLoca::SaveToStream(TStream& aStream) const {
       }
     }
   }
+  TBigEndianBytes bytes;
+  bytes.Reserve(entries * (indexToLocFormat == kLongFormat ? 4 : 2));
   for (size_t i = 0; i < entries; ++i) {
     const uint32_t offset = fOffsets[i];
     if (indexToLocFormat == kLongFormat) {
-      WriteUInt32BE(aStream, offset);
+      bytes.U32(offset);
     } else {
-      WriteUInt16BE(aStream, static_cast<int32_t>(offset / 2));
+      bytes.U16(offset / 2);
     }
   }
+  bytes.WriteTo(aStream);
 }
 
 uint32_t TTableLoca::Get(int32_t aIndex) const {

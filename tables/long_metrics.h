@@ -5,13 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "fontdata/font_reader.h"
 #include "fontdata/font_stream.h"
 #include "fontdata/sfnt_values.h"
 #include "fontdata/tag.h"
+#include "tables/big_endian_bytes.h"
 #include "tables/table_bytes.h"
 
 namespace glyphtide::long_metrics {
@@ -25,12 +25,12 @@ inline size_t NeededBytes(size_t aLongCount, size_t aGlyphCount) {
 // The trailing-run rule: k + 1 where k >= 1 is the first index from which
 // every record has the last record's advance; the record count below 2.
 template <class TRecord, class TAdvance>
-size_t TrailingRunCount(const std::vector<std::unique_ptr<TRecord>>& aRecords, TAdvance aAdvance) {
+size_t TrailingRunCount(const std::vector<TRecord>& aRecords, TAdvance aAdvance) {
   const size_t count = aRecords.size();
   if (count < 2) return count;
-  const auto last = aAdvance(*aRecords.back());
+  const auto last = aAdvance(aRecords.back());
   size_t k = count - 1;
-  while (k > 1 && aAdvance(*aRecords[k - 1]) == last) --k;
+  while (k > 1 && aAdvance(aRecords[k - 1]) == last) --k;
   return k + 1;
 }
 
@@ -38,7 +38,7 @@ size_t TrailingRunCount(const std::vector<std::unique_ptr<TRecord>>& aRecords, T
 // the table has no bytes for read 0, with one warning naming the table.
 template <class TRecord, class TSet>
 void Read(TStream& aStream, const TTag& aTableTag, size_t aLongCount, size_t aGlyphCount,
-          std::vector<std::unique_ptr<TRecord>>& aRecords, TSet aSet) {
+          std::vector<TRecord>& aRecords, TSet aSet) {
   const TTableBytes bytes(aStream);
   const size_t needed = NeededBytes(aLongCount, aGlyphCount);
   if (bytes.Size() < needed) WarnTableTooShort(aTableTag, bytes.Size(), needed);
@@ -53,22 +53,23 @@ void Read(TStream& aStream, const TTag& aTableTag, size_t aLongCount, size_t aGl
     } else {
       sideBearing = static_cast<int16_t>(reader.PeekUInt16(4 * aLongCount + 2 * (i - aLongCount)));
     }
-    auto record = std::make_unique<TRecord>();
-    aSet(*record, advance, sideBearing);
-    aRecords.push_back(std::move(record));
+    aSet(aRecords.emplace_back(), advance, sideBearing);
   }
 }
 
-// Writes every record, the first aLongCount as long records.
+// Writes every record, the first aLongCount as long records, in one block.
 template <class TRecord, class TGet>
-void Write(TStream& aStream, size_t aLongCount, const std::vector<std::unique_ptr<TRecord>>& aRecords, TGet aGet) {
+void Write(TStream& aStream, size_t aLongCount, const std::vector<TRecord>& aRecords, TGet aGet) {
+  TBigEndianBytes bytes;
+  bytes.Reserve(NeededBytes(aLongCount, aRecords.size()));
   for (size_t i = 0; i < aRecords.size(); ++i) {
     uint16_t advance;
     int16_t sideBearing;
-    aGet(*aRecords[i], advance, sideBearing);
-    if (i < aLongCount) WriteUInt16BE(aStream, advance);
-    WriteInt16BE(aStream, sideBearing);
+    aGet(aRecords[i], advance, sideBearing);
+    if (i < aLongCount) bytes.U16(advance);
+    bytes.U16(static_cast<uint16_t>(sideBearing));
   }
+  bytes.WriteTo(aStream);
 }
 
 inline uint16_t ClampAdvance(int32_t aValue) { return static_cast<uint16_t>(ClampToUInt16(aValue)); }

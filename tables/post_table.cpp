@@ -1,5 +1,7 @@
 #include "tables/post_table.h"
 
+#include <algorithm>
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -8,6 +10,7 @@
 #include "fontdata/font_stream.h"
 #include "fontdata/mac_roman.h"
 #include "fontdata/warning_collector.h"
+#include "tables/big_endian_bytes.h"
 #include "tables/table_bytes.h"
 #include "variations/var_instance.h"
 #include "variations/variation_metrics.h"
@@ -50,9 +53,23 @@ const std::unordered_map<std::string_view, int32_t>& StandardIndexes() {
   return indexes;
 }
 
+// A longer name cannot be a standard one and needs no look-up.
+size_t LongestStandardName() {
+  static const size_t longest = [] {
+    size_t result = 0;
+    for (const std::string& name : StandardNames()) result = std::max(result, name.size());
+    return result;
+  }();
+  return longest;
+}
+
+// The code page gives one byte a character, so the text is cut first.
+// ASCII names, nearly all of them, keep their codes.
 std::string ToNameBytes(TTextView aValue) {
-  std::string bytes = TextToAnsi(aValue);
-  if (bytes.size() > kMaxNameLength) bytes.resize(kMaxNameLength);
+  const TTextView kept = aValue.substr(0, kMaxNameLength);
+  if (std::any_of(kept.begin(), kept.end(), [](char16_t aChar) { return aChar >= 0x80; })) return TextToAnsi(kept);
+  std::string bytes(kept.size(), '\0');
+  std::transform(kept.begin(), kept.end(), bytes.begin(), [](char16_t aChar) { return static_cast<char>(aChar); });
   return bytes;
 }
 
@@ -87,8 +104,10 @@ class TPostStrings {
 }  // namespace
 
 int32_t FindStandardMacGlyphName(std::string_view aName) {
-  const auto found = StandardIndexes().find(aName);
-  return found == StandardIndexes().end() ? -1 : found->second;
+  if (aName.size() > LongestStandardName()) return -1;
+  const auto& indexes = StandardIndexes();
+  const auto found = indexes.find(aName);
+  return found == indexes.end() ? -1 : found->second;
 }
 
 const std::string& StandardMacGlyphName(int32_t aIndex) { return StandardNames().at(aIndex); }
@@ -234,6 +253,7 @@ void TTablePost::SaveFormat2Names(TStream& aStreamData) const {
   std::vector<uint16_t> indexes;
   indexes.reserve(fPostScriptNameEntries.size());
   std::vector<const std::string*> strings;
+  size_t stringBytes = 0;
   int32_t unnamed = 0;
   for (const TPostScriptNameEntry& entry : fPostScriptNameEntries) {
     const int32_t standard = FindStandardMacGlyphName(entry.PostScriptGlyphName);
@@ -242,6 +262,7 @@ void TTablePost::SaveFormat2Names(TStream& aStreamData) const {
     } else if (kStandardMacGlyphCount + strings.size() <= kMaxNameIndex) {
       indexes.push_back(static_cast<uint16_t>(kStandardMacGlyphCount + strings.size()));
       strings.push_back(&entry.PostScriptGlyphName);
+      stringBytes += entry.PostScriptGlyphName.size();
     } else {
       indexes.push_back(0);
       ++unnamed;
@@ -250,12 +271,15 @@ void TTablePost::SaveFormat2Names(TStream& aStreamData) const {
   if (unnamed > 0) {
     TWarningCollector::AddFmt(u"post: %d glyph names get index 0, as new name indexes passed 65535.", {unnamed});
   }
-  WriteUInt16BE(aStreamData, static_cast<int32_t>(indexes.size()));
-  for (uint16_t index : indexes) WriteUInt16BE(aStreamData, index);
+  TBigEndianBytes bytes;
+  bytes.Reserve(2 + 2 * indexes.size() + strings.size() + stringBytes);
+  bytes.U16(static_cast<uint32_t>(indexes.size()));
+  for (uint16_t index : indexes) bytes.U16(index);
   for (const std::string* text : strings) {
-    WriteByte(aStreamData, static_cast<int32_t>(text->size()));
-    aStreamData.WriteBuffer(text->data(), static_cast<int64_t>(text->size()));
+    bytes.U8(static_cast<uint32_t>(text->size()));
+    bytes.Append(text->data(), text->size());
   }
+  bytes.WriteTo(aStreamData);
 }
 
 }  // namespace glyphtide

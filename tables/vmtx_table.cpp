@@ -1,5 +1,7 @@
 #include "tables/vmtx_table.h"
 
+#include <utility>
+
 #include "tables/long_metrics.h"
 #include "tables/table_bytes.h"
 
@@ -45,15 +47,18 @@ uint16_t TTableVmtx::CalcNumberOfVMetrics() const {
 }
 
 void TTableVmtx::AddVerticalMetrics(int32_t aTopSideBearing, int32_t aAdvanceHeight) {
-  auto record = std::make_unique<TVmtxMetrics>();
-  record->advanceHeight = ClampAdvance(aAdvanceHeight);
-  record->topSideBearing = ClampSideBearing(aTopSideBearing);
-  fVmtxMetricsList.push_back(std::move(record));
+  TVmtxMetrics& record = fVmtxMetricsList.emplace_back();
+  record.advanceHeight = ClampAdvance(aAdvanceHeight);
+  record.topSideBearing = ClampSideBearing(aTopSideBearing);
 }
 
-TVmtxMetrics& TTableVmtx::Record(int32_t aIndex, const char16_t* aOperation) const {
+const TVmtxMetrics& TTableVmtx::Record(int32_t aIndex, const char16_t* aOperation) const {
   if (aIndex < 0 || aIndex >= Count()) RaiseError(aOperation);
-  return *fVmtxMetricsList[aIndex];
+  return fVmtxMetricsList[aIndex];
+}
+
+TVmtxMetrics& TTableVmtx::Record(int32_t aIndex, const char16_t* aOperation) {
+  return const_cast<TVmtxMetrics&>(std::as_const(*this).Record(aIndex, aOperation));
 }
 
 int32_t TTableVmtx::GetVerticalMetricsHeight(int32_t aIndex) const {

@@ -48,9 +48,10 @@ class TTableVmtx : public TFontTable {
 
  private:
   uint16_t CalcNumberOfVMetrics() const;
-  TVmtxMetrics& Record(int32_t aIndex, const char16_t* aOperation) const;
+  const TVmtxMetrics& Record(int32_t aIndex, const char16_t* aOperation) const;
+  TVmtxMetrics& Record(int32_t aIndex, const char16_t* aOperation);
 
-  std::vector<std::unique_ptr<TVmtxMetrics>> fVmtxMetricsList;
+  std::vector<TVmtxMetrics> fVmtxMetricsList;
   uint16_t fNumGlyphs = 0;
 };
 

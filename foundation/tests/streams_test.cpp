@@ -21,6 +21,13 @@ TEST(MemoryStream, ReadsWritesAndSeeks) {
   s.SetPosition(7);  // writing past the end fills the gap with zeros
   s.WriteBuffer(bytes, 1);
   EXPECT_EQ(s.Bytes(), (std::vector<uint8_t>{1, 2, 3, 4, 5, 0, 0, 1}));
+  s.SetPosition(6);  // partly over the data, partly past its end
+  s.WriteBuffer(bytes, 5);
+  EXPECT_EQ(s.Bytes(), (std::vector<uint8_t>{1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(s.Position(), 11);
+  s.SetPosition(1);  // inside alone
+  s.WriteBuffer(bytes, 2);
+  EXPECT_EQ(s.Bytes(), (std::vector<uint8_t>{1, 1, 2, 4, 5, 0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(s.Seek(-100, soCurrent), 0);
 }
 

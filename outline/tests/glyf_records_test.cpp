@@ -1,9 +1,12 @@
 // The glyf writer's choices, the reader's checks and hostile records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fontdata/font_exception.h"
 #include "fontdata/font_reader.h"
 #include "fontdata/warning_collector.h"
+#include "foundation/rounding.h"
 #include "foundation/streams.h"
 #include "outline/outline_base.h"
 #include "outline/tests/outline_test_font.h"
@@ -77,6 +80,32 @@ TEST(GlyfWriter, DeltaSizesAndClamping) {
   EXPECT_EQ(At16(record, 6), 32767);  // xMax clamped too
 }
 
+TEST(GlyfWriter, CoordinatesRoundHalvesToEvenAndClamp) {
+  struct TCase {
+    double fValue;
+    int32_t fExpected;
+  };
+  const std::vector<TCase> cases = {
+      {0.5, 0},          {1.5, 2},          {2.5, 2},         {-0.5, 0},       {-1.5, -2},
+      {-2.5, -2},        {0.49999999999999994, 0}, {-0.49999999999999994, 0}, {1e-300, 0},
+      {2.5000000000000004, 3}, {32766.5, 32766}, {32767.4, 32767}, {32767.5, 32767}, {32767.9999999, 32767},
+      {32768.5, 32767},  {-32767.5, -32768}, {-32768.4, -32768}, {-32768.5, -32768}, {-39999.5, -32768},
+  };
+  for (const TCase& c : cases) {
+    for (const bool onY : {false, true}) {
+      TOutlineBase outline;
+      AddContour(outline, {{onY ? 0 : c.fValue, onY ? c.fValue : 0, true}});
+      TOutlineBase back;
+      Read(back, Write(outline));
+      ASSERT_EQ(back.NumberOfPoints(), 1);
+      const auto& point = back.Elements()[0]->AsPath()->Contour()[0]->Coordinate;
+      EXPECT_EQ(onY ? point.Y : point.X, c.fExpected) << c.fValue;
+      // The rule every other rounding of the font code follows.
+      EXPECT_EQ(c.fExpected, std::clamp<int64_t>(RoundToInt64(c.fValue), -32768, 32767)) << c.fValue;
+    }
+  }
+}
+
 TEST(GlyfWriter, InstructionsAndOverlap) {
   TOutlineBase outline;
   AddContour(outline, {{0, 0, true}, {10, 0, true}, {10, 10, true}});
@@ -100,6 +129,7 @@ TEST(GlyfWriter, WhatGlyfDataCannotHoldRaisesBeforeWriting) {
     EXPECT_EQ(stream.Size(), 0);
   };
   raises([](TOutlineBase& o) { AddContour(o, {{-32768, 0, true}, {32767, 0, true}}); });  // a jump of 65535
+  raises([](TOutlineBase& o) { AddContour(o, {{0, 32767, true}, {0, -32768, true}}); });  // and one down
   raises([](TOutlineBase& o) { o.Elements().AddComponent()->Component().offsetX = 40000; });
   raises([](TOutlineBase& o) { o.Elements().AddPath(bcCubicCFF)->Contour().AddNewPoint(0, 0, true); });
   raises([](TOutlineBase& o) {

@@ -2,6 +2,10 @@
 // and hostile name data.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "fontdata/general_font_info.h"
 #include "fontdata/warning_collector.h"
 #include "tables/os2_table.h"
@@ -272,6 +276,18 @@ TEST(PostTableTest, NamesAreEightBitTextsOfAtMost255Characters) {
     FAIL() << "no exception";
   } catch (const FontException& e) {
     EXPECT_EQ(testing::Show(e.Message()), "SetPostScriptName Index 2, Value C, while count is 2");
+  }
+  // Non-ASCII characters past the cut change nothing; before it they take one byte each.
+  const std::vector<std::pair<TText, std::string>> cases = {
+      {TText(255, u'b') + u"\u20ac", std::string(255, 'b')},
+      {u"\u20ac" + TText(299, u'c'), "\x80" + std::string(254, 'c')},
+      {u"x\u0416\u007f\u00ff", "x?\x7f\xff"},
+      {u"", ""},
+  };
+  for (const auto& [text, bytes] : cases) {
+    TTablePost names;
+    names.AddPostScriptName(text);
+    EXPECT_EQ(names.GetPostScriptNameBytes(0), bytes);
   }
   EXPECT_EQ(FindStandardMacGlyphName("A"), 36);
   EXPECT_EQ(FindStandardMacGlyphName("a"), 68);
