@@ -494,7 +494,8 @@ void TOutlineBase::DecomposeHybrids() {
 }
 
 void TOutlineBase::FlattenComponents() {
-  if (NumberOfComponentDepth() < 2) return;
+  // Without members the depth is 0: no walk needed.
+  if (!HasComposites() || NumberOfComponentDepth() < 2) return;
   TOutlineElements flattened(this);
   fElements->AddFlattened(flattened, TCM::Identity());
   fElements->TakeElements(flattened);
