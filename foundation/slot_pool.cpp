@@ -103,7 +103,8 @@ void TSlotPool::AllocateMany(void** aSlots, std::size_t aCount) {
 
 void TSlotPool::FreeMany(void* const* aSlots, std::size_t aCount) noexcept {
   if (aCount == 0) return;
-  for (std::size_t i = 0; i + 1 < aCount; ++i) static_cast<TFreeSlot*>(aSlots[i])->Next = static_cast<TFreeSlot*>(aSlots[i + 1]);
+  for (std::size_t i = 0; i + 1 < aCount; ++i)
+    static_cast<TFreeSlot*>(aSlots[i])->Next = static_cast<TFreeSlot*>(aSlots[i + 1]);
   if (fClosed) {
     fDepot.GiveChain(aSlots[0], aSlots[aCount - 1]);
     return;

@@ -12,8 +12,7 @@
 
 namespace glyphtide {
 
-TOutlineBase::TOutlineBase(IOutlineOwner* aParent)
-    : fParent(aParent), fElementList(this) {
+TOutlineBase::TOutlineBase(IOutlineOwner* aParent) : fParent(aParent), fElementList(this) {
   fElements->OnChange = [this](TOutlineElements&) { ElementsChanged(); };
 }
 

@@ -71,8 +71,8 @@ TEST(ContourPoints, AssignCopiesLongContoursPointByPoint) {
   for (const int count : {0, 1, 63, 64, 65, 129, 1000}) {
     auto source = std::make_unique<TContour>(bcQuadraticTTF);
     for (int i = 0; i < count; ++i)
-      source->AddNewCoordinatePoint({i + 0.25, -i - 0.5}, i % 3 == 0, i % 2 ? TTrueTypePointFlags{ttpfVirtual}
-                                                                             : TTrueTypePointFlags{});
+      source->AddNewCoordinatePoint({i + 0.25, -i - 0.5}, i % 3 == 0,
+                                    i % 2 ? TTrueTypePointFlags{ttpfVirtual} : TTrueTypePointFlags{});
     TContour copy(bcCubicCFF);
     copy.AddNewPoint(9, 9, true);
     copy.Assign(*source);

@@ -43,9 +43,7 @@ TEST(TrueTypePointPool, PointsCrossThreads) {
   for (int i = 0; i < kPerThread; ++i) ASSERT_EQ(reused.Items(i)->Coordinate.Y, -i);
 }
 
-std::vector<const TTrueTypePoint*> Addresses(const TContour& aContour) {
-  return {aContour.begin(), aContour.end()};
-}
+std::vector<const TTrueTypePoint*> Addresses(const TContour& aContour) { return {aContour.begin(), aContour.end()}; }
 
 // A contour copied in one go and freed in one go leaves the pool as copying
 // and freeing its points one at a time does: the same slots in the same order.
