@@ -47,6 +47,10 @@ class TSlotPool {
 
   void* Allocate();
   void Free(void* aSlot) noexcept;
+  // aCount slots into aSlots, in the order that many Allocate calls give.
+  void AllocateMany(void** aSlots, std::size_t aCount);
+  // Frees the slots as Free would from the last to the first.
+  void FreeMany(void* const* aSlots, std::size_t aCount) noexcept;
   // Hands the free slots back to the depot; from then on every slot is
   // taken from and freed to the depot itself. For the end of the thread.
   void Close() noexcept;
@@ -60,6 +64,61 @@ class TSlotPool {
   TSlotDepot& fDepot;
   TFreeSlot* fFree = nullptr;
   bool fClosed = false;
+};
+
+// AddressSanitizer must see every object as a heap block of its own to find
+// a use after free: pooled classes use plain heap blocks under it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSlotPoolsActive = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSlotPoolsActive = false;
+#else
+inline constexpr bool kSlotPoolsActive = true;
+#endif
+#else
+inline constexpr bool kSlotPoolsActive = true;
+#endif
+
+// Slots of sizeof(TClass) for TClass's operator new and delete: a depot per
+// class that is never destroyed (objects freed by static destructors still
+// return to it) and a pool per thread, closed when the thread ends. Other
+// sizes (derived classes) are plain heap blocks.
+template <class TClass, std::size_t kSlotsPerBlock>
+class TClassSlots {
+ public:
+  static void* Allocate(std::size_t aSize) {
+    if (!kSlotPoolsActive || aSize != sizeof(TClass)) return ::operator new(aSize);
+    return Pool().Allocate();
+  }
+  static void Free(void* aSlot, std::size_t aSize) noexcept {
+    if (!kSlotPoolsActive || aSize != sizeof(TClass)) {
+      ::operator delete(aSlot);
+      return;
+    }
+    Pool().Free(aSlot);
+  }
+
+ private:
+  struct TCloser {
+    TSlotPool& Pool;
+    ~TCloser() { Pool.Close(); }
+  };
+  static TSlotDepot& Depot() {
+    static TSlotDepot* const depot = new TSlotDepot(sizeof(TClass), kSlotsPerBlock);
+    return *depot;
+  }
+  [[gnu::noinline]] static TSlotPool& MakePool() {
+    thread_local TSlotPool pool(Depot());
+    thread_local TCloser closer{pool};
+    fThreadPool = &closer.Pool;
+    return closer.Pool;
+  }
+  static TSlotPool& Pool() {
+    if (TSlotPool* pool = fThreadPool) return *pool;
+    return MakePool();
+  }
+  static inline thread_local TSlotPool* fThreadPool = nullptr;
 };
 
 }  // namespace glyphtide

@@ -7,11 +7,10 @@ namespace glyphtide {
 
 TContour::TContour(TBezierCurve aBezierCurve) : TPointObjectList<TTrueTypePoint>(aBezierCurve) {}
 
-// Frees the owned points last to first, as Clear would, without taking each
-// out of the list: the list itself goes with the base class.
+// Frees the owned points as Clear would (last to first), all at once and
+// without taking each out of the list: the list itself goes with the base class.
 TContour::~TContour() {
-  if (!fOwnsObjects) return;
-  for (auto point = end(); point != begin();) delete *--point;
+  if (fOwnsObjects) TTrueTypePoint::DeleteMany(Data(), static_cast<size_t>(Count()));
 }
 
 void TContour::Notify(TTrueTypePoint* aPoint, TListNotification aAction) {

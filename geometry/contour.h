@@ -277,7 +277,8 @@ class TContour : public TPointObjectList<TTrueTypePoint> {
   TContourDirection TryGetContourDirection() const;
 
  protected:
-  void Notify(TTrueTypePoint* aPoint, TListNotification aAction) override;
+  // Final: Assign relies on adding notifying nothing.
+  void Notify(TTrueTypePoint* aPoint, TListNotification aAction) final;
 
  private:
   // Reads aCount point records, then replaces the contour's points and sets

@@ -1,4 +1,5 @@
 // Boxes, length and distance of a contour.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -67,10 +68,17 @@ void FlattenForDistance(const TContour& aContour, TPolyPolyGon& aPolygon) {
 
 }  // namespace
 
+// The points merged as TBoxBuilder merges them, in one inline loop.
 TDoubleRect TContour::CalculateFullBoundingBox() const {
-  TBoxBuilder box;
-  for (const TTrueTypePoint* point : *this) box.Merge(point->Coordinate);
-  return box.Box();
+  const int32_t count = Count();
+  if (count == 0) return {};
+  TTrueTypePoint* const* points = Data();
+  TDoubleRect box = DoubleRectFromCoordinate(points[0]->Coordinate);
+  for (int32_t i = 1; i < count; ++i) {
+    const TCoordinatePoint& p = points[i]->Coordinate;
+    box = {std::min(box.Left, p.X), std::min(box.Top, p.Y), std::max(box.Right, p.X), std::max(box.Bottom, p.Y)};
+  }
+  return box;
 }
 
 TDoubleRect TContour::CalculateBoundingBoxOn() const {

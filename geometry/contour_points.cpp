@@ -60,8 +60,16 @@ void TContour::Assign(const TContour& Source) {
   Clear();
   fBezierCurve = Source.BezierCurve();
   fClosed = Source.Closed();
-  Reserve(Source.Count());
-  for (const TTrueTypePoint* point : Source) AddCopy(*point);
+  const int32_t count = Source.Count();
+  if (count == 0) return;
+  // The copies are made in one go; adding notifies nothing in a contour.
+  TTrueTypePoint** copies = GrowBy(count);
+  try {
+    TTrueTypePoint::NewCopies(Source.Data(), static_cast<size_t>(count), copies);
+  } catch (...) {
+    ShrinkTo(0);
+    throw;
+  }
 }
 
 bool TContour::Equals(const TContour& OtherContour) const {

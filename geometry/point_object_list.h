@@ -34,6 +34,8 @@ class TPointObjectList : public TObjectEx {
   TPoint* Last() const { return Items(Count() - 1); }
   typename std::vector<TPoint*>::const_iterator begin() const { return fItems.begin(); }
   typename std::vector<TPoint*>::const_iterator end() const { return fItems.end(); }
+  // The points in order, Count() of them.
+  TPoint* const* Data() const { return fItems.data(); }
 
   // Room for aCount points in all; for a list about to be filled.
   void Reserve(int32_t aCount) {
@@ -110,6 +112,16 @@ class TPointObjectList : public TObjectEx {
  protected:
   // Called after a point entered or left the list.
   virtual void Notify(TPoint* /*aPoint*/, TListNotification /*aAction*/) {}
+
+  // aCount places at the end for a derived list to fill and notify itself;
+  // answers the first of them.
+  TPoint** GrowBy(int32_t aCount) {
+    const size_t start = fItems.size();
+    fItems.resize(start + static_cast<size_t>(aCount));
+    return fItems.data() + start;
+  }
+  // Drops the places from aCount on without notification.
+  void ShrinkTo(int32_t aCount) { fItems.resize(static_cast<size_t>(aCount)); }
 
   [[noreturn]] static void RaiseEmptyList() { throw EListError(u"A cyclic point index needs at least one point"); }
 

@@ -1,5 +1,8 @@
 #include "geometry/true_type_point.h"
 
+#include <algorithm>
+#include <new>
+
 #include "fontdata/font_stream.h"
 #include "fontdata/project_stream_values.h"
 #include "foundation/slot_pool.h"
@@ -9,19 +12,7 @@ namespace glyphtide {
 
 namespace {
 
-// AddressSanitizer must see every point as a heap block of its own to find
-// a use after free.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooledPoints = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooledPoints = false;
-#else
-constexpr bool kPooledPoints = true;
-#endif
-#else
-constexpr bool kPooledPoints = true;
-#endif
+constexpr bool kPooledPoints = kSlotPoolsActive;
 
 constexpr std::size_t kPointsPerBlock = 4096;
 
@@ -38,11 +29,23 @@ struct TPointPoolCloser {
   ~TPointPoolCloser() { Pool.Close(); }
 };
 
-TSlotPool& PointPool() {
+// The thread's pool once made: a plain pointer, read without a guard.
+thread_local TSlotPool* tPointPool = nullptr;
+
+[[gnu::noinline]] TSlotPool& MakePointPool() {
   thread_local TSlotPool pool(PointDepot());
   thread_local TPointPoolCloser closer{pool};
+  tPointPool = &closer.Pool;
   return closer.Pool;
 }
+
+TSlotPool& PointPool() {
+  if (TSlotPool* pool = tPointPool) return *pool;
+  return MakePointPool();
+}
+
+// Slots are handed to the pool through a small buffer of plain pointers.
+constexpr std::size_t kSlotBatch = 64;
 
 }  // namespace
 
@@ -57,6 +60,45 @@ void TTrueTypePoint::operator delete(void* aPoint, std::size_t aSize) noexcept {
     return;
   }
   PointPool().Free(aPoint);
+}
+
+void TTrueTypePoint::NewCopies(const TTrueTypePoint* const* aSource, std::size_t aCount, TTrueTypePoint** aPoints) {
+  std::size_t done = 0;
+  try {
+    if (!kPooledPoints) {
+      for (; done < aCount; ++done) aPoints[done] = new TTrueTypePoint(*aSource[done]);
+      return;
+    }
+    TSlotPool& pool = PointPool();
+    void* slots[kSlotBatch];
+    while (done < aCount) {
+      const std::size_t count = std::min(kSlotBatch, aCount - done);
+      pool.AllocateMany(slots, count);
+      for (std::size_t i = 0; i < count; ++i, ++done) aPoints[done] = ::new (slots[i]) TTrueTypePoint(*aSource[done]);
+    }
+  } catch (...) {
+    DeleteMany(aPoints, done);
+    throw;
+  }
+}
+
+void TTrueTypePoint::DeleteMany(TTrueTypePoint* const* aPoints, std::size_t aCount) noexcept {
+  if (!kPooledPoints) {
+    for (std::size_t i = aCount; i > 0;) delete aPoints[--i];
+    return;
+  }
+  TSlotPool& pool = PointPool();
+  void* slots[kSlotBatch];
+  // The last batch first: the pool ends as if the points were freed one by one from the last.
+  for (std::size_t end = aCount; end > 0;) {
+    const std::size_t start = end > kSlotBatch ? end - kSlotBatch : 0;
+    for (std::size_t i = start; i < end; ++i) {
+      aPoints[i]->~TTrueTypePoint();
+      slots[i - start] = aPoints[i];
+    }
+    pool.FreeMany(slots, end - start);
+    end = start;
+  }
 }
 
 TTrueTypePoint::TTrueTypePoint(const TCoordinatePoint& aCoordinate, bool aOnCurve, TTrueTypePointFlags aFlags)

@@ -49,6 +49,12 @@ class TTrueTypePoint : public TAbstractPoint {
   // pools (plain heap blocks under AddressSanitizer, and for derived classes).
   static void* operator new(std::size_t aSize);
   static void operator delete(void* aPoint, std::size_t aSize) noexcept;
+  // aCount new copies of the points aSource[i] into aPoints, taken from the
+  // pool in one go.
+  static void NewCopies(const TTrueTypePoint* const* aSource, std::size_t aCount, TTrueTypePoint** aPoints);
+  // Deletes points made by new or NewCopies (never of a derived class) as
+  // deleting them one by one from the last to the first would.
+  static void DeleteMany(TTrueTypePoint* const* aPoints, std::size_t aCount) noexcept;
 
   // Copies the coordinate, the on-curve flag and the flags.
   void Assign(const TTrueTypePoint& aPoint);

@@ -12,8 +12,7 @@
 
 namespace glyphtide {
 
-TOutlineBase::TOutlineBase(IOutlineOwner* aParent)
-    : fParent(aParent), fElements(std::make_unique<TOutlineElements>(this)) {
+TOutlineBase::TOutlineBase(IOutlineOwner* aParent) : fParent(aParent), fElementList(this) {
   fElements->OnChange = [this](TOutlineElements&) { ElementsChanged(); };
 }
 
@@ -125,6 +124,7 @@ const TOutlineBase::TOwnCounts& TOutlineBase::OwnCounts() const {
   if (!fOwnCountsOutdated) return fOwnCounts;
   TOwnCounts counts;
   fOwnMemberGlyphs.clear();
+  fOwnMemberGlyphs.reserve(static_cast<size_t>(NumberOfComponentsElements()));
   for (int32_t i = 0; i < fElements->Count(); ++i) {
     const TOutlineElement& element = *(*fElements)[i];
     if (const TOutlinePath* path = element.AsPath()) {
@@ -493,12 +493,11 @@ void TOutlineBase::DecomposeHybrids() {
 }
 
 void TOutlineBase::FlattenComponents() {
-  if (NumberOfComponentDepth() < 2) return;
-  auto flattened = std::make_unique<TOutlineElements>(this);
-  fElements->AddFlattened(*flattened, TCM::Identity());
-  fElements->OnChange = nullptr;
-  fElements = std::move(flattened);
-  fElements->OnChange = [this](TOutlineElements&) { ElementsChanged(); };
+  // Without members the depth is 0: no walk needed.
+  if (!HasComposites() || NumberOfComponentDepth() < 2) return;
+  TOutlineElements flattened(this);
+  fElements->AddFlattened(flattened, TCM::Identity());
+  fElements->TakeElements(flattened);
   Changed();
 }
 

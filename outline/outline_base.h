@@ -51,8 +51,8 @@ class TOutlineBase : public TObjectEx {
   std::function<void(TOutlineBase& aSender)> OnChange;
 
   IOutlineOwner* Parent() const { return fParent; }
-  TOutlineElements& Elements() { return *fElements; }
-  const TOutlineElements& Elements() const { return *fElements; }
+  TOutlineElements& Elements() { return fElementList; }
+  const TOutlineElements& Elements() const { return fElementList; }
   std::vector<uint8_t>& InstructionStream() { return fInstructionStream; }
   const std::vector<uint8_t>& InstructionStream() const { return fInstructionStream; }
   THasOverlap HasOverlap2() const { return fHasOverlap2; }
@@ -279,7 +279,8 @@ class TOutlineBase : public TObjectEx {
 
   IOutlineOwner* fParent;
   std::vector<uint8_t> fInstructionStream;
-  std::unique_ptr<TOutlineElements> fElements;
+  TOutlineElements fElementList;  // held in place; FlattenComponents refills it
+  TOutlineElements* const fElements = &fElementList;
   mutable TBoundingRects fBoxes;
   THasOverlap fHasOverlap2 = hoUnknown;
   mutable bool fBoundingBoxesOutdated = false;

@@ -7,6 +7,7 @@
 #include "fontdata/project_stream_values.h"
 #include "foundation/format.h"
 #include "foundation/rounding.h"
+#include "foundation/slot_pool.h"
 #include "foundation/streams.h"
 #include "geometry/geometry_types.h"
 #include "geometry/outline_contours.h"
@@ -46,6 +47,21 @@ TText GlifPointType(const TContour& aContour, int32_t aIndex) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr std::size_t kElementsPerBlock = 1024;
+using TPathSlots = TClassSlots<TOutlinePath, kElementsPerBlock>;
+using TComponentSlots = TClassSlots<TOutlineComponent, kElementsPerBlock>;
+
+}  // namespace
+
+void* TOutlinePath::operator new(std::size_t aSize) { return TPathSlots::Allocate(aSize); }
+void TOutlinePath::operator delete(void* aPath, std::size_t aSize) noexcept { TPathSlots::Free(aPath, aSize); }
+void* TOutlineComponent::operator new(std::size_t aSize) { return TComponentSlots::Allocate(aSize); }
+void TOutlineComponent::operator delete(void* aComponent, std::size_t aSize) noexcept {
+  TComponentSlots::Free(aComponent, aSize);
+}
 
 TOutlinePath* TOutlineElement::AsPath() { return ElementType() == etPath ? static_cast<TOutlinePath*>(this) : nullptr; }
 TOutlineComponent* TOutlineElement::AsComponent() {

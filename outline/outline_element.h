@@ -3,6 +3,7 @@
 // their element list (outline_elements.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -93,6 +94,10 @@ class TOutlinePath : public TOutlineElement {
   TOutlinePath(TOutlineElements* aParent, TBezierCurve aBezierCurve)
       : TOutlineElement(aParent), fContour(aBezierCurve) {}
 
+  // Paths are made by the ten thousand: slots of a per-thread pool.
+  static void* operator new(std::size_t aSize);
+  static void operator delete(void* aPath, std::size_t aSize) noexcept;
+
   TContour& Contour() const { return fContour; }
 
   TElementType ElementType() const override { return etPath; }
@@ -131,6 +136,10 @@ class TOutlinePath : public TOutlineElement {
 class TOutlineComponent : public TOutlineElement {
  public:
   explicit TOutlineComponent(TOutlineElements* aParent) : TOutlineElement(aParent) {}
+
+  // Slots of a per-thread pool, as paths.
+  static void* operator new(std::size_t aSize);
+  static void operator delete(void* aComponent, std::size_t aSize) noexcept;
 
   TCompositeMember& Component() { return fCompositeMember; }
   const TCompositeMember& Component() const { return fCompositeMember; }

@@ -21,30 +21,34 @@ IOutlineFont* TOutlineElements::Font() const { return Owner() ? Owner()->Font() 
 const TBaseLayer* TOutlineElements::OwnerBaseLayer() const { return Owner() ? Owner()->BaseLayer() : nullptr; }
 
 void TOutlineElements::DoChange() {
-  fListsValid = false;
+  fContoursValid = fComponentsValid = false;
   if (OnChange) OnChange(*this);
 }
 
-void TOutlineElements::UpdateLists() {
-  if (fListsValid) return;
+// Each view is built on its own when asked for.
+void TOutlineElements::UpdateContours() {
+  if (fContoursValid) return;
   fOutlineContours.clear();
+  for (const auto& element : fItems)
+    if (TOutlinePath* path = element->AsPath()) fOutlineContours.push_back(&path->Contour());
+  fContoursValid = true;
+}
+
+void TOutlineElements::UpdateComponents() {
+  if (fComponentsValid) return;
   fOutlineComponents.Clear();
-  for (const auto& element : fItems) {
-    if (TOutlinePath* path = element->AsPath())
-      fOutlineContours.push_back(&path->Contour());
-    else
-      fOutlineComponents.Add(&element->AsComponent()->Component());
-  }
-  fListsValid = true;
+  for (const auto& element : fItems)
+    if (TOutlineComponent* component = element->AsComponent()) fOutlineComponents.Add(&component->Component());
+  fComponentsValid = true;
 }
 
 const std::vector<TContour*>& TOutlineElements::OutlineContours() {
-  UpdateLists();
+  UpdateContours();
   return fOutlineContours;
 }
 
 TOutlineComponents& TOutlineElements::OutlineComponents() {
-  UpdateLists();
+  UpdateComponents();
   return fOutlineComponents;
 }
 
@@ -160,6 +164,15 @@ void TOutlineElements::Clear() {
   if (fItems.empty()) return;
   fItems.clear();
   DoChange();
+}
+
+void TOutlineElements::TakeElements(TOutlineElements& aSource) {
+  if (&aSource == this) return;
+  fItems = std::move(aSource.fItems);
+  aSource.fItems.clear();
+  aSource.fContoursValid = aSource.fComponentsValid = false;
+  for (const auto& element : fItems) element->fParent = this;
+  fContoursValid = fComponentsValid = false;
 }
 
 void TOutlineElements::Delete(int32_t aIndex) {

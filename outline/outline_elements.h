@@ -118,6 +118,9 @@ class TOutlineElements {
   // Assign within one font, else AddElement for each element.
   void AssignUniversal(const TOutlineElements& aSource);
   void Clear();
+  // Replaces the elements by those of aSource, which is left empty; neither
+  // list notifies.
+  void TakeElements(TOutlineElements& aSource);
   void Delete(int32_t aIndex);
   std::unique_ptr<TOutlineElement> Extract(int32_t aIndex);
   void ClearPaths() { DeleteElementsOfType(etPath); }
@@ -257,7 +260,8 @@ class TOutlineElements {
  private:
   template <typename T>
   T* InsertNew(int32_t aIndex, std::unique_ptr<T> aElement);
-  void UpdateLists();
+  void UpdateContours();
+  void UpdateComponents();
   void DeleteElementsOfType(TElementType aType);
   // Whether a component of aGlyph may join this list without a cycle.
   bool AcceptsMember(const TObjectEx* aGlyph) const;
@@ -265,7 +269,8 @@ class TOutlineElements {
 
   const TOutlineBase* fParent;
   std::vector<std::unique_ptr<TOutlineElement>> fItems;
-  bool fListsValid = false;
+  bool fContoursValid = false;
+  bool fComponentsValid = false;
   std::vector<TContour*> fOutlineContours;
   TOutlineComponents fOutlineComponents;
 };

@@ -59,6 +59,34 @@ TEST(SlotPool, AClosedPoolHandsItsSlotsToTheNextOne) {
   for (void* slot : taken) next.Free(slot);
 }
 
+// Many slots at once come and go as that many single calls would: the same
+// slots in the same order, across block boundaries, open or closed.
+TEST(SlotPool, ManyAtOnceMatchSingleCalls) {
+  for (const bool closed : {false, true}) {
+    for (const std::size_t count : {std::size_t{1}, std::size_t{3}, std::size_t{4}, std::size_t{9}}) {
+      TSlotDepot depot(16, 4);
+      TSlotPool pool(depot);
+      void* kept = pool.Allocate();
+      pool.Free(pool.Allocate());
+      if (closed) pool.Close();
+      std::vector<void*> singles;
+      for (std::size_t i = 0; i < count; ++i) singles.push_back(pool.Allocate());
+      for (std::size_t i = count; i > 0;) pool.Free(singles[--i]);
+      std::vector<void*> many(count);
+      pool.AllocateMany(many.data(), count);
+      EXPECT_EQ(many, singles) << closed << " " << count;
+      pool.FreeMany(many.data(), count);
+      std::vector<void*> again;
+      for (std::size_t i = 0; i < count; ++i) again.push_back(pool.Allocate());
+      EXPECT_EQ(again, singles) << closed << " " << count;
+      EXPECT_EQ(std::set<void*>(again.begin(), again.end()).size(), count);
+      EXPECT_EQ(depot.BlockCount(), (count + 4) / 4) << closed << " " << count;
+      for (void* slot : again) pool.Free(slot);
+      pool.Free(kept);
+    }
+  }
+}
+
 // After Close (objects of an ending thread destroyed after its pool was
 // closed) slots come from and go to the depot, never to the closed list.
 TEST(SlotPool, AClosedPoolWorksThroughTheDepot) {

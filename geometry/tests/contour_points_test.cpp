@@ -1,3 +1,5 @@
+#include <set>
+
 #include "geometry/tests/geometry_test_support.h"
 
 namespace glyphtide {
@@ -61,6 +63,36 @@ TEST(ContourPoints, AssignCopiesPointsKindAndClosedFlag) {
   EXPECT_NE(copy.Items(0), source->Items(0));
   EXPECT_EQ(copy.RecommendedStartPoint, 0);
   EXPECT_FALSE(copy.RecommendedSwap);
+}
+
+// Copies of every length around the copy's batches of points: each point
+// its own object with the source's values, the copy independent of it.
+TEST(ContourPoints, AssignCopiesLongContoursPointByPoint) {
+  for (const int count : {0, 1, 63, 64, 65, 129, 1000}) {
+    auto source = std::make_unique<TContour>(bcQuadraticTTF);
+    for (int i = 0; i < count; ++i)
+      source->AddNewCoordinatePoint({i + 0.25, -i - 0.5}, i % 3 == 0,
+                                    i % 2 ? TTrueTypePointFlags{ttpfVirtual} : TTrueTypePointFlags{});
+    TContour copy(bcCubicCFF);
+    copy.AddNewPoint(9, 9, true);
+    copy.Assign(*source);
+    ASSERT_EQ(copy.Count(), count);
+    std::set<const TTrueTypePoint*> distinct;
+    for (int i = 0; i < count; ++i) {
+      const TTrueTypePoint& point = *copy.Items(i);
+      EXPECT_EQ(point.Coordinate.X, i + 0.25) << count << " " << i;
+      EXPECT_EQ(point.Coordinate.Y, -i - 0.5) << count << " " << i;
+      EXPECT_EQ(point.OnCurve, i % 3 == 0) << count << " " << i;
+      EXPECT_EQ(point.IsVirtual(), i % 2 == 1) << count << " " << i;
+      EXPECT_NE(&point, source->Items(i));
+      distinct.insert(&point);
+    }
+    EXPECT_EQ(distinct.size(), size_t(count));
+    source.reset();  // the copy outlives its source
+    for (int i = 0; i < count; ++i) ASSERT_EQ(copy.Items(i)->Coordinate.X, i + 0.25);
+    copy.Assign(copy);
+    EXPECT_EQ(copy.Count(), count);
+  }
 }
 
 TEST(ContourPoints, AddingAndInserting) {

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/slot_pool.h"
 #include "geometry/contour.h"
 #include "geometry/true_type_point.h"
 
@@ -40,6 +41,32 @@ TEST(TrueTypePointPool, PointsCrossThreads) {
   TContour reused(bcQuadraticTTF);
   for (int i = 0; i < kPerThread; ++i) reused.AddNewPoint(i, -i, true);
   for (int i = 0; i < kPerThread; ++i) ASSERT_EQ(reused.Items(i)->Coordinate.Y, -i);
+}
+
+std::vector<const TTrueTypePoint*> Addresses(const TContour& aContour) { return {aContour.begin(), aContour.end()}; }
+
+// A contour copied in one go and freed in one go leaves the pool as copying
+// and freeing its points one at a time does: the same slots in the same order.
+TEST(TrueTypePointPool, WholeContourCopiesAndFreesMatchSingleOnes) {
+  if (!kSlotPoolsActive) GTEST_SKIP() << "points are plain heap blocks in this build";
+  TContour source(bcQuadraticTTF);
+  for (int i = 0; i < 150; ++i) source.AddNewPoint(i, i * 2, i % 2 == 0);
+  std::vector<const TTrueTypePoint*> single;
+  {
+    TContour one(bcQuadraticTTF);
+    for (const TTrueTypePoint* point : source) one.AddCopy(*point);
+    single = Addresses(one);
+    one.SetOwnsObjects(false);
+    for (int i = one.Count() - 1; i >= 0; --i) delete one.Extract(i);  // last to first, one at a time
+  }
+  {
+    TContour whole(bcQuadraticTTF);
+    whole.Assign(source);
+    EXPECT_EQ(Addresses(whole), single);
+  }  // freed in one go
+  TContour again(bcQuadraticTTF);
+  for (const TTrueTypePoint* point : source) again.AddCopy(*point);
+  EXPECT_EQ(Addresses(again), single);
 }
 
 }  // namespace

@@ -353,6 +353,43 @@ TEST(OutlineElementsMembers, DecompositionFlatteningAndSupportedMembers) {
   EXPECT_EQ(copy.Elements()[0]->AsComponent()->Component().Glyph(), &dot);
 }
 
+// The flattened elements belong to the outline's own list: they resolve
+// names through it, report their changes to the outline, and the contour
+// and member views show them.
+TEST(OutlineElementsMembers, FlattenedElementsBelongToTheOutlinesList) {
+  testing::TTestFont font;
+  testing::TTestGlyph& dot = Square(font, "dot", 10);
+  testing::TTestGlyph& pair = font.AddGlyph(u"pair");
+  AddMember(pair, dot);
+  AddMember(pair, dot, 20, 0);
+  testing::TTestGlyph& outer = font.AddGlyph(u"outer");
+  outer.fOutline.Elements().AddPath(bcQuadraticTTF)->Contour().AddNewPoint(1, 2, true);
+  AddMember(outer, pair, 100, 0);
+  TOutlineElements& list = outer.fOutline.Elements();
+  ASSERT_EQ(list.OutlineComponents().Count(), 1);  // views read before the flattening
+  ASSERT_EQ(list.OutlineContours().size(), 1u);
+
+  outer.fOutline.FlattenComponents();
+  EXPECT_EQ(&outer.fOutline.Elements(), &list);
+  ASSERT_EQ(list.Count(), 3);
+  ASSERT_EQ(list.OutlineContours().size(), 1u);
+  EXPECT_EQ(list.OutlineContours()[0], &list[0]->AsPath()->Contour());
+  ASSERT_EQ(list.OutlineComponents().Count(), 2);
+  for (int32_t i = 0; i < list.Count(); ++i) EXPECT_EQ(list[i]->fParent, &list) << i;
+  EXPECT_EQ(list[1]->AsComponent()->MemberGlyphName(), u"dot");
+  EXPECT_EQ(list.OutlineComponents().Items(1), &list[2]->AsComponent()->Component());
+  EXPECT_EQ(list.OutlineComponents().Items(1)->offsetX, 120);
+
+  const uint64_t before = outer.fOutline.ChangeCount();
+  EXPECT_EQ(outer.fOutline.BoundingBox().Right, 130);
+  list[0]->MoveElement(200, 0);
+  EXPECT_GT(outer.fOutline.ChangeCount(), before);
+  EXPECT_EQ(outer.fOutline.BoundingBox().Right, 201);
+  list.Delete(0);
+  EXPECT_TRUE(list.OutlineContours().empty());
+  EXPECT_EQ(list.OutlineComponents().Count(), 2);
+}
+
 TEST(OutlineElementsMembers, MatchedPointsThatDoNotExistStayMatched) {
   testing::TTestFont font;
   testing::TTestGlyph& dot = Square(font, "dot", 10);
