@@ -6,37 +6,33 @@
 
 namespace glyphtide {
 
-TText TUniqueNameList::ForceUniqueName(TTextView aName) {
-  const TText name(aName);
-  const auto existing = fNames.find(name);
-  if (existing == fNames.end()) {
-    fNames.emplace(name, 0);
-    return name;
-  }
+const TText& TUniqueNameList::ForceUniqueName(TTextView aName) {
+  const auto existing = fNames.find(aName);
+  if (existing == fNames.end()) return fNames.emplace(TText(aName), 0).first->first;
   int32_t number = existing->second;
   TText candidate;
   do {
     ++number;
     const TText tail = u"." + IntToText(number);
-    TText stem = name;
-    if (stem.size() + tail.size() >= kMaxUniqueNameLength + 1) stem.resize(kMaxUniqueNameLength - tail.size());
-    candidate = stem + tail;
+    const size_t stem = aName.size() + tail.size() >= kMaxUniqueNameLength + 1 ? kMaxUniqueNameLength - tail.size()
+                                                                               : aName.size();
+    candidate.assign(aName.substr(0, stem)).append(tail);
   } while (fNames.find(candidate) != fNames.end());
   existing->second = number;
-  fNames.emplace(candidate, 0);
-  return candidate;
+  return fNames.emplace(std::move(candidate), 0).first->first;
 }
 
 TNewName::TNewName(TNewNames* aParent, TGlyphContainer* aGlyph)
     : fParent(aParent), fGlyph(aGlyph), fOriginalName(aGlyph->Name()) {
-  fOriginal.FromGlyphName(fOriginalName);
+  fOriginal = TGlyphNameParts::Split(fOriginalName);
 }
 
-TText TNewName::NewName() const { return fGlyph->Name(); }
+const TText& TNewName::NewName() const { return fGlyph->Name(); }
 
 void TNewName::SetNewName(TTextView aName) {
-  const TText name = aName.empty() ? u"glyph" + IntToText(fGlyph->GlyphIndex()) : TText(aName);
-  fGlyph->SetName(fParent->UniqueNames().ForceUniqueName(name));
+  TUniqueNameList& unique = fParent->UniqueNames();
+  fGlyph->SetName(aName.empty() ? unique.ForceUniqueName(u"glyph" + IntToText(fGlyph->GlyphIndex()))
+                                : unique.ForceUniqueName(aName));
 }
 
 TNewName& TNewNames::Items(int32_t aIndex) const {
@@ -51,10 +47,10 @@ void TNewNames::AddFromGlyph(TGlyphContainer* aGlyph) {
   fSuffixedBuilt = false;
 }
 
-const std::vector<TNewName*>* TNewNames::SuffixedOf(const TGlyphNameBaseSuffix& aName) {
+const std::vector<TNewName*>* TNewNames::SuffixedOf(const TGlyphNameParts& aName) {
   if (!fSuffixedBuilt) {
     for (const auto& item : fItems) {
-      const TGlyphNameBaseSuffix& original = item->Original();
+      const TGlyphNameParts& original = item->Original();
       if (!original.Suffix.empty()) fSuffixed[{original.Base, original.Script}].push_back(item.get());
     }
     fSuffixedBuilt = true;
@@ -89,9 +85,7 @@ void TNewNames::ProcessSmartOnes() {
 
 void TNewNames::SetBase(TTextView aOld, TTextView aNew) {
   if (aOld == aNew) return;
-  TGlyphNameBaseSuffix oldName, newName;
-  oldName.FromGlyphName(aOld);
-  newName.FromGlyphName(aNew);
+  const TGlyphNameParts oldName = TGlyphNameParts::Split(aOld), newName = TGlyphNameParts::Split(aNew);
   if (!oldName.Suffix.empty() || !newName.Suffix.empty()) return;
   const std::vector<TNewName*>* suffixed = SuffixedOf(oldName);
   if (suffixed == nullptr) return;

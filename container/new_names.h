@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -23,23 +24,32 @@ inline constexpr size_t kMaxUniqueNameLength = 63;
 class TUniqueNameList {
  public:
   // aName when new, else aName + "." + the next free number, cut so that the
-  // result stays within 63 characters; the result is added.
-  TText ForceUniqueName(TTextView aName);
-  bool Contains(TTextView aName) const { return fNames.find(TText(aName)) != fNames.end(); }
+  // result stays within 63 characters; the result is added. The reference
+  // stays valid while the list lives.
+  const TText& ForceUniqueName(TTextView aName);
+  bool Contains(TTextView aName) const { return fNames.find(aName) != fNames.end(); }
   int32_t Count() const { return static_cast<int32_t>(fNames.size()); }
 
  private:
-  std::unordered_map<TText, int32_t> fNames;
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(TTextView aName) const { return std::hash<TTextView>()(aName); }
+  };
+  std::unordered_map<TText, int32_t, THash, std::equal_to<>> fNames;
 };
 
 class TNewName : public TObjectEx {
  public:
   TNewName(TNewNames* aParent, TGlyphContainer* aGlyph);
 
+  TNewName(const TNewName&) = delete;
+  TNewName& operator=(const TNewName&) = delete;
+
   TGlyphContainer* Glyph() const { return fGlyph; }
-  const TGlyphNameBaseSuffix& Original() const { return fOriginal; }
+  // The original name's parts, views of OriginalName().
+  const TGlyphNameParts& Original() const { return fOriginal; }
   const TText& OriginalName() const { return fOriginalName; }
-  TText NewName() const;
+  const TText& NewName() const;
   // The glyph gets the unique form of aName ("glyph<index>" when empty).
   void SetNewName(TTextView aName);
 
@@ -49,7 +59,7 @@ class TNewName : public TObjectEx {
   TNewNames* fParent;      // not owned
   TGlyphContainer* fGlyph;  // not owned
   TText fOriginalName;
-  TGlyphNameBaseSuffix fOriginal;
+  TGlyphNameParts fOriginal;
 };
 
 // One item per glyph in glyph order; an index is a glyph index.
@@ -74,11 +84,12 @@ class TNewNames : public TObjectEx {
   void SetNewNameAs(int32_t aIndex, TTextView aGlyphName, bool aSmart);
   // The items whose original names carry a suffix, by original base and
   // script, in glyph order; built on first use.
-  const std::vector<TNewName*>* SuffixedOf(const TGlyphNameBaseSuffix& aName);
+  const std::vector<TNewName*>* SuffixedOf(const TGlyphNameParts& aName);
 
   std::vector<std::unique_ptr<TNewName>> fItems;
   TUniqueNameList fUniqueNames;
-  std::map<std::pair<TText, TText>, std::vector<TNewName*>> fSuffixed;
+  // Keys view the items' original names.
+  std::map<std::pair<TTextView, TTextView>, std::vector<TNewName*>> fSuffixed;
   bool fSuffixedBuilt = false;
 };
 
