@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -27,6 +26,7 @@ class TUniqueNameList {
   // result stays within 63 characters; the result is added. The reference
   // stays valid while the list lives.
   const TText& ForceUniqueName(TTextView aName);
+  void Reserve(size_t aCount) { fNames.reserve(aCount); }
   bool Contains(TTextView aName) const { return fNames.find(aName) != fNames.end(); }
   int32_t Count() const { return static_cast<int32_t>(fNames.size()); }
 
@@ -42,12 +42,9 @@ class TNewName : public TObjectEx {
  public:
   TNewName(TNewNames* aParent, TGlyphContainer* aGlyph);
 
-  TNewName(const TNewName&) = delete;
-  TNewName& operator=(const TNewName&) = delete;
-
   TGlyphContainer* Glyph() const { return fGlyph; }
   // The original name's parts, views of OriginalName().
-  const TGlyphNameParts& Original() const { return fOriginal; }
+  TGlyphNameParts Original() const;
   const TText& OriginalName() const { return fOriginalName; }
   const TText& NewName() const;
   // The glyph gets the unique form of aName ("glyph<index>" when empty).
@@ -59,7 +56,9 @@ class TNewName : public TObjectEx {
   TNewNames* fParent;      // not owned
   TGlyphContainer* fGlyph;  // not owned
   TText fOriginalName;
-  TGlyphNameParts fOriginal;
+  // Where the original name's parts start and end: offsets, so that the item
+  // may move.
+  uint32_t fBaseEnd = 0, fScriptStart = 0, fScriptEnd = 0, fSuffixStart = 0;
 };
 
 // One item per glyph in glyph order; an index is a glyph index.
@@ -70,6 +69,7 @@ class TNewNames : public TObjectEx {
   // An index outside the list raises EListError.
   TNewName& Items(int32_t aIndex) const;
 
+  void Reserve(size_t aCount) { fItems.reserve(aCount); }
   void AddFromGlyph(TGlyphContainer* aGlyph);
   // Only a glyph without a name takes aGlyphName.
   void SetNewName(int32_t aIndex, TTextView aGlyphName);
@@ -83,13 +83,20 @@ class TNewNames : public TObjectEx {
  private:
   void SetNewNameAs(int32_t aIndex, TTextView aGlyphName, bool aSmart);
   // The items whose original names carry a suffix, by original base and
-  // script, in glyph order; built on first use.
+  // script, in glyph order; built on first use, after the last item is added.
   const std::vector<TNewName*>* SuffixedOf(const TGlyphNameParts& aName);
 
-  std::vector<std::unique_ptr<TNewName>> fItems;
+  std::vector<TNewName> fItems;
   TUniqueNameList fUniqueNames;
-  // Keys view the items' original names.
-  std::map<std::pair<TTextView, TTextView>, std::vector<TNewName*>> fSuffixed;
+  // Base and script of an original name, views of it.
+  using TBaseScript = std::pair<TTextView, TTextView>;
+  struct TBaseScriptHash {
+    size_t operator()(const TBaseScript& aKey) const {
+      const std::hash<TTextView> hash;
+      return hash(aKey.first) * 31 + hash(aKey.second);
+    }
+  };
+  std::unordered_map<TBaseScript, std::vector<TNewName*>, TBaseScriptHash> fSuffixed;
   bool fSuffixedBuilt = false;
 };
 

@@ -167,6 +167,12 @@ TEST(GlyphLookup, NextFastSearchSeesChangesBetweenSearches) {
       {"old name gone", [](TFontContainer& f) { f.Glyph(0)->SetName(u"renamed"); }, u"a", -1},
       {"stored name", [](TFontContainer& f) { f.Glyph(3)->StoreName(u"stored"); }, u"stored", 3},
       {"same length name", [](TFontContainer& f) { f.Glyph(3)->StoreName(u"gona"); }, u"gone", -1},
+      {"same letters, other split",
+       [](TFontContainer& f) {
+         f.Glyph(0)->StoreName(u"ad");
+         f.Glyph(1)->StoreName(u"up");
+       },
+       u"up", 1},
       {"order", [](TFontContainer& f) { f.Exchange(0, 2); }, u"dup", 0},
       {"added", [](TFontContainer& f) { f.AddGlyph()->SetName(u"new"); }, u"new", 4},
       {"deleted",
