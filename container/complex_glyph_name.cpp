@@ -58,26 +58,35 @@ std::vector<TText> SplitDelimitedText(TTextView aText, char16_t aDelimiter) {
   return parts;
 }
 
-void TGlyphNameBaseSuffix::FromGlyphName(TTextView aGlyphName) {
-  Name = TText(aGlyphName);
+TGlyphNameParts TGlyphNameParts::Split(TTextView aGlyphName) {
+  TGlyphNameParts parts;
   TTextView stem = aGlyphName;
-  Suffix.clear();
   if (const size_t point = aGlyphName.find(u'.'); point != TTextView::npos) {
     stem = aGlyphName.substr(0, point);
-    Suffix = TText(aGlyphName.substr(point + 1));
+    parts.Suffix = aGlyphName.substr(point + 1);
   }
-  Script.clear();
   if (const size_t hyphen = stem.find(u'-'); hyphen != TTextView::npos) {
-    Script = TText(stem.substr(hyphen + 1));
+    parts.Script = stem.substr(hyphen + 1);
     stem = stem.substr(0, hyphen);
   }
-  Base = TText(stem);
+  parts.Base = stem;
+  return parts;
+}
+
+void TGlyphNameBaseSuffix::FromGlyphName(TTextView aGlyphName) {
+  const TGlyphNameParts parts = TGlyphNameParts::Split(aGlyphName);
+  Suffix = TText(parts.Suffix);
+  Script = TText(parts.Script);
+  Base = TText(parts.Base);
+  Name = TText(aGlyphName);
 }
 
 TText TGlyphNameBaseSuffix::ToGlyphName(TTextView aBase, TTextView aScript, TTextView aSuffix) {
-  TText result(aBase);
-  if (!aScript.empty()) result += u"-" + TText(aScript);
-  if (!aSuffix.empty()) result += u"." + TText(aSuffix);
+  TText result;
+  result.reserve(aBase.size() + aScript.size() + aSuffix.size() + 2);
+  result += aBase;
+  if (!aScript.empty()) result.append(1, u'-').append(aScript);
+  if (!aSuffix.empty()) result.append(1, u'.').append(aSuffix);
   return result;
 }
 

@@ -10,6 +10,14 @@
 
 namespace glyphtide {
 
+// Views of a name's base, script (after the first "-" before any ".") and
+// suffix (after the first ".").
+struct TGlyphNameParts {
+  TTextView Base, Script, Suffix;
+
+  static TGlyphNameParts Split(TTextView aGlyphName);
+};
+
 // A name split once into base, script and suffix.
 struct TGlyphNameBaseSuffix {
   TText Name, Base, Script, Suffix;

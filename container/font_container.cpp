@@ -50,7 +50,7 @@ void TFontContainer::ClearAll() {
   fVarInstances->Clear();
   fVariableFonts->Clear();
   fTags->Reset();
-  fGlyphNameSearcher2.clear();
+  fGlyphNameSearcher2.Clear();
   fNameSearcherValid = false;
   fUnknownTables.clear();
   fHintingTables.clear();

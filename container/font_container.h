@@ -42,6 +42,7 @@
 #include "container/glyph_order.h"
 #include "container/glyph_container.h"
 #include "container/glyph_list_ex.h"
+#include "container/glyph_name_searcher.h"
 #include "container/kept_glyph_properties.h"
 #include "container/unicode_ranges.h"
 #include "fontdata/font_table.h"
@@ -536,12 +537,10 @@ class TFontContainer : public TGlyphListEx {
   std::unique_ptr<TVFVariableFonts> fVariableFonts;
   bool fAutoUpdateLinkedMetrics = true;
   std::unique_ptr<TOpenTypeFeatureSet> fFeatureSet;
-  // The fast name search: keys view fNameSearcherNames, the names of
-  // fNameSearcherList when it was built (font_container_glyph_lookup.cpp).
-  std::unordered_map<TTextView, TGlyphContainer*> fGlyphNameSearcher2;
+  // The fast name search, with the names as they were when it was built
+  // (font_container_glyph_lookup.cpp).
+  TGlyphNameSearcher fGlyphNameSearcher2;
   bool fNameSearcherValid = false;
-  std::vector<TGlyphContainer*> fNameSearcherList;
-  std::vector<TText> fNameSearcherNames;
   bool NameSearcherStillCurrent() const;
   mutable std::unique_ptr<TFontOutlineView> fOutlineFont;
   std::vector<std::unique_ptr<TTableStream>> fUnknownTables;

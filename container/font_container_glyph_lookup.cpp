@@ -1,5 +1,3 @@
-#include <iterator>
-
 #include "container/font_container.h"
 
 namespace glyphtide {
@@ -8,18 +6,29 @@ bool TFontContainer::GlyphByName(TTextView aName, TGlyphContainer*& aGlyph) cons
   return GlyphByNameEx(aName, aGlyph, nullptr);
 }
 
+namespace {
+
+// aText without the blanks and control characters at both ends, as Trim.
+TTextView Trimmed(TTextView aText) {
+  size_t end = aText.size();
+  while (end > 0 && aText[end - 1] <= u' ') --end;
+  size_t start = 0;
+  while (start < end && aText[start] <= u' ') ++start;
+  return aText.substr(start, end - start);
+}
+
+}  // namespace
+
 bool TFontContainer::GlyphByNameEx(TTextView aName, TGlyphContainer*& aGlyph,
                                    const TGlyphContainer* aCurrent) const {
   aGlyph = nullptr;
-  const TText name = Trim(aName);
+  const TTextView name = Trimmed(aName);
   if (name.empty()) return false;
   // Renumbering changes no name; the look-up stays logically const.
   const_cast<TFontContainer*>(this)->UpdateIndexes();
   if (fFastGlyphNameSearchCount > 0) {
-    const auto found = fGlyphNameSearcher2.find(name);
-    if (found == fGlyphNameSearcher2.end()) return false;
-    aGlyph = found->second;
-    return true;
+    aGlyph = fGlyphNameSearcher2.Find(name);
+    return aGlyph != nullptr;
   }
   for (TGlyphContainer* glyph : *this) {
     if (glyph != aCurrent && glyph->Name() == name) {
@@ -38,25 +47,14 @@ int32_t TFontContainer::GlyphIndexByName(TTextView aName) const {
 // The same glyphs in the same order under the same names as when the map
 // was built.
 bool TFontContainer::NameSearcherStillCurrent() const {
-  if (!fNameSearcherValid || fNameSearcherList != Values()) return false;
-  for (size_t i = 0; i < fNameSearcherList.size(); ++i)
-    if (fNameSearcherList[i]->Name() != fNameSearcherNames[i]) return false;
-  return true;
+  return fNameSearcherValid && fGlyphNameSearcher2.Matches(Values());
 }
 
 // The map of the last search is kept while no name and no place in the list
-// changed, so brackets that follow each other build it once. Its keys view
-// the names it was built from, kept beside it.
+// changed, so brackets that follow each other build it once.
 void TFontContainer::BeginFastGlyphNameSearch() {
   if (fFastGlyphNameSearchCount == 0 && !NameSearcherStillCurrent()) {
-    fGlyphNameSearcher2.clear();
-    fNameSearcherList = Values();
-    fNameSearcherNames.clear();
-    fNameSearcherNames.reserve(fNameSearcherList.size());
-    for (const TGlyphContainer* glyph : fNameSearcherList) fNameSearcherNames.push_back(glyph->Name());
-    fGlyphNameSearcher2.reserve(fNameSearcherList.size());
-    for (size_t i = 0; i < fNameSearcherList.size(); ++i)
-      fGlyphNameSearcher2.try_emplace(fNameSearcherNames[i], fNameSearcherList[i]);
+    fGlyphNameSearcher2.Build(Values());
     fNameSearcherValid = true;
   }
   ++fFastGlyphNameSearchCount;
@@ -69,8 +67,7 @@ void TFontContainer::EndFastGlyphNameSearch() {
 // Glyphs leaving the list must not be found afterwards.
 void TFontContainer::ForgetGlyphNames(const std::function<bool(const TGlyphContainer*)>& aLeaving) {
   fNameSearcherValid = false;
-  for (auto entry = fGlyphNameSearcher2.begin(); entry != fGlyphNameSearcher2.end();)
-    entry = aLeaving(entry->second) ? fGlyphNameSearcher2.erase(entry) : std::next(entry);
+  fGlyphNameSearcher2.Forget(aLeaving);
 }
 
 }  // namespace glyphtide

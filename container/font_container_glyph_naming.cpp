@@ -144,6 +144,8 @@ void TFontContainer::ForceValidPostScriptNames(bool aAsCFF) {
 void TFontContainer::AutoNameGlyphs() {
   UpdateIndexes();
   auto names = std::make_unique<TNewNames>();
+  names->Reserve(static_cast<size_t>(Count()));
+  names->UniqueNames().Reserve(static_cast<size_t>(Count()));
   for (TGlyphContainer* glyph : *this) names->AddFromGlyph(glyph);
   ClearGlyphNames();
   for (int32_t i = 0; i < Count(); ++i)

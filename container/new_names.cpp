@@ -6,56 +6,64 @@
 
 namespace glyphtide {
 
-TText TUniqueNameList::ForceUniqueName(TTextView aName) {
-  const TText name(aName);
-  const auto existing = fNames.find(name);
-  if (existing == fNames.end()) {
-    fNames.emplace(name, 0);
-    return name;
-  }
+const TText& TUniqueNameList::ForceUniqueName(TTextView aName) {
+  const auto existing = fNames.find(aName);
+  if (existing == fNames.end()) return fNames.emplace(TText(aName), 0).first->first;
   int32_t number = existing->second;
   TText candidate;
   do {
     ++number;
     const TText tail = u"." + IntToText(number);
-    TText stem = name;
-    if (stem.size() + tail.size() >= kMaxUniqueNameLength + 1) stem.resize(kMaxUniqueNameLength - tail.size());
-    candidate = stem + tail;
+    const size_t stem = aName.size() + tail.size() >= kMaxUniqueNameLength + 1 ? kMaxUniqueNameLength - tail.size()
+                                                                               : aName.size();
+    candidate.assign(aName.substr(0, stem)).append(tail);
   } while (fNames.find(candidate) != fNames.end());
   existing->second = number;
-  fNames.emplace(candidate, 0);
-  return candidate;
+  return fNames.emplace(std::move(candidate), 0).first->first;
 }
 
 TNewName::TNewName(TNewNames* aParent, TGlyphContainer* aGlyph)
     : fParent(aParent), fGlyph(aGlyph), fOriginalName(aGlyph->Name()) {
-  fOriginal.FromGlyphName(fOriginalName);
+  const TGlyphNameParts parts = TGlyphNameParts::Split(fOriginalName);
+  const auto offset = [this](TTextView aPart) { return static_cast<uint32_t>(aPart.data() - fOriginalName.data()); };
+  fBaseEnd = static_cast<uint32_t>(parts.Base.size());
+  if (!parts.Script.empty()) {
+    fScriptStart = offset(parts.Script);
+    fScriptEnd = fScriptStart + static_cast<uint32_t>(parts.Script.size());
+  }
+  fSuffixStart = parts.Suffix.empty() ? static_cast<uint32_t>(fOriginalName.size()) : offset(parts.Suffix);
 }
 
-TText TNewName::NewName() const { return fGlyph->Name(); }
+TGlyphNameParts TNewName::Original() const {
+  const TTextView name = fOriginalName;
+  return {name.substr(0, fBaseEnd), name.substr(fScriptStart, fScriptEnd - fScriptStart), name.substr(fSuffixStart)};
+}
+
+const TText& TNewName::NewName() const { return fGlyph->Name(); }
 
 void TNewName::SetNewName(TTextView aName) {
-  const TText name = aName.empty() ? u"glyph" + IntToText(fGlyph->GlyphIndex()) : TText(aName);
-  fGlyph->SetName(fParent->UniqueNames().ForceUniqueName(name));
+  TUniqueNameList& unique = fParent->UniqueNames();
+  fGlyph->SetName(aName.empty() ? unique.ForceUniqueName(u"glyph" + IntToText(fGlyph->GlyphIndex()))
+                                : unique.ForceUniqueName(aName));
 }
 
 TNewName& TNewNames::Items(int32_t aIndex) const {
   if (aIndex < 0 || aIndex >= Count())
     RaiseErrorAs<EListError>(SafeFormat(u"List index out of bounds (%d)", {aIndex}));
-  return *fItems[static_cast<size_t>(aIndex)];
+  return const_cast<TNewName&>(fItems[static_cast<size_t>(aIndex)]);
 }
 
 void TNewNames::AddFromGlyph(TGlyphContainer* aGlyph) {
-  fItems.push_back(std::make_unique<TNewName>(this, aGlyph));
+  fItems.emplace_back(this, aGlyph);
   fSuffixed.clear();
   fSuffixedBuilt = false;
 }
 
-const std::vector<TNewName*>* TNewNames::SuffixedOf(const TGlyphNameBaseSuffix& aName) {
+const std::vector<TNewName*>* TNewNames::SuffixedOf(const TGlyphNameParts& aName) {
   if (!fSuffixedBuilt) {
-    for (const auto& item : fItems) {
-      const TGlyphNameBaseSuffix& original = item->Original();
-      if (!original.Suffix.empty()) fSuffixed[{original.Base, original.Script}].push_back(item.get());
+    for (TNewName& item : fItems) {
+      const TGlyphNameParts original = item.Original();
+      if (!original.Suffix.empty()) fSuffixed[{original.Base, original.Script}].push_back(&item);
     }
     fSuffixedBuilt = true;
   }
@@ -83,18 +91,18 @@ void TNewNames::SetNewAsOriginal(int32_t aIndex) {
 }
 
 void TNewNames::ProcessSmartOnes() {
-  for (const auto& item : fItems)
-    if (item->Smart) SetBase(item->OriginalName(), item->NewName());
+  for (const TNewName& item : fItems)
+    if (item.Smart) SetBase(item.OriginalName(), item.NewName());
 }
 
 void TNewNames::SetBase(TTextView aOld, TTextView aNew) {
   if (aOld == aNew) return;
-  TGlyphNameBaseSuffix oldName, newName;
-  oldName.FromGlyphName(aOld);
-  newName.FromGlyphName(aNew);
-  if (!oldName.Suffix.empty() || !newName.Suffix.empty()) return;
+  const TGlyphNameParts oldName = TGlyphNameParts::Split(aOld);
+  if (!oldName.Suffix.empty()) return;
   const std::vector<TNewName*>* suffixed = SuffixedOf(oldName);
   if (suffixed == nullptr) return;
+  const TGlyphNameParts newName = TGlyphNameParts::Split(aNew);
+  if (!newName.Suffix.empty()) return;
   for (TNewName* item : *suffixed) {
     if (!item->Glyph()->Name().empty()) continue;
     item->SetNewName(TGlyphNameBaseSuffix::ToGlyphName(newName.Base, newName.Script, item->Original().Suffix));

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -23,13 +23,19 @@ inline constexpr size_t kMaxUniqueNameLength = 63;
 class TUniqueNameList {
  public:
   // aName when new, else aName + "." + the next free number, cut so that the
-  // result stays within 63 characters; the result is added.
-  TText ForceUniqueName(TTextView aName);
-  bool Contains(TTextView aName) const { return fNames.find(TText(aName)) != fNames.end(); }
+  // result stays within 63 characters; the result is added. The reference
+  // stays valid while the list lives.
+  const TText& ForceUniqueName(TTextView aName);
+  void Reserve(size_t aCount) { fNames.reserve(aCount); }
+  bool Contains(TTextView aName) const { return fNames.find(aName) != fNames.end(); }
   int32_t Count() const { return static_cast<int32_t>(fNames.size()); }
 
  private:
-  std::unordered_map<TText, int32_t> fNames;
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(TTextView aName) const { return std::hash<TTextView>()(aName); }
+  };
+  std::unordered_map<TText, int32_t, THash, std::equal_to<>> fNames;
 };
 
 class TNewName : public TObjectEx {
@@ -37,9 +43,10 @@ class TNewName : public TObjectEx {
   TNewName(TNewNames* aParent, TGlyphContainer* aGlyph);
 
   TGlyphContainer* Glyph() const { return fGlyph; }
-  const TGlyphNameBaseSuffix& Original() const { return fOriginal; }
+  // The original name's parts, views of OriginalName().
+  TGlyphNameParts Original() const;
   const TText& OriginalName() const { return fOriginalName; }
-  TText NewName() const;
+  const TText& NewName() const;
   // The glyph gets the unique form of aName ("glyph<index>" when empty).
   void SetNewName(TTextView aName);
 
@@ -49,7 +56,9 @@ class TNewName : public TObjectEx {
   TNewNames* fParent;      // not owned
   TGlyphContainer* fGlyph;  // not owned
   TText fOriginalName;
-  TGlyphNameBaseSuffix fOriginal;
+  // Where the original name's parts start and end: offsets, so that the item
+  // may move.
+  uint32_t fBaseEnd = 0, fScriptStart = 0, fScriptEnd = 0, fSuffixStart = 0;
 };
 
 // One item per glyph in glyph order; an index is a glyph index.
@@ -60,6 +69,7 @@ class TNewNames : public TObjectEx {
   // An index outside the list raises EListError.
   TNewName& Items(int32_t aIndex) const;
 
+  void Reserve(size_t aCount) { fItems.reserve(aCount); }
   void AddFromGlyph(TGlyphContainer* aGlyph);
   // Only a glyph without a name takes aGlyphName.
   void SetNewName(int32_t aIndex, TTextView aGlyphName);
@@ -73,12 +83,20 @@ class TNewNames : public TObjectEx {
  private:
   void SetNewNameAs(int32_t aIndex, TTextView aGlyphName, bool aSmart);
   // The items whose original names carry a suffix, by original base and
-  // script, in glyph order; built on first use.
-  const std::vector<TNewName*>* SuffixedOf(const TGlyphNameBaseSuffix& aName);
+  // script, in glyph order; built on first use, after the last item is added.
+  const std::vector<TNewName*>* SuffixedOf(const TGlyphNameParts& aName);
 
-  std::vector<std::unique_ptr<TNewName>> fItems;
+  std::vector<TNewName> fItems;
   TUniqueNameList fUniqueNames;
-  std::map<std::pair<TText, TText>, std::vector<TNewName*>> fSuffixed;
+  // Base and script of an original name, views of it.
+  using TBaseScript = std::pair<TTextView, TTextView>;
+  struct TBaseScriptHash {
+    size_t operator()(const TBaseScript& aKey) const {
+      const std::hash<TTextView> hash;
+      return hash(aKey.first) * 31 + hash(aKey.second);
+    }
+  };
+  std::unordered_map<TBaseScript, std::vector<TNewName*>, TBaseScriptHash> fSuffixed;
   bool fSuffixedBuilt = false;
 };
 

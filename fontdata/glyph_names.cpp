@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "fontdata/data_file_text.h"
@@ -180,17 +181,39 @@ TText TGlyphNames::GetGlyphNameEx(int64_t aCharacterMapping) const {
   return FromLatin1(text);
 }
 
+void TGlyphNames::BuildNameIndex() const {
+  size_t size = 16;
+  while (size < 2 * fGlyphNames.size()) size *= 2;
+  std::vector<TNameIndex::TSlot>& slots = fNameIndex.Slots;
+  slots.assign(size, {});
+  const size_t mask = size - 1;
+  const std::hash<TTextView> hash;
+  for (size_t item = 0; item < fGlyphNames.size(); ++item) {
+    const TText& name = fGlyphNames[item]->GlyphName;
+    const size_t code = hash(name);
+    size_t at = code & mask;
+    for (; slots[at].Item >= 0; at = (at + 1) & mask)
+      if (slots[at].Hash == code && fGlyphNames[static_cast<size_t>(slots[at].Item)]->GlyphName == name) break;
+    if (slots[at].Item < 0) slots[at] = {code, static_cast<int32_t>(item)};
+  }
+  fNameIndex.Valid = true;
+}
+
+int32_t TGlyphNames::IndexedItem(TTextView aGlyphName) const {
+  const std::vector<TNameIndex::TSlot>& slots = fNameIndex.Slots;
+  const size_t mask = slots.size() - 1;
+  const size_t code = std::hash<TTextView>()(aGlyphName);
+  for (size_t at = code & mask; slots[at].Item >= 0; at = (at + 1) & mask)
+    if (slots[at].Hash == code && fGlyphNames[static_cast<size_t>(slots[at].Item)]->GlyphName == aGlyphName)
+      return slots[at].Item;
+  return -1;
+}
+
 int32_t TGlyphNames::GetUnicodeValueBasic(TTextView aGlyphName) const {
   std::lock_guard<std::mutex> guard(fNameIndex.Lock);
-  std::unordered_map<TText, int32_t>& codepoints = fNameIndex.Codepoints;
-  if (!fNameIndex.Valid) {
-    codepoints.clear();
-    codepoints.reserve(fGlyphNames.size());
-    for (const auto& item : fGlyphNames) codepoints.emplace(item->GlyphName, item->Codepoint);
-    fNameIndex.Valid = true;
-  }
-  const auto it = codepoints.find(TText(aGlyphName));
-  return it == codepoints.end() ? -1 : it->second;
+  if (!fNameIndex.Valid) BuildNameIndex();
+  const int32_t item = IndexedItem(aGlyphName);
+  return item < 0 ? -1 : fGlyphNames[static_cast<size_t>(item)]->Codepoint;
 }
 
 int32_t TGlyphNames::GetUnicodeValue(TTextView aGlyphName) const {

@@ -167,6 +167,12 @@ TEST(GlyphLookup, NextFastSearchSeesChangesBetweenSearches) {
       {"old name gone", [](TFontContainer& f) { f.Glyph(0)->SetName(u"renamed"); }, u"a", -1},
       {"stored name", [](TFontContainer& f) { f.Glyph(3)->StoreName(u"stored"); }, u"stored", 3},
       {"same length name", [](TFontContainer& f) { f.Glyph(3)->StoreName(u"gona"); }, u"gone", -1},
+      {"same letters, other split",
+       [](TFontContainer& f) {
+         f.Glyph(0)->StoreName(u"ad");
+         f.Glyph(1)->StoreName(u"up");
+       },
+       u"up", 1},
       {"order", [](TFontContainer& f) { f.Exchange(0, 2); }, u"dup", 0},
       {"added", [](TFontContainer& f) { f.AddGlyph()->SetName(u"new"); }, u"new", 4},
       {"deleted",
@@ -252,6 +258,51 @@ TEST(GlyphNaming, AutoNameFollowsBaseNames) {
   EXPECT_EQ(font.Glyph(2)->Name(), u"f_i");
   EXPECT_EQ(font.Glyph(3)->Name(), u"glyph3");
   EXPECT_EQ(font.Glyph(4)->Name(), u"A.1");
+}
+
+// Each case: the glyphs' names before, the code point of each glyph (-1:
+// none), the names after automatic naming.
+TEST(GlyphNaming, AutoNameCases) {
+  EnsureFontData();
+  struct Case {
+    std::vector<TText> before;
+    std::vector<int32_t> codepoints;
+    std::vector<TText> after;
+  };
+  const Case cases[] = {
+      // Suffixed variants, also with two suffixes, follow their base.
+      {{u"uni0041", u"uni0041.sc", u"uni0041.sc.alt"}, {0x41, -1, -1}, {u"A", u"A.sc", u"A.sc.alt"}},
+      // The script is part of the base: only "foo-ar" variants follow.
+      {{u"foo-ar", u"foo-ar.init", u"foo.init"}, {0x41, -1, -1}, {u"A", u"A.init", u"foo.init"}},
+      // An empty script after the hyphen is no script.
+      {{u"x-", u"x.alt"}, {0x41, -1}, {u"A", u"A.alt"}},
+      // A variant named from its own code point keeps that name.
+      {{u"uni0042", u"uni0042.sc"}, {0x42, 0x43}, {u"B", u"C"}},
+      // Taken names get numbers, first come first served.
+      {{u"uni0041", u"uni0041.alt", u"A.alt", u"A"}, {0x41, -1, -1, -1}, {u"A", u"A.alt", u"A.alt.1", u"A.1"}},
+      // A base named as before moves nothing; its variants keep their names.
+      {{u"A", u"A.sc", u"zzz.sc"}, {0x41, -1, -1}, {u"A", u"A.sc", u"zzz.sc"}},
+      // Ligature components are rebuilt from their code points; the first
+      // glyph unmapped is ".notdef".
+      {{u"x", u"uni00660069.liga", u"f_i", u"uni0066_uni0069"},
+       {-1, -1, -1, -1},
+       {u".notdef", u"f_i.liga", u"f_i", u"f_i.1"}},
+      // Unnamed and unusable glyphs.
+      {{u"", u"", u"uniZZZZ"}, {0x20, -1, -1}, {u"space", u"glyph1", u"uniZZZZ"}},
+  };
+  for (const Case& c : cases) {
+    TFontContainer font;
+    for (size_t i = 0; i < c.before.size(); ++i) {
+      TGlyphContainer* glyph = font.AddGlyph();
+      glyph->SetName(c.before[i]);
+      testing::AddSquare(testing::GiveLayers(*glyph).Outline(), 0, 0, 100);
+      if (c.codepoints[i] >= 0) font.AddCharacter(c.codepoints[i], static_cast<int32_t>(i));
+    }
+    font.AutoNameGlyphs();
+    std::vector<TText> after;
+    for (TGlyphContainer* glyph : font) after.push_back(glyph->Name());
+    EXPECT_EQ(after, c.after) << ToUtf8(c.before.front());
+  }
 }
 
 TEST(GlyphNaming, NameInfoCases) {
