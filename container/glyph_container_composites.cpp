@@ -3,6 +3,7 @@
 // caches, the linked-metrics update, member positioning and member flags.
 #include "container/font_container.h"
 #include "container/glyph_container.h"
+#include "container/glyph_handle.h"
 #include "container/glyph_layers.h"
 #include "outline/outline_base.h"
 #include "variations/font_master_reference_list.h"
@@ -12,7 +13,7 @@ namespace glyphtide {
 namespace {
 
 const TGlyphContainer* MemberGlyph(const TCompositeMember& aMember) {
-  return dynamic_cast<const TGlyphContainer*>(aMember.Glyph());
+  return AsGlyphContainer(aMember.Glyph());
 }
 
 // The member's glyph has a default layer, an identity matrix and the

@@ -2,6 +2,7 @@
 
 #include "container/font_container.h"
 #include "container/glyph_container.h"
+#include "container/glyph_handle.h"
 #include "container/glyph_layer_selection.h"
 #include "foundation/member_structure_epoch.h"
 #include "geometry/geometry_types.h"
@@ -283,7 +284,7 @@ bool MembersHaveChanges(TGlyphLayerMaster& aLayer) {
   TOutlineComponents& members = aLayer.Outline().Elements().OutlineComponents();
   bool changed = false;
   for (int32_t i = 0; i < members.Count(); ++i)
-    if (auto* glyph = const_cast<TGlyphContainer*>(dynamic_cast<const TGlyphContainer*>(members.Items(i)->Glyph())))
+    if (auto* glyph = const_cast<TGlyphContainer*>(AsGlyphContainer(members.Items(i)->Glyph())))
       changed = glyph->HasMemberChanges() || changed;
   return changed;
 }
