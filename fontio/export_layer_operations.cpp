@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "container/font_container.h"
+#include "container/glyph_handle.h"
 #include "fontdata/font_exception.h"
 #include "fontio/export_font_operations.h"
 #include "fontio/export_options.h"
@@ -73,7 +74,7 @@ void TLayerExportFontOperations::UpdateUsageFlags(TFontContainer& aFont) {
       const TOutlineElements& elements = layer->Outline().Elements();
       for (int32_t i = 0; i < elements.Count(); ++i) {
         const TOutlineComponent* component = elements[i]->AsComponent();
-        const auto* member = component ? dynamic_cast<const TGlyphContainer*>(component->Component().Glyph()) : nullptr;
+        const TGlyphContainer* member = component ? AsGlyphContainer(component->Component().Glyph()) : nullptr;
         if (member != nullptr) const_cast<TGlyphContainer*>(member)->DoFlagChange({gfIsCompositeGlyphMember}, {});
       }
     }
@@ -88,7 +89,7 @@ void TLayerExportFontOperations::DecomposeComponentsMarkedForDeletion(TFontConta
       TOutlineElements& elements = layer->Outline().Elements();
       for (int32_t i = elements.Count() - 1; i >= 0; --i) {
         const TOutlineComponent* component = elements[i]->AsComponent();
-        const auto* member = component ? dynamic_cast<const TGlyphContainer*>(component->Component().Glyph()) : nullptr;
+        const TGlyphContainer* member = component ? AsGlyphContainer(component->Component().Glyph()) : nullptr;
         if (member == nullptr || !member->IsDeletePending()) continue;
         elements.DecomposeElement(i);
         changed = true;
