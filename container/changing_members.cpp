@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "container/font_container.h"
-#include "container/glyph_handle.h"
 #include "container/glyph_layers.h"
+#include "container/member_glyphs.h"
 #include "outline/member_walk.h"
 #include "outline/outline_base.h"
 #include "outline/outline_elements.h"

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "container/font_container.h"
-#include "container/glyph_handle.h"
+#include "container/member_glyphs.h"
 #include "fontdata/font_exception.h"
 #include "fontio/export_font_operations.h"
 #include "fontio/export_options.h"
