@@ -69,16 +69,10 @@ void TLayerExportFontOperations::PrepareComponents(TFontContainer& aFont, bool a
 
 void TLayerExportFontOperations::UpdateUsageFlags(TFontContainer& aFont) {
   for (TGlyphContainer* glyph : aFont) glyph->DoFlagChange({}, {gfIsCompositeGlyphMember});
-  for (TGlyphContainer* glyph : aFont) {
-    for (const auto& layer : *glyph->Layers()) {
-      const TOutlineElements& elements = layer->Outline().Elements();
-      for (int32_t i = 0; i < elements.Count(); ++i) {
-        const TOutlineComponent* component = elements[i]->AsComponent();
-        const TGlyphContainer* member = component ? AsGlyphContainer(component->Component().Glyph()) : nullptr;
-        if (member != nullptr) const_cast<TGlyphContainer*>(member)->DoFlagChange({gfIsCompositeGlyphMember}, {});
-      }
-    }
-  }
+  for (TGlyphContainer* glyph : aFont)
+    for (const auto& layer : *glyph->Layers())
+      ForEachMemberGlyph(layer->Outline(),
+                         [](TGlyphContainer& aMember) { aMember.DoFlagChange({gfIsCompositeGlyphMember}, {}); });
 }
 
 void TLayerExportFontOperations::DecomposeComponentsMarkedForDeletion(TFontContainer& aFont) {
