@@ -2,6 +2,7 @@
 #include <cmath>
 #include <optional>
 
+#include "container/changing_members.h"
 #include "container/font_container.h"
 #include "container/glyph_layers.h"
 #include "foundation/performance_manager.h"
@@ -159,7 +160,14 @@ void TFontContainer::InitGlyphReordering() {
 
 void TFontContainer::AdjustKerningPairs(int32_t, int32_t, int32_t) {}
 
+// Without the hook nothing enters gsChanging during the passes, so the
+// members' answers can be kept from one glyph and pass to the next.
 void TFontContainer::ProcessLinkedMetrics() {
+  std::optional<TChangingMembers> members;
+  if (!OnUpdateLinkedMetrics) {
+    members.emplace(*this);
+    if (!members->Usable()) members.reset();
+  }
   int32_t processed;
   do {
     processed = 0;
@@ -168,7 +176,7 @@ void TFontContainer::ProcessLinkedMetrics() {
       if (!glyph.States().Contains(gsChanging)) continue;
       {
         TTimerScope timer(u"TFontContainerList.ProcessAutoAttach HasChangingDependancy");
-        if (glyph.HasChangingDependancy()) continue;
+        if (members ? members->HasChangingMember(i) : glyph.HasChangingDependancy()) continue;
       }
       if (!glyph.States().Contains(gsProcessedLinkedMetrics)) {
         bool memberChanges;
@@ -203,11 +211,16 @@ void TFontContainer::SetAutoUpdateLinkedMetrics(bool aValue) {
 }
 
 // The font keeps no glyph anchors yet, so there are no internal anchor
-// flags to clear before the pass.
+// flags to clear before the pass. Names are looked up only by member
+// positioning and the linked-metrics hook; without either no search opens.
 void TFontContainer::ProcessAutoAttach() {
-  for (TGlyphContainer* glyph : *this)
+  bool positions = false;
+  for (TGlyphContainer* glyph : *this) {
     glyph->DoStateChange({gsChanging}, {gsAutoAttachProcessed, gsProcessedLinkedMetrics});
-  TFastNameSearch search(*this);
+    positions = positions || glyph->AutoAttach();
+  }
+  std::optional<TFastNameSearch> search;
+  if (positions || (fAutoUpdateLinkedMetrics && OnUpdateLinkedMetrics)) search.emplace(*this);
   {
     TTimerScope timer(u"TFontContainerList.ProcessAutoAttach DoPositionGlyphMembers");
     for (int32_t i = 0; i < Count(); ++i)

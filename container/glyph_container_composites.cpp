@@ -4,6 +4,7 @@
 #include "container/font_container.h"
 #include "container/glyph_container.h"
 #include "container/glyph_layers.h"
+#include "container/member_glyphs.h"
 #include "outline/outline_base.h"
 #include "variations/font_master_reference_list.h"
 
@@ -11,9 +12,7 @@ namespace glyphtide {
 
 namespace {
 
-const TGlyphContainer* MemberGlyph(const TCompositeMember& aMember) {
-  return dynamic_cast<const TGlyphContainer*>(aMember.Glyph());
-}
+const TGlyphContainer* MemberGlyph(const TCompositeMember& aMember) { return AsGlyphContainer(aMember.Glyph()); }
 
 // The member's glyph has a default layer, an identity matrix and the
 // advance width of aGlyph, both rounded.
@@ -123,12 +122,8 @@ void TGlyphContainer::DoPositionGlyphMembers() {
 }
 
 void TGlyphContainer::UpdateGlyphMemberFlags() {
-  if (TOutlineBase* main = MainOutline()) {
-    TOutlineComponents& members = main->Elements().OutlineComponents();
-    for (int32_t i = 0; i < members.Count(); ++i)
-      if (auto* member = const_cast<TGlyphContainer*>(MemberGlyph(*members.Items(i))))
-        member->DoFlagChange({gfIsCompositeGlyphMember}, {});
-  }
+  if (const TOutlineBase* main = MainOutline())
+    ForEachMemberGlyph(*main, [](TGlyphContainer& aMember) { aMember.DoFlagChange({gfIsCompositeGlyphMember}, {}); });
   for (int32_t i = 0; i < fColorGlyphs.Count(); ++i)
     if (TGlyphContainer* layer = fColorGlyphs.Glyph(i)) layer->DoFlagChange({gfIsColorGlyphMember}, {});
 }

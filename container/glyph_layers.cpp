@@ -3,6 +3,7 @@
 #include "container/font_container.h"
 #include "container/glyph_container.h"
 #include "container/glyph_layer_selection.h"
+#include "container/member_glyphs.h"
 #include "foundation/member_structure_epoch.h"
 #include "geometry/geometry_types.h"
 #include "variations/font_master.h"
@@ -280,11 +281,9 @@ namespace {
 
 // Asks every member glyph of the layer's outline (none skipped).
 bool MembersHaveChanges(TGlyphLayerMaster& aLayer) {
-  TOutlineComponents& members = aLayer.Outline().Elements().OutlineComponents();
   bool changed = false;
-  for (int32_t i = 0; i < members.Count(); ++i)
-    if (auto* glyph = const_cast<TGlyphContainer*>(dynamic_cast<const TGlyphContainer*>(members.Items(i)->Glyph())))
-      changed = glyph->HasMemberChanges() || changed;
+  ForEachMemberGlyph(aLayer.Outline(),
+                     [&changed](TGlyphContainer& aGlyph) { changed = aGlyph.HasMemberChanges() || changed; });
   return changed;
 }
 

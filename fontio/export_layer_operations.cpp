@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "container/font_container.h"
+#include "container/member_glyphs.h"
 #include "fontdata/font_exception.h"
 #include "fontio/export_font_operations.h"
 #include "fontio/export_options.h"
@@ -68,16 +69,10 @@ void TLayerExportFontOperations::PrepareComponents(TFontContainer& aFont, bool a
 
 void TLayerExportFontOperations::UpdateUsageFlags(TFontContainer& aFont) {
   for (TGlyphContainer* glyph : aFont) glyph->DoFlagChange({}, {gfIsCompositeGlyphMember});
-  for (TGlyphContainer* glyph : aFont) {
-    for (const auto& layer : *glyph->Layers()) {
-      const TOutlineElements& elements = layer->Outline().Elements();
-      for (int32_t i = 0; i < elements.Count(); ++i) {
-        const TOutlineComponent* component = elements[i]->AsComponent();
-        const auto* member = component ? dynamic_cast<const TGlyphContainer*>(component->Component().Glyph()) : nullptr;
-        if (member != nullptr) const_cast<TGlyphContainer*>(member)->DoFlagChange({gfIsCompositeGlyphMember}, {});
-      }
-    }
-  }
+  for (TGlyphContainer* glyph : aFont)
+    for (const auto& layer : *glyph->Layers())
+      ForEachMemberGlyph(layer->Outline(),
+                         [](TGlyphContainer& aMember) { aMember.DoFlagChange({gfIsCompositeGlyphMember}, {}); });
 }
 
 void TLayerExportFontOperations::DecomposeComponentsMarkedForDeletion(TFontContainer& aFont) {
@@ -88,7 +83,7 @@ void TLayerExportFontOperations::DecomposeComponentsMarkedForDeletion(TFontConta
       TOutlineElements& elements = layer->Outline().Elements();
       for (int32_t i = elements.Count() - 1; i >= 0; --i) {
         const TOutlineComponent* component = elements[i]->AsComponent();
-        const auto* member = component ? dynamic_cast<const TGlyphContainer*>(component->Component().Glyph()) : nullptr;
+        const TGlyphContainer* member = component ? AsGlyphContainer(component->Component().Glyph()) : nullptr;
         if (member == nullptr || !member->IsDeletePending()) continue;
         elements.DecomposeElement(i);
         changed = true;
