@@ -271,12 +271,27 @@ const std::array<TMacGlyph, 258> MacGlyphTable = {{
     {0x0111, -1, u"dcroat"},
 }};
 
+namespace {
+
+// The code point of each Mac code, from the last row that lists the code.
+const std::vector<int32_t>& MacToUnicodeTable() {
+  static const std::vector<int32_t> table = [] {
+    int32_t top = -1;
+    for (const TMacGlyph& row : MacGlyphTable) top = std::max(top, row.fMacCode);
+    std::vector<int32_t> codes(static_cast<size_t>(top + 1), -1);
+    for (const TMacGlyph& row : MacGlyphTable)
+      if (row.fMacCode >= 0) codes[static_cast<size_t>(row.fMacCode)] = row.fUnicode;
+    return codes;
+  }();
+  return table;
+}
+
+}  // namespace
+
 int32_t MacRomanToUnicode(int32_t aCode) {
-  if (aCode < 0) return -1;
-  for (auto it = MacGlyphTable.rbegin(); it != MacGlyphTable.rend(); ++it) {
-    if (it->fMacCode == aCode) return it->fUnicode;
-  }
-  return -1;
+  const std::vector<int32_t>& table = MacToUnicodeTable();
+  if (aCode < 0 || static_cast<size_t>(aCode) >= table.size()) return -1;
+  return table[static_cast<size_t>(aCode)];
 }
 
 namespace {
@@ -332,6 +347,7 @@ std::string StringToMacRomanBytes(TTextView aText) {
 
 TText MacRomanBytesToString(std::string_view aBytes) {
   TText text;
+  text.reserve(aBytes.size());
   for (char c : aBytes) {
     const uint8_t byte = static_cast<uint8_t>(c);
     if (byte == '\n' || byte == '\r') {
@@ -339,7 +355,9 @@ TText MacRomanBytesToString(std::string_view aBytes) {
       continue;
     }
     const int32_t unicode = MacRomanToUnicode(byte);
-    if (unicode >= 0) {
+    if (unicode >= 0 && unicode <= 0xFFFF) {
+      text.push_back(static_cast<char16_t>(unicode));
+    } else if (unicode >= 0) {
       text += FromCodepoint(static_cast<char32_t>(unicode));
     } else if (byte < 32) {
       text.push_back(u' ');

@@ -1,6 +1,7 @@
 // The character map: the subtables in a fixed order of preference, the
 // first subtable read winning for each code point.
-#include <map>
+#include <algorithm>
+#include <vector>
 
 #include "container/font_container.h"
 #include "fontdata/mac_roman.h"
@@ -24,7 +25,8 @@ bool IsMacControlCode(int32_t aCode) {
   return aCode == 0 || aCode == 8 || aCode == 9 || aCode == 13 || aCode == 29;
 }
 
-// The mappings collected, by code point; the first one added stays.
+// The mappings collected, by code point; the first one added stays. Mappings
+// are added in batches (one subtable each), merged in when a batch ends.
 class TCharacterCollector {
  public:
   TCharacterCollector(int32_t aGlyphCount) : fGlyphCount(aGlyphCount), fSkipNotdef(aGlyphCount > 0) {}
@@ -32,23 +34,64 @@ class TCharacterCollector {
   void Add(int64_t aCodepoint, int32_t aGlyphIndex) {
     if (aGlyphIndex < 0 || aGlyphIndex >= fGlyphCount) return;
     if (fSkipNotdef && aGlyphIndex == 0) return;
-    fMappings.emplace(aCodepoint, aGlyphIndex);
+    fBatch.push_back({aCodepoint, aGlyphIndex});
   }
   void AddSubTable(const TCmapEncodingSubTable* aSubTable) {
     if (aSubTable == nullptr) return;
     for (int32_t i = 0; i < aSubTable->Count(); ++i) Add(aSubTable->Get(i).Character, aSubTable->Get(i).GlyphIndex);
+    EndBatch();
   }
-  bool Empty() const { return fMappings.empty(); }
+  void EndBatch();
+  bool Empty() const { return fMappings.empty() && fBatch.empty(); }
   // In ascending code point order, so the character list only appends.
-  void MoveTo(TFontContainer& aFont) const {
-    for (const auto& [codepoint, glyph] : fMappings) aFont.AddCharacter(codepoint, glyph);
+  void MoveTo(TFontContainer& aFont) {
+    EndBatch();
+    for (const TMapping& mapping : fMappings) aFont.AddCharacter(mapping.Codepoint, mapping.GlyphIndex);
   }
 
  private:
+  struct TMapping {
+    int64_t Codepoint;
+    int32_t GlyphIndex;
+  };
+  static bool Before(const TMapping& a, const TMapping& b) { return a.Codepoint < b.Codepoint; }
+  void SortBatch();
+
   int32_t fGlyphCount;
   bool fSkipNotdef;
-  std::map<int64_t, int32_t> fMappings;
+  std::vector<TMapping> fMappings;  // ascending, one per code point
+  std::vector<TMapping> fBatch;
+  std::vector<TMapping> fMerged;
 };
+
+// Ascending, the first of each code point kept.
+void TCharacterCollector::SortBatch() {
+  const auto notAfter = [](const TMapping& a, const TMapping& b) { return a.Codepoint >= b.Codepoint; };
+  if (std::adjacent_find(fBatch.begin(), fBatch.end(), notAfter) == fBatch.end()) return;
+  std::stable_sort(fBatch.begin(), fBatch.end(), Before);
+  const auto same = [](const TMapping& a, const TMapping& b) { return a.Codepoint == b.Codepoint; };
+  fBatch.erase(std::unique(fBatch.begin(), fBatch.end(), same), fBatch.end());
+}
+
+// Merges the batch in; mappings already held win over the batch's.
+void TCharacterCollector::EndBatch() {
+  if (fBatch.empty()) return;
+  SortBatch();
+  if (fMappings.empty() || Before(fMappings.back(), fBatch.front())) {
+    fMappings.insert(fMappings.end(), fBatch.begin(), fBatch.end());
+  } else {
+    fMerged.clear();
+    fMerged.reserve(fMappings.size() + fBatch.size());
+    auto held = fMappings.begin();
+    for (const TMapping& mapping : fBatch) {
+      while (held != fMappings.end() && Before(*held, mapping)) fMerged.push_back(*held++);
+      if (held == fMappings.end() || Before(mapping, *held)) fMerged.push_back(mapping);
+    }
+    fMerged.insert(fMerged.end(), held, fMappings.end());
+    fMappings.swap(fMerged);
+  }
+  fBatch.clear();
+}
 
 void AddMacRoman(TCharacterCollector& aCharacters, const TCmapEncodingSubTable* aSubTable) {
   if (aSubTable == nullptr) return;
@@ -62,6 +105,7 @@ void AddMacRoman(TCharacterCollector& aCharacters, const TCmapEncodingSubTable* 
       if (codepoint >= 0) aCharacters.Add(codepoint, mapping.GlyphIndex);
     }
   }
+  aCharacters.EndBatch();
 }
 
 // Every subtable of the platform accepted by aTake, in record order.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "foundation/text.h"
 #include "geometry/bezier.h"
@@ -81,6 +82,8 @@ class TContour : public TPointObjectList<TTrueTypePoint> {
   // Appending and inserting points (new points have no flags unless given).
   TTrueTypePoint* AddNewCoordinatePoint(const TCoordinatePoint& aPoint, bool OnCurve, TTrueTypePointFlags aFlags = {});
   void AddNewPoint(int32_t X, int32_t Y, bool OnCurve);
+  // Appends a new point for each of aPoints (coordinate and on-curve flag).
+  void AddNewPoints(std::span<const TAbstractPoint> aPoints);
   void AddNewPointDouble(double X, double Y, bool OnCurve);
   TTrueTypePoint* InsertNewCoordinatePoint(int32_t Index, const TCoordinatePoint& aPoint, bool OnCurve);
   TTrueTypePoint* InsertNewCoordinatePointAfter(const TTrueTypePoint* aCurrentPoint, const TCoordinatePoint& aPoint,

@@ -28,6 +28,11 @@ void TContour::AddNewPoint(int32_t X, int32_t Y, bool OnCurve) {
   AddNewCoordinatePoint({double(X), double(Y)}, OnCurve);
 }
 
+void TContour::AddNewPoints(std::span<const TAbstractPoint> aPoints) {
+  Reserve(Count() + static_cast<int32_t>(aPoints.size()));
+  for (const TAbstractPoint& point : aPoints) Add(new TTrueTypePoint(point.Coordinate, point.OnCurve));
+}
+
 void TContour::AddNewPointDouble(double X, double Y, bool OnCurve) { AddNewCoordinatePoint({X, Y}, OnCurve); }
 
 TTrueTypePoint* TContour::InsertNewCoordinatePoint(int32_t Index, const TCoordinatePoint& aPoint, bool OnCurve) {

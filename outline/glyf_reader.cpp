@@ -2,6 +2,9 @@
 // over [StartPos, EndPos) alone; every count and run is checked against the
 // bytes left before it is used.
 #include <cmath>
+#include <cstring>
+#include <span>
+#include <vector>
 
 #include "fontdata/font_exception.h"
 #include "fontdata/font_reader.h"
@@ -38,20 +41,69 @@ int CoordinateBytes(uint8_t aFlag, uint8_t aShort, uint8_t aSame) {
   return (aFlag & aSame) ? 0 : 2;
 }
 
-// The coordinates of one axis as running sums; aData holds their bytes.
-void ReadDeltas(const uint8_t*& aData, const std::vector<uint8_t>& aFlags, uint8_t aShort, uint8_t aSame,
-                std::vector<int32_t>& aOut) {
-  int32_t value = 0;
+// Expands the flag runs at the reader's position into aFlags (its size is
+// the point count) and sums the coordinate bytes of each axis. False where
+// the bytes end, the reader left at the missing byte.
+bool ReadFlags(TFontReader& aRecord, int64_t aStart, std::vector<uint8_t>& aFlags, size_t& aXBytes, size_t& aYBytes) {
+  const uint8_t* const bytes = aRecord.Data();
+  const size_t size = aRecord.Size();
+  const size_t points = aFlags.size();
+  size_t pos = aRecord.Position();
+  auto stopAt = [&aRecord](size_t aPos) {
+    aRecord.Seek(aPos);
+    return false;
+  };
+  for (size_t i = 0; i < points;) {
+    if (pos >= size) return stopAt(pos);
+    const uint8_t flag = bytes[pos++];
+    size_t run = 1;
+    if (flag & kRepeatFlag) {
+      if (pos >= size) return stopAt(pos);
+      run += bytes[pos++];
+      if (i + run > points) {
+        TWarningCollector::AddFmt(u"Invalid repeat count in glyf data! Pos %d",
+                                  {static_cast<long long>(aStart + static_cast<int64_t>(pos))});
+        run = points - i;
+      }
+      std::memset(aFlags.data() + i, flag, run);
+    } else {
+      aFlags[i] = flag;
+    }
+    aXBytes += run * static_cast<size_t>(CoordinateBytes(flag, kXShortVector, kXIsSameOrPositive));
+    aYBytes += run * static_cast<size_t>(CoordinateBytes(flag, kYShortVector, kYIsSameOrPositive));
+    i += run;
+  }
+  aRecord.Seek(pos);
+  return true;
+}
+
+// The running sum of one axis moved by the delta its flag gives; aData holds
+// the delta's bytes.
+inline int32_t NextCoordinate(const uint8_t*& aData, uint8_t aFlag, uint8_t aShort, uint8_t aSame, int32_t aValue) {
+  if (aFlag & aShort) {
+    const int32_t delta = *aData++;
+    return (aFlag & aSame) ? aValue + delta : aValue - delta;
+  }
+  if (aFlag & aSame) return aValue;
+  const int32_t delta = static_cast<int16_t>(aData[0] << 8 | aData[1]);
+  aData += 2;
+  return aValue + delta;
+}
+
+// The points of a record from its flags and coordinate bytes: x deltas at
+// aData, y deltas right after them (aXBytes further on).
+void DecodePoints(const uint8_t* aData, size_t aXBytes, const std::vector<uint8_t>& aFlags,
+                  std::vector<TAbstractPoint>& aOut) {
+  const uint8_t* xData = aData;
+  const uint8_t* yData = aData + aXBytes;
+  int32_t x = 0, y = 0;
+  aOut.resize(aFlags.size());
   for (size_t i = 0; i < aFlags.size(); ++i) {
     const uint8_t flag = aFlags[i];
-    if (flag & aShort) {
-      value += (flag & aSame) ? *aData : -int32_t{*aData};
-      ++aData;
-    } else if (!(flag & aSame)) {
-      value += static_cast<int16_t>(aData[0] << 8 | aData[1]);
-      aData += 2;
-    }
-    aOut[i] = value;
+    x = NextCoordinate(xData, flag, kXShortVector, kXIsSameOrPositive, x);
+    y = NextCoordinate(yData, flag, kYShortVector, kYIsSameOrPositive, y);
+    aOut[i].Coordinate = {double(x), double(y)};
+    aOut[i].OnCurve = (flag & kOnCurvePoint) != 0;
   }
 }
 
@@ -98,7 +150,7 @@ void TOutlineBase::ReadSimpleRecord(TFontReader& aRecord, int32_t aGlyphId, int1
   // Scratch buffers kept per thread: the font readers call this per glyph.
   thread_local std::vector<uint16_t> ends;
   thread_local std::vector<uint8_t> flags;
-  thread_local std::vector<int32_t> xs, ys;
+  thread_local std::vector<TAbstractPoint> decoded;
   ends.resize(n);
   bool increasing = true;
   for (size_t k = 0; k < n; ++k) {
@@ -119,38 +171,19 @@ void TOutlineBase::ReadSimpleRecord(TFontReader& aRecord, int32_t aGlyphId, int1
   if (!cursor.Need((points + 255) / 256)) return lose(true);
   flags.resize(points);
   size_t xBytes = 0, yBytes = 0;
-  for (size_t i = 0; i < points;) {
-    if (!cursor.Need(1)) return lose(true);
-    const uint8_t flag = aRecord.ReadUInt8();
-    size_t run = 1;
-    if (flag & kRepeatFlag) {
-      if (!cursor.Need(1)) return lose(true);
-      run += aRecord.ReadUInt8();
-      if (i + run > points) {
-        TWarningCollector::AddFmt(u"Invalid repeat count in glyf data! Pos %d",
-                                  {static_cast<long long>(aStart + static_cast<int64_t>(aRecord.Position()))});
-        run = points - i;
-      }
-    }
-    const int xb = CoordinateBytes(flag, kXShortVector, kXIsSameOrPositive);
-    const int yb = CoordinateBytes(flag, kYShortVector, kYIsSameOrPositive);
-    for (size_t j = 0; j < run; ++j) flags[i + j] = flag;
-    xBytes += run * static_cast<size_t>(xb);
-    yBytes += run * static_cast<size_t>(yb);
-    i += run;
+  if (!ReadFlags(aRecord, aStart, flags, xBytes, yBytes)) {
+    cursor.Need(1);
+    return lose(true);
   }
   if (!cursor.Need(xBytes + yBytes)) return lose(true);
-  xs.resize(points);
-  ys.resize(points);
-  const uint8_t* data = aRecord.ReadSpan(xBytes + yBytes).data();
-  ReadDeltas(data, flags, kXShortVector, kXIsSameOrPositive, xs);
-  ReadDeltas(data, flags, kYShortVector, kYIsSameOrPositive, ys);
+  DecodePoints(aRecord.ReadSpan(xBytes + yBytes).data(), xBytes, flags, decoded);
+  const std::span<const TAbstractPoint> all(decoded.data(), points);
   size_t point = 0;
   fElements->Reserve(fElements->Count() + static_cast<int32_t>(n));
   for (size_t k = 0; k < n; ++k) {
-    TContour& contour = fElements->AddPath(bcQuadraticTTF)->Contour();
-    contour.Reserve(static_cast<int32_t>(ends[k] + 1 - point));
-    for (; point <= ends[k]; ++point) contour.AddNewPoint(xs[point], ys[point], (flags[point] & kOnCurvePoint) != 0);
+    const size_t next = size_t{ends[k]} + 1;
+    fElements->AddPath(bcQuadraticTTF)->Contour().AddNewPoints(all.subspan(point, next - point));
+    point = next;
   }
   fBoxes.BoundingBoxPoint = TDoubleRect{double(xMin), double(yMin), double(xMax), double(yMax)};
 }

@@ -41,6 +41,18 @@ TEST(MacRoman, UnicodeLookupGivesTheFirstRowOfEachCodePoint) {
     EXPECT_EQ(UnicodeToMacRoman(codepoint), firstRow(codepoint)) << codepoint;
 }
 
+// A code the table lists twice gives the code point of its last row.
+TEST(MacRoman, CodeLookupGivesTheLastRowOfEachCode) {
+  const auto lastRow = [](int32_t aCode) {
+    int32_t unicode = -1;
+    for (const TMacGlyph& row : MacGlyphTable)
+      if (aCode >= 0 && row.fMacCode == aCode) unicode = row.fUnicode;
+    return unicode;
+  };
+  for (int32_t code = -2; code < 300; ++code) ASSERT_EQ(MacRomanToUnicode(code), lastRow(code)) << code;
+  EXPECT_EQ(MacRomanToUnicode(0x7FFFFFFF), -1);
+}
+
 // The names follow fontTools' standard Macintosh glyph order and the codes
 // 128..255 Python's mac_roman codec, apart from the table's own choices.
 TEST(MacRoman, TableAgreesWithFontToolsAndPython) {

@@ -50,6 +50,12 @@ TEST(ImportCharacters, SubtablesAreReadInTheirOrderOfPreference) {
       {"Mac Roman alone is converted; a code without Unicode value is dropped",
        {{1, 0, 6, {{0x41, 1}, {0x8A, 2}, {0x0D, 3}, {0xF0, 4}}}},
        {{0x41, 1}, {0xE4, 2}, {0x0D, 3}}},
+      {"(3,10) fills codes before, between and after those of (3,1)",
+       {{3, 1, 4, {{0x42, 1}, {0x44, 2}}}, {3, 10, 12, {{0x41, 3}, {0x43, 4}, {0x44, 5}, {0x1F600, 6}}}},
+       {{0x41, 3}, {0x42, 1}, {0x43, 4}, {0x44, 2}, {0x1F600, 6}}},
+      {"Mac Roman codes whose code points run out of order",
+       {{1, 0, 6, {{0x41, 3}, {0xA5, 1}, {0xA7, 2}}}},
+       {{0x41, 3}, {0xDF, 2}, {0x2022, 1}}},
       {"after (3,1), Mac Roman adds only its control codes",
        {{1, 0, 6, {{0x42, 2}, {0x09, 3}}}, {3, 1, 4, {{0x41, 1}}}},
        {{0x41, 1}, {0x09, 3}}},
@@ -69,8 +75,11 @@ TEST(ImportCharacters, SubtablesAreReadInTheirOrderOfPreference) {
     TMemoryStream stream = fixture.Stream();
     importer.ImportFromStream(stream, TImportContext::Normal);
     std::map<int64_t, int32_t> found;
-    for (int32_t i = 0; i < font.Characters().Count(); ++i)
-      found[font.Characters().Items(i)->Codepoint()] = font.Characters().Items(i)->Glyph()->GlyphIndex();
+    for (int32_t i = 0; i < font.Characters().Count(); ++i) {
+      const TCharacterContainer& character = *font.Characters().Items(i);
+      found[character.Codepoint()] = character.Glyph()->GlyphIndex();
+      if (i > 0) EXPECT_LT(font.Characters().Items(i - 1)->Codepoint(), character.Codepoint()) << i;
+    }
     EXPECT_EQ(found, c.fExpected);
     EXPECT_EQ(font.IsSymbol(), c.fSymbol);
     EXPECT_EQ(importer.LastResort(), c.fLastResort);
