@@ -26,9 +26,9 @@ TText CutAtLineEnd(TTextView aName) {
 }  // namespace
 
 TGlyphContainer::TGlyphContainer(TFontContainer* aFontContainer, bool aTemp)
-    : fFontContainer(aFontContainer),
+    : fLayers(*this),
+      fFontContainer(aFontContainer),
       fTagObject(aFontContainer != nullptr ? &aFontContainer->Tags() : nullptr) {
-  fLayers = std::make_unique<TGlyphLayers>(*this);
   fTagObject.OnChange = [this](TTagObject&) { DoStateChange({gsTagChanged}, {}); };
   if (!aTemp) fStates.Include(gsNew);
 }
@@ -36,7 +36,9 @@ TGlyphContainer::TGlyphContainer(TFontContainer* aFontContainer, bool aTemp)
 TGlyphContainer::~TGlyphContainer() {
   Check(fCodepoints.Empty(), u"At this point fCodepoints should be empty!");
   fTagObject.OnChange = nullptr;
-  fLayers.reset();
+  // The layers are freed first, while the rest of the glyph is still whole.
+  fLayers.InvalidateInstance();
+  fLayers.Clear();
 }
 
 TGlyphDrawMode TGlyphContainer::ModeNormalized(TGlyphDrawMode aDrawMode) const {
@@ -46,7 +48,7 @@ TGlyphDrawMode TGlyphContainer::ModeNormalized(TGlyphDrawMode aDrawMode) const {
 }
 
 bool TGlyphContainer::UsesGlyph(int32_t aGlyphIndex) const {
-  return aGlyphIndex == fGlyphIndex || fLayers->UsesGlyph(aGlyphIndex);
+  return aGlyphIndex == fGlyphIndex || fLayers.UsesGlyph(aGlyphIndex);
 }
 
 void TGlyphContainer::SetName(TTextView aName) {
@@ -97,7 +99,7 @@ void TGlyphContainer::SetAutoAttach(bool aValue) {
 }
 
 bool TGlyphContainer::CanAutoAttach() const {
-  return fAutoAttach && fLayers->HasDefaultLayer() && !fLayers->DefaultCompositeMembers().empty();
+  return fAutoAttach && fLayers.HasDefaultLayer() && !fLayers.DefaultCompositeMembers().empty();
 }
 
 void TGlyphContainer::SetExpression(TText& aField, TTextView aValue) {
@@ -184,7 +186,7 @@ void TGlyphContainer::DoStateChange(TGlyphContainerStates aEnter, TGlyphContaine
 
 void TGlyphContainer::ResetStates() {
   fStates.Clear();
-  fLayers->ResetStates();
+  fLayers.ResetStates();
 }
 
 bool TGlyphContainer::HasTag(int32_t aTagIndex) const {

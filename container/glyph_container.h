@@ -43,12 +43,12 @@ class TGlyphContainer : public TObjectEx {
   TGlyphContainer& operator=(const TGlyphContainer&) = delete;
 
   TFontContainer* FontContainer() const { return fFontContainer; }
-  TGlyphLayers* Layers() const { return fLayers.get(); }
+  TGlyphLayers* Layers() const { return &fLayers; }
   TColorGlyphs& ColorGlyphs() const { return fColorGlyphs; }
   TAnchorSelection& AnchorSelection() const { return fAnchorSelection; }
   // The default master layer's outline and metrics; nil without one.
-  TOutlineBase* MainOutline() const { return fLayers->MainOutline(); }
-  TOutlineMetrics* DefaultMetrics() const { return fLayers->DefaultMetrics(); }
+  TOutlineBase* MainOutline() const { return fLayers.MainOutline(); }
+  TOutlineMetrics* DefaultMetrics() const { return fLayers.DefaultMetrics(); }
   // gdmColorIfAvailable resolved for this glyph; other modes unchanged.
   TGlyphDrawMode ModeNormalized(TGlyphDrawMode aDrawMode) const;
   // The glyph is that glyph, or one of its layers uses it as a member.
@@ -259,8 +259,8 @@ class TGlyphContainer : public TObjectEx {
   TGlyphOpenTypeType OTTypeComplex(int32_t aDepth) const;
   TOpenTypeScriptTag CalcScriptEnum();
 
-  std::unique_ptr<TGlyphLayers> fLayers;
   // Held in place: every glyph has them, most never fill them.
+  mutable TGlyphLayers fLayers;
   mutable TColorGlyphs fColorGlyphs;
   mutable TAnchorSelection fAnchorSelection;
   // Code points whose every change moves the sort inputs epoch on.

@@ -66,10 +66,10 @@ void TGlyphContainer::AssignTL14(const TGlyphContainer& aSource) {
   fColorSVGDocument.SetPosition(0);
 
   const TFontContainer& sourceFont = *aSource.fFontContainer;
-  for (const auto& layer : *aSource.fLayers) {
+  for (const auto& layer : aSource.fLayers) {
     const TFontMaster* master = CorrespondingMaster(sourceFont, layer->Master(), *fFontContainer);
     if (master == nullptr) continue;
-    TGlyphLayerMaster& target = fLayers->ForceMaster(*master, false);
+    TGlyphLayerMaster& target = fLayers.ForceMaster(*master, false);
     target.CopyFrom(*layer);
     RebindMembers(sourceFont, *fFontContainer, target);
   }

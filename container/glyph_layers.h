@@ -10,6 +10,7 @@
 // glyph_layers_positioning.cpp (automatic member positioning).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -26,6 +27,13 @@ class TGlyphContainer;
 GLYPHTIDE_DECLARE_EXCEPTION(EGlyphLayersException, Exception);
 
 class TGlyphLayers : public TObjectEx {
+  // Frees a layer, or only ends it when it lives in the list's own slot.
+  struct TLayerDeleter {
+    TGlyphLayers* fSlotOwner = nullptr;  // set for the slot's layer
+    void operator()(TGlyphLayerMaster* aLayer) const;
+  };
+  using TOwnedLayer = std::unique_ptr<TGlyphLayerMaster, TLayerDeleter>;
+
  public:
   GLYPHTIDE_EXCEPTION_CLASS(EGlyphLayersException)
 
@@ -42,8 +50,8 @@ class TGlyphLayers : public TObjectEx {
   TGlyphLayerMaster& operator[](int32_t aIndex) const { return Items(aIndex); }
   void Clear();
   void Delete(int32_t aIndex);
-  std::vector<std::unique_ptr<TGlyphLayerMaster>>::const_iterator begin() const { return fItems.begin(); }
-  std::vector<std::unique_ptr<TGlyphLayerMaster>>::const_iterator end() const { return fItems.end(); }
+  std::vector<TOwnedLayer>::const_iterator begin() const { return fItems.begin(); }
+  std::vector<TOwnedLayer>::const_iterator end() const { return fItems.end(); }
 
   // --- look-up
   TGlyphLayerMaster* DefaultMaster() const;
@@ -160,8 +168,10 @@ class TGlyphLayers : public TObjectEx {
 
  private:
   TFontContainer& Font() const;
-  std::unique_ptr<TGlyphLayerMaster> NewLayer(const TFontMaster& aMaster, bool aInterpolate);
-  TGlyphLayerMaster& Append(std::unique_ptr<TGlyphLayerMaster> aLayer);
+  // In the slot while it is free, else on the heap.
+  TOwnedLayer MakeLayer(const TFontMaster& aMaster);
+  TOwnedLayer NewLayer(const TFontMaster& aMaster, bool aInterpolate);
+  TGlyphLayerMaster& Append(TOwnedLayer aLayer);
 
   TLayerStates fStates;
   bool fCalcCompatibleLayers = false;
@@ -172,7 +182,10 @@ class TGlyphLayers : public TObjectEx {
   TInterpolationIssuesExtended fInterpolationIssuesExtended;
   TGlyphContainer* fGlyph;  // not owned
   std::unique_ptr<IGlyphLayerInterpolator> fInterpolator;
-  std::vector<std::unique_ptr<TGlyphLayerMaster>> fItems;
+  std::vector<TOwnedLayer> fItems;
+  // Most glyphs have one layer: it lives here rather than on the heap.
+  alignas(TGlyphLayerMaster) std::byte fSlot[sizeof(TGlyphLayerMaster)];
+  bool fSlotUsed = false;
 };
 
 }  // namespace glyphtide
