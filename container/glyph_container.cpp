@@ -17,10 +17,11 @@ bool IsKeptControl(int32_t aCodepoint) {
   return aCodepoint == 0 || aCodepoint == 9 || aCodepoint == 10 || aCodepoint == 13;
 }
 
-// The text before the first NUL, then before the first line feed and carriage return.
-TText CutAtLineEnd(TTextView aName) {
-  for (char16_t stop : {u'\0', u'\n', u'\r'}) aName = aName.substr(0, aName.find(stop));
-  return TText(aName);
+// The text before the first NUL, line feed or carriage return.
+TTextView CutAtLineEnd(TTextView aName) {
+  for (size_t i = 0; i < aName.size(); ++i)
+    if (aName[i] == u'\0' || aName[i] == u'\n' || aName[i] == u'\r') return aName.substr(0, i);
+  return aName;
 }
 
 }  // namespace
@@ -53,10 +54,10 @@ bool TGlyphContainer::UsesGlyph(int32_t aGlyphIndex) const {
 
 void TGlyphContainer::SetName(TTextView aName) {
   fNameChanged = true;
-  TText name = CutAtLineEnd(aName);
+  const TTextView name = CutAtLineEnd(aName);
   if (name == fName) return;
   DoStateChange({gsPropertyChanged}, {});
-  fName = std::move(name);
+  fName.assign(name);
   SortInputsChanged();
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 
 #include "container/glyph_container_types.h"
 #include "container/color_glyphs.h"
@@ -301,5 +302,13 @@ class TGlyphContainer : public TObjectEx {
  public:
   TText ColorSVG;
 };
+
+// A member's glyph handle as the glyph it is: one of exactly this class is
+// taken at once, without the cast's search of the class hierarchy.
+inline const TGlyphContainer* AsGlyphContainer(const TObjectEx* aGlyph) {
+  if (aGlyph == nullptr) return nullptr;
+  if (typeid(*aGlyph) == typeid(TGlyphContainer)) return static_cast<const TGlyphContainer*>(aGlyph);
+  return dynamic_cast<const TGlyphContainer*>(aGlyph);
+}
 
 }  // namespace glyphtide

@@ -15,7 +15,7 @@ void RebindMembers(const TFontContainer& aSource, TFontContainer& aCopy, TBaseGl
     TOutlineComponent* component = elements[i]->AsComponent();
     if (component == nullptr) continue;
     TCompositeMember& member = component->Component();
-    const auto* glyph = dynamic_cast<const TGlyphContainer*>(member.Glyph());
+    const TGlyphContainer* glyph = AsGlyphContainer(member.Glyph());
     const int32_t index = glyph != nullptr ? IndexOfGlyph(aSource, glyph) : member.GlyphIndexOrg;
     if (aCopy.ValidGlyphId(index)) member.BindGlyph(aCopy.Glyph(index), index);
   }

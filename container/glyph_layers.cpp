@@ -44,7 +44,7 @@ void TGlyphLayers::Delete(int32_t aIndex) {
 
 // --- look-up
 
-TGlyphLayerMaster* TGlyphLayers::DefaultMaster() const {
+TGlyphLayerMaster* TGlyphLayers::FindDefaultMaster() const {
   TGlyphLayerMaster* standIn = nullptr;
   for (const auto& layer : fItems) {
     if (layer->Ignore()) continue;
@@ -427,7 +427,7 @@ std::vector<TGlyphContainer*> TGlyphLayers::DefaultCompositeMembers() const {
   const TOutlineElements& elements = outline->Elements();
   for (int32_t i = 0; i < elements.Count(); ++i) {
     const TOutlineComponent* component = elements[i]->AsComponent();
-    const auto* glyph = component ? dynamic_cast<const TGlyphContainer*>(component->Component().fGlyph) : nullptr;
+    const TGlyphContainer* glyph = component ? AsGlyphContainer(component->Component().fGlyph) : nullptr;
     if (glyph != nullptr) result.push_back(const_cast<TGlyphContainer*>(glyph));
   }
   return result;

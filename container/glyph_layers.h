@@ -54,7 +54,12 @@ class TGlyphLayers : public TObjectEx {
   std::vector<TOwnedLayer>::const_iterator end() const { return fItems.end(); }
 
   // --- look-up
-  TGlyphLayerMaster* DefaultMaster() const;
+  // The default master's layer, else the first layer not ignored.
+  TGlyphLayerMaster* DefaultMaster() const {
+    if (fItems.size() != 1) return FindDefaultMaster();
+    TGlyphLayerMaster* only = fItems.front().get();
+    return only->Ignore() ? nullptr : only;
+  }
   TOutlineBase* MainOutline() const;
   TOutlineMetrics* DefaultMetrics() const;
   TGlyphLayerMaster* FindByMaster(const TFontMaster& aMaster) const;
@@ -168,6 +173,7 @@ class TGlyphLayers : public TObjectEx {
 
  private:
   TFontContainer& Font() const;
+  TGlyphLayerMaster* FindDefaultMaster() const;
   // In the slot while it is free, else on the heap.
   TOwnedLayer MakeLayer(const TFontMaster& aMaster);
   TOwnedLayer NewLayer(const TFontMaster& aMaster, bool aInterpolate);
