@@ -17,18 +17,19 @@ bool IsKeptControl(int32_t aCodepoint) {
   return aCodepoint == 0 || aCodepoint == 9 || aCodepoint == 10 || aCodepoint == 13;
 }
 
-// The text before the first NUL, then before the first line feed and carriage return.
-TText CutAtLineEnd(TTextView aName) {
-  for (char16_t stop : {u'\0', u'\n', u'\r'}) aName = aName.substr(0, aName.find(stop));
-  return TText(aName);
+// The text before the first NUL, line feed or carriage return.
+TTextView CutAtLineEnd(TTextView aName) {
+  for (size_t i = 0; i < aName.size(); ++i)
+    if (aName[i] == u'\0' || aName[i] == u'\n' || aName[i] == u'\r') return aName.substr(0, i);
+  return aName;
 }
 
 }  // namespace
 
 TGlyphContainer::TGlyphContainer(TFontContainer* aFontContainer, bool aTemp)
-    : fFontContainer(aFontContainer),
+    : fLayers(*this),
+      fFontContainer(aFontContainer),
       fTagObject(aFontContainer != nullptr ? &aFontContainer->Tags() : nullptr) {
-  fLayers = std::make_unique<TGlyphLayers>(*this);
   fTagObject.OnChange = [this](TTagObject&) { DoStateChange({gsTagChanged}, {}); };
   if (!aTemp) fStates.Include(gsNew);
 }
@@ -36,7 +37,9 @@ TGlyphContainer::TGlyphContainer(TFontContainer* aFontContainer, bool aTemp)
 TGlyphContainer::~TGlyphContainer() {
   Check(fCodepoints.Empty(), u"At this point fCodepoints should be empty!");
   fTagObject.OnChange = nullptr;
-  fLayers.reset();
+  // The layers are freed first, while the rest of the glyph is still whole.
+  fLayers.InvalidateInstance();
+  fLayers.Clear();
 }
 
 TGlyphDrawMode TGlyphContainer::ModeNormalized(TGlyphDrawMode aDrawMode) const {
@@ -46,15 +49,15 @@ TGlyphDrawMode TGlyphContainer::ModeNormalized(TGlyphDrawMode aDrawMode) const {
 }
 
 bool TGlyphContainer::UsesGlyph(int32_t aGlyphIndex) const {
-  return aGlyphIndex == fGlyphIndex || fLayers->UsesGlyph(aGlyphIndex);
+  return aGlyphIndex == fGlyphIndex || fLayers.UsesGlyph(aGlyphIndex);
 }
 
 void TGlyphContainer::SetName(TTextView aName) {
   fNameChanged = true;
-  TText name = CutAtLineEnd(aName);
+  const TTextView name = CutAtLineEnd(aName);
   if (name == fName) return;
   DoStateChange({gsPropertyChanged}, {});
-  fName = std::move(name);
+  fName.assign(name);
   SortInputsChanged();
 }
 
@@ -97,7 +100,7 @@ void TGlyphContainer::SetAutoAttach(bool aValue) {
 }
 
 bool TGlyphContainer::CanAutoAttach() const {
-  return fAutoAttach && fLayers->HasDefaultLayer() && !fLayers->DefaultCompositeMembers().empty();
+  return fAutoAttach && fLayers.HasDefaultLayer() && !fLayers.DefaultCompositeMembers().empty();
 }
 
 void TGlyphContainer::SetExpression(TText& aField, TTextView aValue) {
@@ -184,7 +187,7 @@ void TGlyphContainer::DoStateChange(TGlyphContainerStates aEnter, TGlyphContaine
 
 void TGlyphContainer::ResetStates() {
   fStates.Clear();
-  fLayers->ResetStates();
+  fLayers.ResetStates();
 }
 
 bool TGlyphContainer::HasTag(int32_t aTagIndex) const {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 
 #include "container/glyph_container_types.h"
 #include "container/color_glyphs.h"
@@ -43,12 +44,12 @@ class TGlyphContainer : public TObjectEx {
   TGlyphContainer& operator=(const TGlyphContainer&) = delete;
 
   TFontContainer* FontContainer() const { return fFontContainer; }
-  TGlyphLayers* Layers() const { return fLayers.get(); }
+  TGlyphLayers* Layers() const { return &fLayers; }
   TColorGlyphs& ColorGlyphs() const { return fColorGlyphs; }
   TAnchorSelection& AnchorSelection() const { return fAnchorSelection; }
   // The default master layer's outline and metrics; nil without one.
-  TOutlineBase* MainOutline() const { return fLayers->MainOutline(); }
-  TOutlineMetrics* DefaultMetrics() const { return fLayers->DefaultMetrics(); }
+  TOutlineBase* MainOutline() const { return fLayers.MainOutline(); }
+  TOutlineMetrics* DefaultMetrics() const { return fLayers.DefaultMetrics(); }
   // gdmColorIfAvailable resolved for this glyph; other modes unchanged.
   TGlyphDrawMode ModeNormalized(TGlyphDrawMode aDrawMode) const;
   // The glyph is that glyph, or one of its layers uses it as a member.
@@ -259,8 +260,8 @@ class TGlyphContainer : public TObjectEx {
   TGlyphOpenTypeType OTTypeComplex(int32_t aDepth) const;
   TOpenTypeScriptTag CalcScriptEnum();
 
-  std::unique_ptr<TGlyphLayers> fLayers;
   // Held in place: every glyph has them, most never fill them.
+  mutable TGlyphLayers fLayers;
   mutable TColorGlyphs fColorGlyphs;
   mutable TAnchorSelection fAnchorSelection;
   // Code points whose every change moves the sort inputs epoch on.
@@ -301,5 +302,13 @@ class TGlyphContainer : public TObjectEx {
  public:
   TText ColorSVG;
 };
+
+// A member's glyph handle as the glyph it is: one of exactly this class is
+// taken at once, without the cast's search of the class hierarchy.
+inline const TGlyphContainer* AsGlyphContainer(const TObjectEx* aGlyph) {
+  if (aGlyph == nullptr) return nullptr;
+  if (typeid(*aGlyph) == typeid(TGlyphContainer)) return static_cast<const TGlyphContainer*>(aGlyph);
+  return dynamic_cast<const TGlyphContainer*>(aGlyph);
+}
 
 }  // namespace glyphtide

@@ -26,7 +26,7 @@ bool MatchesMetrics(const TCompositeMember& aMember, const TGlyphContainer& aGly
 }  // namespace
 
 void TGlyphContainer::UpdateUseMyMetrics() {
-  if (!fLayers->HasDefaultLayer()) return;
+  if (!fLayers.HasDefaultLayer()) return;
   TOutlineComponents& members = MainOutline()->Elements().OutlineComponents();
   members.ResetUseMyMetrics();
   for (int32_t i = 0; i < members.Count(); ++i) {
@@ -39,7 +39,7 @@ void TGlyphContainer::UpdateUseMyMetrics() {
 }
 
 void TGlyphContainer::SetUseMetricsExpressions() {
-  if (!fLayers->HasDefaultLayer()) return;
+  if (!fLayers.HasDefaultLayer()) return;
   TOutlineComponents& members = MainOutline()->Elements().OutlineComponents();
   if (members.Count() == 0) return;
   const TCompositeMember& first = *members.Items(0);
@@ -51,20 +51,20 @@ void TGlyphContainer::SetUseMetricsExpressions() {
 }
 
 void TGlyphContainer::InitCompositeConnections() {
-  for (const auto& layer : *fLayers) layer->InitCompositeConnections();
+  for (const auto& layer : fLayers) layer->InitCompositeConnections();
 }
 
 void TGlyphContainer::FixCompositeRecursion() {
-  for (const auto& layer : *fLayers) layer->FixCompositeRecursion();
+  for (const auto& layer : fLayers) layer->FixCompositeRecursion();
 }
 
 void TGlyphContainer::RemoveAllOutlines() {
-  for (const auto& layer : *fLayers) layer->Outline().Clear();
+  for (const auto& layer : fLayers) layer->Outline().Clear();
 }
 
 void TGlyphContainer::MarkGeneric(const TBaseLayer& aLayer) {
   DoStateChange({gsGeneric}, {});
-  std::unique_ptr<TLayerInstance> instance = fLayers->InstanceNeededEx(aLayer);
+  std::unique_ptr<TLayerInstance> instance = fLayers.InstanceNeededEx(aLayer);
   if (!instance) return;
   TOutlineComponents& members = instance->Layer().Outline().Elements().OutlineComponents();
   for (int32_t i = 0; i < members.Count(); ++i) {
@@ -74,15 +74,15 @@ void TGlyphContainer::MarkGeneric(const TBaseLayer& aLayer) {
 }
 
 bool TGlyphContainer::HasChangingDependancy() const {
-  return fLayers->HasChangingDependancy().Contains(gsChanging);
+  return fLayers.HasChangingDependancy().Contains(gsChanging);
 }
 
 void TGlyphContainer::CollectMasters(TFontMasterReferenceList& aFontMasters) const {
-  for (const auto& layer : *fLayers) aFontMasters.AddUnique(const_cast<TFontMaster*>(&layer->Master()));
+  for (const auto& layer : fLayers) aFontMasters.AddUnique(const_cast<TFontMaster*>(&layer->Master()));
 }
 
 TDoubleRect TGlyphContainer::BoundingBoxInk(const TBaseLayer& aLayer) const {
-  std::unique_ptr<TLayerInstance> instance = fLayers->InstanceNeededEx(aLayer);
+  std::unique_ptr<TLayerInstance> instance = fLayers.InstanceNeededEx(aLayer);
   return instance ? instance->Layer().Outline().BoundingBoxInk() : TDoubleRect{};
 }
 
@@ -92,7 +92,7 @@ bool TGlyphContainer::HasMemberChanges() {
   if (fStates.Contains(gsOutlineChanged)) return true;
   if (fStates.Contains(gsProcessedOutlineChanged)) return false;
   fStates.Include(gsProcessedOutlineChanged);
-  if (!fLayers->HasMemberChanges()) return false;
+  if (!fLayers.HasMemberChanges()) return false;
   fStates.Include(gsOutlineChanged);
   return true;
 }
@@ -101,7 +101,7 @@ bool TGlyphContainer::HasChangedDependancy() {
   if (fStates.Contains(gsChanged)) return true;
   if (fStates.Contains(gsProcessedChanged)) return false;
   fStates.Include(gsProcessedChanged);
-  if (!fLayers->HasChangedDependancy()) return false;
+  if (!fLayers.HasChangedDependancy()) return false;
   fStates.Include(gsChanged);
   return true;
 }
@@ -110,14 +110,14 @@ void TGlyphContainer::UpdateLinkedMetrics(bool aInvalidateBoundingBoxes) {
   if (fStates.Contains(gsProcessedLinkedMetrics)) return;
   DoStateChange({gsProcessedLinkedMetrics}, {gsChanging});
   if (aInvalidateBoundingBoxes)
-    for (const auto& layer : *fLayers) layer->Outline().Changed();
+    for (const auto& layer : fLayers) layer->Outline().Changed();
   if (fFontContainer->OnUpdateLinkedMetrics) fFontContainer->OnUpdateLinkedMetrics(*this, aInvalidateBoundingBoxes);
 }
 
 void TGlyphContainer::DoPositionGlyphMembers() {
   if (fStates.Contains(gsAutoAttachProcessed)) return;
   DoStateChange({gsPropertyChanged, gsAutoAttachProcessed}, {});
-  fLayers->DoPositionGlyphMembers();
+  fLayers.DoPositionGlyphMembers();
   UpdateLinkedMetrics(false);
 }
 

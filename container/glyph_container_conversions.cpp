@@ -15,10 +15,10 @@ constexpr double kSimplifyTolerance = 0.5;
 
 void TGlyphContainer::SetAllBezierCurves(TBezierCurve aBezierCurve, double aTolerance, bool aKeepCompatible) {
   if (aKeepCompatible) {
-    fLayers->ForceCompatibleCurves(aBezierCurve, aTolerance);
+    fLayers.ForceCompatibleCurves(aBezierCurve, aTolerance);
     return;
   }
-  for (const auto& layer : *fLayers) {
+  for (const auto& layer : fLayers) {
     TOutlineElements& elements = layer->Outline().Elements();
     elements.SetAllBezierCurves(aBezierCurve, aTolerance);
     elements.OptimizeContours(kSimplifyTolerance);
@@ -26,19 +26,19 @@ void TGlyphContainer::SetAllBezierCurves(TBezierCurve aBezierCurve, double aTole
 }
 
 void TGlyphContainer::SetAllBezierCurvesSel(const TElementSelection& aElementSelection, TBezierCurve aBezierCurve) {
-  fLayers->KeepCompatibleCurves(aElementSelection, aBezierCurve);
+  fLayers.KeepCompatibleCurves(aElementSelection, aBezierCurve);
 }
 
 void TGlyphContainer::ForceCubicBezierCurves() {
-  fLayers->Decompose();
+  fLayers.Decompose();
   SetAllBezierCurves(bcCubicCFF, kCurveTolerance, true);
-  fLayers->DeleteSinglePointContours();
+  fLayers.DeleteSinglePointContours();
 }
 
 void TGlyphContainer::ForceQuadraticBezierCurves() { SetAllBezierCurves(bcQuadraticTTF, kCurveTolerance, true); }
 
 void TGlyphContainer::ConvertVariableComposites() {
-  if (fLayers->InterpolationIssues().Contains(lciOutlineGlyphMatrix)) fLayers->Decompose();
+  if (fLayers.InterpolationIssues().Contains(lciOutlineGlyphMatrix)) fLayers.Decompose();
 }
 
 void TGlyphContainer::PerformSingleStroke() {
@@ -46,19 +46,19 @@ void TGlyphContainer::PerformSingleStroke() {
 }
 
 void TGlyphContainer::PerformDoubleStroke() {
-  for (const auto& layer : *fLayers) layer->Outline().Elements().PerformDoubleStroke();
+  for (const auto& layer : fLayers) layer->Outline().Elements().PerformDoubleStroke();
 }
 
 void TGlyphContainer::ClearMask() {
-  for (const auto& layer : *fLayers) layer->ClearMask();
+  for (const auto& layer : fLayers) layer->ClearMask();
 }
 
 void TGlyphContainer::SwapWithMask() {
-  for (const auto& layer : *fLayers) layer->SwapWithMask();
+  for (const auto& layer : fLayers) layer->SwapWithMask();
 }
 
 void TGlyphContainer::CopyToMask() {
-  for (const auto& layer : *fLayers) layer->CopyToMask(false);
+  for (const auto& layer : fLayers) layer->CopyToMask(false);
 }
 
 }  // namespace glyphtide

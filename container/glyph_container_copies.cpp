@@ -15,7 +15,7 @@ void RebindMembers(const TFontContainer& aSource, TFontContainer& aCopy, TBaseGl
     TOutlineComponent* component = elements[i]->AsComponent();
     if (component == nullptr) continue;
     TCompositeMember& member = component->Component();
-    const auto* glyph = dynamic_cast<const TGlyphContainer*>(member.Glyph());
+    const TGlyphContainer* glyph = AsGlyphContainer(member.Glyph());
     const int32_t index = glyph != nullptr ? IndexOfGlyph(aSource, glyph) : member.GlyphIndexOrg;
     if (aCopy.ValidGlyphId(index)) member.BindGlyph(aCopy.Glyph(index), index);
   }
@@ -66,10 +66,10 @@ void TGlyphContainer::AssignTL14(const TGlyphContainer& aSource) {
   fColorSVGDocument.SetPosition(0);
 
   const TFontContainer& sourceFont = *aSource.fFontContainer;
-  for (const auto& layer : *aSource.fLayers) {
+  for (const auto& layer : aSource.fLayers) {
     const TFontMaster* master = CorrespondingMaster(sourceFont, layer->Master(), *fFontContainer);
     if (master == nullptr) continue;
-    TGlyphLayerMaster& target = fLayers->ForceMaster(*master, false);
+    TGlyphLayerMaster& target = fLayers.ForceMaster(*master, false);
     target.CopyFrom(*layer);
     RebindMembers(sourceFont, *fFontContainer, target);
   }

@@ -85,8 +85,8 @@ TText TGlyphContainer::ComponentReleaseName() {
     TDepth() { ++depth; }
     ~TDepth() { --depth; }
   } guard;
-  if (!fLayers->HasDefaultLayer()) return {};
-  const std::vector<TGlyphContainer*> members = fLayers->DefaultCompositeMembers();
+  if (!fLayers.HasDefaultLayer()) return {};
+  const std::vector<TGlyphContainer*> members = fLayers.DefaultCompositeMembers();
   if (members.empty()) return {};
   TText names;
   TText uni = u"uni";

@@ -103,7 +103,7 @@ void TGlyphContainer::SaveGlyphToStreamTL14(TStream& aStream) const {
   WriteBoolean(aStream, fAutoAttach);
   SaveExpressionsToStream(aStream);
   const int64_t layers = aStream.Position() - start;
-  fLayers->SaveToStreamTL14(aStream);
+  fLayers.SaveToStreamTL14(aStream);
   const int64_t color = aStream.Position() - start;
   SaveColorDataToStream(aStream);
   ColorSVGDocumentToStreamEx(aStream);
@@ -137,7 +137,7 @@ void TGlyphContainer::LoadGlyphFromStreamTL14(TStream& aStream, int32_t aVersion
   SetAutoAttach(ReadBoolean(aStream));
   if (aVersion >= 6) LoadExpressionsFromStream(aStream);
   aStream.SetPosition(start + layers);
-  fLayers->LoadGlyphFromStreamTL14(aStream, aVersion);
+  fLayers.LoadGlyphFromStreamTL14(aStream, aVersion);
   aStream.SetPosition(start + color);
   if (aVersion >= 8) LoadColorDataFromStream(aStream);
   else LoadColorDataFromStreamCB(aStream);

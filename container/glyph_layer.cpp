@@ -18,10 +18,9 @@ const TTagSettings* FontTags(TGlyphLayers& aOwner) {
 }  // namespace
 
 TBaseGlyphLayer::TBaseGlyphLayer(TGlyphLayers& aOwner)
-    : fOwner(&aOwner), fSelectionBoundingBoxes(*this), fTagObject(FontTags(aOwner)) {
+    : fOwner(&aOwner), fSelectionBoundingBoxes(*this), fTagObject(FontTags(aOwner)), fMain(*this) {
   TGlyphContainer* glyph = &aOwner.GlyphObject();
   fTagObject.OnChange = [glyph](TTagObject&) { glyph->TagPropertyChanged(); };
-  fMain = std::make_unique<TOutlineData>(*this);
   fSelectionBoundingBoxes.OnChange = [this](TSelectionBoundingBoxes&) { SelectionChanged(); };
 }
 
@@ -30,7 +29,6 @@ TBaseGlyphLayer::~TBaseGlyphLayer() {
   fSelectionBoundingBoxes.OnChange = nullptr;
   fTagObject.OnChange = nullptr;
   fSelection.reset();
-  fMain.reset();
 }
 
 TGlyphLayerSelection& TBaseGlyphLayer::OwnSelection() const {

@@ -72,9 +72,9 @@ class TBaseGlyphLayer : public TObjectEx, public IOutlineOwner, public IOutlineM
   TBaseGlyphLayer& operator=(const TBaseGlyphLayer&) = delete;
 
   TGlyphLayers& Owner() const { return *fOwner; }
-  TOutlineData& Main() const { return *fMain; }
-  TOutlineBase& Outline() const { return *fMain->Outline(); }
-  TOutlineMetrics& Metrics() const { return fMain->Metrics(); }
+  TOutlineData& Main() const { return fMain; }
+  TOutlineBase& Outline() const { return *fMain.Outline(); }
+  TOutlineMetrics& Metrics() const { return fMain.Metrics(); }
   // Made on first use: most layers are never selected.
   TGlyphLayerSelection& OwnSelection() const;
   // Whether OwnSelection has been made; an absent selection is empty.
@@ -199,11 +199,12 @@ class TBaseGlyphLayer : public TObjectEx, public IOutlineOwner, public IOutlineM
 
  private:
   TGlyphLayers* fOwner;  // not owned
-  std::unique_ptr<TOutlineData> fMain;
   mutable std::unique_ptr<TGlyphLayerSelection> fSelection;  // see OwnSelection
   mutable TSelectionBoundingBoxes fSelectionBoundingBoxes;
   TLayerStates fStates;
   mutable TTagObject fTagObject;
+  // Last: made after the other parts and freed before them.
+  mutable TOutlineData fMain;
 };
 
 }  // namespace glyphtide

@@ -1,5 +1,7 @@
 #include "container/glyph_layers.h"
 
+#include <new>
+
 #include "container/font_container.h"
 #include "container/glyph_container.h"
 #include "container/glyph_layer_selection.h"
@@ -43,7 +45,7 @@ void TGlyphLayers::Delete(int32_t aIndex) {
 
 // --- look-up
 
-TGlyphLayerMaster* TGlyphLayers::DefaultMaster() const {
+TGlyphLayerMaster* TGlyphLayers::FindDefaultMaster() const {
   TGlyphLayerMaster* standIn = nullptr;
   for (const auto& layer : fItems) {
     if (layer->Ignore()) continue;
@@ -84,21 +86,37 @@ int32_t TGlyphLayers::IndexByLayer(const TBaseLayer& aLayer) const {
 
 // --- adding and removing
 
-TGlyphLayerMaster& TGlyphLayers::Append(std::unique_ptr<TGlyphLayerMaster> aLayer) {
+void TGlyphLayers::TLayerDeleter::operator()(TGlyphLayerMaster* aLayer) const {
+  if (fSlotOwner == nullptr) {
+    delete aLayer;
+    return;
+  }
+  aLayer->~TGlyphLayerMaster();
+  fSlotOwner->fSlotUsed = false;
+}
+
+TGlyphLayers::TOwnedLayer TGlyphLayers::MakeLayer(const TFontMaster& aMaster) {
+  if (fSlotUsed) return TOwnedLayer(new TGlyphLayerMaster(*this, aMaster));
+  TOwnedLayer layer(new (fSlot) TGlyphLayerMaster(*this, aMaster), TLayerDeleter{this});
+  fSlotUsed = true;
+  return layer;
+}
+
+TGlyphLayerMaster& TGlyphLayers::Append(TOwnedLayer aLayer) {
   if (fItems.empty()) InvalidateCompatibility();
   fItems.push_back(std::move(aLayer));
   MemberStructureChanged();
   return *fItems.back();
 }
 
-std::unique_ptr<TGlyphLayerMaster> TGlyphLayers::NewLayer(const TFontMaster& aMaster, bool aInterpolate) {
-  auto layer = std::make_unique<TGlyphLayerMaster>(*this, aMaster);
+TGlyphLayers::TOwnedLayer TGlyphLayers::NewLayer(const TFontMaster& aMaster, bool aInterpolate) {
+  TOwnedLayer layer = MakeLayer(aMaster);
   if (aInterpolate && !fItems.empty()) InterpolateLayer(*layer);
   return layer;
 }
 
 TGlyphLayerMaster& TGlyphLayers::AddMaster(const TFontMaster& aFontMaster) {
-  TGlyphLayerMaster& layer = Append(std::make_unique<TGlyphLayerMaster>(*this, aFontMaster));
+  TGlyphLayerMaster& layer = Append(MakeLayer(aFontMaster));
   Changed();
   return layer;
 }
@@ -408,7 +426,7 @@ std::vector<TGlyphContainer*> TGlyphLayers::DefaultCompositeMembers() const {
   const TOutlineElements& elements = outline->Elements();
   for (int32_t i = 0; i < elements.Count(); ++i) {
     const TOutlineComponent* component = elements[i]->AsComponent();
-    const auto* glyph = component ? dynamic_cast<const TGlyphContainer*>(component->Component().fGlyph) : nullptr;
+    const TGlyphContainer* glyph = component ? AsGlyphContainer(component->Component().fGlyph) : nullptr;
     if (glyph != nullptr) result.push_back(const_cast<TGlyphContainer*>(glyph));
   }
   return result;

@@ -10,6 +10,7 @@
 // glyph_layers_positioning.cpp (automatic member positioning).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -26,6 +27,13 @@ class TGlyphContainer;
 GLYPHTIDE_DECLARE_EXCEPTION(EGlyphLayersException, Exception);
 
 class TGlyphLayers : public TObjectEx {
+  // Frees a layer, or only ends it when it lives in the list's own slot.
+  struct TLayerDeleter {
+    TGlyphLayers* fSlotOwner = nullptr;  // set for the slot's layer
+    void operator()(TGlyphLayerMaster* aLayer) const;
+  };
+  using TOwnedLayer = std::unique_ptr<TGlyphLayerMaster, TLayerDeleter>;
+
  public:
   GLYPHTIDE_EXCEPTION_CLASS(EGlyphLayersException)
 
@@ -42,11 +50,16 @@ class TGlyphLayers : public TObjectEx {
   TGlyphLayerMaster& operator[](int32_t aIndex) const { return Items(aIndex); }
   void Clear();
   void Delete(int32_t aIndex);
-  std::vector<std::unique_ptr<TGlyphLayerMaster>>::const_iterator begin() const { return fItems.begin(); }
-  std::vector<std::unique_ptr<TGlyphLayerMaster>>::const_iterator end() const { return fItems.end(); }
+  std::vector<TOwnedLayer>::const_iterator begin() const { return fItems.begin(); }
+  std::vector<TOwnedLayer>::const_iterator end() const { return fItems.end(); }
 
   // --- look-up
-  TGlyphLayerMaster* DefaultMaster() const;
+  // The default master's layer, else the first layer not ignored.
+  TGlyphLayerMaster* DefaultMaster() const {
+    if (fItems.size() != 1) return FindDefaultMaster();
+    TGlyphLayerMaster* only = fItems.front().get();
+    return only->Ignore() ? nullptr : only;
+  }
   TOutlineBase* MainOutline() const;
   TOutlineMetrics* DefaultMetrics() const;
   TGlyphLayerMaster* FindByMaster(const TFontMaster& aMaster) const;
@@ -160,8 +173,11 @@ class TGlyphLayers : public TObjectEx {
 
  private:
   TFontContainer& Font() const;
-  std::unique_ptr<TGlyphLayerMaster> NewLayer(const TFontMaster& aMaster, bool aInterpolate);
-  TGlyphLayerMaster& Append(std::unique_ptr<TGlyphLayerMaster> aLayer);
+  TGlyphLayerMaster* FindDefaultMaster() const;
+  // In the slot while it is free, else on the heap.
+  TOwnedLayer MakeLayer(const TFontMaster& aMaster);
+  TOwnedLayer NewLayer(const TFontMaster& aMaster, bool aInterpolate);
+  TGlyphLayerMaster& Append(TOwnedLayer aLayer);
 
   TLayerStates fStates;
   bool fCalcCompatibleLayers = false;
@@ -172,7 +188,10 @@ class TGlyphLayers : public TObjectEx {
   TInterpolationIssuesExtended fInterpolationIssuesExtended;
   TGlyphContainer* fGlyph;  // not owned
   std::unique_ptr<IGlyphLayerInterpolator> fInterpolator;
-  std::vector<std::unique_ptr<TGlyphLayerMaster>> fItems;
+  std::vector<TOwnedLayer> fItems;
+  // Most glyphs have one layer: it lives here rather than on the heap.
+  alignas(TGlyphLayerMaster) std::byte fSlot[sizeof(TGlyphLayerMaster)];
+  bool fSlotUsed = false;
 };
 
 }  // namespace glyphtide

@@ -90,7 +90,7 @@ void TGlyphLayers::LoadFromUndoStreamMasters(TStream& aStream) {
       throw EArgumentOutOfRangeException(u"Layer stream restores a layer at position " + IntToText(index) +
                                          u" of " + IntToText(Count()));
     const TFontMaster& master = MasterAt(Font(), ReadInteger(aStream));
-    auto layer = std::make_unique<TGlyphLayerMaster>(*this, master);
+    TOwnedLayer layer = MakeLayer(master);
     layer->LoadFromStreamTL14(aStream, 10);
     fItems.insert(fItems.begin() + index, std::move(layer));
     MemberStructureChanged();

@@ -90,6 +90,36 @@ TEST(GlyphLayers, DefaultMasterAndItsStandIn) {
   EXPECT_FALSE(layers.AllowMakeCompatible());
 }
 
+// The first layer lives inside the list, the others on the heap: layers
+// deleted and added in any order keep their outlines, and a freed place is
+// taken again (ASan sees a wrong free or a leak).
+TEST(GlyphLayers, LayersDeletedAndAddedInAnyOrderKeepTheirOutlines) {
+  TLayersFont f(true);
+  TGlyphContainer& glyph = f.Glyph(u"a");
+  TGlyphLayers& layers = *glyph.Layers();
+  AddSquare(TLayersFont::Main(glyph).Outline(), 0, 0, 100);
+  AddSquare(layers.ForceMaster(*f.bold, false).Outline(), 0, 0, 200);
+  layers.DeleteMaster(*f.regular);
+  ASSERT_EQ(layers.Count(), 1);
+  EXPECT_EQ(layers.DefaultMaster(), &layers[0]);
+  EXPECT_EQ(layers.MainOutline()->BoundingBox().Right, 200);
+  layers[0].SetIgnore(true);
+  EXPECT_EQ(layers.DefaultMaster(), nullptr);
+  layers[0].SetIgnore(false);
+
+  TGlyphLayerMaster& regular = layers.AddMaster(*f.regular);
+  AddSquare(regular.Outline(), 0, 0, 300);
+  EXPECT_EQ(layers.DefaultMaster(), &regular);
+  EXPECT_EQ(layers.FindByMaster(*f.bold)->Outline().BoundingBox().Right, 200);
+  layers.DeleteMaster(*f.bold);
+  layers.ForceMaster(*f.bold, false);
+  ASSERT_EQ(layers.Count(), 2);
+  EXPECT_EQ(layers.MainOutline()->BoundingBox().Right, 300);
+  EXPECT_TRUE(layers.FindByMaster(*f.bold)->Outline().IsEmpty());
+  layers.Delete(0);
+  EXPECT_EQ(&layers[0].Master(), f.bold);
+}
+
 TEST(GlyphLayers, ReinterpolateCopiesTheOtherMasterAndClearsIgnore) {
   TLayersFont f(true);
   TGlyphContainer& glyph = f.Glyph(u"a");
