@@ -1,9 +1,5 @@
-// The glyphs behind an outline's members. The member handles are the
-// font's glyphs: one of exactly that class is taken without the cast's
-// search of the class hierarchy.
+// The glyphs behind an outline's members, taken with AsGlyphContainer.
 #pragma once
-
-#include <typeinfo>
 
 #include "container/glyph_container.h"
 #include "outline/outline_base.h"
@@ -11,12 +7,6 @@
 #include "outline/outline_elements.h"
 
 namespace glyphtide {
-
-inline const TGlyphContainer* AsGlyphContainer(const TObjectEx* aGlyph) {
-  if (aGlyph == nullptr) return nullptr;
-  if (typeid(*aGlyph) == typeid(TGlyphContainer)) return static_cast<const TGlyphContainer*>(aGlyph);
-  return dynamic_cast<const TGlyphContainer*>(aGlyph);
-}
 
 // aVisit(TGlyphContainer&) for the glyph of each of aOutline's members that
 // names one, in element order: the members of Elements().OutlineComponents()
