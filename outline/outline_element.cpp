@@ -63,17 +63,6 @@ void TOutlineComponent::operator delete(void* aComponent, std::size_t aSize) noe
   TComponentSlots::Free(aComponent, aSize);
 }
 
-TOutlinePath* TOutlineElement::AsPath() { return ElementType() == etPath ? static_cast<TOutlinePath*>(this) : nullptr; }
-TOutlineComponent* TOutlineElement::AsComponent() {
-  return ElementType() == etComponent ? static_cast<TOutlineComponent*>(this) : nullptr;
-}
-const TOutlinePath* TOutlineElement::AsPath() const {
-  return ElementType() == etPath ? static_cast<const TOutlinePath*>(this) : nullptr;
-}
-const TOutlineComponent* TOutlineElement::AsComponent() const {
-  return ElementType() == etComponent ? static_cast<const TOutlineComponent*>(this) : nullptr;
-}
-
 void TOutlineElement::MoveElement(double aX, double aY) {
   TCM matrix;
   MatrixTranslate(matrix, aX, aY);

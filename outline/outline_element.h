@@ -37,7 +37,7 @@ using TElementFlags = TEnumSet<TElementFlag>;
 
 class TOutlineElement : public TObjectEx {
  public:
-  explicit TOutlineElement(TOutlineElements* aParent) : fParent(aParent) {}
+  TOutlineElement(TOutlineElements* aParent, TElementType aType) : fParent(aParent), fType(aType) {}
   TOutlineElement(const TOutlineElement&) = delete;
   TOutlineElement& operator=(const TOutlineElement&) = delete;
 
@@ -59,7 +59,7 @@ class TOutlineElement : public TObjectEx {
   // Tells the list that this element changed.
   void Changed();
 
-  virtual TElementType ElementType() const = 0;
+  TElementType ElementType() const { return fType; }
   // The plain record (no type byte) and the universal record (type byte first).
   virtual void LoadFromStream(TStream& aStream) = 0;
   virtual void SaveToStream(TStream& aStream) const = 0;
@@ -87,12 +87,15 @@ class TOutlineElement : public TObjectEx {
   virtual TDoubleRect VisualBoundingBox() const = 0;
   virtual bool IsEqual(const TOutlineElement& aElement) const = 0;
   virtual bool OutOfBounds() const = 0;
+
+ private:
+  const TElementType fType;  // fixed by the subclass; read by every cast
 };
 
 class TOutlinePath : public TOutlineElement {
  public:
   TOutlinePath(TOutlineElements* aParent, TBezierCurve aBezierCurve)
-      : TOutlineElement(aParent), fContour(aBezierCurve) {}
+      : TOutlineElement(aParent, etPath), fContour(aBezierCurve) {}
 
   // Paths are made by the ten thousand: slots of a per-thread pool.
   static void* operator new(std::size_t aSize);
@@ -100,7 +103,6 @@ class TOutlinePath : public TOutlineElement {
 
   TContour& Contour() const { return fContour; }
 
-  TElementType ElementType() const override { return etPath; }
   void LoadFromStream(TStream& aStream) override;
   void SaveToStream(TStream& aStream) const override;
   void SaveToStreamUniversal(TStream& aStream) const override;
@@ -135,7 +137,7 @@ class TOutlinePath : public TOutlineElement {
 
 class TOutlineComponent : public TOutlineElement {
  public:
-  explicit TOutlineComponent(TOutlineElements* aParent) : TOutlineElement(aParent) {}
+  explicit TOutlineComponent(TOutlineElements* aParent) : TOutlineElement(aParent, etComponent) {}
 
   // Slots of a per-thread pool, as paths.
   static void* operator new(std::size_t aSize);
@@ -144,7 +146,6 @@ class TOutlineComponent : public TOutlineElement {
   TCompositeMember& Component() { return fCompositeMember; }
   const TCompositeMember& Component() const { return fCompositeMember; }
 
-  TElementType ElementType() const override { return etComponent; }
   // Reads the plain record and binds the glyph at its index; an index
   // outside the font's glyphs raises EListError, the member left unbound.
   void LoadFromStream(TStream& aStream) override;
@@ -175,5 +176,18 @@ class TOutlineComponent : public TOutlineElement {
  private:
   TCompositeMember fCompositeMember;
 };
+
+inline TOutlinePath* TOutlineElement::AsPath() {
+  return fType == etPath ? static_cast<TOutlinePath*>(this) : nullptr;
+}
+inline TOutlineComponent* TOutlineElement::AsComponent() {
+  return fType == etComponent ? static_cast<TOutlineComponent*>(this) : nullptr;
+}
+inline const TOutlinePath* TOutlineElement::AsPath() const {
+  return fType == etPath ? static_cast<const TOutlinePath*>(this) : nullptr;
+}
+inline const TOutlineComponent* TOutlineElement::AsComponent() const {
+  return fType == etComponent ? static_cast<const TOutlineComponent*>(this) : nullptr;
+}
 
 }  // namespace glyphtide

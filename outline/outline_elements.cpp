@@ -11,11 +11,6 @@
 
 namespace glyphtide {
 
-TOutlineElement* TOutlineElements::Items(int32_t aIndex) const {
-  if (!ValidIndex(aIndex)) RaiseIndexOutOfRange(aIndex);
-  return fItems[static_cast<size_t>(aIndex)].get();
-}
-
 IOutlineOwner* TOutlineElements::Owner() const { return fParent ? fParent->Parent() : nullptr; }
 IOutlineFont* TOutlineElements::Font() const { return Owner() ? Owner()->Font() : nullptr; }
 const TBaseLayer* TOutlineElements::OwnerBaseLayer() const { return Owner() ? Owner()->BaseLayer() : nullptr; }

@@ -56,7 +56,10 @@ class TOutlineElements {
   }
   bool ValidIndex(int32_t aIndex) const { return aIndex >= 0 && aIndex < Count(); }
   // Raises EListError outside 0..Count-1.
-  TOutlineElement* Items(int32_t aIndex) const;
+  TOutlineElement* Items(int32_t aIndex) const {
+    if (!ValidIndex(aIndex)) RaiseIndexOutOfRange(aIndex);
+    return fItems[static_cast<size_t>(aIndex)].get();
+  }
   TOutlineElement* operator[](int32_t aIndex) const { return Items(aIndex); }
 
   // Where members resolve: the parent outline, its layer and font.
