@@ -100,6 +100,19 @@ TCompositeMember& AddMember(testing::TTestGlyph& aGlyph, testing::TTestGlyph& aM
   return m;
 }
 
+// "pair": two members of the 10-unit square "dot", the second 20 units right.
+struct TPairOfDots {
+  testing::TTestGlyph& Dot;
+  testing::TTestGlyph& Pair;
+};
+TPairOfDots AddPairOfDots(testing::TTestFont& aFont) {
+  testing::TTestGlyph& dot = Square(aFont, "dot", 10);
+  testing::TTestGlyph& pair = aFont.AddGlyph(u"pair");
+  AddMember(pair, dot);
+  AddMember(pair, dot, 20, 0);
+  return {dot, pair};
+}
+
 TEST(OutlineElementsDrawing, ComponentsDrawTheirGlyphTransformedAndReversed) {
   testing::TTestFont font;
   testing::TTestGlyph& dot = Square(font, "dot", 10);
@@ -321,10 +334,7 @@ TEST(OutlineElementsMembers, CyclesEndEveryWalk) {
 
 TEST(OutlineElementsMembers, DecompositionFlatteningAndSupportedMembers) {
   testing::TTestFont font;
-  testing::TTestGlyph& dot = Square(font, "dot", 10);
-  testing::TTestGlyph& pair = font.AddGlyph(u"pair");
-  AddMember(pair, dot);
-  AddMember(pair, dot, 20, 0);
+  auto [dot, pair] = AddPairOfDots(font);
   testing::TTestGlyph& outer = font.AddGlyph(u"outer");
   TCompositeMember& scaled = AddMember(outer, pair, 100, 0);
   scaled.xScale = scaled.yScale = 2;
@@ -358,10 +368,7 @@ TEST(OutlineElementsMembers, DecompositionFlatteningAndSupportedMembers) {
 // and member views show them.
 TEST(OutlineElementsMembers, FlattenedElementsBelongToTheOutlinesList) {
   testing::TTestFont font;
-  testing::TTestGlyph& dot = Square(font, "dot", 10);
-  testing::TTestGlyph& pair = font.AddGlyph(u"pair");
-  AddMember(pair, dot);
-  AddMember(pair, dot, 20, 0);
+  auto [dot, pair] = AddPairOfDots(font);
   testing::TTestGlyph& outer = font.AddGlyph(u"outer");
   outer.fOutline.Elements().AddPath(bcQuadraticTTF)->Contour().AddNewPoint(1, 2, true);
   AddMember(outer, pair, 100, 0);
