@@ -21,26 +21,14 @@ void TGlyphNameSearcher::Build(const std::vector<TGlyphContainer*>& aGlyphs) {
     fNames += glyph->Name();
     fNameEnds.push_back(fNames.size());
   }
-  size_t size = 16;
-  while (size < 2 * aGlyphs.size()) size *= 2;
-  fSlots.assign(size, {});
-  const size_t mask = size - 1;
-  const std::hash<TTextView> hash;
-  for (size_t item = 0; item < aGlyphs.size(); ++item) {
-    const TTextView name = NameOf(item);
-    const size_t code = hash(name);
-    size_t at = code & mask;
-    for (; fSlots[at].Item >= 0; at = (at + 1) & mask)
-      if (fSlots[at].Hash == code && NameOf(static_cast<size_t>(fSlots[at].Item)) == name) break;
-    if (fSlots[at].Item < 0) fSlots[at] = {code, static_cast<int32_t>(item)};
-  }
+  fIndex.Build(aGlyphs.size(), [this](size_t aItem) { return NameOf(aItem); });
 }
 
 void TGlyphNameSearcher::Clear() {
   fGlyphs.clear();
   fNames.clear();
   fNameEnds.clear();
-  fSlots.clear();
+  fIndex.Clear();
 }
 
 bool TGlyphNameSearcher::Matches(const std::vector<TGlyphContainer*>& aGlyphs) const {
@@ -51,22 +39,15 @@ bool TGlyphNameSearcher::Matches(const std::vector<TGlyphContainer*>& aGlyphs) c
 }
 
 TGlyphContainer* TGlyphNameSearcher::Find(TTextView aName) const {
-  if (fSlots.empty()) return nullptr;
-  const size_t mask = fSlots.size() - 1;
-  const size_t code = std::hash<TTextView>()(aName);
-  for (size_t at = code & mask; fSlots[at].Item >= 0; at = (at + 1) & mask) {
-    const size_t item = static_cast<size_t>(fSlots[at].Item);
-    if (fSlots[at].Hash == code && NameOf(item) == aName) return fGlyphs[item];
-  }
-  return nullptr;
+  const int32_t item = fIndex.Find(aName, [this](size_t aItem) { return NameOf(aItem); });
+  return item < 0 ? nullptr : fGlyphs[static_cast<size_t>(item)];
 }
 
 void TGlyphNameSearcher::Forget(const std::function<bool(const TGlyphContainer*)>& aLeaving) {
-  for (const TSlot& slot : fSlots) {
-    if (slot.Item < 0) continue;
-    TGlyphContainer*& glyph = fGlyphs[static_cast<size_t>(slot.Item)];
+  fIndex.ForEachItem([&](size_t aItem) {
+    TGlyphContainer*& glyph = fGlyphs[aItem];
     if (glyph != nullptr && aLeaving(glyph)) glyph = nullptr;
-  }
+  });
 }
 
 }  // namespace glyphtide

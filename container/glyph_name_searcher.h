@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/first_name_index.h"
 #include "foundation/text.h"
 
 namespace glyphtide {
@@ -27,16 +28,12 @@ class TGlyphNameSearcher {
   void Forget(const std::function<bool(const TGlyphContainer*)>& aLeaving);
 
  private:
-  struct TSlot {
-    size_t Hash = 0;
-    int32_t Item = -1;  // -1: empty
-  };
   TTextView NameOf(size_t aItem) const;
 
   std::vector<TGlyphContainer*> fGlyphs;  // not owned; nullptr: forgotten
   TText fNames;                           // every name, one after another
   std::vector<size_t> fNameEnds;          // per glyph, the end of its name in fNames
-  std::vector<TSlot> fSlots;              // open-addressed, a power of two, at most half used
+  TFirstNameIndex fIndex;
 };
 
 }  // namespace glyphtide

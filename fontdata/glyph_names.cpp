@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <string>
 
 #include "fontdata/data_file_text.h"
@@ -181,38 +180,14 @@ TText TGlyphNames::GetGlyphNameEx(int64_t aCharacterMapping) const {
   return FromLatin1(text);
 }
 
-void TGlyphNames::BuildNameIndex() const {
-  size_t size = 16;
-  while (size < 2 * fGlyphNames.size()) size *= 2;
-  std::vector<TNameIndex::TSlot>& slots = fNameIndex.Slots;
-  slots.assign(size, {});
-  const size_t mask = size - 1;
-  const std::hash<TTextView> hash;
-  for (size_t item = 0; item < fGlyphNames.size(); ++item) {
-    const TText& name = fGlyphNames[item]->GlyphName;
-    const size_t code = hash(name);
-    size_t at = code & mask;
-    for (; slots[at].Item >= 0; at = (at + 1) & mask)
-      if (slots[at].Hash == code && fGlyphNames[static_cast<size_t>(slots[at].Item)]->GlyphName == name) break;
-    if (slots[at].Item < 0) slots[at] = {code, static_cast<int32_t>(item)};
-  }
-  fNameIndex.Valid = true;
-}
-
-int32_t TGlyphNames::IndexedItem(TTextView aGlyphName) const {
-  const std::vector<TNameIndex::TSlot>& slots = fNameIndex.Slots;
-  const size_t mask = slots.size() - 1;
-  const size_t code = std::hash<TTextView>()(aGlyphName);
-  for (size_t at = code & mask; slots[at].Item >= 0; at = (at + 1) & mask)
-    if (slots[at].Hash == code && fGlyphNames[static_cast<size_t>(slots[at].Item)]->GlyphName == aGlyphName)
-      return slots[at].Item;
-  return -1;
-}
-
 int32_t TGlyphNames::GetUnicodeValueBasic(TTextView aGlyphName) const {
   std::lock_guard<std::mutex> guard(fNameIndex.Lock);
-  if (!fNameIndex.Valid) BuildNameIndex();
-  const int32_t item = IndexedItem(aGlyphName);
+  const auto nameOf = [this](size_t aItem) { return NameOfItem(aItem); };
+  if (!fNameIndex.Valid) {
+    fNameIndex.Items.Build(fGlyphNames.size(), nameOf);
+    fNameIndex.Valid = true;
+  }
+  const int32_t item = fNameIndex.Items.Find(aGlyphName, nameOf);
   return item < 0 ? -1 : fGlyphNames[static_cast<size_t>(item)]->Codepoint;
 }
 

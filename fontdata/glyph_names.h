@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "foundation/first_name_index.h"
 #include "foundation/streams.h"
 
 namespace glyphtide {
@@ -76,30 +77,23 @@ class TGlyphNames : public TObjectEx {
  private:
   void ParseLines(const std::vector<TText>& aLines, bool aOverride);
   TGlyphName* FindItem(int32_t aCodepoint);
-  // The first item of each name in an open-addressed table of item indexes
-  // (a power of two slots, at most half used), built by the first search
-  // after a change of names or order; the lock lets threads search one list
-  // at once. A copy starts without an index.
+  // The first item of each name, built by the first search after a change
+  // of names or order; the lock lets threads search one list at once. A
+  // copy starts without an index.
   struct TNameIndex {
-    struct TSlot {
-      size_t Hash = 0;
-      int32_t Item = -1;  // -1: empty
-    };
     TNameIndex() = default;
     TNameIndex(const TNameIndex& /*aSource*/) {}
     TNameIndex& operator=(const TNameIndex& /*aSource*/) {
-      Slots.clear();
+      Items.Clear();
       Valid = false;
       return *this;
     }
     std::mutex Lock;
-    std::vector<TSlot> Slots;
+    TFirstNameIndex Items;
     bool Valid = false;
   };
   void NamesChanged() { fNameIndex.Valid = false; }
-  void BuildNameIndex() const;
-  // The item of the first name equal to aGlyphName, else -1; the index is current.
-  int32_t IndexedItem(TTextView aGlyphName) const;
+  TTextView NameOfItem(size_t aItem) const { return fGlyphNames[aItem]->GlyphName; }
 
   std::vector<std::unique_ptr<TGlyphName>> fGlyphNames;
   bool fSortedByCodepoint = false;
