@@ -5,7 +5,9 @@
 #include "container/font_container.h"
 #include "container/glyph_layers.h"
 #include "container/member_glyphs.h"
+#include "foundation/member_structure_epoch.h"
 #include "outline/member_walk.h"
+#include "outline/outline_element.h"
 #include "outline/outline_base.h"
 #include "outline/outline_elements.h"
 
@@ -25,34 +27,48 @@ int32_t FontGlyphIndex(const TFontContainer& aFont, const TObjectEx* aMember) {
 
 }  // namespace
 
-TChangingMembers::TChangingMembers(const TFontContainer& aFont) {
+TChangingMembers::TChangingMembers(const TFontContainer& aFont) : fEpoch(MemberStructureEpoch()) {
   fUsable = CollectMembers(aFont) && WithinWalkLimits();
   if (fUsable) fClear.assign(fGlyphs.size(), 0);
 }
 
+bool TChangingMembers::Holds(const TFontContainer& aFont) const {
+  return fEpoch == MemberStructureEpoch() && aFont.Values() == fGlyphs;
+}
+
+void TChangingMembers::Confirm() { fEpoch = MemberStructureEpoch(); }
+
+// Every member walk names members through the list's font, and the member
+// change walk names them without it: a list with members but no font is
+// not read.
 bool TChangingMembers::CollectMembers(const TFontContainer& aFont) {
   const IOutlineFont* view = &aFont.OutlineFont();
-  fGlyphs.reserve(static_cast<size_t>(aFont.Count()));
+  fGlyphs = aFont.Values();
   fFirst.reserve(static_cast<size_t>(aFont.Count()) + 1);
+  fFirstLayer.reserve(static_cast<size_t>(aFont.Count()) + 1);
+  fLayers.reserve(static_cast<size_t>(aFont.Count()));
   for (int32_t i = 0; i < aFont.Count(); ++i) {
-    const TGlyphContainer* glyph = aFont.Glyph(i);
-    fGlyphs.push_back(glyph);
+    const TGlyphContainer* glyph = fGlyphs[static_cast<size_t>(i)];
     fFirst.push_back(static_cast<int32_t>(fMembers.size()));
+    fFirstLayer.push_back(static_cast<int32_t>(fLayers.size()));
     for (const auto& layer : *glyph->Layers()) {
       const TOutlineElements& elements = layer->Outline().Elements();
+      bool named = false;  // the list names its members through the view
       for (int32_t e = 0; e < elements.Count(); ++e) {
-        const TObjectEx* member = MemberGlyphOf(*elements[e]);
+        const TOutlineComponent* component = elements[e]->AsComponent();
+        const TObjectEx* member = component ? component->Component().Glyph() : nullptr;
         if (!member) continue;
-        const IOutlineFont* font = elements.Font();
-        if (!font) break;  // the walk names no member of such a list
-        if (font != view) return false;
+        if (!named && elements.Font() != view) return false;
+        named = true;
         const int32_t index = FontGlyphIndex(aFont, member);
         if (index < 0) return false;
         fMembers.push_back(index);
       }
+      fLayers.push_back({layer.get(), static_cast<int32_t>(fMembers.size())});
     }
   }
   fFirst.push_back(static_cast<int32_t>(fMembers.size()));
+  fFirstLayer.push_back(static_cast<int32_t>(fLayers.size()));
   return true;
 }
 
@@ -105,6 +121,72 @@ bool TChangingMembers::HasChangingMember(int32_t aIndex) {
   }
   fClear[at] = 1;
   return false;
+}
+
+void TChangingMembers::ForgetChangingAnswers() { std::fill(fClear.begin(), fClear.end(), 0); }
+
+bool TChangingMembers::GlyphMemberChanges(int32_t aIndex) {
+  TGlyphContainer& glyph = *fGlyphs[static_cast<size_t>(aIndex)];
+  if (glyph.fStates.Contains(gsOutlineChanged)) return true;
+  if (glyph.fStates.Contains(gsProcessedOutlineChanged)) return false;
+  glyph.fStates.Include(gsProcessedOutlineChanged);
+  if (!LayersMemberChanges(aIndex)) return false;
+  glyph.fStates.Include(gsOutlineChanged);
+  return true;
+}
+
+// Every member of a layer is asked, none skipped.
+bool TChangingMembers::LayersMemberChanges(int32_t aIndex) {
+  const auto at = static_cast<size_t>(aIndex);
+  bool result = false;
+  int32_t k = fFirst[at];
+  for (int32_t l = fFirstLayer[at]; l < fFirstLayer[at + 1]; ++l) {
+    const TLayerMembers& layer = fLayers[static_cast<size_t>(l)];
+    if (layer.Layer->States().Contains(lsOutlineChanged)) result = true;
+    bool changed = false;
+    for (; k < layer.End; ++k) changed = GlyphMemberChanges(fMembers[static_cast<size_t>(k)]) || changed;
+    if (changed) {
+      layer.Layer->Outline().Changed();
+      result = true;
+    }
+  }
+  return result;
+}
+
+bool TChangingMembers::GlyphChangedDependancy(int32_t aIndex) {
+  TGlyphContainer& glyph = *fGlyphs[static_cast<size_t>(aIndex)];
+  if (glyph.fStates.Contains(gsChanged)) return true;
+  if (glyph.fStates.Contains(gsProcessedChanged)) return false;
+  glyph.fStates.Include(gsProcessedChanged);
+  if (!LayersChangedDependancy(aIndex)) return false;
+  glyph.fStates.Include(gsChanged);
+  return true;
+}
+
+// The first member with a changed dependency ends the walk.
+bool TChangingMembers::LayersChangedDependancy(int32_t aIndex) {
+  const auto at = static_cast<size_t>(aIndex);
+  for (int32_t k = fFirst[at]; k < fFirst[at + 1]; ++k)
+    if (GlyphChangedDependancy(fMembers[static_cast<size_t>(k)])) return true;
+  return false;
+}
+
+// The members of the main outline are those of the default master's layer.
+void TChangingMembers::UpdateGlyphMemberFlags(int32_t aIndex) {
+  const auto at = static_cast<size_t>(aIndex);
+  TGlyphContainer& glyph = *fGlyphs[at];
+  if (const TGlyphLayerMaster* main = glyph.Layers()->DefaultMaster()) {
+    int32_t k = fFirst[at];
+    for (int32_t l = fFirstLayer[at]; l < fFirstLayer[at + 1]; ++l) {
+      const TLayerMembers& layer = fLayers[static_cast<size_t>(l)];
+      if (layer.Layer == main)
+        for (int32_t m = k; m < layer.End; ++m)
+          fGlyphs[static_cast<size_t>(fMembers[static_cast<size_t>(m)])]->DoFlagChange({gfIsCompositeGlyphMember}, {});
+      k = layer.End;
+    }
+  }
+  for (int32_t i = 0; i < glyph.fColorGlyphs.Count(); ++i)
+    if (TGlyphContainer* layer = glyph.fColorGlyphs.Glyph(i)) layer->DoFlagChange({gfIsColorGlyphMember}, {});
 }
 
 }  // namespace glyphtide

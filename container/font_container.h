@@ -58,6 +58,7 @@
 
 namespace glyphtide {
 
+class TChangingMembers;
 class TFontOutlineView;
 class TGlyphNameData;
 class TNewNames;
@@ -494,6 +495,11 @@ class TFontContainer : public TGlyphListEx {
   // Anything the outermost EndUpdate would report: deleted glyphs, font
   // changes, a glyph or layer state, a selection to sync.
   bool HasPendingChanges();
+  // The report's member list while it stands, read again (when aRead) once
+  // it does not; nullptr outside a report and where it cannot answer.
+  TChangingMembers* StandingMembers(bool aRead);
+  // The member list of the report being made (font_container_changes.cpp).
+  std::optional<TChangingMembers>* fReportMembers = nullptr;
   void ReleaseHolders(std::unique_ptr<TGlyphListEx> aGlyphs, std::unique_ptr<TCharacterList> aCharacters);
   void ReadProjectStream(TStream& aStream);
   void SelectLoadedDefaults();

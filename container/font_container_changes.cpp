@@ -1,3 +1,7 @@
+#include <optional>
+#include <utility>
+
+#include "container/changing_members.h"
 #include "container/font_container.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
@@ -10,6 +14,16 @@ namespace {
 TLayerStates CombinedStates(TGlyphContainer& aGlyph) { return aGlyph.Layers()->CalcCombinedStates(); }
 
 }  // namespace
+
+// The list is read when a walk first needs it and dropped once something
+// moved the members.
+TChangingMembers* TFontContainer::StandingMembers(bool aRead) {
+  if (!fReportMembers) return nullptr;
+  std::optional<TChangingMembers>& members = *fReportMembers;
+  if (members && !members->Holds(*this)) members.reset();
+  if (!members && aRead) members.emplace(*this);
+  return members && members->Usable() ? &*members : nullptr;
+}
 
 void TFontContainer::AddListener(TFontContainerEventListenerRef aListener) { fEvents->AddListener(std::move(aListener)); }
 
@@ -90,10 +104,12 @@ bool TFontContainer::HasPendingChanges() {
 // drops the glyph's interpolation, an anchor change alone keeps it.
 void TFontContainer::ClassifyChanges(TGlyphListEx& aInserted, TGlyphListEx& aChanged, TGlyphListEx& aProperties,
                                      TGlyphListEx& aSelection) {
-  for (TGlyphContainer* glyph : *this) {
+  TChangingMembers* members = StandingMembers(false);
+  for (int32_t i = 0; i < Count(); ++i) {
+    TGlyphContainer* glyph = Glyph(i);
     const TLayerStates combined = CombinedStates(*glyph);
     const TGlyphContainerStates states = glyph->States();
-    const bool memberChanges = glyph->Layers()->HasMemberChanges();
+    const bool memberChanges = members ? members->LayersMemberChanges(i) : glyph->Layers()->HasMemberChanges();
     if (states.Contains(gsNew)) {
       aInserted.AddRef(glyph);
     } else {
@@ -113,6 +129,13 @@ void TFontContainer::ClassifyChanges(TGlyphListEx& aInserted, TGlyphListEx& aCha
 // classification would walk every glyph's layers and members to find so.
 void TFontContainer::DispatchChanges(TGlyphListEx& aDeletedGlyphs) {
   if (aDeletedGlyphs.Count() == 0 && !HasPendingChanges()) return;
+  // The member walks of the passes and the classification share one list.
+  std::optional<TChangingMembers> reportMembers;
+  struct TReportMembers {
+    TFontContainer& fFont;
+    std::optional<TChangingMembers>* fOuter;
+    ~TReportMembers() { fFont.fReportMembers = fOuter; }
+  } scope{*this, std::exchange(fReportMembers, &reportMembers)};
   if (aDeletedGlyphs.Count() > 0) fEvents->DispatchGlyphsDeleted(aDeletedGlyphs);
   TGlyphListEx inserted(false), changed(false), properties(false), selection(false);
 
@@ -128,8 +151,12 @@ void TFontContainer::DispatchChanges(TGlyphListEx& aDeletedGlyphs) {
     if (CombinedStates(*glyph).Contains(lsOutlineChanged)) updateUsage = autoAttach = true;
   }
   if (updateUsage) {
+    StandingMembers(true);
     UpdateUsageFlags(recalcClasses);
-    for (TGlyphContainer* glyph : *this) glyph->Layers()->HasChangedDependancy();
+    if (TChangingMembers* members = StandingMembers(true))
+      for (int32_t i = 0; i < Count(); ++i) members->LayersChangedDependancy(i);
+    else
+      for (TGlyphContainer* glyph : *this) glyph->Layers()->HasChangedDependancy();
     if (autoAttach) ProcessAutoAttachPass();
   }
 

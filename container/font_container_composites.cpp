@@ -161,12 +161,17 @@ void TFontContainer::InitGlyphReordering() {
 void TFontContainer::AdjustKerningPairs(int32_t, int32_t, int32_t) {}
 
 // Without the hook nothing enters gsChanging during the passes, so the
-// members' answers can be kept from one glyph and pass to the next.
+// members' answers can be kept from one glyph and pass to the next, and the
+// passes change no member: the member list still stands after them.
 void TFontContainer::ProcessLinkedMetrics() {
-  std::optional<TChangingMembers> members;
+  std::optional<TChangingMembers> own;
+  TChangingMembers* members = nullptr;
   if (!OnUpdateLinkedMetrics) {
-    members.emplace(*this);
-    if (!members->Usable()) members.reset();
+    if (fReportMembers)
+      members = StandingMembers(true);
+    else if (own.emplace(*this); own->Usable())
+      members = &*own;
+    if (members) members->ForgetChangingAnswers();
   }
   int32_t processed;
   do {
@@ -182,7 +187,7 @@ void TFontContainer::ProcessLinkedMetrics() {
         bool memberChanges;
         {
           TTimerScope timer(u"TFontContainerList.ProcessAutoAttach HasMemberChanges");
-          memberChanges = glyph.HasMemberChanges();
+          memberChanges = members ? members->GlyphMemberChanges(i) : glyph.HasMemberChanges();
         }
         TTimerScope timer(u"TFontContainerList.ProcessAutoAttach UpdateLinkedMetrics");
         glyph.UpdateLinkedMetrics(memberChanges);
@@ -191,6 +196,7 @@ void TFontContainer::ProcessLinkedMetrics() {
       ++processed;
     }
   } while (processed > 0);
+  if (members) members->Confirm();
 }
 
 void TFontContainer::SetAutoUpdateLinkedMetrics(bool aValue) {
@@ -233,7 +239,10 @@ void TFontContainer::ProcessAutoAttach() {
 // from again, and clearing it would drop what a reader set.
 void TFontContainer::UpdateGlyphMemberFlags() {
   ClearFlags({gfIsCompositeGlyphMember, gfIsColorGlyphMember});
-  for (TGlyphContainer* glyph : *this) glyph->UpdateGlyphMemberFlags();
+  if (TChangingMembers* members = StandingMembers(false))
+    for (int32_t i = 0; i < Count(); ++i) members->UpdateGlyphMemberFlags(i);
+  else
+    for (TGlyphContainer* glyph : *this) glyph->UpdateGlyphMemberFlags();
 }
 
 // Without the recalculation no glyph looks up a name.

@@ -255,6 +255,9 @@ class TGlyphContainer : public TObjectEx {
   void SetOTType2BasedOnCompositeMembers();
 
  private:
+  // Answers the member caches below from a font-wide member list.
+  friend class TChangingMembers;
+
   void SetExpression(TText& aField, TTextView aValue);
   TText UnmappedReleaseName();
   TGlyphOpenTypeType OTTypeComplex(int32_t aDepth) const;

@@ -74,6 +74,14 @@ constexpr TSharedScriptBlock kSharedScriptBlocks[] = {
     {OTSignature("samr"), 0x0800, 0x083F},
 };
 
+// A name the glyph-name grammar reads as at most one ligature component
+// without script or suffix: no separator, quote, blank or control character.
+bool IsSingleComponentName(TTextView aName) {
+  for (const char16_t c : aName)
+    if (c <= u' ' || c == u'.' || c == u'-' || c == u'_' || c == u'"') return false;
+  return true;
+}
+
 }  // namespace
 
 bool TGlyphContainer::IsMark() const {
@@ -123,7 +131,12 @@ void TGlyphContainer::InitOTTypeCalc(bool aRecalcOTType) {
   if (!aRecalcOTType) return;
   const int32_t first = FirstCodePoint();
   TGlyphOpenTypeType type = UnicodeClass(first);
-  if (type == gotUnassigned) {
+  if (type == gotUnassigned && IsSingleComponentName(fName)) {
+    // Its one component is the name itself: the lookup with and without
+    // the script is the same.
+    TGlyphContainer* other = nullptr;
+    if (!fName.empty() && fFontContainer->GlyphByName(fName, other)) type = other->OTTypeCalc();
+  } else if (type == gotUnassigned) {
     const TComplexGlyphName parsed(fName);
     TGlyphContainer* other = nullptr;
     if (!parsed.SuffixList().empty() && fFontContainer->GlyphByName(parsed.GlyphNameWithoutSuffix(), other))

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "container/tests/layers_test_support.h"
+#include "outline/outline_base.h"
+#include "outline/outline_element.h"
+#include "outline/outline_elements.h"
 
 namespace glyphtide {
 namespace {
@@ -106,6 +109,104 @@ TEST(ChangingMembers, NotUsableWithAMemberOfAnotherFont) {
   AddSquare(TLayersFont::Main(foreign).Outline(), 0, 0, 10);
   SetMembers(TLayersFont::Main(a), {&foreign});
   EXPECT_FALSE(TChangingMembers(f.font).Usable());
+}
+
+// What a walk leaves behind: each glyph's states, each layer's states and
+// outline change count.
+std::vector<uint64_t> Traces(const std::vector<TGlyphContainer*>& aGlyphs) {
+  std::vector<uint64_t> traces;
+  for (const TGlyphContainer* glyph : aGlyphs) {
+    traces.push_back(glyph->States().Bits());
+    for (const auto& layer : *glyph->Layers()) {
+      traces.push_back(layer->States().Bits());
+      traces.push_back(layer->Outline().ChangeCount());
+    }
+  }
+  return traces;
+}
+
+const std::vector<TStructure>& AnswerStructures() {
+  static const std::vector<TStructure> structures = {
+      {"chain", {{}, {0}, {1}, {2}}, {}},
+      {"diamond used twice", {{}, {0}, {0}, {1, 2}, {3, 3}}, {}},
+      {"members later in the list", {{1}, {}, {0, 1}, {}}, {}},
+      {"other members on the bold layer", {{}, {}, {1}, {2}}, {{}, {}, {0}, {}}},
+  };
+  return structures;
+}
+
+// Two fonts of the same structure and changes: one asked through the
+// elements, one through the member list, glyph by glyph in list order.
+// Returns and traces must agree for every set of glyphs with changes.
+template <typename TSetUp, typename TWalk, typename TList>
+void CompareWithTheWalks(const char* aWhat, TSetUp&& aSetUp, TWalk&& aWalk, TList&& aList) {
+  for (const TStructure& s : AnswerStructures()) {
+    const int n = static_cast<int>(s.regular.size());
+    for (int changes = 0; changes < (1 << n); ++changes) {
+      TLayersFont walked(!s.bold.empty()), listed(!s.bold.empty());
+      const std::vector<TGlyphContainer*> a = Build(walked, s), b = Build(listed, s);
+      walked.font.BeginUpdate();
+      listed.font.BeginUpdate();
+      for (int i = 0; i < n; ++i) {
+        const bool changed = (changes & (1 << i)) != 0;
+        aSetUp(*a[static_cast<size_t>(i)], changed);
+        aSetUp(*b[static_cast<size_t>(i)], changed);
+      }
+      TChangingMembers members(listed.font);
+      ASSERT_TRUE(members.Usable()) << s.name;
+      for (int i = 0; i < n; ++i)
+        EXPECT_EQ(aWalk(*a[static_cast<size_t>(i)], i), aList(members, i))
+            << aWhat << " " << s.name << " changes " << changes << " glyph " << i;
+      EXPECT_EQ(Traces(a), Traces(b)) << aWhat << " " << s.name << " changes " << changes;
+      walked.font.EndUpdate(false);
+      listed.font.EndUpdate(false);
+    }
+  }
+}
+
+TEST(ChangingMembers, MemberChangesAsTheWalks) {
+  // The glyphs with changes have a changed main outline.
+  auto setUp = [](TGlyphContainer& aGlyph, bool aChanged) {
+    aGlyph.ResetStates();
+    if (aChanged) TLayersFont::Main(aGlyph).Outline().Changed();
+  };
+  // Both entry points, glyph and layers, in turn.
+  CompareWithTheWalks(
+      "member changes", setUp,
+      [](TGlyphContainer& aGlyph, int aIndex) {
+        return aIndex % 2 == 0 ? aGlyph.HasMemberChanges() : aGlyph.Layers()->HasMemberChanges();
+      },
+      [](TChangingMembers& aMembers, int aIndex) {
+        return aIndex % 2 == 0 ? aMembers.GlyphMemberChanges(aIndex) : aMembers.LayersMemberChanges(aIndex);
+      });
+}
+
+TEST(ChangingMembers, ChangedDependenciesAsTheWalks) {
+  auto setUp = [](TGlyphContainer& aGlyph, bool aChanged) {
+    aGlyph.ResetStates();
+    if (aChanged) aGlyph.DoStateChange({gsChanged}, {});
+  };
+  CompareWithTheWalks(
+      "changed dependencies", setUp,
+      [](TGlyphContainer& aGlyph, int) { return aGlyph.Layers()->HasChangedDependancy(); },
+      [](TChangingMembers& aMembers, int aIndex) { return aMembers.LayersChangedDependancy(aIndex); });
+}
+
+TEST(ChangingMembers, HoldWhileNoMemberOrGlyphMoved) {
+  TLayersFont f;
+  const std::vector<TGlyphContainer*> glyphs = Build(f, {"chain", {{}, {0}, {1}}, {}});
+  TChangingMembers members(f.font);
+  EXPECT_TRUE(members.Holds(f.font));
+
+  TOutlineElements& elements = TLayersFont::Main(*glyphs[2]).Outline().Elements();
+  elements[elements.Count() - 1]->AsComponent()->Component().SetGlyph(glyphs[0]);
+  EXPECT_FALSE(members.Holds(f.font));  // a member bound to another glyph
+  members.Confirm();
+  EXPECT_TRUE(members.Holds(f.font));
+
+  TChangingMembers again(f.font);
+  f.Glyph(u"new");
+  EXPECT_FALSE(again.Holds(f.font));  // one glyph more
 }
 
 // Without the hook the passes keep the members' answers (where the walk

@@ -2,6 +2,9 @@
 
 #include "container/font_container.h"
 #include "container/tests/container_test_support.h"
+#include "outline/outline_base.h"
+#include "outline/outline_element.h"
+#include "outline/outline_elements.h"
 
 namespace glyphtide {
 namespace {
@@ -201,6 +204,31 @@ TEST(FontContainerEvents, AnOutlineChangeUpdatesUsageAndAttaches) {
   EXPECT_EQ(log.fMarks, 1);
   EXPECT_FALSE(log.fRecalc);
   EXPECT_EQ(log.fAutoAttach, 1);
+}
+
+// The report reads the members once for its walks; a pass that binds a
+// member to another glyph must not leave the classification with the old one.
+TEST(FontContainerEvents, AMemberBoundAnewInAPassIsClassifiedByItsNewGlyph) {
+  for (bool rebind : {false, true}) {
+    TFontContainer font;
+    AddGlyphs(font, {u"a", u"b", u"x"});
+    font.BeginUpdate();
+    for (int32_t i = 0; i < 3; ++i) testing::AddSquare(testing::GiveLayers(*font.Items(i)).Outline(), 0, 0, 10);
+    testing::SetMembers(testing::GiveLayers(*font.Items(2)), {font.Items(1)});
+    font.EndUpdate();
+    auto listener = Listen(font);
+    font.ChangeReportPasses.ProcessAutoAttach = [rebind](TFontContainer& aFont) {
+      aFont.ProcessAutoAttach();
+      if (!rebind) return;
+      TOutlineElements& elements = aFont.Items(2)->Layers()->DefaultMaster()->Outline().Elements();
+      elements[elements.Count() - 1]->AsComponent()->Component().SetGlyph(aFont.Items(0));
+    };
+    font.BeginUpdate();
+    testing::GiveLayers(*font.Items(0)).Outline().Changed();
+    font.EndUpdate();
+    EXPECT_EQ(listener->fCalls, (Calls{"Begin", rebind ? "Changed a,x" : "Changed a", "End"})) << rebind;
+    font.RemoveListener(listener.get());
+  }
 }
 
 TEST(FontContainerEvents, AFailingAutoAttachLowersTheBracketAgain) {

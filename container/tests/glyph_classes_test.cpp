@@ -130,6 +130,38 @@ TEST(GlyphClasses, CalculatedClassFromCodePointOrRelatedGlyph) {
   EXPECT_EQ(acute.OTTypeCalc(), gotLigature);  // kept without a recalculation
 }
 
+// Unmapped glyphs take the class of the glyph their name leads to; names
+// without separators, quotes or blanks are looked up as they stand.
+TEST(GlyphClasses, CalculatedClassFollowsTheNamedGlyph) {
+  struct Case {
+    const char16_t* name;
+    TGlyphOpenTypeType presetClass;
+    TGlyphOpenTypeType expected;
+  };
+  const Case cases[] = {
+      {u"acutecomb", gotUnassigned, gotMark},      // the first glyph of that name, not itself
+      {u"logo", gotLigature, gotLigature},         // only itself: its own class stays
+      {u"logo2", gotUnassigned, gotUnassigned},
+      {u"\u00C4rger", gotBase, gotBase},           // non-ASCII letters, still one component
+      {u"", gotBase, gotUnassigned},               // no name: no component to follow
+      {u"\"A\"", gotUnassigned, gotBase},          // quoted: the component is A
+      {u" A", gotUnassigned, gotBase},             // blanks trimmed before the lookup
+      {u"A-latn", gotUnassigned, gotUnassigned},   // the name with its script is itself
+      {u"acutecomb.alt", gotUnassigned, gotMark},  // the name without suffix
+      {u"_A", gotUnassigned, gotUnassigned},       // no components at all
+      {u"A_acutecomb", gotUnassigned, gotBase},    // the first component
+  };
+  TLayersFont f;
+  MappedGlyph(f, u"A", 0x41);
+  MappedGlyph(f, u"acutecomb", 0x0301);
+  std::vector<TGlyphContainer*> glyphs;
+  for (const Case& c : cases) glyphs.push_back(&MappedGlyph(f, c.name, kUnmapped));
+  for (size_t i = 0; i < glyphs.size(); ++i) glyphs[i]->SetOTTypeCalc(cases[i].presetClass);
+  f.font.InitOTTypeCalc(true);
+  for (size_t i = 0; i < glyphs.size(); ++i)
+    EXPECT_EQ(glyphs[i]->OTTypeCalc(), cases[i].expected) << i << " " << glyphs[i]->Name().size();
+}
+
 TEST(GlyphClasses, ComplexClassOfLigatureComponents) {
   TLayersFont f;
   MappedGlyph(f, u"f", 0x66);
