@@ -169,8 +169,9 @@ class TGlyphContainer : public TObjectEx {
   // A deep copy of aSource's properties and master layers; the layers go to
   // this font's masters at the same positions and members bind to this
   // font's glyphs of the same indexes. Code points come with the font's
-  // character map.
-  void AssignTL14(const TGlyphContainer& aSource);
+  // character map. aMembers: a whole-font copy's members (see
+  // TOutlineElements::AssignUniversal).
+  void AssignTL14(const TGlyphContainer& aSource, IMemberGlyphMap* aMembers = nullptr);
 
   // --- glyph_container_project_stream.cpp: the glyph record of the project
   // stream (sub-version 10 written; aVersion selects the older fields) and

@@ -31,9 +31,9 @@ void TOutlineBase::Changed() {
   if (fParent) fParent->OutlineChanged();
 }
 
-void TOutlineBase::Assign(const TOutlineBase& aSource) {
+void TOutlineBase::Assign(const TOutlineBase& aSource, IMemberGlyphMap* aMembers) {
   if (&aSource == this) return;
-  fElements->AssignUniversal(*aSource.fElements);
+  fElements->AssignUniversal(*aSource.fElements, aMembers);
   ElementsFilled();
   fInstructionStream = aSource.fInstructionStream;
 }

@@ -26,6 +26,7 @@
 
 namespace glyphtide {
 
+class IMemberGlyphMap;
 class IOutlineOwner;
 class IOutlinePathSink;
 class TElementSelection;
@@ -58,7 +59,8 @@ class TOutlineBase : public TObjectEx {
   THasOverlap HasOverlap2() const { return fHasOverlap2; }
 
   // Life cycle and copying. Both copies replace the instruction bytes.
-  void Assign(const TOutlineBase& aSource);
+  // aMembers: see TOutlineElements::AssignUniversal.
+  void Assign(const TOutlineBase& aSource, IMemberGlyphMap* aMembers = nullptr);
   void CopyFromEx(const TOutlineBase& aSource);
   void AssignWithConnections(const TOutlineBase& aSource) { CopyFromEx(aSource); }
   void Clear();
