@@ -11,6 +11,7 @@
 // linked metrics, member positioning).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <typeinfo>
@@ -42,6 +43,10 @@ class TGlyphContainer : public TObjectEx {
   ~TGlyphContainer() override;
   TGlyphContainer(const TGlyphContainer&) = delete;
   TGlyphContainer& operator=(const TGlyphContainer&) = delete;
+
+  // Glyphs are made by the font-full: slots of a per-thread pool.
+  static void* operator new(std::size_t aSize);
+  static void operator delete(void* aGlyph, std::size_t aSize) noexcept;
 
   TFontContainer* FontContainer() const { return fFontContainer; }
   TGlyphLayers* Layers() const { return &fLayers; }

@@ -12,6 +12,7 @@
 // (drawing onto a canvas).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,6 +49,10 @@ class TOutlineBase : public TObjectEx {
   ~TOutlineBase() override;
   TOutlineBase(const TOutlineBase&) = delete;
   TOutlineBase& operator=(const TOutlineBase&) = delete;
+
+  // An outline per glyph layer: slots of a per-thread pool.
+  static void* operator new(std::size_t aSize);
+  static void operator delete(void* aOutline, std::size_t aSize) noexcept;
 
   std::function<void(TOutlineBase& aSender)> OnChange;
 
