@@ -5,6 +5,7 @@
 
 #include "fontdata/comparisons.h"
 #include "foundation/text.h"
+#include "container/copied_member_glyphs.h"
 #include "container/gasp_ranges.h"
 #include "container/glyph_layers.h"
 #include "fontdata/font_exception.h"
@@ -321,7 +322,8 @@ void TFontContainer::AssignGlyphs(const TFontContainer& aSource) {
   for (int32_t i = 0; i < Count(); ++i) Items(i)->StoreName(aSource.Items(i)->Name());
   BeginFastGlyphNameSearch();
   try {
-    for (int32_t i = 0; i < Count(); ++i) Items(i)->AssignTL14(*aSource.Items(i));
+    TCopiedMemberGlyphs members(aSource, *this);
+    for (int32_t i = 0; i < Count(); ++i) Items(i)->AssignTL14(*aSource.Items(i), &members);
   } catch (...) {
     EndFastGlyphNameSearch();
     throw;

@@ -6,6 +6,7 @@
 #include "container/font_container.h"
 #include "fontdata/glyph_name_lookup.h"
 #include "fontdata/unicode_names.h"
+#include "foundation/slot_pool.h"
 
 namespace glyphtide {
 
@@ -25,6 +26,16 @@ TTextView CutAtLineEnd(TTextView aName) {
 }
 
 }  // namespace
+
+namespace {
+
+using TGlyphSlots = TClassSlots<TGlyphContainer, 64>;
+static_assert(alignof(TGlyphContainer) <= alignof(void*), "slots are aligned as pointers");
+
+}  // namespace
+
+void* TGlyphContainer::operator new(std::size_t aSize) { return TGlyphSlots::Allocate(aSize); }
+void TGlyphContainer::operator delete(void* aGlyph, std::size_t aSize) noexcept { TGlyphSlots::Free(aGlyph, aSize); }
 
 TGlyphContainer::TGlyphContainer(TFontContainer* aFontContainer, bool aTemp)
     : fLayers(*this),

@@ -11,6 +11,7 @@
 // linked metrics, member positioning).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <typeinfo>
@@ -42,6 +43,10 @@ class TGlyphContainer : public TObjectEx {
   ~TGlyphContainer() override;
   TGlyphContainer(const TGlyphContainer&) = delete;
   TGlyphContainer& operator=(const TGlyphContainer&) = delete;
+
+  // Glyphs are made by the font-full: slots of a per-thread pool.
+  static void* operator new(std::size_t aSize);
+  static void operator delete(void* aGlyph, std::size_t aSize) noexcept;
 
   TFontContainer* FontContainer() const { return fFontContainer; }
   TGlyphLayers* Layers() const { return &fLayers; }
@@ -169,8 +174,9 @@ class TGlyphContainer : public TObjectEx {
   // A deep copy of aSource's properties and master layers; the layers go to
   // this font's masters at the same positions and members bind to this
   // font's glyphs of the same indexes. Code points come with the font's
-  // character map.
-  void AssignTL14(const TGlyphContainer& aSource);
+  // character map. aMembers: a whole-font copy's members (see
+  // TOutlineElements::AssignUniversal).
+  void AssignTL14(const TGlyphContainer& aSource, IMemberGlyphMap* aMembers = nullptr);
 
   // --- glyph_container_project_stream.cpp: the glyph record of the project
   // stream (sub-version 10 written; aVersion selects the older fields) and

@@ -37,7 +37,7 @@ const TFontMaster* CorrespondingMaster(const TFontContainer& aSource, const TFon
 
 }  // namespace
 
-void TGlyphContainer::AssignTL14(const TGlyphContainer& aSource) {
+void TGlyphContainer::AssignTL14(const TGlyphContainer& aSource, IMemberGlyphMap* aMembers) {
   fName = aSource.fName;
   fSortName = aSource.fSortName;
   fTagObject.Assign(aSource.fTagObject);
@@ -70,7 +70,7 @@ void TGlyphContainer::AssignTL14(const TGlyphContainer& aSource) {
     const TFontMaster* master = CorrespondingMaster(sourceFont, layer->Master(), *fFontContainer);
     if (master == nullptr) continue;
     TGlyphLayerMaster& target = fLayers.ForceMaster(*master, false);
-    target.CopyFrom(*layer);
+    target.CopyFrom(*layer, aMembers);
     RebindMembers(sourceFont, *fFontContainer, target);
   }
 }

@@ -87,8 +87,8 @@ void TBaseGlyphLayer::SaveToUniversalStream(TStream& aStream) const {
 
 // --- copying
 
-void TBaseGlyphLayer::CopyFrom(const TBaseGlyphLayer& aSource) {
-  Outline().Assign(aSource.Outline());
+void TBaseGlyphLayer::CopyFrom(const TBaseGlyphLayer& aSource, IMemberGlyphMap* aMembers) {
+  Outline().Assign(aSource.Outline(), aMembers);
   Metrics().Assign(aSource.Metrics());
   fSelectionBoundingBoxes.Invalidate();
   OutlineChanged(&Outline());

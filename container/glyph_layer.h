@@ -115,7 +115,8 @@ class TBaseGlyphLayer : public TObjectEx, public IOutlineOwner, public IOutlineM
   TText GlyphExpression(TExpressionDestination aSide) const override;
 
   // --- copying
-  void CopyFrom(const TBaseGlyphLayer& aSource);
+  // aMembers: a whole-font copy's members (TOutlineElements::AssignUniversal).
+  void CopyFrom(const TBaseGlyphLayer& aSource, IMemberGlyphMap* aMembers = nullptr);
   void Duplicate_C222(const TBaseGlyphLayer* aSource, bool aDecomposeComposite, bool aIncludeMetrics);
   void DuplicateDefaultOutline_C111();
 

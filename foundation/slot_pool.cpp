@@ -87,32 +87,6 @@ void TSlotPool::Free(void* aSlot) noexcept {
   fFree = slot;
 }
 
-void TSlotPool::AllocateMany(void** aSlots, std::size_t aCount) {
-  if (fClosed) {
-    for (std::size_t i = 0; i < aCount; ++i) aSlots[i] = fDepot.TakeOne();
-    return;
-  }
-  TFreeSlot* free = fFree;
-  for (std::size_t i = 0; i < aCount; ++i) {
-    if (free == nullptr) free = static_cast<TFreeSlot*>(fDepot.TakeChain());
-    aSlots[i] = free;
-    free = free->Next;
-  }
-  fFree = free;
-}
-
-void TSlotPool::FreeMany(void* const* aSlots, std::size_t aCount) noexcept {
-  if (aCount == 0) return;
-  for (std::size_t i = 0; i + 1 < aCount; ++i)
-    static_cast<TFreeSlot*>(aSlots[i])->Next = static_cast<TFreeSlot*>(aSlots[i + 1]);
-  if (fClosed) {
-    fDepot.GiveChain(aSlots[0], aSlots[aCount - 1]);
-    return;
-  }
-  static_cast<TFreeSlot*>(aSlots[aCount - 1])->Next = fFree;
-  fFree = static_cast<TFreeSlot*>(aSlots[0]);
-}
-
 void TSlotPool::ReturnFreeSlots() noexcept {
   if (fFree == nullptr) return;
   TFreeSlot* last = fFree;

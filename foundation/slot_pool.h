@@ -48,9 +48,21 @@ class TSlotPool {
   void* Allocate();
   void Free(void* aSlot) noexcept;
   // aCount slots into aSlots, in the order that many Allocate calls give.
-  void AllocateMany(void** aSlots, std::size_t aCount);
+  void AllocateMany(void** aSlots, std::size_t aCount) {
+    AllocateEach(aCount, [aSlots](std::size_t aIndex, void* aSlot) noexcept { aSlots[aIndex] = aSlot; });
+  }
   // Frees the slots as Free would from the last to the first.
-  void FreeMany(void* const* aSlots, std::size_t aCount) noexcept;
+  void FreeMany(void* const* aSlots, std::size_t aCount) noexcept {
+    FreeEach(aCount, [aSlots](std::size_t aIndex) noexcept { return aSlots[aIndex]; });
+  }
+  // aTake(aIndex, aSlot) for aCount slots in the order that many Allocate
+  // calls give, without a buffer between; aTake must not throw. When taking
+  // a new block fails, the slots handed out so far stay the caller's.
+  template <class TTake>
+  void AllocateEach(std::size_t aCount, TTake&& aTake);
+  // Frees the slots aSlotAt(0) .. aSlotAt(aCount - 1) as FreeMany would.
+  template <class TSlotAt>
+  void FreeEach(std::size_t aCount, TSlotAt&& aSlotAt) noexcept;
   // Hands the free slots back to the depot; from then on every slot is
   // taken from and freed to the depot itself. For the end of the thread.
   void Close() noexcept;
@@ -65,6 +77,43 @@ class TSlotPool {
   TFreeSlot* fFree = nullptr;
   bool fClosed = false;
 };
+
+template <class TTake>
+void TSlotPool::AllocateEach(std::size_t aCount, TTake&& aTake) {
+  if (fClosed) {
+    for (std::size_t i = 0; i < aCount; ++i) aTake(i, fDepot.TakeOne());
+    return;
+  }
+  TFreeSlot* free = fFree;
+  for (std::size_t i = 0; i < aCount; ++i) {
+    if (free == nullptr) {
+      fFree = nullptr;
+      free = static_cast<TFreeSlot*>(fDepot.TakeChain());
+    }
+    TFreeSlot* slot = free;
+    free = slot->Next;
+    aTake(i, static_cast<void*>(slot));
+  }
+  fFree = free;
+}
+
+template <class TSlotAt>
+void TSlotPool::FreeEach(std::size_t aCount, TSlotAt&& aSlotAt) noexcept {
+  if (aCount == 0) return;
+  auto* first = static_cast<TFreeSlot*>(static_cast<void*>(aSlotAt(std::size_t{0})));
+  TFreeSlot* last = first;
+  for (std::size_t i = 1; i < aCount; ++i) {
+    auto* slot = static_cast<TFreeSlot*>(static_cast<void*>(aSlotAt(i)));
+    last->Next = slot;
+    last = slot;
+  }
+  if (fClosed) {
+    fDepot.GiveChain(first, last);
+    return;
+  }
+  last->Next = fFree;
+  fFree = first;
+}
 
 // AddressSanitizer must see every object as a heap block of its own to find
 // a use after free: pooled classes use plain heap blocks under it.

@@ -1,6 +1,5 @@
 #include "geometry/true_type_point.h"
 
-#include <algorithm>
 #include <new>
 
 #include "fontdata/font_stream.h"
@@ -44,9 +43,6 @@ TSlotPool& PointPool() {
   return MakePointPool();
 }
 
-// Slots are handed to the pool through a small buffer of plain pointers.
-constexpr std::size_t kSlotBatch = 64;
-
 }  // namespace
 
 void* TTrueTypePoint::operator new(std::size_t aSize) {
@@ -69,13 +65,10 @@ void TTrueTypePoint::NewCopies(const TTrueTypePoint* const* aSource, std::size_t
       for (; done < aCount; ++done) aPoints[done] = new TTrueTypePoint(*aSource[done]);
       return;
     }
-    TSlotPool& pool = PointPool();
-    void* slots[kSlotBatch];
-    while (done < aCount) {
-      const std::size_t count = std::min(kSlotBatch, aCount - done);
-      pool.AllocateMany(slots, count);
-      for (std::size_t i = 0; i < count; ++i, ++done) aPoints[done] = ::new (slots[i]) TTrueTypePoint(*aSource[done]);
-    }
+    PointPool().AllocateEach(aCount, [&](std::size_t aIndex, void* aSlot) noexcept {
+      aPoints[aIndex] = ::new (aSlot) TTrueTypePoint(*aSource[aIndex]);
+      done = aIndex + 1;
+    });
   } catch (...) {
     DeleteMany(aPoints, done);
     throw;
@@ -87,18 +80,9 @@ void TTrueTypePoint::DeleteMany(TTrueTypePoint* const* aPoints, std::size_t aCou
     for (std::size_t i = aCount; i > 0;) delete aPoints[--i];
     return;
   }
-  TSlotPool& pool = PointPool();
-  void* slots[kSlotBatch];
-  // The last batch first: the pool ends as if the points were freed one by one from the last.
-  for (std::size_t end = aCount; end > 0;) {
-    const std::size_t start = end > kSlotBatch ? end - kSlotBatch : 0;
-    for (std::size_t i = start; i < end; ++i) {
-      aPoints[i]->~TTrueTypePoint();
-      slots[i - start] = aPoints[i];
-    }
-    pool.FreeMany(slots, end - start);
-    end = start;
-  }
+  for (std::size_t i = aCount; i > 0;) aPoints[--i]->~TTrueTypePoint();
+  // Chained first to last: the pool ends as if the points were freed one by one from the last.
+  PointPool().FreeEach(aCount, [aPoints](std::size_t aIndex) noexcept { return aPoints[aIndex]; });
 }
 
 TTrueTypePoint::TTrueTypePoint(const TCoordinatePoint& aCoordinate, bool aOnCurve, TTrueTypePointFlags aFlags)

@@ -4,6 +4,7 @@
 
 #include "fontdata/font_stream.h"
 #include "foundation/member_structure_epoch.h"
+#include "foundation/slot_pool.h"
 #include "foundation/streams.h"
 #include "geometry/geometry_types.h"
 #include "geometry/outline_contours.h"
@@ -11,6 +12,16 @@
 #include "outline/outline_font.h"
 
 namespace glyphtide {
+
+namespace {
+
+using TOutlineSlots = TClassSlots<TOutlineBase, 256>;
+static_assert(alignof(TOutlineBase) <= alignof(void*), "slots are aligned as pointers");
+
+}  // namespace
+
+void* TOutlineBase::operator new(std::size_t aSize) { return TOutlineSlots::Allocate(aSize); }
+void TOutlineBase::operator delete(void* aOutline, std::size_t aSize) noexcept { TOutlineSlots::Free(aOutline, aSize); }
 
 TOutlineBase::TOutlineBase(IOutlineOwner* aParent) : fParent(aParent), fElementList(this) {
   fElements->OnChange = [this](TOutlineElements&) { ElementsChanged(); };
@@ -31,9 +42,9 @@ void TOutlineBase::Changed() {
   if (fParent) fParent->OutlineChanged();
 }
 
-void TOutlineBase::Assign(const TOutlineBase& aSource) {
+void TOutlineBase::Assign(const TOutlineBase& aSource, IMemberGlyphMap* aMembers) {
   if (&aSource == this) return;
-  fElements->AssignUniversal(*aSource.fElements);
+  fElements->AssignUniversal(*aSource.fElements, aMembers);
   ElementsFilled();
   fInstructionStream = aSource.fInstructionStream;
 }

@@ -12,6 +12,7 @@
 // (drawing onto a canvas).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +27,7 @@
 
 namespace glyphtide {
 
+class IMemberGlyphMap;
 class IOutlineOwner;
 class IOutlinePathSink;
 class TElementSelection;
@@ -48,6 +50,10 @@ class TOutlineBase : public TObjectEx {
   TOutlineBase(const TOutlineBase&) = delete;
   TOutlineBase& operator=(const TOutlineBase&) = delete;
 
+  // An outline per glyph layer: slots of a per-thread pool.
+  static void* operator new(std::size_t aSize);
+  static void operator delete(void* aOutline, std::size_t aSize) noexcept;
+
   std::function<void(TOutlineBase& aSender)> OnChange;
 
   IOutlineOwner* Parent() const { return fParent; }
@@ -58,7 +64,8 @@ class TOutlineBase : public TObjectEx {
   THasOverlap HasOverlap2() const { return fHasOverlap2; }
 
   // Life cycle and copying. Both copies replace the instruction bytes.
-  void Assign(const TOutlineBase& aSource);
+  // aMembers: see TOutlineElements::AssignUniversal.
+  void Assign(const TOutlineBase& aSource, IMemberGlyphMap* aMembers = nullptr);
   void CopyFromEx(const TOutlineBase& aSource);
   void AssignWithConnections(const TOutlineBase& aSource) { CopyFromEx(aSource); }
   void Clear();

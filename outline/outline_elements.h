@@ -25,6 +25,7 @@
 
 namespace glyphtide {
 
+class IMemberGlyphMap;
 class IOutlineFont;
 class IOutlineOwner;
 class TBaseLayer;
@@ -118,8 +119,10 @@ class TOutlineElements {
   void AddComponents(const TOutlineElements& aSource);
   // Copies with members keeping their glyph objects; flags are not copied.
   void Assign(const TOutlineElements& aSource);
-  // Assign within one font, else AddElement for each element.
-  void AssignUniversal(const TOutlineElements& aSource);
+  // Assign within one font, else AddElement for each element. With
+  // aMembers (a whole-font copy) members bind through it, and the filled
+  // list reports one change instead of one per element.
+  void AssignUniversal(const TOutlineElements& aSource, IMemberGlyphMap* aMembers = nullptr);
   void Clear();
   // Replaces the elements by those of aSource, which is left empty; neither
   // list notifies.
@@ -269,6 +272,8 @@ class TOutlineElements {
   // Whether a component of aGlyph may join this list without a cycle.
   bool AcceptsMember(const TObjectEx* aGlyph) const;
   TOutlineComponent* AddBoundCopy(const TCompositeMember& aSource, const TObjectEx* aGlyph, TElementFlags aFlags);
+  // AddElement, the member's glyph found through aMembers when given.
+  TOutlineElement* AddCopy(const TOutlineElement& aElement, IMemberGlyphMap* aMembers);
 
   const TOutlineBase* fParent;
   std::vector<std::unique_ptr<TOutlineElement>> fItems;

@@ -2,6 +2,7 @@
 #include "fontdata/warning_collector.h"
 #include "geometry/geometry_types.h"
 #include "geometry/outline_contours.h"
+#include "outline/member_glyph_map.h"
 #include "outline/member_walk.h"
 #include "outline/outline_base.h"
 #include "outline/outline_elements.h"
@@ -30,7 +31,9 @@ TOutlineComponent* TOutlineElements::AddBoundCopy(const TCompositeMember& aSourc
   return component;
 }
 
-TOutlineElement* TOutlineElements::AddElement(const TOutlineElement& aElement) {
+TOutlineElement* TOutlineElements::AddElement(const TOutlineElement& aElement) { return AddCopy(aElement, nullptr); }
+
+TOutlineElement* TOutlineElements::AddCopy(const TOutlineElement& aElement, IMemberGlyphMap* aMembers) {
   if (const TOutlinePath* path = aElement.AsPath()) {
     TOutlinePath* copy = AddPath(bcQuadraticTTF);
     copy->Flags = aElement.Flags;
@@ -40,7 +43,9 @@ TOutlineElement* TOutlineElements::AddElement(const TOutlineElement& aElement) {
   const TOutlineComponent* component = aElement.AsComponent();
   IOutlineFont* font = Font();
   if (!component || !font || !component->Component().fGlyph) return nullptr;
-  return AddBoundCopy(component->Component(), font->GlyphByName(component->MemberGlyphName()), aElement.Flags);
+  const TObjectEx* glyph =
+      aMembers != nullptr ? aMembers->GlyphFor(*component) : font->GlyphByName(component->MemberGlyphName());
+  return AddBoundCopy(component->Component(), glyph, aElement.Flags);
 }
 
 void TOutlineElements::AddElements(const TOutlineElements& aElements) {
@@ -54,7 +59,7 @@ void TOutlineElements::AddComponents(const TOutlineElements& aSource) {
     if (aSource[i]->ElementType() == etComponent) AddElement(*aSource[i]);
 }
 
-void TOutlineElements::AssignUniversal(const TOutlineElements& aSource) {
+void TOutlineElements::AssignUniversal(const TOutlineElements& aSource, IMemberGlyphMap* aMembers) {
   if (&aSource == this) return;
   if (Font() == aSource.Font()) {
     Assign(aSource);
@@ -62,7 +67,21 @@ void TOutlineElements::AssignUniversal(const TOutlineElements& aSource) {
   }
   Clear();
   Reserve(aSource.Count());
-  AddElements(aSource);
+  if (aMembers == nullptr) {
+    AddElements(aSource);
+    return;
+  }
+  // Filled in silence, then one report when anything was added.
+  {
+    struct TSilence {
+      TOutlineElements& fList;
+      std::function<void(TOutlineElements&)> fSaved;
+      ~TSilence() { fList.OnChange = std::move(fSaved); }
+    } silence{*this, std::move(OnChange)};
+    OnChange = nullptr;
+    for (const auto& element : aSource.fItems) AddCopy(*element, aMembers);
+  }
+  if (!fItems.empty()) DoChange();
 }
 
 void TOutlineElements::Decompose(TOutlineElements& aDest) const {

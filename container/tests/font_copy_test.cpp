@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "container/glyph_layers.h"
 #include "container/tests/container_test_support.h"
 #include "layout/model/feature_set.h"
@@ -78,6 +81,99 @@ TEST(FontCopy, MembersOfLaterGlyphsAndRepeatedMembersAreCopied) {
     const TOutlineComponent* component = elements[i]->AsComponent();
     ASSERT_NE(component, nullptr) << i;
     EXPECT_EQ(component->Component().Glyph(), copy.Glyph(expected[i])) << i;
+  }
+}
+
+// Every glyph's layers as text: states, the box, then each element (a path's
+// points, a member's bound glyph index in aFont, flags and offsets).
+std::vector<std::string> DescribeGlyphs(const TFontContainer& aFont) {
+  std::vector<std::string> result;
+  for (int32_t i = 0; i < aFont.Count(); ++i) {
+    const TGlyphContainer& glyph = *aFont.Glyph(i);
+    for (const auto& layer : *glyph.Layers()) {
+      std::string line = "glyph " + std::to_string(i) + " states " + std::to_string(glyph.States().Bits()) +
+                         " layer states " + std::to_string(layer->States().Bits());
+      const TDoubleRect box = layer->Outline().BoundingBox();
+      line += " box " + std::to_string(box.Left) + "," + std::to_string(box.Bottom) + "," + std::to_string(box.Right) +
+              "," + std::to_string(box.Top);
+      const TOutlineElements& elements = layer->Outline().Elements();
+      for (int32_t e = 0; e < elements.Count(); ++e) {
+        line += " |";
+        if (const TOutlinePath* path = elements[e]->AsPath()) {
+          for (const TTrueTypePoint* point : path->Contour())
+            line += " " + std::to_string(point->Coordinate.X) + "," + std::to_string(point->Coordinate.Y);
+          continue;
+        }
+        const TCompositeMember& member = elements[e]->AsComponent()->Component();
+        const auto* bound = dynamic_cast<const TGlyphContainer*>(member.Glyph());
+        line += " member " + std::to_string(bound != nullptr ? aFont.IndexOf(bound) : -2) + " org " +
+                std::to_string(member.GlyphIndexOrg) + " flags " + std::to_string(elements[e]->Flags.Bits()) +
+                " at " + std::to_string(member.offsetX);
+      }
+      result.push_back(line);
+    }
+  }
+  return result;
+}
+
+// A whole-font copy looks each member glyph's name up once; glyph by glyph
+// copies (a copy of one glyph into a new font) look it up for every member.
+// Both bind by name, first glyph of the name first, and refuse members that
+// would close a cycle in the copy.
+TEST(FontCopy, AWholeFontCopyBindsMembersAsGlyphByGlyphCopiesDo) {
+  EnsureFontData();
+  struct TCase {
+    const char* Label;
+    std::vector<TText> Names;
+    std::vector<std::pair<int32_t, std::vector<int32_t>>> Members;  // composite, member glyphs (-1: another font's "a")
+    int32_t Composite;
+    std::vector<int32_t> Expected;  // the composite's members in the copy
+  };
+  const TCase cases[] = {
+      {"a name twice", {u"a", u"a", u"c"}, {{2, {1, 0, 1}}}, 2, {0, 0, 0}},
+      {"blanks around a name", {u"dot ", u"dot", u"c"}, {{2, {0, 1}}}, 2, {1, 1}},
+      {"no name", {u"", u"c"}, {{1, {0}}}, 1, {}},
+      {"a cycle", {u"p", u"q"}, {{0, {1}}, {1, {0}}}, 1, {}},
+      {"a cycle, the first part kept", {u"p", u"q"}, {{0, {1}}, {1, {0}}}, 0, {1}},
+      {"a member of itself", {u"s", u"t"}, {{0, {0, 1}}}, 0, {1}},
+      {"shared members after a cycle", {u"m", u"n", u"o"}, {{0, {1}}, {1, {0}}, {2, {0, 1, 0}}}, 2, {0, 1, 0}},
+      {"another font's glyph", {u"a", u"c"}, {{1, {-1, 0}}}, 1, {0, 0}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TFontContainer other;
+    other.AddGlyph()->SetName(u"a");
+    TFontContainer source;
+    source.ForceDefaultInstance();
+    source.BeginUpdate();
+    for (const TText& name : c.Names) source.AddGlyph()->SetName(name);
+    source.EndUpdate();
+    for (int32_t i = 0; i < source.Count(); ++i) AddSquare(GiveLayers(*source.Glyph(i)).Outline(), i, 0, 10);
+    for (const auto& [composite, members] : c.Members) {
+      std::vector<TGlyphContainer*> glyphs;
+      for (int32_t member : members) glyphs.push_back(member < 0 ? other.Glyph(0) : source.Glyph(member));
+      testing::SetMembers(GiveLayers(*source.Glyph(composite)), glyphs);
+      TOutlineElements& elements = GiveLayers(*source.Glyph(composite)).Outline().Elements();
+      for (int32_t e = 0; e < elements.Count(); ++e)
+        if (TOutlineComponent* component = elements[e]->AsComponent()) component->Component().offsetX = 7 * e;
+    }
+
+    TFontContainer whole;
+    whole.AssignTL14(source);
+    TFontContainer oneByOne;
+    oneByOne.ForceDefaultInstance();
+    oneByOne.BeginUpdate();
+    for (const TText& name : c.Names) oneByOne.AddGlyph()->SetName(name);
+    for (int32_t i = 0; i < source.Count(); ++i) oneByOne.Glyph(i)->AssignTL14(*source.Glyph(i));
+    oneByOne.EndUpdate(false);
+
+    EXPECT_EQ(DescribeGlyphs(whole), DescribeGlyphs(oneByOne));
+    std::vector<int32_t> bound;
+    const TOutlineElements& elements = whole.Glyph(c.Composite)->Layers()->DefaultMaster()->Outline().Elements();
+    for (int32_t e = 0; e < elements.Count(); ++e)
+      if (const TOutlineComponent* component = elements[e]->AsComponent())
+        bound.push_back(whole.IndexOf(AsGlyphContainer(component->Component().Glyph())));
+    EXPECT_EQ(bound, c.Expected);
   }
 }
 
