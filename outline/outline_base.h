@@ -26,6 +26,7 @@
 
 namespace glyphtide {
 
+class ICompositePointBoxes;
 class IOutlineOwner;
 class IOutlinePathSink;
 class TElementSelection;
@@ -108,6 +109,8 @@ class TOutlineBase : public TObjectEx {
 
   // Boxes: each read brings them up to date first.
   TDoubleRect BoundingBox() const;
+  // The same box, a composite's taken from aComposites where it answers.
+  TDoubleRect BoundingBox(ICompositePointBoxes& aComposites) const;
   TDoubleRect BoundingBoxInk() const;
   TDoubleRect BoundingBoxOn() const;
   TDoubleRect BoundingBoxRevSlanted() const;
