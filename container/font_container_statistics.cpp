@@ -79,12 +79,12 @@ void AddOutlineCounts(const TGlyphPropertyPart& aPart, int32_t aIndex, TCalculat
 
 // The side bearings the hmtx and vmtx tables take (TOutlineMetrics'
 // IntValueHmxt*), worked out from one read of the metrics outline's box.
-void SetTableSides(const TOutlineMetrics& aMetrics, TGlyphPropertyPart& aPart) {
+void SetTableSides(const TOutlineMetrics& aMetrics, TOutlineCountCache& aCache, TGlyphPropertyPart& aPart) {
   if (!aMetrics.Parent()) {  // as the metrics report it
     aPart.LSB = aMetrics.IntValueHmxtLSB();
     return;
   }
-  const TDoubleRect point = aMetrics.Parent()->MetricsOutline().BoundingBox();
+  const TDoubleRect point = aCache.PointBox(aMetrics.Parent()->MetricsOutline());
   aPart.LSB = RoundToInt(point.Left - aMetrics.HorizontalOffset());
   aPart.RSB = RoundToInt(aMetrics.HorizontalOffset() + aMetrics.ValueAW() - point.Right);
   aPart.TSB = RoundToInt(aMetrics.VerticalOffset() - point.Bottom);
@@ -105,8 +105,8 @@ TKeptGlyphPart WorkOutPart(TGlyphContainer& aGlyph, const TBaseLayer& aLayer, co
   part.HasOutlines = aCache.HasOutlines(outline);
   part.AW = metrics.IntValueAW();
   part.AH = metrics.IntValueAH();
-  SetTableSides(metrics, part);
-  part.Box = outline.BoundingBox();
+  SetTableSides(metrics, aCache, part);
+  part.Box = aCache.PointBox(outline);
   const bool keep = aMaster && !glyph.IsInstance() && metrics.Parent() &&
                     &metrics.Parent()->MetricsOutline() == &outline && outline.PointBoxCurrent();
   if (!keep) return kept;
@@ -185,9 +185,12 @@ TCalculatedProperties TFontContainer::CalcCalculatedProperties(const TBaseLayer&
   kept.Prepare({&aLayer, master, &OutlineFont(), MemberStructureEpoch(), fGlobalMetrics->UnitsPerEm()}, Count());
   for (int32_t i = 0; i < Count(); ++i) {
     TGlyphContainer& glyph = *Items(i);
-    TKeptGlyphPart& entry = kept.Parts[static_cast<size_t>(i)];
-    if (!entry.Glyph || !entry.Holds(glyph)) entry = WorkOutPart(glyph, aLayer, master, cache);
-    const TGlyphPropertyPart& part = entry.Part;
+    const size_t at = static_cast<size_t>(i);
+    if (at == kept.Parts.size())
+      kept.Parts.push_back(WorkOutPart(glyph, aLayer, master, cache));
+    else if (!kept.Parts[at].Glyph || !kept.Parts[at].Holds(glyph))
+      kept.Parts[at] = WorkOutPart(glyph, aLayer, master, cache);
+    const TGlyphPropertyPart& part = kept.Parts[at].Part;
     AddOutlineCounts(part, i, p);
     totalPoints += part.Counts.Points;
     if (part.AW > 0) {
@@ -247,7 +250,7 @@ TBoundingBoxInfo TFontContainer::CalculateFontBoundingBox(const TBaseLayer& aLay
   TOutlineCountCache cache(OutlineFont());
   for (int32_t i = 0; i < Count(); ++i) {
     const TGlyphAt glyph(*Items(i), aLayer);
-    if (cache.HasOutlines(glyph.Outline())) AddToFontBox(glyph.Outline().BoundingBox(), i, first, info);
+    if (cache.HasOutlines(glyph.Outline())) AddToFontBox(cache.PointBox(glyph.Outline()), i, first, info);
   }
   return info;
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "container/glyph_layers.h"
@@ -58,9 +59,27 @@ bool ConvertElementCompatible(TGlyphLayers& aOwner, const std::vector<TGlyphLaye
   return true;
 }
 
+// Some path of aOutline is drawn with another curve kind than aBezierCurve.
+bool HasPathOfOtherCurve(const TOutlineBase& aOutline, TBezierCurve aBezierCurve) {
+  const TOutlineElements& elements = aOutline.Elements();
+  for (int32_t i = 0; i < elements.Count(); ++i)
+    if (const TOutlinePath* path = elements[i]->AsPath(); path && path->Contour().BezierCurve() != aBezierCurve)
+      return true;
+  return false;
+}
+
 }  // namespace
 
 void TGlyphLayers::ForceCompatibleCurves(TBezierCurve aBezierCurve, double aTolerance) {
+  // The main outline is one of the layers'. With nothing to convert, only
+  // the compatibility the layers would be sorted by is worked out.
+  const bool convert = std::any_of(fItems.begin(), fItems.end(), [aBezierCurve](const auto& aLayer) {
+    return HasPathOfOtherCurve(aLayer->Outline(), aBezierCurve);
+  });
+  if (!convert) {
+    if (!fItems.empty()) CalcInterpolationIssues();
+    return;
+  }
   std::vector<TGlyphLayerNew*> compatible, incompatible;
   for (const auto& layer : fItems) (layer->CompatibleOutlines() ? compatible : incompatible).push_back(layer.get());
   bool converted = false;

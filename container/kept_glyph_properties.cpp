@@ -1,5 +1,7 @@
 #include "container/kept_glyph_properties.h"
 
+#include <cstddef>
+
 #include "outline/outline_base.h"
 #include "outline/outline_metrics.h"
 
@@ -15,7 +17,9 @@ bool TKeptGlyphPart::Holds(const TGlyphContainer& aGlyph) const {
 void TKeptGlyphParts::Prepare(const TKeptPartsStamp& aStamp, int32_t aCount) {
   if (!(Stamp == aStamp)) Parts.clear();
   Stamp = aStamp;
-  Parts.resize(static_cast<size_t>(aCount));
+  const size_t count = static_cast<size_t>(aCount);
+  if (Parts.size() > count) Parts.erase(Parts.begin() + static_cast<std::ptrdiff_t>(count), Parts.end());
+  Parts.reserve(count);
 }
 
 }  // namespace glyphtide

@@ -57,10 +57,11 @@ struct TKeptPartsStamp {
 
 struct TKeptGlyphParts {
   TKeptPartsStamp Stamp;
-  std::vector<TKeptGlyphPart> Parts;  // by glyph index
+  std::vector<TKeptGlyphPart> Parts;  // by glyph index, from 0
 
-  // Drops every part unless aStamp is the stamp they were kept under, and
-  // makes room for aCount glyphs.
+  // Drops every part unless aStamp is the stamp they were kept under, keeps
+  // at most aCount of them and reserves room for aCount: the caller appends
+  // the parts of the glyphs past the kept ones.
   void Prepare(const TKeptPartsStamp& aStamp, int32_t aCount);
   void Clear() { Parts.clear(); }
 };

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "container/font_container.h"
+#include "container/glyph_container.h"
 #include "foundation/member_structure_epoch.h"
 #include "outline/member_walk.h"
 #include "outline/outline_base.h"
@@ -94,14 +95,25 @@ TOutlineCounts TOutlineCountCache::Counts(const TOutlineBase& aOutline) {
           aOutline.NumberOfCompositeContours(), aOutline.NumberOfComponentDepth(), aOutline.NumberOfComponentsElements()};
 }
 
+// The glyph's layer at aLayer as TLayerInstance finds it, the master of
+// the layer asked last kept.
+const TGlyphLayerMaster* TOutlineCountCache::OwnLayerAt(const TGlyphContainer& aGlyph, const TBaseLayer& aLayer) {
+  if (!aLayer.Enabled()) return nullptr;
+  if (&aLayer != fLayerAsked) {
+    fLayerAsked = &aLayer;
+    fMasterAsked = aLayer.IsMaster() ? &aLayer.AsMaster() : nullptr;
+  }
+  return fMasterAsked ? aGlyph.Layers()->FindByMaster(*fMasterAsked) : aGlyph.Layers()->FindByLayer(aLayer);
+}
+
 // As the font view's OutlineAt: the member's layer at the owner's base
 // layer when it has one there, else its main outline.
 std::optional<const TOutlineBase*> TOutlineCountCache::DecidingOutline(const TOutlineBase& aOwner,
-                                                                       const TObjectEx* aGlyph) const {
+                                                                       const TObjectEx* aGlyph) {
   const TBaseLayer* layer = aOwner.Elements().OwnerBaseLayer();
-  const auto* glyph = dynamic_cast<const TGlyphContainer*>(aGlyph);
+  const TGlyphContainer* glyph = AsGlyphContainer(aGlyph);
   if (!layer || !glyph) return fFont.MainOutline(aGlyph);
-  const TGlyphLayerMaster* own = layer->Enabled() ? glyph->Layers()->FindByLayer(*layer) : nullptr;
+  const TGlyphLayerMaster* own = OwnLayerAt(*glyph, *layer);
   if (!own) return std::nullopt;
   return &own->Outline();
 }
@@ -165,5 +177,68 @@ bool TOutlineCountCache::HasOutlines(const TOutlineBase& aOutline) {
   }
   return aOutline.HasOutlines();
 }
+
+// As the font view's OutlineAt, without making an interpolated layer: the
+// member's own layer at the owner's layer, which must hold its members
+// there too, so that one glyph is always one outline on the way down.
+std::optional<const TOutlineBase*> TOutlineCountCache::BoxedOutline(const TOutlineBase& aOwner,
+                                                                    const TObjectEx* aGlyph) {
+  const TBaseLayer* layer = aOwner.Elements().OwnerBaseLayer();
+  const TGlyphContainer* glyph = AsGlyphContainer(aGlyph);
+  if (!layer || !glyph) return nullptr;
+  const TGlyphLayerMaster* own = OwnLayerAt(*glyph, *layer);
+  if (!own || own->Outline().Elements().OwnerBaseLayer() != layer) return std::nullopt;
+  return &own->Outline();
+}
+
+// The member walk's union: paths as they are, members moved only, each
+// entered member counted as the walk counts it.
+bool TOutlineCountCache::CalcBoxNode(const TOutlineBase& aOutline, int32_t aLevel, TBoxNode& aNode) {
+  if (aLevel > kMaxMemberDepth || !OwnFont(aOutline)) return false;
+  const TOutlineElements& elements = aOutline.Elements();
+  for (int32_t i = 0; i < elements.Count(); ++i) {
+    const TOutlineElement* element = elements[i];
+    if (const TOutlinePath* path = element->AsPath()) {
+      aNode.Union.Add(path->Contour());
+      continue;
+    }
+    const TOutlineComponent* component = element->AsComponent();
+    if (!component || !MovedOnly(component->Component())) return false;
+    const TCompositeMember& member = component->Component();
+    aNode.Levels = std::max(aNode.Levels, 1);
+    const std::optional<const TOutlineBase*> outline = BoxedOutline(aOutline, member.fGlyph);
+    if (!outline) return false;
+    if (!*outline) {
+      aNode.Visits = AddVisits(aNode.Visits, 0);
+      continue;
+    }
+    const TBoxNode* boxed = BoxNode(**outline, aLevel + 1);
+    if (!boxed) return false;
+    aNode.Levels = std::max(aNode.Levels, boxed->Levels + 1);
+    aNode.Visits = AddVisits(aNode.Visits, boxed->Visits);
+    aNode.Union.AddMoved(boxed->Union, member.offsetX, member.offsetY);
+  }
+  return true;
+}
+
+const TOutlineCountCache::TBoxNode* TOutlineCountCache::BoxNode(const TOutlineBase& aOutline, int32_t aLevel) {
+  const auto [found, inserted] = fBoxes.try_emplace(&aOutline);
+  if (!inserted) return found->second.Done ? &found->second : nullptr;
+  if (!CalcBoxNode(aOutline, aLevel, found->second)) {
+    fBoxes.erase(&aOutline);
+    return nullptr;
+  }
+  found->second.Done = true;
+  return &found->second;
+}
+
+// The outline asked may be a passing instance: it is worked out, not kept.
+std::optional<TDoubleRect> TOutlineCountCache::CompositePointBox(const TOutlineBase& aOutline) {
+  TBoxNode node;
+  if (!CalcBoxNode(aOutline, 0, node) || !WithinWalkLimits(node.Levels, node.Visits)) return std::nullopt;
+  return node.Union.Box();
+}
+
+TDoubleRect TOutlineCountCache::PointBox(const TOutlineBase& aOutline) { return aOutline.BoundingBox(*this); }
 
 }  // namespace glyphtide

@@ -1,7 +1,11 @@
 // Boxes, length and distance of a contour.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "geometry/contour.h"
 #include "geometry/contour_visitors.h"
@@ -68,17 +72,35 @@ void FlattenForDistance(const TContour& aContour, TPolyPolyGon& aPolygon) {
 
 }  // namespace
 
-// The points merged as TBoxBuilder merges them, in one inline loop.
+// The points merged as TBoxBuilder merges them, in one inline loop. With
+// SSE2 both coordinates go at once: minpd(p, low) and maxpd(p, high) answer
+// per lane exactly as std::min(low, p) and std::max(high, p).
 TDoubleRect TContour::CalculateFullBoundingBox() const {
   const int32_t count = Count();
   if (count == 0) return {};
   TTrueTypePoint* const* points = Data();
+#if defined(__SSE2__)
+  static_assert(offsetof(TCoordinatePoint, Y) == offsetof(TCoordinatePoint, X) + sizeof(double));
+  __m128d low = _mm_loadu_pd(&points[0]->Coordinate.X), high = low;
+  for (int32_t i = 1; i < count; ++i) {
+    const __m128d p = _mm_loadu_pd(&points[i]->Coordinate.X);
+    low = _mm_min_pd(p, low);
+    high = _mm_max_pd(p, high);
+  }
+  TDoubleRect box;
+  _mm_storel_pd(&box.Left, low);
+  _mm_storeh_pd(&box.Top, low);
+  _mm_storel_pd(&box.Right, high);
+  _mm_storeh_pd(&box.Bottom, high);
+  return box;
+#else
   TDoubleRect box = DoubleRectFromCoordinate(points[0]->Coordinate);
   for (int32_t i = 1; i < count; ++i) {
     const TCoordinatePoint& p = points[i]->Coordinate;
     box = {std::min(box.Left, p.X), std::min(box.Top, p.Y), std::max(box.Right, p.X), std::max(box.Bottom, p.Y)};
   }
   return box;
+#endif
 }
 
 TDoubleRect TContour::CalculateBoundingBoxOn() const {

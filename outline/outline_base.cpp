@@ -10,6 +10,7 @@
 #include "geometry/outline_contours.h"
 #include "outline/member_walk.h"
 #include "outline/outline_font.h"
+#include "outline/point_box_union.h"
 
 namespace glyphtide {
 
@@ -134,17 +135,19 @@ bool TOutlineBase::OwnStructureHolds() const {
 const TOutlineBase::TOwnCounts& TOutlineBase::OwnCounts() const {
   if (!fOwnCountsOutdated) return fOwnCounts;
   TOwnCounts counts;
-  fOwnMemberGlyphs.clear();
-  fOwnMemberGlyphs.reserve(static_cast<size_t>(NumberOfComponentsElements()));
   for (int32_t i = 0; i < fElements->Count(); ++i) {
-    const TOutlineElement& element = *(*fElements)[i];
-    if (const TOutlinePath* path = element.AsPath()) {
+    if (const TOutlinePath* path = (*fElements)[i]->AsPath()) {
       ++counts.Contours;
       counts.Points += path->Contour().Count();
     } else {
       ++counts.Components;
-      fOwnMemberGlyphs.push_back(MemberGlyph(element));
     }
+  }
+  fOwnMemberGlyphs.clear();
+  if (counts.Components > 0) {
+    fOwnMemberGlyphs.reserve(static_cast<size_t>(counts.Components));
+    for (int32_t i = 0; i < fElements->Count(); ++i)
+      if (const TOutlineElement& element = *(*fElements)[i]; !element.AsPath()) fOwnMemberGlyphs.push_back(MemberGlyph(element));
   }
   fOwnCounts = counts;
   fOwnCountsOutdated = false;
@@ -228,50 +231,6 @@ void TOutlineBase::UpdateBoundingBoxes() const {
 
 namespace {
 
-// The point box of the contours a decomposition gives, gathered without
-// copying them. A contour without points adds the empty box at the origin,
-// wherever its member is moved, as its decomposed copy does.
-class TPointBoxUnion {
- public:
-  void Add(const TContour& aContour) {
-    if (aContour.IsEmpty())
-      fHasEmptyContour = true;
-    else
-      Add(aContour.CalculateFullBoundingBox());
-  }
-  // A member's union in its own coordinates, moved by (aDX, aDY): the same
-  // sums its moved points give, as adding is monotonic.
-  void AddMoved(const TPointBoxUnion& aMember, double aDX, double aDY) {
-    fHasEmptyContour = fHasEmptyContour || aMember.fHasEmptyContour;
-    if (aMember.fHasPoints) {
-      const TDoubleRect& r = aMember.fBox;
-      Add(TDoubleRect{r.Left + aDX, r.Top + aDY, r.Right + aDX, r.Bottom + aDY});
-    }
-  }
-  TDoubleRect Box() const {
-    if (fHasEmptyContour && fHasPoints) return United(fBox, TDoubleRect{});
-    return fBox;
-  }
-
- private:
-  static TDoubleRect United(const TDoubleRect& a, const TDoubleRect& b) {
-    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-            std::max(a.Bottom, b.Bottom)};
-  }
-  void Add(const TDoubleRect& aBox) {
-    fBox = fHasPoints ? United(fBox, aBox) : aBox;
-    fHasPoints = true;
-  }
-
-  TDoubleRect fBox{};
-  bool fHasPoints = false;
-  bool fHasEmptyContour = false;
-};
-
-bool MovedOnly(const TCompositeMember& aMember) {
-  return aMember.xScale == 1 && aMember.yScale == 1 && aMember.scale01 == 0 && aMember.scale10 == 0;
-}
-
 // Walks the members as the decomposition does; members that are only moved
 // are boxed in their own coordinates, the others decomposed.
 void UnitePointBox(const TOutlineElements& aElements, TPointBoxUnion& aBox, TMemberWalk& aWalk) {
@@ -333,6 +292,15 @@ TDoubleRect TOutlineBase::BoundingBox() const {
   // The writers read the point box alone: it is worked out by itself.
   if (fPointBoxOutdated && !BoxesFrozen()) {
     fBoxes.BoundingBoxPoint = CalcPointBox();
+    fPointBoxOutdated = false;
+  }
+  return fBoxes.BoundingBoxPoint;
+}
+
+TDoubleRect TOutlineBase::BoundingBox(ICompositePointBoxes& aComposites) const {
+  if (fPointBoxOutdated && !BoxesFrozen()) {
+    const std::optional<TDoubleRect> box = HasComposites() ? aComposites.CompositePointBox(*this) : std::nullopt;
+    fBoxes.BoundingBoxPoint = box ? *box : CalcPointBox();
     fPointBoxOutdated = false;
   }
   return fBoxes.BoundingBoxPoint;
@@ -503,9 +471,27 @@ void TOutlineBase::DecomposeHybrids() {
   if (GlyphType() == gtHybrid) Decompose();
 }
 
+namespace {
+
+// The member walk enters every member of the first level, so the depth is
+// 2 or more exactly when a member's main outline has members of its own.
+bool HasNestedMembers(const TOutlineElements& aElements) {
+  IOutlineFont* font = aElements.Font();
+  if (!font) return false;
+  for (int32_t i = 0; i < aElements.Count(); ++i) {
+    const TOutlineComponent* c = aElements[i]->AsComponent();
+    const TObjectEx* glyph = c ? c->Component().fGlyph : nullptr;
+    const TOutlineBase* main = glyph ? font->MainOutline(glyph) : nullptr;
+    if (main && main->HasComposites()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void TOutlineBase::FlattenComponents() {
-  // Without members the depth is 0: no walk needed.
-  if (!HasComposites() || NumberOfComponentDepth() < 2) return;
+  if (!HasNestedMembers(*fElements)) return;
+  NumberOfComponentDepth();  // walked for its warning on members that refer to each other
   TOutlineElements flattened(this);
   fElements->AddFlattened(flattened, TCM::Identity());
   fElements->TakeElements(flattened);
@@ -513,6 +499,7 @@ void TOutlineBase::FlattenComponents() {
 }
 
 bool TOutlineBase::ForceSupportedComponents() {
+  if (!HasComposites()) return false;  // only members are removed or decomposed
   const bool changed = fElements->ForceSupportedComponents();
   if (changed) RemoveHintingData();
   return changed;

@@ -27,6 +27,7 @@
 
 namespace glyphtide {
 
+class ICompositePointBoxes;
 class IMemberGlyphMap;
 class IOutlineOwner;
 class IOutlinePathSink;
@@ -115,6 +116,8 @@ class TOutlineBase : public TObjectEx {
 
   // Boxes: each read brings them up to date first.
   TDoubleRect BoundingBox() const;
+  // The same box, a composite's taken from aComposites where it answers.
+  TDoubleRect BoundingBox(ICompositePointBoxes& aComposites) const;
   TDoubleRect BoundingBoxInk() const;
   TDoubleRect BoundingBoxOn() const;
   TDoubleRect BoundingBoxRevSlanted() const;

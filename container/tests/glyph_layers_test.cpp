@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "container/tests/layers_test_support.h"
 #include "fontdata/warning_collector.h"
 #include "geometry/contour.h"
@@ -289,6 +291,35 @@ TEST(GlyphLayers, ForceCompatibleCurvesGivesEqualPointCounts) {
   EXPECT_GT(a.Count(), 6);
   EXPECT_EQ(a.Count(), b.Count());
   EXPECT_TRUE(glyph.Layers()->CompatibleLayers());
+}
+
+// Each layer changes exactly when it has paths of another curve kind; a
+// glyph drawn in the wanted kind keeps its outlines as they are.
+TEST(GlyphLayers, ForceCompatibleCurvesConvertsOnlyOtherCurveKinds) {
+  const std::pair<TBezierCurve, TBezierCurve> cases[] = {{bcQuadraticTTF, bcQuadraticTTF},
+                                                         {bcCubicCFF, bcQuadraticTTF},
+                                                         {bcQuadraticTTF, bcCubicCFF},
+                                                         {bcCubicCFF, bcCubicCFF}};
+  for (const auto& [mainCurve, boldCurve] : cases) {
+    TLayersFont f(true);
+    TGlyphContainer& glyph = f.Glyph(u"o");
+    TGlyphLayerMaster& main = TLayersFont::Main(glyph);
+    TGlyphLayerMaster& bold = glyph.Layers()->ForceMaster(*f.bold, false);
+    for (auto [layer, curve] : {std::pair{&main, mainCurve}, std::pair{&bold, boldCurve}}) {
+      TContour& c = layer->Outline().Elements().AddPath(curve)->Contour();
+      for (auto [x, y, on] : {std::tuple{0, 0, true}, {0, 100, false}, {100, 100, false}, {100, 0, true}})
+        c.AddNewPointDouble(x, y, on);
+      layer->Outline().Changed();
+    }
+    const uint64_t mainBefore = main.Outline().ChangeCount(), boldBefore = bold.Outline().ChangeCount();
+    glyph.Layers()->ForceCompatibleCurves(bcQuadraticTTF, 0.5);
+    const std::string what = std::to_string(static_cast<int>(mainCurve)) + "/" + std::to_string(static_cast<int>(boldCurve));
+    EXPECT_EQ(main.Outline().ChangeCount() != mainBefore, mainCurve != bcQuadraticTTF) << what;
+    EXPECT_EQ(bold.Outline().ChangeCount() != boldBefore, boldCurve != bcQuadraticTTF) << what;
+    for (TGlyphLayerMaster* layer : {&main, &bold})
+      EXPECT_EQ(layer->Outline().Elements()[0]->AsPath()->Contour().BezierCurve(), bcQuadraticTTF) << what;
+    if (mainCurve == bcQuadraticTTF && boldCurve == bcQuadraticTTF) EXPECT_TRUE(glyph.Layers()->CompatibleLayers());
+  }
 }
 
 // --- overlap removal

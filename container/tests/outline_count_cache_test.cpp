@@ -1,6 +1,7 @@
-// The cached counts and "has outlines" against the outlines' own walks: on
-// every glyph of DejaVu Sans and on member structures the walks refuse
-// (cycles, deep nesting) or answer through interpolated layers.
+// The cached counts, "has outlines" and composite point boxes against the
+// outlines' own walks: on every glyph of DejaVu Sans and on member
+// structures the walks refuse (cycles, deep nesting) or answer through
+// interpolated layers.
 #include "container/outline_count_cache.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <map>
 
 #include "container/tests/layers_test_support.h"
+#include "fontdata/warning_collector.h"
+#include "geometry/outline_contours.h"
 #include "outline/member_walk.h"
 #include "testing/sfnt_container_loader.h"
 #include "testing/sfnt_test_support.h"
@@ -27,7 +30,33 @@ TOutlineCounts PlainCounts(const TOutlineBase& aOutline) {
           aOutline.NumberOfComponentDepth(),   aOutline.NumberOfComponentsElements()};
 }
 
-void ExpectPlainAnswers(TOutlineCountCache& aCache, const TOutlineBase& aOutline, const std::string& aWhat) {
+// The point box of the outline's decomposition, whose members' points are
+// each transformed on their own.
+TDoubleRect DecomposedPointBox(const TOutlineBase& aOutline) {
+  TOutlineContours contours;
+  aOutline.ConvertToSimple(contours);
+  TPointBoxUnion box;
+  for (int32_t i = 0; i < contours.Count(); ++i) box.Add(*contours[i]);
+  return box.Box();
+}
+
+void ExpectSameRect(const TDoubleRect& aActual, const TDoubleRect& aExpected, const std::string& aWhat) {
+  EXPECT_EQ(aActual.Left, aExpected.Left) << aWhat;
+  EXPECT_EQ(aActual.Top, aExpected.Top) << aWhat;
+  EXPECT_EQ(aActual.Right, aExpected.Right) << aWhat;
+  EXPECT_EQ(aActual.Bottom, aExpected.Bottom) << aWhat;
+}
+
+// A composite's box from its members' boxes, where the cache gives one.
+bool ExpectDecomposedBox(TOutlineCountCache& aCache, const TOutlineBase& aOutline, const std::string& aWhat) {
+  if (!aOutline.HasComposites()) return false;
+  const std::optional<TDoubleRect> box = aCache.CompositePointBox(aOutline);
+  if (box) ExpectSameRect(*box, DecomposedPointBox(aOutline), aWhat + ", box");
+  return box.has_value();
+}
+
+// True when the box came from the members' boxes.
+bool ExpectPlainAnswers(TOutlineCountCache& aCache, const TOutlineBase& aOutline, const std::string& aWhat) {
   const TOutlineCounts cached = aCache.Counts(aOutline), plain = PlainCounts(aOutline);
   EXPECT_EQ(cached.Points, plain.Points) << aWhat;
   EXPECT_EQ(cached.Contours, plain.Contours) << aWhat;
@@ -36,6 +65,7 @@ void ExpectPlainAnswers(TOutlineCountCache& aCache, const TOutlineBase& aOutline
   EXPECT_EQ(cached.ComponentDepth, plain.ComponentDepth) << aWhat;
   EXPECT_EQ(cached.ComponentElements, plain.ComponentElements) << aWhat;
   EXPECT_EQ(aCache.HasOutlines(aOutline), aOutline.HasOutlines()) << aWhat;
+  return ExpectDecomposedBox(aCache, aOutline, aWhat);
 }
 
 TEST(OutlineCountCacheTest, EveryDejaVuSansGlyphAsItsOwnWalks) {
@@ -44,13 +74,14 @@ TEST(OutlineCountCacheTest, EveryDejaVuSansGlyphAsItsOwnWalks) {
   testing::LoadSfntGlyphs(testing::ReadSfntFile(testing::kDejaVuSans), font);
   ASSERT_GT(font.Count(), 6000);
   TOutlineCountCache cache(font.OutlineFont());
-  int32_t composites = 0;
+  int32_t composites = 0, boxed = 0;
   for (int32_t i = 0; i < font.Count(); ++i) {
     const TOutlineBase& outline = *font.Items(i)->MainOutline();
     composites += outline.HasComposites();
-    ExpectPlainAnswers(cache, outline, "glyph " + std::to_string(i));
+    boxed += ExpectPlainAnswers(cache, outline, "glyph " + std::to_string(i));
   }
   EXPECT_GT(composites, 500);
+  EXPECT_GT(boxed, 500);
 
   // Edits of members and composites, each as an editor makes it; the
   // outlines' kept counts follow, so a new calculation agrees again.
@@ -253,6 +284,91 @@ TEST(OutlineCountCacheTest, KeptResultsFollowEdits) {
     }
     EXPECT_EQ(differs, c.changesCounts) << c.name;
   }
+}
+
+// Composite point boxes: the members' boxes moved where the walk meets only
+// moved members; the walk itself (with its warning) for everything else.
+// a: a square, b: two squares, e: an empty contour and a square; c and d
+// as each case binds them. The outline's own walk answers the same.
+TEST(OutlineCountCacheTest, CompositeBoxesFromMovedMembers) {
+  struct TMember {
+    int glyph;  // index in the glyphs, -1: unbound
+    double dx, dy;
+    double scale = 1;
+  };
+  struct Case {
+    const char* name;
+    std::vector<TMember> c, d;
+    bool fromMembers;  // the cache answers d
+    bool warns;
+    TDoubleRect box;  // d's box
+  };
+  const Case cases[] = {
+      {"moved members, nested", {{0, 10, 20}, {1, -5, 7}}, {{2, 100, 0}, {0, 0, -30}}, true, false, {0, -30, 210, 157}},
+      {"a member with an empty contour", {{4, 50, 60}}, {{2, 0, 0}}, true, false, {0, 0, 360, 370}},
+      {"an unbound member", {{-1, 5, 5}, {0, 1, 2}}, {{2, 0, 0}}, true, false, {1, 2, 101, 102}},
+      {"a scaled member", {{0, 0, 0, 2}}, {{2, 10, 0}, {1, 0, 0}}, false, false, {0, 0, 210, 200}},
+      {"a member referring to itself", {{0, 0, 0}, {2, 0, 0}}, {{2, 0, 0}}, false, true, {0, 0, 100, 100}},
+      {"members referring to each other", {{3, 0, 0}}, {{2, 0, 0}, {0, 500, 0}}, false, true, {500, 0, 600, 100}},
+  };
+  for (const Case& k : cases) {
+    TLayersFont f;
+    std::vector<TGlyphContainer*> g;
+    for (const char16_t* name : {u"a", u"b", u"c", u"d", u"e"}) {
+      TGlyphContainer& glyph = f.Glyph(name);
+      testing::GiveLayers(glyph);
+      g.push_back(&glyph);
+    }
+    AddSquare(TLayersFont::Main(*g[0]).Outline(), 0, 0, 100);
+    AddSquare(TLayersFont::Main(*g[1]).Outline(), 0, 0, 50);
+    AddSquare(TLayersFont::Main(*g[1]).Outline(), 60, 100, 50);
+    TLayersFont::Main(*g[4]).Outline().Elements().AddPath(bcQuadraticTTF);
+    AddSquare(TLayersFont::Main(*g[4]).Outline(), 300, 300, 10);
+    f.font.UpdateIndexes();
+    for (const auto& [owner, members] : {std::pair{g[2], &k.c}, std::pair{g[3], &k.d}}) {
+      TOutlineBase& outline = TLayersFont::Main(*owner).Outline();
+      for (const TMember& m : *members) {
+        TCompositeMember& member = outline.Elements().AddComponent()->Component();
+        if (m.glyph >= 0) member.BindGlyph(g[size_t(m.glyph)], g[size_t(m.glyph)]->GlyphIndex());
+        member.offsetX = m.dx;
+        member.offsetY = m.dy;
+        member.xScale = member.yScale = m.scale;
+      }
+      outline.Changed();
+    }
+    const TOutlineBase& d = TLayersFont::Main(*g[3]).Outline();
+    TOutlineCountCache cache(f.font.OutlineFont());
+    TWarningCapture warnings;
+    const std::optional<TDoubleRect> fromMembers = cache.CompositePointBox(d);
+    EXPECT_EQ(fromMembers.has_value(), k.fromMembers) << k.name;
+    EXPECT_EQ(warnings.Count(), 0u) << k.name << ": the cache itself never warns";
+    const TDoubleRect box = cache.PointBox(d);
+    EXPECT_EQ(warnings.Count(), k.warns ? 1u : 0u) << k.name;
+    ExpectSameRect(box, k.box, k.name);
+    if (fromMembers) ExpectSameRect(*fromMembers, k.box, std::string(k.name) + ", from the members");
+    if (!k.warns) ExpectSameRect(DecomposedPointBox(d), k.box, std::string(k.name) + ", decomposed");
+    TLayersFont::Main(*g[3]).Outline().Changed();
+    ExpectSameRect(d.BoundingBox(), k.box, std::string(k.name) + ", by the outline's own walk");
+  }
+}
+
+// At a master where a member has no layer of its own, only an interpolated
+// layer answers: the composite's box comes from the walk.
+TEST(OutlineCountCacheTest, CompositeBoxThroughAnInterpolatedMember) {
+  TLayersFont f(true);
+  TGlyphContainer& a = f.Glyph(u"a");
+  TGlyphContainer& c = f.Glyph(u"c");
+  for (TGlyphContainer* glyph : {&a, &c}) testing::GiveLayers(*glyph);
+  AddSquare(TLayersFont::Main(a).Outline(), 0, 0, 100);
+  TGlyphLayerMaster& boldC = c.Layers()->ForceMaster(*f.bold, false);
+  SetMembers(boldC, {&a});
+  SetMembers(TLayersFont::Main(c), {&a});
+  f.font.UpdateIndexes();
+  TOutlineCountCache cache(f.font.OutlineFont());
+  EXPECT_FALSE(cache.CompositePointBox(boldC.Outline()).has_value());
+  ASSERT_TRUE(cache.CompositePointBox(TLayersFont::Main(c).Outline()).has_value());
+  ExpectSameRect(*cache.CompositePointBox(TLayersFont::Main(c).Outline()), {0, 0, 100, 100}, "main layer");
+  ExpectSameRect(cache.PointBox(boldC.Outline()), DecomposedPointBox(boldC.Outline()), "bold layer");
 }
 
 }  // namespace

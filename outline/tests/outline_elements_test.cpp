@@ -363,6 +363,42 @@ TEST(OutlineElementsMembers, DecompositionFlatteningAndSupportedMembers) {
   EXPECT_EQ(copy.Elements()[0]->AsComponent()->Component().Glyph(), &dot);
 }
 
+// Flattening changes exactly the outlines whose members have members of
+// their own, as the depth walk tells: "pair" holds two dots, "hybrid" a
+// contour and a pair, "dots" two dots beside a contour.
+TEST(OutlineElementsMembers, FlatteningOnlyWhereMembersNest) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> members;  // "" for an unbound member
+    bool withContour;
+  };
+  const Case cases[] = {
+      {"contours only", {}, true},       {"dots", {"dot", "dot"}, true},   {"an unbound member", {""}, false},
+      {"a pair", {"pair"}, false},      {"hybrid", {"pair"}, true},        {"a pair beside a dot", {"dot", "pair"}, false},
+  };
+  for (const Case& c : cases) {
+    testing::TTestFont font;
+    auto [dot, pair] = AddPairOfDots(font);
+    testing::TTestGlyph& outer = font.AddGlyph(u"outer");
+    if (c.withContour) outer.fOutline.Elements().AddPath(bcQuadraticTTF)->Contour().AddNewPoint(1, 2, true);
+    for (const std::string& name : c.members) {
+      if (name.empty())
+        outer.fOutline.Elements().AddComponent();
+      else
+        AddMember(outer, name == "dot" ? dot : pair, 5, 0);
+    }
+    const int32_t depth = outer.fOutline.NumberOfComponentDepth();
+    const int32_t elements = outer.fOutline.Elements().Count();
+    const int32_t points = outer.fOutline.NumberOfCompositePoints() + outer.fOutline.NumberOfPoints();
+    const uint64_t before = outer.fOutline.ChangeCount();
+    outer.fOutline.FlattenComponents();
+    EXPECT_EQ(outer.fOutline.ChangeCount() != before, depth >= 2) << c.name;
+    EXPECT_EQ(outer.fOutline.Elements().Count() != elements, depth >= 2) << c.name;
+    EXPECT_LE(outer.fOutline.NumberOfComponentDepth(), 1) << c.name;
+    EXPECT_EQ(outer.fOutline.NumberOfCompositePoints() + outer.fOutline.NumberOfPoints(), points) << c.name;
+  }
+}
+
 // The flattened elements belong to the outline's own list: they resolve
 // names through it, report their changes to the outline, and the contour
 // and member views show them.
