@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fontdata/data_file_text.h"
 #include "fontdata/glyph_name_lookup.h"
 #include "fontdata/integer_list.h"
 #include "fontdata/unicode_names.h"
@@ -45,7 +46,9 @@ std::vector<TText> SplitDelimitedText(TTextView aText, char16_t aDelimiter) {
         part += aText[i++];
       }
     } else {
-      while (i < n && aText[i] > u' ' && aText[i] != aDelimiter) part += aText[i++];
+      const size_t start = i;
+      while (i < n && aText[i] > u' ' && aText[i] != aDelimiter) ++i;
+      part.assign(aText.substr(start, i - start));
     }
     parts.push_back(std::move(part));
     while (i < n && aText[i] <= u' ') ++i;
@@ -60,16 +63,20 @@ std::vector<TText> SplitDelimitedText(TTextView aText, char16_t aDelimiter) {
 
 TGlyphNameParts TGlyphNameParts::Split(TTextView aGlyphName) {
   TGlyphNameParts parts;
-  TTextView stem = aGlyphName;
-  if (const size_t point = aGlyphName.find(u'.'); point != TTextView::npos) {
-    stem = aGlyphName.substr(0, point);
-    parts.Suffix = aGlyphName.substr(point + 1);
+  const size_t length = aGlyphName.size();
+  size_t point = 0, hyphen = TTextView::npos;
+  for (; point < length; ++point) {
+    const char16_t c = aGlyphName[point];
+    if (c == u'.') break;
+    if (c == u'-' && hyphen == TTextView::npos) hyphen = point;
   }
-  if (const size_t hyphen = stem.find(u'-'); hyphen != TTextView::npos) {
-    parts.Script = stem.substr(hyphen + 1);
-    stem = stem.substr(0, hyphen);
+  if (point < length) parts.Suffix = aGlyphName.substr(point + 1);
+  if (hyphen != TTextView::npos) {
+    parts.Script = aGlyphName.substr(hyphen + 1, point - hyphen - 1);
+    parts.Base = aGlyphName.substr(0, hyphen);
+  } else {
+    parts.Base = aGlyphName.substr(0, point);
   }
-  parts.Base = stem;
   return parts;
 }
 
@@ -96,7 +103,7 @@ void TGlyphNameAndSuffix::FromGlyphName(TTextView aGlyphName) {
   Suffix = point == TTextView::npos ? TText() : TText(aGlyphName.substr(point));
 }
 
-TComplexGlyphName::TComplexGlyphName(TTextView aGlyphName) : fName(Trim(aGlyphName)) {
+TComplexGlyphName::TComplexGlyphName(TTextView aGlyphName) : fName(TrimDataField(aGlyphName)) {
   if (StartsWith(fName, u"_")) return;
   TTextView rest = fName;
   if (const size_t point = rest.find(u'.'); point != TTextView::npos) {

@@ -35,8 +35,11 @@ void TFontContainer::ClearGlyphNames() {
   for (TGlyphContainer* glyph : *this) glyph->SetName(u"");
 }
 
-TText TFontContainer::GenerateGlyphNameBasic(int32_t aIndex) {
-  TGlyphContainer& glyph = *Items(aIndex);
+namespace {
+
+// GenerateGlyphNameBasic as a view of a literal or of the derived list.
+TTextView BasicGlyphName(TFontContainer& aFont, int32_t aIndex) {
+  TGlyphContainer& glyph = *aFont.Items(aIndex);
   const int32_t codepoint = glyph.PreferredCodePoint();
   const TGlyphLayers* layers = glyph.Layers();
   if (layers != nullptr && layers->HasDefaultLayer() && codepoint == -1) {
@@ -47,9 +50,13 @@ TText TFontContainer::GenerateGlyphNameBasic(int32_t aIndex) {
       if (aIndex == 2 && advance > 0) return u"nonmarkingreturn";
     }
   }
-  if (codepoint >= 0) return DefaultGlyphName(codepoint);
+  if (codepoint >= 0) return DefaultGlyphNameView(codepoint);
   return {};
 }
+
+}  // namespace
+
+TText TFontContainer::GenerateGlyphNameBasic(int32_t aIndex) { return TText(BasicGlyphName(*this, aIndex)); }
 
 // The members' names joined as ligature components.
 TText TFontContainer::GenerateGlyphNameBasicCo(int32_t aIndex) {
@@ -149,7 +156,7 @@ void TFontContainer::AutoNameGlyphs() {
   for (TGlyphContainer* glyph : *this) names->AddFromGlyph(glyph);
   ClearGlyphNames();
   for (int32_t i = 0; i < Count(); ++i)
-    if (const TText basic = GenerateGlyphNameBasic(i); !basic.empty()) names->SetNewNameSmart(i, basic);
+    if (const TTextView basic = BasicGlyphName(*this, i); !basic.empty()) names->SetNewNameSmart(i, basic);
   names->ProcessSmartOnes();
   for (int32_t i = 0; i < Count(); ++i)
     if (Items(i)->Name().empty()) names->SetNewAsOriginal(i);

@@ -1,25 +1,81 @@
 #include "container/new_names.h"
 
+#include <algorithm>
+
 #include "container/glyph_container.h"
 #include "fontdata/glyph_name_lookup.h"
 #include "fontdata/number_list.h"
 
 namespace glyphtide {
 
-const TText& TUniqueNameList::ForceUniqueName(TTextView aName) {
-  const auto existing = fNames.find(aName);
-  if (existing == fNames.end()) return fNames.emplace(TText(aName), 0).first->first;
-  int32_t number = existing->second;
+namespace {
+
+constexpr size_t kTextBlock = 4096;
+
+}  // namespace
+
+void TUniqueNameList::Reserve(size_t aCount) {
+  size_t size = fSlots.size();
+  while (size < 2 * aCount) size *= 2;
+  if (size > fSlots.size()) Grow(size);
+}
+
+size_t TUniqueNameList::FindSlot(TTextView aName, size_t aHash) const {
+  const size_t mask = fSlots.size() - 1;
+  size_t at = aHash & mask;
+  for (; fSlots[at].Name.data() != nullptr; at = (at + 1) & mask)
+    if (fSlots[at].Hash == aHash && fSlots[at].Name == aName) break;
+  return at;
+}
+
+void TUniqueNameList::Grow(size_t aSize) {
+  std::vector<TSlot> old(aSize);
+  old.swap(fSlots);
+  for (const TSlot& slot : old)
+    if (slot.Name.data() != nullptr) fSlots[FindSlot(slot.Name, slot.Hash)] = slot;
+}
+
+TTextView TUniqueNameList::Keep(TTextView aName) {
+  // The empty name needs a place too: a slot's data marks it as used.
+  const size_t length = std::max<size_t>(aName.size(), 1);
+  if (length > fTextLeft) {
+    fTextLeft = std::max(length, kTextBlock);
+    fText.emplace_back(new char16_t[fTextLeft]);
+    fTextNext = fText.back().get();
+  }
+  char16_t* at = fTextNext;
+  std::copy(aName.begin(), aName.end(), at);
+  fTextNext += length;
+  fTextLeft -= length;
+  return {at, aName.size()};
+}
+
+TTextView TUniqueNameList::Add(size_t aSlot, TTextView aName, size_t aHash) {
+  const TTextView kept = Keep(aName);
+  fSlots[aSlot] = {aHash, kept, 0};
+  ++fCount;
+  if (2 * static_cast<size_t>(fCount) > fSlots.size()) Grow(2 * fSlots.size());
+  return kept;
+}
+
+TTextView TUniqueNameList::ForceUniqueName(TTextView aName) {
+  const size_t hash = HashText(aName);
+  const size_t existing = FindSlot(aName, hash);
+  if (fSlots[existing].Name.data() == nullptr) return Add(existing, aName, hash);
+  int32_t number = fSlots[existing].Number;
   TText candidate;
+  size_t candidateHash = 0, free = 0;
   do {
     ++number;
     const TText tail = u"." + IntToText(number);
     const size_t stem = aName.size() + tail.size() >= kMaxUniqueNameLength + 1 ? kMaxUniqueNameLength - tail.size()
                                                                                : aName.size();
     candidate.assign(aName.substr(0, stem)).append(tail);
-  } while (fNames.find(candidate) != fNames.end());
-  existing->second = number;
-  return fNames.emplace(std::move(candidate), 0).first->first;
+    candidateHash = HashText(candidate);
+    free = FindSlot(candidate, candidateHash);
+  } while (fSlots[free].Name.data() != nullptr);
+  fSlots[existing].Number = number;
+  return Add(free, candidate, candidateHash);
 }
 
 TNewName::TNewName(TNewNames* aParent, TGlyphContainer* aGlyph)
@@ -55,20 +111,58 @@ TNewName& TNewNames::Items(int32_t aIndex) const {
 
 void TNewNames::AddFromGlyph(TGlyphContainer* aGlyph) {
   fItems.emplace_back(this, aGlyph);
-  fSuffixed.clear();
   fSuffixedBuilt = false;
 }
 
-const std::vector<TNewName*>* TNewNames::SuffixedOf(const TGlyphNameParts& aName) {
-  if (!fSuffixedBuilt) {
-    for (TNewName& item : fItems) {
-      const TGlyphNameParts original = item.Original();
-      if (!original.Suffix.empty()) fSuffixed[{original.Base, original.Script}].push_back(&item);
-    }
-    fSuffixedBuilt = true;
+namespace {
+
+// One view of base and script that tells apart what the pair tells apart:
+// the base alone without a script, else the name's text from the base to the
+// script's end (its first hyphen marks where the script starts).
+TTextView BaseScriptKey(const TGlyphNameParts& aName) {
+  if (aName.Script.empty()) return aName.Base;
+  return {aName.Base.data(), static_cast<size_t>(aName.Script.data() + aName.Script.size() - aName.Base.data())};
+}
+
+}  // namespace
+
+void TNewNames::BuildSuffixed() {
+  fSuffixed.clear();
+  for (TNewName& item : fItems) {
+    const TGlyphNameParts original = item.Original();
+    if (!original.Suffix.empty()) fSuffixed.push_back({&item, BaseScriptKey(original), -1});
   }
-  const auto found = fSuffixed.find({aName.Base, aName.Script});
-  return found == fSuffixed.end() ? nullptr : &found->second;
+  size_t size = 16;
+  while (size < 2 * fSuffixed.size()) size *= 2;
+  fSuffixedSlots.assign(size, {});
+  const size_t mask = size - 1;
+  for (size_t i = 0; i < fSuffixed.size(); ++i) {
+    TSuffixed& entry = fSuffixed[i];
+    const size_t hash = HashText(entry.Key);
+    size_t at = hash & mask;
+    for (; fSuffixedSlots[at].First >= 0; at = (at + 1) & mask)
+      if (fSuffixedSlots[at].Hash == hash && fSuffixed[static_cast<size_t>(fSuffixedSlots[at].First)].Key == entry.Key)
+        break;
+    TSuffixedSlot& slot = fSuffixedSlots[at];
+    if (slot.First < 0) slot = {hash, static_cast<int32_t>(i), static_cast<int32_t>(i)};
+    else {
+      fSuffixed[static_cast<size_t>(slot.Last)].Next = static_cast<int32_t>(i);
+      slot.Last = static_cast<int32_t>(i);
+    }
+  }
+  fSuffixedBuilt = true;
+}
+
+int32_t TNewNames::FirstSuffixedOf(const TGlyphNameParts& aName) {
+  if (!fSuffixedBuilt) BuildSuffixed();
+  if (fSuffixed.empty()) return -1;
+  const TTextView key = BaseScriptKey(aName);
+  const size_t hash = HashText(key);
+  const size_t mask = fSuffixedSlots.size() - 1;
+  for (size_t at = hash & mask; fSuffixedSlots[at].First >= 0; at = (at + 1) & mask)
+    if (fSuffixedSlots[at].Hash == hash && fSuffixed[static_cast<size_t>(fSuffixedSlots[at].First)].Key == key)
+      return fSuffixedSlots[at].First;
+  return -1;
 }
 
 void TNewNames::SetNewNameAs(int32_t aIndex, TTextView aGlyphName, bool aSmart) {
@@ -99,11 +193,12 @@ void TNewNames::SetBase(TTextView aOld, TTextView aNew) {
   if (aOld == aNew) return;
   const TGlyphNameParts oldName = TGlyphNameParts::Split(aOld);
   if (!oldName.Suffix.empty()) return;
-  const std::vector<TNewName*>* suffixed = SuffixedOf(oldName);
-  if (suffixed == nullptr) return;
+  const int32_t first = FirstSuffixedOf(oldName);
+  if (first < 0) return;
   const TGlyphNameParts newName = TGlyphNameParts::Split(aNew);
   if (!newName.Suffix.empty()) return;
-  for (TNewName* item : *suffixed) {
+  for (int32_t at = first; at >= 0; at = fSuffixed[static_cast<size_t>(at)].Next) {
+    TNewName* item = fSuffixed[static_cast<size_t>(at)].Item;
     if (!item->Glyph()->Name().empty()) continue;
     item->SetNewName(TGlyphNameBaseSuffix::ToGlyphName(newName.Base, newName.Script, item->Original().Suffix));
   }

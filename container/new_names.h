@@ -3,13 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "container/complex_glyph_name.h"
 #include "foundation/exceptions.h"
+#include "foundation/text_hash.h"
 
 namespace glyphtide {
 
@@ -23,19 +22,31 @@ inline constexpr size_t kMaxUniqueNameLength = 63;
 class TUniqueNameList {
  public:
   // aName when new, else aName + "." + the next free number, cut so that the
-  // result stays within 63 characters; the result is added. The reference
-  // stays valid while the list lives.
-  const TText& ForceUniqueName(TTextView aName);
-  void Reserve(size_t aCount) { fNames.reserve(aCount); }
-  bool Contains(TTextView aName) const { return fNames.find(aName) != fNames.end(); }
-  int32_t Count() const { return static_cast<int32_t>(fNames.size()); }
+  // result stays within 63 characters; the result is added. The view stays
+  // valid while the list lives.
+  TTextView ForceUniqueName(TTextView aName);
+  void Reserve(size_t aCount);
+  bool Contains(TTextView aName) const { return fSlots[FindSlot(aName, HashText(aName))].Name.data() != nullptr; }
+  int32_t Count() const { return fCount; }
 
  private:
-  struct THash {
-    using is_transparent = void;
-    size_t operator()(TTextView aName) const { return std::hash<TTextView>()(aName); }
+  struct TSlot {
+    size_t Hash = 0;
+    TTextView Name;  // into fText; no data: empty slot
+    int32_t Number = 0;
   };
-  std::unordered_map<TText, int32_t, THash, std::equal_to<>> fNames;
+  // The slot of aName, else the empty slot where it would go.
+  size_t FindSlot(TTextView aName, size_t aHash) const;
+  TTextView Add(size_t aSlot, TTextView aName, size_t aHash);
+  void Grow(size_t aSize);
+  // A copy of aName in a block that never moves.
+  TTextView Keep(TTextView aName);
+
+  std::vector<TSlot> fSlots = std::vector<TSlot>(16);  // a power of two, at most half used
+  int32_t fCount = 0;
+  std::vector<std::unique_ptr<char16_t[]>> fText;
+  char16_t* fTextNext = nullptr;
+  size_t fTextLeft = 0;
 };
 
 class TNewName : public TObjectEx {
@@ -82,21 +93,26 @@ class TNewNames : public TObjectEx {
 
  private:
   void SetNewNameAs(int32_t aIndex, TTextView aGlyphName, bool aSmart);
-  // The items whose original names carry a suffix, by original base and
-  // script, in glyph order; built on first use, after the last item is added.
-  const std::vector<TNewName*>* SuffixedOf(const TGlyphNameParts& aName);
+  // The first of the items whose original names carry a suffix and have
+  // aName's base and script, an index into fSuffixed, else -1; the rest
+  // follow through Next in glyph order. Built on first use, after the last
+  // item is added.
+  int32_t FirstSuffixedOf(const TGlyphNameParts& aName);
+  void BuildSuffixed();
 
   std::vector<TNewName> fItems;
   TUniqueNameList fUniqueNames;
-  // Base and script of an original name, views of it.
-  using TBaseScript = std::pair<TTextView, TTextView>;
-  struct TBaseScriptHash {
-    size_t operator()(const TBaseScript& aKey) const {
-      const std::hash<TTextView> hash;
-      return hash(aKey.first) * 31 + hash(aKey.second);
-    }
+  struct TSuffixed {
+    TNewName* Item;
+    TTextView Key;  // base and script of the original name, a view of it
+    int32_t Next;   // the next item of the same key, -1
   };
-  std::unordered_map<TBaseScript, std::vector<TNewName*>, TBaseScriptHash> fSuffixed;
+  struct TSuffixedSlot {
+    size_t Hash = 0;
+    int32_t First = -1, Last = -1;  // -1: empty
+  };
+  std::vector<TSuffixed> fSuffixed;
+  std::vector<TSuffixedSlot> fSuffixedSlots;
   bool fSuffixedBuilt = false;
 };
 

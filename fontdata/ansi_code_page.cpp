@@ -28,9 +28,9 @@ char CharToByte(char16_t aChar) {
 }  // namespace
 
 TText AnsiToText(std::string_view aBytes) {
-  TText result;
-  result.reserve(aBytes.size());
-  for (char c : aBytes) result += ByteToChar(static_cast<uint8_t>(c));
+  TText result(aBytes.size(), u'\0');
+  char16_t* out = result.data();
+  for (const char c : aBytes) *out++ = ByteToChar(static_cast<uint8_t>(c));
   return result;
 }
 

@@ -28,7 +28,7 @@ bool ReadUniGroups(TTextView aDigits, TIntegerList& aList) {
   return true;
 }
 
-TText SpecialName(int32_t aCodepoint) {
+TTextView SpecialName(int32_t aCodepoint) {
   if (aCodepoint == 0) return u".null";
   if (aCodepoint == 9 || aCodepoint == 10 || aCodepoint == 13) return u"nonmarkingreturn";
   return {};
@@ -51,17 +51,19 @@ TText LegacyToNewGlyphName(TTextView aName) {
   return list ? list->GetNewGlyphName(aName) : TText();
 }
 
-TText DefaultGlyphName(int32_t aCodepoint) {
-  TText name = SpecialName(aCodepoint);
+TText DefaultGlyphName(int32_t aCodepoint) { return TText(DefaultGlyphNameView(aCodepoint)); }
+
+TTextView DefaultGlyphNameView(int32_t aCodepoint) {
+  const TTextView name = SpecialName(aCodepoint);
   if (!name.empty()) return name;
   const TGlyphNames* derived = DerivedGlyphNames();
-  return derived ? derived->GetGlyphName(aCodepoint) : TText();
+  return derived ? derived->GlyphNameView(aCodepoint) : TTextView();
 }
 
 TText DefaultGlyphNameEx(int32_t aCodepoint, TTextView aFallback) {
   const TGlyphNames* derived = DerivedGlyphNames();
   if (!derived) return TText(aFallback);
-  TText name = SpecialName(aCodepoint);
+  TText name(SpecialName(aCodepoint));
   if (!name.empty()) return name;
   if (aFallback.empty()) return derived->GetGlyphNameEx(aCodepoint);
   name = derived->GetGlyphName(aCodepoint);

@@ -20,6 +20,8 @@ TText LegacyToNewGlyphName(TTextView aName);
 // ".null" for 0, "nonmarkingreturn" for 9, 10 and 13, else the derived
 // list's name (empty when unnamed).
 TText DefaultGlyphName(int32_t aCodepoint);
+// DefaultGlyphName as a view, valid while the derived list stands.
+TTextView DefaultGlyphNameView(int32_t aCodepoint);
 // Without a derived list aFallback. Else as DefaultGlyphName, with
 // aFallback for unnamed code points, or the "uXXXX" form when aFallback is
 // empty.

@@ -166,9 +166,11 @@ TGlyphName* TGlyphNames::FindItem(int32_t aCodepoint) {
   return nullptr;
 }
 
-TText TGlyphNames::GetGlyphName(int32_t aCodepoint) const {
+TText TGlyphNames::GetGlyphName(int32_t aCodepoint) const { return TText(GlyphNameView(aCodepoint)); }
+
+TTextView TGlyphNames::GlyphNameView(int32_t aCodepoint) const {
   const TGlyphName* item = GetItemByCodepoint(aCodepoint);
-  return item ? item->GlyphName : TText();
+  return item ? TTextView(item->GlyphName) : TTextView();
 }
 
 TText TGlyphNames::GetGlyphNameEx(int64_t aCharacterMapping) const {

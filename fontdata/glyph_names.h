@@ -49,6 +49,8 @@ class TGlyphNames : public TObjectEx {
   const TGlyphName* GetItemByCodepoint(int32_t aCodepoint) const;
   // The code point's name, empty when unlisted.
   TText GetGlyphName(int32_t aCodepoint) const;
+  // GetGlyphName as a view of the list's item, valid while the item stands.
+  TTextView GlyphNameView(int32_t aCodepoint) const;
   // GetGlyphName, else "u" and at least four upper-case hexadecimal digits
   // for a Unicode scalar value, else empty.
   TText GetGlyphNameEx(int64_t aCharacterMapping) const;

@@ -5,10 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "foundation/text.h"
+#include "foundation/text_hash.h"
 
 namespace glyphtide {
 
@@ -23,7 +23,7 @@ class TFirstNameIndex {
     const size_t mask = size - 1;
     for (size_t item = 0; item < aCount; ++item) {
       const TTextView name = aNameOf(item);
-      const size_t code = std::hash<TTextView>()(name);
+      const size_t code = HashText(name);
       size_t at = code & mask;
       for (; fSlots[at].Item >= 0; at = (at + 1) & mask)
         if (fSlots[at].Hash == code && aNameOf(static_cast<size_t>(fSlots[at].Item)) == name) break;
@@ -36,7 +36,7 @@ class TFirstNameIndex {
   int32_t Find(TTextView aName, const TNameOf& aNameOf) const {
     if (fSlots.empty()) return -1;
     const size_t mask = fSlots.size() - 1;
-    const size_t code = std::hash<TTextView>()(aName);
+    const size_t code = HashText(aName);
     for (size_t at = code & mask; fSlots[at].Item >= 0; at = (at + 1) & mask)
       if (fSlots[at].Hash == code && aNameOf(static_cast<size_t>(fSlots[at].Item)) == aName) return fSlots[at].Item;
     return -1;

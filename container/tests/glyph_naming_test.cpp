@@ -65,6 +65,50 @@ TEST(ComplexGlyphName, ExpandsAndUpperCases) {
   EXPECT_FALSE(capital.ToUpperCase());
 }
 
+// Each case: a name, its base, script and suffix.
+TEST(GlyphNameParts, SplitCases) {
+  const std::vector<std::vector<TTextView>> cases = {
+      {u"beh-ar.init.ss01", u"beh", u"ar", u"init.ss01"},
+      {u"a", u"a", u"", u""},
+      {u"", u"", u"", u""},
+      {u"a.", u"a", u"", u""},
+      {u".notdef", u"", u"", u"notdef"},
+      {u"a-", u"a", u"", u""},
+      {u"-ar", u"", u"ar", u""},
+      {u"a-b-c.d-e", u"a", u"b-c", u"d-e"},
+      {u"a.b-c", u"a", u"", u"b-c"},
+      {u"a-.x", u"a", u"", u"x"},
+  };
+  for (const auto& c : cases) {
+    const TGlyphNameParts parts = TGlyphNameParts::Split(c[0]);
+    EXPECT_EQ(parts.Base, c[1]) << ToUtf8(TText(c[0]));
+    EXPECT_EQ(parts.Script, c[2]) << ToUtf8(TText(c[0]));
+    EXPECT_EQ(parts.Suffix, c[3]) << ToUtf8(TText(c[0]));
+  }
+}
+
+// Each case: a text, the delimiter, the parts.
+TEST(SplitDelimitedText, Cases) {
+  struct Case {
+    TTextView text;
+    char16_t delimiter;
+    std::vector<TText> parts;
+  };
+  const Case cases[] = {
+      {u"f_f_i", u'_', {u"f", u"f", u"i"}},
+      {u"", u'_', {}},
+      {u"a_", u'_', {u"a", u""}},
+      {u"_a", u'_', {u"", u"a"}},
+      {u"  a _ b  ", u'_', {u"a", u"b"}},
+      {u"a b_c", u'_', {u"a", u"b", u"c"}},
+      {u"\"x_y\"_z", u'_', {u"x_y", u"z"}},
+      {u"\"a\"\"b\"", u'.', {u"a\"b"}},
+      {u"\"open", u'.', {u"open"}},
+      {u"sc.ss01", u'.', {u"sc", u"ss01"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitDelimitedText(c.text, c.delimiter), c.parts) << ToUtf8(TText(c.text));
+}
+
 TEST(UniqueNameList, NumbersAndLengthLimit) {
   TUniqueNameList list;
   EXPECT_EQ(list.ForceUniqueName(u"x"), u"x");
@@ -79,6 +123,29 @@ TEST(UniqueNameList, NumbersAndLengthLimit) {
   limit.ForceUniqueName(longName);
   EXPECT_EQ(limit.ForceUniqueName(longName), longName.substr(0, 61) + u".1");
   EXPECT_EQ(limit.ForceUniqueName(longName), longName.substr(0, 61) + u".2");
+}
+
+// Many distinct names, one long and one empty, through the list's growth,
+// then each again: the views given first still read as given, the repeats
+// get ".1".
+TEST(UniqueNameList, ManyNamesStayAsGiven) {
+  TUniqueNameList list;
+  std::vector<std::pair<TText, TTextView>> given;
+  const TText longName(5000, u'q');
+  for (int i = 0; i < 3000; ++i) {
+    const TText name = i == 7 ? TText() : i == 1500 ? longName : u"name" + IntToText(i) + TText(i % 13, u'x');
+    given.emplace_back(name, list.ForceUniqueName(name));
+  }
+  for (int i = 1; i < 3000; i += 3) EXPECT_EQ(list.ForceUniqueName(given[static_cast<size_t>(i)].first),
+                                              given[static_cast<size_t>(i)].first + u".1");
+  EXPECT_EQ(list.Count(), 4000);
+  for (const auto& [name, view] : given) {
+    EXPECT_EQ(view, name);
+    EXPECT_TRUE(list.Contains(name));
+  }
+  EXPECT_TRUE(list.Contains(u".1"));
+  EXPECT_FALSE(list.Contains(u"name1"));
+  EXPECT_EQ(list.ForceUniqueName(u""), u".2");
 }
 
 TEST(GlyphNameData, ProposalsFromSubstitutions) {
@@ -276,6 +343,11 @@ TEST(GlyphNaming, AutoNameCases) {
       {{u"foo-ar", u"foo-ar.init", u"foo.init"}, {0x41, -1, -1}, {u"A", u"A.init", u"foo.init"}},
       // An empty script after the hyphen is no script.
       {{u"x-", u"x.alt"}, {0x41, -1}, {u"A", u"A.alt"}},
+      {{u"x", u"x-.alt", u"x-b.alt"}, {0x41, -1, -1}, {u"A", u"A.alt", u"x-b.alt"}},
+      // Variants of two bases, interleaved, each follow their own.
+      {{u"uni0041", u"uni0042", u"uni0041.a", u"uni0042.a", u"uni0041.b", u"A.b"},
+       {0x41, 0x42, -1, -1, -1, -1},
+       {u"A", u"B", u"A.a", u"B.a", u"A.b", u"A.b.1"}},
       // A variant named from its own code point keeps that name.
       {{u"uni0042", u"uni0042.sc"}, {0x42, 0x43}, {u"B", u"C"}},
       // Taken names get numbers, first come first served.
