@@ -1,5 +1,7 @@
 // Outlines: glyf/loca records into each glyph's default-master layer, the
 // members linked and freed of cycles; CFF outlines are not read yet.
+#include <vector>
+
 #include "container/font_container.h"
 #include "container/glyph_layer_kinds.h"
 #include "container/glyph_layers.h"
@@ -97,7 +99,10 @@ void TOpenTypeImporter::ReadCFFOutlines() {
 
 void TOpenTypeImporter::LinkCompositeMembers() {
   TFontContainer& font = *fFontContainer;
-  auto outline = [&](int32_t aIndex) { return font.ValidGlyphId(aIndex) ? font.Glyph(aIndex)->Layers()->MainOutline() : nullptr; };
+  // Each glyph's main outline, looked up once: linking changes no layer.
+  std::vector<TOutlineBase*> outlines(static_cast<size_t>(font.Count()));
+  for (int32_t i = 0; i < font.Count(); ++i) outlines[static_cast<size_t>(i)] = font.Glyph(i)->Layers()->MainOutline();
+  auto outline = [&](int32_t aIndex) { return font.ValidGlyphId(aIndex) ? outlines[static_cast<size_t>(aIndex)] : nullptr; };
   for (int32_t i = 0; i < font.Count(); ++i) outline(i)->InitCompositeConnections();
   RemoveCompositeCycles(font.Count(), outline);
   for (int32_t i = 0; i < font.Count(); ++i) outline(i)->FixAllNotAreXYValues();

@@ -29,8 +29,18 @@ void TContour::AddNewPoint(int32_t X, int32_t Y, bool OnCurve) {
 }
 
 void TContour::AddNewPoints(std::span<const TAbstractPoint> aPoints) {
-  Reserve(Count() + static_cast<int32_t>(aPoints.size()));
-  for (const TAbstractPoint& point : aPoints) Add(new TTrueTypePoint(point.Coordinate, point.OnCurve));
+  if (aPoints.empty()) return;
+  // Made in one go, in the order single adds would take; adding notifies
+  // nothing in a contour.
+  const int32_t count = Count();
+  Reserve(count + static_cast<int32_t>(aPoints.size()));
+  TTrueTypePoint** points = GrowBy(static_cast<int32_t>(aPoints.size()));
+  try {
+    TTrueTypePoint::NewPoints(aPoints.data(), aPoints.size(), points);
+  } catch (...) {
+    ShrinkTo(count);
+    throw;
+  }
 }
 
 void TContour::AddNewPointDouble(double X, double Y, bool OnCurve) { AddNewCoordinatePoint({X, Y}, OnCurve); }

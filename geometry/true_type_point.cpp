@@ -85,6 +85,27 @@ void TTrueTypePoint::DeleteMany(TTrueTypePoint* const* aPoints, std::size_t aCou
   PointPool().FreeEach(aCount, [aPoints](std::size_t aIndex) noexcept { return aPoints[aIndex]; });
 }
 
+void TTrueTypePoint::NewPoints(const TAbstractPoint* aSource, std::size_t aCount, TTrueTypePoint** aPoints) {
+  std::size_t done = 0;
+  try {
+    if (!kPooledPoints) {
+      for (; done < aCount; ++done) aPoints[done] = new TTrueTypePoint(aSource[done].Coordinate, aSource[done].OnCurve);
+      return;
+    }
+    TSlotPool& pool = PointPool();
+    void* slots[kSlotBatch];
+    while (done < aCount) {
+      const std::size_t count = std::min(kSlotBatch, aCount - done);
+      pool.AllocateMany(slots, count);
+      for (std::size_t i = 0; i < count; ++i, ++done)
+        aPoints[done] = ::new (slots[i]) TTrueTypePoint(aSource[done].Coordinate, aSource[done].OnCurve);
+    }
+  } catch (...) {
+    DeleteMany(aPoints, done);
+    throw;
+  }
+}
+
 TTrueTypePoint::TTrueTypePoint(const TCoordinatePoint& aCoordinate, bool aOnCurve, TTrueTypePointFlags aFlags)
     : Flags(aFlags) {
   Coordinate = aCoordinate;

@@ -55,6 +55,9 @@ class TTrueTypePoint : public TAbstractPoint {
   // Deletes points made by new or NewCopies (never of a derived class) as
   // deleting them one by one from the last to the first would.
   static void DeleteMany(TTrueTypePoint* const* aPoints, std::size_t aCount) noexcept;
+  // aCount new points without flags, with the coordinates and on-curve flags
+  // of aSource[i], into aPoints, taken from the pool in one go.
+  static void NewPoints(const TAbstractPoint* aSource, std::size_t aCount, TTrueTypePoint** aPoints);
 
   // Copies the coordinate, the on-curve flag and the flags.
   void Assign(const TTrueTypePoint& aPoint);

@@ -1,6 +1,7 @@
 // Reading glyf records into an outline. The record is read through a reader
 // over [StartPos, EndPos) alone; every count and run is checked against the
 // bytes left before it is used.
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -36,75 +37,88 @@ void WarnBoundary(int64_t aPosition, int64_t aEndPos) {
                             {static_cast<long long>(aPosition), static_cast<long long>(aEndPos)});
 }
 
-int CoordinateBytes(uint8_t aFlag, uint8_t aShort, uint8_t aSame) {
-  if (aFlag & aShort) return 1;
-  return (aFlag & aSame) ? 0 : 2;
+// The coordinate bytes a flag gives its point on one axis: 1 for a short
+// vector, 0 for "same", else 2.
+template <uint8_t kShort, uint8_t kSame>
+constexpr std::array<uint8_t, 256> kAxisBytes = [] {
+  std::array<uint8_t, 256> bytes{};
+  for (unsigned flag = 0; flag < 256; ++flag) bytes[flag] = (flag & kShort) ? 1 : (flag & kSame) ? 0 : 2;
+  return bytes;
+}();
+
+[[gnu::cold]] void WarnRepeatCount(int64_t aPosition) {
+  TWarningCollector::AddFmt(u"Invalid repeat count in glyf data! Pos %d", {static_cast<long long>(aPosition)});
 }
 
-// Expands the flag runs at the reader's position into aFlags (its size is
-// the point count) and sums the coordinate bytes of each axis. False where
-// the bytes end, the reader left at the missing byte.
-bool ReadFlags(TFontReader& aRecord, int64_t aStart, std::vector<uint8_t>& aFlags, size_t& aXBytes, size_t& aYBytes) {
-  const uint8_t* const bytes = aRecord.Data();
-  const size_t size = aRecord.Size();
-  const size_t points = aFlags.size();
-  size_t pos = aRecord.Position();
-  auto stopAt = [&aRecord](size_t aPos) {
-    aRecord.Seek(aPos);
-    return false;
-  };
-  for (size_t i = 0; i < points;) {
-    if (pos >= size) return stopAt(pos);
-    const uint8_t flag = bytes[pos++];
-    size_t run = 1;
-    if (flag & kRepeatFlag) {
-      if (pos >= size) return stopAt(pos);
-      run += bytes[pos++];
-      if (i + run > points) {
-        TWarningCollector::AddFmt(u"Invalid repeat count in glyf data! Pos %d",
-                                  {static_cast<long long>(aStart + static_cast<int64_t>(pos))});
-        run = points - i;
-      }
-      std::memset(aFlags.data() + i, flag, run);
-    } else {
-      aFlags[i] = flag;
+// Where the flag runs of a record end, and the coordinate bytes of each axis.
+struct TFlagRunsEnd {
+  size_t Position = 0;
+  size_t XBytes = 0;
+  size_t YBytes = 0;
+  bool Complete = false;  // else Position is the missing byte
+};
+
+// Expands the flag runs from aBytes[aPos] on (aSize bytes in all) into
+// aFlags[0..aPoints); aStart is the record's offset, for the warning.
+[[gnu::noinline]] TFlagRunsEnd ReadFlags(const uint8_t* aBytes, size_t aSize, size_t aPos, uint8_t* aFlags,
+                                         size_t aPoints, int64_t aStart) {
+  constexpr const std::array<uint8_t, 256>& kX = kAxisBytes<kXShortVector, kXIsSameOrPositive>;
+  constexpr const std::array<uint8_t, 256>& kY = kAxisBytes<kYShortVector, kYIsSameOrPositive>;
+  size_t pos = aPos, x = 0, y = 0;
+  for (size_t i = 0; i < aPoints;) {
+    if (pos >= aSize) return {pos, x, y, false};
+    const uint8_t flag = aBytes[pos++];
+    if (!(flag & kRepeatFlag)) {
+      aFlags[i++] = flag;
+      x += kX[flag];
+      y += kY[flag];
+      continue;
     }
-    aXBytes += run * static_cast<size_t>(CoordinateBytes(flag, kXShortVector, kXIsSameOrPositive));
-    aYBytes += run * static_cast<size_t>(CoordinateBytes(flag, kYShortVector, kYIsSameOrPositive));
+    if (pos >= aSize) return {pos, x, y, false};
+    size_t run = size_t{1} + aBytes[pos++];
+    if (run > aPoints - i) {
+      WarnRepeatCount(aStart + static_cast<int64_t>(pos));
+      run = aPoints - i;
+    }
+    std::memset(aFlags + i, flag, run);
+    x += run * kX[flag];
+    y += run * kY[flag];
     i += run;
   }
-  aRecord.Seek(pos);
-  return true;
+  return {pos, x, y, true};
 }
 
-// The running sum of one axis moved by the delta its flag gives; aData holds
-// the delta's bytes.
-inline int32_t NextCoordinate(const uint8_t*& aData, uint8_t aFlag, uint8_t aShort, uint8_t aSame, int32_t aValue) {
-  if (aFlag & aShort) {
-    const int32_t delta = *aData++;
-    return (aFlag & aSame) ? aValue + delta : aValue - delta;
+// One axis of the points from the flags and that axis's delta bytes at
+// aData: the running sum into the member aAxis of each point (and, with
+// the x axis, the on-curve flag).
+template <uint8_t kShort, uint8_t kSame, double TCoordinatePoint::*aAxis>
+void DecodeAxis(const uint8_t* aData, const uint8_t* aFlags, size_t aCount, TAbstractPoint* aOut) {
+  constexpr bool kWithOnCurve = kShort == kXShortVector;
+  int32_t value = 0;
+  for (size_t i = 0; i < aCount; ++i) {
+    const uint8_t flag = aFlags[i];
+    if (flag & kShort) {
+      const int32_t delta = *aData++;
+      value += (flag & kSame) ? delta : -delta;
+    } else if (!(flag & kSame)) {
+      value += static_cast<int16_t>(aData[0] << 8 | aData[1]);
+      aData += 2;
+    }
+    aOut[i].Coordinate.*aAxis = double(value);
+    if constexpr (kWithOnCurve) aOut[i].OnCurve = (flag & kOnCurvePoint) != 0;
   }
-  if (aFlag & aSame) return aValue;
-  const int32_t delta = static_cast<int16_t>(aData[0] << 8 | aData[1]);
-  aData += 2;
-  return aValue + delta;
 }
 
 // The points of a record from its flags and coordinate bytes: x deltas at
 // aData, y deltas right after them (aXBytes further on).
 void DecodePoints(const uint8_t* aData, size_t aXBytes, const std::vector<uint8_t>& aFlags,
                   std::vector<TAbstractPoint>& aOut) {
-  const uint8_t* xData = aData;
-  const uint8_t* yData = aData + aXBytes;
-  int32_t x = 0, y = 0;
-  aOut.resize(aFlags.size());
-  for (size_t i = 0; i < aFlags.size(); ++i) {
-    const uint8_t flag = aFlags[i];
-    x = NextCoordinate(xData, flag, kXShortVector, kXIsSameOrPositive, x);
-    y = NextCoordinate(yData, flag, kYShortVector, kYIsSameOrPositive, y);
-    aOut[i].Coordinate = {double(x), double(y)};
-    aOut[i].OnCurve = (flag & kOnCurvePoint) != 0;
-  }
+  const size_t count = aFlags.size();
+  if (aOut.size() < count) aOut.resize(count);
+  TAbstractPoint* const out = aOut.data();
+  const uint8_t* const flags = aFlags.data();
+  DecodeAxis<kXShortVector, kXIsSameOrPositive, &TCoordinatePoint::X>(aData, flags, count, out);
+  DecodeAxis<kYShortVector, kYIsSameOrPositive, &TCoordinatePoint::Y>(aData + aXBytes, flags, count, out);
 }
 
 }  // namespace
@@ -170,13 +184,14 @@ void TOutlineBase::ReadSimpleRecord(TFontReader& aRecord, int32_t aGlyphId, int1
   // Flags: at least one byte per run of up to 256 points.
   if (!cursor.Need((points + 255) / 256)) return lose(true);
   flags.resize(points);
-  size_t xBytes = 0, yBytes = 0;
-  if (!ReadFlags(aRecord, aStart, flags, xBytes, yBytes)) {
+  const TFlagRunsEnd runs = ReadFlags(aRecord.Data(), aRecord.Size(), aRecord.Position(), flags.data(), points, aStart);
+  aRecord.Seek(runs.Position);
+  if (!runs.Complete) {
     cursor.Need(1);
     return lose(true);
   }
-  if (!cursor.Need(xBytes + yBytes)) return lose(true);
-  DecodePoints(aRecord.ReadSpan(xBytes + yBytes).data(), xBytes, flags, decoded);
+  if (!cursor.Need(runs.XBytes + runs.YBytes)) return lose(true);
+  DecodePoints(aRecord.ReadSpan(runs.XBytes + runs.YBytes).data(), runs.XBytes, flags, decoded);
   const std::span<const TAbstractPoint> all(decoded.data(), points);
   size_t point = 0;
   fElements->Reserve(fElements->Count() + static_cast<int32_t>(n));

@@ -2,8 +2,13 @@
 // Everything glyf data cannot hold raises FontException before a byte is
 // written.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "fontdata/fixed_point.h"
 #include "fontdata/font_exception.h"
@@ -100,6 +105,29 @@ inline int32_t GlyfCoordinate(double aValue) {
   return ClampInt16(RoundToInt64(aValue));
 }
 
+// Nearest integer in the current rounding mode, as nearbyint: exact for
+// |aValue| < 2^31; anything else (NaN included) gives INT32_MIN.
+inline int32_t NearestInt32(double aValue) {
+#if defined(__SSE2__)
+  return _mm_cvtsd_si32(_mm_set_sd(aValue));
+#else
+  constexpr double kRoundingShift = 0x1.8p52;
+  if (std::fabs(aValue) <= 32767.0) return static_cast<int32_t>((aValue + kRoundingShift) - kRoundingShift);
+  return INT32_MIN;
+#endif
+}
+
+// GlyfCoordinate of both coordinates. A rounded value inside -32767..32767
+// is its own clamp; everything else takes the full rule.
+inline void GlyfCoordinates(const TCoordinatePoint& aPoint, int32_t& aX, int32_t& aY) {
+  aX = NearestInt32(aPoint.X);
+  aY = NearestInt32(aPoint.Y);
+  if (((static_cast<uint32_t>(aX) + 32767u) | (static_cast<uint32_t>(aY) + 32767u)) > 65534u) [[unlikely]] {
+    aX = GlyfCoordinate(aPoint.X);
+    aY = GlyfCoordinate(aPoint.Y);
+  }
+}
+
 }  // namespace
 
 void TOutlineBase::SaveToStreamTTF(TStream& StreamData, bool aHasOverlap, bool aIncludeHinting, bool) const {
@@ -182,7 +210,8 @@ void TOutlineBase::WriteSimpleRecord(std::vector<uint8_t>& aOut, bool aHasOverla
         RaiseFontExceptionFmt(u"Glyph %s has a contour without points, which glyf data cannot hold",
                               {GlyphNameForMessages()});
       for (const TTrueTypePoint* p : contour) {
-        const int32_t px = GlyfCoordinate(p->Coordinate.X), py = GlyfCoordinate(p->Coordinate.Y);
+        int32_t px, py;
+        GlyfCoordinates(p->Coordinate, px, py);
         const int32_t dx = px - lastX, dy = py - lastY;
         if ((static_cast<uint32_t>(dx + 32768) | static_cast<uint32_t>(dy + 32768)) > 0xFFFF)
           RaiseFontExceptionFmt(u"Glyph %s: a coordinate step of %d does not fit in glyf data",

@@ -69,5 +69,34 @@ TEST(TrueTypePointPool, WholeContourCopiesAndFreesMatchSingleOnes) {
   EXPECT_EQ(Addresses(again), single);
 }
 
+// Points added in one go hold the given values, come after the points
+// already there and, with pooled points, take the slots that adding them
+// one at a time takes, across the pool's batches.
+TEST(TrueTypePointPool, PointsAddedInOneGoMatchSingleAdds) {
+  for (const int count : {1, 63, 64, 65, 150}) {
+    std::vector<TAbstractPoint> points(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) points[static_cast<size_t>(i)] = {{i * 3.0, -i - 0.5}, i % 3 == 0};
+    std::vector<const TTrueTypePoint*> single;
+    {
+      TContour one(bcQuadraticTTF);
+      for (const TAbstractPoint& point : points) one.AddNewPointDouble(point.Coordinate.X, point.Coordinate.Y, point.OnCurve);
+      single = Addresses(one);
+    }
+    TContour whole(bcQuadraticTTF);
+    whole.AddNewPoints(points);
+    if (kSlotPoolsActive) EXPECT_EQ(Addresses(whole), single) << count;
+    whole.AddNewPoints({});
+    whole.AddNewPoints(points);
+    ASSERT_EQ(whole.Count(), 2 * count);
+    for (int i = 0; i < whole.Count(); ++i) {
+      const TTrueTypePoint& point = *whole.Items(i);
+      const TAbstractPoint& given = points[static_cast<size_t>(i % count)];
+      EXPECT_EQ(point.Coordinate, given.Coordinate) << count << " " << i;
+      EXPECT_EQ(point.OnCurve, given.OnCurve) << count << " " << i;
+      EXPECT_TRUE(point.Flags.Empty()) << count << " " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace glyphtide
