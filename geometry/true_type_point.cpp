@@ -92,14 +92,10 @@ void TTrueTypePoint::NewPoints(const TAbstractPoint* aSource, std::size_t aCount
       for (; done < aCount; ++done) aPoints[done] = new TTrueTypePoint(aSource[done].Coordinate, aSource[done].OnCurve);
       return;
     }
-    TSlotPool& pool = PointPool();
-    void* slots[kSlotBatch];
-    while (done < aCount) {
-      const std::size_t count = std::min(kSlotBatch, aCount - done);
-      pool.AllocateMany(slots, count);
-      for (std::size_t i = 0; i < count; ++i, ++done)
-        aPoints[done] = ::new (slots[i]) TTrueTypePoint(aSource[done].Coordinate, aSource[done].OnCurve);
-    }
+    PointPool().AllocateEach(aCount, [&](std::size_t aIndex, void* aSlot) noexcept {
+      aPoints[aIndex] = ::new (aSlot) TTrueTypePoint(aSource[aIndex].Coordinate, aSource[aIndex].OnCurve);
+      done = aIndex + 1;
+    });
   } catch (...) {
     DeleteMany(aPoints, done);
     throw;
