@@ -132,37 +132,25 @@ void TNewNames::BuildSuffixed() {
     const TGlyphNameParts original = item.Original();
     if (!original.Suffix.empty()) fSuffixed.push_back({&item, BaseScriptKey(original), -1});
   }
-  size_t size = 16;
-  while (size < 2 * fSuffixed.size()) size *= 2;
-  fSuffixedSlots.assign(size, {});
-  const size_t mask = size - 1;
-  for (size_t i = 0; i < fSuffixed.size(); ++i) {
-    TSuffixed& entry = fSuffixed[i];
-    const size_t hash = HashText(entry.Key);
-    size_t at = hash & mask;
-    for (; fSuffixedSlots[at].First >= 0; at = (at + 1) & mask)
-      if (fSuffixedSlots[at].Hash == hash && fSuffixed[static_cast<size_t>(fSuffixedSlots[at].First)].Key == entry.Key)
-        break;
-    TSuffixedSlot& slot = fSuffixedSlots[at];
-    if (slot.First < 0) slot = {hash, static_cast<int32_t>(i), static_cast<int32_t>(i)};
-    else {
-      fSuffixed[static_cast<size_t>(slot.Last)].Next = static_cast<int32_t>(i);
-      slot.Last = static_cast<int32_t>(i);
+  const auto keyOf = [this](size_t aAt) { return fSuffixed[aAt].Key; };
+  fSuffixedIndex.Build(fSuffixed.size(), keyOf);
+  // Chains each first entry of a key to the later ones, in glyph order.
+  std::vector<int32_t> head(fSuffixed.size(), -1);
+  for (size_t at = fSuffixed.size(); at-- > 0;) {
+    const auto first = static_cast<size_t>(fSuffixedIndex.Find(fSuffixed[at].Key, keyOf));
+    if (first == at) {
+      fSuffixed[at].Next = head[at];
+      continue;
     }
+    fSuffixed[at].Next = head[first];
+    head[first] = static_cast<int32_t>(at);
   }
   fSuffixedBuilt = true;
 }
 
 int32_t TNewNames::FirstSuffixedOf(const TGlyphNameParts& aName) {
   if (!fSuffixedBuilt) BuildSuffixed();
-  if (fSuffixed.empty()) return -1;
-  const TTextView key = BaseScriptKey(aName);
-  const size_t hash = HashText(key);
-  const size_t mask = fSuffixedSlots.size() - 1;
-  for (size_t at = hash & mask; fSuffixedSlots[at].First >= 0; at = (at + 1) & mask)
-    if (fSuffixedSlots[at].Hash == hash && fSuffixed[static_cast<size_t>(fSuffixedSlots[at].First)].Key == key)
-      return fSuffixedSlots[at].First;
-  return -1;
+  return fSuffixedIndex.Find(BaseScriptKey(aName), [this](size_t aAt) { return fSuffixed[aAt].Key; });
 }
 
 void TNewNames::SetNewNameAs(int32_t aIndex, TTextView aGlyphName, bool aSmart) {

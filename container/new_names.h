@@ -8,6 +8,7 @@
 
 #include "container/complex_glyph_name.h"
 #include "foundation/exceptions.h"
+#include "foundation/first_name_index.h"
 #include "foundation/text_hash.h"
 
 namespace glyphtide {
@@ -107,12 +108,8 @@ class TNewNames : public TObjectEx {
     TTextView Key;  // base and script of the original name, a view of it
     int32_t Next;   // the next item of the same key, -1
   };
-  struct TSuffixedSlot {
-    size_t Hash = 0;
-    int32_t First = -1, Last = -1;  // -1: empty
-  };
   std::vector<TSuffixed> fSuffixed;
-  std::vector<TSuffixedSlot> fSuffixedSlots;
+  TFirstNameIndex fSuffixedIndex;  // the first entry of each key
   bool fSuffixedBuilt = false;
 };
 
