@@ -45,6 +45,11 @@ endif()
 # The dialogs of services/widgets need the shell's application object too.
 glyphtide_shell_folder(services/widgets glyphtide_shell_test_main)
 glyphtide_shell_folder(shell glyphtide_shell_test_main)
+# The program's parts by theme: the main window and the program, the print
+# preview and page views, empty-template pages, scanning, font generation.
+foreach(part main_window preview templates scanning generation)
+  glyphtide_shell_folder(shell/${part} glyphtide_shell_test_main)
+endforeach()
 
 # The program's icons: drawn by a build step of ours at every size, packed
 # into the shell library by rcc.

@@ -2,7 +2,8 @@
 # Adds the folder's sources to the shell library (Qt 6 Widgets) and builds
 # its tests/ folder into one test program run by CTest on the offscreen
 # platform, with fonts limited to fonts-dejavu-core. A second argument names
-# another test main than glyphtide_qt_test_main.
+# another test main than glyphtide_qt_test_main. A folder's own extra
+# targets and tests (smoke tests, programs) go in its optional extra.cmake.
 function(glyphtide_shell_folder folder)
   set(test_main glyphtide_qt_test_main)
   if(ARGC GREATER 1)
@@ -10,6 +11,9 @@ function(glyphtide_shell_folder folder)
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   target_sources(glyphtide_shell PRIVATE ${sources})
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/extra.cmake)
+    include(${CMAKE_CURRENT_SOURCE_DIR}/${folder}/extra.cmake)
+  endif()
 
   if(NOT GLYPHTIDE_BUILD_TESTS)
     return()
