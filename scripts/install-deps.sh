@@ -41,6 +41,8 @@ packages=(
   qt6-base-dev xvfb xauth
   # benchmark peers of compare_hot_paths.py: overlap removal, tracing in-process
   python3-fontforge libpotrace-dev
+  # printing oracles: page count, text and pictures of printed PDF files
+  poppler-utils
 )
 
 missing=()
