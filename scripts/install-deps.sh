@@ -43,6 +43,8 @@ packages=(
   desktop-file-utils
   # benchmark peers of compare_hot_paths.py: overlap removal, tracing in-process
   python3-fontforge libpotrace-dev
+  # printing oracles: page count, text and pictures of printed PDF files
+  poppler-utils
 )
 
 missing=()
