@@ -1,6 +1,7 @@
 #include "shell/preview/frame_preview.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include <QAction>

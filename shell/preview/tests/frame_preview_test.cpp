@@ -1,6 +1,8 @@
 #include "shell/preview/frame_preview.h"
 
 #include <filesystem>
+#include <iterator>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>

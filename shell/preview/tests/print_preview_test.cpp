@@ -1,5 +1,7 @@
 #include "shell/preview/print_preview.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPdfWriter>
