@@ -161,6 +161,33 @@ TEST(TemplatePrintJob, PrintsEverySheetOnItsOwnPage) {
   for (int32_t page = 1; page <= 4; ++page) EXPECT_EQ(PdfPageText(pdf, page), expected[page - 1]);
 }
 
+// A PDF printer makes no copies itself: the job prints each copy.
+TEST(TemplatePrintJob, CopiesOnAPdfPrinterArePrintedByTheJob) {
+  for (bool collate : {true, false}) {
+    glyphtide::testing::TempDir dir;
+    const std::string pdf = (dir.path() / "copies.pdf").string();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    printer.setCopyCount(3);
+    printer.setCollateCopies(collate);
+    const TPrintAnswer answer = PrintAnswerOf(printer);
+    ASSERT_FALSE(answer.PrinterMakesCopies);
+    TPrintPreview preview;
+    TTemplatePrintJob(2, true, false).Print(preview, printer, answer, DrawSheetText);
+    const std::vector<const char*> expected =
+        collate ? std::vector<const char*>{"Page 1 of 2", "Page 2 of 2", "Page 1 of 2", "Page 2 of 2",
+                                           "Page 1 of 2", "Page 2 of 2", "Guidelines"}
+                : std::vector<const char*>{"Page 1 of 2", "Page 1 of 2", "Page 1 of 2", "Page 2 of 2",
+                                           "Page 2 of 2", "Page 2 of 2", "Guidelines"};
+    for (size_t page = 0; page < expected.size(); ++page)
+      EXPECT_EQ(PdfPageText(pdf, int32_t(page + 1)), expected[page]) << collate << " page " << page + 1;
+    int status = 0;
+    const std::string info = CommandOutput("pdfinfo " + ShellQuoted(pdf), status);
+    EXPECT_NE(info.find("Pages:           7"), std::string::npos) << info;
+  }
+}
+
 TEST(TemplatePrintJob, AFailedDrawingEndsTheDocument) {
   glyphtide::testing::TempDir dir;
   QPrinter printer(QPrinter::HighResolution);
