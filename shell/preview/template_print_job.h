@@ -33,8 +33,9 @@ struct TPrintAnswer {
 // whether the printer copies by itself.
 TPrintAnswer PrintAnswerOf(const QPrinter& aPrinter);
 
-// What a sheet shows: a template page, the underlay or the instruction page.
-enum TTemplateSheetMode : int32_t { tsmPage = 0, tsmUnderlay = 1, tsmInstructions = 2 };
+// What a sheet shows: a template page, the underlay, the instruction page
+// in its first-print form (with the paragraph on the first print) or alone.
+enum TTemplateSheetMode : int32_t { tsmPage = 0, tsmUnderlay = 1, tsmInstructions = 2, tsmInstructionsAlone = 3 };
 
 struct TTemplateSheet {
   int32_t Page = 0;   // template page from 1; 0 for the extra sheets

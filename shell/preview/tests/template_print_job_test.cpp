@@ -8,12 +8,15 @@
 
 #include "shell/preview/print_preview.h"
 #include "shell/preview/tests/command_output.h"
+#include "shell/preview/tests/pdf_sheets.h"
 #include "testing/test_support.h"
 
 namespace glyphtide {
 namespace {
 
 using glyphtide::testing::CommandOutput;
+using glyphtide::testing::DrawSheetText;
+using glyphtide::testing::PdfPageText;
 using glyphtide::testing::ShellQuoted;
 
 // Sheets written short: a page number, "U" for the underlay, "I" for the
@@ -110,29 +113,6 @@ TEST(TemplatePrintJob, TheAnswerComesFromThePrinter) {
   EXPECT_EQ(PrintAnswerOf(printer).Range, prAllPages);
   printer.setPrintRange(QPrinter::Selection);
   EXPECT_EQ(PrintAnswerOf(printer).Range, prSelection);
-}
-
-// The text each sheet carries, as pdftotext reads it back.
-std::string SheetText(const TTemplateSheet& aSheet) {
-  if (aSheet.Mode == tsmUnderlay) return "Guidelines";
-  if (aSheet.Mode == tsmInstructions) return "Instructions";
-  return "Page " + std::to_string(aSheet.Page) + " of " + std::to_string(aSheet.Total);
-}
-
-void DrawSheetText(TPrintPreview& aPreview, const TTemplateSheet& aSheet) {
-  QFont font("DejaVu Sans");
-  font.setPixelSize(600);
-  aPreview.Canvas().setFont(font);
-  aPreview.Canvas().drawText(QPoint(2000, 3000), QString::fromStdString(SheetText(aSheet)));
-}
-
-std::string PdfPageText(const std::string& aPdf, int32_t aPage) {
-  int status = 0;
-  const std::string n = std::to_string(aPage);
-  std::string text = CommandOutput("pdftotext -f " + n + " -l " + n + " " + ShellQuoted(aPdf) + " -", status);
-  EXPECT_EQ(status, 0) << "pdftotext (poppler-utils) missing or failed";
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\f')) text.pop_back();
-  return text;
 }
 
 TEST(TemplatePrintJob, PrintsEverySheetOnItsOwnPage) {
