@@ -104,6 +104,17 @@ void TPrintPreview::SetPaperFromDevice(const QPagedPaintDevice& aDevice) {
   SetPaperSize(ConvertLength(width, mmHiMetric, fUnits), ConvertLength(height, mmHiMetric, fUnits));
 }
 
+QRect TPrintPreview::PrintableArea() const {
+  const QRect paper(QPoint(0, 0), fPaperSize);
+  if (!fDirectPrint || !fPrintTarget) return paper;
+  QPageLayout layout = fPrintTarget->pageLayout();
+  layout.setUnits(QPageLayout::Millimeter);
+  const QMarginsF margins = layout.minimumMargins();
+  const double perMillimetre = UnitsPerInch(fUnits) / 25.4;
+  auto units = [perMillimetre](double aMillimetres) { return int32_t(std::lround(aMillimetres * perMillimetre)); };
+  return paper.adjusted(units(margins.left()), units(margins.top()), -units(margins.right()), -units(margins.bottom()));
+}
+
 void TPrintPreview::SetDirectPrint(bool aValue) {
   CheckNotBusy();
   fDirectPrint = aValue;

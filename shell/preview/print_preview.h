@@ -78,6 +78,9 @@ class TPrintPreview : public QScrollArea {
   void SetDirectPrint(bool aValue);
   QPagedPaintDevice* PrintTarget() const { return fPrintTarget; }
   void SetPrintTarget(QPagedPaintDevice* aDevice) { fPrintTarget = aDevice; }
+  // Where the pages can be drawn, in paper units: in direct-print mode the
+  // paper less the print target's least margins, otherwise the whole paper.
+  QRect PrintableArea() const;
 
   // A new document: the old pages go and page 1 is begun. In direct-print
   // mode a painter opens on the print target (EPrintPreviewError without
