@@ -19,7 +19,7 @@ TEST(FileFilters, TypesPatternsAndExtensions) {
   EXPECT_EQ(Show(FilterExtension(kPictures, 4)), ".png");
   EXPECT_EQ(FilterExtension(kPictures, 0), TText());
   EXPECT_EQ(FilterExtension(kPictures, 5), TText());
-  EXPECT_EQ(FilterExtension(u"All Files (*.*)|*.*", 1), TText(u".*"));
+  EXPECT_EQ(FilterExtension(u"All Files (*.*)|*.*", 1), TText());
   EXPECT_EQ(FilterExtension(u"Everything|*", 1), TText());
 }
 
