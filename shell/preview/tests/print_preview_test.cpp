@@ -349,7 +349,11 @@ TEST(PrintPreview, DirectPrintSendsThePagesToThePrinter) {
   }
   preview.EndDoc();
   EXPECT_FALSE(preview.Busy());
-  EXPECT_EQ(preview.TotalPages(), 3);
+  EXPECT_EQ(preview.PrintedPages(), 3);
+  // The pages on screen stay.
+  EXPECT_EQ(preview.TotalPages(), 1);
+  EXPECT_EQ(preview.CurrentPage(), 1);
+  EXPECT_EQ(CentreColour(preview, 1), QColor(Qt::red));
 
   int status = 0;
   const std::string info = CommandOutput("pdfinfo " + ShellQuoted(pdf), status);
