@@ -92,8 +92,9 @@ class TPrintPreview : public QScrollArea {
   // Ends the document; the first page becomes the current one. Does
   // nothing when no document is being made.
   void EndDoc();
-  // Ends a document being made without keeping its last page; nothing
-  // printed is taken back.
+  // Ends a document being made without keeping the page being drawn (an
+  // edit leaves its page as it was); a direct print is aborted on a
+  // QPrinter, what the device took stays taken.
   void Abort();
   // No pages, nothing shown.
   void Clear();
