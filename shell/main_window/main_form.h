@@ -158,7 +158,7 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   void ApplyTypedZoom();
   void ResetTemplatePreview();
   void RefreshTemplatePreview();
-  // Draws a template page; until one is set, a white sheet stays.
+  // Draws template pages in place of DrawTemplatePage when set.
   std::function<void(TFontTemplate& aTemplate, int32_t aPage, int32_t aTotalPages)> TemplatePageDrawer;
 
   // ---- The completed page and the font it leads to: main_form_completed.cpp ----

@@ -10,6 +10,8 @@
 #include "shell/main_window/main_form_snippets.h"
 #include "shell/preview/frame_preview.h"
 #include "shell/preview/print_preview.h"
+#include "shell/templates/template_page_drawing.h"
+#include "shell/templates/template_pictures.h"
 
 namespace glyphtide {
 
@@ -76,8 +78,14 @@ void TMainFormGlyphtide::RefreshTemplatePreview() {
         canvas.setPen(Qt::white);
         canvas.setBrush(Qt::white);
         canvas.drawRect(0, 0, ppTemplate->PaperWidth(), ppTemplate->PaperHeight());
-        if (TemplatePageDrawer && ActiveFontTemplate != nullptr)
+        if (TemplatePageDrawer && ActiveFontTemplate != nullptr) {
           TemplatePageDrawer(*ActiveFontTemplate, FLogicalCurrentPage, LogicalTotalPages);
+        } else if (ActiveFontTemplate != nullptr) {
+          // The custom logo once loaded into its picture, else the built-in one.
+          const QImage logo = imCustomLogo->pixmap().isNull() ? BuiltInLogo() : imCustomLogo->pixmap().toImage();
+          DrawTemplatePage(TTemplatePageCanvas(canvas, ppTemplate->PaperSize()), {Settings(), logo},
+                           *ActiveFontTemplate, FLogicalCurrentPage, LogicalTotalPages, tpmTemplatePage);
+        }
         ppTemplate->EndEdit();
       }
     }

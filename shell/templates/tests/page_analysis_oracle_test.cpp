@@ -5,6 +5,7 @@
 // each written cell's ink to the cell's own code point, on its baseline.
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,10 @@ struct TOracleCase {
   int32_t Dpi;
 };
 
+void PrintTo(const TOracleCase& aCase, std::ostream* aStream) {
+  *aStream << ToUtf8(aCase.Template) << " page " << aCase.Page << " at " << aCase.Dpi << " dpi";
+}
+
 class PageAnalysisOracleTest : public ::testing::TestWithParam<TOracleCase> {
  protected:
   const TFontTemplate& Template() const { return fBuiltIns.Get(GetParam().Template); }
@@ -103,20 +108,13 @@ class PageAnalysisOracleTest : public ::testing::TestWithParam<TOracleCase> {
     return stage.LastFrame();
   }
 
-  // Cell (column, row)'s left edge and top in the analysis: its cell area
-  // at the grid fractions.
-  TCoordinatePoint AnalysedCorner(const TFrameRecord& aFrame, int32_t aColumn, int32_t aRow) const {
-    const auto p = MapCellPoint(aFrame, double(aColumn) / Template().TableColumns, double(aRow) / Template().TableRows);
+  // The page point of the analysis for frame fractions (fx across, fy down
+  // the cell grid): the cell area is the frame pulled in at the sides, so
+  // fx is moved onto it first.
+  TCoordinatePoint Analysed(const TFrameRecord& aFrame, double fx, double fy) const {
+    const auto p = MapCellPoint(aFrame, (fx - kSideInset) / (1 - 2 * kSideInset), fy);
     EXPECT_TRUE(p);
     return p.value_or(TCoordinatePoint{});
-  }
-
-  // The same corner where it was drawn, moved as the cell area moves it
-  // inward from the frame's sides.
-  TCoordinatePoint DrawnCorner(const TExpectedGrid& aGrid, int32_t aColumn, int32_t aRow) const {
-    const double k = Scale(), frameLeft = aGrid.Left * k, frameWidth = Template().TableColumns * aGrid.I * k;
-    const double share = double(aColumn) / Template().TableColumns;
-    return {frameLeft + frameWidth * (kSideInset + (1 - 2 * kSideInset) * share), (aGrid.G + aRow * aGrid.J) * k};
   }
 
   // A black block on the cell's baseline guide, in the middle of its
@@ -129,6 +127,97 @@ class PageAnalysisOracleTest : public ::testing::TestWithParam<TOracleCase> {
     const double top = aGrid.G + aRow * aGrid.J, baseline = top + std::lround(aGrid.J * t.HeightBaseline());
     const double centre = (left + right) / 2, half = aGrid.I * 0.12;
     aPainter.fillRect(QRectF(centre - half, baseline - 0.2 * aGrid.J, 2 * half, 0.2 * aGrid.J), Qt::black);
+  }
+
+  // The row lines, measured down a column of each cell left of its caption.
+  void CheckRowLines(const QImage& aPage, const TFrameRecord& aFrame, const TExpectedGrid& aGrid) const {
+    const TFontTemplate& t = Template();
+    const double k = Scale();
+    const int32_t page = GetParam().Page;
+    for (int32_t column = 0; column < t.TableColumns; ++column) {
+      // Not across the signature's caption, which runs over its span.
+      if (t.PartOfSignature(page, column, t.TableRows - 1) > 0) continue;
+      const double fx = (column + 0.15) / t.TableColumns;
+      for (int32_t row = 0; row <= t.TableRows; ++row) {
+        const TCoordinatePoint at = Analysed(aFrame, fx, double(row) / t.TableRows);
+        const int x = int(std::lround(at.X));
+        const auto run = testing::DarkRunCentreInColumn(aPage, x, at.Y, 8);
+        ASSERT_TRUE(run) << column << ", " << row;
+        double drawn = *run;
+        if (row == t.TableRows) {  // the frame's bottom side: its outer edge
+          int y = int(std::lround(*run));
+          while (testing::IsDark(aPage, x, y + 1)) ++y;
+          drawn = y;
+        }
+        EXPECT_NEAR(at.Y, drawn, kTolerance) << "row line " << row << " at column " << column;
+        // The drawing's own figures agree.
+        if (row < t.TableRows) EXPECT_NEAR(*run, (aGrid.G + row * aGrid.J) * k, 1.0) << row;
+      }
+    }
+  }
+
+  // The column lines, measured across each cell row below its guide lines'
+  // ticks; inside the signature span the last row has none.
+  void CheckColumnLines(const QImage& aPage, const TFrameRecord& aFrame, const TExpectedGrid& aGrid) const {
+    const TFontTemplate& t = Template();
+    const double k = Scale();
+    const int32_t page = GetParam().Page;
+    for (int32_t row = 0; row < t.TableRows; ++row) {
+      const double fy = (row + 0.62) / t.TableRows;
+      for (int32_t column = 0; column <= t.TableColumns; ++column) {
+        const TCoordinatePoint at = Analysed(aFrame, double(column) / t.TableColumns, fy);
+        const int y = int(std::lround(at.Y));
+        const auto run = testing::DarkRunCentreInRow(aPage, y, at.X, 8);
+        if (column < t.TableColumns && t.PartOfSignature(page, column, row) > 0) {
+          EXPECT_FALSE(run) << "a separator in the signature span at column " << column;
+          continue;
+        }
+        ASSERT_TRUE(run) << column << ", " << row;
+        double drawn = *run;
+        if (column == 0 || column == t.TableColumns) {  // the frame's sides: their outer edges
+          int x = int(std::lround(*run));
+          while (testing::IsDark(aPage, x + (column == 0 ? -1 : 1), y)) x += column == 0 ? -1 : 1;
+          drawn = x;
+        } else {
+          EXPECT_NEAR(*run, (aGrid.Left + column * aGrid.I) * k, 1.0) << column;
+        }
+        EXPECT_NEAR(at.X, drawn, kTolerance) << "column line " << column << " in row " << row;
+      }
+    }
+  }
+
+  // Each guide line's left tick, measured down its middle, lies where the
+  // analysis puts the guide (the baseline glyphs are placed on).
+  void CheckGuideTicks(const QImage& aPage, const TFrameRecord& aFrame, const TExpectedGrid& aGrid) const {
+    const TFontTemplate& t = Template();
+    const double k = Scale();
+    const int32_t N = int32_t(std::lround((aGrid.Right - aGrid.Left) * 0.004));
+    const struct {
+      int32_t Ratio;
+      double Fraction;
+    } guides[] = {{t.CellRatioHeaderAscender, t.HeightCap()},
+                  {t.CellRatioAscenderxHeight, t.Heightx()},
+                  {t.CellRatioxHeightBaseline, t.HeightBaseline()},
+                  {t.CellRatioBaselineDescender, t.HeightDescent()}};
+    const int32_t side = t.CellCaptionPosition == 1 ? int32_t(std::lround(aGrid.I * t.CellRatioCaption / 100)) : 0;
+    int checked = 0;
+    for (int32_t row = 0; row < t.TableRows; ++row) {
+      for (int32_t column = side > 0 ? 0 : 1; column < t.TableColumns; ++column) {
+        if (t.PartOfSignature(GetParam().Page, column, row) > 0) continue;
+        const double c = aGrid.Left + column * aGrid.I + side;
+        const int x = int(std::lround((c + N / 2.0) * k));
+        for (const auto& guide : guides) {
+          if (guide.Ratio == 0 || guide.Fraction == 1.0) continue;
+          const TCoordinatePoint at =
+              Analysed(aFrame, (c - aGrid.Left) / (aGrid.I * t.TableColumns), (row + guide.Fraction) / t.TableRows);
+          const auto run = testing::DarkRunCentreInColumn(aPage, x, at.Y, 6);
+          ASSERT_TRUE(run) << column << ", " << row << " at " << guide.Fraction;
+          EXPECT_NEAR(at.Y, *run, kTolerance) << column << ", " << row << " at " << guide.Fraction;
+          ++checked;
+        }
+      }
+    }
+    EXPECT_GT(checked, 0);
   }
 
   testing::TBuiltInTemplates fBuiltIns;
@@ -147,13 +236,9 @@ TEST_P(PageAnalysisOracleTest, FindsTheFrameAndEveryCellWhereTheyWereDrawn) {
   ASSERT_TRUE(run.Errors.empty()) << run.Errors.front();
   ASSERT_TRUE(frame.Valid);
   EXPECT_LT(frame.Skew, 0.05);
-  for (int32_t row = 0; row <= t.TableRows; ++row) {
-    for (int32_t column = 0; column <= t.TableColumns; ++column) {
-      const TCoordinatePoint found = AnalysedCorner(frame, column, row), expected = DrawnCorner(grid, column, row);
-      EXPECT_NEAR(found.X, expected.X, kTolerance) << column << ", " << row;
-      EXPECT_NEAR(found.Y, expected.Y, kTolerance) << column << ", " << row;
-    }
-  }
+  CheckRowLines(drawn, frame, grid);
+  CheckColumnLines(drawn, frame, grid);
+  CheckGuideTicks(drawn, frame, grid);
   // Every cell of the empty page was cut, and none holds anything drawn.
   int32_t cells = t.TableColumns * t.TableRows;
   for (int32_t column = 0; column < t.TableColumns; ++column)
