@@ -64,14 +64,6 @@ void TMainFormGlyphtide::ConnectTemplateOutputCommands() {
   connect(btnEmptyTemplateSaveAs, &QPushButton::clicked, this, &TMainFormGlyphtide::btnEmptyTemplateSaveAsClick);
   connect(miPrintGuidePage, &QAction::triggered, this, &TMainFormGlyphtide::miPrintGuidePageClick);
   connect(miPrintInstrPage, &QAction::triggered, this, &TMainFormGlyphtide::miPrintInstrPageClick);
-  // The template preview shows the pages as they print.
-  if (!TemplatePageDrawer) {
-    TemplatePageDrawer = [this](TFontTemplate& aTemplate, int32_t aPage, int32_t aTotalPages) {
-      const QImage logo = TemplateLogo();
-      DrawTemplateSheet(*ppTemplate, TTemplateSheet{aPage, aTotalPages, tsmPage},
-                        TTemplateDrawingSources{Settings(), logo}, aTemplate);
-    };
-  }
 }
 
 void TMainFormGlyphtide::ReadPrinterOptions() { ppTemplate->SetPaperFromDevice(Printer()); }
