@@ -249,7 +249,8 @@ TEST(ImportGlyphs, GaspRangesGoToTheContainerAndTheDefaultMaster) {
 // The steps after the outlines, each on a value the font's tables leave
 // open: the caret offset of the oblique default master from 'I' (its slanted
 // bearings 50 and 349.79), the linked metrics of a use-my-metrics composite,
-// and the name and colour of the unnamed default master.
+// and the name and colour of the unnamed default master. What the import
+// cannot keep yet (variation sequences, STAT axis values) is warned about.
 TEST(ImportGlyphs, CaretOffsetsLinkedMetricsAndMasterNamesAreDerived) {
   const TImported result = Import(FontToolsFixture("italic-steps"));
   ASSERT_TRUE(result.fError.empty()) << Show(result.fError);
@@ -265,6 +266,9 @@ TEST(ImportGlyphs, CaretOffsetsLinkedMetricsAndMasterNamesAreDerived) {
 
   EXPECT_EQ(Show(master.Name()), "Oblique");
   EXPECT_NE(master.Color(), 0u);
+
+  EXPECT_EQ(result.CountWarnings(u"The Unicode variation sequences (cmap subtable 0/5) are not kept yet"), 1);
+  EXPECT_EQ(result.CountWarnings(u"The STAT axis values of the named instances are not kept yet."), 1);
 }
 
 TEST(ImportSlant, PrimaryMastersTakeTheirSlntCoordinateAsItalicAngle) {

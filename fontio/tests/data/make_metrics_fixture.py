@@ -5,7 +5,8 @@
 #     0) with an 'I' slanted by 12 degrees, 100 wide and 50 from the left,
 #     and 'Aacute' made of 'A' (use-my-metrics, advance 600 as its own) and
 #     'acute', for the steps that derive caret offsets, linked metrics and
-#     master names.
+#     master names; with a variation sequence (cmap 0/5) and a STAT table,
+#     which the import does not keep yet.
 #
 # usage: make_metrics_fixture.py OUTPUT with-letters|without-letters|italic-steps
 import math
@@ -65,7 +66,7 @@ else:
     advances = {n: 500 for n in order}
     style = "Regular"
 builder.setupGlyphOrder(order)
-builder.setupCharacterMap(cmap)
+builder.setupCharacterMap(cmap, uvs=[(0x41, 0xFE00, None)] if kind == "italic-steps" else None)
 builder.setupGlyf({n: glyphs[n] for n in order})
 glyf = builder.font["glyf"]
 builder.setupHorizontalMetrics({n: (advances[n], glyf[n].xMin if glyf[n].numberOfContours else 0) for n in order})
@@ -73,4 +74,6 @@ builder.setupHorizontalHeader(ascent=800, descent=-200)
 builder.setupNameTable({"familyName": "Metric Fixture", "styleName": style}, mac=False)
 builder.setupPost(italicAngle=-12 if kind == "italic-steps" else 0)
 builder.setupMaxp()
+if kind == "italic-steps":
+    builder.setupStat([dict(tag="slnt", name="Slant", values=[dict(value=-12, name="Oblique")])])
 builder.save(sys.argv[1])
