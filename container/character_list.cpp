@@ -1,11 +1,40 @@
 #include "container/character_list.h"
 
+#include <vector>
+
 #include "container/font_container.h"
+#include "container/glyph_container.h"
 
 namespace glyphtide {
 
+namespace {
+
+// Frees the characters aDelete answers true for, keeping the others in
+// order, in one pass. The glyphs' CodePoints hold exactly the code points
+// of their characters (a character taken out of the map has none): a glyph
+// whose characters all go (aGlyphGoes) is emptied first, so that no
+// character searches a glyph of a million code points for its own.
+template <class TDelete, class TGlyphGoes>
+void DeleteCharacters(TObjectList<TCharacterContainer>& aList, TDelete aDelete, TGlyphGoes aGlyphGoes) {
+  for (TCharacterContainer* character : aList)
+    if (character->Codepoint() >= 0 && aDelete(*character) && aGlyphGoes(*character->Glyph()))
+      character->Glyph()->CodePoints().Clear();
+  // Taken out from the end (no shifting), the kept ones put back in order.
+  std::vector<std::unique_ptr<TCharacterContainer>> all;
+  all.reserve(static_cast<size_t>(aList.Count()));
+  while (aList.Count() > 0) all.push_back(aList.ExtractAt(aList.Count() - 1));
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if (!aDelete(**it)) aList.Add(std::move(*it));
+}
+
+bool Always(const TCharacterContainer&) { return true; }
+bool EveryGlyph(const TGlyphContainer&) { return true; }
+bool NoGlyph(const TGlyphContainer&) { return false; }
+
+}  // namespace
+
 void TCharacterList::Clear() {
-  fCharacterList.Clear();
+  DeleteCharacters(fCharacterList, Always, EveryGlyph);
   fSortedByCodepoint = true;
 }
 
@@ -53,13 +82,13 @@ void TCharacterList::Assign(const TCharacterList& aSource) {
 }
 
 void TCharacterList::DeleteMarkedForDeletion() {
-  for (int32_t i = Count() - 1; i >= 0; --i)
-    if (Items(i)->MarkedForDeletion()) Delete(i);
+  DeleteCharacters(
+      fCharacterList, [](const TCharacterContainer& aCharacter) { return aCharacter.MarkedForDeletion(); }, NoGlyph);
 }
 
 void TCharacterList::DeleteMarkedGlyphs() {
-  for (int32_t i = Count() - 1; i >= 0; --i)
-    if (Items(i)->Glyph()->IsDeletePending()) Delete(i);
+  const auto pending = [](const TCharacterContainer& aCharacter) { return aCharacter.Glyph()->IsDeletePending(); };
+  DeleteCharacters(fCharacterList, pending, EveryGlyph);
 }
 
 bool TCharacterList::RemoveDuplicates() {

@@ -12,8 +12,10 @@ namespace {
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 
-int32_t Ceil(double aValue) { return static_cast<int32_t>(std::ceil(aValue)); }
-int32_t Floor(double aValue) { return static_cast<int32_t>(std::floor(aValue)); }
+// Boxes come from outside data: values beyond 32 bits clamp, NaN gives 0.
+int32_t Ceil(double aValue) { return RoundToInt(std::ceil(aValue)); }
+int32_t Floor(double aValue) { return RoundToInt(std::floor(aValue)); }
+int32_t Clamped(int64_t aValue) { return static_cast<int32_t>(std::clamp<int64_t>(aValue, INT32_MIN, INT32_MAX)); }
 double Width(const TDoubleRect& aRect) { return aRect.Right - aRect.Left; }
 double Height(const TDoubleRect& aRect) { return aRect.Bottom - aRect.Top; }
 
@@ -31,13 +33,13 @@ TLineMetrics CalcLineMetrics(const TDoubleRect& aAll, const TDoubleRect& aLatin,
   TLineMetrics result;
   if (f <= e) {  // nothing measured: an em from 0.8 em down
     result.TypoAscender = result.WinAscent = RoundToInt(0.8 * aUnitsPerEm);
-    result.TypoDescender = result.WinDescent = result.TypoAscender - aUnitsPerEm;
+    result.TypoDescender = result.WinDescent = Clamped(int64_t{result.TypoAscender} - aUnitsPerEm);
     return result;
   }
-  const double g = static_cast<double>(aUnitsPerEm) / (f - e);
+  const double g = static_cast<double>(aUnitsPerEm) / (int64_t{f} - e);
   if (g > 1) {
     f = Ceil(f * g);
-    e = f - aUnitsPerEm;
+    e = Clamped(int64_t{f} - aUnitsPerEm);
   }
   const int64_t gap = std::max<int64_t>(int64_t{a} - b - (int64_t{f} - e), 0);
   result.TypoAscender = f;
@@ -68,15 +70,15 @@ void CalcAdditionalMetrics(bool aIsSymbol, int32_t aUnitsPerEm, double aItalicAn
   aMetrics.SetSuperscriptXSize(RoundToInt(upm * xs));
   aMetrics.SetSubscriptYSize(RoundToInt(upm * ys));
   aMetrics.SetSuperscriptYSize(RoundToInt(upm * ys));
-  aMetrics.SetSubscriptXOffset(-RoundToInt(so * r * xs));
-  aMetrics.SetSuperscriptXOffset(-RoundToInt(po * r * xs));
+  aMetrics.SetSubscriptXOffset(RoundToInt(-(so * r * xs)));
+  aMetrics.SetSuperscriptXOffset(RoundToInt(-(po * r * xs)));
   aMetrics.SetSubscriptYOffset(so);
   aMetrics.SetSuperscriptYOffset(po);
 
   aMetrics.SetStrikeoutSize(RoundToInt(0.05 * upm));
   aMetrics.SetStrikeoutPosition(RoundToInt(aMetrics.xHeight() / 2.0));
   aMetrics.SetUnderlineThickness(RoundToInt(0.025 * upm));
-  aMetrics.SetUnderlinePosition(-RoundToInt(0.05 * upm));
+  aMetrics.SetUnderlinePosition(RoundToInt(-0.05 * upm));
   if (aBoxes.Underscore && aBoxes.Underscore->Bottom < 0) {
     aMetrics.SetUnderlineThickness(RoundToInt(Height(*aBoxes.Underscore)));
     aMetrics.SetUnderlinePosition(RoundToInt(aBoxes.Underscore->Bottom));
@@ -89,7 +91,7 @@ void CalcAdditionalMetrics(bool aIsSymbol, int32_t aUnitsPerEm, double aItalicAn
 
 int32_t SafeLineHeight(int32_t aWinAscent, int32_t aWinDescent, int32_t aUnitsPerEm) {
   const int64_t height = int64_t{aWinAscent} - aWinDescent;
-  return height < 0.1 * aUnitsPerEm ? aUnitsPerEm : static_cast<int32_t>(height);
+  return height < 0.1 * aUnitsPerEm ? aUnitsPerEm : Clamped(height);
 }
 
 }  // namespace glyphtide

@@ -5,6 +5,7 @@
 
 #include "fontdata/code_pages.h"
 #include "fontdata/embedded_resources.h"
+#include "fontdata/font_vendors.h"
 #include "fontdata/glyph_name_derivation.h"
 #include "foundation/system_utils.h"
 
@@ -45,9 +46,11 @@ void LoadCharacterData(TList& aList, const std::filesystem::path& aUnicodeFolder
   aList.LoadFromStream(data);
 }
 
-// A glyph-name file among the data files (the per-user copy before the
-// installed one); empty when there is none.
-std::filesystem::path FindGlyphNameFile(const char* aFileName) {
+constexpr char kPreviewFile[] = "preview.txt";
+
+// A file among the data files (the per-user copy before the installed one);
+// empty when there is none.
+std::filesystem::path FindNamedDataFile(const char* aFileName) {
   std::filesystem::path file;
   if (!TSystemUtils::GetBestDataPath({}, aFileName, file)) return {};
   std::error_code error;
@@ -88,6 +91,7 @@ TdmGlobalNon::~TdmGlobalNon() {
 }
 
 void TdmGlobalNon::InitFontData(const std::filesystem::path& aUnicodeFolder) {
+  LoadPreviewText();
   LoadCharacterData(*fUnicodeOMPL, aUnicodeFolder, "BidiMirroring.txt", friOmpl);
   LoadCharacterData(*fArabicShapingEntries, aUnicodeFolder, "ArabicShaping.txt", friArabicShaping);
   LoadCharacterData(*fScripts, aUnicodeFolder, "Scripts.txt", friScripts);
@@ -95,11 +99,34 @@ void TdmGlobalNon::InitFontData(const std::filesystem::path& aUnicodeFolder) {
   LoadCharacterData(*fBlocks, aUnicodeFolder, "Blocks.txt", friBlocks);
   fBlocks->CalculateBlockSizes(*fNames);
   fPlanes->FromBlocks(*fBlocks);
+  LoadFontVendors();
   LoadGlyphNames();
 }
 
+void TdmGlobalNon::LoadPreviewText() {
+  const std::filesystem::path file = FindNamedDataFile(kPreviewFile);
+  if (file.empty()) return;
+  try {
+    fPreviewText.LoadFromFile(file);
+    fPreviewTextUnreadable = false;
+  } catch (const EStreamError&) {
+    // The preview text is not needed to start; the file stays as it is.
+    fPreviewText.Clear();
+    fPreviewTextUnreadable = true;
+  }
+}
+
+void TdmGlobalNon::SaveSettings() {
+  if (fPreviewTextUnreadable) return;
+  try {
+    std::filesystem::path file;
+    if (TSystemUtils::GetDataPath({}, kPreviewFile, file, false)) fPreviewText.SaveToFile(file, teUTF8);
+  } catch (const std::exception&) {
+  }
+}
+
 void TdmGlobalNon::LoadGlyphNames() {
-  const std::filesystem::path glyphList = FindGlyphNameFile("glyphlist.dat");
+  const std::filesystem::path glyphList = FindNamedDataFile("glyphlist.dat");
   if (!glyphList.empty()) {
     fGlyphList->LoadFromFile(glyphList);
   } else {
@@ -107,7 +134,7 @@ void TdmGlobalNon::LoadGlyphNames() {
     data.SetPosition(0);
     fGlyphList->LoadFromStream(data);
   }
-  const std::filesystem::path legacy = FindGlyphNameFile("glyphnameslegacy.dat");
+  const std::filesystem::path legacy = FindNamedDataFile("glyphnameslegacy.dat");
   if (!legacy.empty()) {
     fLegacyGlyphNames->LoadFromFile(legacy);
   } else {
@@ -121,7 +148,7 @@ void TdmGlobalNon::LoadGlyphNames() {
     const TText name = GlyphNameForUnicodeMapping(mapping, fGlyphList.get(), fScripts.get(), fNames.get());
     if (!name.empty()) fDerivedGlyphNames->AddName(mapping.UnicodeValue, name, false);
   }
-  const std::filesystem::path overrides = FindGlyphNameFile("glyphnamesnew.dat");
+  const std::filesystem::path overrides = FindNamedDataFile("glyphnamesnew.dat");
   if (!overrides.empty()) fDerivedGlyphNames->OverrideFromFile(overrides);
   fDerivedGlyphNames->SortByCodepoint();
 }

@@ -17,8 +17,12 @@
 #include "fontdata/unicode_names.h"
 #include "fontdata/unicode_planes.h"
 #include "fontdata/unicode_scripts.h"
+#include "foundation/string_list.h"
+#include "layout/model/ot_tag.h"
 
 namespace glyphtide {
+
+using TOpenTypeFeatureTagRecList = std::vector<TOpenTypeFeatureTagRec>;
 
 class TdmGlobalNon : public TObjectEx {
  public:
@@ -30,17 +34,26 @@ class TdmGlobalNon : public TObjectEx {
   TdmGlobalNon(const TdmGlobalNon&) = delete;
   TdmGlobalNon& operator=(const TdmGlobalNon&) = delete;
 
-  // Loads the mirroring pairs, the Arabic joining types, the scripts, the
+  // Loads the preview text from "preview.txt" among the data files when
+  // found. Then the mirroring pairs, the Arabic joining types, the scripts, the
   // character database and the blocks, each from "BidiMirroring.txt",
   // "ArabicShaping.txt", "Scripts.txt", "UnicodeData.txt" or "Blocks.txt"
   // when that file exists (in aUnicodeFolder, or without one at the best
   // data path of the data folder "Unicode"), else from the packed copy; then
-  // counts the block sizes and builds the planes. Then the glyph list and
+  // counts the block sizes and builds the planes. Then the vendor list
+  // (LoadFontVendors), the glyph list and
   // the legacy list from "glyphlist.dat" and "glyphnameslegacy.dat" among
   // the data files when found, else from the packed copies, and the derived
   // list: a name for every character of the database, overridden by
   // "glyphnamesnew.dat" among the data files when found.
   void InitFontData(const std::filesystem::path& aUnicodeFolder = {});
+  // Writes the preview text to "preview.txt" in the per-user data folder;
+  // every error is swallowed. A preview file that could not be read is not
+  // written over.
+  void SaveSettings();
+
+  TStringList& PreviewText() { return fPreviewText; }
+  TOpenTypeFeatureTagRecList& FeatureTags() { return fFeatureTags; }
 
   const TqvcResourceGroupInline& qvcrgiCodepages() const { return fqvcrgiCodepages; }
 
@@ -64,7 +77,12 @@ class TdmGlobalNon : public TObjectEx {
   TqvcResourceInline fqvcRIAGLFN{u"qvcRIAGLFN"};
   TqvcResourceInline friLegacyGlyphNames{u"riLegacyGlyphNames"};
 
+  void LoadPreviewText();
   void LoadGlyphNames();
+
+  TStringList fPreviewText;
+  bool fPreviewTextUnreadable = false;
+  TOpenTypeFeatureTagRecList fFeatureTags;
 
   std::unique_ptr<TUnicodeOMPL> fUnicodeOMPL;
   std::unique_ptr<TUnicodeArabicShapingEntries> fArabicShapingEntries;

@@ -6,6 +6,7 @@
 #include "fontdata/kern_table.h"
 #include "fontdata/name_table.h"
 #include "fontdata/warning_collector.h"
+#include "fontio/import_slant.h"
 #include "foundation/exception_handler.h"
 #include "foundation/performance_manager.h"
 #include "layout/model/feature_set.h"
@@ -143,6 +144,9 @@ void TOpenTypeImporter::RunImportSteps(TStream& aStream, TImportContext aContext
   if (CheckAbort()) return;
   ImportDefaultMasterMetrics();
   if (!fAllowNonZeroOffset) ImportGlyphMetricsEarly();
+  if (CheckAbort()) return;
+  ItalicAnglesFromSlantAxes(*fFontContainer);
+  fFontContainer->CalcCaretOffsets();
   if (CheckAbort() || CheckAbort()) return;
   if (aContext == TImportContext::ForWoffExport) return;
 
@@ -153,6 +157,11 @@ void TOpenTypeImporter::RunImportSteps(TStream& aStream, TImportContext aContext
 
   NameGlyphs(aContext, aFixAlways);
   if (CheckAbort()) return;
+  {
+    TTimerScope timer(u"TOpenTypeImporter fFontContainer.SetUseMetricsExpressions");
+    fFontContainer->SetUseMetricsExpressions();
+  }
+  if (CheckAbort()) return;
   if (aContext == TImportContext::Normal) {
     TTimerScope timer(u"TOpenTypeImporter More1");
     ImportNames();
@@ -162,7 +171,9 @@ void TOpenTypeImporter::RunImportSteps(TStream& aStream, TImportContext aContext
     TTimerScope timer(u"TOpenTypeImporter More2");
     if (fAllowNonZeroOffset) ImportGlyphMetricsLate();
   }
-  CheckAbort();
+  if (CheckAbort()) return;
+  TTimerScope timer(u"TOpenTypeImporter fFontContainer.ProcessFontMasters");
+  fFontContainer->ProcessFontMasters();
 }
 
 void TOpenTypeImporter::NameGlyphs(TImportContext aContext, bool aFixAlways) {

@@ -5,6 +5,7 @@
 
 #include "container/font_container.h"
 #include "fontdata/mac_roman.h"
+#include "fontdata/warning_collector.h"
 #include "fontio/opentype_importer.h"
 #include "tables/cmap_table.h"
 
@@ -18,6 +19,7 @@ constexpr uint16_t kPlatformWindows = 3;
 constexpr uint16_t kWindowsSymbol = 0;
 constexpr uint16_t kWindowsUnicodeBMP = 1;
 constexpr uint16_t kWindowsUnicodeFull = 10;
+constexpr uint16_t kUnicodeVariationSequences = 5;
 constexpr uint16_t kFormatLastResort = 13;
 
 // Mac Roman codes taken as code points of the same value.
@@ -146,6 +148,10 @@ void TOpenTypeImporter::ImportCharacters() {
     if (characters.Empty()) AddPlatform(characters, *cmap, kPlatformUnicode, [](uint16_t) { return true; });
   }
   characters.MoveTo(*fFontContainer);
+  if (cmap->GetCmapEncodingSubTable(kPlatformUnicode, kUnicodeVariationSequences) != nullptr) {
+    TWarningCollector::Add(
+        u"The Unicode variation sequences (cmap subtable 0/5) are not kept yet; the font is imported without them.");
+  }
 }
 
 }  // namespace glyphtide

@@ -2,6 +2,7 @@
 // default instance and the values OS/2 gives the instances.
 #include "container/font_container.h"
 #include "fontdata/global_metrics.h"
+#include "fontdata/warning_collector.h"
 #include "fontio/opentype_importer.h"
 #include "tables/gasp_table.h"
 #include "tables/head_table.h"
@@ -31,6 +32,8 @@ void TOpenTypeImporter::ImportGaspRanges() {
 void TOpenTypeImporter::ForceDefaultInstance() { fFontContainer->ForceDefaultInstance(); }
 
 void TOpenTypeImporter::ImportInstanceValues() {
+  if (fFontTables->TableByName("STAT") != nullptr)
+    TWarningCollector::Add(u"The STAT axis values of the named instances are not kept yet.");
   const TTableOS_2* os2 = FontTableOS_2();
   if (os2 == nullptr) return;
   TVarInstance& standard = fFontContainer->GetDefaultVarInstance();

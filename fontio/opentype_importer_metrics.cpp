@@ -4,6 +4,7 @@
 #include "container/font_container.h"
 #include "container/glyph_layer_kinds.h"
 #include "container/glyph_layers.h"
+#include "container/outline_count_cache.h"
 #include "fontdata/global_metrics.h"
 #include "fontio/opentype_importer.h"
 #include "foundation/rounding.h"
@@ -93,13 +94,17 @@ void TOpenTypeImporter::ImportGlyphMetricsEarly() {
   const bool atZero = head != nullptr && (head->fFlags & kHeadFlagLeftSideBearingAtZero) != 0;
   const TTableHmtx* hmtx = FontTableHmtx();
   const TTableVmtx* vmtx = FontTableVmtx();
+  // A composite's point box from its members' boxes, each worked out once.
+  TOutlineCountCache boxes(fFontContainer->OutlineFont());
   for (int32_t i = 0; i < fFontContainer->Count(); ++i) {
     TGlyphLayerMaster* layer = fFontContainer->Glyph(i)->Layers()->DefaultMaster();
     if (layer == nullptr) continue;
-    if (atZero)
+    if (atZero) {
       layer->Metrics().InitAW(Advance(hmtx, i));
-    else
+    } else {
+      layer->Outline().BoundingBox(boxes);
       layer->Metrics().InitHmtxMetrics(LeftSideBearing(hmtx, i), Advance(hmtx, i));
+    }
     InitVertical(layer->Metrics(), vmtx, i);
   }
   for (int32_t i = 0; i < fFontContainer->Count(); ++i) {

@@ -1,5 +1,5 @@
 // Outlines: glyf/loca records into each glyph's default-master layer, the
-// members linked and freed of cycles; CFF outlines are not read yet.
+// members linked and freed of cycles and of glyphs that expand too far; CFF outlines are not read yet.
 #include <vector>
 
 #include "container/font_container.h"
@@ -8,6 +8,7 @@
 #include "fontdata/font_reader.h"
 #include "fontdata/warning_collector.h"
 #include "fontio/composite_cycles.h"
+#include "fontio/composite_limits.h"
 #include "fontio/opentype_importer.h"
 #include "foundation/exception_handler.h"
 #include "foundation/rounding.h"
@@ -105,6 +106,7 @@ void TOpenTypeImporter::LinkCompositeMembers() {
   auto outline = [&](int32_t aIndex) { return font.ValidGlyphId(aIndex) ? outlines[static_cast<size_t>(aIndex)] : nullptr; };
   for (int32_t i = 0; i < font.Count(); ++i) outline(i)->InitCompositeConnections();
   RemoveCompositeCycles(font.Count(), outline);
+  RefuseOversizedComposites(font.Count(), outline);
   for (int32_t i = 0; i < font.Count(); ++i) outline(i)->FixAllNotAreXYValues();
 }
 

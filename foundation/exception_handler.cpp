@@ -167,7 +167,12 @@ void TExceptionHandler::ShowError(TTextView aMessage, uint32_t aThreadID) {
 
 void TExceptionHandler::ShowBackgroundMessage(TTextView aMessage) {
   if (State().fSuppressed) return;
-  TShowMessageThread::Show(aMessage);
+  // Without a thread to show it the message stays in the report: the
+  // handler runs inside other handlers and raises nothing of its own.
+  try {
+    TShowMessageThread::Show(aMessage);
+  } catch (const std::exception&) {
+  }
 }
 
 void TExceptionHandler::ReInit() {

@@ -18,7 +18,15 @@ TShowMessageThread::~TShowMessageThread() { --fInstances; }
 void TShowMessageThread::Show(TTextView aMessage) {
   auto thread = TThreadEx::Create<TShowMessageThread>(aMessage);
   thread->SetFreeOnTerminate(true);
-  thread.release()->Start();
+  try {
+    thread->Start();
+  } catch (...) {
+    // No system thread runs it: it ends here and is freed with the pointer.
+    thread->Terminate();
+    throw;
+  }
+  // Started: it frees itself once its message is done.
+  static_cast<void>(thread.release());
 }
 
 void TShowMessageThread::Execute() { Synchronize([this] { ShowOnMainThread(); }, u"ShowOnMainThread"); }

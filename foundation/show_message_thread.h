@@ -15,6 +15,8 @@ class TShowMessageThread : public TThreadEx {
   ~TShowMessageThread() override;
 
   // Creates a message thread suspended, lets it free itself and starts it.
+  // When the system thread cannot be made, the message thread is freed and
+  // the error raised again.
   static void Show(TTextView aMessage);
 
   // Message threads that have not yet freed themselves.

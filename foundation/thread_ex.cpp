@@ -98,6 +98,7 @@ void TThreadEx::Terminate() {
     std::lock_guard guard(fStartLock);
     if (!fSystemThread.joinable()) {
       fFinished = true;
+      fEnded = true;
       fTermEvent.SetEvent();
     }
   }
@@ -193,6 +194,7 @@ void TThreadEx::Run() {
     if (!CheckTerminated()) TThreadList::SetThreadState(ThreadId(), wsFinished, u"Finished");
   }
   if (!failed) fFinished = true;
+  fEnded = true;
   fTermEvent.SetEvent();
   if (fFreeOnTerminate) FreeSelf();
 }

@@ -81,6 +81,9 @@ class TThreadEx : public TObjectEx {
   const TText& Name() const { return fName; }
   uint32_t ThreadId() const { return fThreadId.load(); }
   bool Finished() const { return fFinished.load(); }
+  // True once the run is over, also when an exception escaped it (Finished
+  // then stays false) or the thread was terminated before it started.
+  bool Ended() const { return fEnded.load(); }
 
   // The TThreadEx whose system thread is the calling thread, or nullptr.
   static TThreadEx* Current();
@@ -103,6 +106,7 @@ class TThreadEx : public TObjectEx {
   std::atomic<uint32_t> fThreadId{0};
   std::atomic<bool> fTerminated{false};
   std::atomic<bool> fFinished{false};
+  std::atomic<bool> fEnded{false};
   bool fSuspended;
   bool fNeedsCom;
   bool fFreeOnTerminate = false;

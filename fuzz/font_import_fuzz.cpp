@@ -1,6 +1,7 @@
 // The font importer over a whole sfnt font: directory, tables, character
-// map, outlines, metrics and names into a font container. Seed: the accent
-// font the program carries.
+// map, outlines, metrics and names into a font container. Seeds: the accent
+// font the program carries, and (make_seeds.py "hostile_fonts") a font of
+// 1.1 M characters and one whose composites fan out to 2^30 members.
 #include "container/font_container.h"
 #include "fontdata/embedded_resources.h"
 #include "fontio/opentype_importer.h"

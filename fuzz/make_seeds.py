@@ -3,7 +3,9 @@
 # of the handwriting tests ("bmp", "gif", "jpeg", "png", "tiff"), tables of
 # the Debian fonts ("name", "kern"), or the heads of the Debian data files
 # the font data reads ("data_files", each behind the selector byte of its
-# reader in data_files_fuzz.cpp).
+# reader in data_files_fuzz.cpp), or the valid but huge fonts of the font
+# import tests ("hostile_fonts": 1.1 M characters from a 40-byte cmap,
+# composites that fan out to 2^30 members).
 import glob, io, os, subprocess, sys, tempfile
 
 kind, out = sys.argv[1], sys.argv[2]
@@ -146,6 +148,14 @@ def data_files():
         for start in (0, len(lines) // 2):
             add(bytes([selector]) + b"".join(lines[start:start + 80]))
 
+def hostile_fonts():
+    with tempfile.TemporaryDirectory() as folder:
+        subprocess.run([sys.executable, os.path.join(here, "..", "fontio", "tests", "data", "make_hostile_fonts.py"),
+                        folder], check=True, stdout=subprocess.DEVNULL)
+        for name in ("last_resort.ttf", "fan_out.ttf"):
+            with open(os.path.join(folder, name), "rb") as f:
+                add(f.read())
+
 if kind in ("bmp", "gif", "png"):
     pictures({kind})
 elif kind == "jpeg":
@@ -164,5 +174,7 @@ elif kind == "glyf":
     glyf_records()
 elif kind == "data_files":
     data_files()
+elif kind == "hostile_fonts":
+    hostile_fonts()
 else:
     sys.exit("unknown seed kind " + kind)

@@ -31,6 +31,8 @@ double Progress(double aStart, double aEnd, int64_t aStep, int64_t aSteps) {
 
 int32_t Div(int64_t a, int64_t b) { return static_cast<int32_t>(a / b); }
 
+int32_t Clamped(int64_t aValue) { return static_cast<int32_t>(std::clamp<int64_t>(aValue, INT32_MIN, INT32_MAX)); }
+
 }  // namespace
 
 int32_t TOpticalMetrics::CalcAvgRSBByKernMetrics(TCharMetricsObjectList& /*aCharMetricsList*/,
@@ -169,20 +171,20 @@ void TOpticalMetrics::CalculateTabularFigures(TCharMetricsObjectList& aCharMetri
     digits.push_back({&entry, RoundToInt(ink.Right - ink.Left)});
   }
   if (digits.empty()) return;
+  const auto advanceOf = [](const TDigit& d) { return int64_t{d.ink} + d.metrics->lsb + d.metrics->rsb; };
   int64_t sum = 0;
-  int32_t largest = 0;
+  int64_t largest = advanceOf(digits.front());
   for (const TDigit& d : digits) {
-    const int32_t advance = d.ink + d.metrics->lsb + d.metrics->rsb;
-    sum += advance;
-    largest = std::max(largest, advance);
+    sum += advanceOf(d);
+    largest = std::max(largest, advanceOf(d));
   }
-  int32_t target = Div(sum, static_cast<int64_t>(digits.size()));
-  if (!(target > 0.9 * largest)) target = RoundToInt(0.9 * largest);
+  int64_t target = sum / static_cast<int64_t>(digits.size());
+  if (!(target > 0.9 * largest)) target = RoundToInt(0.9 * static_cast<double>(largest));
   for (const TDigit& d : digits) {
     TCharMetrics& m = *d.metrics;
-    const int32_t lsb = (target - d.ink - m.lsb - m.rsb) / 2 + m.lsb;
-    m.rsb = target - d.ink - lsb;
-    m.lsb = lsb;
+    const int64_t lsb = (target - advanceOf(d)) / 2 + m.lsb;
+    m.rsb = Clamped(target - d.ink - lsb);
+    m.lsb = Clamped(lsb);
   }
 }
 

@@ -146,7 +146,11 @@ void TPageCells::ProcessCell(const TBitmap32& aPage, const TBlackAndWhiteGrid& a
 
 void TPageCells::AddGlyph(int32_t aCodepoint, std::unique_ptr<TOutlineContours> aContours) {
   if (fRun.Stopped() || !aContours || aContours->Count() == 0) return;
-  fTarget.AddCellGlyph(aCodepoint, std::move(aContours));
+  try {
+    fTarget.AddCellGlyph(aCodepoint, std::move(aContours));
+  } catch (const std::exception&) {
+    // The cell is lost (the target took its half-made glyph back); the page goes on.
+  }
 }
 
 void TPageCells::AddOldestPending() {

@@ -14,6 +14,7 @@ namespace glyphtide {
 namespace {
 
 constexpr int kClientWidth = 400;
+constexpr char16_t kEndedWithoutReport[] = u"The job ended without reporting its result.";
 
 QString BarStyle(TApplicationProgressState aState) {
   switch (aState) {
@@ -86,6 +87,7 @@ void TProgressDialog::Start() {
   };
   fThread.Init();
   fThread.Resume();
+  fEndPoll.start();
 }
 
 void TProgressDialog::ThreadProgress(const TText& aAction, int32_t aPercent) {
@@ -97,6 +99,7 @@ void TProgressDialog::ThreadFinished(TProgressThreadState aState, const TText& a
   CheckMainThread();
   if (fEndReported) return;
   fEndReported = true;
+  fEndState = aState;
   fEndPoll.stop();
   switch (aState) {
     case tfCompleted: done(mrOk); break;
@@ -113,10 +116,18 @@ void TProgressDialog::ThreadFinished(TProgressThreadState aState, const TText& a
   }
 }
 
-// A terminated worker's end report is withdrawn: once it has ended, its
-// state is read directly.
+// A worker reports its end before its run is over, unless the termination
+// withdrew the report (its state is then read directly) or the run ended
+// otherwise: an exception escaped it, or it never reported. Such an end
+// counts as failed, so the dialog can close.
 void TProgressDialog::PollEnd() {
-  if (!fEndReported && fThread.Finished()) ThreadFinished(fThread.FinishedState(), fThread.FinishedText());
+  if (fEndReported || !fThread.Ended()) return;
+  const TProgressThreadState state = fThread.FinishedState();
+  if (fThread.Finished() && (state != tfBusy || fButtonClicked)) {
+    ThreadFinished(state, fThread.FinishedText());
+  } else {
+    ThreadFinished(tfError, kEndedWithoutReport);
+  }
 }
 
 void TProgressDialog::ButtonClick() {
@@ -129,7 +140,6 @@ void TProgressDialog::ButtonClick() {
   fThread.Abort();
   fThread.Terminate();
   lblAction->setText("Cancelling...");
-  fEndPoll.start();
 }
 
 // Escape acts as the button.
@@ -190,12 +200,10 @@ TActionStatus RunProgressDialog(QWidget* aOwner, TProgressThreadEx& aThread, TTe
   TApplicationProgress local;
   TApplicationProgress* progress = aProgress ? aProgress : TApplicationProgress::Current();
   if (!progress) progress = &local;
-  {
-    auto dialog = CreateForm<TProgressDialog>(aOwner, *progress, aThread);
-    dialog->setWindowTitle(ToQString(aTitle));
-    dialog->exec();
-  }
-  return ProgressStateToActionStatus(aThread.FinishedState());
+  auto dialog = CreateForm<TProgressDialog>(aOwner, *progress, aThread);
+  dialog->setWindowTitle(ToQString(aTitle));
+  dialog->exec();
+  return ProgressStateToActionStatus(dialog->EndState());
 }
 
 }  // namespace glyphtide

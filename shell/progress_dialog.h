@@ -18,8 +18,9 @@ namespace glyphtide {
 class TProgressDialog : public TQVBaseForm, public IApplicationProcessListener {
   Q_OBJECT
  public:
-  // How often the dialog looks whether a cancelled worker has ended, whose
-  // end report the termination withdrew.
+  // How often the dialog looks whether the worker has ended without its end
+  // report: a cancelled worker's report is withdrawn, and a run that an
+  // exception escaped sends none.
   static constexpr int kEndPollMs = 20;
 
   // aProgress and aThread are not owned; aThread is created suspended.
@@ -31,6 +32,9 @@ class TProgressDialog : public TQVBaseForm, public IApplicationProcessListener {
   bool AlreadyInProgress = false;
 
   TApplicationProgressState BarState() const { return fBarState; }
+  // The end state the dialog took: the worker's report, tfError for an end
+  // without one, tfBusy while the worker runs.
+  TProgressThreadState EndState() const { return fEndState; }
   bool ButtonClicked() const { return fButtonClicked; }
 
   QLabel* lblAction;
@@ -66,6 +70,7 @@ class TProgressDialog : public TQVBaseForm, public IApplicationProcessListener {
   bool fInProgress = false;
   bool fStarted = false;
   bool fEndReported = false;
+  TProgressThreadState fEndState = tfBusy;
   bool fShowsError = false;
   TApplicationProgressState fBarState = apsNormal;
   QTimer fEndPoll;

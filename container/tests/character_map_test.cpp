@@ -164,8 +164,9 @@ TEST(CharacterMap, ConvertToSymbolMatchesPythonsCp1252) {
   std::map<int32_t, int32_t> expected;
   int32_t c = 0, v = 0;
   while (std::fscanf(pipe, "%d %d", &c, &v) == 2) expected[c] = v;
-  pclose(pipe);
-  if (expected.empty()) GTEST_SKIP() << "fontTools or DejaVu Sans missing";
+  // The oracle is installed by scripts/install-deps.sh: without it the test fails.
+  ASSERT_EQ(pclose(pipe), 0) << "fontTools or DejaVu Sans missing";
+  ASSERT_FALSE(expected.empty()) << "fontTools or DejaVu Sans missing";
 
   TFontContainer font;
   font.SetGlyphCount(static_cast<int32_t>(expected.size()));

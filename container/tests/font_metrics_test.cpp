@@ -23,6 +23,16 @@ TEST(FontMetrics, LineMetricsFromInkBoxes) {
       {"taller than an em, no stretch", Box(0, -300.5, 900, 2000.2), Box(0, -300.5, 900, 2000.2), {2001, -301, 0, 2001, -301}},
       {"nothing measured", Box(0, 0, 0, 0), Box(0, 0, 0, 0), {1638, -410, 0, 1638, -410}},
       {"flat ink", Box(0, 700, 500, 700), Box(0, 0, 0, 0), {1638, -410, 0, 1638, -410}},
+      // Hostile boxes: values past 32 bits clamp, NaN counts as nothing measured.
+      {"ink at 1e12",
+       Box(0, -1e12, 900, 1e12),
+       Box(0, -1e12, 900, 1e12),
+       {INT32_MAX, INT32_MIN, 0, INT32_MAX, INT32_MIN}},
+      {"short Latin stretched past 32 bits",
+       Box(0, 0, 900, 3e9),
+       Box(0, 2.1e9, 900, 2.1e9 + 1000),
+       {INT32_MAX, INT32_MAX - 2048, 409, INT32_MAX, 0}},
+      {"NaN box", Box(NAN, NAN, NAN, NAN), Box(NAN, NAN, NAN, NAN), {1638, -410, 0, 1638, -410}},
   };
   for (const TCase& c : cases) {
     const TLineMetrics m = CalcLineMetrics(c.fAll, c.fLatin, 2048);

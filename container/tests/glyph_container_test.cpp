@@ -142,8 +142,9 @@ TEST(GlyphContainer, ReleaseNamesMatchFontToolsAglfn) {
   int32_t c = 0;
   char name[128];
   while (std::fscanf(pipe, "%d %127s", &c, name) == 2) expected[c] = name;
-  pclose(pipe);
-  if (expected.empty()) GTEST_SKIP() << "fontTools or DejaVu Sans missing";
+  // The oracle is installed by scripts/install-deps.sh: without it the test fails.
+  ASSERT_EQ(pclose(pipe), 0) << "fontTools or DejaVu Sans missing";
+  ASSERT_FALSE(expected.empty()) << "fontTools or DejaVu Sans missing";
 
   TFontContainer font;
   font.SetGlyphCount(static_cast<int32_t>(expected.size()));

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "fontdata/code_pages.h"
+#include "fontdata/font_vendors.h"
 #include "fontdata/tests/character_data_support.h"
 #include "foundation/system_utils.h"
 #include "testing/test_support.h"
@@ -61,6 +62,34 @@ TEST(FontDataModule, ThePerUserUnicodeFolderIsTheDefaultDataPath) {
 
   InitFontData();
   EXPECT_GT(GlobalDataModule()->Blocks().Count(), 300);
+}
+
+// The preview text and the vendor list come from the per-user data folder
+// of a fresh settings tree; the preview text goes back there.
+TEST(FontDataModule, PreviewTextAndVendorsAreLoadedAndThePreviewSaved) {
+  testing::LoadedFontData();
+  testing::TempDir root;
+  {
+    testing::ScopedEnv config("XDG_CONFIG_HOME", (root.path() / "config").string());
+    const std::filesystem::path folder = TSystemUtils::GetSettingsFolder();
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "preview.txt") << "The quick brown fox\r\njumps over\r\n";
+    std::ofstream(folder / "vendor.dat") << "ZZZZ Test Foundry\n";
+    InitFontData();
+    TdmGlobalNon& data = *GlobalDataModule();
+    EXPECT_EQ(data.PreviewText().Lines(), (std::vector<TText>{u"The quick brown fox", u"jumps over"}));
+    EXPECT_EQ(FontVendors().GetVendor(u"ZZZZ"), u"Test Foundry");
+    EXPECT_TRUE(data.FeatureTags().empty());
+
+    data.PreviewText().Add(u"the lazy dog");
+    data.SaveSettings();
+    TStringList saved;
+    saved.LoadFromFile(folder / "preview.txt");
+    EXPECT_EQ(saved.Lines(), data.PreviewText().Lines());
+    data.PreviewText().Clear();
+  }
+  InitFontData();
+  EXPECT_TRUE(FontVendors().GetVendor(u"ZZZZ").empty());
 }
 
 TEST(FontDataModule, FreeingWithdrawsTheProcessWideObjects) {

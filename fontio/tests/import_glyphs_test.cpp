@@ -5,6 +5,7 @@
 #include "container/font_container.h"
 #include "fontdata/global_metrics.h"
 #include "fontdata/warning_collector.h"
+#include "fontio/import_slant.h"
 #include "fontio/opentype_importer.h"
 #include "fontio/tests/sfnt_fixture.h"
 #include "outline/outline_base.h"
@@ -243,6 +244,54 @@ TEST(ImportGlyphs, GaspRangesGoToTheContainerAndTheDefaultMaster) {
   EXPECT_EQ(ranges[1]->RangeGaspBehavior, 3);
   EXPECT_EQ(result.Metrics().GetGasp(0), 8);
   EXPECT_EQ(result.Metrics().GetGasp(1), 0xFFFF);
+}
+
+// The steps after the outlines, each on a value the font's tables leave
+// open: the caret offset of the oblique default master from 'I' (its slanted
+// bearings 50 and 349.79), the linked metrics of a use-my-metrics composite,
+// and the name and colour of the unnamed default master. What the import
+// cannot keep yet (variation sequences, STAT axis values) is warned about.
+TEST(ImportGlyphs, CaretOffsetsLinkedMetricsAndMasterNamesAreDerived) {
+  const TImported result = Import(FontToolsFixture("italic-steps"));
+  ASSERT_TRUE(result.fError.empty()) << Show(result.fError);
+  const TFontMaster& master = *result.fFont->FontMasters().DefaultMaster();
+  EXPECT_EQ(master.MetricsEx().ItalicAngle(), -12);
+  EXPECT_EQ(result.Metrics().CaretOffset(), -150);
+
+  const TGlyphContainer& composite = *result.fFont->Glyph(result.fFont->GlyphIndexByCodepoint(0xC1));
+  EXPECT_EQ(Show(composite.ExpressionLSB()), "base()");
+  EXPECT_EQ(Show(composite.ExpressionAW()), "base()");
+  const TGlyphContainer& plain = *result.fFont->Glyph(result.fFont->GlyphIndexByCodepoint('A'));
+  EXPECT_TRUE(plain.ExpressionLSB().empty());
+
+  EXPECT_EQ(Show(master.Name()), "Oblique");
+  EXPECT_NE(master.Color(), 0u);
+
+  EXPECT_EQ(result.CountWarnings(u"The Unicode variation sequences (cmap subtable 0/5) are not kept yet"), 1);
+  EXPECT_EQ(result.CountWarnings(u"The STAT axis values of the named instances are not kept yet."), 1);
+}
+
+TEST(ImportSlant, PrimaryMastersTakeTheirSlntCoordinateAsItalicAngle) {
+  TFontContainer font;
+  font.VariationAxes().AddVariationAxis().InitByTag(TTag("wght"));
+  TVariationAxis& slant = font.VariationAxes().AddVariationAxis();
+  slant.InitByTag(TTag("slnt"));
+  font.VariationAxes().RebuildIds();
+  TFontMaster& upright = font.FontMasters().AddDefault();
+  TFontMaster& oblique = font.FontMasters().AddMaster();
+  TVarCoordinates coordinates;
+  coordinates.Add(700);
+  coordinates.Add(-9.5);
+  oblique.SetCoordinates(coordinates);
+  ItalicAnglesFromSlantAxes(font);
+  EXPECT_EQ(oblique.MetricsEx().ItalicAngle(), -9.5);
+  EXPECT_EQ(upright.MetricsEx().ItalicAngle(), upright.Coordinates()[1]);
+  EXPECT_EQ(upright.Coordinates().Count(), 2);
+
+  slant.axisUsed = false;
+  oblique.MetricsEx().SetItalicAngle(0);
+  ItalicAnglesFromSlantAxes(font);
+  EXPECT_EQ(oblique.MetricsEx().ItalicAngle(), 0) << "an unused axis gives nothing";
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "foundation/exception_handler.h"
 
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <system_error>
 #include <thread>
 
 #include "foundation/error_message.h"
@@ -272,38 +274,104 @@ TEST_F(ExceptionHandlerTest, MessagesGoToTheMainThreadAndOneAtATime) {
   EXPECT_EQ(fMessages.size(), 2u);
 }
 
-TEST_F(ExceptionHandlerTest, TrackItemsAreListedWhenThereAreAny) {
-  TExceptionHandler::StoreException(u"no tracks");
-  EXPECT_FALSE(Has(Lines(Reports().at(0)), "- Track Items -"));
+// While it lives, no new system thread can be made: the default stack of
+// new threads is larger than the address space.
+class TThreadsCannotStart {
+ public:
+  TThreadsCannotStart() {
+    EXPECT_EQ(pthread_getattr_default_np(&fSaved), 0);
+    pthread_attr_t huge;
+    pthread_attr_init(&huge);
+    EXPECT_EQ(pthread_attr_setstacksize(&huge, size_t{1} << 62), 0);
+    EXPECT_EQ(pthread_setattr_default_np(&huge), 0);
+    pthread_attr_destroy(&huge);
+  }
+  ~TThreadsCannotStart() {
+    pthread_setattr_default_np(&fSaved);
+    pthread_attr_destroy(&fSaved);
+  }
 
-  TExceptionHandler::BeginTrack(u"glyph A", false);
-  fNow += kMs;
-  TExceptionHandler::BeginTrack(u"glyph B", true);
-  TExceptionHandler::BeginTrack(u"glyph C", false);
-  fNow += kMs;
-  TExceptionHandler::ChangeTrackItems([](TTrackList& aItems, TDateTime aNow) {
-    ASSERT_EQ(aItems.size(), 3u);
-    aItems[0]->AddLockInfo(u"font");
-    aItems[0]->MarkForDeletion(aNow);
-    aItems[1]->MarkForDeletion(aNow);
-    aItems[1]->MarkFailed(aNow);
+ private:
+  pthread_attr_t fSaved;
+};
+
+TEST_F(ExceptionHandlerTest, AMessageThreadThatCannotStartIsFreed) {
+  {
+    TThreadsCannotStart noThreads;
+    EXPECT_THROW(TShowMessageThread::Show(u"lost"), std::system_error);
+    EXPECT_EQ(TShowMessageThread::InstanceCount(), 0);
+    EXPECT_NO_THROW(TExceptionHandler::ShowBackgroundMessage(u"lost too"));
+    EXPECT_EQ(TShowMessageThread::InstanceCount(), 0);
+  }
+  TExceptionHandler::ShowBackgroundMessage(u"shown");
+  PumpUntilMessageThreadsEnd();
+  EXPECT_EQ(fMessages, (std::vector<std::string>{"shown"}));
+}
+
+// The process-wide track list is set aside for the test and given back
+// afterwards, whatever the test's outcome.
+class TSetAsideTrackItems {
+ public:
+  TSetAsideTrackItems() {
+    TExceptionHandler::ChangeTrackItems([this](TTrackList& aItems, TDateTime) { fSaved.swap(aItems); });
+  }
+  ~TSetAsideTrackItems() {
+    TExceptionHandler::ChangeTrackItems([this](TTrackList& aItems, TDateTime) { fSaved.swap(aItems); });
+  }
+
+ private:
+  TTrackList fSaved;
+};
+
+std::vector<TText> TrackItemNames() {
+  std::vector<TText> names;
+  TExceptionHandler::ChangeTrackItems([&](TTrackList& aItems, TDateTime) {
+    for (const auto& item : aItems) names.push_back(item->Name);
   });
-  fNow += kMs;
-  TExceptionHandler::StoreException(u"tracks");
-  const std::vector<std::string> lines = Lines(Reports().at(1));
-  const auto heading = std::find(lines.begin(), lines.end(), "- Track Items -");
-  ASSERT_EQ(lines.end() - heading, 4);
-  EXPECT_EQ(*(heading - 1), "");
-  char id[16];
-  std::snprintf(id, sizeof id, "%08X", GetCurrentThreadId());
-  EXPECT_EQ(*(heading + 1), std::string(id) +
-                                " : font --<> glyph A (2024-05-17 10:20:30:400) [Marked For Deletion] since "
-                                "2024-05-17 10:20:30:402 [OutsideLock]");
-  EXPECT_EQ(*(heading + 2), std::string(id) +
-                                " : glyph B (2024-05-17 10:20:30:401) [Marked For Failed!!!] since "
-                                "2024-05-17 10:20:30:402 [InLock]");
-  EXPECT_EQ(*(heading + 3), std::string(id) + " : glyph C (2024-05-17 10:20:30:401) [Active] [OutsideLock]");
-  TExceptionHandler::ChangeTrackItems([](TTrackList& aItems, TDateTime) { aItems.clear(); });
+  return names;
+}
+
+TEST_F(ExceptionHandlerTest, TrackItemsAreListedWhenThereAreAny) {
+  // An item of someone else's: the test leaves it where it is.
+  TExceptionHandler::BeginTrack(u"held elsewhere", false);
+  const std::vector<TText> before = TrackItemNames();
+  {
+    TSetAsideTrackItems setAside;
+    TExceptionHandler::StoreException(u"no tracks");
+    EXPECT_FALSE(Has(Lines(Reports().at(0)), "- Track Items -"));
+
+    TExceptionHandler::BeginTrack(u"glyph A", false);
+    fNow += kMs;
+    TExceptionHandler::BeginTrack(u"glyph B", true);
+    TExceptionHandler::BeginTrack(u"glyph C", false);
+    fNow += kMs;
+    TExceptionHandler::ChangeTrackItems([](TTrackList& aItems, TDateTime aNow) {
+      ASSERT_EQ(aItems.size(), 3u);
+      aItems[0]->AddLockInfo(u"font");
+      aItems[0]->MarkForDeletion(aNow);
+      aItems[1]->MarkForDeletion(aNow);
+      aItems[1]->MarkFailed(aNow);
+    });
+    fNow += kMs;
+    TExceptionHandler::StoreException(u"tracks");
+    const std::vector<std::string> lines = Lines(Reports().at(1));
+    const auto heading = std::find(lines.begin(), lines.end(), "- Track Items -");
+    ASSERT_EQ(lines.end() - heading, 4);
+    EXPECT_EQ(*(heading - 1), "");
+    char id[16];
+    std::snprintf(id, sizeof id, "%08X", GetCurrentThreadId());
+    EXPECT_EQ(*(heading + 1), std::string(id) +
+                                  " : font --<> glyph A (2024-05-17 10:20:30:400) [Marked For Deletion] since "
+                                  "2024-05-17 10:20:30:402 [OutsideLock]");
+    EXPECT_EQ(*(heading + 2), std::string(id) +
+                                  " : glyph B (2024-05-17 10:20:30:401) [Marked For Failed!!!] since "
+                                  "2024-05-17 10:20:30:402 [InLock]");
+    EXPECT_EQ(*(heading + 3), std::string(id) + " : glyph C (2024-05-17 10:20:30:401) [Active] [OutsideLock]");
+  }
+  EXPECT_EQ(TrackItemNames(), before);
+  TExceptionHandler::ChangeTrackItems([](TTrackList& aItems, TDateTime) {
+    std::erase_if(aItems, [](const auto& aItem) { return aItem->Name == u"held elsewhere"; });
+  });
 }
 
 TEST(TrackItem, CanBeDeletedAfterItsDelay) {

@@ -143,6 +143,18 @@ TEST(ThreadEx, AnEscapingExceptionEndsTheThreadCleanly) {
   thread.Start();
   EXPECT_TRUE(thread.WaitFor(5000));
   EXPECT_FALSE(thread.Finished());
+  EXPECT_TRUE(thread.Ended());
+}
+
+TEST(ThreadEx, EndedOnceTheRunIsOver) {
+  TSampleThread waiting;
+  EXPECT_FALSE(waiting.Ended());
+  waiting.Start();
+  EXPECT_TRUE(waiting.WaitFor(5000));
+  EXPECT_TRUE(waiting.Ended());
+  TSampleThread neverStarted;
+  neverStarted.Terminate();
+  EXPECT_TRUE(neverStarted.Ended());
 }
 
 }  // namespace

@@ -106,5 +106,44 @@ TEST(ContainerCellTarget, DrawnPageGivesEveryCharacterAndTheSignature) {
     EXPECT_TRUE(SameContours(*OutlineOf(font, codepoint), *contours)) << std::hex << codepoint;
 }
 
+// Forwards to the container, but adding the glyph of one code point fails.
+class TFailingCellTarget : public ICellGlyphTarget {
+ public:
+  TFailingCellTarget(TFontContainer& aFont, int32_t aFailing) : fTarget(aFont), fFailing(aFailing) {}
+  void AddCellGlyph(int32_t aCodepoint, std::unique_ptr<TOutlineContours> aContours) override {
+    if (aCodepoint == fFailing) throw Exception(u"the glyph cannot be added");
+    fTarget.AddCellGlyph(aCodepoint, std::move(aContours));
+  }
+
+ private:
+  TContainerCellTarget fTarget;
+  int32_t fFailing;
+};
+
+TEST(ContainerCellTarget, CellThatThrowsLosesOnlyItself) {
+  auto t = testing::BuiltInTemplate(u"Basic Character Set");
+  testing::TempDir dir;
+  const auto pages = testing::DrawTemplatePages(*t, dir.path(), "--dpi 150 --write");
+  ASSERT_EQ(pages.size(), 1u);
+  TBitmap32 page;
+  LoadPageImage(page, pages[0], 0);
+
+  testing::TRecordingTarget recorded;
+  testing::TRecordingRun all(*t);
+  TTemplatePageStage(recorded, stNone, 100).ProcessPage(all, page);
+  ASSERT_TRUE(recorded.Glyphs.count('B'));
+
+  TFontContainer font;
+  font.FontMasters().AddDefault();
+  TFailingCellTarget failing(font, 'B');
+  testing::TRecordingRun run(*t);
+  TTemplatePageStage(failing, stNone, 100).ProcessPage(run, page);
+  EXPECT_TRUE(run.Errors.empty()) << "the run goes on";
+  EXPECT_EQ(font.Count(), int32_t(recorded.Glyphs.size()) - 1);
+  EXPECT_EQ(font.GlyphIndexByCodepoint('B'), -1);
+  for (const auto& [codepoint, contours] : recorded.Glyphs)
+    if (codepoint != 'B') EXPECT_TRUE(SameContours(*OutlineOf(font, codepoint), *contours)) << std::hex << codepoint;
+}
+
 }  // namespace
 }  // namespace glyphtide

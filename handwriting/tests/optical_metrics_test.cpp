@@ -152,7 +152,10 @@ TEST(OpticalMetrics, TabularFigures) {
   struct TCase {
     std::vector<int32_t> advances;
     int32_t target;
-  } cases[] = {{{400, 420, 600}, 540}, {{580, 590, 600}, 590}};
+  } cases[] = {{{400, 420, 600}, 540},
+               {{580, 590, 600}, 590},
+               // Every advance negative: the largest is -100, the average -200 is not above -90.
+               {{-100, -200, -300}, -90}};
   for (const TCase& c : cases) {
     TFinishingFont f;
     TCharMetricsObjectList list;

@@ -4,6 +4,7 @@
 #include <QToolBar>
 
 #include "fontdata/font_data_module.h"
+#include "fontdata/font_vendors.h"
 #include "services/app_user_model_id.h"
 #include "services/widgets/localized_windows.h"
 #include "services/widgets/qt_localization.h"
@@ -41,6 +42,7 @@ TEST_F(DataModulesTest, MadeInOrderWithTheCharacterData) {
   ASSERT_NE(script, nullptr);
   EXPECT_EQ(script->Name, u"Latin");
   EXPECT_GT(UnicodeBlocks()->Count(), 0);  // the other tables too
+  EXPECT_EQ(FontVendors().GetVendor(u"QV  "), u"Quorvane / Made with Typeloom") << "the vendor list is loaded at start";
   for (const QTextCharFormat& format : modules.ResourceModule().rvStyleGlobal()) {
     const bool link = &format == &modules.ResourceModule().rvStyleGlobal()[rtsLink];
     EXPECT_EQ(format.foreground().color() == QColor(Qt::black), !link);

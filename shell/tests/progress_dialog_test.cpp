@@ -159,6 +159,46 @@ TEST_F(ProgressDialogTest, AWorkerEndingAbortedWithoutCancelClosesTheDialog) {
   EXPECT_EQ(RunProgressDialog(nullptr, worker, u"Metrics", &fProgress).fResult, arCancelled);
 }
 
+// Runs that end without an end report: something that is no std::exception
+// escapes the job, or the worker's run never sends the report.
+class TUnreportedWorker : public TProgressThreadEx {
+ public:
+  explicit TUnreportedWorker(bool aThrowsInt) : TProgressThreadEx(u"unreported"), fThrowsInt(aThrowsInt) {}
+  ~TUnreportedWorker() override {
+    Terminate();
+    WaitFor();
+  }
+
+ protected:
+  void Execute() override {
+    if (fThrowsInt) TProgressThreadEx::Execute();
+  }
+  void DoExecute() override { throw 42; }
+
+ private:
+  bool fThrowsInt;
+};
+
+TEST_F(ProgressDialogTest, AnEndWithoutReportFailsAndCanBeClosed) {
+  for (const bool throwsInt : {true, false}) {
+    TUnreportedWorker worker(throwsInt);
+    bool closeOffered = false;
+    TDialogScript script({[&](TProgressDialog& aDialog) {
+      if (aDialog.btnCancel->text() != "Close") return false;
+      closeOffered = true;
+      EXPECT_EQ(aDialog.lblAction->text(), "The job ended without reporting its result.");
+      EXPECT_EQ(aDialog.BarState(), apsError);
+      EXPECT_TRUE(aDialog.btnCancel->isEnabled());
+      PressEscape(aDialog);
+      return true;
+    }});
+    const TActionStatus status = RunProgressDialog(nullptr, worker, u"Saving font", &fProgress);
+    EXPECT_TRUE(closeOffered) << throwsInt;
+    EXPECT_EQ(status.fResult, arFailed) << throwsInt;
+    EXPECT_FALSE(fProgress.InProgress()) << throwsInt;
+  }
+}
+
 TEST_F(ProgressDialogTest, AProgressAlreadyRunningIsNeitherBegunNorEnded) {
   fProgress.BeginProgress();
   TScriptedWorker worker({{u"Kerning", 30}}, true);

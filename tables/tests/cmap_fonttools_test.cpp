@@ -154,7 +154,7 @@ class CmapRealFontTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CmapRealFontTest, CmapAndGaspKeepEveryRecordAndRange) {
   const std::filesystem::path font = GetParam();
-  if (!std::filesystem::exists(font)) GTEST_SKIP() << font << " is not installed";
+  ASSERT_TRUE(std::filesystem::exists(font)) << font << " is missing; scripts/install-deps.sh installs it";
   const testing::TSfntFile file = testing::ReadSfntFile(font);
   const Bytes& original = file.Table("cmap");
   TTableCmap cmap;
