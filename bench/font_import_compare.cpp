@@ -1,8 +1,8 @@
 // A font's round trip beside fontTools': our import and export to memory
-// (production glyph names, no hinting; the export writes no layout tables
-// yet) against TTFont(path) with ensureDecompiled(), which parses every
-// table, and save(BytesIO()). Rounds of ours and of fontTools alternate in
-// one run; medians, minima and the ratios are printed.
+// (the default options: the font's own hinting kept; the export writes no
+// layout tables yet) against TTFont(path) with ensureDecompiled(), which
+// parses every table, and save(BytesIO()). Rounds of ours and of fontTools
+// alternate in one run; medians, minima and the ratios are printed.
 //
 //   build/bench/font_import_compare [font.ttf] [rounds]
 #include <algorithm>
@@ -57,8 +57,8 @@ void RunPeer(const std::filesystem::path& aFont, TSeries& aPeer) {
 
 void PrintLine(const char* aWhat, const std::vector<double>& aOurs, const std::vector<double>& aPeer) {
   std::printf("%-7s ours median %8.2f min %8.2f ms; fontTools median %8.2f min %8.2f ms; ratio median %.4f min %.4f\n",
-              aWhat, bench::Median(aOurs), bench::Minimum(aOurs), bench::Median(aPeer), bench::Minimum(aPeer), bench::Median(aOurs) / bench::Median(aPeer),
-              bench::Minimum(aOurs) / bench::Minimum(aPeer));
+              aWhat, bench::Median(aOurs), bench::Minimum(aOurs), bench::Median(aPeer), bench::Minimum(aPeer),
+              bench::Median(aOurs) / bench::Median(aPeer), bench::Minimum(aOurs) / bench::Minimum(aPeer));
 }
 
 int Run(int argc, char** argv) {

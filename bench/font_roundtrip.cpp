@@ -1,7 +1,7 @@
-// Imports a TrueType font and exports it again (production glyph names,
-// no hinting; the export writes no layout tables yet) and prints the times
-// of both halves. With ROUNDS, the round trip repeats and the medians are
-// printed (for profiling).
+// Imports a TrueType font and exports it again (the default options, as a
+// user's export: the font's own hinting kept; the export writes no layout
+// tables yet) and prints the times of both halves. With ROUNDS, the round
+// trip repeats and the medians are printed (for profiling).
 //
 //   build/bench/font_roundtrip INPUT OUTPUT [ROUNDS]
 #include <algorithm>
@@ -34,7 +34,8 @@ int Run(int argc, char** argv) {
     exports.push_back(times.ExportMs);
     if (round == rounds - 1) WriteFileBytes(argv[2], stream.Bytes());
   }
-  std::printf("import_ms=%.2f export_ms=%.2f glyphs=%d\n", bench::Median(imports), bench::Median(exports), times.Glyphs);
+  std::printf("import_ms=%.2f export_ms=%.2f glyphs=%d\n", bench::Median(imports), bench::Median(exports),
+              times.Glyphs);
   return 0;
 }
 

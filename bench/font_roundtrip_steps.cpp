@@ -32,9 +32,7 @@ TRoundTripTimes RoundTrip(const std::filesystem::path& aInput, TStream& aOutput)
   times.Glyphs = font->Count();
   start = TClock::now();
   {
-    TCustomTTFExportOptions options;
-    options.IncludeGlyphNames = gnsProduction;
-    options.IncludeHinting = tsvNever;
+    TCustomTTFExportOptions options;  // as a user's export: the defaults
     TOpenTypeExporter exporter(*font, options, nullptr);
     exporter.ExportToStream(aOutput);
   }

@@ -1,6 +1,6 @@
 // The two halves of a font round trip, timed: a TrueType file imported
 // into a container as ImportFromFile does, and the container exported to
-// a stream with production glyph names and no hinting.
+// a stream with the default options (the font's own hinting kept).
 #pragma once
 
 #include <filesystem>

@@ -37,8 +37,6 @@ class IExportFontOperations {
   // --- the working copy
   // aCopy becomes a deep copy of aSource (AssignTL14).
   virtual void CopyFont(const TFontContainer& aSource, TFontContainer& aCopy) = 0;
-  // Gives the glyph the generated .notdef outline at every master when it has none.
-  virtual void ForceNotdefOutline(TFontContainer& aFont, TGlyphContainer& aGlyph) = 0;
 
   // --- preparing the copy
   // Flattens nested composites and, for TrueType, replaces member
@@ -55,8 +53,7 @@ class IExportFontOperations {
   virtual void ProcessOutlinesForExport(TFontContainer& aFont, const TAbstractTTFExportOptions& aOptions,
                                         IExportProgress& aProgress) = 0;
   // Hybrids decomposed, curves made quadratic (TrueType) or cubic (CFF),
-  // elements beyond the coordinate limits dealt with, and for TrueType the
-  // members' use-my-metrics flags set.
+  // elements beyond the coordinate limits dealt with.
   virtual void PrepareOutlinesForSave(TFontContainer& aFont, bool aAsCFF) = 0;
 
   // --- statistics and glyph data at a master
@@ -72,9 +69,6 @@ class IExportFontOperations {
 class TLayerExportFontOperations : public IExportFontOperations {
  public:
   void CopyFont(const TFontContainer& aSource, TFontContainer& aCopy) override;
-  // The .notdef box of a new font (1024 x 1280 at 2048 units per em,
-  // strokes of 32, bearings of 180), scaled to the font's units per em.
-  void ForceNotdefOutline(TFontContainer& aFont, TGlyphContainer& aGlyph) override;
   void PrepareComponents(TFontContainer& aFont, bool aAsCFF) override;
   // The composite-member flags (the layout, colour and sequence flags have
   // no source yet: such fonts are refused before).

@@ -1,6 +1,4 @@
 // The exporter's font operations through the glyph layers.
-#include <cmath>
-
 #include "container/font_container.h"
 #include "container/member_glyphs.h"
 #include "fontdata/font_exception.h"
@@ -48,16 +46,6 @@ void ApplyComponentAction(TGlyphLayers& aLayers, TComponentAction aAction) {
 
 void TLayerExportFontOperations::CopyFont(const TFontContainer& aSource, TFontContainer& aCopy) {
   aCopy.AssignTL14(aSource);
-}
-
-void TLayerExportFontOperations::ForceNotdefOutline(TFontContainer& aFont, TGlyphContainer& aGlyph) {
-  const double scale = aFont.GlobalMetrics().UnitsPerEm() / 2048.0;
-  auto scaled = [scale](int32_t aValue) { return static_cast<int32_t>(std::lround(aValue * scale)); };
-  for (const auto& master : aFont.FontMasters()) {
-    TGlyphLayerMaster& layer = aGlyph.Layers()->ForceMaster(*master, false);
-    if (layer.Outline().HasOutlines()) continue;
-    layer.AddMissingGlyphOutlines(scaled(1024), scaled(1280), scaled(32), scaled(180));
-  }
 }
 
 void TLayerExportFontOperations::PrepareComponents(TFontContainer& aFont, bool aAsCFF) {

@@ -49,17 +49,14 @@ void TOpenTypeExporter::CheckAbort() {
 }
 
 void TOpenTypeExporter::ReportProgress(TTextView aActivity, int32_t aStep, bool aForce) {
-  const int32_t percent =
-      fNumberOfExports >= 2 ? (fCurrentExport * 100 + aStep) / fNumberOfExports : aStep;
+  const int32_t percent = fNumberOfExports >= 2 ? (fCurrentExport * 100 + aStep) / fNumberOfExports : aStep;
   fLastActivity = TText(aActivity);
   if (OnProgress) OnProgress(*this, fLastActivity, percent, aForce);
 }
 
 void TOpenTypeExporter::ReportPercent(int32_t aStep) { ReportProgress(TText(fLastActivity), aStep, true); }
 
-bool TOpenTypeExporter::DidHintingFail() const {
-  return fOptions.IncludeHinting == tsvAlways && fHintExitCode != 0;
-}
+bool TOpenTypeExporter::DidHintingFail() const { return fOptions.IncludeHinting == tsvAlways && fHintExitCode != 0; }
 
 bool TOpenTypeExporter::IsGlyphExported(const TGlyphContainer& aGlyph) const {
   const TGlyphExportOptions options = aGlyph.ExportOptions();
@@ -159,6 +156,7 @@ void TOpenTypeExporter::CopySourceFont() {
   ReportProgress(u"Preparing font for export...", 1);
   fMasterDst = nullptr;
   fFontContainer = std::make_unique<TFontContainer>();
+  fGlyphOrderKept = true;
   ExportFontOperations().CopyFont(fFontContainerOrg, *fFontContainer);
   ForceNotdefGlyph();
 }
@@ -171,14 +169,18 @@ void TOpenTypeExporter::ForceNotdefGlyph() {
     if (font.GlyphByName(u".notdef", named) && IsGlyphExported(*named)) {
       notdef = named;
       const int32_t index = font.IndexOf(named);
-      if (index != 0) font.MoveGlyph(index, 0);
+      if (index != 0) {
+        font.MoveGlyph(index, 0);
+        fGlyphOrderKept = false;
+      }
     } else if (font.Count() > 0 && !font.Glyph(0)->IsMapped() && IsGlyphExported(*font.Glyph(0))) {
       notdef = font.Glyph(0);
     } else {
       notdef = font.InsertGlyph(0);
+      fGlyphOrderKept = false;
     }
     notdef->SetName(u".notdef");
-    ExportFontOperations().ForceNotdefOutline(font, *notdef);
+    font.ForceNotdefOutline(*notdef);
     font.GlyphIndexesChanged();
   });
 }
@@ -212,12 +214,12 @@ void TOpenTypeExporter::PrepareFontForExport() {
   CheckAbort();
   ReportProgress(u"Preparing font for export...", 3);
   InUpdate(font, [&] {
-    font.FontMasters().SetDefaultMaster(*fMasterDst);
+    // Every glyph gets a layer at the exported master (a copy of its only
+    // layer when it has none there) before the master becomes the default.
+    font.ForceDefault(*fMasterDst);
     if (fOptions.ExportVar != evVariable) {
-      // The single location: every other master's layers go.
-      for (TGlyphContainer* glyph : font) {
-        if (glyph->Layers() != nullptr) glyph->Layers()->DeleteVarLayers(*fMasterDst);
-      }
+      font.ApplyVariations(*fMasterDst);
+      font.ForceSingleInstance();
     }
   });
   ReportProgress(u"Flatten components...", 4);
@@ -258,6 +260,7 @@ void TOpenTypeExporter::SelectExportedGlyphs() {
       any = true;
     }
     if (!any) return;
+    fGlyphOrderKept = false;
     ExportFontOperations().DecomposeComponentsMarkedForDeletion(font);
     font.PrepareForGlyphDeletion();
     font.DataForUndoStored();

@@ -45,7 +45,8 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
  public:
   GLYPHTIDE_EXCEPTION_CLASS(FontException)
 
-  using TOnProgress = std::function<void(TOpenTypeExporter& aSender, TTextView aActivity, int32_t aPercent, bool aForce)>;
+  using TOnProgress =
+      std::function<void(TOpenTypeExporter& aSender, TTextView aActivity, int32_t aPercent, bool aForce)>;
 
   // aFontContainer and aOptions are not owned and must outlive the
   // exporter; aLayer is the location single-instance exports write (nil:
@@ -105,6 +106,7 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
   void CreateBaseTables();
   void SetStyleBits();
   void BuildRemainingTables();
+  void CopyHintingTables();
   void BuildLayoutTables();
   void BuildVariableTables();
   void FinishLayoutTables();
@@ -143,6 +145,9 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
   int32_t fNumberOfExports = 1;
   int32_t fCurrentExport = 0;
   std::unique_ptr<TVarInstances> fVarInstances;
+  // Every glyph of the copy keeps its source index (nothing inserted,
+  // moved or deleted): tables that refer to glyphs by index stay valid.
+  bool fGlyphOrderKept = true;
 };
 
 }  // namespace glyphtide

@@ -39,6 +39,7 @@ void TOpenTypeExporter::GlyphLoop() {
   auto& post = *fFontTables->TableAs<TTablePost>("post");
   const bool withNames = fOptions.IncludeGlyphNames == gnsRelease || fOptions.IncludeGlyphNames == gnsProduction;
   const bool withHinting = fOptions.IncludeHinting == tsvDefault;
+  if (!fOptions.ExportAsCFF) font.UpdateUseMyMetrics();
   // One scratch record and one buffer for all: no allocation per glyph.
   std::vector<uint8_t> record, records;
   std::vector<size_t> ends;
@@ -126,8 +127,7 @@ void TOpenTypeExporter::BuildCharacterMapping() {
   }
   for (int32_t i = 0; i < characters.Count(); ++i) {
     const TCharacterContainer& character = *characters[i];
-    cmap.AddCharacterEx(character.Glyph()->GlyphIndex(), static_cast<int32_t>(character.Codepoint()),
-                        !font.IsSymbol());
+    cmap.AddCharacterEx(character.Glyph()->GlyphIndex(), static_cast<int32_t>(character.Codepoint()), !font.IsSymbol());
   }
 }
 
@@ -147,7 +147,7 @@ void TOpenTypeExporter::ExportMetrics() {
   hmtx.InitializeNumGlyphs(static_cast<uint16_t>(font.Count()));
   hmtx.UpdateNumberOfHMetrics();
   fFontTables->TableAs<TTableHhea>("hhea")->MetricsExport(global, metrics.Metrics(), metrics.MetricsEx(),
-                                                         fCalculatedProperties, hmtx.numberOfHMetrics());
+                                                          fCalculatedProperties, hmtx.numberOfHMetrics());
   fFontTables->TableAs<TTableMaxp>("maxp")->ExportData(global, fCalculatedProperties, font.Count(), false,
                                                        fOptions.IncludeHinting == tsvDefault);
   fFontTables->TableAs<TTableOS_2>("OS/2")->ExportData(global, metrics.Metrics(), instance, fCalculatedProperties,

@@ -1,8 +1,11 @@
 // Table assembly: which tables one font gets, in which order they are
 // built, style bits, the later tables and colour pruning; then the sfnt
 // writer.
+#include <string_view>
+
 #include "container/font_container.h"
 #include "container/gasp_ranges.h"
+#include "fontdata/warning_collector.h"
 #include "fontio/export_font_operations.h"
 #include "fontio/open_type_exporter.h"
 #include "fontio/sfnt_writer.h"
@@ -28,6 +31,23 @@ constexpr uint32_t kSelectionItalic = 1u << 0;
 constexpr uint32_t kSelectionBold = 1u << 5;
 constexpr uint32_t kSelectionRegular = 1u << 6;
 constexpr uint32_t kSelectionWWS = 1u << 8;
+
+// Unknown tables known to hold no glyph index: they stay valid whatever
+// the glyph order.
+constexpr std::string_view kTablesWithoutGlyphIndexes[] = {"ltag", "trak", "feat", "fdsc"};
+
+bool HoldsNoGlyphIndex(const TTag& aTag) {
+  for (std::string_view tag : kTablesWithoutGlyphIndexes)
+    if (TTag(tag) == aTag) return true;
+  return false;
+}
+
+// A new table of aSource's tag holding its bytes.
+std::unique_ptr<TFontTable> CopyOfTable(const TTableStream& aSource) {
+  auto copy = std::make_unique<TTableStream>(aSource.TableTag());
+  copy->Assign(aSource);
+  return copy;
+}
 
 }  // namespace
 
@@ -126,13 +146,20 @@ void TOpenTypeExporter::SetStyleBits() {
 void TOpenTypeExporter::BuildRemainingTables() {
   CheckAbort();
   ReportPercent(21);
-  // Hinting tables: the container keeps none yet.
+  CopyHintingTables();
   BuildNameTable();
   CheckAbort();
   BuildLayoutTables();
   CheckAbort();
   BuildVariableTables();
   FinishLayoutTables();
+}
+
+// The font's own instructions go with the glyph records; so do the
+// tables they run on.
+void TOpenTypeExporter::CopyHintingTables() {
+  if (fOptions.ExportAsCFF || fOptions.IncludeHinting != tsvDefault) return;
+  for (const auto& table : fFontContainer->HintingTables()) fFontTables->Add(CopyOfTable(*table));
 }
 
 void TOpenTypeExporter::BuildLayoutTables() {
@@ -146,10 +173,12 @@ void TOpenTypeExporter::BuildLayoutTables() {
 void TOpenTypeExporter::BuildVariableTables() {
   TFontContainer& font = *fFontContainer;
   ReportProgress(u"Collecting variable font data", 47);
-  // A static export drops the variation data (fMasterDst is the default master).
-  font.FontMasters().DeleteNonDefault();
-  font.VarInstances().Clear();
-  font.VariationAxes().Clear();
+  // Every export here is static (variable ones are refused before): the
+  // font keeps its default master and instance, its axes become global.
+  font.RemoveVar();
+  if (font.VariationAxes().Count() > 0)
+    TWarningCollector::Add(
+        u"The STAT table of the variation axes is not written: exporting STAT is not supported yet.");
   ReportPercent(65);
 }
 
@@ -165,8 +194,21 @@ void TOpenTypeExporter::PruneColorTables() {
   for (const char* tag : {"COLR", "CPAL", "SVG "}) fFontTables->DeleteTableByName(tag);
 }
 
+// When the export changed the glyph order, a table that may refer to
+// glyphs by index would point at other glyphs: it is left out, with a warning.
 void TOpenTypeExporter::CopyUnknownTables() {
-  // The container keeps no unknown tables yet.
+  TText left;
+  for (const auto& table : fFontContainer->UnknownTables()) {
+    if (fGlyphOrderKept || HoldsNoGlyphIndex(table->TableTag())) {
+      fFontTables->Add(CopyOfTable(*table));
+    } else {
+      left += (left.empty() ? u"" : u", ") + TagToString(table->TableTag());
+    }
+  }
+  if (!left.empty())
+    TWarningCollector::AddFmt(
+        u"The tables %s are not written: they may refer to glyphs by index, and this export changed the glyph order.",
+        {left});
 }
 
 }  // namespace glyphtide

@@ -8,7 +8,8 @@ if(TARGET fontio_tests)
       fontio_corpus_liberation ImportCorpus.Liberation
       fontio_corpus_freefont ImportCorpus.FreeFont
       fontio_damaged_fonts DamagedFontTest.*
-      fontio_roundtrip OneFontPerFamily/ImportRoundTrip.*)
+      fontio_roundtrip OneFontPerFamily/ImportRoundTrip.*
+      fontio_hinted_roundtrip FourHintedFonts/HintedRoundTrip.*)
   set(excluded "")
   while(fontio_own_entries)
     list(POP_FRONT fontio_own_entries name filter)

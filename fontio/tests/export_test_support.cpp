@@ -90,6 +90,19 @@ std::string RunOts(const std::filesystem::path& aFont) {
   return output.ends_with("ots 0\n") ? "ots 0" : output;
 }
 
+std::string RunOtsSilent(const std::filesystem::path& aFont) {
+  const std::string output = RunOts(aFont);
+  if (output != "ots 0") return output;
+  const std::string command = "ots-sanitize '" + aFont.string() + "' /dev/null 2>&1";
+  std::string said;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) said += buffer;
+    pclose(pipe);
+  }
+  return said == "File sanitized successfully!\n" ? "ots 0" : said;
+}
+
 std::string RunFontTools(const std::filesystem::path& aFont, const std::string& aScript) {
   const std::string script = "FONT = r'''" + aFont.string() + "'''\n" + aScript;
   std::string output;

@@ -49,6 +49,9 @@ void AddTablesOfFile(TFontTables& aTables, const std::filesystem::path& aFont);
 
 // "ots 0" when ots-sanitize accepts the file, else its output.
 std::string RunOts(const std::filesystem::path& aFont);
+// "ots 0" when ots-sanitize accepts the file without a word (no table
+// dropped, nothing repaired), else its output.
+std::string RunOtsSilent(const std::filesystem::path& aFont);
 // Runs a fontTools script with the font's path as FONT; returns stdout.
 std::string RunFontTools(const std::filesystem::path& aFont, const std::string& aScript);
 

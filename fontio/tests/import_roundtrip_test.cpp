@@ -1,15 +1,17 @@
-// Import then export, one font of each corpus family: ots-sanitize accepts
-// the exported file and fontTools finds, for every code point of the
-// source, the same decomposed outline, glyph record, advance and side
-// bearing, the name the importer gave, and the source's Windows names
-// (data/roundtrip_oracle.py). The export writes no layout tables yet, so
-// the layout tables and the glyphs reachable only through them are left
-// out; the test prints what was dropped.
+// Import then export, one font of each corpus family, with the font's own
+// hinting and without: ots-sanitize accepts the exported file and fontTools
+// finds, for every code point of the source, the same decomposed outline,
+// glyph record, advance and side bearing, the name the importer gave, and
+// the source's Windows names (data/roundtrip_oracle.py); the hinting
+// tables are written exactly when the hinting is kept. The export writes
+// no layout tables yet, so the layout tables and the glyphs reachable only
+// through them are left out; the test prints what was dropped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
-#include <map>
 #include <iostream>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -37,8 +39,8 @@ void WriteImportedNames(TFontContainer& aFont, const fs::path& aFile) {
 
 json CompareWithSource(const fs::path& aSource, const fs::path& aExported, const fs::path& aNames) {
   const std::vector<uint8_t> oracle = ReadFileBytes(GLYPHTIDE_TEST_DATA "/roundtrip_oracle.py");
-  const std::string script = "import sys\nsys.argv = ['', '" + aSource.string() + "', '" + aExported.string() +
-                             "', '" + aNames.string() + "']\n" + std::string(oracle.begin(), oracle.end());
+  const std::string script = "import sys\nsys.argv = ['', '" + aSource.string() + "', '" + aExported.string() + "', '" +
+                             aNames.string() + "']\n" + std::string(oracle.begin(), oracle.end());
   std::string output;
   EXPECT_EQ(testing::RunPython(script, output), 0) << output;
   return json::parse(testing::SplitLines(output).back());
@@ -53,10 +55,13 @@ const std::map<std::string, std::vector<std::string>> kKnownDifferences = {
     {"LiberationSans-Regular.ttf", {"U+25D5 metrics (1237, 0), source (1237, 178)"}},
 };
 
-class ImportRoundTrip : public ::testing::TestWithParam<const char*> {};
+const char* const kHintingTables[] = {"cvt ", "fpgm", "prep"};
+
+class ImportRoundTrip : public ::testing::TestWithParam<std::tuple<const char*, TTTFEIncludeHinting>> {};
 
 TEST_P(ImportRoundTrip, ExportKeepsWhatTheSourceMaps) {
-  const fs::path source = GetParam();
+  const fs::path source = std::get<0>(GetParam());
+  const TTTFEIncludeHinting hinting = std::get<1>(GetParam());
   testing::TempDir dir;
   const fs::path exported = dir.path() / "exported.ttf";
   const fs::path names = dir.path() / "names.txt";
@@ -67,7 +72,7 @@ TEST_P(ImportRoundTrip, ExportKeepsWhatTheSourceMaps) {
     WriteImportedNames(font, names);
     TCustomTTFExportOptions options;
     options.IncludeGlyphNames = gnsProduction;
-    options.IncludeHinting = tsvNever;
+    options.IncludeHinting = hinting;
     options.ExistingFiles = efaOverwrite;
     TOpenTypeExporter exporter(font, options, nullptr);
     exporter.ExportToFile(exported);
@@ -76,18 +81,24 @@ TEST_P(ImportRoundTrip, ExportKeepsWhatTheSourceMaps) {
   const json result = CompareWithSource(source, exported, names);
   EXPECT_GT(result["codes"].get<int>(), 200);
   const auto known = kKnownDifferences.find(source.filename().string());
-  const std::vector<std::string> expected = known == kKnownDifferences.end() ? std::vector<std::string>{} : known->second;
+  const std::vector<std::string> expected =
+      known == kKnownDifferences.end() ? std::vector<std::string>{} : known->second;
   EXPECT_EQ(result["mismatch_count"], expected.size()) << result["mismatches"].dump(1);
   EXPECT_EQ(result["mismatches"], json(expected)) << result["mismatches"].dump(1);
   EXPECT_EQ(result["names"], json::array()) << result["names"].dump(1);
-  std::cout << source.filename().string() << ": " << result["codes"] << " code points; glyphs "
-            << result["glyphs"] << "; tables not written " << result["dropped"] << "\n";
+  const json& dropped = result["dropped"];
+  for (const char* tag : kHintingTables)
+    EXPECT_EQ(std::find(dropped.begin(), dropped.end(), tag) == dropped.end(), hinting == tsvDefault) << tag;
+  std::cout << source.filename().string() << ": " << result["codes"] << " code points; glyphs " << result["glyphs"]
+            << "; tables not written " << result["dropped"] << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(OneFontPerFamily, ImportRoundTrip,
-                         ::testing::Values("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                           "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
-                                           "/usr/share/fonts/truetype/freefont/FreeSans.ttf"));
+                         ::testing::Combine(::testing::Values("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                                              "/usr/share/fonts/truetype/liberation2/"
+                                                              "LiberationSans-Regular.ttf",
+                                                              "/usr/share/fonts/truetype/freefont/FreeSans.ttf"),
+                                            ::testing::Values(tsvDefault, tsvNever)));
 
 }  // namespace
 }  // namespace glyphtide

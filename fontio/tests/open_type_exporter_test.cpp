@@ -26,9 +26,9 @@
 namespace glyphtide {
 namespace {
 
+using nlohmann::json;
 using testing::Box;
 using testing::TTestLayer;
-using nlohmann::json;
 
 // Every name in platform 3 and the tables' values fontTools reads.
 const char kReadBack[] = R"(
@@ -156,15 +156,17 @@ TEST_F(OpenTypeExporterTest, FileAndStreamAgreeAndFontToolsReadsWhatTheContainer
   EXPECT_EQ(font["hmtx"]["A"], json({520, 0}));
   EXPECT_EQ(font["hmtx"]["space"], json({250, 0}));
   EXPECT_EQ(font["hmtx"]["uni1F600"], json({1000, 100}));
-  // The generated .notdef: the new-font box scaled to 1000 units per em.
+  // The generated .notdef: without a cap height, 0.7 em tall (700 x 525),
+  // strokes and bearings of 90.
   EXPECT_EQ(font["hmtx"][".notdef"], json({notdef.IntValueAW(), notdef.IntValueHmxtLSB()}));
-  EXPECT_EQ(notdef.IntValueHmxtLSB(), 88);
-  EXPECT_EQ(notdef.IntValueAW(), 500 + 2 * 88);
+  EXPECT_EQ(notdef.IntValueHmxtLSB(), 90);
+  EXPECT_EQ(notdef.IntValueAW(), 90 + 525 + 90);
   EXPECT_EQ(font["advanceWidthMax"], 1000);
   EXPECT_EQ(font["xMax"], 900);
   // The generated .notdef box: two rectangles.
   EXPECT_EQ(font["maxPoints"], 8);
-  EXPECT_EQ(font["contours"], json({{".notdef", 2}, {"A", 1}, {"space", 0}, {"uni1F600", 1}, {"ring", 1}, {"Aring", -1}}));
+  EXPECT_EQ(font["contours"],
+            json({{".notdef", 2}, {"A", 1}, {"space", 0}, {"uni1F600", 1}, {"ring", 1}, {"Aring", -1}}));
   // Style bits: italic, bold and WWS; mac style bold and italic.
   EXPECT_EQ(font["fsSelection"].get<int>() & 0x161, (1 << 0) | (1 << 5) | (1 << 8));
   EXPECT_EQ(font["macStyle"], 3);
@@ -287,7 +289,7 @@ TEST_F(OpenTypeExporterTest, AFontWhoseOnlyGlyphIsNotExportedGetsAGeneratedNotde
   options.ExportOption = eoDesktop;
   const json font = ReadBack(ExportToStream(options, &web));
   EXPECT_EQ(font["order"], json({".notdef"}));
-  EXPECT_EQ(font["hmtx"][".notdef"], json({676, 88}));
+  EXPECT_EQ(font["hmtx"][".notdef"], json({90 + 525 + 90, 90}));
   // Its cmap subtables map nothing.
   EXPECT_EQ(font["cmap"], json({{"3,1", json::object()}, {"0,3", json::object()}}));
 }

@@ -12,7 +12,9 @@
 # (matched points resolved), flags and transform; nested composites are flattened by the export,
 # so only their decomposed outlines are compared), advance, left side
 # bearing (within the one unit of rounding), and the post name against the name the importer gave (NAMES
-# file: "CODE NAME" lines).
+# file: "CODE NAME" lines). The use-my-metrics flag is not the source's: the
+# export gives it to the first member placed as it stands (no offset, no
+# transform) whose advance is the composite's, and to no other.
 #
 # usage: roundtrip_oracle.py SOURCE EXPORTED NAMES
 import json
@@ -20,7 +22,8 @@ import sys
 
 from fontTools.ttLib import TTFont
 
-KEPT_FLAGS = 0x0004 | 0x0200 | 0x0400 | 0x0800 | 0x1000
+KEPT_FLAGS = 0x0004 | 0x0400 | 0x0800 | 0x1000
+USE_MY_METRICS = 0x0200
 NAME_IDS = set(range(0, 15)) | set(range(16, 26))
 
 
@@ -67,6 +70,22 @@ def own_record(glyf, name):
     return ("composite", tuple(members))
 
 
+def use_my_metrics_as_set(font, name):
+    """Whether the composite's use-my-metrics flags follow the advances."""
+    g = font["glyf"][name]
+    if not g.isComposite():
+        return True
+    advance = font["hmtx"][name][0]
+    expected, found = [], False
+    for c in g.components:
+        plain = (getattr(c, "transform", [[1, 0], [0, 1]]) == [[1, 0], [0, 1]] and not hasattr(c, "firstPt")
+                 and (c.x, c.y) == (0, 0))
+        flag = not found and plain and font["hmtx"][c.glyphName][0] == advance
+        found = found or flag
+        expected.append(flag)
+    return expected == [bool(c.flags & USE_MY_METRICS) for c in g.components]
+
+
 def windows_names(font):
     return {r.nameID: r.toUnicode() for r in font["name"].names
             if r.platformID == 3 and r.platEncID in (1, 10) and r.langID == 0x409 and r.nameID in NAME_IDS}
@@ -101,6 +120,8 @@ def compare(source_path, exported_path, names_path):
         has_outline = decomposed(src["glyf"], src_name) != ()
         if src_record is not None and has_outline and src_record != own_record(out["glyf"], out_name):
             mismatches.append(tag + " glyph record")
+        if not use_my_metrics_as_set(out, out_name):
+            mismatches.append(tag + " use-my-metrics")
         (src_advance, src_lsb), (out_advance, out_lsb) = src["hmtx"][src_name], out["hmtx"][out_name]
         # Scaled members give half units, rounded half to even here, half up there.
         if src_advance != out_advance or abs(src_lsb - out_lsb) > 1:
