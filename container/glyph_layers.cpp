@@ -32,13 +32,16 @@ TGlyphLayerMaster& TGlyphLayers::Items(int32_t aIndex) const {
   return *fItems[static_cast<size_t>(aIndex)];
 }
 
+// Removing a layer drops the interpolator, which may hold it.
 void TGlyphLayers::Clear() {
+  InvalidateInstance();
   while (!fItems.empty()) fItems.pop_back();
   MemberStructureChanged();
 }
 
 void TGlyphLayers::Delete(int32_t aIndex) {
   Items(aIndex);
+  InvalidateInstance();
   fItems.erase(fItems.begin() + aIndex);
   MemberStructureChanged();
 }
