@@ -620,6 +620,10 @@ TEST(OutlineElementsSelection, InfoUpdateAndDelete) {
   // An index outside the list raises before anything is deleted.
   EXPECT_THROW(list.DeleteElements(Select(selection, {1, 7})), EListError);
   EXPECT_EQ(list.Count(), 4);
+  for (int32_t i = 0; i < list.Count(); ++i)
+    EXPECT_FALSE(list[i]->Flags.Contains(efMarkedForDeletion)) << "element " << i << " left marked";
+  list.DeleteMarkedElements();
+  EXPECT_EQ(Kinds(list), "pcpc") << "a later deletion of the marked elements finds none";
   list.DeleteElements(Select(selection, {3, 0}));
   EXPECT_EQ(Kinds(list), "cp");
   EXPECT_EQ(list[1]->AsPath()->Contour().Count(), 3);
