@@ -298,6 +298,22 @@ bool TGlyphLayers::ContainsScaledComponent() const {
   return false;
 }
 
+bool TGlyphLayers::HasComponentsMarkedForDeletion() const {
+  bool result = false;
+  for (const auto& layer : fItems) {
+    if (layer->Outline().HasComponentsMarkedForDeletion()) result = true;
+    if (layer->HasMask() && layer->MaskOutline().HasComponentsMarkedForDeletion()) result = true;
+  }
+  return result;
+}
+
+bool TGlyphLayers::NeedsSimplification(TFontMasterReferenceList& aMasters, bool aAllMembers) const {
+  aMasters.Clear();
+  for (const auto& layer : fItems)
+    if (layer->Outline().NeedsSimplification(aMasters, aAllMembers)) return true;
+  return false;
+}
+
 namespace {
 
 // Asks every member glyph of the layer's outline (none skipped).
