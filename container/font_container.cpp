@@ -46,6 +46,7 @@ void TFontContainer::ClearAll() {
   fCharacters->Clear();
   fGaspRanges->Clear();
   fVariationAxes->Clear();
+  fLayerInstance->Assign(TBaseLayerInstance());  // its master goes with the list
   fFontMasters->ClearFull();
   fVarInstances->Clear();
   fVariableFonts->Clear();

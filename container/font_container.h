@@ -37,18 +37,19 @@
 #include "container/character_list.h"
 #include "container/component_action.h"
 #include "container/font_container_events.h"
-#include "container/gasp_ranges.h"
 #include "container/font_metrics.h"
-#include "container/glyph_order.h"
+#include "container/gasp_ranges.h"
 #include "container/glyph_container.h"
 #include "container/glyph_list_ex.h"
 #include "container/glyph_name_searcher.h"
+#include "container/glyph_order.h"
 #include "container/kept_glyph_properties.h"
+#include "container/open_contours.h"
 #include "container/unicode_ranges.h"
 #include "fontdata/font_table.h"
 #include "fontdata/global_metrics.h"
-#include "fontdata/long_date_time.h"
 #include "fontdata/integer_list.h"
+#include "fontdata/long_date_time.h"
 #include "fontdata/tag_settings.h"
 #include "variations/base_layer_instance.h"
 #include "variations/font_masters.h"
@@ -225,6 +226,9 @@ class TFontContainer : public TGlyphListEx {
   void InitOutlineDrawOptions(TOutlineDrawOptions& aOutlineDrawOptions, int32_t aCurrentPPI,
                               TGlyphDrawMode aGlyphDrawMode, TGlyphOutlineMode aGlyphOutlineMode, bool aFilledOutline,
                               bool aInEditor) const;
+  // Stroked for single and double strokes, else filled by the fill mode
+  // (0: winding, any other: alternate).
+  static TGlyphOutlineMode OutlineMode(TOpenContours aOpenContours, int32_t aGlyphOutlineFillMode);
 
   // --- font_container_statistics.cpp (every glyph measured at aLayer)
   // Glyphs whose kept part still holds are not measured again.
@@ -291,6 +295,11 @@ class TFontContainer : public TGlyphListEx {
 
   // --- font_container_glyph_name_info.cpp
   TGlyphNameExtendedInfo GetGlyphNameInfo(TTextView aName) const;
+  // Cap height, x height and base from "H", "h" and "x" with the suffixes of
+  // the layer's glyph, at the layer's location; empty without suffixes.
+  TGlyphMetrics GetMetricsByGlyphName(const TBaseGlyphLayer& aLayer);
+  // Without a suffix value the cap and x heights default to the master's.
+  TGlyphMetrics GetMetricsByGlyphNameEx(const TBaseGlyphLayer& aLayer);
   // UTF-8 lines "XXXX;name" with CR LF; raises the file error.
   void StoreCodepointGlyphNamePairs(TTextView aFilename) const;
 

@@ -2,6 +2,7 @@
 #include "container/complex_glyph_name.h"
 #include "container/font_container.h"
 #include "fontdata/unicode_names.h"
+#include "foundation/rounding.h"
 #include "foundation/string_list.h"
 
 namespace glyphtide {
@@ -10,7 +11,49 @@ namespace {
 
 bool IsPrivateUse(int64_t aCodepoint) { return aCodepoint >= 0xE000 && aCodepoint <= 0xF8FF; }
 
+// The ink box of the glyph's instance at aLayer: its upper edge (Bottom)
+// and lower edge (Top), rounded.
+struct TInkEdges {
+  int32_t Upper, Lower;
+};
+
+TInkEdges InkEdges(const TGlyphContainer& aGlyph, const TBaseLayer& aLayer) {
+  const TDoubleRect box = aGlyph.BoundingBoxInk(aLayer);
+  return {RoundToInt(box.Bottom), RoundToInt(box.Top)};
+}
+
 }  // namespace
+
+TGlyphMetrics TFontContainer::GetMetricsByGlyphName(const TBaseGlyphLayer& aLayer) {
+  TGlyphMetrics metrics;
+  const TComplexGlyphName name(aLayer.GlyphContainer().Name());
+  if (name.SuffixList().empty()) return metrics;
+  const TText suffixes = name.Suffixes();
+  metrics.Suffix = suffixes;
+  const TBaseLayer& layer = *aLayer.BaseLayer();
+  TGlyphContainer* glyph = nullptr;
+  if (GlyphByName(u"H." + suffixes, glyph) || (name.HasCapSuffix() && GlyphByName(u"h." + suffixes, glyph))) {
+    const TInkEdges edges = InkEdges(*glyph, layer);
+    metrics.SetCap(edges.Upper);
+    metrics.SetBase(edges.Lower);
+  }
+  if (name.HasCapSuffix()) return metrics;
+  if (GlyphByName(u"x." + suffixes, glyph)) {
+    const TInkEdges edges = InkEdges(*glyph, layer);
+    metrics.SetX(edges.Upper);
+    metrics.SetBase(edges.Lower);
+  }
+  return metrics;
+}
+
+TGlyphMetrics TFontContainer::GetMetricsByGlyphNameEx(const TBaseGlyphLayer& aLayer) {
+  TGlyphMetrics metrics = GetMetricsByGlyphName(aLayer);
+  if (metrics.fMetricsOrigin.Contains(moSuffixCap) || metrics.fMetricsOrigin.Contains(moSuffixX)) return metrics;
+  const std::unique_ptr<TMetricsInstance> instance = fFontMasters->MetricsNeeded(*aLayer.BaseLayer());
+  metrics.SetDefaultX(instance->Metrics().xHeight());
+  metrics.SetDefaultCap(instance->Metrics().CapHeight());
+  return metrics;
+}
 
 TGlyphNameExtendedInfo TFontContainer::GetGlyphNameInfo(TTextView aName) const {
   TGlyphNameExtendedInfo info;

@@ -165,9 +165,7 @@ void TFontContainer::AutoNameGlyphs() {
     if (!glyph->Name().empty()) continue;
     auto data = std::make_unique<TGlyphNameData>(names.get());
     data->Glyph = glyph;
-    // The substitutions that produce the glyph come from the layout model's
-    // suggestion pass; until it exists the data holds none.
-    data->SortByPreferredPrefix();
+    fFeatureSet->GetSuggestedGlyphNameInfo(*data);
     nameData->push_back(std::move(data));
   }
   ApplySubstitutionNames(*names, *nameData);

@@ -21,6 +21,14 @@ void ForEachGlyphLayers(const TFontContainer& aFont, Action aAction) {
   for (int32_t i = 0; i < aFont.Count(); ++i) aAction(*aFont.Glyph(i)->Layers());
 }
 
+// The font is shown at its default master, or at no layer without one.
+void ShowDefaultMaster(TBaseLayerInstance& aLayerInstance, const TFontMasters& aMasters) {
+  if (TFontMaster* master = aMasters.DefaultMaster())
+    aLayerInstance.SetLayer(*master);
+  else
+    aLayerInstance.Assign(TBaseLayerInstance());
+}
+
 }  // namespace
 
 TVariationAxis& TFontContainer::AddVariationAxis(int32_t aIndex, bool aIsGlobal) {
@@ -46,11 +54,13 @@ TVarInstance& TFontContainer::AddVarInstance() {
 
 void TFontContainer::DeleteInstance(int32_t aIndex) { fVarInstances->DeleteInstance(aIndex); }
 
+// The master leaves the list first (which raises before anything changed),
+// and is freed after the layers that refer to it.
 void TFontContainer::DeleteMaster(int32_t aIndex) {
-  const TFontMaster& master = fFontMasters->Items(aIndex);
-  ForEachGlyphLayers(*this, [&](TGlyphLayers& aLayers) { aLayers.DeleteMaster(master); });
+  const std::unique_ptr<TFontMaster> master = fFontMasters->ExtractMaster(aIndex);
+  ForEachGlyphLayers(*this, [&](TGlyphLayers& aLayers) { aLayers.DeleteMaster(*master); });
   // The layout model keeps no per-master values yet.
-  fFontMasters->DeleteMaster(aIndex);
+  if (fLayerInstance->Layer() == master.get()) ShowDefaultMaster(*fLayerInstance, *fFontMasters);
 }
 
 void TFontContainer::DeleteVariationAxis(int32_t aIndex) {
@@ -64,6 +74,7 @@ void TFontContainer::DeleteVariationAxis(int32_t aIndex) {
     fLayerInstance->DeleteVariationAxis(location);
   }
   fVariationAxes->Delete(aIndex);
+  fVariationAxes->RebuildIds();
 }
 
 void TFontContainer::MoveVariationAxis(int32_t aIndexFrom, int32_t aIndexTo) {
@@ -113,7 +124,10 @@ void TFontContainer::ForceSingleInstance() {
 }
 
 void TFontContainer::RemoveVar() {
+  const TBaseLayer* shown = fLayerInstance->Layer();
+  const bool showsOtherMaster = shown != nullptr && shown->IsMaster() && shown != fFontMasters->DefaultMaster();
   fFontMasters->DeleteNonDefault();
+  if (showsOtherMaster) ShowDefaultMaster(*fLayerInstance, *fFontMasters);
   const TFontMaster* master = fFontMasters->DefaultMaster();
   const int32_t keep = master != nullptr ? fVarInstances->FindByCoordinates(master->Coordinates()) : -1;
   for (int32_t i = fVarInstances->Count() - 1; i >= 0; --i) {

@@ -27,6 +27,11 @@ int32_t TFontContainer::GetSafeLineHeight(const TVariationMetrics& aActiveMetric
 }
 
 // The palette index stays at the record's default until the font holds palettes.
+TGlyphOutlineMode TFontContainer::OutlineMode(TOpenContours aOpenContours, int32_t aGlyphOutlineFillMode) {
+  if (aOpenContours == ocSingleStroke || aOpenContours == ocDoubleStroke) return gomFMX_OpenContours;
+  return aGlyphOutlineFillMode != 0 ? gomFMX_Alternate : gomFMX_Winding;
+}
+
 void TFontContainer::InitOutlineDrawOptions(TOutlineDrawOptions& aOutlineDrawOptions, int32_t aCurrentPPI,
                                             TGlyphDrawMode aGlyphDrawMode, TGlyphOutlineMode aGlyphOutlineMode,
                                             bool aFilledOutline, bool aInEditor) const {

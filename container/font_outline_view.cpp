@@ -59,6 +59,13 @@ const TOutlineBase* TFontOutlineView::MainOutline(const TObjectEx* aGlyph) const
   return glyph != nullptr ? glyph->MainOutline() : nullptr;
 }
 
+const TOutlineBase* TFontOutlineView::LayerOutlineAt(const TObjectEx* aGlyph, const TBaseLayer* aLayer) const {
+  const TGlyphContainer* glyph = AsGlyph(aGlyph);
+  if (glyph == nullptr || aLayer == nullptr) return nullptr;
+  const TGlyphLayerMaster* layer = glyph->Layers()->FindByLayer(*aLayer);
+  return layer != nullptr ? &layer->Outline() : nullptr;
+}
+
 double TFontOutlineView::ItalicAngle(const TBaseLayer* aLayer) const {
   TFontMasters& masters = fFont->FontMasters();
   const TFontMaster* main = masters.DefaultMaster();

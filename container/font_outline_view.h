@@ -22,6 +22,7 @@ class TFontOutlineView : public IOutlineFont {
   // A master layer is lent; an interpolated one lives as long as the answer.
   std::shared_ptr<const TOutlineBase> OutlineAt(const TObjectEx* aGlyph, const TBaseLayer* aLayer) const override;
   const TOutlineBase* MainOutline(const TObjectEx* aGlyph) const override;
+  const TOutlineBase* LayerOutlineAt(const TObjectEx* aGlyph, const TBaseLayer* aLayer) const override;
   // A primary master's own angle; other layers evaluate the masters.
   double ItalicAngle(const TBaseLayer* aLayer) const override;
   bool GlyphDeletePending(const TObjectEx* aGlyph) const override;

@@ -4,6 +4,7 @@
 
 
 #include "container/font_container.h"
+#include "container/unicode_ranges.h"
 #include "fontdata/glyph_name_lookup.h"
 #include "fontdata/unicode_names.h"
 #include "foundation/slot_pool.h"
@@ -42,12 +43,14 @@ TGlyphContainer::TGlyphContainer(TFontContainer* aFontContainer, bool aTemp)
       fFontContainer(aFontContainer),
       fTagObject(aFontContainer != nullptr ? &aFontContainer->Tags() : nullptr) {
   fTagObject.OnChange = [this](TTagObject&) { DoStateChange({gsTagChanged}, {}); };
+  fAnchorSelection.OnNotify = [this] { AnchorSelectionChanged(); };
   if (!aTemp) fStates.Include(gsNew);
 }
 
 TGlyphContainer::~TGlyphContainer() {
   Check(fCodepoints.Empty(), u"At this point fCodepoints should be empty!");
   fTagObject.OnChange = nullptr;
+  fAnchorSelection.OnNotify = nullptr;
   // The layers are freed first, while the rest of the glyph is still whole.
   fLayers.InvalidateInstance();
   fLayers.Clear();
@@ -57,6 +60,52 @@ TGlyphDrawMode TGlyphContainer::ModeNormalized(TGlyphDrawMode aDrawMode) const {
   if (aDrawMode != gdmColorIfAvailable) return aDrawMode;
   if (fColorGlyphs.Count() > 0) return gdmColorCOLR;
   return fColorSVGDocument.Bytes().empty() ? gdmMonochrome : gdmColorSVG;
+}
+
+TGlyphLayerSelection* TGlyphContainer::MainSelection() const {
+  TGlyphLayerMaster* layer = fLayers.DefaultMaster();
+  return layer != nullptr ? layer->Selection() : nullptr;
+}
+
+TText TGlyphContainer::ToFormula() const {
+  TText formula;
+  const TOutlineBase* main = MainOutline();
+  if (main == nullptr) return formula;
+  const TOutlineElements& elements = main->Elements();
+  bool first = true;
+  for (int32_t i = 0; i < elements.Count(); ++i) {
+    const TOutlineComponent* component = elements[i]->AsComponent();
+    if (component == nullptr) continue;
+    if (!first) formula += u"+";
+    first = false;
+    if (const auto* glyph = dynamic_cast<const TGlyphContainer*>(component->Component().Glyph()))
+      formula += glyph->Name();
+  }
+  return formula;
+}
+
+void TGlyphContainer::AddCharactersToRange(TCharacterRange& aList) const {
+  for (int32_t codepoint : fCodepoints)
+    if (TCharacterContainer* character = fFontContainer->CharacterByCodepoint(codepoint)) aList.AddRef(character);
+}
+
+bool TGlyphContainer::HasColorMetricsIssues() const {
+  for (const auto& layer : fLayers)
+    if (layer->HasColorMetricsIssues()) return true;
+  return false;
+}
+
+bool TGlyphContainer::HasOutlineMetricsIssues() const {
+  if (!IsUsed()) return false;
+  for (const auto& layer : fLayers)
+    if (layer->HasOutlineMetricsIssues()) return true;
+  constexpr int32_t kNoBreakSpace = 0xA0, kSpace = 0x20;
+  if (fFontContainer == nullptr || !fCodepoints.Contains(kNoBreakSpace)) return false;
+  TGlyphContainer* space = nullptr;
+  if (!fFontContainer->GlyphByCodepoint(kSpace, space)) return false;
+  const TOutlineMetrics* own = DefaultMetrics();
+  const TOutlineMetrics* other = space->DefaultMetrics();
+  return own != nullptr && other != nullptr && own->IntValueAW() != other->IntValueAW();
 }
 
 bool TGlyphContainer::UsesGlyph(int32_t aGlyphIndex) const {

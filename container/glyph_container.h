@@ -32,6 +32,7 @@
 namespace glyphtide {
 
 class TBaseLayer;
+class TCharacterRange;
 class TElementSelection;
 class TFontContainer;
 class TFontMasterReferenceList;
@@ -52,9 +53,18 @@ class TGlyphContainer : public TObjectEx {
   TGlyphLayers* Layers() const { return &fLayers; }
   TColorGlyphs& ColorGlyphs() const { return fColorGlyphs; }
   TAnchorSelection& AnchorSelection() const { return fAnchorSelection; }
-  // The default master layer's outline and metrics; nil without one.
+  // The default master layer's outline, metrics and selection; nil without one.
   TOutlineBase* MainOutline() const { return fLayers.MainOutline(); }
   TOutlineMetrics* DefaultMetrics() const { return fLayers.DefaultMetrics(); }
+  TGlyphLayerSelection* MainSelection() const;
+  // The names of the main outline's members joined by "+"; empty without members.
+  TText ToFormula() const;
+  // The container's characters of the glyph's code points, in their order.
+  void AddCharactersToRange(TCharacterRange& aList) const;
+  // Some master layer reports the issue (TBaseGlyphLayer).
+  bool HasColorMetricsIssues() const;
+  // Also a used U+00A0 glyph whose advance differs from the U+0020 glyph's.
+  bool HasOutlineMetricsIssues() const;
   // gdmColorIfAvailable resolved for this glyph; other modes unchanged.
   TGlyphDrawMode ModeNormalized(TGlyphDrawMode aDrawMode) const;
   // The glyph is that glyph, or one of its layers uses it as a member.
@@ -160,6 +170,7 @@ class TGlyphContainer : public TObjectEx {
   void MarkForDeletion() { DoStateChange({gsDeletePending, gsStoreDataForUndo}, {}); }
   void AnchorsChanged() { DoStateChange({gsAnchorChanged}, {}); }
   void AnchorSelectionChanged() { DoStateChange({gsAnchorSelectionChanged}, {}); }
+  void SelectionChanged(const TObjectEx* /*aSender*/) { AnchorSelectionChanged(); }
   void TagPropertyChanged() { DoStateChange({gsTagChanged}, {}); }
   void TypePropertyChanged() { DoStateChange({gsPropertyChanged}, {}); }
   bool IsDeletePending() const { return fStates.Contains(gsDeletePending); }

@@ -145,6 +145,11 @@ void TBaseGlyphLayer::Decompose() {
   ClearElementSelection(*this);
 }
 
+void TBaseGlyphLayer::Decompose(const TElementSelection& aSelectionIn, TElementSelection& aSelectionOut) {
+  Outline().Decompose(aSelectionIn, aSelectionOut);
+  ClearElementSelection(*this);
+}
+
 void TBaseGlyphLayer::DecomposeHybrids() {
   Outline().DecomposeHybrids();
   ClearElementSelection(*this);
@@ -265,7 +270,7 @@ void TBaseGlyphLayer::PreventSelectionOutOfBounds() {
   TPointSelection& points = fSelection->PointSelection();
   for (int32_t i = 0; i < points.Count(); ++i) {
     TTrueTypePoint* node = nullptr;
-    if (!elements.GetNode(points.Items(i).ElementIndex, points.Items(i).PointIndex, node)) {
+    if (!elements.GetNode(points.Items(i), node)) {
       points.Clear();
       break;
     }

@@ -127,6 +127,8 @@ class TBaseGlyphLayer : public TObjectEx, public IOutlineOwner, public IOutlineM
 
   // --- outline operations lifted to the layer
   void Decompose();
+  // The selected elements decomposed in place; aSelectionOut gets what they became.
+  void Decompose(const TElementSelection& aSelectionIn, TElementSelection& aSelectionOut);
   void DecomposeHybrids();
   void FlattenComponents();
   bool ForceSupportedComponents();

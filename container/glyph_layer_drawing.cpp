@@ -3,6 +3,7 @@
 #include "container/font_container.h"
 #include "container/glyph_container.h"
 #include "container/glyph_layer.h"
+#include "container/glyph_layer_kinds.h"
 #include "handwriting/bitmap32.h"
 #include "outline/drawing/bitmap_drawing.h"
 #include "outline/outline_base.h"
@@ -24,6 +25,13 @@ class TLayerDrawing : public IDrawableLayer {
 };
 
 }  // namespace
+
+void TGlyphLayerNew::DrawMaskOnBitmap(
+    TCanvas& aCanvas, const TOutlineDrawOptions& aOutlineDrawOptions,
+    const TOutlinePositionScaleTransformData& aOutlinePositionScaleTransformData) const {
+  if (!HasMask() || GlyphContainer().ModeNormalized(aOutlineDrawOptions.GlyphDrawMode) != gdmMonochrome) return;
+  MaskOutline().DrawOnBitmap(aCanvas, aOutlineDrawOptions, aOutlinePositionScaleTransformData);
+}
 
 void TBaseGlyphLayer::DrawOnBitmap(TCanvas& aCanvas, const TOutlineDrawOptions& aOutlineDrawOptions,
                                    const TOutlinePositionScaleTransformData& aOutlinePositionScaleTransformData) const {

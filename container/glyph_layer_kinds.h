@@ -28,6 +28,7 @@ class TGlyphLayerNew : public TBaseGlyphLayer {
   // Made on first use: most layers never have a mask.
   TOutlineData& Mask() const;
   TOutlineBase& MaskOutline() const { return *Mask().Outline(); }
+  bool HasMask() const { return fMask != nullptr; }
   bool Ignore() const { return fIgnore; }
   void SetIgnore(bool aValue) {
     fIgnore = aValue;
@@ -46,6 +47,10 @@ class TGlyphLayerNew : public TBaseGlyphLayer {
   void CopyToMask(bool aAdd);
   void ClearMask();
   void SwapWithMask();
+  // The mask outline, only when the glyph's effective draw mode for the
+  // options' mode is monochrome.
+  void DrawMaskOnBitmap(TCanvas& aCanvas, const TOutlineDrawOptions& aOutlineDrawOptions,
+                        const TOutlinePositionScaleTransformData& aOutlinePositionScaleTransformData) const;
   void SetHasMemberRemoveHinting();
   // The members whose glyphs are pending deletion are decomposed in the
   // outline (the layer's element selection emptied) and in the mask.

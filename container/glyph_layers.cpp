@@ -32,13 +32,16 @@ TGlyphLayerMaster& TGlyphLayers::Items(int32_t aIndex) const {
   return *fItems[static_cast<size_t>(aIndex)];
 }
 
+// Removing a layer drops the interpolator, which may hold it.
 void TGlyphLayers::Clear() {
+  InvalidateInstance();
   while (!fItems.empty()) fItems.pop_back();
   MemberStructureChanged();
 }
 
 void TGlyphLayers::Delete(int32_t aIndex) {
   Items(aIndex);
+  InvalidateInstance();
   fItems.erase(fItems.begin() + aIndex);
   MemberStructureChanged();
 }
@@ -292,6 +295,22 @@ bool TGlyphLayers::UsesGlyph(int32_t aGlyphIndex) const {
 bool TGlyphLayers::ContainsScaledComponent() const {
   for (const auto& layer : fItems)
     if (layer->Outline().ContainsScaledComponent()) return true;
+  return false;
+}
+
+bool TGlyphLayers::HasComponentsMarkedForDeletion() const {
+  bool result = false;
+  for (const auto& layer : fItems) {
+    if (layer->Outline().HasComponentsMarkedForDeletion()) result = true;
+    if (layer->HasMask() && layer->MaskOutline().HasComponentsMarkedForDeletion()) result = true;
+  }
+  return result;
+}
+
+bool TGlyphLayers::NeedsSimplification(TFontMasterReferenceList& aMasters, bool aAllMembers) const {
+  aMasters.Clear();
+  for (const auto& layer : fItems)
+    if (layer->Outline().NeedsSimplification(aMasters, aAllMembers)) return true;
   return false;
 }
 

@@ -112,6 +112,10 @@ class TGlyphLayers : public TObjectEx {
   // --- members and their glyphs
   bool UsesGlyph(int32_t aGlyphIndex) const;
   bool ContainsScaledComponent() const;
+  // Some layer's outline or mask has a member whose glyph is pending deletion.
+  bool HasComponentsMarkedForDeletion() const;
+  // aMasters cleared, then the layers asked in order until one answers true.
+  bool NeedsSimplification(TFontMasterReferenceList& aMasters, bool aAllMembers) const;
   // A layer's outline changed, or a member glyph's outline did (the
   // outlines of such layers are marked changed).
   bool HasMemberChanges() const;

@@ -2,23 +2,18 @@
 // substitutions that produce it, and the name proposal taken from them.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "container/complex_glyph_name.h"
 #include "foundation/exceptions.h"
+#include "layout/model/glyph_name_suggestions.h"
 
 namespace glyphtide {
 
 class TGlyphContainer;
 class TNewNames;
-
-// Feature suffixes in rank order; also the feature set's choice among features.
-inline constexpr std::array<const char16_t*, 24> kPreferredPrefixes = {
-    u"liga", u"dlig", u"hlig", u"rlig", u"smcp", u"pcap", u"c2sc", u"c2pc", u"sups", u"subs", u"tnum", u"onum",
-    u"numr", u"case", u"lnum", u"pnum", u"dnom", u"frac", u"salt", u"init", u"fina", u"medi", u"isol", u"locl"};
 
 // 10000 for "aalt", the position among the preferred prefixes, else 100.
 int32_t PreferredPrefixRank(TTextView aSuffix);
@@ -39,7 +34,7 @@ class TGNDSubst : public TObjectEx {
   TText Suffix;
 };
 
-class TGlyphNameData : public TObjectEx {
+class TGlyphNameData : public TObjectEx, public IGlyphNameSuggestions {
  public:
   explicit TGlyphNameData(TNewNames* aNewNames) : fNewNames(aNewNames) {}
 
@@ -48,8 +43,8 @@ class TGlyphNameData : public TObjectEx {
   TGNDSubst& AddFromSingle();
   TGNDSubst& AddFromLigature();
   // Every entry added since the last call gets aSuffix.
-  void SetSuffix(TTextView aSuffix);
-  void SortByPreferredPrefix();
+  void SetSuffix(TTextView aSuffix) override;
+  void SortByPreferredPrefix() override;
   bool AllowNameFrom() const;
   bool NameFromSubstitute();
   bool NameFromLigature();

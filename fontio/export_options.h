@@ -7,6 +7,7 @@
 
 #include "container/component_action.h"
 #include "container/glyph_container_types.h"
+#include "container/open_contours.h"
 #include "fontdata/enum_set.h"
 #include "foundation/text.h"
 
@@ -30,9 +31,6 @@ using enum TColorFormat;
 enum class TExportAutoCalc : uint8_t { eacModified, eacCharRanges, eacFamilyNames, eacExtendedNames, eacMetrics };
 using enum TExportAutoCalc;
 using TExportAutoCalcs = TEnumSet<TExportAutoCalc>;
-
-enum class TOpenContours : uint8_t { ocClose, ocExclude, ocSingleStroke, ocDoubleStroke };
-using enum TOpenContours;
 
 enum class TFontDestination : uint8_t { fdDesktop, fdWeb };
 using enum TFontDestination;

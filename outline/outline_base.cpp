@@ -209,8 +209,8 @@ bool TOutlineBase::HasOutlines(TMemberWalk& aWalk) const {
     if (element->ElementType() == etPath) return true;
     const TObjectEx* glyph = element->AsComponent()->Component().fGlyph;
     if (!font || !glyph) continue;
-    std::shared_ptr<const TOutlineBase> outline = font->OutlineAt(glyph, fElements->OwnerBaseLayer());
-    const TOutlineBase* deciding = outline ? outline.get() : font->MainOutline(glyph);
+    const TOutlineBase* deciding = font->LayerOutlineAt(glyph, fElements->OwnerBaseLayer());
+    if (!deciding) deciding = font->MainOutline(glyph);
     if (!deciding) continue;
     TMemberWalkStep step(aWalk, glyph);
     if (step.Entered() && deciding->HasOutlines(aWalk)) return true;

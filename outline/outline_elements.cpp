@@ -8,6 +8,7 @@
 #include "outline/member_walk.h"
 #include "outline/outline_base.h"
 #include "outline/outline_font.h"
+#include "outline/point_selection.h"
 
 namespace glyphtide {
 
@@ -95,6 +96,10 @@ bool TOutlineElements::GetNode(int32_t aElementIndex, int32_t aPointIndex, TTrue
   if (!ElementAsPath(aElementIndex, path) || !path->Contour().ValidIndex(aPointIndex)) return false;
   aNode = path->Contour()[aPointIndex];
   return true;
+}
+
+bool TOutlineElements::GetNode(const TPointSelectionItem& aItem, TTrueTypePoint*& aNode) const {
+  return GetNode(aItem.ElementIndex, aItem.PointIndex, aNode);
 }
 
 bool TOutlineElements::GetNode(int32_t aPointIndex, TTrueTypePoint*& aNode) const {

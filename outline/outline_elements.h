@@ -32,6 +32,7 @@ class TBaseLayer;
 class TElementSelection;
 class TOutlineBase;
 class TPointSelection;
+struct TPointSelectionItem;
 
 // What an element selection holds, by kind.
 struct TElementSelectionInfo {
@@ -83,6 +84,8 @@ class TOutlineElements {
   int32_t FindFirst(TTextView aGlyphName) const;
   int32_t FindLast(TTextView aGlyphName) const;
   bool GetNode(int32_t aElementIndex, int32_t aPointIndex, TTrueTypePoint*& aNode) const;
+  // The point a point-selection item names (its element and point index).
+  bool GetNode(const TPointSelectionItem& aItem, TTrueTypePoint*& aNode) const;
   // The point with that number counted over all paths in order; a number
   // below 0 raises EListError.
   bool GetNode(int32_t aPointIndex, TTrueTypePoint*& aNode) const;

@@ -26,7 +26,9 @@ void TOutlineElements::UpdateSelection(TElementSelection& aSelection) {
     if (Items(i)->Selected()) aSelection.AddSelection(i);
 }
 
+// Every index is checked before the first mark, so a bad one leaves no marks.
 void TOutlineElements::DeleteElements(const TElementSelection& aSelection) {
+  for (int32_t i = 0; i < aSelection.Count(); ++i) Items(aSelection[i]);
   ClearMarks();
   for (int32_t i = 0; i < aSelection.Count(); ++i) Items(aSelection[i])->MarkForDeletion();
   DeleteMarkedElements();

@@ -37,6 +37,11 @@ class IOutlineFont {
   virtual std::shared_ptr<const TOutlineBase> OutlineAt(const TObjectEx* aGlyph, const TBaseLayer* aLayer) const = 0;
   // The outline of the glyph's default layer; nullptr when it has none.
   virtual const TOutlineBase* MainOutline(const TObjectEx* aGlyph) const = 0;
+  // The outline of the glyph's own layer at aLayer, never an interpolated
+  // one; nullptr when the glyph has no layer there.
+  virtual const TOutlineBase* LayerOutlineAt(const TObjectEx* /*aGlyph*/, const TBaseLayer* /*aLayer*/) const {
+    return nullptr;
+  }
   // The italic angle in degrees at aLayer.
   virtual double ItalicAngle(const TBaseLayer* /*aLayer*/) const { return 0; }
   // The glyph is pending deletion.

@@ -161,15 +161,24 @@ void TFontMasters::ForceIntersections(const TVarCoordinates& aCoordinatesMin, co
   InvalidateInstance();
 }
 
-void TFontMasters::DeleteMaster(int32_t aIndex) {
+void TFontMasters::DeleteMaster(int32_t aIndex) { ExtractMaster(aIndex); }
+
+// The successor of a deleted default is made primary first, while the old
+// default still takes part in evaluating its metrics; when that fails the
+// list is unchanged.
+std::unique_ptr<TFontMaster> TFontMasters::ExtractMaster(int32_t aIndex) {
   TFontMaster& master = Items(aIndex);
   if (Count() == 1) RaiseError(u"The only master of a font cannot be deleted");
   const bool wasDefault = &master == fDefaultMaster;
+  TFontMaster* successor = wasDefault ? fMasters[aIndex == 0 ? 1 : 0].get() : nullptr;
+  if (successor != nullptr) ForcePrimary(*successor);
   if (wasDefault) fDefaultMaster = nullptr;
+  std::unique_ptr<TFontMaster> removed = std::move(fMasters[static_cast<size_t>(aIndex)]);
   fMasters.erase(fMasters.begin() + aIndex);
   MemberStructureChanged();
-  if (wasDefault) SetDefaultMaster(*fMasters.front());
+  if (successor != nullptr) SetDefaultMaster(*successor);
   RebuildIds();
+  return removed;
 }
 
 void TFontMasters::DeleteNonDefault() {

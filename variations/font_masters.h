@@ -76,6 +76,9 @@ class TFontMasters : public TObjectEx {
   // The only master is never deleted (Exception); deleting the default
   // master makes the first remaining one the default.
   void DeleteMaster(int32_t aIndex);
+  // DeleteMaster, handing the removed master to the caller; raises before
+  // anything changed.
+  std::unique_ptr<TFontMaster> ExtractMaster(int32_t aIndex);
   void DeleteNonDefault();
   // No masters, no default master.
   void ClearFull();

@@ -19,13 +19,27 @@ TFontMetricsExInterpolatorFactory& MetricsExFactory() {
 constexpr char16_t kNotSupported[] =
     u"Evaluating font-wide metrics between masters whose metrics differ is not supported yet";
 
-// The default master, and whether every enabled primary master matches it.
-template <class Same>
-bool AllPrimaryMastersMatch(const TFontMasters& aMasters, Same aSame) {
-  const TFontMaster* defaultMaster = aMasters.DefaultMaster();
+constexpr char16_t kNoPrimaryMaster[] = u"The font-wide metrics cannot be evaluated: the font has no primary master";
+
+// The master the uniform answer comes from: the default master, else (a list
+// loaded without a default flag) the first enabled primary master; nullptr
+// for a list without masters.
+const TFontMaster* ReferenceMaster(const TFontMasters& aMasters) {
+  if (aMasters.DefaultMaster() != nullptr) return aMasters.DefaultMaster();
   for (int32_t i = 0; i < aMasters.Count(); ++i) {
     const TFontMaster& master = aMasters.Items(i);
-    if (master.Enabled() && master.IsPrimary() && !aSame(master, *defaultMaster)) return false;
+    if (master.Enabled() && master.IsPrimary()) return &master;
+  }
+  if (aMasters.Count() > 0) RaiseErrorAs<Exception>(TText(kNoPrimaryMaster));
+  return nullptr;
+}
+
+// Whether every enabled primary master matches the reference master.
+template <class Same>
+bool AllPrimaryMastersMatch(const TFontMasters& aMasters, const TFontMaster& aReference, Same aSame) {
+  for (int32_t i = 0; i < aMasters.Count(); ++i) {
+    const TFontMaster& master = aMasters.Items(i);
+    if (master.Enabled() && master.IsPrimary() && !aSame(master, aReference)) return false;
   }
   return true;
 }
@@ -33,10 +47,11 @@ bool AllPrimaryMastersMatch(const TFontMasters& aMasters, Same aSame) {
 class TUniformMetricsInterpolator : public IFontMetricsInterpolator, public TObjectEx {
  public:
   explicit TUniformMetricsInterpolator(const TFontMasters& aMasters) {
-    if (aMasters.DefaultMaster() == nullptr) return;
-    fDefault.Assign(aMasters.DefaultMaster()->Metrics());
+    const TFontMaster* reference = ReferenceMaster(aMasters);
+    if (reference == nullptr) return;
+    fDefault.Assign(reference->Metrics());
     fHasDefault = true;
-    fUniform = AllPrimaryMastersMatch(aMasters, [](const TFontMaster& a, const TFontMaster& b) {
+    fUniform = AllPrimaryMastersMatch(aMasters, *reference, [](const TFontMaster& a, const TFontMaster& b) {
       return a.Metrics().SameValues(b.Metrics());
     });
   }
@@ -59,10 +74,11 @@ class TUniformMetricsInterpolator : public IFontMetricsInterpolator, public TObj
 class TUniformMetricsExInterpolator : public IFontMetricsExInterpolator, public TObjectEx {
  public:
   explicit TUniformMetricsExInterpolator(const TFontMasters& aMasters) {
-    if (aMasters.DefaultMaster() == nullptr) return;
-    fDefault.Assign(aMasters.DefaultMaster()->MetricsEx());
+    const TFontMaster* reference = ReferenceMaster(aMasters);
+    if (reference == nullptr) return;
+    fDefault.Assign(reference->MetricsEx());
     fHasDefault = true;
-    fUniform = AllPrimaryMastersMatch(aMasters, [](const TFontMaster& a, const TFontMaster& b) {
+    fUniform = AllPrimaryMastersMatch(aMasters, *reference, [](const TFontMaster& a, const TFontMaster& b) {
       return a.MetricsEx().SameValues(b.MetricsEx());
     });
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "container/tests/container_test_support.h"
 #include "variations/axis_value_names.h"
 
@@ -72,6 +74,62 @@ TEST_F(MastersTest, DeletingAnAxisRemovesItsCoordinateOnlyWhenUsed) {
   EXPECT_EQ(Coordinates(fFont.VarInstances()[0].Coordinates()), std::vector<float>({75}));
   EXPECT_ANY_THROW(fFont.DeleteVariationAxis(1));
   EXPECT_EQ(fFont.VariationAxes().Count(), 1);
+}
+
+TEST_F(MastersTest, DeletingAnAxisRenumbersTheOthers) {
+  AddAxis("wght", 100, 400, 900);
+  AddAxis("wdth", 50, 100, 200);
+  AddAxis("opsz", 8, 12, 72);
+  AddMasterAt({700, 75, 24}, u"Bold Condensed");
+
+  fFont.DeleteVariationAxis(0);
+  const TVariationAxes& axes = fFont.VariationAxes();
+  ASSERT_EQ(axes.Count(), 2);
+  for (int32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(axes.Items(i).ItemIndex(), i);
+    EXPECT_EQ(axes.Items(i).LocationIndex(), i);
+  }
+  const TFontMaster& master = fFont.FontMasters()[0];
+  EXPECT_EQ(master.Coordinates()[axes.Items(0).LocationIndex()], 75) << "wdth reads its own coordinate";
+  fFont.DeleteVariationAxis(1);
+  ASSERT_EQ(axes.Count(), 1);
+  EXPECT_EQ(axes.Items(0).AxisTag, TTag("wdth"));
+  EXPECT_EQ(Coordinates(master.Coordinates()), std::vector<float>({75}));
+  EXPECT_EQ(master.Tuple().Count(), 1);
+}
+
+// The font shown at a master that goes is shown at the default master.
+TEST_F(MastersTest, TheShownLayerLeavesADeletedMaster) {
+  struct Case {
+    const char* operation;
+    std::function<void(TFontContainer&)> run;
+  };
+  const Case cases[] = {{"DeleteMaster", [](TFontContainer& aFont) { aFont.DeleteMaster(1); }},
+                        {"RemoveVar", [](TFontContainer& aFont) { aFont.RemoveVar(); }}};
+  for (const Case& c : cases) {
+    TFontContainer font;
+    TVariationAxis& axis = font.AddVariationAxis(-1, false);
+    axis.InitByTag(TTag("wght"));
+    axis.minValue = 100;
+    axis.defaultValue = 400;
+    axis.maxValue = 900;
+    font.ForceDefaultInstance();
+    TFontMaster& bold = font.FontMasters().AddMaster();
+    bold.SetCoordinates(TVarCoordinates({700}));
+    font.LayerInstance().SetLayer(bold);
+    c.run(font);
+    ASSERT_EQ(font.FontMasters().Count(), 1) << c.operation;
+    EXPECT_EQ(font.LayerInstance().Layer(), font.FontMasters().DefaultMaster()) << c.operation;
+  }
+}
+
+// A deletion the master list refuses changes no glyph's layers.
+TEST_F(MastersTest, ARefusedMasterDeletionKeepsTheLayers) {
+  TGlyphContainer* glyph = fFont.AddGlyph();
+  GiveLayers(*glyph);
+  EXPECT_ANY_THROW(fFont.DeleteMaster(0));
+  EXPECT_EQ(glyph->Layers()->Count(), 1);
+  EXPECT_EQ(fFont.FontMasters().Count(), 1);
 }
 
 TEST_F(MastersTest, MovingAnAxisMovesTheCoordinatesAndMarksTheSettings) {

@@ -157,5 +157,22 @@ TEST(FontMetrics, OutlineDrawOptionsForOpenContours) {
   EXPECT_EQ(options.StrokeWidth, 10);  // the record's default for closed outlines
 }
 
+TEST(FontMetrics, OutlineModeFromOpenContoursAndFillMode) {
+  struct Case {
+    TOpenContours openContours;
+    int32_t fillMode;
+    TGlyphOutlineMode mode;
+  };
+  const Case cases[] = {{ocSingleStroke, 0, gomFMX_OpenContours},
+                        {ocDoubleStroke, 1, gomFMX_OpenContours},
+                        {ocClose, 0, gomFMX_Winding},
+                        {ocClose, 1, gomFMX_Alternate},
+                        {ocExclude, -3, gomFMX_Alternate},
+                        {ocExclude, 0, gomFMX_Winding}};
+  for (const Case& c : cases)
+    EXPECT_EQ(TFontContainer::OutlineMode(c.openContours, c.fillMode), c.mode)
+        << int(c.openContours) << " " << c.fillMode;
+}
+
 }  // namespace
 }  // namespace glyphtide

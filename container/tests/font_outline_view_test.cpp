@@ -4,6 +4,7 @@
 
 #include "container/tests/layers_test_support.h"
 #include "outline/outline_base.h"
+#include "testing/test_support.h"
 #include "variations/font_master_reference_list.h"
 
 namespace glyphtide {
@@ -12,6 +13,33 @@ namespace {
 using testing::AddSquare;
 using testing::SetMembers;
 using testing::TLayersFont;
+
+// A member decides by its own layer at the outline's master, else by its main
+// outline; nothing is interpolated (the member glyph has no layer at "light"
+// and two master layers).
+TEST(FontOutlineView, HasOutlinesAsksTheMembersLayerAtTheMasterElseItsMainOutline) {
+  TLayersFont f(true);
+  TFontMaster& light = f.font.FontMasters().AddMaster(TVarTuple{-1.0});
+  TGlyphContainer& inked = f.Glyph(u"inked");
+  AddSquare(TLayersFont::Main(inked).Outline(), 0, 0, 10);
+  inked.Layers()->ForceMaster(*f.bold, false);  // an empty layer at bold
+  TGlyphContainer& empty = f.Glyph(u"empty");
+  empty.Layers()->ForceMaster(*f.bold, false);
+  struct TCase {
+    const TFontMaster* master;
+    TGlyphContainer* member;
+    bool hasOutlines;
+  };
+  const TCase cases[] = {
+      {f.regular, &inked, true}, {f.bold, &inked, false}, {&light, &inked, true}, {&light, &empty, false}};
+  for (const TCase& c : cases) {
+    TGlyphContainer& glyph = f.Glyph(u"glyph");
+    TGlyphLayerMaster& layer = glyph.Layers()->ForceMaster(*c.master, false);
+    SetMembers(layer, {c.member});
+    EXPECT_EQ(layer.Outline().HasOutlines(), c.hasOutlines)
+        << "master " << c.master->ItemIndex() << ", member " << testing::Show(c.member->Name());
+  }
+}
 
 TEST(FontOutlineView, MemberGlyphStatesReachTheOutline) {
   TLayersFont f(true);

@@ -5,6 +5,7 @@
 #include "container/tests/layers_test_support.h"
 #include "handwriting/bitmap32.h"
 #include "outline/drawing/canvas_bitmap.h"
+#include "testing/test_support.h"
 
 namespace glyphtide {
 namespace {
@@ -55,6 +56,37 @@ TEST(GlyphLayerDrawing, ModeChoosesOutlineOrSvgDocument) {
     main.DrawOnBitmap(bitmap.Canvas(), Fill(c.mode), At(5, 15, 0.1));
     EXPECT_EQ(bitmap.Pixel(10, 10), c.inside) << int(c.mode);
   }
+}
+
+// The mask draws for a monochrome glyph only; a layer without a mask draws nothing.
+TEST(GlyphLayerDrawing, MaskDrawsOnlyForMonochromeGlyphs) {
+  TLayersFont f;
+  TGlyphContainer& plain = f.Glyph(u"a");
+  TGlyphContainer& coloured = f.Glyph(u"b");
+  coloured.ColorSVGDocument().WriteBuffer(kBlueSquare, sizeof kBlueSquare - 1);
+  TGlyphContainer& unmasked = f.Glyph(u"c");
+  AddSquare(TLayersFont::Main(plain).MaskOutline(), 0, 0, 100);
+  AddSquare(TLayersFont::Main(coloured).MaskOutline(), 0, 0, 100);
+  AddSquare(TLayersFont::Main(unmasked).Outline(), 0, 0, 100);
+  struct Case {
+    TGlyphContainer* glyph;
+    TGlyphDrawMode mode;
+    uint32_t inside;
+  };
+  for (const Case c : {Case{&plain, gdmMonochrome, 0xFF000000}, Case{&plain, gdmColorIfAvailable, 0xFF000000},
+                       Case{&coloured, gdmMonochrome, 0xFF000000}, Case{&coloured, gdmColorIfAvailable, 0x11111111},
+                       Case{&unmasked, gdmMonochrome, 0x11111111}}) {
+    TCanvasBitmap bitmap(20, 20);
+    TBitmapData data;
+    bitmap.Map(maWrite, data);
+    std::fill(data.Bits, data.Bits + 400, 0x11111111u);
+    bitmap.Unmap(maWrite);
+    TOutlineDrawOptions options = Fill(c.mode);
+    options.FillBackground = false;
+    TLayersFont::Main(*c.glyph).DrawMaskOnBitmap(bitmap.Canvas(), options, At(5, 15, 0.1));
+    EXPECT_EQ(bitmap.Pixel(10, 10), c.inside) << testing::Show(c.glyph->Name()) << " " << int(c.mode);
+  }
+  EXPECT_FALSE(TLayersFont::Main(unmasked).HasMask()) << "drawing makes no mask";
 }
 
 TEST(GlyphLayerDrawing, DrawAlphaAndDrawCanvasPlaceTheGlyph) {

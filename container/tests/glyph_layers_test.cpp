@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 
+#include "container/glyph_layer_interpolator.h"
 #include "container/tests/layers_test_support.h"
 #include "fontdata/warning_collector.h"
 #include "geometry/contour.h"
@@ -53,6 +55,66 @@ TEST(GlyphLayers, TwoMasterLayersAreNotInterpolatedYet) {
   EXPECT_THROW(glyph.Layers()->InstanceNeededEx(middle), EInterpolationNotSupported);
   auto master = glyph.Layers()->InstanceNeededEx(*f.bold);
   EXPECT_FALSE(master->OwnsLayer());
+}
+
+// An interpolator over every master layer, as the variation model's is: it
+// keeps the layers it was prepared over and reads them when generating.
+class TKeepingInterpolator : public IGlyphLayerInterpolator {
+ public:
+  TKeepingInterpolator(TGlyphLayers& aLayers, int& aPrepared) : fLayers(&aLayers), fPrepared(&aPrepared) {}
+  void Prepare() override {
+    ++*fPrepared;
+    fKept.clear();
+    for (const auto& layer : *fLayers) fKept.push_back(layer.get());
+  }
+  void Generate(TGlyphLayerNew& aLayer) override {
+    int32_t points = 0;
+    for (const TGlyphLayerMaster* layer : fKept) points += layer->Outline().NumberOfPoints();
+    aLayer.Metrics().InitAW(points);
+  }
+
+ private:
+  TGlyphLayers* fLayers;
+  int* fPrepared;
+  std::vector<const TGlyphLayerMaster*> fKept;
+};
+
+TEST(GlyphLayers, RemovingLayersDropsTheInterpolator) {
+  int prepared = 0;
+  SetGlyphLayerInterpolatorFactory([&prepared](TVariationAxes&, TGlyphLayers& aLayers) {
+    return std::make_unique<TKeepingInterpolator>(aLayers, prepared);
+  });
+  struct TRestore {
+    ~TRestore() { SetGlyphLayerInterpolatorFactory({}); }
+  } restore;
+  struct TCase {
+    const char* removal;
+    std::function<void(TLayersFont&, TGlyphLayers&)> remove;
+  };
+  const TCase cases[] = {
+      {"DeleteVarLayers", [](TLayersFont&, TGlyphLayers& aLayers) { aLayers.DeleteVarLayers(); }},
+      {"DeleteVarLayers(master)",
+       [](TLayersFont& aFont, TGlyphLayers& aLayers) { aLayers.DeleteVarLayers(*aFont.regular); }},
+      {"Delete", [](TLayersFont&, TGlyphLayers& aLayers) { aLayers.Delete(1); }},
+      {"Clear", [](TLayersFont&, TGlyphLayers& aLayers) { aLayers.Clear(); }},
+  };
+  for (const TCase& c : cases) {
+    TLayersFont f(true);
+    TGlyphContainer& glyph = f.Glyph(u"a");
+    TGlyphLayers& layers = *glyph.Layers();
+    AddSquare(TLayersFont::Main(glyph).Outline(), 0, 0, 100);
+    AddSquare(layers.ForceMaster(*f.bold, false).Outline(), 0, 0, 120);
+    prepared = 0;
+    const TLayerInterpolated middle(TVarTuple{0.5});
+    EXPECT_EQ(layers.InstanceNeededEx(middle)->Layer().Metrics().ValueAW(), 8) << c.removal;
+    c.remove(f, layers);
+    EXPECT_FALSE(layers.HasInterpolator()) << c.removal;
+    const int32_t expected = layers.Empty() ? 0 : 4;
+    if (!layers.Empty()) {
+      EXPECT_EQ(layers.InstanceNeededEx(middle)->Layer().Metrics().ValueAW(), expected) << c.removal;
+      EXPECT_EQ(prepared, 2) << c.removal << ": prepared again over the layers left";
+    }
+  }
 }
 
 TEST(GlyphLayers, FindByLayerMatchesTuplesWithinTolerance) {

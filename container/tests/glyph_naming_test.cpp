@@ -10,6 +10,9 @@
 #include "container/new_names.h"
 #include "container/tests/container_test_support.h"
 #include "fontdata/glyph_names.h"
+#include "layout/model/feature_set.h"
+#include "layout/model/ot_tag.h"
+#include "layout/model/table_lookup_bases.h"
 
 namespace glyphtide {
 namespace {
@@ -375,6 +378,49 @@ TEST(GlyphNaming, AutoNameCases) {
     for (TGlyphContainer* glyph : font) after.push_back(glyph->Name());
     EXPECT_EQ(after, c.after) << ToUtf8(c.before.front());
   }
+}
+
+// A single substitution a -> (unnamed) under 'smcp', as the substitution
+// subtables will report it.
+class TSmallCapsSub : public TAbstractFeatureSetLookupSub {
+ public:
+  TSmallCapsSub(TOpenTypeFeatureSet* aSet, TAbstractFeatureSetLookup* aParent, TGlyphContainer* aFrom,
+                TGlyphContainer* aTo)
+      : TAbstractFeatureSetLookupSub(aSet, aParent), fFrom(aFrom), fTo(aTo) {}
+  bool GetSuggestedGlyphNameInfo(IGlyphNameSuggestions& aGlyphNameData) override {
+    auto& data = dynamic_cast<TGlyphNameData&>(aGlyphNameData);
+    if (data.Glyph != fTo) return false;
+    data.AddFromSingle().Glyphs = {fFrom};
+    return true;
+  }
+
+ private:
+  TGlyphContainer* fFrom;
+  TGlyphContainer* fTo;
+};
+
+class TSmallCapsLookup : public TAbstractGSUBLookup {
+ public:
+  using TAbstractGSUBLookup::TAbstractGSUBLookup;
+  TLookupTypeKind GetLookupType() const override { return 11; }
+};
+
+TEST(GlyphNaming, AutoNameTakesTheLayoutsSuggestion) {
+  EnsureFontData();
+  TFontContainer font;
+  Named(font, {u"a", u"", u""});
+  for (TGlyphContainer* glyph : font) testing::AddSquare(testing::GiveLayers(*glyph).Outline(), 0, 0, 100);
+  font.AddCharacter(0x61, 0);
+  TOpenTypeFeatureSet& set = font.FeatureSet();
+  auto owned = std::make_unique<TSmallCapsLookup>(&set);
+  TSmallCapsLookup& lookup = *owned;
+  set.Lookups().Add(std::move(owned));
+  lookup.SubTables().Add(std::make_unique<TSmallCapsSub>(&set, &lookup, font.Glyph(0), font.Glyph(1)));
+  set.AddLookupToFeature(TOpenTypeScriptTag(OTSignature("latn")), TOpenTypeFeatureTagRec(OTSignature("smcp")), &lookup,
+                         false);
+  font.AutoNameGlyphs();
+  EXPECT_EQ(font.Glyph(1)->Name(), u"a.smcp");
+  EXPECT_EQ(font.Glyph(2)->Name(), u"glyph2") << "no substitution produces it";
 }
 
 TEST(GlyphNaming, NameInfoCases) {

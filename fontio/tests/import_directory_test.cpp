@@ -220,6 +220,30 @@ TEST(ImportDirectory, TheBracketClosesWhenTheImportRaises) {
   EXPECT_FALSE(result.fFont->IsUpdating());
 }
 
+// The font was shown at its old default master; a failed import leaves it
+// at no layer rather than at the freed master.
+TEST(ImportDirectory, AFailedImportLeavesTheFontAtNoLayer) {
+  TFontContainer font;
+  TOpenTypeImporter importer(font);
+  TMemoryStream good = Accents().Stream();
+  importer.ImportFromStream(good, TImportContext::Normal);
+  ASSERT_NE(font.LayerInstance().Layer(), nullptr);
+  ASSERT_EQ(font.LayerInstance().Layer(), font.FontMasters().DefaultMaster());
+  TSfntFixture fixture = Accents();
+  fixture.Remove("head");
+  TMemoryStream bad = fixture.Stream();
+  TWarningCapture warnings;
+  TOpenTypeImporter again(font);
+  try {
+    again.ImportFromStream(bad, TImportContext::Normal);
+    FAIL() << "no error";
+  } catch (const FontException& e) {
+    EXPECT_EQ(Show(e.Message()), "The font is not valid, as the head table is missing.");
+  }
+  EXPECT_EQ(font.FontMasters().Count(), 0);
+  EXPECT_EQ(font.LayerInstance().Layer(), nullptr);
+}
+
 TEST(ImportDirectory, ForWoffExportReadsNoNames) {
   const TImportResult result = Import(Accents(), TImportContext::ForWoffExport);
   EXPECT_EQ(result.fFont->Count(), 13);

@@ -3,9 +3,11 @@
 #include "container/font_container.h"
 #include "layout/model/feature.h"
 #include "layout/model/feature_set_lookup.h"
-#include "layout/model/script.h"
 #include "layout/model/glyph_class.h"
 #include "layout/model/glyph_class_list.h"
+#include "layout/model/glyph_name_suggestions.h"
+#include "layout/model/ot_features.h"
+#include "layout/model/script.h"
 
 namespace glyphtide {
 
@@ -129,6 +131,26 @@ void TOpenTypeFeatureSet::MoveRevToActualLookups() {
 }
 
 int32_t TOpenTypeFeatureSet::GetMaxContext() const { return fLookups->GetMaxContext(); }
+
+// The suffix is kept from lookup to lookup, as the naming expects.
+bool TOpenTypeFeatureSet::GetSuggestedGlyphNameInfo(IGlyphNameSuggestions& aGlyphNameData) {
+  bool result = false;
+  TText suffix;
+  for (TAbstractFeatureSetLookup* lookup : *fLookups) {
+    if (!lookup->GetSuggestedGlyphNameInfo(aGlyphNameData)) continue;
+    for (TOpenTypeFeature* feature : *fFeatures) {
+      for (TAbstractFeatureSetLookup* each : *fLookups) each->ClearReferences();
+      feature->ReferenceLookups(true);
+      if (lookup->RefCount() <= 0) continue;
+      const TText tag = FeatureTagToTrimmedString(feature->Tag());
+      suffix = suffix.empty() ? tag : PreferredFeatureSuffix(suffix, tag);
+    }
+    aGlyphNameData.SetSuffix(suffix);
+    result = true;
+  }
+  aGlyphNameData.SortByPreferredPrefix();
+  return result;
+}
 
 void TOpenTypeFeatureSet::DeleteLookup(TTextView aLookupName) {
   if (TAbstractFeatureSetLookup* lookup = fLookups->FindByName(aLookupName)) DeleteLookup(lookup);

@@ -20,6 +20,7 @@
 
 namespace glyphtide {
 
+class IGlyphNameSuggestions;
 class TAbstractFeatureSetLookup;
 class TFeatureSetLookupList;
 class TFontContainer;
@@ -92,6 +93,10 @@ class TOpenTypeFeatureSet : public TObjectEx {
   TAbstractFeatureSetLookup* AddTempRevLookup(TAbstractFeatureSetLookupClass aLookupClass);
   void MoveRevToActualLookups();
   int32_t GetMaxContext() const;
+  // The substitutions that produce the data's glyph, each entry with the
+  // suffix of a feature that uses its lookup; the entries sorted by
+  // preferred prefix. True when some lookup added one.
+  bool GetSuggestedGlyphNameInfo(IGlyphNameSuggestions& aGlyphNameData);
   void DeleteLookup(TTextView aLookupName);
   void DeleteLookup(TAbstractFeatureSetLookup* aLookup);
   // Every feature and every lookup drops its references to aLookup.

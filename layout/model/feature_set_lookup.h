@@ -62,6 +62,7 @@ class TAbstractFeatureSetLookup : public TAbstractFeatureSetObject {
   virtual bool GetInputClass(int32_t aIndex, TGlyphClass& aClass) const {
     return fSubTables->GetInputClass(aIndex, aClass);
   }
+  // By the type code; the table bases (table_lookup_bases.h) answer by class.
   virtual bool IsGPOS() const { return IsGPOSLookupType(GetLookupType()); }
   virtual bool IsGSUB() const { return IsGSUBLookupType(GetLookupType()); }
   virtual void CreatePrettySubTableNames(bool aForce);
@@ -87,6 +88,9 @@ class TAbstractFeatureSetLookup : public TAbstractFeatureSetObject {
   void MergeWith(TAbstractFeatureSetLookup& aLookup);
   int32_t GetFullItemCount() const { return fSubTables->GetFullItemCount(); }
   int32_t GetMaxContext() const { return fSubTables->GetMaxContext(); }
+  bool GetSuggestedGlyphNameInfo(IGlyphNameSuggestions& aGlyphNameData) const {
+    return fSubTables->GetSuggestedGlyphNameInfo(aGlyphNameData);
+  }
   int32_t MarkGlyphFlags() const { return fSubTables->MarkGlyphFlags(); }
   void ReferenceClasses(bool aIncludeSingle);
   // The lookups the subtables call; reverse chaining ones only with aIncludeRev.

@@ -93,6 +93,12 @@ bool TFeatureSetLookupSubList::GetInputClass(int32_t aIndex, TGlyphClass& aClass
   return true;
 }
 
+bool TFeatureSetLookupSubList::GetSuggestedGlyphNameInfo(IGlyphNameSuggestions& aGlyphNameData) const {
+  for (TAbstractFeatureSetLookupSub* sub : *this)
+    if (sub->GetSuggestedGlyphNameInfo(aGlyphNameData)) return true;
+  return false;
+}
+
 int32_t TFeatureSetLookupSubList::MarkGlyphFlags() const {
   int32_t sum = 0;
   for (TAbstractFeatureSetLookupSub* sub : *this) sum += sub->MarkGlyphFlags();

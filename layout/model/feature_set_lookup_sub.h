@@ -12,6 +12,7 @@
 
 namespace glyphtide {
 
+class IGlyphNameSuggestions;
 class TAbstractFeatureSetLookup;
 class TFontMaster;
 class TGlyphClass;
@@ -49,6 +50,9 @@ class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
     return false;
   }
   virtual int32_t GetMaxContext() const { return 0; }
+  // Adds an entry for every substitution of the subtable that produces the
+  // data's glyph; true when one was added.
+  virtual bool GetSuggestedGlyphNameInfo(IGlyphNameSuggestions& /*aGlyphNameData*/) { return false; }
   virtual bool Matches(const TAbstractFeatureSetLookupSub& /*aOther*/) const { return false; }
   virtual void AutoClass() {}
   virtual void CalculateDeletionFlags() {}
@@ -100,6 +104,8 @@ class TFeatureSetLookupSubList : public TObjectList<TAbstractFeatureSetLookupSub
   int32_t GetItemCount() const;
   int32_t GetFullItemCount() const;
   int32_t GetMaxContext() const;
+  // First to last until one answers true.
+  bool GetSuggestedGlyphNameInfo(IGlyphNameSuggestions& aGlyphNameData) const;
   bool GetInputClass(int32_t aIndex, TGlyphClass& aClass) const;
   int32_t MarkGlyphFlags() const;
   bool Matches(const TFeatureSetLookupSubList& aOther) const;

@@ -37,9 +37,18 @@ std::string Number(double aValue) {
   return text.str();
 }
 
+// The glyf numberOfContours of our outline: 0 empty, -1 composite.
+int32_t NumberOfContoursOf(const TOutlineBase& aOutline) {
+  if (aOutline.IsEmpty()) return 0;
+  const TOutlineElements& elements = aOutline.Elements();
+  for (int32_t i = 0; i < elements.Count(); ++i)
+    if (elements[i]->AsComponent()) return -1;
+  return aOutline.NumberOfContours();
+}
+
 // Our outline in the words of glyf_oracle.py's describe(), bounds apart.
-std::vector<std::string> Describe(const TOutlineBase& aOutline, int32_t aContoursRead) {
-  std::vector<std::string> words{std::to_string(aContoursRead)};
+std::vector<std::string> Describe(const TOutlineBase& aOutline) {
+  std::vector<std::string> words{std::to_string(NumberOfContoursOf(aOutline))};
   const TOutlineElements& elements = aOutline.Elements();
   if (aOutline.HasContours()) {
     words.push_back("e");
@@ -130,11 +139,10 @@ TEST_P(GlyfFontToolsTest, EveryGlyphReadsAndWritesAsFontToolsSeesIt) {
     const std::vector<std::string> words = SplitWords(lines[static_cast<size_t>(gid)]);
     ASSERT_GE(words.size(), 3u);
     const TOutlineBase& outline = ours[gid].fOutline;
-    const int32_t contours = std::stoi(words[2]);
     const size_t boxes = static_cast<size_t>(std::find(words.begin(), words.end(), "b") - words.begin());
     const std::vector<std::string> expected(words.begin() + 2, words.begin() + static_cast<long>(boxes));
-    if (!SameWords(Describe(outline, outline.IsEmpty() ? 0 : contours), expected) && valueMismatches++ < 3)
-      ADD_FAILURE() << "glyph " << gid << " reads as " << ::testing::PrintToString(Describe(outline, contours));
+    if (!SameWords(Describe(outline), expected) && valueMismatches++ < 3)
+      ADD_FAILURE() << "glyph " << gid << " reads as " << ::testing::PrintToString(Describe(outline));
     const size_t ink = static_cast<size_t>(std::find(words.begin() + static_cast<long>(boxes) + 1, words.end(), "b") - words.begin());
     if ((!SameBox(outline.BoundingBox(), words, boxes + 1) || !SameBox(outline.BoundingBoxInk(), words, ink + 1)) &&
         boxMismatches++ < 3)

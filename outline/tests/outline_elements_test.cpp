@@ -16,6 +16,7 @@
 #include "outline/element_selection.h"
 #include "outline/member_walk.h"
 #include "outline/outline_path_sink.h"
+#include "outline/point_selection.h"
 #include "outline/tests/outline_test_font.h"
 #include "testing/test_support.h"
 #include "variations/font_masters.h"
@@ -620,6 +621,10 @@ TEST(OutlineElementsSelection, InfoUpdateAndDelete) {
   // An index outside the list raises before anything is deleted.
   EXPECT_THROW(list.DeleteElements(Select(selection, {1, 7})), EListError);
   EXPECT_EQ(list.Count(), 4);
+  for (int32_t i = 0; i < list.Count(); ++i)
+    EXPECT_FALSE(list[i]->Flags.Contains(efMarkedForDeletion)) << "element " << i << " left marked";
+  list.DeleteMarkedElements();
+  EXPECT_EQ(Kinds(list), "pcpc") << "a later deletion of the marked elements finds none";
   list.DeleteElements(Select(selection, {3, 0}));
   EXPECT_EQ(Kinds(list), "cp");
   EXPECT_EQ(list[1]->AsPath()->Contour().Count(), 3);
@@ -658,6 +663,38 @@ TEST(OutlineElementsSelection, DecomposeSelectedComponentsOneLevel) {
   EXPECT_EQ(outer.fOutline.ElementVisualBoundingBox(3).Right, 15);
   list.UpdateSelection(selection);
   EXPECT_EQ(Indexes(selection), (std::vector<int32_t>{1, 2, 3}));
+}
+
+// A point by element and point index, by a point-selection item, and by its
+// number over all paths.
+TEST(OutlineElements, GetNodeThreeWays) {
+  testing::TTestFont font;
+  testing::TTestGlyph& dot = Square(font, "dot", 10);
+  testing::TTestGlyph& glyph = Square(font, "glyph", 100);
+  AddMember(glyph, dot);
+  AddContour(glyph.fOutline.Elements(), bcQuadraticTTF, {{5, 5, true}, {5, 6, true}, {6, 6, true}});
+  const TOutlineElements& elements = glyph.fOutline.Elements();
+  struct Case {
+    int32_t element, point;
+    bool found;
+    double x, y;
+  };
+  const Case cases[] = {{0, 0, true, 0, 0},  {0, 2, true, 100, 100}, {0, 4, false, 0, 0}, {0, -1, false, 0, 0},
+                        {1, 0, false, 0, 0}, {2, 1, true, 5, 6},     {3, 0, false, 0, 0}, {-1, 0, false, 0, 0}};
+  for (const Case& c : cases) {
+    TTrueTypePoint* byIndex = nullptr;
+    TTrueTypePoint* byItem = reinterpret_cast<TTrueTypePoint*>(&font);  // cleared by the call
+    EXPECT_EQ(elements.GetNode(c.element, c.point, byIndex), c.found) << c.element << "/" << c.point;
+    EXPECT_EQ(elements.GetNode(TPointSelectionItem{c.element, c.point}, byItem), c.found)
+        << c.element << "/" << c.point;
+    EXPECT_EQ(byItem, byIndex);
+    if (c.found) EXPECT_EQ(byItem->Coordinate, (TCoordinatePoint{c.x, c.y}));
+  }
+  TTrueTypePoint* numbered = nullptr;
+  ASSERT_TRUE(elements.GetNode(5, numbered)) << "points 0..3 of the square, then the triangle's";
+  EXPECT_EQ(numbered->Coordinate, (TCoordinatePoint{5, 6}));
+  EXPECT_FALSE(elements.GetNode(7, numbered));
+  EXPECT_THROW(elements.GetNode(-1, numbered), EListError);
 }
 
 TEST(OutlineElementsSelection, DecomposeTheSelectionInPlace) {

@@ -1,5 +1,7 @@
 // The master list: default master, masters made on demand, deletion,
 // navigation, names, intersections, metric instances and streams.
+#include <functional>
+
 #include "fontdata/number_list.h"
 #include "testing/test_support.h"
 #include "variations/ds_location.h"
@@ -131,10 +133,94 @@ TEST(FontMasters, DeletingMasters) {
   EXPECT_EQ(font.masters.DefaultMaster(), &intermediate);
   EXPECT_TRUE(intermediate.IsPrimary());
   EXPECT_EQ(intermediate.ItemIndex(), 0);
+  EXPECT_EQ(intermediate.Metrics().TypoAscender(), 800) << "evaluated while the old default was there";
+  EXPECT_EQ(intermediate.MetricsEx().ItalicAngle(), -3);
   EXPECT_THROW(font.masters.DeleteMaster(0), Exception);
   EXPECT_EQ(font.masters.Count(), 1) << "the only master stays";
   EXPECT_EQ(font.masters.DefaultMaster(), &intermediate);
   EXPECT_THROW(font.masters.DeleteMaster(3), EListError);
+}
+
+// Sorted by coordinates, the intermediate master at (-0.5, -0.5) comes first
+// and so succeeds the deleted default.
+TEST(FontMasters, DeletingTheDefaultKeepsTheMetricsOfAnIntermediateSuccessor) {
+  TwoAxisFont font;
+  TVarTuple bold = Tuple({1, 0});
+  font.masters.ForceMaster(bold, false);
+  TVarTuple light = Tuple({-0.5, -0.5});
+  TFontMaster& intermediate = font.masters.ForceMaster(light, false);
+  ASSERT_EQ(intermediate.LayerType(), ltIntermediateMaster);
+  font.masters.SortByTags();
+  ASSERT_EQ(&font.masters.Items(0), &intermediate);
+  font.masters.DeleteMaster(1);
+  ASSERT_EQ(font.masters.Count(), 2);
+  EXPECT_EQ(font.masters.DefaultMaster(), &intermediate);
+  EXPECT_TRUE(intermediate.IsPrimary());
+  EXPECT_EQ(intermediate.Metrics().TypoAscender(), 800);
+  EXPECT_EQ(intermediate.MetricsEx().ItalicAngle(), -3);
+  EXPECT_EQ(font.masters.MetricsNeeded(intermediate)->Metrics().TypoAscender(), 800);
+}
+
+TEST(FontMasters, DeletingTheDefaultBeforeMastersOfOtherMetricsFailsAndKeepsTheList) {
+  TwoAxisFont font;
+  TVarTuple bold = Tuple({1, 0});
+  font.masters.ForceMaster(bold, false).Metrics().SetTypoAscender(850);
+  TVarTuple light = Tuple({-0.5, -0.5});
+  TFontMaster& intermediate = font.masters.AppendMaster(light, false);
+  font.masters.ForceIntermediate(intermediate);
+  font.masters.SortByTags();
+  TFontMaster* regular = font.masters.DefaultMaster();
+  try {
+    font.masters.DeleteMaster(1);
+    FAIL() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_NE(Show(e.Message()).find("not supported yet"), std::string::npos) << Show(e.Message());
+  }
+  ASSERT_EQ(font.masters.Count(), 3) << "nothing deleted";
+  EXPECT_EQ(font.masters.DefaultMaster(), regular);
+  EXPECT_EQ(&font.masters.Items(1), regular);
+  EXPECT_EQ(regular->ItemIndex(), 1);
+  EXPECT_FALSE(intermediate.IsPrimary());
+}
+
+// A stream without a default flag leaves the list without a default master:
+// evaluation then answers what every primary master holds.
+TEST(FontMasters, MetricsOfAListLoadedWithoutADefaultComeFromItsPrimaryMasters) {
+  TVariationAxes axes;
+  AddAxis(axes, {"wght", 100, 400, 900, {}});
+  AddAxis(axes, {"wdth", 50, 100, 200, {}});
+  TMemoryStream stream;
+  {
+    TFontMasters unflagged(axes);
+    TFontMaster& regular = unflagged.AppendMaster(Tuple({0, 0}), false);
+    regular.Metrics().SetTypoAscender(800);
+    regular.MetricsEx().SetItalicAngle(-3);
+    unflagged.ForceIntermediate(unflagged.AppendMaster(Tuple({-0.5, -0.5}), false));
+    unflagged.SaveToProjectStream(stream);
+  }
+  struct Case {
+    const char* operation;
+    std::function<TFontMaster&(TFontMasters&)> run;
+  };
+  const Case cases[] = {{"ForcePrimary",
+                         [](TFontMasters& aMasters) -> TFontMaster& {
+                           aMasters.ForcePrimary(aMasters.Items(1));
+                           return aMasters.Items(1);
+                         }},
+                        {"ForceMaster", [](TFontMasters& aMasters) -> TFontMaster& {
+                           TVarTuple tuple = Tuple({0.5, 0.5});
+                           return aMasters.ForceMaster(tuple, false);
+                         }}};
+  for (const Case& c : cases) {
+    TFontMasters loaded(axes);
+    stream.SetPosition(0);
+    loaded.LoadFromProjectStream(stream);
+    ASSERT_EQ(loaded.Count(), 2);
+    ASSERT_EQ(loaded.DefaultMaster(), nullptr);
+    TFontMaster& master = c.run(loaded);
+    EXPECT_EQ(master.Metrics().TypoAscender(), 800) << c.operation;
+    EXPECT_EQ(master.MetricsEx().ItalicAngle(), -3) << c.operation;
+  }
 }
 
 TEST(FontMasters, NavigationWraps) {

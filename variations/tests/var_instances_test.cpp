@@ -300,6 +300,8 @@ TEST(VarInstancesStream, ALocationThatDoesNotFitTheAxesRaises) {
   WriteInteger(s, 0);
   s.SetPosition(0);
   InstanceFont font;
+  font.Add(700, 75).StyleName().SetDefaultName(u"Bold Condensed");
+  font.Add(300, 100);
   try {
     font.instances.LoadFromProjectStream(s);
     FAIL() << "no error";
@@ -307,7 +309,10 @@ TEST(VarInstancesStream, ALocationThatDoesNotFitTheAxesRaises) {
     EXPECT_EQ(Show(e.Message()), "Instance location has 1 values for 2 axes");
   }
   EXPECT_EQ(s.Remaining(), 0);
-  EXPECT_EQ(font.instances.Count(), 0);
+  ASSERT_EQ(font.instances.Count(), 2) << "the list is unchanged";
+  EXPECT_EQ(Show(font.instances.Items(0).StyleName().DefaultName()), "Bold Condensed");
+  EXPECT_TRUE(font.instances.Items(0).Coordinates().Equals(Coordinates({700, 75})));
+  EXPECT_TRUE(font.instances.Items(1).Coordinates().Equals(Coordinates({300, 100})));
 }
 
 TEST(VarInstancesStream, UndoRecordOfTheCoordinates) {

@@ -194,8 +194,15 @@ TEST(VariationAxis, NamesTagsAndFlags) {
   EXPECT_FALSE(custom.ProcessNaming(1031, 301, u"Breite"));
   EXPECT_TRUE(custom.ProcessNaming(1031, 300, u"Breite"));
   EXPECT_EQ(testing::Show(custom.Names.NameByLanguage(1031)), "Breite");
-  EXPECT_TRUE(custom.InRange(1) == (custom.minValue <= 1 && 1 <= custom.maxValue));
+  // A used axis: both ends included, in user space; a global axis: always.
+  custom.minValue = 100;
+  custom.defaultValue = 400;
+  custom.maxValue = 900;
+  for (const auto& [value, inside] : std::vector<std::pair<double, bool>>{
+           {100, true}, {900, true}, {400, true}, {99.9, false}, {900.1, false}, {1, false}})
+    EXPECT_EQ(custom.InRange(value), inside) << value;
   custom.axisUsed = false;
+  EXPECT_TRUE(custom.InRange(1));
   EXPECT_TRUE(custom.InRange(1e9));
 
   TNameList names;
