@@ -41,8 +41,12 @@ packages=(
   potrace
   # the desktop shell (Qt 6 Widgets) and its screenshot tests under a virtual X server
   qt6-base-dev xvfb xauth
+  # the installed program's desktop file check
+  desktop-file-utils
   # benchmark peers of compare_hot_paths.py: overlap removal, tracing in-process
   python3-fontforge libpotrace-dev
+  # printing oracles: page count, text and pictures of printed PDF files
+  poppler-utils
 )
 
 missing=()
