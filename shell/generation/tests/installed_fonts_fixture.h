@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,8 +30,8 @@ class TInstalledFonts {
     fRoot = aRoot;
     const std::filesystem::path conf = fRoot / "fonts.conf";
     std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-                           "<fontconfig>\n  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
-                           "  <dir prefix=\"xdg\">fonts</dir>\n  <cachedir>"
+                           "<fontconfig>\n"
+                        << TestFontFolders() << "  <dir prefix=\"xdg\">fonts</dir>\n  <cachedir>"
                         << (fRoot / "fc-cache").string() << "</cachedir>\n</fontconfig>\n";
     fEnv.push_back(std::make_unique<ScopedEnv>("XDG_DATA_HOME", DataHome().string()));
     fEnv.push_back(std::make_unique<ScopedEnv>("XDG_CACHE_HOME", (fRoot / "cache").string()));
@@ -42,6 +44,19 @@ class TInstalledFonts {
     if (fEnv.empty()) return;
     while (!fEnv.empty()) fEnv.pop_back();
     RescanInstalledFonts();
+  }
+
+  // The font folders of the fontconfig in use (the test fonts), else
+  // fonts-dejavu-core's: the other tests' fonts stay as they are.
+  static std::string TestFontFolders() {
+    std::string folders;
+    if (const char* file = std::getenv("FONTCONFIG_FILE")) {
+      std::ifstream input(file);
+      const std::string text((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+      for (size_t at = text.find("<dir>"); at != std::string::npos; at = text.find("<dir>", at + 1))
+        folders += "  " + text.substr(at, text.find("</dir>", at) + 6 - at) + "\n";
+    }
+    return folders.empty() ? "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n" : folders;
   }
 
   std::filesystem::path DataHome() const { return fRoot / "data"; }
