@@ -139,9 +139,13 @@ void TMainFormGlyphtide::InitializeMainWindow() {
 }
 
 void TMainFormGlyphtide::InitializeRunState() {
-  fHelpFile = TSystemUtils::AppPath() / std::filesystem::path(kHelpFileName);
-  std::filesystem::path installed;
-  if (TSystemUtils::GetBestSourceDataPath({}, std::filesystem::path(kHelpFileName), installed)) fHelpFile = installed;
+  // The help file lies in the data folder; without one, the message names
+  // where it was looked for first.
+  const std::filesystem::path helpName(kHelpFileName);
+  const std::vector<std::filesystem::path> dataFolders = TSystemUtils::GetProgramDataFolders();
+  fHelpFile = (dataFolders.empty() ? TSystemUtils::AppPath() : dataFolders.front()) / helpName;
+  std::filesystem::path found;
+  if (TSystemUtils::GetBestSourceDataPath({}, helpName, found)) fHelpFile = found;
   if (fSettings->FirstRun) {
     fSettings->FirstRun = false;
     fSettings->FirstRunDate = Now();

@@ -39,6 +39,9 @@
 #include "shell/generation/preview_font_loader.h"
 #include "shell/main_window/prompts.h"
 
+class QImage;
+class QPrinter;
+
 namespace glyphtide {
 
 class TAbstractFontExportThread;
@@ -54,6 +57,7 @@ class TPrintPreview;
 class TQvcPanel;
 class TSampleList;
 class TqvcClipboardViewer;
+struct TTemplateSheet;
 
 // Settings of the last optical metrics, reused by Add Kerning.
 struct TKernAutoKernSettings {
@@ -268,6 +272,31 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
 
  public:
   // ---- end of the font step ----
+
+  // ---- Empty template on paper and as pictures: main_form_template_output.cpp ----
+  void ConnectTemplateOutputCommands();
+  // "&Print...": PrintTemplate, then RefreshTemplatePreview.
+  void btnEmptyTemplatePrintClick();
+  void PrintTemplate();
+  void miPrintGuidePageClick();
+  // The instruction page, then SelectTemplate, which asks before anything
+  // loaded goes; a kept page is only redrawn.
+  void miPrintInstrPageClick();
+  void btnEmptyTemplateSaveAsClick();
+  void SaveTemplatePagesAsPictures(const std::filesystem::path& aFileName, int32_t aFormat, int32_t aDpi);
+  void ReadPrinterOptions();
+  // The printer of the print commands, made on first use.
+  QPrinter& Printer();
+  // Draws a sheet of the active template on the template preview's canvas.
+  void DrawActiveTemplateSheet(const TTemplateSheet& aSheet);
+  // The logo the template pages carry: the custom logo's picture, else the
+  // built-in one.
+  QImage TemplateLogo() const;
+  struct TPrinterDeleter {
+    void operator()(QPrinter* aPrinter) const;
+  };
+  std::unique_ptr<QPrinter, TPrinterDeleter> fPrinter;
+  // ---- end of the empty template on paper and as pictures ----
 
   // ---- Members (in the designed order) ----
   bool FIsNewGeneratedFont = false;

@@ -11,7 +11,9 @@
 #include "foundation/text.h"
 #include "services/message_dialog.h"
 #include "services/widgets/wide_warning.h"
+#include "shell/preview/print_dialog.h"
 
+class QPrinter;
 class QWidget;
 
 namespace glyphtide {
@@ -64,6 +66,12 @@ class IPrompts {
                                          bool aWithYesAndNo) = 0;
   virtual TFileAnswer OpenFiles(QWidget* aOwner, const TFileRequest& aRequest) = 0;
   virtual TFileAnswer SaveFile(QWidget* aOwner, const TFileRequest& aRequest) = 0;
+
+  // ---- Print dialog: prompts_print.cpp ----
+  // The print dialog for aPrinter offering aRequest's pages; true when
+  // confirmed, the answer left in aPrinter.
+  virtual bool PrintDialog(QWidget* aOwner, QPrinter& aPrinter, const TPrintDialogRequest& aRequest) = 0;
+  // ---- end of the print dialog ----
 };
 
 // The program's dialogs: translated message boxes, the wide warning and
@@ -74,6 +82,9 @@ class TQtPrompts : public IPrompts {
   TWideWarningResult WideWarning(QWidget* aOwner, TTextView aCaption, TTextView aMessage, bool aWithYesAndNo) override;
   TFileAnswer OpenFiles(QWidget* aOwner, const TFileRequest& aRequest) override;
   TFileAnswer SaveFile(QWidget* aOwner, const TFileRequest& aRequest) override;
+  // ---- Print dialog: prompts_print.cpp ----
+  bool PrintDialog(QWidget* aOwner, QPrinter& aPrinter, const TPrintDialogRequest& aRequest) override;
+  // ---- end of the print dialog ----
 };
 
 // Answers from queues and a record of every question. An empty queue
@@ -100,6 +111,14 @@ class TScriptedPrompts : public IPrompts {
   std::deque<TWideWarningResult> WarningAnswers;
   std::deque<TFileAnswer> FileAnswers;
   std::vector<TAsked> Asked;
+
+  // ---- Print dialog: prompts_print.cpp ----
+  // An accepted answer is applied to the printer as the dialog would; an
+  // empty queue cancels. Every request is recorded.
+  bool PrintDialog(QWidget* aOwner, QPrinter& aPrinter, const TPrintDialogRequest& aRequest) override;
+  std::deque<TPrintDialogAnswer> PrintAnswers;
+  std::vector<TPrintDialogRequest> PrintRequests;
+  // ---- end of the print dialog ----
 };
 
 }  // namespace glyphtide

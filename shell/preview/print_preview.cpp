@@ -126,15 +126,14 @@ void TPrintPreview::CheckNotBusy() const {
 
 void TPrintPreview::BeginDoc() {
   CheckNotBusy();
-  fPages.clear();
-  fPrintedPages = 0;
-  SetCurrentPage(0);
   if (fDirectPrint) {
     StartDevicePainter();
     fState = psPrinting;
     fPrintedPages = 1;
     fPainter->save();
   } else {
+    fPages.clear();
+    SetCurrentPage(0);
     fState = psCreating;
     StartPicturePage();
   }
@@ -226,7 +225,6 @@ void TPrintPreview::Abort() {
 void TPrintPreview::Clear() {
   CheckNotBusy();
   fPages.clear();
-  fPrintedPages = 0;
   SetCurrentPage(0);
   UpdateSheet();
   emit Changed();
@@ -254,10 +252,6 @@ void TPrintPreview::EndEdit() {
   fEditPage = 0;
   UpdateSheet();
   emit Changed();
-}
-
-int32_t TPrintPreview::TotalPages() const {
-  return fPages.empty() ? fPrintedPages : static_cast<int32_t>(fPages.size());
 }
 
 const QPicture* TPrintPreview::Page(int32_t aPage) const {

@@ -83,17 +83,18 @@ class TPrintPreview : public QScrollArea {
   QRect PrintableArea() const;
 
   // A new document: the old pages go and page 1 is begun. In direct-print
-  // mode a painter opens on the print target (EPrintPreviewError without
-  // one or when it cannot be painted on). Raises EPrintPreviewError while
-  // busy.
+  // mode a painter opens on the print target instead and the pages held
+  // stay (EPrintPreviewError without a target or when it cannot be painted
+  // on). Raises EPrintPreviewError while busy.
   void BeginDoc();
   // Ends the current page and begins the next.
   void NewPage();
   // Ends the document; the first page becomes the current one. Does
   // nothing when no document is being made.
   void EndDoc();
-  // Ends a document being made without keeping its last page; nothing
-  // printed is taken back.
+  // Ends a document being made without keeping the page being drawn (an
+  // edit leaves its page as it was); a direct print is aborted on a
+  // QPrinter, what the device took stays taken.
   void Abort();
   // No pages, nothing shown.
   void Clear();
@@ -107,8 +108,10 @@ class TPrintPreview : public QScrollArea {
   bool BeginEdit(int32_t aPage);
   void EndEdit();
 
-  // The pages held; after a direct print, the pages sent to the device.
-  int32_t TotalPages() const;
+  // The pages held; a direct print leaves them as they are.
+  int32_t TotalPages() const { return static_cast<int32_t>(fPages.size()); }
+  // The pages the last direct print sent to the device.
+  int32_t PrintedPages() const { return fPrintedPages; }
   TPreviewState State() const { return fState; }
   bool Busy() const { return fState != psReady; }
   // The picture of page aPage (from 1), null when there is none.

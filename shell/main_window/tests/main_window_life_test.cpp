@@ -1,5 +1,8 @@
 // The window's life: creation from the settings, the first idle moment, the
 // close question and what destruction stores.
+#include <pwd.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include <QCloseEvent>
@@ -11,6 +14,7 @@
 
 #include "container/font_container.h"
 #include "foundation/file_version_info.h"
+#include "foundation/system_utils.h"
 #include "handwriting/font_templates.h"
 #include "services/app_settings.h"
 #include "services/sample_texts.h"
@@ -254,6 +258,22 @@ TEST_F(MainWindowTest, TheHelpCommandWithoutAHelpFileSaysWhereItLooked) {
   EXPECT_NE(message.find(" could not open the help file "), std::string::npos) << message;
   EXPECT_NE(message.find(window.HelpFile().string()), std::string::npos) << message;
   EXPECT_EQ(Prompts().Asked[0].Type, mtInformation);
+}
+
+TEST_F(MainWindowTest, TheHelpFileIsLookedForInTheDataFolder) {
+  const std::vector<std::filesystem::path> folders = TSystemUtils::GetProgramDataFolders();
+  ASSERT_FALSE(folders.empty());
+  EXPECT_EQ(MakeWindow().HelpFile(), folders.front() / "Glyphtide.chm");
+}
+
+TEST_F(MainWindowTest, TheUserNameComesFromThePasswordEntry) {
+  const passwd* entry = getpwuid(getuid());
+  ASSERT_NE(entry, nullptr);
+  TMainFormOptions options;
+  options.Prompts = std::make_unique<TScriptedPrompts>();
+  options.CtrlKeyDown = [] { return false; };
+  auto window = CreateForm<TMainFormGlyphtide>(std::move(options));
+  EXPECT_EQ(Show(window->TheUsername), entry->pw_name);
 }
 
 TEST_F(MainWindowTest, TheHelpHookOfTheDialogsReachesTheWindow) {

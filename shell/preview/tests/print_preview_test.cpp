@@ -194,6 +194,26 @@ TEST(PrintPreview, DocumentIsBusyWhileBeingMade) {
   EXPECT_EQ(preview.CurrentPage(), 0);
 }
 
+TEST(PrintPreview, AbortDropsOnlyThePageBeingDrawn) {
+  TPrintPreview preview;
+  preview.BeginDoc();
+  preview.Canvas().fillRect(QRect(0, 0, preview.PaperWidth(), preview.PaperHeight()), Qt::red);
+  preview.NewPage();
+  preview.Canvas().fillRect(QRect(0, 0, preview.PaperWidth(), preview.PaperHeight()), Qt::blue);
+  preview.Abort();
+  EXPECT_FALSE(preview.Busy());
+  EXPECT_EQ(preview.TotalPages(), 1);
+  EXPECT_EQ(CentreColour(preview, 1), QColor(Qt::red));
+
+  ASSERT_TRUE(preview.BeginEdit(1));
+  preview.Canvas().fillRect(QRect(0, 0, preview.PaperWidth(), preview.PaperHeight()), Qt::green);
+  preview.Abort();
+  EXPECT_FALSE(preview.Busy());
+  EXPECT_EQ(CentreColour(preview, 1), QColor(Qt::red));
+  preview.Abort();  // nothing being made: nothing happens
+  EXPECT_EQ(preview.TotalPages(), 1);
+}
+
 TEST(PrintPreview, CurrentPageStaysAmongThePages) {
   TPrintPreview preview;
   MakeFilledPages(preview, {Qt::red, Qt::green, Qt::blue});
@@ -349,7 +369,11 @@ TEST(PrintPreview, DirectPrintSendsThePagesToThePrinter) {
   }
   preview.EndDoc();
   EXPECT_FALSE(preview.Busy());
-  EXPECT_EQ(preview.TotalPages(), 3);
+  EXPECT_EQ(preview.PrintedPages(), 3);
+  // The pages on screen stay.
+  EXPECT_EQ(preview.TotalPages(), 1);
+  EXPECT_EQ(preview.CurrentPage(), 1);
+  EXPECT_EQ(CentreColour(preview, 1), QColor(Qt::red));
 
   int status = 0;
   const std::string info = CommandOutput("pdfinfo " + ShellQuoted(pdf), status);
