@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "fontdata/font_data_module.h"
 #include "generate_font_options.h"
 #include "generate_font_run.h"
 #include "services/service_registration.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   RegisterServices();
+  // The character data, as the program has it: glyph names and the rest.
+  InitFontData();
   const std::filesystem::path settings = MakeSettingsFolder();
   if (settings.empty()) {
     std::fprintf(stderr, "generate_font: no temporary folder for the settings\n");

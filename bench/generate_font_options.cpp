@@ -11,7 +11,8 @@ namespace glyphtide {
 const char* const kGenerateFontUsage =
     "usage: generate_font [--template NAME] [--threshold N] [--filter none|smooth|super|extreme]\n"
     "                     [--scale PERCENT] [--name TEXT] [--style regular|italic|bold|bold-italic]\n"
-    "                     [--copyright TEXT] [--no-accents] [--cell-pause MS] OUTPUT.ttf PAGE...\n";
+    "                     [--copyright TEXT] [--no-accents] [--cell-pause MS] [--fixed-clocks]\n"
+    "                     OUTPUT.ttf PAGE...\n";
 
 namespace {
 
@@ -78,6 +79,10 @@ bool ParseGenerateFontOptions(const std::vector<std::string>& aArguments, TGener
     const std::string& a = aArguments[i];
     if (a == "--no-accents") {
       o.IncludeAccents = false;
+      continue;
+    }
+    if (a == "--fixed-clocks") {
+      o.FixedClocks = true;
       continue;
     }
     const auto option = valued.find(a);

@@ -25,6 +25,8 @@ struct TGenerateFontOptions {
   std::optional<TText> Copyright;
   bool IncludeAccents = true;  // IncludePredefinedMiacriticalMarks
   uint32_t CellPauseMs = 0;
+  // Every clock of the run fixed, so that runs over the same pages agree.
+  bool FixedClocks = false;
   std::filesystem::path Output;
   std::vector<std::filesystem::path> Pages;
 };

@@ -18,12 +18,13 @@ TEST(GenerateFontOptions, DefaultsAndEveryOption) {
   EXPECT_FALSE(o.Copyright);
   EXPECT_TRUE(o.IncludeAccents);
   EXPECT_EQ(o.CellPauseMs, 0u);
+  EXPECT_FALSE(o.FixedClocks);
 
   TGenerateFontOptions all;
   ASSERT_TRUE(ParseGenerateFontOptions({"--template", "Basic Character Set", "--threshold", "170", "--filter",
                                         "extreme", "--scale", "125.5", "--name", "My Hand", "--style",
                                         "bold-italic", "--copyright", "(c) 2026 me", "--no-accents", "--cell-pause",
-                                        "20", "font.ttf", "a.png", "b.tif"},
+                                        "20", "--fixed-clocks", "font.ttf", "a.png", "b.tif"},
                                        all, error))
       << error;
   EXPECT_EQ(all.TemplateName, u"Basic Character Set");
@@ -35,6 +36,7 @@ TEST(GenerateFontOptions, DefaultsAndEveryOption) {
   EXPECT_EQ(all.Copyright.value_or(u""), u"(c) 2026 me");
   EXPECT_FALSE(all.IncludeAccents);
   EXPECT_EQ(all.CellPauseMs, 20u);
+  EXPECT_TRUE(all.FixedClocks);
   EXPECT_EQ(all.Output, "font.ttf");
   EXPECT_EQ(all.Pages, (std::vector<std::filesystem::path>{"a.png", "b.tif"}));
 }

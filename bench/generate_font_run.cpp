@@ -8,6 +8,7 @@
 #include "fontio/open_type_exporter.h"
 #include "foundation/date_time.h"
 #include "handwriting/container_cell_target.h"
+#include "handwriting/fixed_generation_clocks.h"
 #include "handwriting/font_template.h"
 #include "handwriting/font_templates.h"
 #include "handwriting/generation_errors.h"
@@ -16,6 +17,7 @@
 #include "handwriting/template_page_stage.h"
 #include "handwriting/template_to_font_thread.h"
 #include "services/app_settings.h"
+#include "services/export_presets.h"
 #include "services/generation_settings_source.h"
 
 namespace glyphtide {
@@ -136,6 +138,7 @@ bool RunThread(const TGenerateFontOptions& o, TFontContainer& aFont, const TFont
   TTemplateToFontThread thread(aFont, aTemplate, nullptr, o.Pages, o.FontName, o.Style, copyright, snapshot);
   TGenerationFinishing finishing(aFont, aTemplate, snapshot,
                                  [&thread] { return thread.Terminated() || thread.ErrorOccured(); });
+  if (o.FixedClocks) UseFixedClocks(finishing.Naming());
   TTimedFinishing timedFinishing(finishing, aTimes);
   thread.SetPageStage(&timedPages);
   thread.SetFinishing(&timedFinishing);
@@ -157,10 +160,11 @@ bool RunThread(const TGenerateFontOptions& o, TFontContainer& aFont, const TFont
   return !failed;
 }
 
-void ExportFont(const TGenerateFontOptions& o, const TFontContainer& aFont, TStageTimes& aTimes,
-                TGenerateFontResult& aResult) {
+void ExportFont(const TGenerateFontOptions& o, const TFontContainer& aFont, const TFontTemplate& aTemplate,
+                TStageTimes& aTimes, TGenerateFontResult& aResult) {
+  // The program's options: the same font as the program saves.
   TCustomTTFExportOptions options;
-  options.IncludeHinting = tsvNever;
+  PresetExportOptions(options, aTemplate);
   options.ExistingFiles = efaOverwrite;
   TOpenTypeExporter exporter(aFont, options, nullptr);
   aTimes.Time("export", [&] { exporter.ExportToFile(o.Output); });
@@ -188,9 +192,10 @@ TGenerateFontResult GenerateFont(const TGenerateFontOptions& o, const std::files
   TStageTimes times;
   TFontContainer font;
   try {
+    if (o.FixedClocks) UseFixedClocks(font);
     font.Init(fontTemplate->IsSymbol, FontEmbeddingBits(settings.FontEmbeddingItemIndex));
     if (RunThread(o, font, *fontTemplate, settings, times, result)) {
-      ExportFont(o, font, times, result);
+      ExportFont(o, font, *fontTemplate, times, result);
       result.Succeeded = true;
     }
   } catch (const Exception& e) {

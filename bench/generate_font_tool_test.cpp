@@ -55,7 +55,9 @@ os2 = f['OS/2']
 cmap = f.getBestCmap()
 print(f['name'].getDebugName(4))
 print(f['name'].getDebugName(6))
-print(os2.usWeightClass, (os2.fsSelection >> 5) & 1, repr(os2.achVendID), hex(os2.ulUnicodeRange1))
+written = hex(os2.ulUnicodeRange1)
+os2.recalcUnicodeRanges(f)
+print(os2.usWeightClass, (os2.fsSelection >> 5) & 1, repr(os2.achVendID), written, hex(os2.ulUnicodeRange1))
 print(len(f.getGlyphOrder()), int(0x41 in cmap), int(0x61 in cmap), int(0x58 in cmap), int(0x20 in cmap), int(0x5A in cmap))
 )";
 
@@ -120,7 +122,9 @@ TEST_F(GenerateFontTool, BoldFontPassesOtsFreeTypeAndFontTools) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], "My Hand Bold");
   EXPECT_EQ(lines[1], "MyHand-Bold");
-  EXPECT_EQ(lines[2], "700 1 'QV  ' 0x80000007");
+  // The Unicode ranges of the characters the font holds, as the program's
+  // export computes them.
+  EXPECT_EQ(lines[2], "700 1 'QV  ' 0x23 0x23");
   // x written, X by the case filling, Z not written.
   EXPECT_EQ(lines[3], std::to_string(glyphs) + " 1 1 1 1 0");
 }

@@ -1,3 +1,7 @@
+# The installed-fonts lookup starts fontconfig, which keeps what it read.
+set(GLYPHTIDE_ENGINE_TEST_LSAN
+    "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/testing/lsan_engine.supp:print_suppressions=0")
+
 # glyphtide_engine_folder(<folder>)
 # Adds the folder's sources to the engine library and builds its tests/
 # folder into one test program registered with CTest.
@@ -22,5 +26,5 @@ function(glyphtide_engine_folder folder)
     GLYPHTIDE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tests/data")
   glyphtide_precompile(${name}_tests engine tests)
   add_test(NAME ${name} COMMAND ${name}_tests)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${GLYPHTIDE_ENGINE_TEST_LSAN}")
 endfunction()

@@ -87,18 +87,20 @@ void TLayerExportFontOperations::ProcessOutlinesForExport(TFontContainer& aFont,
                                                           IExportProgress& aProgress) {
   if (aOptions.OpenContours == ocSingleStroke || aOptions.OpenContours == ocDoubleStroke)
     Missing(u"stroking open contours (ocSingleStroke, ocDoubleStroke)");
-  if (aOptions.AutoCalcs.Contains(eacMetrics)) Missing(u"recomputing the additional metrics (eacMetrics)");
   for (TGlyphContainer* glyph : aFont) {
     if (aOptions.OpenContours == ocExclude) glyph->Layers()->DeleteOpenContours();
     ApplyComponentAction(*glyph->Layers(), aOptions.ComponentAction);
   }
-  if (aOptions.ContourAction != conRemoveOverlap) return;
-  for (TGlyphContainer* glyph : aFont) {
-    aProgress.CheckAbort();
-    aProgress.ReportProgress(SafeFormat(u"Removing overlap glyph %d (%s)", {glyph->GlyphIndex(), glyph->Name()}), 8,
-                             false);
-    glyph->Layers()->RemoveOverlap();
+  if (aOptions.ContourAction == conRemoveOverlap) {
+    for (TGlyphContainer* glyph : aFont) {
+      aProgress.CheckAbort();
+      aProgress.ReportProgress(SafeFormat(u"Removing overlap glyph %d (%s)", {glyph->GlyphIndex(), glyph->Name()}), 8,
+                               false);
+      glyph->Layers()->RemoveOverlap();
+    }
   }
+  // The metrics follow the outlines as they go out.
+  if (aOptions.AutoCalcs.Contains(eacMetrics)) aFont.AutoCalcAdditionalMetrics();
 }
 
 void TLayerExportFontOperations::PrepareOutlinesForSave(TFontContainer& aFont, bool aAsCFF) {

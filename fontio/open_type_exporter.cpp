@@ -4,6 +4,7 @@
 #include "fontdata/font_exception.h"
 #include "fontdata/long_date_time.h"
 #include "fontio/export_font_operations.h"
+#include "fontio/installed_font_files.h"
 #include "foundation/date_time.h"
 #include "layout/model/feature_set.h"
 #include "variations/base_layer_instance.h"
@@ -37,6 +38,7 @@ TOpenTypeExporter::TOpenTypeExporter(const TFontContainer& aFontContainer, TAbst
       fLayerInstanceSrc(std::make_unique<TBaseLayerInstance>()),
       fFontTables(std::make_unique<TFontTables>()),
       fVarInstances(std::make_unique<TVarInstances>(aFontContainer.VariationAxes())) {
+  IsInstalledFont = IsInstalledFontFile;
   if (aLayer != nullptr) fLayerInstanceSrc->SetLayer(const_cast<TBaseLayer&>(*aLayer));
 }
 

@@ -35,8 +35,8 @@ class TGlyphContainer;
 class TVarInstance;
 class TVarInstances;
 
-// Whether an outside installed-fonts list holds a file; answers "not
-// installed" until the installed-fonts list exists.
+// Whether a file is one of the installed fonts; by default fontconfig
+// answers.
 using TInstalledFontTest = std::function<bool(const std::filesystem::path& aFileName)>;
 // Shows an error message with an OK button (on the main thread).
 using TExportMessage = std::function<void(TTextView aMessage)>;

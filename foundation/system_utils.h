@@ -96,6 +96,12 @@ class TSystemUtils {
   // argument vector and no shell. True when the program could be started.
   static bool LaunchFile(const TPath& aFilePath);
   static bool ExecuteApplication(const TPath& aFilePath, const std::vector<TText>& aParams);
+  // Runs aProgram (looked up in PATH when it has no folder) with aParams,
+  // no shell, its output discarded, in a process group of its own, and
+  // waits at most aTimeoutMs for its end. Answers its exit code; raises
+  // Exception naming the program when it cannot start, does not end in time
+  // (it is killed) or ends by a signal.
+  static int ExecuteAndWait(const TPath& aProgram, const std::vector<TText>& aParams, uint32_t aTimeoutMs);
   // Reports failures through ShowErrorMessage: "Can not open %s. File not
   // found. %s" or "Can not open %s.".
   static void LaunchExternal(const TPath& aFileName, TTextView aTitle = {});

@@ -1,15 +1,19 @@
 // Starting files and programs, and locating the maker's other programs.
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include "foundation/error_message.h"
 #include "foundation/format.h"
 #include "foundation/system_utils.h"
+#include "foundation/wait_handles.h"
 
 extern char** environ;
 
@@ -40,6 +44,28 @@ bool Spawn(const std::string& aProgram, const std::vector<std::string>& aArgumen
     waitpid(pid, &status, 0);
   }).detach();
   return true;
+}
+
+// Starts aProgram in a process group of its own, its standard output and
+// error on /dev/null; the system's error number, 0 when it started.
+int SpawnQuiet(pid_t& aPid, const std::string& aProgram, const std::vector<std::string>& aArguments) {
+  std::vector<std::string> arguments{aProgram};
+  arguments.insert(arguments.end(), aArguments.begin(), aArguments.end());
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  int error = posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (!error) error = posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  if (!error) error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  if (!error) error = posix_spawnattr_setpgroup(&attributes, 0);
+  if (!error) error = posix_spawnp(&aPid, aProgram.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return error;
 }
 
 // The first non-empty "Path" value of the keys, with the executable appended.
@@ -86,6 +112,35 @@ bool TSystemUtils::ExecuteApplication(const TPath& aFilePath, const std::vector<
   std::vector<std::string> arguments;
   for (const TText& param : aParams) arguments.push_back(ToUtf8(param));
   return Spawn(aFilePath.string(), arguments);
+}
+
+int TSystemUtils::ExecuteAndWait(const TPath& aProgram, const std::vector<TText>& aParams, uint32_t aTimeoutMs) {
+  const TText name = FromPath(aProgram.filename());
+  std::vector<std::string> arguments;
+  for (const TText& param : aParams) arguments.push_back(ToUtf8(param));
+  pid_t pid = 0;
+  if (const int error = SpawnQuiet(pid, aProgram.string(), arguments))
+    throw Exception(SafeFormat(u"%s could not be started: %s", {name, SystemErrorMessage(error)}));
+  std::unique_ptr<TExtProcess> process;
+  try {
+    process = std::make_unique<TExtProcess>(pid);
+  } catch (const Exception&) {
+    ::kill(-pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    throw;
+  }
+  TWaitHandle* const handles[] = {process.get()};
+  const bool ended = WaitForMultipleObjects(handles, aTimeoutMs) == 0;
+  if (!ended) process->Kill();
+  while (!process->Ended()) WaitForMultipleObjects(handles, 100);
+  if (!ended) {
+    const TText limit = aTimeoutMs % 1000 == 0 ? SafeFormat(u"%d seconds", {int(aTimeoutMs / 1000)})
+                                               : SafeFormat(u"%d ms", {int(aTimeoutMs)});
+    throw Exception(SafeFormat(u"%s did not end within %s", {name, limit}));
+  }
+  const int status = process->Status();
+  if (WIFSIGNALED(status)) throw Exception(SafeFormat(u"%s was ended by signal %d", {name, int(WTERMSIG(status))}));
+  return WEXITSTATUS(status);
 }
 
 void TSystemUtils::LaunchExternal(const TPath& aFileName, TTextView aTitle) {

@@ -15,6 +15,8 @@ packages=(
   libcurl4-openssl-dev
   # drawing outlines into bitmaps: canvas, glyph rasteriser, SVG glyphs
   libcairo2-dev libfreetype-dev librsvg2-dev
+  # the installed fonts (fontconfig) and refreshing their cache (fc-cache)
+  libfontconfig1-dev fontconfig
   # sleep inhibitor of progress workers (sd-bus)
   libsystemd-dev
   # JSON of the settings file

@@ -401,6 +401,34 @@ TEST_F(ExportFailures, UnsupportedKindsNameWhatIsMissing) {
   }
 }
 
+TEST_F(OpenTypeExporterTest, AskedForTheAdditionalMetricsAreThoseOfTheOutlines) {
+  TCustomTTFExportOptions plain;
+  TCustomTTFExportOptions recompute;
+  recompute.AutoCalcs.Include(eacMetrics);
+  TFontContainer computed;
+  BuildFont(computed);
+  computed.AutoCalcAdditionalMetrics();
+  const auto os2 = [this](const std::vector<uint8_t>& aFont) {
+    const std::filesystem::path file = fDir.path() / "os2.ttf";
+    WriteFileBytes(file, aFont);
+    return testing::ReadSfntTable(file, "OS/2");
+  };
+  const std::string before = testing::ToHex(os2(ExportToStream(plain)));
+  const std::string recomputed = testing::ToHex(os2(ExportToStream(recompute)));
+  EXPECT_EQ(recomputed, testing::ToHex(os2(ExportToStream(plain, &computed))));
+  EXPECT_NE(recomputed, before);
+  // The caller's font keeps its values.
+  EXPECT_EQ(testing::ToHex(os2(ExportToStream(plain))), before);
+}
+
+TEST_F(OpenTypeExporterTest, TheInstalledFontTestAsksFontconfig) {
+  TCustomTTFExportOptions options;
+  TOpenTypeExporter exporter(fFont, options, nullptr);
+  ASSERT_TRUE(exporter.IsInstalledFont);
+  EXPECT_TRUE(exporter.IsInstalledFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+  EXPECT_FALSE(exporter.IsInstalledFont(fDir.path() / "DejaVuSans.ttf"));
+}
+
 TEST_F(OpenTypeExporterTest, ProgressOfAStreamExportRunsToOneHundred) {
   TCustomTTFExportOptions options;
   TOpenTypeExporter exporter(fFont, options, nullptr);

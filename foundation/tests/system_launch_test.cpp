@@ -83,3 +83,41 @@ TEST_F(SystemLaunch, LaunchExternalReportsItsFailures) {
 
 }  // namespace
 }  // namespace glyphtide
+
+namespace glyphtide {
+namespace {
+
+TEST(ExecuteAndWaitTest, AnswersTheExitCodeOfTheEndedProgram) {
+  EXPECT_EQ(TSystemUtils::ExecuteAndWait("true", {}, 10000), 0);
+  EXPECT_EQ(TSystemUtils::ExecuteAndWait("sh", {u"-c", u"exit 3"}, 10000), 3);
+  // One argument each, however it looks: no shell in between.
+  EXPECT_EQ(TSystemUtils::ExecuteAndWait("test", {u"a b; exit 5", u"=", u"a b; exit 5"}, 10000), 0);
+}
+
+TEST(ExecuteAndWaitTest, FailuresNameTheProgramAndTheCause) {
+  struct TCase {
+    std::filesystem::path Program;
+    std::vector<TText> Params;
+    uint32_t TimeoutMs;
+    const char16_t* Message;
+  };
+  const TCase cases[] = {
+      {"no-such-program-here", {}, 10000, u"no-such-program-here could not be started: "},
+      {"sleep", {u"20"}, 200, u"sleep did not end within 200 ms"},
+      {"sh", {u"-c", u"kill -TERM $$"}, 10000, u"sh was ended by signal 15"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Program.string());
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      TSystemUtils::ExecuteAndWait(c.Program, c.Params, c.TimeoutMs);
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message().substr(0, TTextView(c.Message).size()), c.Message) << testing::Show(e.Message());
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  }
+}
+
+}  // namespace
+}  // namespace glyphtide

@@ -29,9 +29,14 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "fontdata/font_enums.h"
+#include "fontio/export_options.h"
+#include "foundation/progress_thread.h"
 #include "handwriting/bitmap32.h"
+#include "handwriting/cell_extraction.h"
 #include "services/app_settings.h"
 #include "shell/base_form.h"
+#include "shell/generation/preview_font_loader.h"
 #include "shell/main_window/prompts.h"
 
 class QImage;
@@ -39,10 +44,13 @@ class QPrinter;
 
 namespace glyphtide {
 
+class TAbstractFontExportThread;
 class TFontContainer;
+class TFontGenerateSetupForm;
 class TFontTemplate;
 class TFontTemplates;
 class TFramePreview;
+class TGenerateOutlinesForm;
 class IFramePreviewHost;
 class TMPPages;
 class TPrintPreview;
@@ -220,6 +228,50 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   // Template look (templates): captions and the custom logo.
   void ApplyCodepointFormat();
   void LoadCustomLogo();
+
+  // ---- Font step: main_form_font.cpp ----
+  void btnFontGenerateClick();
+  bool ConfirmMissingPages();
+  bool GenerateFont(const TBitmap32* aImage, const std::vector<std::filesystem::path>& aFileNames, int32_t aThreshold,
+                    TSmoothType aFilter, TTextView aFontName, TFontSubfamilyStyle aStyle);
+  void SetNewGeneratedFont(bool aGenerated);
+  void ExportPreviewFont();
+  void SelectSampleText(int32_t aIndex);
+  void mmFontPreviewChange();
+  bool SaveFontAs();
+  // Only a completed export gives true; aFailure then stays as it was.
+  bool ExportTrueTypeFile(const std::filesystem::path& aFileName,
+                          TExistingFileAction aExisting = TExistingFileAction::efaRenameExisting,
+                          TText* aFailure = nullptr);
+  bool SaveWebFontCommand();
+  bool SaveWebFontAs();
+  bool InstallFontCommand();
+  bool InstallFontToSystem(TText& aReason);
+  void btnFontEditWithTypeloomClick();
+  // The full name of the font's default instance.
+  TText GeneratedFullFontName() const;
+  // Replacements of the font step's modal runs and clocks, for tests.
+  struct TFontStepHooks {
+    std::function<int(TFontGenerateSetupForm&)> ShowSetup;
+    std::function<void(TFontContainer&)> PrepareFont;
+    std::function<void(TGenerateOutlinesForm&)> PrepareGeneration;
+    std::function<TActionStatus(TProgressThreadEx&, TTextView)> RunExport;
+    std::function<bool(int32_t aKind)> OpenWebLink;
+    std::function<uint32_t()> PreviewTicks;
+  };
+  TFontStepHooks FontStepHooks;
+  TFontSubfamilyStyle TheFontStyle2 = TFontSubfamilyStyle::fsfsRegular;
+  const TPreviewFontLoader& PreviewFontLoader() const { return *fPreviewFontLoader; }
+
+ private:
+  void PresetExportOptions(TAbstractTTFExportOptions& aOptions) const;
+  TActionStatus RunFontExport(TAbstractFontExportThread& aThread);
+  void OpenFontWebLink(int32_t aKind);
+  std::unique_ptr<TPreviewFontLoader> fPreviewFontLoader = std::make_unique<TPreviewFontLoader>();
+  uint64_t fLastPreviewNumber = 0;
+
+ public:
+  // ---- end of the font step ----
 
   // ---- Empty template on paper and as pictures: main_form_template_output.cpp ----
   void ConnectTemplateOutputCommands();

@@ -1,5 +1,5 @@
-// Commands whose own files come later: the intake of completed pages, the
-// font step and the template look. Each definition here moves to its own
+// Commands whose own files come later: the intake of completed pages and
+// the template look. Each definition here moves to its own
 // file then; until that, each does the least the window's life needs.
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -32,25 +32,6 @@ void TMainFormGlyphtide::dropEvent(QDropEvent* aEvent) {
     if (url.isLocalFile()) files.emplace_back(FromQString(url.toLocalFile()));
   aEvent->acceptProposedAction();
   DropTarget1Drop(files);
-}
-
-void TMainFormGlyphtide::ConnectFontCommands() {}
-
-// Nothing can be saved yet: the save counts as cancelled.
-bool TMainFormGlyphtide::SaveFontCommand() { return false; }
-
-void TMainFormGlyphtide::RefreshPreviewFont() {
-  FontPreview.Active = false;
-  ApplyPreviewFont();
-}
-
-void TMainFormGlyphtide::ApplyPreviewFont() {
-  if (fCreating) return;
-  QFont font = mmFontPreview->font();
-  if (FontPreview.Active) font.setFamily(ToQString(FontPreview.FullFontName));
-  const int size = seFontSize->value();
-  if (size >= seFontSize->minimum() && size <= seFontSize->maximum()) font.setPointSize(size);
-  mmFontPreview->setFont(font);
 }
 
 void TMainFormGlyphtide::ApplyCodepointFormat() {}

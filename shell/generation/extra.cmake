@@ -1,0 +1,18 @@
+# The main window's main-road test compares the program's font with the one
+# generate_font writes from the same pages.
+if(GLYPHTIDE_BUILD_TESTS AND TARGET shell_main_window_tests)
+  target_compile_definitions(shell_main_window_tests PRIVATE GENERATE_FONT_PATH="$<TARGET_FILE:generate_font>")
+  add_dependencies(shell_main_window_tests generate_font)
+endif()
+
+if(GLYPHTIDE_BUILD_TESTS)
+  # The font step on a virtual X server: a generated font showing the
+  # template's characters, its screenshot in build*/screenshots/font_step.png.
+  add_executable(font_step_smoke ${CMAKE_CURRENT_SOURCE_DIR}/shell/generation/smoke/font_step_smoke.cpp
+                 ${CMAKE_CURRENT_SOURCE_DIR}/testing/screenshot_check.cpp)
+  target_link_libraries(font_step_smoke PRIVATE glyphtide_shell)
+  add_test(NAME font_step_smoke
+           COMMAND ${XVFB_RUN} -a $<TARGET_FILE:font_step_smoke> ${GLYPHTIDE_SCREENSHOT_DIR}/font_step.png)
+  set_tests_properties(font_step_smoke PROPERTIES TIMEOUT 300
+    ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=xcb")
+endif()

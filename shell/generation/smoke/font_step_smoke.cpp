@@ -1,0 +1,121 @@
+// Smoke test of the font step on a real X server (xvfb-run, xcb): a fresh
+// start, a drawn page of "Basic Character Set" as the completed template,
+// Generate through the real generation dialog, then the font step with
+// the template's characters in the generated font; its screenshot is
+// written to the PNG named on the command line.
+//   font_step_smoke <png file>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include "foundation/initializer.h"
+#include "handwriting/font_template.h"
+#include "handwriting/font_templates.h"
+#include "handwriting/page_images.h"
+#include "services/service_registration.h"
+#include "services/widgets/qt_localization.h"
+#include "services/widgets/qt_text.h"
+#include "services/widgets/welcome_dialog.h"
+#include "shell/data_modules.h"
+#include "shell/generation/font_generate_setup_form.h"
+#include "shell/main_window/main_form.h"
+#include "shell/shell_application.h"
+#include "testing/screenshot_check.h"
+
+namespace {
+
+using namespace glyphtide;
+
+std::filesystem::path FreshFolders() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "glyphtide-smoke-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return {};
+  const std::filesystem::path home(pattern);
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+    std::filesystem::create_directories(home / name);
+    setenv(name, (home / name).c_str(), 1);
+  }
+  return home;
+}
+
+int Fail(const char* aText) {
+  std::fprintf(stderr, "%s\n", aText);
+  return 1;
+}
+
+// The template's page drawn and written by the test drawer.
+bool DrawPage(TFontTemplate& aTemplate, const std::filesystem::path& aFolder, TBitmap32& aPage) {
+  const std::filesystem::path xml = aFolder / "template.xml";
+  aTemplate.SaveToFile(xml);
+  const std::string command = "/usr/bin/python3 '" GLYPHTIDE_SOURCE_DIR "/handwriting/tests/draw_template_page.py' '" +
+                              xml.string() + "' '" + (aFolder / "page").string() + "' --dpi 150 --write >/dev/null";
+  if (std::system(command.c_str()) != 0) return false;
+  LoadPageImage(aPage, aFolder / "page-1.png", 0);
+  return !aPage.Empty();
+}
+
+int Run(int& argc, char** argv, const std::filesystem::path& aHome) {
+  TShellApplication application(argc, argv);
+  InstallQtLocalization();
+  TDataModules modules;
+  // Questions are answered as Escape answers them.
+  TMainFormOptions options;
+  options.Prompts = std::make_unique<TScriptedPrompts>();
+  auto window = CreateForm<TMainFormGlyphtide>(std::move(options));
+  window->show();
+  QElapsedTimer wait;
+  wait.start();
+  while (window->IsFirstTime && wait.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  for (TWelcomeForm* welcome : window->findChildren<TWelcomeForm*>()) welcome->close();
+  int basic = -1;
+  for (int32_t i = 0; i < window->TheFontTemplates->Count(); ++i)
+    if (window->TheFontTemplates->Items(i)->Name() == u"Basic Character Set") basic = i;
+  if (basic < 0) return Fail("no Basic Character Set");
+  window->cbTemplateEmpty->setCurrentIndex(basic);
+  window->SelectTemplate();
+  if (!window->ActiveFontTemplate || !DrawPage(*window->ActiveFontTemplate, aHome, window->FTemplateImage))
+    return Fail("the page could not be drawn");
+  window->UpdateGUI();
+  window->FontStepHooks.ShowSetup = [](TFontGenerateSetupForm& aDialog) {
+    aDialog.edFontName->setText("Smoke Hand");
+    aDialog.IsInstalled = [](TTextView) { return false; };
+    aDialog.btnOk->click();
+    return aDialog.result();
+  };
+  window->btnFontGenerateClick();
+  if (!window->fFontContainer || !window->FontPreview.Active) return Fail("no font generated");
+  window->ShowFontStep();
+  const int characters = window->cbSampleText2->findText("Template Character Set");
+  window->cbSampleText2->setCurrentIndex(characters);
+  emit window->cbSampleText2->activated(characters);
+  if (window->mmFontPreview->font().family() != ToQString(window->FontPreview.FullFontName))
+    return Fail("the sample text is not in the generated font");
+  const QString failure = testing::ShowAndCheckScreenshot(*window, QString::fromLocal8Bit(argv[1]));
+  window->FIsNewGeneratedFont = false;
+  window.reset();
+  if (!failure.isEmpty()) return Fail(failure.toUtf8().constData());
+  std::printf("screenshot: %s\n", argv[1]);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: font_step_smoke <png file>\n");
+    return 2;
+  }
+  const std::filesystem::path home = FreshFolders();
+  if (home.empty()) return Fail("no temporary folder");
+  RegisterServices();
+  TUnitInitializer::Process().Initialize();
+  const int result = Run(argc, argv, home);
+  TUnitInitializer::Process().Finalize();
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
+  return result;
+}
