@@ -215,7 +215,7 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   // stays when that fails.
   void StoreSampleTexts();
 
-  // ---- Later commands: main_form_pending.cpp until their own files come ----
+  // ---- Intake and font step (their files below) ----
   // Intake (main_form_intake.cpp): files, drop, paste, scan.
   void ConnectIntakeCommands();
   void OpenNextQueuedFile();
@@ -225,8 +225,10 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   bool SaveFontCommand();
   void RefreshPreviewFont();
   void ApplyPreviewFont();
-  // Template look (templates): captions and the custom logo.
+  // ---- Template look: main_form_template_look.cpp ----
+  // The code-point form of the captions, from the settings.
   void ApplyCodepointFormat();
+  // imCustomLogo from TemplateLogoFilename, else the built-in logo.
   void LoadCustomLogo();
 
   // ---- Font step: main_form_font.cpp ----

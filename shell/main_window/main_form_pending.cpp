@@ -1,5 +1,4 @@
-// Commands whose own files come later: the intake of completed pages and
-// the template look. Each definition here moves to its own
+// Commands whose own files come later: the intake of completed pages. Each definition here moves to its own
 // file then; until that, each does the least the window's life needs.
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -33,9 +32,5 @@ void TMainFormGlyphtide::dropEvent(QDropEvent* aEvent) {
   aEvent->acceptProposedAction();
   DropTarget1Drop(files);
 }
-
-void TMainFormGlyphtide::ApplyCodepointFormat() {}
-
-void TMainFormGlyphtide::LoadCustomLogo() {}
 
 }  // namespace glyphtide
