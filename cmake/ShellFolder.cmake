@@ -3,12 +3,15 @@
 # its tests/ folder into one test program run by CTest on the offscreen
 # platform, with fonts limited to fonts-dejavu-core. A second argument names
 # another test main than glyphtide_qt_test_main. A folder's own extra
-# targets and tests (smoke tests, programs) go in its optional extra.cmake.
+# targets and tests (smoke tests, programs) go in its optional extra.cmake,
+# which may also name its tests' platform in folder_test_platform
+# ("offscreen" unless it does).
 function(glyphtide_shell_folder folder)
   set(test_main glyphtide_qt_test_main)
   if(ARGC GREATER 1)
     set(test_main ${ARGV1})
   endif()
+  set(folder_test_platform offscreen)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   target_sources(glyphtide_shell PRIVATE ${sources})
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/extra.cmake)
@@ -31,5 +34,5 @@ function(glyphtide_shell_folder folder)
     GLYPHTIDE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tests/data")
   glyphtide_precompile(${name}_tests engine tests qt)
   add_test(NAME ${name} COMMAND ${name}_tests)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=offscreen")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=${folder_test_platform}")
 endfunction()

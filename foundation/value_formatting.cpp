@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -15,7 +16,13 @@ namespace glyphtide {
 
 namespace {
 
+std::atomic<TNumberDisplayMode> gNumberDisplayMode{ndmDollarHex};
+
 }  // namespace
+
+TNumberDisplayMode NumberDisplayMode() { return gNumberDisplayMode.load(std::memory_order_relaxed); }
+
+void SetNumberDisplayMode(TNumberDisplayMode aMode) { gNumberDisplayMode.store(aMode, std::memory_order_relaxed); }
 
 TFormatSettings ReadUserLocaleFormatSettings() {
   TFormatSettings settings;
@@ -97,8 +104,14 @@ TFormatSettings InvariantFormatSettings() {
 
 TText IntToDisplayStr(int32_t aValue) {
   const auto bits = static_cast<uint32_t>(aValue);
+  const TNumberDisplayMode mode = NumberDisplayMode();
   char buf[16];
-  std::snprintf(buf, sizeof buf, bits >= 256 ? "$%04X" : "$%02X", bits);
+  if (mode == ndmDecimal)
+    std::snprintf(buf, sizeof buf, "%d", aValue);
+  else if (mode == ndmZeroXHex)
+    std::snprintf(buf, sizeof buf, bits >= 256 ? "0x%04X" : "0x%02X", bits);
+  else
+    std::snprintf(buf, sizeof buf, bits >= 256 ? "$%04X" : "$%02X", bits);
   return TText(buf, buf + std::char_traits<char>::length(buf));
 }
 

@@ -25,6 +25,15 @@ void SetDisplayFormatSettings(const TFormatSettings& aSettings);
 // The invariant settings: the display settings with "." as decimal separator.
 TFormatSettings InvariantFormatSettings();
 
+// How IntToDisplayStr writes numbers, process-wide: decimal, or upper-case
+// hexadecimal after "$" or "0x". Mode 3 is for input only (a missing "$"
+// is assumed) and displays as "$". The mode is "$" at start.
+enum TNumberDisplayMode : int32_t { ndmDecimal = 0, ndmDollarHex = 1, ndmZeroXHex = 2, ndmDollarInput = 3 };
+TNumberDisplayMode NumberDisplayMode();
+void SetNumberDisplayMode(TNumberDisplayMode aMode);
+
+// The value in the display mode; hexadecimal has 2 digits below 256 and at
+// least 4 otherwise (a negative value shows its 32-bit two's complement).
 TText IntToDisplayStr(int32_t aValue);
 TText RangeToDisplayStr(int32_t aFirst, int32_t aLast);
 TText IntToStrOrEmpty(int32_t aValue);

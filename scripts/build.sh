@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build
-echo "Built the engine, tests and benchmarks in build/ (the desktop program comes later)."
+echo "Built the engine, its tests, the benchmarks and the program build/shell/glyphtide in build/."

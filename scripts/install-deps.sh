@@ -41,8 +41,12 @@ packages=(
   qt6-base-dev xvfb xauth
   # scanning through SANE; its "test" backend (libsane1) for the scan tests
   libsane-dev libsane1
+  # the installed program's desktop file check
+  desktop-file-utils
   # benchmark peers of compare_hot_paths.py: overlap removal, tracing in-process
   python3-fontforge libpotrace-dev
+  # printing oracles: page count, text and pictures of printed PDF files
+  poppler-utils
 )
 
 missing=()

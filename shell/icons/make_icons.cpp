@@ -1,5 +1,6 @@
-// Build step: draws the program's 26 icons at 16, 24, 32 and 48 pixels as
-// PNG files and writes the Qt resource file that lists them.
+// Build step: draws the program's 26 icons at 16, 24, 32 and 48 pixels, the
+// program icon at its sizes and the three step images at 71 x 100 and
+// 142 x 200 as PNG files, and writes the Qt resource file that lists them.
 //   make_icons <output folder>
 // Every icon is drawn on a 48-unit grid scaled to the size; no text, so no
 // font or windowing system is needed.
@@ -27,7 +28,9 @@ const QColor kRed(0xc8, 0x32, 0x32);
 const QColor kPaper(0xfb, 0xfb, 0xf7);
 const QColor kYellow(0xe8, 0xb3, 0x30);
 
-QPen Pen(const QColor& aColor, double aWidth) { return QPen(aColor, aWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+QPen Pen(const QColor& aColor, double aWidth) {
+  return QPen(aColor, aWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
 
 void Page(QPainter& p, QRectF aRect = {10, 4, 28, 40}) {
   p.setPen(Pen(kInk, 2.5));
@@ -124,7 +127,7 @@ const TDraw kIcons[] = {
       p.drawLine(QPointF(42, 24), QPointF(42, 30));
     },
     [](QPainter& p) { Globe(p, QRectF(5, 5, 38, 38)); },  // Internet
-    [](QPainter& p) {  // Logo-QV-2
+    [](QPainter& p) {                                     // Logo-QV-2
       Badge(p, QColor(0x1d, 0x8a, 0x8a));
       p.setPen(Pen(Qt::white, 4.5));
       p.setBrush(Qt::NoBrush);
@@ -192,7 +195,7 @@ const TDraw kIcons[] = {
     },
     [](QPainter& p) { Triangle(p, 12, 36); },  // mm-Back
     [](QPainter& p) { Triangle(p, 36, 12); },  // mm-Forward
-    [](QPainter& p) {  // mm-Last
+    [](QPainter& p) {                          // mm-Last
       Triangle(p, 34, 10);
       p.fillRect(QRectF(35, 10, 5, 28), kBlue);
     },
@@ -260,6 +263,100 @@ QImage DrawIcon(int aIndex, int aSize) {
   return image;
 }
 
+// The program icon: a sheet with a handwritten stroke and a pen, on a
+// 48-unit grid.
+QImage DrawProgramIcon(int aSize) {
+  QImage image(aSize, aSize, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(aSize / 48.0, aSize / 48.0);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kBlue);
+  p.drawRoundedRect(QRectF(2, 2, 44, 44), 9, 9);
+  p.setPen(Pen(kInk, 1.5));
+  p.setBrush(kPaper);
+  p.drawRect(QRectF(10, 7, 24, 34));
+  p.setPen(Pen(kRed, 3.5));
+  p.setBrush(Qt::NoBrush);
+  QPainterPath stroke;  // a cursive "g"
+  stroke.moveTo(26, 17);
+  stroke.cubicTo(18, 12, 13, 22, 19, 25);
+  stroke.cubicTo(23, 27, 26, 22, 26, 17);
+  stroke.lineTo(25, 32);
+  stroke.cubicTo(24, 38, 15, 37, 15, 33);
+  p.drawPath(stroke);
+  p.save();
+  p.translate(36, 26);
+  p.rotate(35);
+  p.setPen(Pen(kInk, 1));
+  p.setBrush(kYellow);
+  p.drawRect(QRectF(-2.5, -16, 5, 22));
+  QPainterPath nib;
+  nib.moveTo(-2.5, 6);
+  nib.lineTo(0, 12);
+  nib.lineTo(2.5, 6);
+  nib.closeSubpath();
+  p.setBrush(kInk);
+  p.drawPath(nib);
+  p.restore();
+  return image;
+}
+
+// A template sheet on a 71 x 100 grid: the frame and its cells, empty
+// (step 1), written (step 2) or turned into glyphs beside the sheet (step 3).
+QImage DrawStepImage(int aStep, bool aLarge) {
+  const int width = aLarge ? 142 : 71;
+  const int height = aLarge ? 200 : 100;
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(width / 71.0, height / 100.0);
+  const QRectF sheet = aStep == 3 ? QRectF(4, 6, 46, 64) : QRectF(8, 6, 55, 78);
+  p.setPen(Pen(kInk, 1.5));
+  p.setBrush(kPaper);
+  p.drawRect(sheet);
+  const int columns = 4;
+  const int rows = 5;
+  const double cellWidth = (sheet.width() - 8) / columns;
+  const double cellHeight = (sheet.height() - 16) / rows;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const QRectF cell(sheet.left() + 4 + column * cellWidth, sheet.top() + 12 + row * cellHeight, cellWidth,
+                        cellHeight);
+      p.setPen(Pen(kInk.lighter(180), 0.8));
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(cell);
+      if (aStep == 1) continue;
+      p.setPen(Pen(kBlue, 1.4));
+      const QPointF c = cell.center();
+      QPainterPath letter;  // a small written loop with a tail
+      letter.moveTo(c + QPointF(cellWidth * 0.2, -cellHeight * 0.15));
+      letter.cubicTo(c + QPointF(-cellWidth * 0.35, -cellHeight * 0.35),
+                     c + QPointF(-cellWidth * 0.3, cellHeight * 0.3), c + QPointF(cellWidth * 0.1, cellHeight * 0.2));
+      letter.lineTo(c + QPointF(cellWidth * 0.25, cellHeight * 0.3));
+      p.drawPath(letter);
+    }
+  }
+  p.setPen(Pen(kInk, 1.2));
+  p.drawLine(QPointF(sheet.left() + 6, sheet.top() + 6), QPointF(sheet.right() - 6, sheet.top() + 6));
+  if (aStep == 3) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(kRed);
+    QPainterPath glyph;  // a filled "a"-like outline beside the sheet
+    glyph.addEllipse(QRectF(48, 56, 18, 20));
+    glyph.addEllipse(QRectF(53, 61, 8, 10));
+    glyph.setFillRule(Qt::OddEvenFill);
+    glyph.addRect(QRectF(62, 50, 4, 26));
+    p.drawPath(glyph);
+  }
+  p.setPen(Qt::NoPen);
+  p.setBrush(aStep == 1 ? kBlue : aStep == 2 ? kGreen : kRed);
+  p.drawEllipse(QRectF(2, 84, 14, 14));
+  return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -280,6 +377,26 @@ int main(int argc, char** argv) {
     for (int index = 0; index < glyphtide::kIconCount; ++index) {
       const QString file = QString("%1/%2.png").arg(size).arg(glyphtide::IconName(index, size));
       if (!DrawIcon(index, size).save(out.filePath(file), "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+        return 1;
+      }
+      list << "  <file>" << file << "</file>\n";
+    }
+  }
+  for (const int size : glyphtide::kProgramIconSizes) {
+    const QString file = QString("app/%1/%2.png").arg(size).arg(glyphtide::kProgramIconName);
+    out.mkpath(QString("app/%1").arg(size));
+    if (!DrawProgramIcon(size).save(out.filePath(file), "PNG")) {
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+      return 1;
+    }
+    list << "  <file>" << file << "</file>\n";
+  }
+  out.mkpath("steps");
+  for (int step = 1; step <= glyphtide::kStepCount; ++step) {
+    for (const bool large : {false, true}) {
+      const QString file = QString("steps/step%1%2.png").arg(step).arg(large ? "" : "s");
+      if (!DrawStepImage(step, large).save(out.filePath(file), "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
         return 1;
       }

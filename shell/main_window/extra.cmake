@@ -1,0 +1,40 @@
+# The program itself, its installation and its smoke test. The window's
+# tests run on an offscreen screen of 800 x 600 pixels.
+set(folder_test_platform "offscreen:configfile=${CMAKE_CURRENT_SOURCE_DIR}/shell/main_window/tests/data/screen.json")
+add_executable(glyphtide ${CMAKE_CURRENT_SOURCE_DIR}/shell/main_window/program/glyphtide_main.cpp)
+target_link_libraries(glyphtide PRIVATE glyphtide_shell)
+# build*/shell/glyphtide, the command the README names.
+set_target_properties(glyphtide PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/shell)
+
+include(GNUInstallDirs)
+install(TARGETS glyphtide RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/shell/main_window/data/Quorvane.Glyphtide.8.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/shell/main_window/data/glyphtide/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/glyphtide)
+foreach(size 16 24 32 48 64 128 256)
+  install(FILES ${CMAKE_BINARY_DIR}/icons/app/${size}/Quorvane.Glyphtide.8.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+
+if(GLYPHTIDE_BUILD_TESTS)
+  find_program(XVFB_RUN xvfb-run REQUIRED)
+  # The program started fresh on a virtual X server; the first step's
+  # screenshot in build*/screenshots/main_window.png.
+  add_executable(main_window_smoke ${CMAKE_CURRENT_SOURCE_DIR}/shell/main_window/program/main_window_smoke.cpp
+                 ${CMAKE_CURRENT_SOURCE_DIR}/testing/screenshot_check.cpp)
+  target_link_libraries(main_window_smoke PRIVATE glyphtide_shell)
+  add_test(NAME main_window_smoke
+           COMMAND ${XVFB_RUN} -a $<TARGET_FILE:main_window_smoke> ${GLYPHTIDE_SCREENSHOT_DIR}/main_window.png)
+  set_tests_properties(main_window_smoke PROPERTIES TIMEOUT 120
+    ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=xcb")
+
+  # Installed to a temporary prefix: the desktop file passes
+  # desktop-file-validate, the program starts offscreen and ends on SIGTERM.
+  find_program(DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
+  add_test(NAME glyphtide_install
+           COMMAND /bin/sh ${CMAKE_CURRENT_SOURCE_DIR}/shell/main_window/tests/install_check.sh
+                   ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${DESKTOP_FILE_VALIDATE})
+  set_tests_properties(glyphtide_install PROPERTIES TIMEOUT 300
+    ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=offscreen")
+endif()

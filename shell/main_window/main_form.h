@@ -1,0 +1,415 @@
+// The program's main window: three steps (empty template, completed
+// template, font) as the pages of a page control with hidden tabs, chosen
+// by the step buttons on the left. The window owns the settings, the
+// template list, the completed pages, the page on screen and the generated
+// font; its sections live in files of their own, named below.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "handwriting/bitmap32.h"
+#include "services/app_settings.h"
+#include "shell/base_form.h"
+#include "shell/main_window/prompts.h"
+
+class QImage;
+class QPrinter;
+
+namespace glyphtide {
+
+class TFontContainer;
+class TFontTemplate;
+class TFontTemplates;
+class TFramePreview;
+class IFramePreviewHost;
+class TMPPages;
+class TPrintPreview;
+class TQvcPanel;
+class TSampleList;
+class TqvcClipboardViewer;
+struct TTemplateSheet;
+
+// Settings of the last optical metrics, reused by Add Kerning.
+struct TKernAutoKernSettings {
+  int32_t SpacingFactor = 25;
+  bool ExcludeDigits = true;
+  bool ExcludeLowerUpper = true;
+  bool ExcludeLowerLower = false;
+  bool UseBaseGlyphMetrics = true;
+  int32_t TrimValue = 20;
+};
+
+// The process-private font the sample text is shown in.
+struct TFontPreview {
+  uint64_t Handle = 0;
+  TText Filename;
+  TText FullFontName;
+  bool Active = false;
+};
+
+// A stored window placement: "visible,maximised,left,top,width,height".
+struct TWindowPlacementRec {
+  bool Maximized = false;
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Width = 0;
+  int32_t Height = 0;
+};
+
+// Reads the stored text in 64-bit arithmetic: six integer fields, the
+// four of the rectangle inside the integer range with their sums, width
+// and height above 0. False for anything else.
+bool ParseWindowPlacement(TTextView aText, TWindowPlacementRec& aPlacement);
+
+// What the window asks of its surroundings; empty members stand for the
+// program's own (Qt's dialogs, the keyboard, the password entry).
+struct TMainFormOptions {
+  std::unique_ptr<IPrompts> Prompts;
+  std::function<bool()> CtrlKeyDown;
+  std::function<TText()> UserName;
+};
+
+// A step button; draws "Step n" over its image while the window asks.
+class TStepButton : public QToolButton {
+  Q_OBJECT
+ public:
+  TStepButton(int32_t aStep, QWidget* aParent);
+  std::function<bool()> ShowHint;
+
+ protected:
+  void paintEvent(QPaintEvent* aEvent) override;
+
+ private:
+  int32_t fStep;
+};
+
+class TMainFormGlyphtide : public TQVBaseMainWindow {
+  Q_OBJECT
+ public:
+  static constexpr char16_t kPlacementKey[] = u"Software\\Quorvane\\Glyphtide\\8.0\\Position\\Main Window";
+  static constexpr char16_t kPlacementValue[] = u"Position";
+  static constexpr char16_t kHelpFileName[] = u"Glyphtide.chm";
+  // The completed-template preview's paper, in pixels.
+  static constexpr int32_t kCompletedPaperWidth = 794;
+  static constexpr int32_t kCompletedPaperHeight = 1123;
+
+  // ---- Creation and shutdown: main_form.cpp ----
+  explicit TMainFormGlyphtide(TMainFormOptions aOptions = {}, QWidget* aParent = nullptr);
+  ~TMainFormGlyphtide() override;
+  // Runs FormCreate's steps after the factory translated the window, then
+  // restores the placement.
+  void AfterConstruction() override;
+  // Between the first step of creation and the end of destruction.
+  TAppSettings& Settings() const { return *fSettings; }
+  IPrompts& Prompts() const { return *fPrompts; }
+  bool Creating() const { return fCreating; }
+  void SaveWindowState();
+
+  // ---- Idle moments: main_form_idle.cpp ----
+  // Arms the zero-timeout idle timer; the window arms it itself while the
+  // first idle moment is due or files are queued. Call after queueing.
+  void ArmIdle();
+  void ApplicationIdle();
+  bool IdleArmed() const { return fIdleTimer.isActive(); }
+
+  // ---- Steps, state rules and template selection: main_form_steps.cpp ----
+  void ShowEmptyTemplateStep();
+  void ShowCompletedTemplateStep();
+  void ShowFontStep();
+  void UpdateGUI();
+  void UpdateGUIAdvanced();
+  void SelectTemplate();
+  void UpdateTemplateInfo();
+  bool IsSinglePage() const { return LogicalTotalPages == 1; }
+  // Page valid: the page on screen has pixels.
+  bool PageValid() const { return !FTemplateImage.Empty(); }
+  bool CanGenerate() const;
+
+  // ---- Template preview: pages and zoom, main_form_preview.cpp ----
+  void SetCurrentPage(int32_t aPage);
+  void GotoPage(int32_t aPage);
+  void MovePage(int32_t aDelta);
+  void UpdatePageIndicator();
+  // The page editor's accepted text; false (and a beep) when refused.
+  bool AcceptPageText(const QString& aText);
+  // Enter in the zoom combo box.
+  void ApplyTypedZoom();
+  void ResetTemplatePreview();
+  void RefreshTemplatePreview();
+  // Draws a template page; until one is set, a white sheet stays.
+  std::function<void(TFontTemplate& aTemplate, int32_t aPage, int32_t aTotalPages)> TemplatePageDrawer;
+
+  // ---- The completed page and the font it leads to: main_form_completed.cpp ----
+  void UpdateCompletedTemplate();
+  // A new page: the generated font goes (after DiscardFont's question).
+  // False when the user kept the font, so the new page must not come.
+  bool NewCompletedTemplate();
+  // Asks to save an unsaved generated font (Yes saves, a cancelled save or
+  // Cancel keep it), then frees the font. False when it was kept.
+  bool DiscardFont();
+  // The save question alone: true when the font may go (saved, or the
+  // user said No, or nothing to save).
+  bool ConfirmDiscardFont();
+  // Frees the font without asking, the preview font with it.
+  void DropFont();
+  void SetPreviewCaption(const QString& aCaption);
+
+  // ---- Placement: main_form_placement.cpp ----
+  void SaveWindowPlacement(TTextView aKey, bool aRecordMaximized);
+  bool RestoreWindowPlacement(TTextView aKey, bool aMayMaximize, bool aSetShowState);
+  void DefaultWindowPlacement();
+  // Applies a parsed placement on the screens present; false when its
+  // centre lies on none.
+  bool ApplyWindowPlacement(const TWindowPlacementRec& aPlacement, bool aMayMaximize, bool aSetShowState);
+
+  // ---- DPI and step images: main_form_scaling.cpp ----
+  void UpdateScaledImages();
+
+  // ---- Menu commands, help and about: main_form_help.cpp ----
+  void miFileExitClick();
+  void miToolsTemplateEditorClick();
+  void miToolsOptionsClick();
+  void miHelpContentsClick();
+  void miHelpUserManualClick();
+  void miCheckUpdateClick();
+  void miQuorvaneWebSiteClick();
+  void miOnlineSupportClick();
+  void miHelpAboutClick();
+  std::filesystem::path HelpFile() const { return fHelpFile; }
+  static TText AboutCredits();
+
+  // ---- Sample texts: main_form_samples.cpp ----
+  void LoadSampleTexts();
+  void FillSampleTextList();
+  // SampleText = one Base64 line of the serialised list; the previous text
+  // stays when that fails.
+  void StoreSampleTexts();
+
+  // ---- Later commands: main_form_pending.cpp until their own files come ----
+  // Intake (main_form_intake.cpp): files, drop, paste, scan.
+  void ConnectIntakeCommands();
+  void OpenNextQueuedFile();
+  void DropTarget1Drop(const std::vector<std::filesystem::path>& aFiles);
+  // Font step (main_form_font.cpp): generate, save, install, metrics.
+  void ConnectFontCommands();
+  bool SaveFontCommand();
+  void RefreshPreviewFont();
+  void ApplyPreviewFont();
+  // Template look (templates): captions and the custom logo.
+  void ApplyCodepointFormat();
+  void LoadCustomLogo();
+
+  // ---- Empty template on paper and as pictures: main_form_template_output.cpp ----
+  void ConnectTemplateOutputCommands();
+  // "&Print...": PrintTemplate, then RefreshTemplatePreview.
+  void btnEmptyTemplatePrintClick();
+  void PrintTemplate();
+  void miPrintGuidePageClick();
+  // The instruction page, then SelectTemplate, which asks before anything
+  // loaded goes; a kept page is only redrawn.
+  void miPrintInstrPageClick();
+  void btnEmptyTemplateSaveAsClick();
+  void SaveTemplatePagesAsPictures(const std::filesystem::path& aFileName, int32_t aFormat, int32_t aDpi);
+  void ReadPrinterOptions();
+  // The printer of the print commands, made on first use.
+  QPrinter& Printer();
+  // Draws a sheet of the active template on the template preview's canvas.
+  void DrawActiveTemplateSheet(const TTemplateSheet& aSheet);
+  // The logo the template pages carry: the custom logo's picture, else the
+  // built-in one.
+  QImage TemplateLogo() const;
+  struct TPrinterDeleter {
+    void operator()(QPrinter* aPrinter) const;
+  };
+  std::unique_ptr<QPrinter, TPrinterDeleter> fPrinter;
+  // ---- end of the empty template on paper and as pictures ----
+
+  // ---- Members (in the designed order) ----
+  bool FIsNewGeneratedFont = false;
+  int32_t FLogicalCurrentPage = 0;
+  std::unique_ptr<TSampleList> fSamples;
+  bool fInSetSampleText = false;
+  std::deque<std::filesystem::path> FilesToBeOpened;
+  bool AlreadyInOnIdle = false;
+  bool IsFirstTime = true;
+  bool ShowStepHints = false;
+  TFontTemplate* ActiveFontTemplate = nullptr;  // an item of TheFontTemplates
+  int32_t ActiveFontTemplateIndex = -1;
+  std::unique_ptr<TFontTemplates> TheFontTemplates;
+  int32_t LogicalTotalPages = 0;
+  TBitmap32 FTemplateImage;
+  std::vector<std::filesystem::path> TheImageNames;
+  std::unique_ptr<TFontContainer> fFontContainer;
+  TText TheFontFileName;
+  TText TheFontName2;
+  TText TheFullFontName2;
+  TFontPreview FontPreview;
+  TText TheUsername;
+  std::unique_ptr<TMPPages> FMPPages;
+  TKernAutoKernSettings fKernAutoKernSettings;
+  bool fFactoryDefaults = false;
+  TFramePreview* FPreviewFrame = nullptr;  // owned by its page's panel
+
+  // ---- Controls (objectName = member name) ----
+  // Menus.
+  QMenu* miFile;
+  QAction* miPrintInstrPage;
+  QAction* miPrintGuidePage;
+  QAction* miFileExit;
+  QMenu* miView;
+  QAction* miViewEmptyTemplate;
+  QAction* miViewCompletedTemplate;
+  QAction* miViewFont;
+  QMenu* miTools;
+  QAction* miToolsTemplateEditor;
+  QAction* miToolsOptions;
+  QMenu* miHelp;
+  QAction* miHelpContents;
+  QAction* miHelpUserManual;
+  QAction* miCheckUpdate;
+  QAction* miQuorvaneWebSite;
+  QAction* miOnlineSupport;
+  QAction* miHelpAbout;
+  // Steps and status.
+  QToolBar* tbSteps;
+  QButtonGroup* grpSteps;
+  TStepButton* btnProjectEmptyTemplate;
+  TStepButton* btnProjectCompletedTemplate;
+  TStepButton* btnProjectFont;
+  QLabel* sbpInfo;
+  QTabWidget* pcMain;
+  QWidget* tsEmptyTemplate;
+  QWidget* tsCompletedTemplateSP;
+  QWidget* tsCompletedTemplateMP;
+  QWidget* tsFont;
+  // Empty template.
+  QLabel* lblTemplateEmpty;
+  QComboBox* cbTemplateEmpty;
+  QPushButton* btnEmptyTemplatePrint;
+  QPushButton* btnEmptyTemplateSaveAs;
+  QGroupBox* gbTemplatePreview;
+  QToolBar* tbPrintPreview;
+  QAction* btnPrintPreviewFitWidth;
+  QAction* btnPrintPreviewFitPage;
+  QComboBox* cbPrintPreviewZoom;
+  QAction* btnPrintPreviewFirstPage;
+  QAction* btnPrintPreviewPreviousPage;
+  QLineEdit* edPrintPreviewPages;
+  QAction* btnPrintPreviewNextPage;
+  QAction* btnPrintPreviewLastPage;
+  TPrintPreview* ppTemplate;
+  // Completed template, one page and several pages.
+  QAction* actPasteFromClipBoard;
+  QPushButton* btnCompletedTemplateLoad;
+  QPushButton* btnCompletedTemplatePaste;
+  QPushButton* btnCompletedTemplateScan;
+  QPushButton* btnCompletedTemplateSaveAs;
+  QWidget* pnlCompletedTemplateSP;  // hosts the preview frame
+  QPushButton* btnCompletedTemplateLoadMP;
+  QPushButton* btnCompletedTemplatePasteMP;
+  QPushButton* btnCompletedTemplateScanMP;
+  QPushButton* btnCompletedTemplateSaveAsMP;
+  QListWidget* lbCompletedTemplate;
+  QWidget* pnlCompletedTemplateMP;  // hosts the preview frame
+  // Font.
+  QPushButton* btnFontGenerate;
+  QPushButton* btnFontAdjustMetrics;
+  QPushButton* btnFontAutoKern;
+  QPushButton* btnFontRemoveKern;
+  QPushButton* btnFontSaveAs;
+  QPushButton* btnFontSaveWebFont;
+  QPushButton* btnFontInstall;
+  QPushButton* btnFontEditWithTypeloom;
+  QLabel* lblFontSize;
+  QSpinBox* seFontSize;
+  QComboBox* cbSampleText2;
+  QGroupBox* gbFontPreview;
+  TQvcPanel* QvcPanel1;
+  QLabel* lblSamplesInfo;
+  QPlainTextEdit* mmFontPreview;
+  // Hidden pictures.
+  QWidget* pnlHidden;
+  QLabel* Image1;
+  QLabel* Image2;
+  QLabel* Image3;
+  QLabel* imCustomLogo;
+  TqvcClipboardViewer* qvcClipboardViewer1;
+  // File dialogs, as the prompts object shows them.
+  TFileRequest sdFont;
+  TFileRequest sdWebFont;
+  TFileRequest SaveDialog1;
+  TFileRequest OpenPictureDialog1;
+
+ signals:
+  // After UpdateGUI ran.
+  void GUIUpdated();
+
+ protected:
+  void showEvent(QShowEvent* aEvent) override;
+  void closeEvent(QCloseEvent* aEvent) override;
+  void dragEnterEvent(QDragEnterEvent* aEvent) override;
+  void dropEvent(QDropEvent* aEvent) override;
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+
+ private:
+  // main_form.cpp
+  void FormCreate();
+  void InitializeMainWindow();
+  void InitializeRunState();
+  void FormShow();
+  // Asks the close question; false keeps the window.
+  bool FormClose();
+  void FormDestroy();
+  // main_form_controls.cpp
+  void CreateControls();
+  void CreateMenus();
+  void CreateSteps();
+  QWidget* CreateEmptyTemplatePage();
+  QWidget* CreateCompletedTemplatePage(bool aMultiPage);
+  QWidget* CreateFontPage();
+  void CreateHiddenPictures();
+  void ConnectCommands();
+  // main_form_preview.cpp
+  void ConnectPreviewCommands();
+  // Ctrl with 0, plus or minus; true when the key was used.
+  bool PreviewKeyDown(const QKeyEvent& aEvent);
+  // main_form_steps.cpp
+  void FillTemplateCombo();
+  void FillPagesList();
+
+  std::unique_ptr<IPrompts> fPrompts;
+  std::function<bool()> fCtrlKeyDown;
+  std::function<TText()> fUserName;
+  std::unique_ptr<TAppSettings> fSettings;
+  std::unique_ptr<IFramePreviewHost> fPreviewHost;
+  std::filesystem::path fHelpFile;
+  QPointer<QWidget> fWelcomeDialog;
+  QTimer fIdleTimer;
+  bool fCreating = true;
+  bool fShown = false;
+  bool fDestroyed = false;
+};
+
+}  // namespace glyphtide

@@ -1,0 +1,63 @@
+// The File, Tools and Help commands and the about credits.
+#include <QApplication>
+
+#include "foundation/system_utils.h"
+#include "services/web_links.h"
+#include "services/widgets/about_dialog.h"
+#include "services/widgets/qt_text.h"
+#include "shell/main_window/main_form.h"
+#include "shell/main_window/main_form_snippets.h"
+
+namespace glyphtide {
+
+namespace snip = main_form_snippets;
+
+void TMainFormGlyphtide::miFileExitClick() { close(); }
+
+// The template editor and the options dialog come with their own commands;
+// until then both menu items stay disabled.
+void TMainFormGlyphtide::miToolsTemplateEditorClick() {}
+void TMainFormGlyphtide::miToolsOptionsClick() {}
+
+void TMainFormGlyphtide::miHelpContentsClick() {
+  std::error_code error;
+  if (!fHelpFile.empty() && std::filesystem::is_regular_file(fHelpFile, error)) {
+    TSystemUtils::LaunchFile(fHelpFile);
+    return;
+  }
+  const TText title = FromQString(QGuiApplication::applicationDisplayName());
+  Prompts().MessageDlg(this, TranslateSnippetFmt(snip::kHelpFileMissing, {title, fHelpFile.u16string()}), mtInformation,
+                       {mbOK});
+}
+
+void TMainFormGlyphtide::miHelpUserManualClick() { TSystemUtils::OpenUserManualPDF(); }
+
+// The update service is not there yet: the item stays disabled.
+void TMainFormGlyphtide::miCheckUpdateClick() {}
+
+void TMainFormGlyphtide::miQuorvaneWebSiteClick() { OpenWebLink(wlHome, false); }
+
+void TMainFormGlyphtide::miOnlineSupportClick() { OpenWebLink(wlSupport, false); }
+
+void TMainFormGlyphtide::miHelpAboutClick() { TAbstractAboutDialog::ShowModalEx<TAboutDialog>(AboutCredits()); }
+
+TText TMainFormGlyphtide::AboutCredits() {
+  return u"Glyphtide is made by Quorvane. It uses these open libraries, under their licences:\n\n"
+         u"Qt 6 (LGPL-3.0), https://www.qt.io\n"
+         u"Cairo (LGPL-2.1 or MPL-1.1), https://www.cairographics.org\n"
+         u"FreeType (FreeType License), https://freetype.org\n"
+         u"librsvg (LGPL-2.1), https://wiki.gnome.org/Projects/LibRsvg\n"
+         u"libsystemd (LGPL-2.1), https://systemd.io\n"
+         u"zlib (zlib License), https://zlib.net\n"
+         u"libpng (libpng License), http://www.libpng.org\n"
+         u"libjpeg-turbo (IJG License and BSD-3-Clause), https://libjpeg-turbo.org\n"
+         u"giflib (MIT License), https://giflib.sourceforge.net\n"
+         u"libtiff (libtiff License), https://libtiff.gitlab.io/libtiff\n"
+         u"libcurl (curl License), https://curl.se\n"
+         u"pugixml (MIT License), https://pugixml.org\n"
+         u"JSON for Modern C++ (MIT License), https://github.com/nlohmann/json\n"
+         u"mimalloc (MIT License), https://github.com/microsoft/mimalloc\n\n"
+         u"Thanks to their authors and to everyone who sent us handwriting, ideas and bug reports.";
+}
+
+}  // namespace glyphtide

@@ -1,0 +1,60 @@
+// Commands whose own files come later: the intake of completed pages, the
+// font step and the template look. Each definition here moves to its own
+// file then; until that, each does the least the window's life needs.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+
+#include "services/widgets/qt_text.h"
+#include "shell/main_window/main_form.h"
+
+namespace glyphtide {
+
+void TMainFormGlyphtide::ConnectIntakeCommands() {}
+
+// Until pages can be opened, a queued file is dropped from the queue.
+void TMainFormGlyphtide::OpenNextQueuedFile() {
+  if (!FilesToBeOpened.empty()) FilesToBeOpened.pop_front();
+}
+
+void TMainFormGlyphtide::DropTarget1Drop(const std::vector<std::filesystem::path>& aFiles) {
+  FilesToBeOpened.insert(FilesToBeOpened.end(), aFiles.begin(), aFiles.end());
+  if (!FilesToBeOpened.empty()) ArmIdle();
+}
+
+void TMainFormGlyphtide::dragEnterEvent(QDragEnterEvent* aEvent) {
+  if (aEvent->mimeData()->hasUrls()) aEvent->acceptProposedAction();
+}
+
+void TMainFormGlyphtide::dropEvent(QDropEvent* aEvent) {
+  std::vector<std::filesystem::path> files;
+  for (const QUrl& url : aEvent->mimeData()->urls())
+    if (url.isLocalFile()) files.emplace_back(FromQString(url.toLocalFile()));
+  aEvent->acceptProposedAction();
+  DropTarget1Drop(files);
+}
+
+void TMainFormGlyphtide::ConnectFontCommands() {}
+
+// Nothing can be saved yet: the save counts as cancelled.
+bool TMainFormGlyphtide::SaveFontCommand() { return false; }
+
+void TMainFormGlyphtide::RefreshPreviewFont() {
+  FontPreview.Active = false;
+  ApplyPreviewFont();
+}
+
+void TMainFormGlyphtide::ApplyPreviewFont() {
+  if (fCreating) return;
+  QFont font = mmFontPreview->font();
+  if (FontPreview.Active) font.setFamily(ToQString(FontPreview.FullFontName));
+  const int size = seFontSize->value();
+  if (size >= seFontSize->minimum() && size <= seFontSize->maximum()) font.setPointSize(size);
+  mmFontPreview->setFont(font);
+}
+
+void TMainFormGlyphtide::ApplyCodepointFormat() {}
+
+void TMainFormGlyphtide::LoadCustomLogo() {}
+
+}  // namespace glyphtide

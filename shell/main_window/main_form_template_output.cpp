@@ -1,0 +1,135 @@
+// The empty template on paper and as pictures: the print commands, the
+// picture export of the template's pages and the drawing of its sheets.
+#include <QPrinter>
+
+#include "foundation/text.h"
+#include "services/widgets/qt_text.h"
+#include "shell/main_window/main_form.h"
+#include "shell/main_window/template_sheet_drawing.h"
+#include "shell/picture_saving.h"
+#include "shell/preview/print_preview.h"
+#include "shell/preview/template_picture_export.h"
+#include "shell/preview/template_printer.h"
+#include "shell/templates/template_pictures.h"
+
+namespace glyphtide {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kTemplatePictureDpi = 300;
+constexpr char16_t kDefaultTemplatePictureName[] = u"GlyphtideTemplate1.jpg";
+
+TTemplatePrinter MakeTemplatePrinter(TMainFormGlyphtide& aWindow) {
+  return TTemplatePrinter(
+      *aWindow.ppTemplate, aWindow.Printer(), aWindow.Settings(),
+      [&aWindow](QPrinter& aPrinter, const TPrintDialogRequest& aRequest) {
+        return aWindow.Prompts().PrintDialog(&aWindow, aPrinter, aRequest);
+      },
+      [&aWindow](TPrintPreview&, const TTemplateSheet& aSheet) { aWindow.DrawActiveTemplateSheet(aSheet); });
+}
+
+// The picture format a save writes: the one a typed ".bmp", ".gif",
+// ".jpg", ".jpeg" or ".png" names (any case), else the selected type's.
+int32_t TemplatePictureFormat(const TFileRequest& aRequest, const TFileAnswer& aAnswer, const fs::path& aName) {
+  const TText typed = LowerCase(aName.extension().u16string());
+  for (const char16_t* known : {u".bmp", u".gif", u".jpg", u".jpeg", u".png"})
+    if (typed == known) return PictureFormatFromFileName(aName);
+  return PictureFormatFromFileName(fs::path(u"x" + FilterExtension(aRequest.Filter, aAnswer.FilterIndex)));
+}
+
+}  // namespace
+
+void TMainFormGlyphtide::TPrinterDeleter::operator()(QPrinter* aPrinter) const { delete aPrinter; }
+
+QPrinter& TMainFormGlyphtide::Printer() {
+  if (!fPrinter) fPrinter.reset(new QPrinter(QPrinter::HighResolution));
+  return *fPrinter;
+}
+
+QImage TMainFormGlyphtide::TemplateLogo() const {
+  const QPixmap custom = imCustomLogo->pixmap();
+  return custom.isNull() ? BuiltInLogo() : custom.toImage();
+}
+
+void TMainFormGlyphtide::DrawActiveTemplateSheet(const TTemplateSheet& aSheet) {
+  if (ActiveFontTemplate == nullptr) return;
+  const QImage logo = TemplateLogo();
+  DrawTemplateSheet(*ppTemplate, aSheet, TTemplateDrawingSources{Settings(), logo}, *ActiveFontTemplate);
+}
+
+void TMainFormGlyphtide::ConnectTemplateOutputCommands() {
+  connect(btnEmptyTemplatePrint, &QPushButton::clicked, this, &TMainFormGlyphtide::btnEmptyTemplatePrintClick);
+  connect(btnEmptyTemplateSaveAs, &QPushButton::clicked, this, &TMainFormGlyphtide::btnEmptyTemplateSaveAsClick);
+  connect(miPrintGuidePage, &QAction::triggered, this, &TMainFormGlyphtide::miPrintGuidePageClick);
+  connect(miPrintInstrPage, &QAction::triggered, this, &TMainFormGlyphtide::miPrintInstrPageClick);
+  // The template preview shows the pages as they print.
+  if (!TemplatePageDrawer) {
+    TemplatePageDrawer = [this](TFontTemplate& aTemplate, int32_t aPage, int32_t aTotalPages) {
+      const QImage logo = TemplateLogo();
+      DrawTemplateSheet(*ppTemplate, TTemplateSheet{aPage, aTotalPages, tsmPage},
+                        TTemplateDrawingSources{Settings(), logo}, aTemplate);
+    };
+  }
+}
+
+void TMainFormGlyphtide::ReadPrinterOptions() { ppTemplate->SetPaperFromDevice(Printer()); }
+
+void TMainFormGlyphtide::PrintTemplate() {
+  if (ActiveFontTemplate == nullptr) return;
+  MakeTemplatePrinter(*this).PrintTemplate(LogicalTotalPages);
+}
+
+void TMainFormGlyphtide::btnEmptyTemplatePrintClick() {
+  PrintTemplate();
+  RefreshTemplatePreview();
+}
+
+void TMainFormGlyphtide::miPrintGuidePageClick() {
+  if (ActiveFontTemplate == nullptr) return;
+  MakeTemplatePrinter(*this).PrintGuidelinePage();
+}
+
+void TMainFormGlyphtide::miPrintInstrPageClick() {
+  if (ppTemplate->Busy()) return;
+  MakeTemplatePrinter(*this).PrintInstructionPage();
+  // The template is selected anew, as after a template change: a loaded
+  // page or an unsaved font goes only when the user agrees.
+  SelectTemplate();
+  RefreshTemplatePreview();
+}
+
+void TMainFormGlyphtide::btnEmptyTemplateSaveAsClick() {
+  TFileRequest request = SaveDialog1;
+  const fs::path previous(request.FileName);
+  request.FileName = previous.empty() ? TText(kDefaultTemplatePictureName) : previous.filename().u16string();
+  request.InitialDir = fs::path(Settings().LastKnownFolderSaveTemplateEmpty);
+  request.OverwritePrompt = true;
+  const TFileAnswer answer = Prompts().SaveFile(this, request);
+  if (!answer.Accepted || answer.FileName().empty()) return;
+  const fs::path name = NameWithTypeExtension(request, answer);
+  SaveDialog1.FileName = name.u16string();
+  SaveDialog1.FilterIndex = answer.FilterIndex;
+  Settings().LastKnownFolderSaveTemplateEmpty = name.parent_path().u16string();
+  SaveTemplatePagesAsPictures(name, TemplatePictureFormat(request, answer, name), kTemplatePictureDpi);
+}
+
+void TMainFormGlyphtide::SaveTemplatePagesAsPictures(const std::filesystem::path& aFileName, int32_t aFormat,
+                                                     int32_t aDpi) {
+  if (ActiveFontTemplate == nullptr || ppTemplate->Busy()) return;
+  // The export replaces the preview's page; the page on screen comes back
+  // afterwards, also when a page could not be written.
+  try {
+    glyphtide::SaveTemplatePagesAsPictures(
+        *ppTemplate, LogicalTotalPages,
+        [this](TPrintPreview&, const TTemplateSheet& aSheet) { DrawActiveTemplateSheet(aSheet); }, aFileName, aFormat,
+        aDpi);
+  } catch (...) {
+    RefreshTemplatePreview();
+    throw;
+  }
+  RefreshTemplatePreview();
+}
+
+}  // namespace glyphtide

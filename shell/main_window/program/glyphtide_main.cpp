@@ -1,0 +1,52 @@
+// The program: starts the services, makes the data modules and the main
+// window, runs the event loop until the window closes (SIGTERM and SIGINT
+// close it as Exit does) and stops the services again. The command line is
+// not read.
+#include <QObject>
+
+#include "foundation/exception_handler.h"
+#include "foundation/initializer.h"
+#include "services/service_registration.h"
+#include "services/widgets/qt_localization.h"
+#include "services/widgets/qt_message_dialog.h"
+#include "shell/base_form.h"
+#include "shell/data_modules.h"
+#include "shell/main_window/main_form.h"
+#include "shell/main_window/program_images.h"
+#include "shell/main_window/termination_signals.h"
+#include "shell/shell_application.h"
+
+namespace {
+
+using namespace glyphtide;
+
+int RunProgram(int& argc, char** argv) {
+  TShellApplication application(argc, argv);
+  QGuiApplication::setApplicationDisplayName("Quorvane Glyphtide");
+  QGuiApplication::setDesktopFileName("Quorvane.Glyphtide.8");
+  QApplication::setWindowIcon(ProgramIcon());
+  InstallQtLocalization();
+  InstallQtMessageDialogs();
+  TDataModules modules;
+  auto window = CreateForm<TMainFormGlyphtide>();
+  window->setWindowIcon(ProgramIcon());
+  auto plainForm = CreateForm<TQVBaseForm>();  // never shown
+  TTerminationSignals termination;
+  QObject::connect(&termination, &TTerminationSignals::Received, window.get(), [&window] { window->close(); });
+  window->show();
+  const int result = application.exec();
+  plainForm.reset();
+  window.reset();
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TExceptionHandler::StoreInfo(u"Glyphtide", u"Initialize");
+  RegisterServices();
+  TUnitInitializer::Process().Initialize();
+  const int result = RunProgram(argc, argv);
+  TUnitInitializer::Process().Finalize();
+  return result;
+}

@@ -1,0 +1,93 @@
+// Smoke test of the program's window on a real X server (xvfb-run, xcb):
+// a fresh start with empty per-user folders, the welcome dialog of the
+// first idle moment closed again, then the first step's screenshot written
+// to the PNG named on the command line. Prints the time from the start to
+// the first idle moment.
+//   main_window_smoke <png file>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include "foundation/initializer.h"
+#include "services/service_registration.h"
+#include "services/widgets/qt_localization.h"
+#include "services/widgets/welcome_dialog.h"
+#include "shell/data_modules.h"
+#include "shell/main_window/main_form.h"
+#include "shell/shell_application.h"
+#include "testing/screenshot_check.h"
+
+namespace {
+
+using namespace glyphtide;
+
+// Empty per-user folders, so the start is a first one.
+std::filesystem::path FreshFolders() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "glyphtide-smoke-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return {};
+  const std::filesystem::path home(pattern);
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+    std::filesystem::create_directories(home / name);
+    setenv(name, (home / name).c_str(), 1);
+  }
+  return home;
+}
+
+int Fail(const char* aText) {
+  std::fprintf(stderr, "%s\n", aText);
+  return 1;
+}
+
+int Run(int& argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
+  TShellApplication application(argc, argv);
+  InstallQtLocalization();
+  TDataModules modules;
+  auto window = CreateForm<TMainFormGlyphtide>();
+  window->show();
+  // The first idle moment shows the welcome dialog, without modality.
+  QElapsedTimer wait;
+  wait.start();
+  while (window->IsFirstTime && wait.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  const double idleMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  if (window->IsFirstTime) return Fail("no idle moment came");
+  std::printf("start to first idle moment: %.0f ms\n", idleMs);
+  const QList<TWelcomeForm*> welcome = window->findChildren<TWelcomeForm*>();
+  if (welcome.size() != 1 || !welcome.front()->isVisible() || welcome.front()->isModal())
+    return Fail("the first idle moment showed no modeless welcome dialog");
+  welcome.front()->close();
+  QApplication::processEvents();
+  if (window->Settings().RunCounter != 1 || window->pcMain->currentWidget() != window->tsEmptyTemplate ||
+      window->cbTemplateEmpty->count() != 4)
+    return Fail("not a fresh start on the first step with the four built-in templates");
+  const QString failure = testing::ShowAndCheckScreenshot(*window, QString::fromLocal8Bit(argv[1]));
+  window.reset();
+  if (!failure.isEmpty()) return Fail(failure.toUtf8().constData());
+  std::printf("screenshot: %s\n", argv[1]);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: main_window_smoke <png file>\n");
+    return 2;
+  }
+  const std::filesystem::path home = FreshFolders();
+  if (home.empty()) return Fail("no temporary folder");
+  RegisterServices();
+  TUnitInitializer::Process().Initialize();
+  const int result = Run(argc, argv);
+  TUnitInitializer::Process().Finalize();
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
+  return result;
+}
