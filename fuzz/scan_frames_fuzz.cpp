@@ -1,5 +1,7 @@
 // Scanner frames: the parameters and data a SANE backend sends, assembled
 // into the scanned page.
+#include <cstring>
+
 #include "fuzz/fuzz_support.h"
 #include "shell/scanning/scan_picture.h"
 
@@ -55,7 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
       const int32_t width = word(2) % fuzz::kMaxSide;
       const int32_t channels = input[0] == SANE_FRAME_RGB ? 3 : 1;
       SANE_Parameters parameters{};
-      parameters.format = SANE_Frame(input[0]);
+      // Any int, as a backend may send one outside the enumeration.
+      const int32_t format = input[0];
+      std::memcpy(&parameters.format, &format, sizeof(format));
       parameters.depth = input[1];
       parameters.pixels_per_line = width;
       parameters.lines = lines >= 0x8000 ? -1 : lines % fuzz::kMaxSide;

@@ -59,14 +59,23 @@ uint8_t Sample(const uint8_t* aLine, int64_t aIndex, int32_t aDepth) {
 
 }  // namespace
 
+// The format as the backend wrote it: any int, which may lie outside the
+// enumeration's values, so it is read as an int.
+int32_t RawFormat(const SANE_Parameters& aParameters) {
+  static_assert(sizeof(aParameters.format) == sizeof(int32_t));
+  int32_t format;
+  std::memcpy(&format, &aParameters.format, sizeof(format));
+  return format;
+}
+
 TScanFrameLayout CheckScanParameters(const SANE_Parameters& aParameters) {
   TScanFrameLayout layout;
-  layout.Format = aParameters.format;
-  layout.Channels = ChannelsOf(aParameters.format);
-  if (layout.Channels == 0) {
-    throw EScanError(
-        SafeFormat(u"The scanner sends pictures in a form that is not supported (%d).", {int32_t(aParameters.format)}));
+  const int32_t format = RawFormat(aParameters);
+  if (format < SANE_FRAME_GRAY || format > SANE_FRAME_BLUE) {
+    throw EScanError(SafeFormat(u"The scanner sends pictures in a form that is not supported (%d).", {format}));
   }
+  layout.Format = SANE_Frame(format);
+  layout.Channels = ChannelsOf(layout.Format);
   layout.Depth = aParameters.depth;
   if (layout.Depth != 1 && layout.Depth != 8 && layout.Depth != 16) {
     throw EScanError(

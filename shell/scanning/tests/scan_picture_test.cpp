@@ -19,6 +19,13 @@ struct TParameterCase {
   const char16_t* Error;  // nullptr: accepted
 };
 
+// A format outside the enumeration's values, as a backend may write one.
+SANE_Parameters WithRawFormat(int32_t aFormat) {
+  SANE_Parameters parameters = FrameParameters(SANE_FRAME_GRAY, 8, 100, 50, 100);
+  std::memcpy(&parameters.format, &aFormat, sizeof(aFormat));
+  return parameters;
+}
+
 TEST(ScanParameters, AreCheckedBeforeUse) {
   const TParameterCase cases[] = {
       {"grey 8", FrameParameters(SANE_FRAME_GRAY, 8, 100, 50, 100), nullptr},
@@ -28,8 +35,10 @@ TEST(ScanParameters, AreCheckedBeforeUse) {
       {"padding", FrameParameters(SANE_FRAME_GRAY, 8, 100, 50, 100 + 65536), nullptr},
       {"unknown height", FrameParameters(SANE_FRAME_GRAY, 8, 100, -1, 100), nullptr},
       {"three-pass red", FrameParameters(SANE_FRAME_BLUE, 8, 100, 50, 100, false), nullptr},
-      {"format", FrameParameters(SANE_Frame(7), 8, 100, 50, 100),
-       u"The scanner sends pictures in a form that is not supported (7)."},
+      {"format", WithRawFormat(7), u"The scanner sends pictures in a form that is not supported (7)."},
+      {"format found by fuzzing", WithRawFormat(255),
+       u"The scanner sends pictures in a form that is not supported (255)."},
+      {"negative format", WithRawFormat(-1), u"The scanner sends pictures in a form that is not supported (-1)."},
       {"depth 4", FrameParameters(SANE_FRAME_GRAY, 4, 100, 50, 100),
        u"The scanner sends 4 bits per sample, which is not supported."},
       {"depth 0", FrameParameters(SANE_FRAME_GRAY, 0, 100, 50, 100),
