@@ -41,6 +41,8 @@ packages=(
   potrace
   # the desktop shell (Qt 6 Widgets) and its screenshot tests under a virtual X server
   qt6-base-dev xvfb xauth
+  # scanning through SANE; its "test" backend (libsane1) for the scan tests
+  libsane-dev libsane1
   # the installed program's desktop file check
   desktop-file-utils
   # benchmark peers of compare_hot_paths.py: overlap removal, tracing in-process

@@ -57,6 +57,7 @@ class TPrintPreview;
 class TQvcPanel;
 class TSampleList;
 class TqvcClipboardViewer;
+class ISaneApi;
 struct TTemplateSheet;
 
 // Settings of the last optical metrics, reused by Add Kerning.
@@ -275,6 +276,34 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
  public:
   // ---- end of the font step ----
 
+  // ---- Intake of completed pages: main_form_intake.cpp ----
+  // (with ConnectIntakeCommands, OpenNextQueuedFile, DropTarget1Drop and
+  // the drop events above)
+  void btnCompletedTemplateLoadClick();
+  // OpenCompletedTemplateFile, then the completed-template step. False
+  // when the user kept the font instead of the new page.
+  bool OpenCompletedTemplatePage(const std::filesystem::path& aFileName);
+  // Fills the current slot from the file (a file opened frame by frame the
+  // slots from the current one on); an empty source name is the file
+  // itself. A picture that cannot be read raises before its slot changes;
+  // false when the user kept the font.
+  bool OpenCompletedTemplateFile(const std::filesystem::path& aFileName, const std::filesystem::path& aSourceName,
+                                 bool aMarkModified);
+  void actPasteFromClipBoardExecute();
+  // The clipboard's picture; false (aPicture untouched) when it holds none.
+  bool LoadPictureFromClipboard(TBitmap32& aPicture);
+  void btnCompletedTemplateScanClick();
+  bool ConfirmScan();
+  void ScanTemplatePage();
+  void btnCompletedTemplateSaveAsClick();
+  void SaveCompletedTemplateAs();
+  void lbCompletedTemplateClick(int aRow);
+  bool ConfirmReplacePage();
+  void CheckPageResolution();
+  // Makes the scanner library of a scan; empty: SANE itself.
+  std::function<std::unique_ptr<ISaneApi>()> ScannerLibrary;
+  // ---- End of the intake ----
+
   // ---- Empty template on paper and as pictures: main_form_template_output.cpp ----
   void ConnectTemplateOutputCommands();
   // "&Print...": PrintTemplate, then RefreshTemplatePreview.
@@ -428,6 +457,12 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
  private:
+  // main_form_intake.cpp
+  // Slot aIndex on screen: its page from its file, or empty.
+  void ShowSlot(int32_t aIndex);
+  // The new page on screen after the discard guard; false when refused.
+  bool TakeNewPage(TBitmap32& aPicture, const std::filesystem::path& aSourceName, bool aMarkModified);
+  void ShowIntakeError(const Exception& aError);
   // main_form.cpp
   void FormCreate();
   void InitializeMainWindow();

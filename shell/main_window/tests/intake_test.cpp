@@ -1,0 +1,450 @@
+// Completed pages coming into the main window: files queued from the Load
+// dialog or a drop, the clipboard, the scanner, the pages list and Save As.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include "container/font_container.h"
+#include "handwriting/font_template.h"
+#include "handwriting/font_templates.h"
+#include "handwriting/wic_image.h"
+#include "shell/main_window/tests/main_window_fixture.h"
+#include "shell/mp_pages.h"
+#include "shell/picture_saving.h"
+#include "shell/preview/frame_preview.h"
+#include "shell/progress_dialog.h"
+#include "shell/scanning/scan_dialog.h"
+#include "shell/scanning/tests/dialog_script.h"
+#include "shell/scanning/tests/fake_sane_api.h"
+
+namespace glyphtide::testing {
+namespace {
+
+using TKind = TScriptedPrompts::TKind;
+
+// Pictures made by PIL: pages of distinct sizes, a three-frame TIFF, and
+// damaged files.
+class IntakeTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    MakePictures();
+  }
+
+  void MakePictures() {
+    const std::string script = R"(
+import struct
+from PIL import Image
+d = ')" + fPictures.path().string() +
+                               R"('
+def page(w, h, grey): return Image.new('RGB', (w, h), (grey, grey, grey))
+for i, name in enumerate(['a.png', 'b.png', 'c.png']):
+    page(40 + i, 60 + i, 200).save(d + '/' + name)
+frames = [page(30 + i, 50 + i, 100 + 50 * i) for i in range(3)]
+frames[0].save(d + '/three.tif', save_all=True, append_images=frames[1:])
+frames[0].save(d + '/PAGE.TIF', save_all=True, append_images=frames[1:])
+frames[0].save(d + '/two.tif', save_all=True, append_images=frames[1:2])
+# The second image's strips point past the end of the file.
+data = bytearray(open(d + '/two.tif', 'rb').read())
+first = struct.unpack_from('<I', data, 4)[0]
+count = struct.unpack_from('<H', data, first)[0]
+second = struct.unpack_from('<I', data, first + 2 + 12 * count)[0]
+count2 = struct.unpack_from('<H', data, second)[0]
+for k in range(count2):
+    entry = second + 2 + 12 * k
+    if struct.unpack_from('<H', data, entry)[0] == 273:
+        struct.pack_into('<I', data, entry + 8, len(data) + 100000)
+open(d + '/damaged.tif', 'wb').write(data)
+png = open(d + '/a.png', 'rb').read()
+open(d + '/truncated.png', 'wb').write(png[:len(png) // 2])
+Image.new('L', (30001, 1), 255).save(d + '/wide.png')
+print('ok')
+)";
+    std::string output;
+    ASSERT_EQ(RunPython(script, output), 0) << output;
+    ASSERT_EQ(output, "ok\n");
+  }
+
+  std::filesystem::path Picture(const char* aName) const { return fPictures.path() / aName; }
+
+  // A template of aPages pages made from a built-in one, selected.
+  TMainFormGlyphtide& WindowWithPages(int32_t aPages) {
+    TMainFormGlyphtide& window = MakeWindow();
+    window.Settings().WarnBeforeTemplatePageTooSmall = false;
+    const int32_t index = 3;
+    TFontTemplate& chosen = *window.TheFontTemplates->Items(index);
+    for (int32_t rows = 1; rows < 40 && chosen.NumPages() != aPages; ++rows) {
+      for (int32_t columns = 1; columns < 40 && chosen.NumPages() != aPages; ++columns) {
+        chosen.TableRows = rows;
+        chosen.TableColumns = columns;
+      }
+    }
+    EXPECT_EQ(chosen.NumPages(), aPages);
+    window.cbTemplateEmpty->setCurrentIndex(0);
+    window.cbTemplateEmpty->setCurrentIndex(index);
+    EXPECT_EQ(window.LogicalTotalPages, aPages);
+    Prompts().Asked.clear();
+    return window;
+  }
+
+  // The pages list's lines.
+  std::vector<std::string> Lines() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < Window().lbCompletedTemplate->count(); ++i)
+      lines.push_back(Window().lbCompletedTemplate->item(i)->text().toStdString());
+    return lines;
+  }
+
+  // One idle moment of the window.
+  void Idle() { Window().ApplicationIdle(); }
+
+  // An unsaved generated font.
+  void GiveFont() {
+    Window().fFontContainer = std::make_unique<TFontContainer>();
+    Window().FIsNewGeneratedFont = true;
+  }
+
+  std::vector<std::string> ErrorsShown() {
+    std::vector<std::string> errors;
+    for (const auto& asked : Prompts().Asked)
+      if (asked.Kind == TKind::pkMessage && asked.Type == mtError) errors.push_back(ToUtf8(asked.Message));
+    return errors;
+  }
+
+  TempDir fPictures;
+};
+
+TEST_F(IntakeTest, ThreeDroppedFilesFillThreeSlotsOnePerIdleUnasked) {
+  TMainFormGlyphtide& window = WindowWithPages(3);
+  window.DropTarget1Drop({Picture("a.png"), Picture("b.png"), Picture("c.png")});
+  EXPECT_TRUE(window.IdleArmed());
+  Idle();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 40 x 60", "Page 2 - <empty>", "Page 3 - <empty>"}));
+  Idle();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 40 x 60", "Page 2 - 41 x 61", "Page 3 - <empty>"}));
+  Idle();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 40 x 60", "Page 2 - 41 x 61", "Page 3 - 42 x 62"}));
+  EXPECT_TRUE(window.FMPPages->GetAllValid());
+  EXPECT_EQ(window.FMPPages->ItemIndex, 2);
+  EXPECT_EQ(window.FMPPages->GetItem(1).FOrgFilename, Picture("b.png"));
+  EXPECT_TRUE(Prompts().Asked.empty());
+  // The slot files hold the pages.
+  TWICImageEx stored;
+  stored.LoadFromFile(window.FMPPages->GetItem(1).TmpFilename());
+  TBitmap32 page;
+  stored.GetPageFrame(page, 0);
+  EXPECT_EQ(page.Width(), 41);
+}
+
+TEST_F(IntakeTest, AnUnsavedFontAsksFirstAndCancelLoadsNothing) {
+  TMainFormGlyphtide& window = WindowWithPages(3);
+  GiveFont();
+  Prompts().MessageAnswers = {mrCancel};
+  window.DropTarget1Drop({Picture("a.png"), Picture("b.png"), Picture("c.png")});
+  for (int i = 0; i < 3; ++i) Idle();
+  ASSERT_EQ(Prompts().Asked.size(), 1u);
+  EXPECT_EQ(Prompts().Asked[0].Type, mtConfirmation);
+  EXPECT_TRUE(window.fFontContainer);
+  EXPECT_TRUE(window.FilesToBeOpened.empty());
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - <empty>", "Page 2 - <empty>", "Page 3 - <empty>"}));
+  EXPECT_TRUE(window.FTemplateImage.Empty());
+}
+
+TEST_F(IntakeTest, AnUnsavedFontAnsweredNoGoesAndThePagesCome) {
+  TMainFormGlyphtide& window = WindowWithPages(3);
+  GiveFont();
+  Prompts().MessageAnswers = {mrNo};
+  window.DropTarget1Drop({Picture("a.png"), Picture("b.png")});
+  Idle();
+  Idle();
+  EXPECT_EQ(Prompts().Asked.size(), 1u);
+  EXPECT_FALSE(window.fFontContainer);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 40 x 60", "Page 2 - 41 x 61", "Page 3 - <empty>"}));
+}
+
+TEST_F(IntakeTest, AThreeFrameTiffFillsThreeSlotsAndLeavesTheFourthCurrent) {
+  TMainFormGlyphtide& window = WindowWithPages(4);
+  window.DropTarget1Drop({Picture("three.tif")});
+  Idle();
+  EXPECT_EQ(Lines(),
+            (std::vector<std::string>{"Page 1 - 30 x 50", "Page 2 - 31 x 51", "Page 3 - 32 x 52", "Page 4 - <empty>"}));
+  EXPECT_EQ(window.FMPPages->ItemIndex, 3);
+  EXPECT_EQ(window.lbCompletedTemplate->currentRow(), 3);
+  // The fourth slot is on screen as it is: empty, and stays so.
+  EXPECT_TRUE(window.FTemplateImage.Empty());
+  window.UpdateCompletedTemplate();
+  EXPECT_FALSE(window.FMPPages->GetItem(3).Valid());
+}
+
+TEST_F(IntakeTest, AnUpperCaseTifIsOnePictureForTheCurrentSlot) {
+  TMainFormGlyphtide& window = WindowWithPages(4);
+  window.DropTarget1Drop({Picture("PAGE.TIF")});
+  Idle();
+  EXPECT_EQ(Lines(),
+            (std::vector<std::string>{"Page 1 - 30 x 50", "Page 2 - <empty>", "Page 3 - <empty>", "Page 4 - <empty>"}));
+  EXPECT_EQ(window.FMPPages->ItemIndex, 0);
+}
+
+TEST_F(IntakeTest, LoadingOverAFilledSlotAsksTwiceAndNoDropsTheFile) {
+  TMainFormGlyphtide& window = WindowWithPages(2);
+  window.DropTarget1Drop({Picture("a.png")});
+  Idle();
+  ASSERT_TRUE(window.FMPPages->GetItem(0).Valid());
+  Prompts().WarningAnswers = {{mrYes, true}, {mrNo, true}};
+  TFileAnswer chosen;
+  chosen.Accepted = true;
+  chosen.FileNames = {Picture("b.png")};
+  Prompts().FileAnswers = {chosen};
+  window.btnCompletedTemplateLoadMP->click();
+  ASSERT_EQ(window.FilesToBeOpened.size(), 1u);
+  Idle();
+  EXPECT_TRUE(window.FilesToBeOpened.empty());
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 40 x 60", "Page 2 - <empty>"}));
+  std::vector<TKind> kinds;
+  for (const auto& asked : Prompts().Asked) kinds.push_back(asked.Kind);
+  EXPECT_EQ(kinds, (std::vector<TKind>{TKind::pkWideWarning, TKind::pkOpenFiles, TKind::pkWideWarning}));
+  EXPECT_EQ(ToUtf8(Prompts().Asked[0].Message),
+            "You are about to replace page 1 of the completed template. Do you want to continue?");
+  EXPECT_EQ(ToUtf8(Prompts().Asked[0].Caption), "Confirm empty template");
+  // The dialog: no metafiles, the image types preselected, the last folder.
+  const TFileRequest& request = Prompts().Asked[1].Request;
+  EXPECT_EQ(ToUtf8(request.Filter).find("emf"), std::string::npos);
+  EXPECT_EQ(request.FilterIndex, 2);
+  EXPECT_TRUE(request.MultiSelect);
+  EXPECT_EQ(std::filesystem::path(window.Settings().LastKnownFolderSaveTemplateCompleted), fPictures.path());
+}
+
+TEST_F(IntakeTest, DamagedPicturesGiveTheirErrorsAndEarlierSlotsStay) {
+  struct TCase {
+    const char* Name;
+    std::vector<const char*> Files;
+    const char* Error;
+    std::vector<std::string> Lines;
+  };
+  const TCase cases[] = {
+      {"truncated PNG",
+       {"a.png", "truncated.png"},
+       "Invalid image",
+       {"Page 1 - 40 x 60", "Page 2 - <empty>", "Page 3 - <empty>"}},
+      {"damaged second frame",
+       {"damaged.tif"},
+       "Invalid image",
+       {"Page 1 - 30 x 50", "Page 2 - <empty>", "Page 3 - <empty>"}},
+      {"too wide",
+       {"a.png", "wide.png"},
+       "Image too large (30001 x 1 pixels).",
+       {"Page 1 - 40 x 60", "Page 2 - <empty>", "Page 3 - <empty>"}},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Name);
+    TMainFormGlyphtide& window = WindowWithPages(3);
+    std::vector<std::filesystem::path> files;
+    for (const char* name : test.Files) files.push_back(Picture(name));
+    window.DropTarget1Drop(files);
+    for (size_t i = 0; i < files.size(); ++i) Idle();
+    EXPECT_EQ(ErrorsShown(), std::vector<std::string>{test.Error});
+    EXPECT_EQ(Lines(), test.Lines);
+    EXPECT_TRUE(window.FMPPages->GetItem(0).Valid());
+    EXPECT_FALSE(window.FMPPages->GetItem(1).Valid());
+    CloseWindow();
+  }
+}
+
+TEST_F(IntakeTest, TheSizeWarningNamesSmallPages) {
+  struct TCase {
+    int32_t Width, Height;
+    bool Warns;
+  };
+  for (const TCase& test : {TCase{1400, 3000, true}, TCase{1500, 2500, false}, TCase{1500, 2499, true}}) {
+    SCOPED_TRACE(std::to_string(test.Width) + " x " + std::to_string(test.Height));
+    TMainFormGlyphtide& window = MakeWindow();
+    Prompts().Asked.clear();
+    Prompts().WarningAnswers = {{mrYes, false}};  // the box ticked
+    window.Settings().WarnBeforeTemplatePageTooSmall = true;
+    window.FTemplateImage = TBitmap32(test.Width, test.Height);
+    window.CheckPageResolution();
+    ASSERT_EQ(Prompts().Asked.size(), test.Warns ? 1u : 0u);
+    if (test.Warns) {
+      EXPECT_EQ(ToUtf8(Prompts().Asked[0].Caption), "Template page dimensions");
+      EXPECT_NE(ToUtf8(Prompts().Asked[0].Message)
+                    .find("(" + std::to_string(test.Width) + " x " + std::to_string(test.Height) + ")"),
+                std::string::npos);
+    }
+    EXPECT_EQ(window.Settings().WarnBeforeTemplatePageTooSmall, !test.Warns);
+    CloseWindow();
+  }
+}
+
+// A scan through the scanner stand-in of the scan tests.
+class IntakeScanTest : public IntakeTest {
+ protected:
+  void UseScanner(TMainFormGlyphtide& aWindow, int32_t aWidth, int32_t aHeight) {
+    aWindow.ScannerLibrary = [aWidth, aHeight] {
+      auto api = std::make_unique<testing_scan::TFakeSaneApi>();
+      api->AddDevice("fake:0");
+      testing_scan::TFakeFrame frame;
+      frame.Parameters = testing_scan::FrameParameters(SANE_FRAME_GRAY, 8, aWidth, aHeight, aWidth);
+      frame.Data.assign(size_t(aWidth) * size_t(aHeight), 255);
+      frame.Chunk = 65536;
+      api->Frames.push_back(std::move(frame));
+      return std::unique_ptr<ISaneApi>(std::move(api));
+    };
+  }
+  static testing_scan::TDialogScript::TStep AcceptScan() {
+    return testing_scan::On<TScanDialog>([](TScanDialog& aDialog) {
+      aDialog.btnOK->click();
+      return true;
+    });
+  }
+};
+
+TEST_F(IntakeScanTest, AScanOf1400By3000WarnsAnd1500By2500DoesNot) {
+  for (const auto& [width, height, warns] : {std::tuple{1400, 3000, true}, std::tuple{1500, 2500, false}}) {
+    TMainFormGlyphtide& window = WindowWithPages(1);
+    window.Settings().WarnInformLoad = false;
+    window.Settings().WarnBeforeTemplatePageTooSmall = true;
+    UseScanner(window, width, height);
+    Prompts().Asked.clear();
+    testing_scan::TDialogScript script({AcceptScan()});
+    window.btnCompletedTemplateScan->click();
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(window.FTemplateImage.Width(), width);
+    EXPECT_EQ(window.FTemplateImage.Height(), height);
+    EXPECT_EQ(window.FPreviewFrame->gbCompletedTemplatePreview->title().toStdString(), " Preview - Scanner ");
+    ASSERT_EQ(Prompts().Asked.size(), warns ? 1u : 0u);
+    if (warns) EXPECT_EQ(ToUtf8(Prompts().Asked[0].Caption), "Template page dimensions");
+    CloseWindow();
+  }
+}
+
+TEST_F(IntakeScanTest, TheScanQuestionAndAScanIntoAFilledSlot) {
+  TMainFormGlyphtide& window = WindowWithPages(2);
+  window.DropTarget1Drop({Picture("a.png")});
+  Idle();
+  UseScanner(window, 1600, 2600);
+  // The scan question answered No: nothing more is asked.
+  Prompts().WarningAnswers = {{mrNo, true}};
+  window.btnCompletedTemplateScanMP->click();
+  ASSERT_EQ(Prompts().Asked.size(), 1u);
+  EXPECT_EQ(ToUtf8(Prompts().Asked[0].Caption), "Inform scan template");
+  // Yes with the box ticked, then the replace question.
+  Prompts().Asked.clear();
+  Prompts().WarningAnswers = {{mrYes, false}, {mrYes, true}};
+  testing_scan::TDialogScript script({AcceptScan()});
+  window.btnCompletedTemplateScanMP->click();
+  EXPECT_TRUE(script.Finished());
+  EXPECT_FALSE(window.Settings().WarnInformLoad);
+  ASSERT_EQ(Prompts().Asked.size(), 2u);
+  EXPECT_EQ(ToUtf8(Prompts().Asked[1].Caption), "Confirm empty template");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 1600 x 2600", "Page 2 - <empty>"}));
+  TWICImageEx stored;
+  stored.LoadFromFile(window.FMPPages->GetItem(0).TmpFilename());
+  TBitmap32 page;
+  stored.GetPageFrame(page, 0);
+  EXPECT_EQ(page.Width(), 1600);
+}
+
+TEST_F(IntakeScanTest, ACancelledScanChangesNothing) {
+  TMainFormGlyphtide& window = WindowWithPages(1);
+  window.Settings().WarnInformLoad = false;
+  UseScanner(window, 50, 50);
+  GiveFont();
+  window.FTemplateImage = TestPage(40, 60);
+  const TBitmap32 before = window.FTemplateImage;
+  testing_scan::TDialogScript script({testing_scan::On<TScanDialog>([](TScanDialog& aDialog) {
+    aDialog.btnCancel->click();
+    return true;
+  })});
+  window.btnCompletedTemplateScan->click();
+  EXPECT_TRUE(script.Finished());
+  EXPECT_TRUE(window.FTemplateImage == before);
+  EXPECT_TRUE(window.fFontContainer);
+  EXPECT_TRUE(Prompts().Asked.empty());
+}
+
+TEST_F(IntakeTest, APasteTakesTheClipboardsPictureAndNothingElse) {
+  TMainFormGlyphtide& window = WindowWithPages(2);
+  GiveFont();
+  auto* text = new QMimeData;
+  text->setText("words");
+  QGuiApplication::clipboard()->setMimeData(text);
+  window.actPasteFromClipBoard->trigger();
+  EXPECT_TRUE(window.fFontContainer);  // no picture: the font stays, nothing asked
+  EXPECT_TRUE(Prompts().Asked.empty());
+  EXPECT_TRUE(window.FTemplateImage.Empty());
+
+  auto* picture = new QMimeData;
+  picture->setImageData(QImage(70, 90, QImage::Format_RGB32));
+  QGuiApplication::clipboard()->setMimeData(picture);
+  Prompts().MessageAnswers = {mrNo};
+  window.actPasteFromClipBoard->trigger();
+  EXPECT_FALSE(window.fFontContainer);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 70 x 90", "Page 2 - <empty>"}));
+  EXPECT_EQ(window.FPreviewFrame->gbCompletedTemplatePreview->title().toStdString(), " Preview - Clipboard ");
+
+  auto* wide = new QMimeData;
+  wide->setImageData(QImage(30001, 1, QImage::Format_RGB32));
+  QGuiApplication::clipboard()->setMimeData(wide);
+  window.actPasteFromClipBoard->trigger();
+  EXPECT_EQ(ErrorsShown(), std::vector<std::string>{"Image too large (30001 x 1 pixels)."});
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 70 x 90", "Page 2 - <empty>"}));
+  QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(IntakeTest, ThePagesListShowsEachSlotsPage) {
+  TMainFormGlyphtide& window = WindowWithPages(3);
+  window.DropTarget1Drop({Picture("a.png"), Picture("b.png")});
+  Idle();
+  Idle();
+  window.lbCompletedTemplate->setCurrentRow(0);
+  EXPECT_EQ(window.FMPPages->ItemIndex, 0);
+  EXPECT_EQ(window.FTemplateImage.Width(), 40);
+  window.lbCompletedTemplate->setCurrentRow(2);
+  EXPECT_TRUE(window.FTemplateImage.Empty());
+  EXPECT_EQ(window.FPreviewFrame->gbCompletedTemplatePreview->title().toStdString(), " Preview - Empty ");
+  window.lbCompletedTemplate->setCurrentRow(1);
+  EXPECT_EQ(window.FTemplateImage.Width(), 41);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 40 x 60", "Page 2 - 41 x 61", "Page 3 - <empty>"}));
+}
+
+TEST_F(IntakeTest, SaveAsTakesATypedPictureExtensionElseTheSelectedType) {
+  struct TCase {
+    const char* Typed;
+    int32_t SelectedType;  // 1 BMP, 2 GIF, 3 JPEG, 4 PNG
+    const char* Written;
+    const char* Format;  // as PIL names it
+  };
+  const TCase cases[] = {
+      {"p.bmp", 4, "p.bmp", "BMP"},    {"p.GIF", 1, "p.GIF", "GIF"},      {"p.jpg", 4, "p.jpg", "JPEG"},
+      {"p.JPEG", 1, "p.JPEG", "JPEG"}, {"p.Png", 3, "p.Png", "PNG"},      {"p", 4, "p.png", "PNG"},
+      {"p", 1, "p.bmp", "BMP"},        {"q.tif", 3, "q.tif.jpg", "JPEG"},
+  };
+  TMainFormGlyphtide& window = MakeWindow();
+  window.FTemplateImage = TestPage(64, 48);
+  window.UpdateCompletedTemplate();  // Save As is offered for a page
+  TempDir target;
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Typed);
+    TFileAnswer answer;
+    answer.Accepted = true;
+    answer.FileNames = {target.path() / test.Typed};
+    answer.FilterIndex = test.SelectedType;
+    Prompts().FileAnswers = {answer};
+    window.btnCompletedTemplateSaveAs->click();
+    const std::filesystem::path written = target.path() / test.Written;
+    ASSERT_TRUE(std::filesystem::exists(written));
+    std::string output;
+    ASSERT_EQ(RunPython("from PIL import Image\nim = Image.open('" + written.string() +
+                            "')\nprint(im.format, im.size[0], im.size[1])\n",
+                        output),
+              0);
+    EXPECT_EQ(output, std::string(test.Format) + " 64 48\n");
+  }
+  const TFileRequest& first = Prompts().Asked[0].Request;
+  EXPECT_EQ(ToUtf8(first.FileName), "GlyphtideTemplate1.jpg");
+  EXPECT_EQ(ToUtf8(Prompts().Asked[1].Request.FileName), "p.bmp");
+  EXPECT_EQ(std::filesystem::path(window.Settings().LastKnownFolderSaveTemplateCompleted), target.path());
+}
+
+}  // namespace
+}  // namespace glyphtide::testing
