@@ -1,5 +1,7 @@
 #include "testing/screenshot_check.h"
 
+#include <stdlib.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -47,10 +49,24 @@ QString ShowAndCheckScreenshot(QWidget& aWindow, const QString& aPngFile) {
   const QSize expected = aWindow.size() * aWindow.devicePixelRatio();
   if (image.size() != expected) {
     return QStringLiteral("screenshot is %1x%2, window %3x%4")
-        .arg(image.width()).arg(image.height()).arg(expected.width()).arg(expected.height());
+        .arg(image.width())
+        .arg(image.height())
+        .arg(expected.width())
+        .arg(expected.height());
   }
   if (IsOneColour(image)) return QStringLiteral("screenshot is all one colour");
   return {};
+}
+
+std::filesystem::path UseFreshUserFolders() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "glyphtide-smoke-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return {};
+  const std::filesystem::path home(pattern);
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+    std::filesystem::create_directories(home / name);
+    setenv(name, (home / name).c_str(), 1);
+  }
+  return home;
 }
 
 }  // namespace glyphtide::testing

@@ -31,17 +31,6 @@ namespace {
 
 using namespace glyphtide;
 
-std::filesystem::path FreshFolders() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "glyphtide-smoke-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return {};
-  const std::filesystem::path home(pattern);
-  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-    std::filesystem::create_directories(home / name);
-    setenv(name, (home / name).c_str(), 1);
-  }
-  return home;
-}
-
 int Fail(const char* aText) {
   std::fprintf(stderr, "%s\n", aText);
   return 1;
@@ -109,7 +98,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: font_step_smoke <png file>\n");
     return 2;
   }
-  const std::filesystem::path home = FreshFolders();
+  const std::filesystem::path home = glyphtide::testing::UseFreshUserFolders();
   if (home.empty()) return Fail("no temporary folder");
   RegisterServices();
   TUnitInitializer::Process().Initialize();
