@@ -50,6 +50,11 @@ glyphtide_shell_folder(shell glyphtide_shell_test_main)
 foreach(part main_window preview templates scanning generation)
   glyphtide_shell_folder(shell/${part} glyphtide_shell_test_main)
 endforeach()
+if(GLYPHTIDE_BUILD_TESTS)
+  # SANE's test backend runs a reader thread of its own: a scan that hangs
+  # fails in minutes, not at CTest's default limit.
+  set_tests_properties(shell_scanning PROPERTIES TIMEOUT 300)
+endif()
 
 # The program's icons: drawn by a build step of ours at every size, packed
 # into the shell library by rcc.

@@ -7,9 +7,11 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "shell/scanning/sane_api.h"
 #include "testing/test_support.h"
@@ -31,6 +33,21 @@ struct TTestBackendCase {
   int Resolution = 50;
   int WidthMm = 40;
   int HeightMm = 50;
+};
+
+// SANE with a pause before each cancel. The test backend's reader thread is
+// cancelled asynchronously; cancelled inside an allocation it would leave
+// the sanitizer's allocator locked for good. The pause lets it get past its
+// start-up allocation to where it waits on its pipe.
+class TTestSaneLibrary : public TSaneLibrary {
+ public:
+  void Cancel(SANE_Handle aHandle) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPauseBeforeCancelMs));
+    TSaneLibrary::Cancel(aHandle);
+  }
+
+ private:
+  static constexpr int kPauseBeforeCancelMs = 300;
 };
 
 class TTestBackend {
@@ -61,7 +78,7 @@ class TTestBackend {
          << "br_x " << aCase.WidthMm << ".0\n"
          << "br_y " << aCase.HeightMm << ".0\n";
     conf.close();
-    fLibrary = std::make_unique<TSaneLibrary>();
+    fLibrary = std::make_unique<TTestSaneLibrary>();
   }
 
   ISaneApi& Api() { return *fLibrary; }
