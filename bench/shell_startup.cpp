@@ -20,8 +20,8 @@
 #include "bench/bench_statistics.h"
 #include "fontdata/font_data_module.h"
 #include "services/language_manager.h"
+#include "services/widgets/base_form.h"
 #include "services/widgets/qt_localization.h"
-#include "shell/base_form.h"
 #include "shell/data_modules.h"
 #include "shell/shell_application.h"
 

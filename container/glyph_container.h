@@ -16,15 +16,15 @@
 #include <memory>
 #include <typeinfo>
 
-#include "container/glyph_container_types.h"
 #include "container/color_glyphs.h"
+#include "container/glyph_container_types.h"
 #include "container/glyph_layers.h"
 #include "container/recommended_sort_cache.h"
 #include "container/sort_inputs_epoch.h"
 #include "fontdata/character_selection.h"
-#include "fontdata/tag_settings.h"
 #include "fontdata/double_rect.h"
-#include "layout/model/ot_tag.h"
+#include "fontdata/ot_tag.h"
+#include "fontdata/tag_settings.h"
 #include "foundation/exceptions.h"
 #include "foundation/streams.h"
 #include "outline/anchor_selection.h"

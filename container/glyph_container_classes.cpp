@@ -2,9 +2,9 @@
 #include "container/complex_glyph_name.h"
 #include "container/font_container.h"
 #include "container/glyph_container.h"
+#include "fontdata/ot_scripts.h"
 #include "fontdata/unicode_names.h"
 #include "fontdata/unicode_scripts.h"
-#include "layout/model/ot_scripts.h"
 
 namespace glyphtide {
 

@@ -12,10 +12,10 @@
 
 #include "fontdata/double_rect.h"
 #include "fontdata/font_enums.h"
+#include "geometry/contour_selection.h"
+#include "geometry/point_selection.h"
 #include "outline/anchor_selection.h"
-#include "outline/contour_selection.h"
 #include "outline/element_selection.h"
-#include "outline/point_selection.h"
 
 namespace glyphtide {
 

@@ -5,9 +5,9 @@
 #include "container/complex_glyph_name.h"
 #include "container/font_container.h"
 #include "fontdata/glyph_name_lookup.h"
+#include "fontdata/ot_scripts.h"
 #include "fontdata/unicode_names.h"
 #include "fontdata/unicode_scripts.h"
-#include "layout/model/ot_scripts.h"
 
 namespace glyphtide {
 

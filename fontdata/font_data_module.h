@@ -11,6 +11,7 @@
 
 #include "fontdata/arabic_shaping.h"
 #include "fontdata/glyph_names.h"
+#include "fontdata/ot_tag.h"
 #include "fontdata/resource_inline.h"
 #include "fontdata/unicode_blocks.h"
 #include "fontdata/unicode_mirroring.h"
@@ -18,7 +19,6 @@
 #include "fontdata/unicode_planes.h"
 #include "fontdata/unicode_scripts.h"
 #include "foundation/string_list.h"
-#include "layout/model/ot_tag.h"
 
 namespace glyphtide {
 

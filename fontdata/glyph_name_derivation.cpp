@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "layout/model/ot_scripts.h"
+#include "fontdata/ot_scripts.h"
 
 namespace glyphtide {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "fontdata/data_file_text.h"
-#include "layout/model/ot_scripts.h"
+#include "fontdata/ot_scripts.h"
 
 namespace glyphtide {
 

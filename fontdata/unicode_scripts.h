@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "fontdata/ot_tag.h"
 #include "foundation/streams.h"
-#include "layout/model/ot_tag.h"
 
 namespace glyphtide {
 

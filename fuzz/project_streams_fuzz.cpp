@@ -15,8 +15,8 @@
 #include "fontdata/var_tuple.h"
 #include "fuzz/fuzz_support.h"
 #include "geometry/contour.h"
-#include "outline/contour_selection.h"
-#include "outline/point_selection.h"
+#include "geometry/contour_selection.h"
+#include "geometry/point_selection.h"
 
 namespace glyphtide::fuzz {
 namespace {

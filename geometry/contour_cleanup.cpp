@@ -5,7 +5,7 @@
 
 #include "geometry/contour.h"
 #include "geometry/intersecting.h"
-#include "outline/point_selection.h"
+#include "geometry/point_selection.h"
 
 namespace glyphtide {
 

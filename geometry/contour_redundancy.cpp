@@ -8,8 +8,8 @@
 #include "geometry/contour.h"
 #include "geometry/contour_visitors.h"
 #include "geometry/intersecting.h"
+#include "geometry/point_selection.h"
 #include "geometry/redundant_points.h"
-#include "outline/point_selection.h"
 
 namespace glyphtide {
 

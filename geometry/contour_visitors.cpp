@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "geometry/intersecting.h"
-#include "outline/point_selection.h"
+#include "geometry/point_selection.h"
 
 namespace glyphtide {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "geometry/contour_pairs.h"
+#include "geometry/contour_selection.h"
 #include "geometry/outline_contours.h"
-#include "outline/contour_selection.h"
 
 namespace glyphtide {
 

@@ -7,7 +7,7 @@
 #include "fontdata/project_stream_values.h"
 #include "foundation/streams.h"
 #include "geometry/geometry_types.h"
-#include "outline/selection_streams.h"
+#include "geometry/selection_streams.h"
 
 namespace glyphtide {
 

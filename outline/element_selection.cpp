@@ -5,8 +5,8 @@
 #include "fontdata/project_stream_values.h"
 #include "foundation/streams.h"
 #include "geometry/geometry_types.h"
-#include "outline/point_selection.h"
-#include "outline/selection_streams.h"
+#include "geometry/point_selection.h"
+#include "geometry/selection_streams.h"
 
 namespace glyphtide {
 

@@ -5,10 +5,10 @@
 #include "fontdata/font_records.h"
 #include "geometry/geometry_types.h"
 #include "geometry/outline_contours.h"
+#include "geometry/point_selection.h"
 #include "outline/member_walk.h"
 #include "outline/outline_base.h"
 #include "outline/outline_font.h"
-#include "outline/point_selection.h"
 
 namespace glyphtide {
 

@@ -1,9 +1,9 @@
 // The list's checks and fixes that need no decomposed views: duplicates,
 // short paths, empty and scaled members, coordinates out of range, knots
 // and redundant points, and the point queries over the paths.
+#include "geometry/point_selection.h"
 #include "outline/element_selection.h"
 #include "outline/outline_elements.h"
-#include "outline/point_selection.h"
 
 namespace glyphtide {
 

@@ -1,6 +1,7 @@
 #include "shell/data_modules.h"
 
 #include "fontdata/font_data_module.h"
+#include "services/widgets/rich_text_styles.h"
 
 namespace glyphtide {
 
@@ -21,10 +22,14 @@ TDataModules::TDataModules() {
   fdmGlobal = MakeModule<TdmGlobal>();
   fdm = MakeModule<Tdm>();
   gCurrent = this;
+  SetSharedRichTextStyles(&fResourceModule->rvStyleGlobal());
 }
 
 TDataModules::~TDataModules() {
-  if (gCurrent == this) gCurrent = nullptr;
+  if (gCurrent == this) {
+    gCurrent = nullptr;
+    SetSharedRichTextStyles(nullptr);
+  }
   fdm.reset();
   fdmGlobal.reset();
   FreeFontData();

@@ -2,8 +2,8 @@
 
 #include "fontdata/embedded_resources.h"
 #include "fontdata/font_data_module.h"
+#include "services/widgets/dpi_helpers.h"
 #include "services/widgets/qt_text.h"
-#include "shell/dpi_helpers.h"
 #include "shell/icons/icon_names.h"
 
 // The icons' Qt resource lives in the static shell library.

@@ -7,8 +7,8 @@
 #include <QIcon>
 
 #include "fontdata/resource_inline.h"
+#include "services/widgets/image_list.h"
 #include "shell/data_module.h"
-#include "shell/image_list.h"
 
 namespace glyphtide {
 

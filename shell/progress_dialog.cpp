@@ -5,9 +5,9 @@
 
 #include "foundation/main_thread.h"
 #include "services/message_buttons.h"
+#include "services/widgets/debug_check.h"
 #include "services/widgets/font_helpers.h"
 #include "services/widgets/qt_text.h"
-#include "shell/debug_check.h"
 
 namespace glyphtide {
 

@@ -11,7 +11,7 @@
 
 #include "foundation/progress_thread.h"
 #include "services/application_progress.h"
-#include "shell/base_form.h"
+#include "services/widgets/base_form.h"
 
 namespace glyphtide {
 

@@ -1,34 +1,6 @@
 #include "shell/resource_module.h"
 
-#include <QFontDatabase>
-
 namespace glyphtide {
-
-namespace {
-// The designed styles: body size 10, headings bold and larger, keywords
-// italic, links blue and underlined.
-constexpr double kStyleSize = 10;
-constexpr double kHeading1Size = 14;
-constexpr double kHeading2Size = 12;
-}  // namespace
-
-TRichViewStyles DefaultRichTextStyles() {
-  TRichViewStyles styles;
-  const QString family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-  for (QTextCharFormat& format : styles) {
-    format.setFontFamilies({family});
-    format.setFontPointSize(kStyleSize);
-    format.setForeground(Qt::black);
-  }
-  styles[rtsHeading].setFontWeight(QFont::Bold);
-  styles[rtsHeading].setFontPointSize(kHeading1Size);
-  styles[rtsSubheading].setFontWeight(QFont::Bold);
-  styles[rtsSubheading].setFontPointSize(kHeading2Size);
-  styles[rtsKeyword].setFontItalic(true);
-  styles[rtsLink].setForeground(QColor(0, 0, 0xCC));
-  styles[rtsLink].setFontUnderline(true);
-  return styles;
-}
 
 TResourceModule::TResourceModule() : frvStyleGlobal(DefaultRichTextStyles()) {}
 

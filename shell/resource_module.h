@@ -1,22 +1,12 @@
-// The shared rich-text style of the information dialogs: body, heading 1,
-// heading 2 and keyword in black, links in blue and underlined, all in the
-// system's general font.
+// The resource module: the shared rich-text style of the information
+// dialogs, made from the designed styles (rich_text_styles.h).
 #pragma once
 
-#include <array>
-
-#include <QTextCharFormat>
-
+#include "services/widgets/rich_text_styles.h"
 #include "services/widgets/rich_view.h"
-
 #include "shell/data_module.h"
 
 namespace glyphtide {
-
-enum TRichTextStyleIndex { rtsNormal, rtsHeading, rtsSubheading, rtsKeyword, rtsLink };
-
-// The designed styles, as every rich view starts with them.
-TRichViewStyles DefaultRichTextStyles();
 
 class TResourceModule : public TQVDataModule {
   Q_OBJECT

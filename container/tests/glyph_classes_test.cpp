@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "container/tests/layers_test_support.h"
-#include "layout/model/ot_tag.h"
+#include "fontdata/ot_tag.h"
 #include "outline/outline_base.h"
 
 namespace glyphtide {

@@ -10,8 +10,8 @@
 #include "container/new_names.h"
 #include "container/tests/container_test_support.h"
 #include "fontdata/glyph_names.h"
+#include "fontdata/ot_tag.h"
 #include "layout/model/feature_set.h"
-#include "layout/model/ot_tag.h"
 #include "layout/model/table_lookup_bases.h"
 
 namespace glyphtide {

@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "fontdata/arabic_shaping.h"
+#include "fontdata/ot_scripts.h"
 #include "fontdata/tests/character_data_support.h"
 #include "fontdata/unicode_mirroring.h"
-#include "layout/model/ot_scripts.h"
 #include "testing/test_support.h"
 
 namespace glyphtide {

@@ -2,8 +2,8 @@
 // repairs.
 #include <algorithm>
 
+#include "geometry/point_selection.h"
 #include "geometry/tests/geometry_test_support.h"
-#include "outline/point_selection.h"
 
 namespace glyphtide {
 namespace {

@@ -1,7 +1,7 @@
 #include "geometry/contour_pairs.h"
 #include "geometry/contour_visitors.h"
+#include "geometry/point_selection.h"
 #include "geometry/tests/geometry_test_support.h"
-#include "outline/point_selection.h"
 
 namespace glyphtide {
 namespace {

@@ -1,7 +1,7 @@
 #include "geometry/contour_pairs.h"
+#include "geometry/contour_selection.h"
 #include "geometry/outline_contours.h"
 #include "geometry/tests/geometry_test_support.h"
-#include "outline/contour_selection.h"
 
 namespace glyphtide {
 namespace {

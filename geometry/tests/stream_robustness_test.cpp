@@ -4,9 +4,9 @@
 #include <random>
 
 #include "foundation/streams.h"
+#include "geometry/contour_selection.h"
+#include "geometry/point_selection.h"
 #include "geometry/tests/geometry_test_support.h"
-#include "outline/contour_selection.h"
-#include "outline/point_selection.h"
 
 namespace glyphtide {
 namespace {

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "fontdata/ot_tag.h"
 #include "foundation/streams.h"
 #include "layout/model/feature_set_lists.h"
 #include "layout/model/feature_set_object.h"
 #include "layout/model/lookup_reference_list.h"
-#include "layout/model/ot_tag.h"
 
 namespace glyphtide {
 

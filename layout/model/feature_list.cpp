@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
+#include "fontdata/ot_tag_bytes.h"
 #include "foundation/natural_compare.h"
 #include "layout/model/feature.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/ot_features.h"
-#include "layout/model/ot_tag_bytes.h"
 #include "layout/model/project_stream_reading.h"
 
 namespace glyphtide {

@@ -2,9 +2,9 @@
 // set's feature list, in order.
 #pragma once
 
+#include "fontdata/ot_tag.h"
 #include "layout/model/feature.h"
 #include "layout/model/feature_set_lists.h"
-#include "layout/model/ot_tag.h"
 
 namespace glyphtide {
 

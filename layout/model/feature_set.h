@@ -11,12 +11,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "fontdata/ot_tag.h"
 #include "foundation/exceptions.h"
 #include "layout/model/feature_set_lists.h"
 #include "layout/model/feature_set_object.h"
 #include "layout/model/lookup_classes.h"
 #include "layout/model/lookup_type_kind.h"
-#include "layout/model/ot_tag.h"
 
 namespace glyphtide {
 

@@ -1,10 +1,10 @@
 // Building, finding, deleting and replacing the script, language-system and
 // feature structure of a feature set, and the whole-set naming passes.
+#include "fontdata/ot_scripts.h"
 #include "layout/model/feature.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
 #include "layout/model/glyph_class_list.h"
-#include "layout/model/ot_scripts.h"
 #include "layout/model/script.h"
 
 namespace glyphtide {

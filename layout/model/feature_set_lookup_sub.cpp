@@ -1,11 +1,11 @@
 #include "layout/model/feature_set_lookup_sub.h"
 
+#include "fontdata/ot_tag.h"
 #include "fontdata/stream_bytes.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
 #include "layout/model/glyph_class.h"
 #include "layout/model/glyph_class_list.h"
-#include "layout/model/ot_tag.h"
 #include "layout/model/project_stream_reading.h"
 #include "layout/model/script_segment.h"
 

@@ -1,9 +1,9 @@
 #include "layout/model/language_system.h"
 
+#include "fontdata/ot_tag_bytes.h"
 #include "fontdata/stream_bytes.h"
 #include "layout/model/feature.h"
 #include "layout/model/ot_languages.h"
-#include "layout/model/ot_tag_bytes.h"
 #include "layout/model/project_stream_reading.h"
 
 namespace glyphtide {

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "fontdata/ot_tag.h"
 #include "layout/model/feature_reference_list.h"
 #include "layout/model/feature_set_lists.h"
 #include "layout/model/feature_set_object.h"
-#include "layout/model/ot_tag.h"
 
 namespace glyphtide {
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "fontdata/ot_tag.h"
 #include "foundation/text.h"
-#include "layout/model/ot_tag.h"
 
 namespace glyphtide {
 

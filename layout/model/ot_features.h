@@ -3,8 +3,8 @@
 
 #include <span>
 
+#include "fontdata/ot_tag.h"
 #include "foundation/text.h"
-#include "layout/model/ot_tag.h"
 
 namespace glyphtide {
 

@@ -2,7 +2,7 @@
 // plus 'DFLT' as a row of its own.
 #include <array>
 
-#include "layout/model/ot_scripts.h"
+#include "fontdata/ot_scripts.h"
 
 namespace glyphtide {
 

@@ -1,8 +1,8 @@
 #include "layout/model/script.h"
 
+#include "fontdata/ot_scripts.h"
+#include "fontdata/ot_tag_bytes.h"
 #include "fontdata/stream_bytes.h"
-#include "layout/model/ot_scripts.h"
-#include "layout/model/ot_tag_bytes.h"
 #include "layout/model/project_stream_reading.h"
 
 namespace glyphtide {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "geometry/coordinate_list.h"
+#include "geometry/point_selection.h"
 #include "outline/element_selection.h"
 #include "outline/outline_base.h"
-#include "outline/point_selection.h"
 #include "outline/tests/outline_test_font.h"
 
 namespace glyphtide {

@@ -14,10 +14,10 @@
 #include "services/maker_web_address.h"
 #include "services/version_info.h"
 #include "services/web_links.h"
+#include "services/widgets/dpi_helpers.h"
 #include "services/widgets/font_helpers.h"
 #include "services/widgets/header_picture.h"
 #include "services/widgets/qt_text.h"
-#include "shell/dpi_helpers.h"
 
 namespace glyphtide {
 

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 
-#include "shell/base_form.h"
+#include "services/widgets/base_form.h"
 
 namespace glyphtide {
 

@@ -5,12 +5,12 @@
 #include "foundation/exception_handler.h"
 #include "services/version_info.h"
 #include "services/web_links.h"
+#include "services/widgets/dpi_helpers.h"
 #include "services/widgets/header_picture.h"
 #include "services/widgets/qt_text.h"
+#include "services/widgets/rich_text_styles.h"
 #include "services/widgets/rich_ubb_parser.h"
-#include "shell/data_modules.h"
-#include "shell/dpi_helpers.h"
-#include "shell/ui_helpers.h"
+#include "services/widgets/ui_helpers.h"
 
 namespace glyphtide {
 
@@ -21,7 +21,7 @@ constexpr int kContentMargin = 10;
 // The shared styles of the resource module, or the designed ones before
 // the data modules exist.
 TRichViewStyles SharedStyles() {
-  if (const TDataModules* modules = TDataModules::Current()) return modules->ResourceModule().rvStyleGlobal();
+  if (const TRichViewStyles* shared = SharedRichTextStyles()) return *shared;
   return DefaultRichTextStyles();
 }
 

@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "services/widgets/base_form.h"
 #include "services/widgets/rich_view.h"
-#include "shell/base_form.h"
 
 namespace glyphtide {
 

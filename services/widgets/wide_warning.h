@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "services/message_dialog.h"
-#include "shell/base_form.h"
+#include "services/widgets/base_form.h"
 
 namespace glyphtide {
 

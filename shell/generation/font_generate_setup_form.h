@@ -13,7 +13,7 @@
 
 #include "fontdata/font_enums.h"
 #include "handwriting/cell_extraction.h"
-#include "shell/base_form.h"
+#include "services/widgets/base_form.h"
 
 namespace glyphtide {
 

@@ -19,7 +19,7 @@
 #include "handwriting/generation_settings.h"
 #include "handwriting/template_to_font_thread.h"
 #include "services/application_progress.h"
-#include "shell/base_form.h"
+#include "services/widgets/base_form.h"
 
 namespace glyphtide {
 

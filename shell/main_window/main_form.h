@@ -35,7 +35,7 @@
 #include "handwriting/bitmap32.h"
 #include "handwriting/cell_extraction.h"
 #include "services/app_settings.h"
-#include "shell/base_form.h"
+#include "services/widgets/base_form.h"
 #include "shell/generation/preview_font_loader.h"
 #include "shell/main_window/prompts.h"
 

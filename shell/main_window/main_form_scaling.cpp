@@ -1,9 +1,9 @@
 // DPI-dependent images and sizes: the step images, the icons of the menus
 // and toolbars, the page editor.
 
+#include "services/widgets/dpi_helpers.h"
+#include "services/widgets/image_list_swap.h"
 #include "shell/data_modules.h"
-#include "shell/dpi_helpers.h"
-#include "shell/image_list_swap.h"
 #include "shell/main_window/main_form.h"
 #include "shell/main_window/program_images.h"
 #include "shell/preview/frame_preview.h"

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "shell/base_form.h"
+#include "services/widgets/base_form.h"
 #include "shell/preview/print_preview.h"
 
 class QAction;

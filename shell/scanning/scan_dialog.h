@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "shell/base_form.h"
+#include "services/widgets/base_form.h"
 #include "shell/scanning/scan_options.h"
 
 namespace glyphtide {

@@ -1,6 +1,6 @@
 #include "shell/templates/template_base_font.h"
 
-#include "shell/ui_helpers.h"
+#include "services/widgets/ui_helpers.h"
 
 namespace glyphtide {
 

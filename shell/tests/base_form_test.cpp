@@ -1,10 +1,10 @@
-#include "shell/base_form.h"
+#include "services/widgets/base_form.h"
 
 #include <QStyle>
 
+#include "services/widgets/debug_check.h"
 #include "services/widgets/localized_windows.h"
 #include "services/widgets/qt_localization.h"
-#include "shell/debug_check.h"
 #include "shell/tests/shell_test_forms.h"
 #include "testing/test_support.h"
 

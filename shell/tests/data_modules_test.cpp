@@ -8,6 +8,7 @@
 #include "services/app_user_model_id.h"
 #include "services/widgets/localized_windows.h"
 #include "services/widgets/qt_localization.h"
+#include "services/widgets/rich_text_styles.h"
 #include "shell/icons/icon_names.h"
 #include "shell/tests/shell_test_forms.h"
 #include "testing/test_support.h"
@@ -43,6 +44,7 @@ TEST_F(DataModulesTest, MadeInOrderWithTheCharacterData) {
   EXPECT_EQ(script->Name, u"Latin");
   EXPECT_GT(UnicodeBlocks()->Count(), 0);  // the other tables too
   EXPECT_EQ(FontVendors().GetVendor(u"QV  "), u"Quorvane / Made with Typeloom") << "the vendor list is loaded at start";
+  EXPECT_EQ(SharedRichTextStyles(), &modules.ResourceModule().rvStyleGlobal()) << "the dialogs share the module's styles";
   for (const QTextCharFormat& format : modules.ResourceModule().rvStyleGlobal()) {
     const bool link = &format == &modules.ResourceModule().rvStyleGlobal()[rtsLink];
     EXPECT_EQ(format.foreground().color() == QColor(Qt::black), !link);
@@ -56,8 +58,10 @@ TEST(DataModulesLifetime, FreedInReverseWithTheCharacterData) {
   {
     TDataModules modules;
       EXPECT_EQ(TLocalizedWindows::Instance().DataModules().size(), 3);
+    EXPECT_EQ(SharedRichTextStyles(), &modules.ResourceModule().rvStyleGlobal());
   }
   EXPECT_EQ(TDataModules::Current(), nullptr);
+  EXPECT_EQ(SharedRichTextStyles(), nullptr) << "the dialogs fall back to the designed styles";
   EXPECT_EQ(UnicodeNames(), nullptr);
   EXPECT_TRUE(TLocalizedWindows::Instance().DataModules().isEmpty());
 }

@@ -9,8 +9,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "shell/base_form.h"
-#include "shell/image_list_swap.h"
+#include "services/widgets/base_form.h"
+#include "services/widgets/image_list_swap.h"
 
 namespace glyphtide::testing {
 

@@ -1,4 +1,4 @@
-#include "shell/ui_helpers.h"
+#include "services/widgets/ui_helpers.h"
 
 #include <QImage>
 #include <QLabel>

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "container/font_container.h"
+#include "fontdata/ot_scripts.h"
 #include "layout/model/feature.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
 #include "layout/model/glyph_class_list.h"
-#include "layout/model/ot_scripts.h"
 #include "layout/model/script.h"
 
 namespace glyphtide {

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "container/font_container.h"
+#include "fontdata/ot_tag.h"
 #include "fontdata/stream_bytes.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
 #include "layout/model/glyph_class.h"
 #include "layout/model/glyph_class_list.h"
-#include "layout/model/ot_tag.h"
 #include "layout/model/script_segment.h"
 #include "variations/font_masters.h"
 

@@ -5,8 +5,8 @@
 #include <QImage>
 
 #include "container/font_container.h"
+#include "fontdata/ot_tag.h"
 #include "layout/model/feature_set.h"
-#include "layout/model/ot_tag.h"
 #include "services/widgets/qt_text.h"
 #include "shell/main_window/tests/main_window_fixture.h"
 #include "shell/mp_pages.h"

@@ -1,4 +1,4 @@
-#include "layout/model/ot_tag.h"
+#include "fontdata/ot_tag.h"
 
 namespace glyphtide {
 

@@ -1,8 +1,8 @@
 #include "fontdata/project_stream_values.h"
 #include "foundation/streams.h"
+#include "geometry/contour_selection.h"
 #include "geometry/geometry_types.h"
-#include "outline/contour_selection.h"
-#include "outline/point_selection.h"
+#include "geometry/point_selection.h"
 #include "testing/test_support.h"
 
 namespace glyphtide {

@@ -1,4 +1,4 @@
-#include "layout/model/ot_tag_bytes.h"
+#include "fontdata/ot_tag_bytes.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "outline/contour_selection.h"
+#include "geometry/contour_selection.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "fontdata/project_stream_values.h"
 #include "foundation/streams.h"
 #include "geometry/geometry_types.h"
-#include "outline/selection_streams.h"
+#include "geometry/selection_streams.h"
 
 namespace glyphtide {
 

@@ -1,4 +1,4 @@
-// Debug checks of the shell: a failed check goes to a replaceable handler,
+// Debug checks of the windows: a failed check goes to a replaceable handler,
 // which stops a debug build and does nothing in a release build.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "shell/dpi_helpers.h"
+#include "services/widgets/dpi_helpers.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "layout/model/ot_scripts.h"
+#include "fontdata/ot_scripts.h"
 
 #include <fstream>
 #include <set>

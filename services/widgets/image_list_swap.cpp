@@ -1,4 +1,4 @@
-#include "shell/image_list_swap.h"
+#include "services/widgets/image_list_swap.h"
 
 #include <functional>
 

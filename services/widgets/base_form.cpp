@@ -1,9 +1,9 @@
-#include "shell/base_form.h"
+#include "services/widgets/base_form.h"
 
+#include "services/widgets/debug_check.h"
 #include "services/widgets/form_localizer.h"
 #include "services/widgets/localization_marks.h"
 #include "services/widgets/localized_windows.h"
-#include "shell/debug_check.h"
 
 namespace glyphtide {
 

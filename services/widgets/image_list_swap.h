@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "shell/image_list.h"
+#include "services/widgets/image_list.h"
 
 namespace glyphtide {
 

@@ -1,4 +1,4 @@
-#include "shell/debug_check.h"
+#include "services/widgets/debug_check.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "outline/selection_streams.h"
+#include "geometry/selection_streams.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 #include <QFontDatabase>
 #include <QStyle>
 
-#include "shell/dpi_helpers.h"
-#include "shell/image_list_swap.h"
+#include "services/widgets/dpi_helpers.h"
+#include "services/widgets/image_list_swap.h"
 
 namespace glyphtide {
 

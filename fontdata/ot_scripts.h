@@ -8,8 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "fontdata/ot_tag.h"
 #include "foundation/text.h"
-#include "layout/model/ot_tag.h"
 
 namespace glyphtide {
 

@@ -14,7 +14,7 @@
 #include <QObject>
 
 #include "services/language_manager.h"
-#include "shell/image_list.h"
+#include "services/widgets/image_list.h"
 
 namespace glyphtide {
 
@@ -119,4 +119,4 @@ T* CreateFrame(QWidget* aParent, TArgs&&... aArgs) {
 
 }  // namespace glyphtide
 
-#include "shell/base_form_impl.h"
+#include "services/widgets/base_form_impl.h"

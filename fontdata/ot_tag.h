@@ -1,5 +1,5 @@
-// The layout model's four-character tags: script, language-system and
-// feature tags, with their text forms.
+// The four-character tags of the OpenType layout data: script,
+// language-system and feature tags, with their text forms.
 //
 // A tag is four 8-bit characters in reading order, blank-padded on the right
 // ('lao ', 'yi  '). Its Signature holds the same bytes read as one
@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "fontdata/ot_tag_enums.h"
 #include "foundation/text.h"
-#include "layout/model/ot_tag_enums.h"
 
 namespace glyphtide {
 

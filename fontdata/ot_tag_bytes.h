@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "fontdata/font_reader.h"
+#include "fontdata/ot_tag.h"
 #include "fontdata/tag.h"
-#include "layout/model/ot_tag.h"
 
 namespace glyphtide {
 
