@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "bench/bench_statistics.h"
@@ -51,7 +52,7 @@ std::unique_ptr<TFontContainer> MakeFont(int32_t aLookups) {
     TAbstractFeatureSetLookup* lookup = set.AddLookup(gpos ? 2 : 11);
     lookup->SetName(u"lookup" + IntToText(i));
     TAbstractFeatureSetLookupSub* sub = lookup->AddSubTable();
-    TGlyphClass* glyphClass = classes[static_cast<size_t>(i / 2)];
+    TGlyphClass* glyphClass = classes[static_cast<size_t>(i) * 37 % classes.size()];  // not in list order
     if (gpos) {
       static_cast<testing::TPassGPOSSub*>(sub)->fClass = glyphClass;
       static_cast<testing::TPassGPOSSub*>(sub)->fValues.SetEmpty();
@@ -81,6 +82,23 @@ std::unique_ptr<TFontContainer> MakeFont(int32_t aLookups) {
       for (TOpenTypeFeature* feature : features) language->Features().AddRef(feature);
   }
   return font;
+}
+
+// The classes of a half as the splitter's per-lookup recount gives them:
+// after the k-th placed lookup, every count cleared, the half's first k
+// lookups counted, and the counted classes the list lacks appended in the
+// source's order. Every lookup is placed before any script is walked, so
+// the half's lookup list is the placing order.
+std::vector<TGlyphClass*> RecountedClasses(TOpenTypeFeatureSet& aSource, TOpenTypeFeatureSet& aHalf) {
+  std::vector<TGlyphClass*> result;
+  for (int32_t k = 1; k <= aHalf.Lookups().Count(); ++k) {
+    aSource.ClearReferences();
+    for (int32_t i = 0; i < k; ++i) aHalf.Lookups().Items(i)->ReferenceClasses(true);
+    std::unordered_set<const TGlyphClass*> present(result.begin(), result.end());
+    for (TGlyphClass* glyphClass : aSource.GlyphClasses())
+      if (glyphClass->RefCount() > 0 && present.insert(glyphClass).second) result.push_back(glyphClass);
+  }
+  return result;
 }
 
 // One export's passes on a fresh copy; aTimes gets the seconds of each pass.
@@ -119,6 +137,17 @@ int Run(int aRounds) {
     std::printf("1000 lookups: %d left after PrepareBeforeSplit, %d features; halves GSUB %d / GPOS %d lookups\n",
                 copy.FeatureSet().Lookups().Count(), copy.FeatureSet().Features().Count(),
                 splitter.GSUBSet().Lookups().Count(), splitter.GPOSSet().Lookups().Count());
+    // The splitter counts only the lookup placed last; the recount of every
+    // placed lookup must give the same class lists.
+    for (TOpenTypeFeatureSet* half : {&splitter.GSUBSet(), &splitter.GPOSSet()}) {
+      std::vector<TGlyphClass*> recounted;
+      const double seconds = bench::SecondsOf([&] { recounted = RecountedClasses(copy.FeatureSet(), *half); });
+      const bool same = recounted == half->GlyphClasses().Values();
+      std::printf("%s half: %d classes, %s the per-lookup recount (which takes %.1f ms)\n",
+                  half == &splitter.GSUBSet() ? "GSUB" : "GPOS", half->GlyphClasses().Count(),
+                  same ? "equal to" : "DIFFERENT FROM", seconds * 1e3);
+      if (!same) return 1;
+    }
   }
   std::printf("%-22s %14s %14s %14s %14s %8s\n", "pass (ms)", "100 med", "100 min", "1000 med", "1000 min",
               "growth");

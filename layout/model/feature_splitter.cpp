@@ -17,14 +17,15 @@ TOpenTypeFeatureSplitter::TOpenTypeFeatureSplitter(TOpenTypeFeatureSet& aFeature
     : fFeatureSet(&aFeatureSet),
       fGPOSSet(std::make_unique<TVirtualOpenTypeFeatureSet>(aFeatureSet.FontContainer())),
       fGSUBSet(std::make_unique<TVirtualOpenTypeFeatureSet>(aFeatureSet.FontContainer())),
-      fGPOS{fGPOSSet.get(), {}, 0},
-      fGSUB{fGSUBSet.get(), {}, 0} {}
+      fGPOS{fGPOSSet.get(), {}, {}, 0},
+      fGSUB{fGSUBSet.get(), {}, {}, 0} {}
 
 TOpenTypeFeatureSplitter::~TOpenTypeFeatureSplitter() = default;
 
 void TOpenTypeFeatureSplitter::Split() {
   SplitLookups();
   SplitScripts();
+  LeaveClassCounts();
 }
 
 void TOpenTypeFeatureSplitter::SplitLookups() {
@@ -38,6 +39,7 @@ void TOpenTypeFeatureSplitter::SplitLookup(TAbstractFeatureSetLookup* aLookup) {
     AddToHalf(fGPOS);
   else if (aLookup->IsGSUB())
     AddToHalf(fGSUB);
+  fLookupSplit = true;
   RefreshClasses(fGPOS);
   RefreshClasses(fGSUB);
 }
@@ -99,16 +101,27 @@ TOpenTypeFeature* TOpenTypeFeatureSplitter::ForceFeature(THalf& aHalf, const TOp
   return feature;
 }
 
-// The classes a half's lookups reference join its class list. With no
-// lookup added since the last refresh the same classes are referenced, and
-// all of them are in the list already.
+// The classes a half's lookups reference join its class list, in the order
+// of the source's class list. The classes of the lookups placed before are
+// there already, so only those of the lookup placed last can be new: they
+// are counted alone, and the half's class list is searched through a set.
 void TOpenTypeFeatureSplitter::RefreshClasses(THalf& aHalf) {
   TOpenTypeFeatureSet& half = *aHalf.Set;
-  if (half.Lookups().Count() == aHalf.ClassesFor) return;
-  aHalf.ClassesFor = half.Lookups().Count();
+  TGlyphClassList& classes = fFeatureSet->GlyphClasses();
+  for (; aHalf.ClassesFor < half.Lookups().Count(); ++aHalf.ClassesFor) {
+    classes.ClearReferences();
+    half.Lookups().Items(aHalf.ClassesFor)->ReferenceClasses(true);
+    for (TGlyphClass* glyphClass : classes)
+      if (glyphClass->RefCount() > 0 && aHalf.Classes.insert(glyphClass).second) half.GlyphClasses().AddRef(glyphClass);
+  }
+}
+
+// The source's counts as counting every half's classes anew leaves them:
+// the GSUB half's classes counted, every other count 0.
+void TOpenTypeFeatureSplitter::LeaveClassCounts() {
+  if (!fLookupSplit) return;
   fFeatureSet->ClearReferences();
-  half.Lookups().ReferenceClasses(true);
-  half.GlyphClasses().AssignReferenced(fFeatureSet->GlyphClasses());
+  fGSUBSet->Lookups().ReferenceClasses(true);
 }
 
 }  // namespace glyphtide

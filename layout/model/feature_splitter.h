@@ -15,6 +15,7 @@
 namespace glyphtide {
 
 class TAbstractFeatureSetLookup;
+class TGlyphClass;
 class TOpenTypeFeature;
 class TOpenTypeFeatureLanguage;
 class TOpenTypeFeatureScript;
@@ -44,7 +45,8 @@ class TOpenTypeFeatureSplitter : public TObjectEx {
   struct THalf {
     TVirtualOpenTypeFeatureSet* Set;
     std::unordered_set<const TAbstractFeatureSetLookup*> Lookups;  // those in Set's lookup list
-    int32_t ClassesFor = 0;  // the lookup count when the classes were last refreshed
+    std::unordered_set<const TGlyphClass*> Classes;                // those in Set's class list
+    int32_t ClassesFor = 0;  // the lookups whose classes are in Set's class list
   };
 
   void SplitLookups();
@@ -56,6 +58,7 @@ class TOpenTypeFeatureSplitter : public TObjectEx {
   TOpenTypeFeatureLanguage* ForceLanguage(THalf& aHalf);
   TOpenTypeFeature* ForceFeature(THalf& aHalf, const TOpenTypeFeature& aSource);
   void RefreshClasses(THalf& aHalf);
+  void LeaveClassCounts();
 
   TOpenTypeFeatureSet* fFeatureSet;  // not owned
   TSplitterStack fStack;
@@ -64,6 +67,7 @@ class TOpenTypeFeatureSplitter : public TObjectEx {
   TJoinSplitHelper fSplitHelper;
   THalf fGPOS;
   THalf fGSUB;
+  bool fLookupSplit = false;  // some lookup was placed, and the class counts changed
 };
 
 }  // namespace glyphtide

@@ -213,6 +213,23 @@ TEST_F(FeatureSetPasses, NamingCountersAndTheSplitMap) {
   EXPECT_EQ(map.Entries().size(), 3u);
 }
 
+TEST_F(FeatureSetPasses, AHalfsClassesComeInTheOrderTheirLookupsArePlaced) {
+  TGlyphClass* a = AddClass(u"a", {1});
+  TGlyphClass* b = AddClass(u"b", {2});
+  TGlyphClass* c = AddClass(u"c", {3});
+  AddLookup(u"first", true, b);
+  AddLookup(u"sub", false, c);
+  AddLookup(u"second", true, a);
+  AddLookup(u"third", true, b);
+  TOpenTypeFeatureSplitter splitter(Set());
+  splitter.Split();
+  EXPECT_EQ(splitter.GPOSSet().GlyphClasses().Values(), (std::vector<TGlyphClass*>{b, a}));
+  EXPECT_EQ(splitter.GSUBSet().GlyphClasses().Values(), (std::vector<TGlyphClass*>{c}));
+  // Counted last: the GSUB half's classes.
+  EXPECT_EQ(a->RefCount(), 0);
+  EXPECT_EQ(c->RefCount(), 1);
+}
+
 // The optimizer and the preparation passes.
 
 TEST_F(FeatureSetPasses, NumberedZTags) {
