@@ -2,10 +2,13 @@
 // container: scripts with their language systems, features, lookups and
 // glyph classes, with the bracket and counting pass, clearing, renumbering,
 // the read-only switch, the glyph-deletion forwards and the lookup classes
-// by LookupType number.
+// by LookupType number, the passes at fixed moments, whole-set copies and
+// the master operations.
 //
 // Sections: feature_set.cpp (frame, lookups), feature_set_building.cpp
-// (building, finding, deleting and replacing the structure, names).
+// (building, finding, deleting and replacing the structure, names),
+// feature_set_passes.cpp (preparation, copies, comparison, glyph marking),
+// feature_set_masters.cpp (per-master values).
 #pragma once
 
 #include <cstdint>
