@@ -177,17 +177,24 @@ TEST(FontCopy, AWholeFontCopyBindsMembersAsGlyphByGlyphCopiesDo) {
   }
 }
 
-TEST(FontCopy, ALayoutModelIsRefusedBeforeAnythingChanges) {
+TEST(FontCopy, TheLayoutModelIsCopiedWithTheFont) {
   EnsureFontData();
   TFontContainer source;
   FillSource(source);
-  source.FeatureSet().GlyphClasses().ForceByName(u"caps");
+  TGlyphClass* caps = source.FeatureSet().GlyphClasses().ForceByName(u"caps");
+  caps->AddGlyphByID(2);
   ASSERT_FALSE(source.FeatureSet().IsEmpty());
   TFontContainer copy;
   copy.AddGlyph()->SetName(u"kept");
-  EXPECT_THROW(copy.AssignTL14(source), FontException);
-  ASSERT_EQ(copy.Count(), 1);
-  EXPECT_EQ(copy.Glyph(0)->Name(), u"kept");
+  copy.AssignTL14(source);
+  ASSERT_EQ(copy.Count(), 3);
+  TGlyphClass* copied = copy.FeatureSet().GlyphClasses().GetClassByName(u"caps");
+  ASSERT_NE(copied, nullptr);
+  EXPECT_NE(copied, caps);
+  EXPECT_EQ(copied->FeatureSet(), &copy.FeatureSet());
+  ASSERT_EQ(copied->Glyphs().Count(), 1);
+  EXPECT_EQ(copied->Glyphs()[0], copy.Glyph(2));
+  EXPECT_TRUE(copy.FeatureSet().EqualContent(source.FeatureSet()));
 }
 
 TEST(FontCopy, TheFirstImportIntoAnEmptyFontTakesTheWholeSource) {
