@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/exceptions.h"
-#include "layout/model/ot_tag.h"
+#include "fontdata/ot_tag.h"
 
 namespace glyphtide {
 

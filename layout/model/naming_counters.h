@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "layout/model/lookup_type_kind.h"
-#include "layout/model/ot_tag.h"
+#include "fontdata/ot_tag.h"
 
 namespace glyphtide {
 
