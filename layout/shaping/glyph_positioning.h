@@ -49,6 +49,8 @@ class TGlyphPositioning : public TObjectEx {
 
   // --- what the record shows and stands for
   TGlyphRunSegment* ScriptSegment() const { return fScriptSegment; }
+  // When a segment hands the record to another.
+  void SetScriptSegment(TGlyphRunSegment* aSegment) { fScriptSegment = aSegment; }
   TGlyphContainer* Glyph() const { return fGlyph; }
   TGlyphLayerNew& Layer() const;
   TSmartTextItem* SmartChar() const { return fSmartChar; }

@@ -66,7 +66,10 @@ std::unique_ptr<TGlyphPositioning> TGlyphRunSegment::ExtractRecord(int32_t aInde
 void TGlyphRunSegment::MoveRecordsTo(int32_t aFrom, TGlyphRunSegment& aTarget) {
   if (aFrom < 0 || aFrom > Count()) RaiseError(u"List index out of bounds (%d)", {aFrom});
   std::vector<std::unique_ptr<TGlyphPositioning>> moved;
-  for (auto it = fRecords.begin() + aFrom; it != fRecords.end(); ++it) moved.push_back(std::move(*it));
+  for (auto it = fRecords.begin() + aFrom; it != fRecords.end(); ++it) {
+    (*it)->SetScriptSegment(&aTarget);
+    moved.push_back(std::move(*it));
+  }
   fRecords.erase(fRecords.begin() + aFrom, fRecords.end());
   aTarget.fRecords.insert(aTarget.fRecords.begin(), std::make_move_iterator(moved.begin()),
                           std::make_move_iterator(moved.end()));

@@ -125,6 +125,9 @@ TEST_F(GlyphRunTest, DigitsInRightToLeftTextTakeTheBlankBeforeThem) {
             "shin-hb lamed-hb vav-hb finalmem-hb|space one two three space|ayin-hb vav-hb lamed-hb finalmem-hb");
   EXPECT_EQ(fRun->Segment(0).Script(), TOpenTypeScriptTag(OTSignature("hebr")));
   EXPECT_EQ(fRun->Segment(1).BidiClass(), bcLeftToRight);
+  for (int32_t s = 0; s < fRun->Count(); ++s)
+    for (int32_t i = 0; i < fRun->Segment(s).Count(); ++i)
+      EXPECT_EQ(fRun->Segment(s).Record(i).ScriptSegment(), &fRun->Segment(s)) << s << " " << i;
   fRun->Prepare(0);
   EXPECT_EQ(fRun->Segment(1).Script(), TOpenTypeScriptTag(OTSignature("latn")));
   EXPECT_FALSE(fRun->Segment(0).LTR());
