@@ -3,6 +3,7 @@
 #include "container/font_container.h"
 #include "container/glyph_container.h"
 #include "layout/model/gpos_value.h"
+#include "layout/model/script_segment.h"
 #include "layout/shaping/glyph_positioning.h"
 
 namespace glyphtide::bench {
