@@ -29,8 +29,10 @@ bool TBenchClassPairSub::ApplyToRun(TScriptSegment& aSegment, int32_t aIndex, in
   const int32_t second = GlyphIdAt(aSegment, next);
   const size_t cell = size_t(ClassOf(fClass1, first)) * size_t(fClass2Count) + size_t(ClassOf(fClass2, second));
   const int16_t advance = cell < fXAdvances.size() ? fXAdvances[cell] : 0;
-  aSegment.StorePair(aIndex, next, nullptr, aSegment.Record(aIndex).Glyph(), aSegment.Record(next).Glyph(),
-                     TOTGPOSValue(0, 0, advance, 0), TOTGPOSValue(), false);
+  TOTGPOSValue value;
+  value.SetXAdvance(advance);
+  aSegment.StorePair(aIndex, next, nullptr, aSegment.Record(aIndex).Glyph(), aSegment.Record(next).Glyph(), value,
+                     TOTGPOSValue(), false);
   return true;
 }
 

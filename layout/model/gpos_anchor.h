@@ -1,5 +1,5 @@
-// A GPOS anchor point in font units; a placeholder anchor (IsNULL) stands
-// for a ligature component without an anchor.
+// A GPOS anchor point in font units; a placeholder anchor (IsNULL) holds a
+// place in a list but does not exist.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +11,10 @@ namespace glyphtide {
 
 class TOTGPOSAnchor : public TObjectEx {
  public:
-  TOTGPOSAnchor() = default;
-  TOTGPOSAnchor(int16_t aXCoord, int16_t aYCoord) : fXCoord(aXCoord), fYCoord(aYCoord), fIsNULL(false) {}
-
   int16_t XCoord() const { return fXCoord; }
   int16_t YCoord() const { return fYCoord; }
+  void SetXCoord(int16_t aValue) { fXCoord = aValue; }
+  void SetYCoord(int16_t aValue) { fYCoord = aValue; }
   bool IsNULL() const { return fIsNULL; }
   void SetIsNULL(bool aValue) { fIsNULL = aValue; }
 
@@ -28,7 +27,7 @@ class TOTGPOSAnchor : public TObjectEx {
  private:
   int16_t fXCoord = 0;
   int16_t fYCoord = 0;
-  bool fIsNULL = true;
+  bool fIsNULL = false;
 };
 
 }  // namespace glyphtide

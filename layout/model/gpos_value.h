@@ -11,10 +11,6 @@ namespace glyphtide {
 
 class TOTGPOSValue : public TObjectEx {
  public:
-  TOTGPOSValue() = default;
-  TOTGPOSValue(int16_t aXPlacement, int16_t aYPlacement, int16_t aXAdvance, int16_t aYAdvance)
-      : fXPlacement(aXPlacement), fYPlacement(aYPlacement), fXAdvance(aXAdvance), fYAdvance(aYAdvance) {}
-
   int16_t XPlacement() const { return fXPlacement; }
   int16_t YPlacement() const { return fYPlacement; }
   int16_t XAdvance() const { return fXAdvance; }
@@ -25,7 +21,7 @@ class TOTGPOSValue : public TObjectEx {
   void SetYAdvance(int16_t aValue) { fYAdvance = aValue; }
 
   bool Empty() const { return fXPlacement == 0 && fYPlacement == 0 && fXAdvance == 0 && fYAdvance == 0; }
-  void Clear() { *this = TOTGPOSValue(); }
+  void Clear() { fXPlacement = fYPlacement = fXAdvance = fYAdvance = 0; }
   void Assign(const TOTGPOSValue& aValue) { *this = aValue; }
   // False for none.
   bool Matches(const TOTGPOSValue* aValue) const {

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "layout/model/gpos_value.h"
+#include "layout/shaping/tests/gpos_test_values.h"
 #include "layout/shaping/tests/shaping_test_font.h"
 
 namespace glyphtide {
 namespace {
 
+using testing::Anchor;
+using testing::Placeholder;
 using testing::StandardFont;
+using testing::Value;
 
 class GlyphPositioningTest : public ::testing::Test {
  protected:
@@ -52,14 +55,14 @@ TEST_F(GlyphPositioningTest, MarksAndLineBreaksTakeNoWidth) {
   TGlyphPositioning& base = Add(u"a", 'a');
   EXPECT_EQ(base.AdvanceWidth(), 500);
   EXPECT_EQ(base.LeftSideBearing(), 50);
-  base.SetLayoutPosValue(TOTGPOSValue(0, 0, -40, 0));
+  base.SetLayoutPosValue(Value(0, 0, -40, 0));
   EXPECT_EQ(base.TotalBaseWidth(), 460);
 }
 
 TEST_F(GlyphPositioningTest, ValuesAddUpAndWrapAt16Bits) {
   TGlyphPositioning& record = Add(u"a", 'a');
-  record.SetLayoutPosValue(TOTGPOSValue(10, 20, 30, 40));
-  record.SetLayoutPosValue(TOTGPOSValue(1, 2, 32767, 4));
+  record.SetLayoutPosValue(Value(10, 20, 30, 40));
+  record.SetLayoutPosValue(Value(1, 2, 32767, 4));
   EXPECT_EQ(record.XPlacementVal(), 11);
   EXPECT_EQ(record.YPlacement(), 22);
   EXPECT_EQ(record.XAdvance(), static_cast<int16_t>(30 + 32767));

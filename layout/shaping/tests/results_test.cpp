@@ -1,16 +1,18 @@
 // The result operations lookups write their matches through.
 #include <gtest/gtest.h>
 
-#include "layout/model/gpos_anchor.h"
-#include "layout/model/gpos_value.h"
 #include "layout/shaping/glyph_run.h"
+#include "layout/shaping/tests/gpos_test_values.h"
 #include "layout/shaping/tests/shaping_test_font.h"
 #include "layout/shaping/tests/shaping_trace_context.h"
 
 namespace glyphtide {
 namespace {
 
+using testing::Anchor;
+using testing::Placeholder;
 using testing::StandardFont;
+using testing::Value;
 using testing::TTraceContext;
 
 class ResultsTest : public ::testing::Test {
@@ -39,11 +41,11 @@ TEST_F(ResultsTest, PairMovesTheRunIndexOnlyWithASecondValue) {
     int32_t fRunIndex;
     const char16_t* fTrace;
   };
-  for (const TCase& c : {TCase{TOTGPOSValue(0, 0, -50, 0), TOTGPOSValue(), false, 0, u"kern value (-50)"},
-                         TCase{TOTGPOSValue(0, 0, -50, 0), TOTGPOSValue(5, 0, 0, 0), true, 1,
+  for (const TCase& c : {TCase{Value(0, 0, -50, 0), TOTGPOSValue(), false, 0, u"kern value (-50)"},
+                         TCase{Value(0, 0, -50, 0), Value(5, 0, 0, 0), true, 1,
                                u"wh (-50, 0) xy (5, 0)"},
                          TCase{TOTGPOSValue(), TOTGPOSValue(), true, 1, u"no change"},
-                         TCase{TOTGPOSValue(3, 4, 0, 0), TOTGPOSValue(), false, 0, u"xy (3, 4)"}}) {
+                         TCase{Value(3, 4, 0, 0), TOTGPOSValue(), false, 0, u"xy (3, 4)"}}) {
     fRun->ClearAndInit(false);
     TGlyphRunSegment& s = Glyphs({u"A", u"B"});
     s.StorePair(0, 1, nullptr, G(u"A"), G(u"B"), c.fFirst, c.fSecond, c.fFormat2);
@@ -58,8 +60,8 @@ TEST_F(ResultsTest, PairMovesTheRunIndexOnlyWithASecondValue) {
 
 TEST_F(ResultsTest, RightToLeftKernValueText) {
   TGlyphRunSegment& s = Glyphs({u"beh-ar", u"beh-ar"}, bcArabicLetter);
-  s.StoreSingle(0, nullptr, G(u"beh-ar"), TOTGPOSValue(-30, 0, -30, 0));
-  s.StoreSingle(1, nullptr, G(u"beh-ar"), TOTGPOSValue(0, 0, -30, 0));
+  s.StoreSingle(0, nullptr, G(u"beh-ar"), Value(-30, 0, -30, 0));
+  s.StoreSingle(1, nullptr, G(u"beh-ar"), Value(0, 0, -30, 0));
   s.StoreSingle(1, nullptr, G(u"beh-ar"), TOTGPOSValue());
   EXPECT_EQ(s.Record(0).LastAction()->DisplayName(), u"Index 0 : beh-ar -> kern value (-30)");
   ASSERT_EQ(s.Record(1).Actions().size(), 2u);
@@ -135,7 +137,7 @@ TEST_F(ResultsTest, MultipleSubstitutionWithoutOutputDeletes) {
 
 TEST_F(ResultsTest, SingleSubstitutionKeepsTheCharacterFacts) {
   TGlyphRunSegment& s = Glyphs({u"beh-ar"}, bcArabicLetter);
-  s.StoreSingle(0, nullptr, G(u"beh-ar"), TOTGPOSValue(0, 0, 5, 0));
+  s.StoreSingle(0, nullptr, G(u"beh-ar"), Value(0, 0, 5, 0));
   s.StoreSubstitutionSingle(0, nullptr, G(u"beh-ar"), G(u"a.alt"));
   ASSERT_EQ(s.Count(), 1);
   const TGlyphPositioning& record = s.Record(0);
@@ -149,7 +151,7 @@ TEST_F(ResultsTest, SingleSubstitutionKeepsTheCharacterFacts) {
 
 TEST_F(ResultsTest, MarkAttachmentByAnchorDifference) {
   TGlyphRunSegment& s = Glyphs({u"f_i", u"acutecomb", u"acutecomb"});
-  const TOTGPOSAnchor base(300, 700), mark(100, 650), placeholder;
+  const TOTGPOSAnchor base = Anchor(300, 700), mark = Anchor(100, 650), placeholder = Placeholder();
   s.StoreMark(0, 1, nullptr, nullptr, G(u"f_i"), G(u"acutecomb"), 2, &base, &mark, false, false);
   EXPECT_EQ(s.Record(1).PlacementGlyphMarkPos(), &s.Record(0));
   EXPECT_EQ(s.Record(1).XPlacementMrk(), 200);
@@ -163,7 +165,8 @@ TEST_F(ResultsTest, MarkAttachmentByAnchorDifference) {
 
 TEST_F(ResultsTest, AlignCursiveSetsTheChainToTheBaseline) {
   TGlyphRunSegment& s = Glyphs({u"beh-ar", u"beh-ar", u"beh-ar"}, bcArabicLetter);
-  const TOTGPOSAnchor exit1(0, 100), entry1(500, 60), exit2(0, 80), entry2(500, 20);
+  const TOTGPOSAnchor exit1 = Anchor(0, 100), entry1 = Anchor(500, 60), exit2 = Anchor(0, 80),
+                      entry2 = Anchor(500, 20);
   s.StoreMark(0, 1, nullptr, nullptr, nullptr, nullptr, 0, &exit1, &entry1, true, true);
   s.StoreMark(1, 2, nullptr, nullptr, nullptr, nullptr, 0, &exit2, &entry2, true, true);
   EXPECT_TRUE(s.Record(0).NeedsCursAlignment);

@@ -1,16 +1,19 @@
 // The shaping trace: nodes, pruning, break points and the run without trace.
 #include <gtest/gtest.h>
 
-#include "layout/model/gpos_value.h"
 #include "layout/shaping/glyph_run.h"
 #include "fontdata/glyph_name_lookup.h"
+#include "layout/shaping/tests/gpos_test_values.h"
 #include "layout/shaping/tests/shaping_test_font.h"
 #include "layout/shaping/tests/shaping_trace_context.h"
 
 namespace glyphtide {
 namespace {
 
+using testing::Anchor;
+using testing::Placeholder;
 using testing::StandardFont;
+using testing::Value;
 using testing::TTraceContext;
 
 class TraceTest : public ::testing::Test {
@@ -94,7 +97,7 @@ TEST_F(TraceTest, ContextRulesNestUnderTheirSubtable) {
 
 TEST_F(TraceTest, ActionsWithoutASubtableFail) {
   TGlyphRunSegment& s = Ab();
-  s.StorePair(0, 1, nullptr, nullptr, nullptr, TOTGPOSValue(0, 0, -5, 0), TOTGPOSValue(), false);
+  s.StorePair(0, 1, nullptr, nullptr, nullptr, Value(0, 0, -5, 0), TOTGPOSValue(), false);
   EXPECT_EQ(s.Record(0).XAdvance(), -5);
   EXPECT_TRUE(s.Record(0).Actions().empty());
   ASSERT_EQ(s.DebugData().Count(), 1);
@@ -106,7 +109,7 @@ TEST_F(TraceTest, RemoveUnusedDropsFeaturesThatChangedNothing) {
   TTraceContext idle(Set(), "liga"), busy(Set(), "kern");
   idle.Open(s);
   busy.Open(s);
-  s.StoreSingle(0, nullptr, nullptr, TOTGPOSValue(0, 0, 10, 0));
+  s.StoreSingle(0, nullptr, nullptr, Value(0, 0, 10, 0));
   TOTLFDebugData& data = s.DebugData();
   ASSERT_EQ(data.Count(), 2);
   EXPECT_TRUE(data.Child(0).IsEmpty());
@@ -160,7 +163,7 @@ TEST_F(TraceTest, WithoutTraceNoNodeIsMadeAndTheFeatureTagStillAnswers) {
   TTraceContext c(Set(), "liga");
   c.Open(s);
   EXPECT_EQ(s.CurrentFeatureTag(), OTSignature("liga"));
-  s.StorePair(0, 1, nullptr, nullptr, nullptr, TOTGPOSValue(0, 0, -5, 0), TOTGPOSValue(), false);
+  s.StorePair(0, 1, nullptr, nullptr, nullptr, Value(0, 0, -5, 0), TOTGPOSValue(), false);
   s.StoreSubstitutionSingle(1, nullptr, StandardFont().Glyph(u"b"), StandardFont().Glyph(u"a.alt"));
   s.DebugData().StoreWarning(u"dropped");
   s.DebugData().StoreRuleMatch(u"dropped");
