@@ -68,8 +68,11 @@ TGlyphRunSegment& TGlyphRun::Segment(int32_t aIndex) const {
 }
 
 int32_t TGlyphRun::FontCodepoint(int32_t aCodepoint) const {
-  if (fFontContainer.IsSymbol() && aCodepoint >= 0 && aCodepoint < 0xF000) return UnicodeToSymbolCode(aCodepoint);
-  return aCodepoint;
+  if (!fFontContainer.IsSymbol() || aCodepoint < 0 || aCodepoint >= 0xF000) return aCodepoint;
+  // A character outside the symbol code page stays itself, so that it is
+  // reported missing by its own code point.
+  const int32_t symbol = UnicodeToSymbolCode(aCodepoint);
+  return symbol >= 0 ? symbol : aCodepoint;
 }
 
 void TGlyphRun::AddString(TTextView aText, const TBaseLayer& aLayer) {

@@ -172,6 +172,17 @@ TEST_F(GlyphRunTest, HostileText) {
   EXPECT_EQ(fRun->ToText(), u"/99999999999999999999999 /u110000 /-5 /uniD800");
 }
 
+TEST(GlyphRunSymbolFont, CharactersGoToTheSymbolArea) {
+  testing::TShapingTestFont symbol({{u"A", 'A'}, {u"space", ' '}});
+  symbol.Font().SetIsSymbol(true);
+  TGlyphRun run(symbol.Font());
+  run.AddString(u"A \u0416", symbol.Layer());
+  EXPECT_EQ(Names(run), "A space .notdef");
+  EXPECT_EQ(run.Segment(0).Record(0).OriginalCodepoint(), 0xF041);
+  // Outside the code page a character is missing by its own code point.
+  EXPECT_EQ(run.MissingChars(), (std::set<int32_t>{0x0416}));
+}
+
 TEST_F(GlyphRunTest, TheRunsGeneratorIsSeededAlike) {
   fRun->AddString(u"ab", StandardFont().Layer());
   std::vector<int32_t> first;
