@@ -6,7 +6,6 @@
 #include "container/glyph_container.h"
 #include "fontdata/code_page_conversion.h"
 #include "fontdata/glyph_name_lookup.h"
-#include "fontdata/unicode_names.h"
 #include "fontdata/unicode_scripts.h"
 #include "layout/model/ot_scripts.h"
 #include "variations/base_layer_instance.h"
@@ -16,13 +15,6 @@ namespace glyphtide {
 namespace {
 
 constexpr uint32_t kGeneratorSeed = 123;
-
-TBidiClass BidiClassOf(int32_t aCodepoint) {
-  if (aCodepoint >= '0' && aCodepoint <= '9') return bcLeftToRight;
-  const TUnicodeNames* names = UnicodeNames();
-  const TUnicodeMapping* mapping = names != nullptr && aCodepoint >= 0 ? names->GetUnicodeCodePointInfo(aCodepoint) : nullptr;
-  return mapping != nullptr ? mapping->BidiClass : bcUnknown;
-}
 
 TOpenTypeScriptTag ScriptOf(int32_t aCodepoint) {
   const TUnicodeScripts* scripts = UnicodeScripts();
@@ -118,7 +110,10 @@ bool TGlyphRun::JoinsLastSegment(TGlyphRunSegment& aSegment, TOpenTypeScriptTag 
 TGlyphPositioning& TGlyphRun::AddGlyph(TGlyphContainer* aGlyph, TSmartTextItem* aSmartChar,
                                        int32_t aOriginalCodepoint, bool aAllowGSUB, const TBaseLayer& aLayer) {
   if (aGlyph == nullptr) RaiseError(u"A glyph record needs a glyph");
-  const TBidiClass bidiClass = BidiClassOf(aOriginalCodepoint);
+  // The record reads the character data once; it joins its segment below.
+  auto record = std::make_unique<TGlyphPositioning>(nullptr, aGlyph, aLayer, aSmartChar, aOriginalCodepoint);
+  const bool digit = aOriginalCodepoint >= '0' && aOriginalCodepoint <= '9';
+  const TBidiClass bidiClass = digit ? bcLeftToRight : record->BidiClass();
   const TOpenTypeScriptTag script = ScriptOf(aOriginalCodepoint);
   TGlyphRunSegment* segment = LastSegment();
   if (segment == nullptr || !JoinsLastSegment(*segment, script, bidiClass, aLayer)) {
@@ -130,7 +125,7 @@ TGlyphPositioning& TGlyphRun::AddGlyph(TGlyphContainer* aGlyph, TSmartTextItem* 
       previous->MoveRecordsTo(from, *segment);
     }
   }
-  auto record = std::make_unique<TGlyphPositioning>(segment, aGlyph, aLayer, aSmartChar, aOriginalCodepoint);
+  record->SetScriptSegment(segment);
   record->IncludeGSUB = aAllowGSUB;
   record->SetBidiClass(bidiClass);
   return segment->AddGlyphPositioning(std::move(record));
