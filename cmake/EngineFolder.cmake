@@ -24,6 +24,7 @@ function(glyphtide_engine_folder folder)
                         glyphtide_test_main)
   target_compile_definitions(${name}_tests PRIVATE
     GLYPHTIDE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tests/data")
+  glyphtide_test_code(${name}_tests)
   glyphtide_precompile(${name}_tests engine tests)
   add_test(NAME ${name} COMMAND ${name}_tests)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${GLYPHTIDE_ENGINE_TEST_LSAN}")

@@ -32,6 +32,7 @@ function(glyphtide_shell_folder folder)
   target_link_libraries(${name}_tests PRIVATE glyphtide_shell GTest::gtest GTest::gmock ${test_main})
   target_compile_definitions(${name}_tests PRIVATE
     GLYPHTIDE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tests/data")
+  glyphtide_test_code(${name}_tests)
   glyphtide_precompile(${name}_tests engine tests qt)
   add_test(NAME ${name} COMMAND ${name}_tests)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=${folder_test_platform}")

@@ -15,6 +15,19 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
+# The sanitizer build spends most of its time optimising test sources, which
+# run little code of their own: GLYPHTIDE_TEST_CODE_O0 compiles them without
+# optimisation while the engine they test keeps its flags.
+option(GLYPHTIDE_TEST_CODE_O0 "Compile the test programs' own sources with -O0" OFF)
+
+# glyphtide_test_code(<target>)
+# Applies the test-code options to a test program.
+function(glyphtide_test_code target)
+  if(GLYPHTIDE_TEST_CODE_O0)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 if(GLYPHTIDE_SANITIZE AND GLYPHTIDE_TSAN)
   message(FATAL_ERROR "GLYPHTIDE_SANITIZE and GLYPHTIDE_TSAN exclude each other")
 endif()
