@@ -37,55 +37,8 @@ void TVarAnchorLayers::InterpolateInto(TVarAnchorLayerPrimary& aLayer) const {
   if (&instance->Layer() != &aLayer) aLayer.Anchors().Assign(instance->Layer().Anchors());
 }
 
-TVarAnchorLayerPrimary& TVarAnchorLayers::ForceMaster(TFontMaster& aMaster, bool aInterpolate) {
-  if (TVarAnchorLayerPrimary* layer = FindByLayer(&aMaster)) return *layer;
-  auto layer = std::make_unique<TVarAnchorLayerPrimary>(aMaster);
-  if (aInterpolate && !Empty()) InterpolateInto(*layer);
-  TVarAnchorLayerPrimary& result = *layer;
-  Add(std::move(layer));
-  return result;
-}
-
-void TVarAnchorLayers::ForceDefault(TFontMaster& aMaster) {
-  if (FindByLayer(&aMaster) != nullptr) return;
-  auto layer = std::make_unique<TVarAnchorLayerPrimary>(aMaster);
-  std::unique_ptr<IAnchorLayerInterpolator> interpolator = CreateAnchorLayerInterpolator(VariationAxes(), *this);
-  interpolator->Prepare();
-  interpolator->Generate(*layer);
-  Add(std::move(layer));
-}
-
-void TVarAnchorLayers::ForceIntersections() {
-  TFontMasters* masters = FontMasters();
-  if (masters == nullptr) return;
-  std::unique_ptr<IAnchorLayerInterpolator> interpolator = CreateAnchorLayerInterpolator(VariationAxes(), *this);
-  interpolator->Prepare();
-  std::vector<std::unique_ptr<TVarAnchorLayerPrimary>> made;
-  for (const auto& master : *masters) {
-    if (FindByLayer(master.get()) != nullptr) continue;
-    made.push_back(std::make_unique<TVarAnchorLayerPrimary>(*master));
-    interpolator->Generate(*made.back());
-  }
-  for (auto& layer : made) Add(std::move(layer));
-}
-
-TVarAnchorLayerPrimary& TVarAnchorLayers::Reinterpolate(TFontMaster& aFontMaster) {
-  if (TVarAnchorLayerPrimary* layer = FindByLayer(&aFontMaster)) {
-    layer->SetIgnore(true);
-    try {
-      InterpolateInto(*layer);
-    } catch (...) {
-      layer->SetIgnore(false);
-      throw;
-    }
-    layer->SetIgnore(false);
-    return *layer;
-  }
-  auto layer = std::make_unique<TVarAnchorLayerPrimary>(aFontMaster);
-  InterpolateInto(*layer);
-  TVarAnchorLayerPrimary& result = *layer;
-  Add(std::move(layer));
-  return result;
+std::unique_ptr<IAnchorLayerInterpolator> TVarAnchorLayers::NewInterpolator() const {
+  return CreateAnchorLayerInterpolator(VariationAxes(), *this);
 }
 
 std::unique_ptr<TVarAnchorLayerInstance> TVarAnchorLayers::InstanceNeededEx(const TBaseLayer& aLayer) const {
@@ -97,10 +50,7 @@ TVarAnchorLayerPrimary& TVarAnchorLayers::LayerAtMasterIndex(int32_t aItemIndex)
   if (masters == nullptr) FontDefaultMaster();  // raises
   for (TVarAnchorLayerPrimary* layer : *this)
     if (layer->Master().ItemIndex() == aItemIndex) return *layer;
-  auto layer = std::make_unique<TVarAnchorLayerPrimary>(masters->Items(aItemIndex));
-  TVarAnchorLayerPrimary& result = *layer;
-  Add(std::move(layer));
-  return result;
+  return Append(std::make_unique<TVarAnchorLayerPrimary>(masters->Items(aItemIndex)));
 }
 
 void TVarAnchorLayers::Assign(const TVarAnchorLayers& aSource) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "fontdata/var_tuple.h"
+#include "layout/model/anchor_layer_interpolator.h"
 #include "layout/model/gpos_anchor.h"
 #include "layout/model/master_layer_list.h"
 #include "variations/base_layer.h"
@@ -74,17 +75,15 @@ class TVarAnchorLayerInstance : public TObjectEx {
   const TVarAnchorLayerMaster* fLayer = nullptr;  // fOwnedLayer or a list's layer
 };
 
-class TVarAnchorLayers : public TMasterLayerList<TVarAnchorLayerPrimary> {
+class TVarAnchorLayers : public TMasterLayerList<TVarAnchorLayerPrimary, TVarAnchorLayers> {
  public:
   using TMasterLayerList::TMasterLayerList;
 
-  // The master's layer, appended when missing, with the anchors interpolated
-  // at the master when aInterpolate and the list was not empty.
-  TVarAnchorLayerPrimary& ForceMaster(TFontMaster& aMaster, bool aInterpolate);
-  void ForceDefault(TFontMaster& aMaster);
-  void ForceIntersections();
-  TVarAnchorLayerPrimary& Reinterpolate(TFontMaster& aFontMaster);
   std::unique_ptr<TVarAnchorLayerInstance> InstanceNeededEx(const TBaseLayer& aLayer) const;
+  // For the interpolating operations of the base: the interpolator over
+  // this list, and the anchors at aLayer's master interpolated over the others.
+  std::unique_ptr<IAnchorLayerInterpolator> NewInterpolator() const;
+  void InterpolateInto(TVarAnchorLayerPrimary& aLayer) const;
 
   // Copies each source layer's anchors to the master at the same position
   // of this font's master list.
@@ -119,7 +118,6 @@ class TVarAnchorLayers : public TMasterLayerList<TVarAnchorLayerPrimary> {
   // The layer of this font's master at aItemIndex, appended when missing;
   // an index outside the master list raises.
   TVarAnchorLayerPrimary& LayerAtMasterIndex(int32_t aItemIndex);
-  void InterpolateInto(TVarAnchorLayerPrimary& aLayer) const;
 };
 
 }  // namespace glyphtide

@@ -60,6 +60,18 @@ class TOpenTypeFeatureSet : public TObjectEx {
   void BeginUpdate() { ++fUpdateCount; }
   void EndUpdate();
   bool IsUpdating() const { return fUpdateCount > 0; }
+  // Runs aSteps inside the bracket, which is closed also when a step fails.
+  template <class TSteps>
+  void InUpdate(TSteps&& aSteps) {
+    BeginUpdate();
+    try {
+      aSteps();
+    } catch (...) {
+      EndUpdate();
+      throw;
+    }
+    EndUpdate();
+  }
   // Recounts the references when no bracket is open.
   void Changed();
 

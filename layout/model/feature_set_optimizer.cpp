@@ -12,19 +12,6 @@ namespace {
 
 bool IsDigit(char aChar) { return aChar >= '0' && aChar <= '9'; }
 
-// Runs aSteps inside the set's bracket, closed also when a step fails.
-template <class Steps>
-void InBracket(TOpenTypeFeatureSet& aSet, Steps aSteps) {
-  aSet.BeginUpdate();
-  try {
-    aSteps();
-  } catch (...) {
-    aSet.EndUpdate();
-    throw;
-  }
-  aSet.EndUpdate();
-}
-
 }  // namespace
 
 bool IsNumberedZTag(TOpenTypeTagValue aTag) {
@@ -33,7 +20,7 @@ bool IsNumberedZTag(TOpenTypeTagValue aTag) {
 }
 
 void TOpenTypeFeatureSetOptimizer::OptimizeAfterFontLoad() {
-  InBracket(*fFeatureSet, [this] {
+  fFeatureSet->InUpdate([this] {
     DeleteNumberedZTags();
     DeleteEmptyLookups();
     DeleteEmptyFeatures();
@@ -46,7 +33,7 @@ void TOpenTypeFeatureSetOptimizer::OptimizeAfterFontLoad() {
 }
 
 void TOpenTypeFeatureSetOptimizer::OptimizeAfterFontCompile() {
-  InBracket(*fFeatureSet, [this] {
+  fFeatureSet->InUpdate([this] {
     DeleteNumberedZTags();
     DeleteEmptyLookups();
     DeleteEmptyFeatures();
@@ -57,14 +44,14 @@ void TOpenTypeFeatureSetOptimizer::OptimizeAfterFontCompile() {
 }
 
 void TOpenTypeFeatureSetOptimizer::OptimizeBeforeSplit() {
-  InBracket(*fFeatureSet, [this] {
+  fFeatureSet->InUpdate([this] {
     OptimizeDuplicateFeatures();
     DeleteUnreferenced();
   });
 }
 
 void TOpenTypeFeatureSetOptimizer::OptimizeForSave() {
-  InBracket(*fFeatureSet, [this] {
+  fFeatureSet->InUpdate([this] {
     DeleteEmptyFeatures();
     DeleteUnusedFeatures();
     OptimizeDuplicateFeatures();
@@ -75,7 +62,7 @@ void TOpenTypeFeatureSetOptimizer::OptimizeGeneric() { DeleteUnreferenced(); }
 
 // The default language system of a script is not in its list and stays.
 void TOpenTypeFeatureSetOptimizer::DeleteNumberedZTags() {
-  InBracket(*fFeatureSet, [this] {
+  fFeatureSet->InUpdate([this] {
     for (TOpenTypeFeatureScript* script : fFeatureSet->Scripts()) {
       TOpenTypeFeatureLanguageList& languages = script->Languages();
       for (int32_t i = languages.Count() - 1; i >= 0; --i)
@@ -92,7 +79,7 @@ void TOpenTypeFeatureSetOptimizer::DeleteEmptyLookups() { fFeatureSet->Lookups()
 void TOpenTypeFeatureSetOptimizer::DeleteEmptySubTables() { fFeatureSet->Lookups().DeleteEmptySubTables(); }
 
 void TOpenTypeFeatureSetOptimizer::DeleteEmptyFeatures() {
-  InBracket(*fFeatureSet, [this] {
+  fFeatureSet->InUpdate([this] {
     TOpenTypeFeatureList& features = fFeatureSet->Features();
     for (int32_t i = features.Count() - 1; i >= 0; --i) {
       TOpenTypeFeature* feature = features.Items(i);
@@ -117,7 +104,7 @@ void TOpenTypeFeatureSetOptimizer::DeleteUnusedFeatures() {
 }
 
 void TOpenTypeFeatureSetOptimizer::OptimizeDuplicateFeatures() {
-  InBracket(*fFeatureSet, [this] {
+  fFeatureSet->InUpdate([this] {
     TOpenTypeFeatureList& features = fFeatureSet->Features();
     for (int32_t i = features.Count() - 1; i >= 1; --i) {
       TOpenTypeFeature* old = features.Items(i);

@@ -15,18 +15,6 @@ namespace glyphtide {
 
 namespace {
 
-template <class Steps>
-void InBracket(TOpenTypeFeatureSet& aSet, Steps aSteps) {
-  aSet.BeginUpdate();
-  try {
-    aSteps();
-  } catch (...) {
-    aSet.EndUpdate();
-    throw;
-  }
-  aSet.EndUpdate();
-}
-
 // The sections of the project stream that EqualContent compares, in order.
 using TSectionWriter = std::function<void(const TOpenTypeFeatureSet&, TStream&)>;
 
@@ -43,21 +31,21 @@ const std::vector<TSectionWriter>& ContentSections() {
 }  // namespace
 
 void TOpenTypeFeatureSet::PrepareAfterLoad() {
-  InBracket(*this, [this] { TOpenTypeFeatureSetOptimizer(*this).OptimizeAfterFontLoad(); });
+  InUpdate([this] { TOpenTypeFeatureSetOptimizer(*this).OptimizeAfterFontLoad(); });
 }
 
 void TOpenTypeFeatureSet::PrepareAfterCompile() {
-  InBracket(*this, [this] { TOpenTypeFeatureSetOptimizer(*this).OptimizeAfterFontCompile(); });
+  InUpdate([this] { TOpenTypeFeatureSetOptimizer(*this).OptimizeAfterFontCompile(); });
 }
 
 void TOpenTypeFeatureSet::PrepareBeforeSplit() {
-  InBracket(*this, [this] { TOpenTypeFeatureSetOptimizer(*this).OptimizeBeforeSplit(); });
+  InUpdate([this] { TOpenTypeFeatureSetOptimizer(*this).OptimizeBeforeSplit(); });
 }
 
 void TOpenTypeFeatureSet::CleanUp() { TOpenTypeFeatureSetOptimizer(*this).OptimizeGeneric(); }
 
 void TOpenTypeFeatureSet::PrepareForSave() {
-  InBracket(*this, [this] {
+  InUpdate([this] {
     fFeatures->SortByTag();
     fScripts->SortByTag();
     TOpenTypeFeatureSetOptimizer(*this).OptimizeForSave();
@@ -70,7 +58,7 @@ void TOpenTypeFeatureSet::PrepareForSave() {
 
 // Lists that refer go after what they refer to, so ids translate.
 void TOpenTypeFeatureSet::AssignTL14(TOpenTypeFeatureSet& aSource) {
-  InBracket(*this, [&] {
+  InUpdate([&] {
     aSource.RebuildIds();
     fGlyphClasses->Assign(*aSource.fGlyphClasses);
     fLookups->Assign(*aSource.fLookups);

@@ -1,7 +1,5 @@
 #include "layout/model/gpos_value_layers.h"
 
-#include <vector>
-
 #include "layout/model/gpos_value_interpolator.h"
 #include "variations/font_masters.h"
 
@@ -25,10 +23,7 @@ TGPOSLayerInstance::TGPOSLayerInstance(const TGPOSValueLayers& aLayers, const TB
 }
 
 TGPOSValueLayerMasterPrimary& TGPOSValueLayers::AddMaster(TFontMaster& aMaster) {
-  auto layer = std::make_unique<TGPOSValueLayerMasterPrimary>(aMaster);
-  TGPOSValueLayerMasterPrimary& result = *layer;
-  Add(std::move(layer));
-  return result;
+  return Append(std::make_unique<TGPOSValueLayerMasterPrimary>(aMaster));
 }
 
 void TGPOSValueLayers::InterpolateInto(TGPOSValueLayerMasterPrimary& aLayer) const {
@@ -36,56 +31,8 @@ void TGPOSValueLayers::InterpolateInto(TGPOSValueLayerMasterPrimary& aLayer) con
   aLayer.Value().Assign(instance->Value());
 }
 
-TGPOSValueLayerMasterPrimary& TGPOSValueLayers::ForceMaster(TFontMaster& aMaster, bool aInterpolate) {
-  if (TGPOSValueLayerMasterPrimary* layer = FindByLayer(&aMaster)) return *layer;
-  auto layer = std::make_unique<TGPOSValueLayerMasterPrimary>(aMaster);
-  if (aInterpolate && !Empty()) InterpolateInto(*layer);
-  TGPOSValueLayerMasterPrimary& result = *layer;
-  Add(std::move(layer));
-  return result;
-}
-
-void TGPOSValueLayers::ForceDefault(TFontMaster& aMaster) {
-  if (FindByLayer(&aMaster) != nullptr) return;
-  auto layer = std::make_unique<TGPOSValueLayerMasterPrimary>(aMaster);
-  std::unique_ptr<IGPOSValueInterpolator> interpolator = CreateGPOSValueInterpolator(VariationAxes(), *this);
-  interpolator->Prepare();
-  interpolator->Generate(*layer);
-  Add(std::move(layer));
-}
-
-// The layers made here take no part in the interpolation.
-void TGPOSValueLayers::ForceIntersections() {
-  TFontMasters* masters = FontMasters();
-  if (masters == nullptr) return;
-  std::unique_ptr<IGPOSValueInterpolator> interpolator = CreateGPOSValueInterpolator(VariationAxes(), *this);
-  interpolator->Prepare();
-  std::vector<std::unique_ptr<TGPOSValueLayerMasterPrimary>> made;
-  for (const auto& master : *masters) {
-    if (FindByLayer(master.get()) != nullptr) continue;
-    made.push_back(std::make_unique<TGPOSValueLayerMasterPrimary>(*master));
-    interpolator->Generate(*made.back());
-  }
-  for (auto& layer : made) Add(std::move(layer));
-}
-
-TGPOSValueLayerMasterPrimary& TGPOSValueLayers::Reinterpolate(TFontMaster& aFontMaster) {
-  if (TGPOSValueLayerMasterPrimary* layer = FindByLayer(&aFontMaster)) {
-    layer->SetIgnore(true);
-    try {
-      InterpolateInto(*layer);
-    } catch (...) {
-      layer->SetIgnore(false);
-      throw;
-    }
-    layer->SetIgnore(false);
-    return *layer;
-  }
-  auto layer = std::make_unique<TGPOSValueLayerMasterPrimary>(aFontMaster);
-  InterpolateInto(*layer);
-  TGPOSValueLayerMasterPrimary& result = *layer;
-  Add(std::move(layer));
-  return result;
+std::unique_ptr<IGPOSValueInterpolator> TGPOSValueLayers::NewInterpolator() const {
+  return CreateGPOSValueInterpolator(VariationAxes(), *this);
 }
 
 std::unique_ptr<TGPOSLayerInstance> TGPOSValueLayers::InstanceNeededEx(const TBaseLayer& aLayer) const {

@@ -13,6 +13,7 @@
 #include "fontdata/font_enums.h"
 #include "fontdata/var_tuple.h"
 #include "layout/model/gpos_value.h"
+#include "layout/model/gpos_value_interpolator.h"
 #include "layout/model/master_layer_list.h"
 #include "variations/base_layer.h"
 #include "variations/var_value_record.h"
@@ -95,20 +96,17 @@ class TVarValValueRecord : public TVarValueRecord {
   TValueFormat ValueFormat = vfXPlaDevice;  // one of the four device members
 };
 
-class TGPOSValueLayers : public TMasterLayerList<TGPOSValueLayerMasterPrimary> {
+class TGPOSValueLayers : public TMasterLayerList<TGPOSValueLayerMasterPrimary, TGPOSValueLayers> {
  public:
   using TMasterLayerList::TMasterLayerList;
 
   // Appends without looking for an existing layer of the master.
   TGPOSValueLayerMasterPrimary& AddMaster(TFontMaster& aMaster);
-  // The master's layer, appended when missing, with the value interpolated
-  // at the master when aInterpolate and the list was not empty.
-  TGPOSValueLayerMasterPrimary& ForceMaster(TFontMaster& aMaster, bool aInterpolate);
-  void ForceDefault(TFontMaster& aMaster);
-  // A layer interpolated from the present ones for every master without one.
-  void ForceIntersections();
-  TGPOSValueLayerMasterPrimary& Reinterpolate(TFontMaster& aFontMaster);
   std::unique_ptr<TGPOSLayerInstance> InstanceNeededEx(const TBaseLayer& aLayer) const;
+  // For the interpolating operations of the base: the interpolator over
+  // this list, and the value at aLayer's master interpolated over the others.
+  std::unique_ptr<IGPOSValueInterpolator> NewInterpolator() const;
+  void InterpolateInto(TGPOSValueLayerMasterPrimary& aLayer) const;
   bool AllEmpty() const;
   void ClearValues();
   void LayersToDefault();
@@ -130,10 +128,6 @@ class TGPOSValueLayers : public TMasterLayerList<TGPOSValueLayerMasterPrimary> {
   // window is the subtable that holds the record, the base of its device
   // offsets. Reading ends after the record; a short record fails the reader.
   void ReadValueRecord(TFontReader& aReader, TValueFormats aFields);
-
- private:
-  // The value at aMaster's location, interpolated over the other layers.
-  void InterpolateInto(TGPOSValueLayerMasterPrimary& aLayer) const;
 };
 
 }  // namespace glyphtide

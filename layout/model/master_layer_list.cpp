@@ -23,4 +23,8 @@ TFontMaster& FeatureSetDefaultMaster(const TOpenTypeFeatureSet* aFeatureSet) {
   return *masters->DefaultMaster();
 }
 
+int32_t MasterCount(const TFontMasters& aMasters) { return aMasters.Count(); }
+
+TFontMaster& MasterAt(const TFontMasters& aMasters, int32_t aIndex) { return aMasters.Items(aIndex); }
+
 }  // namespace glyphtide
