@@ -24,6 +24,7 @@ namespace glyphtide {
 
 class TFontContainer;
 class TOpenTypeImporter;
+class TTableLoca;
 
 GLYPHTIDE_DECLARE_EXCEPTION(EWOFFExportError, FontException);
 
@@ -75,6 +76,7 @@ class TWOFFExporter : public TObjectEx {
   void WriteFontVersion(TStream& aTarget) const;
   // --- woff_exporter_woff2.cpp
   bool BuildTransformedGlyf();
+  bool LostGlyphRecords(const TTableLoca& aLoca) const;
   void WriteWoff2Directory(TStream& aTarget, bool aTransform, TMemoryStream& aData);
 
   std::atomic<bool> fAborted = false;

@@ -1,12 +1,14 @@
 // WOFF 2.0: the compact directory in tag order, then one Brotli stream of
 // all table data, glyf and loca transformed where that is not larger.
 #include "container/font_container.h"
+#include "container/glyph_layers.h"
 #include "fontdata/font_stream.h"
 #include "fontdata/woff2_integers.h"
 #include "fontio/brotli_compression_stream.h"
 #include "fontio/opentype_importer.h"
 #include "fontio/woff2_encoding.h"
 #include "fontio/woff_exporter.h"
+#include "outline/outline_base.h"
 #include "tables/loca_table.h"
 
 namespace glyphtide {
@@ -23,8 +25,18 @@ bool IsGlyfOrLoca(uint32_t aTag) { return aTag == kGlyfTag || aTag == kLocaTag; 
 
 }  // namespace
 
+// Whether a glyph whose record loca marks as not empty came in without an
+// outline (a damaged record the importer dropped): the transform would lose it.
+bool TWOFFExporter::LostGlyphRecords(const TTableLoca& aLoca) const {
+  for (int32_t i = 0; i + 1 < aLoca.Count() && i < fFontContainer->Count(); ++i) {
+    if (aLoca.Get(i + 1) > aLoca.Get(i) && fFontContainer->Glyph(i)->Layers()->MainOutline()->IsEmpty()) return true;
+  }
+  return false;
+}
+
 // A loca whose length does not fit the glyph count cannot be rebuilt by a
-// decoder from the transformed table: such a font keeps both tables.
+// decoder from the transformed table, and a glyph the import dropped would
+// be lost: such fonts keep both tables as they are.
 bool TWOFFExporter::BuildTransformedGlyf() {
   const TTrueTypeTableInfoList& tables = fFontLight->Tables();
   const TTrueTypeTableInfo* glyf = tables.GetTableByTag(u"glyf");
@@ -36,9 +48,9 @@ bool TWOFFExporter::BuildTransformedGlyf() {
   if (parsedLoca == nullptr) RaiseError(u"Input font does not contain a (valid) loca table");
   const int16_t indexFormat = parsedLoca->indexToLocFormat;
   const uint64_t locaLength = uint64_t(fFontContainer->Count() + 1) * (indexFormat == 0 ? 2 : 4);
+  if (locaLength != loca->Entry.Length || LostGlyphRecords(*parsedLoca)) return false;
   fTransformStreams = WriteWOFF2TransformedGlyf(*fFontContainer, indexFormat, *fTransformGlyf);
-  return locaLength == loca->Entry.Length &&
-         uint64_t(fTransformGlyf->Size()) <= uint64_t{glyf->Entry.Length} + loca->Entry.Length;
+  return uint64_t(fTransformGlyf->Size()) <= uint64_t{glyf->Entry.Length} + loca->Entry.Length;
 }
 
 void TWOFFExporter::WriteWoff2Directory(TStream& aTarget, bool aTransform, TMemoryStream& aData) {

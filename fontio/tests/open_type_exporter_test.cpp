@@ -365,7 +365,6 @@ TEST_F(ExportFailures, UnsupportedKindsNameWhatIsMissing) {
   };
   const std::vector<Case> cases = {
       {[](auto& o) { o.ExportAsCFF = true; }, "Exporting CFF outlines is not supported yet"},
-      {[](auto& o) { o.FontDestination = fdWeb; }, "Exporting web fonts (WOFF, WOFF2) is not supported yet"},
       {[](auto& o) { o.ColorFormat = cfCOLR; },
        "Exporting colour glyphs is not supported yet (ColorFormat must be cfNone)"},
   };

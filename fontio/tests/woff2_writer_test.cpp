@@ -182,7 +182,9 @@ TEST_F(Woff2WriterTest, TheAccentFontIsTransformedAndUnknownTagsFollowTheirFlags
   Bytes head = testing::TableOf(accents, "head");
   head[4] = 0x00, head[5] = 0x02, head[6] = 0x40, head[7] = 0x00;  // fontRevision 2.25
   const Bytes meta = {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  const Bytes sfnt = testing::WithTables(accents, {{"head", head}, {"STAT", Bytes(20, 7)}, {"meta", meta}});
+  // A "CFF " table beside glyf: the importer reads the glyf outlines and keeps it.
+  const Bytes sfnt = testing::WithTables(
+      accents, {{"head", head}, {"STAT", Bytes(20, 7)}, {"meta", meta}, {"CFF ", Bytes(12, 1)}});
   TWOFFExporter exporter;
   TMemoryStream input(sfnt);
   exporter.LoadTTFFromStream(input);
@@ -212,6 +214,7 @@ TEST_F(Woff2WriterTest, TheAccentFontIsTransformedAndUnknownTagsFollowTheirFlags
   }
   EXPECT_EQ(at, file.Data.size());
   EXPECT_EQ(std::count_if(file.Entries.begin(), file.Entries.end(), [](auto& e) { return (e.Flags & 63) == 63; }), 2);
+  EXPECT_EQ(std::count_if(file.Entries.begin(), file.Entries.end(), [](auto& e) { return e.Flags == 13; }), 1);
   // The transformed table starts version 0, optionFlags 0, the glyph count.
   const Bytes maxp = testing::TableOf(sfnt, "maxp");
   const auto glyf = std::find_if(file.Entries.begin(), file.Entries.end(), [](auto& e) { return e.Flags == 10; });
@@ -219,6 +222,33 @@ TEST_F(Woff2WriterTest, TheAccentFontIsTransformedAndUnknownTagsFollowTheirFlags
   for (auto e = file.Entries.begin(); e != glyf; ++e) glyfAt += e->TransformLength.value_or(e->OrigLength);
   EXPECT_EQ(testing::GetUInt32(file.Data, glyfAt), 0u);
   EXPECT_EQ(testing::GetUInt16(file.Data, glyfAt + 4), testing::GetUInt16(maxp, 4));
+}
+
+// Glyph 1's record claims 32767 contours: the import drops its outline, and
+// the transform, which would lose it, is not used.
+TEST_F(Woff2WriterTest, AGlyphTheImportDroppedKeepsGlyfAsItIs) {
+  const Bytes accents = ReadFileBytes(testing::kAccentsFont);
+  bool transformed = false;
+  Woff2(accents, &transformed);
+  ASSERT_TRUE(transformed);
+  Bytes glyf = testing::TableOf(accents, "glyf");
+  const Bytes loca = testing::TableOf(accents, "loca");
+  const Bytes head = testing::TableOf(accents, "head");
+  const bool shortLoca = head.at(51) == 0;
+  const auto offset = [&](int aGlyph) {
+    return shortLoca ? 2u * testing::GetUInt16(loca, 2 * aGlyph) : testing::GetUInt32(loca, 4 * aGlyph);
+  };
+  int damaged = 1;
+  while (offset(damaged + 1) == offset(damaged)) ++damaged;
+  glyf.at(offset(damaged)) = 0x7F;
+  glyf.at(offset(damaged) + 1) = 0xFF;
+  const Bytes sfnt = testing::WithTables(accents, {{"glyf", glyf}});
+  const testing::TWoff2File file = testing::ReadWoff2(Woff2(sfnt, &transformed));
+  EXPECT_FALSE(transformed);
+  std::vector<int> flags;
+  for (const testing::TWoff2Entry& entry : file.Entries)
+    if ((entry.Flags & 63) == 10 || (entry.Flags & 63) == 11) flags.push_back(entry.Flags);
+  EXPECT_EQ(flags, (std::vector<int>{0xCA, 0xCB}));
 }
 
 TEST(BrotliCompressionStream, CompressesWhatIsWrittenAndRefusesEverythingElse) {
