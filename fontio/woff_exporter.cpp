@@ -77,11 +77,21 @@ void TWOFFExporter::CheckRequiredTables() const {
     RaiseError(u"Input font does not contain a (valid) loca table");
 }
 
-void TWOFFExporter::WriteFontVersion(TStream& aTarget) const {
+void TWOFFExporter::WriteHeader(TStream& aTarget, uint32_t aSignature, int64_t aEnd,
+                                std::optional<uint32_t> aCompressedSize) const {
   const TTableHead* head = fImporter->FontTableHead();
   if (head == nullptr) RaiseError(u"Input font does not contain a (valid) HEAD table");
+  aTarget.SetPosition(fStreamStartPos);
+  WriteUInt32BE(aTarget, aSignature);
+  WriteUInt32BE(aTarget, fFontLight->Header().SFNTVersion);
+  WriteUInt32BE(aTarget, static_cast<uint32_t>(aEnd - fStreamStartPos));
+  WriteUInt16BE(aTarget, fFontLight->Tables().Count());
+  WriteUInt16BE(aTarget, 0);
+  WriteUInt32BE(aTarget, static_cast<uint32_t>(fFontLight->Size()));
+  if (aCompressedSize) WriteUInt32BE(aTarget, *aCompressedSize);
   WriteUInt16BE(aTarget, head->fFontRevision.Major);
   WriteUInt16BE(aTarget, head->fFontRevision.Minor);
+  for (int32_t i = 0; i < 5; ++i) WriteUInt32BE(aTarget, 0);  // metadata and private block
 }
 
 void TWOFFExporter::SaveWOFFToStreamWoff(TStream& aTarget) {
@@ -118,15 +128,7 @@ void TWOFFExporter::SaveWOFFToStreamWoff(TStream& aTarget) {
   tables.SortByIndex();
   CheckAbort();
   const int64_t end = aTarget.Size();
-  aTarget.SetPosition(fStreamStartPos);
-  WriteUInt32BE(aTarget, kWoffSignature);
-  WriteUInt32BE(aTarget, fFontLight->Header().SFNTVersion);
-  WriteUInt32BE(aTarget, static_cast<uint32_t>(end - fStreamStartPos));
-  WriteUInt16BE(aTarget, count);
-  WriteUInt16BE(aTarget, 0);
-  WriteUInt32BE(aTarget, static_cast<uint32_t>(fFontLight->Size()));
-  WriteFontVersion(aTarget);
-  for (int32_t i = 0; i < 5; ++i) WriteUInt32BE(aTarget, 0);  // metadata and private block
+  WriteHeader(aTarget, kWoffSignature, end, std::nullopt);
   fTableStream->SaveToStream(aTarget);
   aTarget.SetPosition(end);
 }

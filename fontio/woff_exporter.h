@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "fontdata/font_exception.h"
 #include "fontio/export_progress.h"
@@ -72,8 +73,10 @@ class TWOFFExporter : public TObjectEx {
   // Zero bytes up to a multiple of 4 bytes after aStart.
   static void PadTo4(TStream& aTarget, int64_t aStart);
   void CheckRequiredTables() const;
-  // fontRevision of the imported head table as major and minor version.
-  void WriteFontVersion(TStream& aTarget) const;
+  // The header at fStreamStartPos (WOFF 2.0 with aCompressedSize): sizes,
+  // the input's flavor and table count, the imported head's fontRevision
+  // as major and minor version.
+  void WriteHeader(TStream& aTarget, uint32_t aSignature, int64_t aEnd, std::optional<uint32_t> aCompressedSize) const;
   // --- woff_exporter_woff2.cpp
   bool BuildTransformedGlyf();
   bool LostGlyphRecords(const TTableLoca& aLoca) const;

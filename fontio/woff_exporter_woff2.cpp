@@ -88,7 +88,7 @@ void TWOFFExporter::SaveWOFFToStreamWoff2(TStream& aTarget) {
   tables.SortByIndex();
   int64_t compressedSize = 0;
   {
-    TBrotliCompressionStream brotli(aTarget, bcMax, 30);
+    TBrotliCompressionStream brotli(aTarget, bcMax, WOFF2WindowBits(data.Size()));
     brotli.SetFontMode();
     brotli.SetSizeHint(static_cast<uint32_t>(data.Size()));
     brotli.WriteBuffer(data.Memory(), data.Size());
@@ -98,16 +98,7 @@ void TWOFFExporter::SaveWOFFToStreamWoff2(TStream& aTarget) {
   PadTo4(aTarget, fStreamStartPos);
   CheckAbort();
   const int64_t end = aTarget.Size();
-  aTarget.SetPosition(fStreamStartPos);
-  WriteUInt32BE(aTarget, kWoff2Signature);
-  WriteUInt32BE(aTarget, fFontLight->Header().SFNTVersion);
-  WriteUInt32BE(aTarget, static_cast<uint32_t>(end - fStreamStartPos));
-  WriteUInt16BE(aTarget, tables.Count());
-  WriteUInt16BE(aTarget, 0);
-  WriteUInt32BE(aTarget, static_cast<uint32_t>(fFontLight->Size()));
-  WriteUInt32BE(aTarget, static_cast<uint32_t>(compressedSize));
-  WriteFontVersion(aTarget);
-  for (int32_t i = 0; i < 5; ++i) WriteUInt32BE(aTarget, 0);  // metadata and private block
+  WriteHeader(aTarget, kWoff2Signature, end, static_cast<uint32_t>(compressedSize));
   aTarget.SetPosition(end);
 }
 

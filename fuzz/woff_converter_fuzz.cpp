@@ -5,7 +5,6 @@
 // a font of 1.1 M characters and one whose composites fan out to 2^30 members.
 #include <algorithm>
 
-#include "fontdata/embedded_resources.h"
 #include "fontio/woff_exporter.h"
 #include "fuzz/fuzz_support.h"
 
@@ -14,13 +13,9 @@ namespace glyphtide::fuzz {
 GLYPHTIDE_FUZZ_USES_FONT_DATA;
 
 void WriteFuzzSeeds(TSeedWriter& aSeeds) {
-  TqvcResourceGroupInline group(u"qvcResourceGroupInline1");
-  LoadEmbeddedResource(group, group.Name());
-  TMemoryStream font;
-  group.SaveResourceToStream(u"accents.ttf", font);
-  aSeeds.Add(font.Bytes());
-  const std::vector<uint8_t>& bytes = font.Bytes();
-  aSeeds.Add(std::span<const uint8_t>(bytes.data(), std::min<size_t>(bytes.size(), 300)));
+  const std::vector<uint8_t> font = AccentFontBytes();
+  aSeeds.Add(font);
+  aSeeds.Add(std::span<const uint8_t>(font.data(), std::min<size_t>(font.size(), 300)));
 }
 
 }  // namespace glyphtide::fuzz
