@@ -30,7 +30,6 @@
 #include "bench/python_peer.h"
 #include "fontdata/font_data_module.h"
 #include "fontio/brotli_compression_stream.h"
-#include "fontio/woff2_encoding.h"
 #include "fontio/woff_exporter.h"
 #include "foundation/streams.h"
 
@@ -181,7 +180,7 @@ void PrintTimeSplit(const Bytes& aFont, const Bytes& aOurs, int aRounds) {
     convert.push_back(bench::SecondsOf([&] { converter.SaveWOFFToStreamWoff2(output); }) * 1e3);
     TMemoryStream compressed;
     brotli.push_back(bench::SecondsOf([&] {
-                       TBrotliCompressionStream stream(compressed, bcMax, WOFF2WindowBits(int64_t(data.size())));
+                       TBrotliCompressionStream stream(compressed, bcMax, 30);
                        stream.SetFontMode();
                        stream.SetSizeHint(static_cast<uint32_t>(data.size()));
                        stream.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));

@@ -65,12 +65,6 @@ int32_t WOFF2KnownTagIndex(uint32_t aTag) {
   return 63;
 }
 
-int32_t WOFF2WindowBits(int64_t aSize) {
-  int32_t bits = 10;
-  while (bits < 24 && (int64_t{1} << bits) - 16 < aSize) ++bits;
-  return bits;
-}
-
 const TWOFF2TripletEntry& WOFF2TripletEntry(int32_t aIndex) { return kTriplets.at(static_cast<std::size_t>(aIndex)); }
 
 TWOFF2Triplet EncodeTriplet(int32_t aDx, int32_t aDy) {

@@ -22,11 +22,6 @@ struct TWOFF2TripletEntry {
 };
 const TWOFF2TripletEntry& WOFF2TripletEntry(int32_t aIndex);
 
-// The Brotli window of a stream of aSize bytes: the smallest that holds
-// all of it, within 10 to 24 bits (a larger window finds nothing more, and
-// the encoder's tables grow with it).
-int32_t WOFF2WindowBits(int64_t aSize);
-
 struct TWOFF2Triplet {
   int32_t Index = 0;      // 0 to 127, the flag without the on-curve bit
   int32_t ByteCount = 0;  // 1 to 4

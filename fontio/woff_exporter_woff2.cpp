@@ -88,7 +88,7 @@ void TWOFFExporter::SaveWOFFToStreamWoff2(TStream& aTarget) {
   tables.SortByIndex();
   int64_t compressedSize = 0;
   {
-    TBrotliCompressionStream brotli(aTarget, bcMax, WOFF2WindowBits(data.Size()));
+    TBrotliCompressionStream brotli(aTarget, bcMax, 30);
     brotli.SetFontMode();
     brotli.SetSizeHint(static_cast<uint32_t>(data.Size()));
     brotli.WriteBuffer(data.Memory(), data.Size());

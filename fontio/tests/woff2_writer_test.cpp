@@ -66,12 +66,6 @@ TEST(Woff2Triplets, EveryDeltaDecodesToItself) {
   }
 }
 
-TEST(Woff2WindowBits, TheSmallestWindowThatHoldsTheStream) {
-  const std::vector<std::pair<int64_t, int32_t>> cases = {
-      {0, 10}, {1008, 10}, {1009, 11}, {17685, 15}, {636692, 20}, {(1 << 24) - 16, 24}, {int64_t{1} << 30, 24}};
-  for (const auto& [size, bits] : cases) EXPECT_EQ(WOFF2WindowBits(size), bits) << size;
-}
-
 TEST(Woff2KnownTags, IndexesOfTheSpecificationAndSixtyThreeForOthers) {
   const std::vector<std::pair<uint32_t, int32_t>> cases = {
       {Tag("cmap"), 0}, {Tag("OS/2"), 6},  {Tag("cvt "), 8},  {Tag("glyf"), 10}, {Tag("loca"), 11},
