@@ -1,7 +1,9 @@
 // Imports a TrueType font and exports it again (the default options, as a
 // user's export: the font's own hinting kept; the export writes no layout
 // tables yet) and prints the times of both halves. With ROUNDS, the round
-// trip repeats and the medians are printed (for profiling).
+// trip repeats and the medians are printed (for profiling). OUTPUT's
+// extension names the format written: .woff and .woff2 (any case) convert
+// the exported font into that web font, anything else writes it as it is.
 //
 //   build/bench/font_roundtrip INPUT OUTPUT [ROUNDS]
 #include <algorithm>
@@ -14,9 +16,34 @@
 #include "bench/bench_statistics.h"
 #include "bench/font_roundtrip_steps.h"
 #include "fontdata/font_data_module.h"
+#include "fontio/woff_exporter.h"
+#include "foundation/text.h"
 
 namespace glyphtide {
 namespace {
+
+enum class TOutputFormat { Sfnt, Woff, Woff2 };
+
+TOutputFormat FormatOf(const std::filesystem::path& aOutput) {
+  const TText extension = LowerCase(FromPath(aOutput.extension()));
+  if (extension == u".woff") return TOutputFormat::Woff;
+  if (extension == u".woff2") return TOutputFormat::Woff2;
+  return TOutputFormat::Sfnt;
+}
+
+// The exported font in the format, and the milliseconds of the conversion.
+double Convert(TMemoryStream& aFont, TOutputFormat aFormat, TMemoryStream& aOutput) {
+  return bench::SecondsOf([&] {
+           TWOFFExporter converter;
+           converter.LoadTTFFromStream(aFont);
+           if (aFormat == TOutputFormat::Woff) {
+             converter.SaveWOFFToStreamWoff(aOutput);
+           } else {
+             converter.SaveWOFFToStreamWoff2(aOutput);
+           }
+         }) *
+         1000;
+}
 
 int Run(int argc, char** argv) {
   if (argc < 3) {
@@ -25,17 +52,22 @@ int Run(int argc, char** argv) {
   }
   const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
   InitFontData();  // the character data the glyph naming reads, loaded at program start
-  std::vector<double> imports, exports;
+  const TOutputFormat format = FormatOf(argv[2]);
+  std::vector<double> imports, exports, conversions;
   TRoundTripTimes times;
   for (int round = 0; round < rounds; ++round) {
     TMemoryStream stream;
     times = RoundTrip(argv[1], stream);
     imports.push_back(times.ImportMs);
     exports.push_back(times.ExportMs);
-    if (round == rounds - 1) WriteFileBytes(argv[2], stream.Bytes());
+    TMemoryStream web;
+    if (format != TOutputFormat::Sfnt) conversions.push_back(Convert(stream, format, web));
+    if (round == rounds - 1) WriteFileBytes(argv[2], format == TOutputFormat::Sfnt ? stream.Bytes() : web.Bytes());
   }
-  std::printf("import_ms=%.2f export_ms=%.2f glyphs=%d\n", bench::Median(imports), bench::Median(exports),
+  std::printf("import_ms=%.2f export_ms=%.2f glyphs=%d", bench::Median(imports), bench::Median(exports),
               times.Glyphs);
+  if (format != TOutputFormat::Sfnt) std::printf(" web_ms=%.2f", bench::Median(conversions));
+  std::printf("\n");
   return 0;
 }
 

@@ -17,7 +17,8 @@ target_link_libraries(generate_font PRIVATE generate_font_run)
 if(GLYPHTIDE_BUILD_TESTS)
   add_executable(generate_font_tool_tests ${CMAKE_CURRENT_LIST_DIR}/generate_font_tool_test.cpp
                  ${CMAKE_SOURCE_DIR}/handwriting/tests/generation_fixtures.cpp
-                 ${CMAKE_SOURCE_DIR}/fontio/tests/export_test_support.cpp)
+                 ${CMAKE_SOURCE_DIR}/fontio/tests/export_test_support.cpp
+                 ${CMAKE_SOURCE_DIR}/fontio/tests/web_font_oracles.cpp)
   target_include_directories(generate_font_tool_tests PRIVATE ${CMAKE_SOURCE_DIR}/handwriting/tests)
   target_compile_definitions(generate_font_tool_tests PRIVATE
     GLYPHTIDE_TEST_DATA="${CMAKE_SOURCE_DIR}/handwriting/tests/data"

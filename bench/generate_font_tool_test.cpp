@@ -1,7 +1,7 @@
 // generate_font end to end: drawn template pages in, a TrueType font out,
 // checked with ots-sanitize, FreeType and fontTools; and its error lines.
-// The pages hold a few letters only: the optical spacing of a whole
-// character set takes half a minute under the sanitizers.
+// The pages hold a few letters only, but for the web font check of a whole
+// character set: its optical spacing takes half a minute under the sanitizers.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "fontio/tests/export_test_support.h"
+#include "fontio/tests/web_font_oracles.h"
 #include "generation_fixtures.h"
 #include "foundation/streams.h"
 #include "testing/sfnt_test_support.h"
@@ -153,6 +154,21 @@ TEST_F(GenerateFontTool, ErrorsWriteNoFile) {
     EXPECT_FALSE(std::filesystem::exists(output)) << c.Line;
   }
   EXPECT_EQ(RunTool("--filter rough out.ttf page.png").ExitCode, 2);
+}
+
+// The whole character set written by hand (as the generation benchmark
+// traces it): its two web fonts restore it for ots-sanitize, fontTools and
+// woff2_decompress.
+TEST_F(GenerateFontTool, TheWebFontsOfAWholeCharacterSetRestoreIt) {
+  const auto folder = Folder() / "whole";
+  std::filesystem::create_directories(folder);
+  const auto pages = testing::DrawTemplatePages(*fTemplate, folder, "--dpi 150 --write");
+  ASSERT_FALSE(pages.empty());
+  const auto output = folder / "Whole.ttf";
+  const TToolRun run = RunTool(Quoted(output) + PageArguments(pages));
+  ASSERT_EQ(run.ExitCode, 0) << (run.Lines.empty() ? "" : run.Lines.back());
+  SCOPED_TRACE(run.Lines.back());
+  testing::CheckWebFontOracles(output, folder);
 }
 
 }  // namespace

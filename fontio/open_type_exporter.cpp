@@ -99,7 +99,6 @@ void TOpenTypeExporter::ResetRun() {
 void TOpenTypeExporter::ExportToFile(const std::filesystem::path& aFilename) {
   ResetRun();
   CheckSupported();
-  if (fOptions.FontDestination == fdWeb) RaiseError(u"Exporting web fonts (WOFF, WOFF2) is not supported yet");
   if (fFontContainerOrg.IsVariable() && fOptions.ExportVar != evSingleInstance) fOptions.ExportVar = evVariable;
   NormalizeOptions();
   if (fOptions.ExportVar == evVariable)
@@ -111,7 +110,6 @@ void TOpenTypeExporter::ExportToFile(const std::filesystem::path& aFilename) {
 void TOpenTypeExporter::ExportToFolder(const std::filesystem::path& aFolder) {
   ResetRun();
   CheckSupported();
-  if (fOptions.FontDestination == fdWeb) RaiseError(u"Exporting web fonts (WOFF, WOFF2) is not supported yet");
   NormalizeOptions();
   switch (fOptions.ExportVar) {
     case evVariable:

@@ -32,7 +32,9 @@ class TBaseLayerInstance;
 class TFontContainer;
 class TFontMaster;
 class TGlyphContainer;
+class TTemporaryFile;
 class TVarInstance;
+class TWOFFExporter;
 class TVarInstances;
 
 // Whether a file is one of the installed fonts; by default fontconfig
@@ -126,7 +128,12 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
   // --- open_type_exporter_files.cpp
   void ExportNamedFile(const std::filesystem::path& aFolder);
   void ExportTarget(const std::filesystem::path& aTarget);
+  void ExportWebTarget(const std::filesystem::path& aTarget);
+  void WriteWebFont(TWOFFExporter& aConverter, std::filesystem::path aTarget, bool aWoff2);
   void WriteFontFile(const std::filesystem::path& aTarget);
+  // Replaces aTarget by the complete file (an existing target moves aside
+  // first with efaRenameExisting).
+  void MoveIntoPlace(TTemporaryFile& aFile, const std::filesystem::path& aTarget);
   bool CheckExistingFile(std::filesystem::path& aName);
   bool RunAutoHinter(const std::filesystem::path& aInput, const std::filesystem::path& aOutput);
 

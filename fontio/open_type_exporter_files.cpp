@@ -9,6 +9,8 @@
 
 #include "container/font_container.h"
 #include "fontio/open_type_exporter.h"
+#include "fontio/woff_exporter.h"
+#include "foundation/private_temp_folder.h"
 #include "foundation/system_utils.h"
 #include "variations/var_instances.h"
 
@@ -30,6 +32,15 @@ TText WithoutBlanksAndHyphens(TTextView aText) {
   }
   return Trim(result);
 }
+
+// The target with that extension; one the name has already, in any case,
+// stays as typed.
+TPath WithExtension(const TPath& aTarget, TTextView aExtension) {
+  if (LowerCase(FromPath(aTarget.extension())) == aExtension) return aTarget;
+  return TPath(aTarget).replace_extension(ToPath(TText(aExtension)));
+}
+
+}  // namespace
 
 // A temporary file beside the target, created exclusively and removed
 // again unless Keep is called.
@@ -88,8 +99,6 @@ class TTemporaryFile {
   bool fKept = false;
 };
 
-}  // namespace
-
 void TOpenTypeExporter::ExportNamedFile(const std::filesystem::path& aFolder) {
   TFontContainer& font = *fFontContainer;
   TText family = WithoutBlanksAndHyphens(font.GlobalMetrics().FontName().DefaultName());
@@ -121,8 +130,46 @@ void TOpenTypeExporter::ExportNamedFile(const std::filesystem::path& aFolder) {
 }
 
 void TOpenTypeExporter::ExportTarget(const std::filesystem::path& aTarget) {
+  if (fOptions.FontDestination == fdWeb) return ExportWebTarget(aTarget);
   std::filesystem::path target = aTarget;
   if (CheckExistingFile(target)) WriteFontFile(target);
+}
+
+// The sfnt font goes to a work file in a folder of the run's own, removed
+// with it on every path; each web font then replaces its target when whole.
+void TOpenTypeExporter::ExportWebTarget(const std::filesystem::path& aTarget) {
+  const TPrivateTempFolder folder;
+  const TPath work = folder.Path() / "font.ttf";
+  WriteFontFile(work);
+  TWOFFExporter converter;
+  converter.AbortRequested = [this] { return fAborted.load(); };
+  converter.LoadTTFFromFile(work);
+  const int32_t versions = fOptions.WOFFVersions;
+  if (versions == 0 || versions == 1) WriteWebFont(converter, WithExtension(aTarget, u".woff"), false);
+  if (versions == 0 || versions == 2) WriteWebFont(converter, WithExtension(aTarget, u".woff2"), true);
+}
+
+void TOpenTypeExporter::WriteWebFont(TWOFFExporter& aConverter, std::filesystem::path aTarget, bool aWoff2) {
+  if (!CheckExistingFile(aTarget)) return;
+  CheckAbort();
+  ReportProgress(aWoff2 ? u"Writing WOFF2 file..." : u"Writing WOFF file...", 100);
+  TMemoryStream font;
+  if (aWoff2) {
+    aConverter.SaveWOFFToStreamWoff2(font);
+  } else {
+    aConverter.SaveWOFFToStreamWoff(font);
+  }
+  TTemporaryFile temporary(aTarget);
+  temporary.WriteAndClose(font.Bytes());
+  MoveIntoPlace(temporary, aTarget);
+}
+
+void TOpenTypeExporter::MoveIntoPlace(TTemporaryFile& aFile, const std::filesystem::path& aTarget) {
+  CheckAbort();
+  if (fOptions.ExistingFiles == efaRenameExisting && PathExists(aTarget))
+    TSystemUtils::ReplaceFileEx(aTarget, TSystemUtils::ForceUniqueFileName(aTarget));
+  TSystemUtils::ReplaceFileEx(aFile.Path(), aTarget);
+  aFile.Keep();
 }
 
 bool TOpenTypeExporter::CheckExistingFile(std::filesystem::path& aName) {
@@ -162,11 +209,7 @@ void TOpenTypeExporter::WriteFontFile(const std::filesystem::path& aTarget) {
     hinted->Close();
     if (RunAutoHinter(temporary.Path(), hinted->Path())) result = hinted.get();
   }
-  CheckAbort();
-  if (fOptions.ExistingFiles == efaRenameExisting && PathExists(aTarget))
-    TSystemUtils::ReplaceFileEx(aTarget, TSystemUtils::ForceUniqueFileName(aTarget));
-  TSystemUtils::ReplaceFileEx(result->Path(), aTarget);
-  const_cast<TTemporaryFile*>(result)->Keep();
+  MoveIntoPlace(*const_cast<TTemporaryFile*>(result), aTarget);
   ReportProgress(u"Finalizing...", 100);
 }
 

@@ -3,7 +3,6 @@
 // font the program carries, and (make_seeds.py "hostile_fonts") a font of
 // 1.1 M characters and one whose composites fan out to 2^30 members.
 #include "container/font_container.h"
-#include "fontdata/embedded_resources.h"
 #include "fontio/opentype_importer.h"
 #include "fuzz/fuzz_support.h"
 
@@ -11,13 +10,7 @@ namespace glyphtide::fuzz {
 
 GLYPHTIDE_FUZZ_USES_FONT_DATA;
 
-void WriteFuzzSeeds(TSeedWriter& aSeeds) {
-  TqvcResourceGroupInline group(u"qvcResourceGroupInline1");
-  LoadEmbeddedResource(group, group.Name());
-  TMemoryStream font;
-  group.SaveResourceToStream(u"accents.ttf", font);
-  aSeeds.Add(font.Bytes());
-}
+void WriteFuzzSeeds(TSeedWriter& aSeeds) { aSeeds.Add(AccentFontBytes()); }
 
 }  // namespace glyphtide::fuzz
 

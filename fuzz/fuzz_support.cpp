@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "fontdata/embedded_resources.h"
 #include "fontdata/font_data_module.h"
 #include "fontdata/warning_collector.h"
 #include "services/service_registration.h"
@@ -31,6 +32,14 @@ void TSeedWriter::Add(uint8_t aSelector, std::span<const uint8_t> aBytes) {
 namespace {
 bool gFontDataRequested = false;
 }  // namespace
+
+std::vector<uint8_t> AccentFontBytes() {
+  TqvcResourceGroupInline group(u"qvcResourceGroupInline1");
+  LoadEmbeddedResource(group, group.Name());
+  TMemoryStream font;
+  group.SaveResourceToStream(u"accents.ttf", font);
+  return font.TakeBytes();
+}
 
 bool RequestFontData() {
   gFontDataRequested = true;

@@ -44,6 +44,9 @@ bool RequestFontData();
 #define GLYPHTIDE_FUZZ_USES_FONT_DATA \
   [[maybe_unused]] static const bool kFuzzUsesFontData = ::glyphtide::fuzz::RequestFontData()
 
+// The accent font the program carries (its inline resources).
+std::vector<uint8_t> AccentFontBytes();
+
 // Runs aRead; readers may refuse bad input with one of our exceptions.
 // Anything else (std::bad_alloc, std::length_error, ...) escapes and ends
 // the run as a finding. The warnings of the input are dropped.

@@ -21,6 +21,8 @@ packages=(
   libsystemd-dev
   # JSON of the settings file
   nlohmann-json3-dev
+  # the Brotli encoder of the WOFF 2.0 writer
+  libbrotli-dev
   # the allocator of the release programs
   libmimalloc-dev
   # character data and fonts packed or read at build and test time
@@ -47,6 +49,9 @@ packages=(
   desktop-file-utils
   # benchmark peers of compare_hot_paths.py: overlap removal, tracing in-process
   python3-fontforge libpotrace-dev
+  # web font oracles: WOFF 2.0 decoder and encoder (tools and library), fontTools'
+  # WOFF 2.0 reader, the browser that loads the fonts
+  woff2 libwoff-dev python3-brotli chromium
   # printing oracles: page count, text and pictures of printed PDF files
   poppler-utils
   # shaping oracles: HarfBuzz in-process (shape_bench) and hb-view, hb-shape (run drawing test)

@@ -8,7 +8,7 @@
 
 #include "foundation/streams.h"
 #include "shell/picture_saving.h"
-#include "shell/private_temp_folder.h"
+#include "foundation/private_temp_folder.h"
 
 namespace glyphtide {
 

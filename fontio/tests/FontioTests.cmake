@@ -3,13 +3,17 @@
 # entries of their own (in parallel), and a hang fails at the timeout.
 if(TARGET fontio_tests)
   target_compile_definitions(fontio_tests PRIVATE GLYPHTIDE_ACCENTS_FONT="${GLYPHTIDE_ACCENTS_FONT}")
+  # The web font tests decode the WOFF 2.0 stream.
+  target_link_libraries(fontio_tests PRIVATE PkgConfig::BROTLIDEC)
   set(fontio_own_entries
       fontio_corpus_dejavu ImportCorpus.DejaVu
       fontio_corpus_liberation ImportCorpus.Liberation
       fontio_corpus_freefont ImportCorpus.FreeFont
       fontio_damaged_fonts DamagedFontTest.*
       fontio_roundtrip OneFontPerFamily/ImportRoundTrip.*
-      fontio_hinted_roundtrip FourHintedFonts/HintedRoundTrip.*)
+      fontio_hinted_roundtrip FourHintedFonts/HintedRoundTrip.*
+      fontio_web_font_oracles *WebFontOracles*
+      fontio_web_font_browser WebFontBrowser.*)
   set(excluded "")
   while(fontio_own_entries)
     list(POP_FRONT fontio_own_entries name filter)
@@ -17,6 +21,9 @@ if(TARGET fontio_tests)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${GLYPHTIDE_ENGINE_TEST_LSAN}")
     string(APPEND excluded ":${filter}")
   endwhile()
+  # Chromium lays the pages out with the fonts of the pinned configuration.
+  set_property(TEST fontio_web_font_browser APPEND PROPERTY ENVIRONMENT
+               "FONTCONFIG_FILE=${CMAKE_BINARY_DIR}/test-fonts.conf")
   string(SUBSTRING "${excluded}" 1 -1 excluded)
   set_tests_properties(fontio PROPERTIES TIMEOUT 300
                        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_FILTER=-${excluded};${GLYPHTIDE_ENGINE_TEST_LSAN}")

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "container/gasp_ranges.h"
+#include "variations/var_instances.h"
 
 namespace glyphtide::testing {
 
@@ -52,6 +53,32 @@ TGlyphContainer& AddTestGlyph(TFontContainer& aFont, TTextView aName, std::vecto
   aFont.EndUpdate();
   FillLayer(aFont, *glyph.Layers()->DefaultMaster(), aLayer);
   return glyph;
+}
+
+void BuildTestSansFont(TFontContainer& aFont) {
+  aFont.GlobalMetrics().SetUnitsPerEm(1000);
+  aFont.GlobalMetrics().FontName().SetDefaultName(u"Test Sans");
+  aFont.FontMasters().AddDefault().SetName(u"Regular");
+  TVarInstance& instance = aFont.VarInstances().AddInstance();
+  instance.StyleName().SetDefaultName(u"Bold Italic");
+  instance.NameFontFamily().SetDefaultName(u"Test Sans");
+  instance.NameFontSubfamily().SetDefaultName(u"Bold Italic");
+  instance.NameFullFontName().SetDefaultName(u"Test Sans Bold Italic");
+  instance.NamePostScript().SetDefaultName(u"TestSans-BoldItalic");
+  instance.SetWeightClass(700);
+  TTestLayer a;
+  a.Contours.push_back({{0, 0, true}, {250, 700, true}, {500, 0, true}});
+  a.AdvanceWidth = 520;
+  AddTestGlyph(aFont, u"A", {0x41}, a);
+  TTestLayer space;
+  space.AdvanceWidth = 250;
+  AddTestGlyph(aFont, u"space", {0x20}, space);
+  AddTestGlyph(aFont, u"uni1F600", {0x1F600}, Box(100, 0, 900, 800, 1000));
+  AddTestGlyph(aFont, u"ring", {}, Box(200, 750, 300, 850, 0));
+  TTestLayer aring;
+  aring.Members = {{u"A", 0, 0}, {u"ring", 0, 10}};
+  aring.AdvanceWidth = 520;
+  AddTestGlyph(aFont, u"Aring", {0xC5}, aring);
 }
 
 void SetTestLayer(TFontContainer& aFont, TGlyphContainer& aGlyph, TTextView aMaster, const TTestLayer& aLayer) {

@@ -36,6 +36,11 @@ TGlyphContainer& AddTestGlyph(TFontContainer& aFont, TTextView aName, std::vecto
 // The glyph's layer of the master named aMaster holds aLayer.
 void SetTestLayer(TFontContainer& aFont, TGlyphContainer& aGlyph, TTextView aMaster, const TTestLayer& aLayer);
 
+// "Test Sans" (1000 units, master "Regular", instance "Bold Italic"): A
+// (a triangle whose record has odd length), space, uni1F600 (a box), ring
+// without code point, and the composite Aring of A and ring.
+void BuildTestSansFont(TFontContainer& aFont);
+
 class TTestExportOperations : public TLayerExportFontOperations {};
 
 // Installs the operations for a test's lifetime.

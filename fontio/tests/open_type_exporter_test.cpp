@@ -65,31 +65,7 @@ class OpenTypeExporterTest : public ::testing::Test {
  protected:
   OpenTypeExporterTest() { BuildFont(fFont); }
 
-  static void BuildFont(TFontContainer& aFont) {
-    aFont.GlobalMetrics().SetUnitsPerEm(1000);
-    aFont.GlobalMetrics().FontName().SetDefaultName(u"Test Sans");
-    aFont.FontMasters().AddDefault().SetName(u"Regular");
-    TVarInstance& instance = aFont.VarInstances().AddInstance();
-    instance.StyleName().SetDefaultName(u"Bold Italic");
-    instance.NameFontFamily().SetDefaultName(u"Test Sans");
-    instance.NameFontSubfamily().SetDefaultName(u"Bold Italic");
-    instance.NameFullFontName().SetDefaultName(u"Test Sans Bold Italic");
-    instance.NamePostScript().SetDefaultName(u"TestSans-BoldItalic");
-    instance.SetWeightClass(700);
-    TTestLayer a;
-    a.Contours.push_back({{0, 0, true}, {250, 700, true}, {500, 0, true}});
-    a.AdvanceWidth = 520;
-    testing::AddTestGlyph(aFont, u"A", {0x41}, a);
-    TTestLayer space;
-    space.AdvanceWidth = 250;
-    testing::AddTestGlyph(aFont, u"space", {0x20}, space);
-    testing::AddTestGlyph(aFont, u"uni1F600", {0x1F600}, Box(100, 0, 900, 800, 1000));
-    testing::AddTestGlyph(aFont, u"ring", {}, Box(200, 750, 300, 850, 0));
-    TTestLayer aring;
-    aring.Members = {{u"A", 0, 0}, {u"ring", 0, 10}};
-    aring.AdvanceWidth = 520;
-    testing::AddTestGlyph(aFont, u"Aring", {0xC5}, aring);
-  }
+  static void BuildFont(TFontContainer& aFont) { testing::BuildTestSansFont(aFont); }
 
   std::vector<uint8_t> ExportToStream(TAbstractTTFExportOptions& aOptions, const TFontContainer* aFont = nullptr) {
     TOpenTypeExporter exporter(aFont ? *aFont : fFont, aOptions, nullptr);
@@ -389,7 +365,6 @@ TEST_F(ExportFailures, UnsupportedKindsNameWhatIsMissing) {
   };
   const std::vector<Case> cases = {
       {[](auto& o) { o.ExportAsCFF = true; }, "Exporting CFF outlines is not supported yet"},
-      {[](auto& o) { o.FontDestination = fdWeb; }, "Exporting web fonts (WOFF, WOFF2) is not supported yet"},
       {[](auto& o) { o.ColorFormat = cfCOLR; },
        "Exporting colour glyphs is not supported yet (ColorFormat must be cfNone)"},
   };

@@ -30,7 +30,7 @@
 #include "shell/generation/template_sample_text.h"
 #include "shell/main_window/main_form.h"
 #include "shell/mp_pages.h"
-#include "shell/private_temp_folder.h"
+#include "foundation/private_temp_folder.h"
 #include "shell/progress_dialog.h"
 
 namespace glyphtide {

@@ -243,22 +243,6 @@ TEST_F(FontStepWindowTest, OnlyAWrittenFontCountsAsSaved) {
   EXPECT_EQ(std::system(("ots-sanitize '" + target.string() + "' >/dev/null 2>&1").c_str()), 0);
 }
 
-TEST_F(FontStepWindowTest, WebFontsShowTheExportsMessageUntilWritersExist) {
-  Generate();
-  AnswerSave(Root() / "web.WOFF2", 1);
-  EXPECT_FALSE(Window().SaveWebFontCommand());
-  const std::vector<TFileRequest> requests = SaveRequests();
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(Show(requests[0].FileName), "My Hand.woff");
-  EXPECT_EQ(requests[0].FilterIndex, 2);
-  EXPECT_EQ(Show(requests[0].DefaultExt), "woff2");
-  ASSERT_EQ(ExportFailures.size(), 1u);
-  EXPECT_TRUE(ExportFailures[0].contains("not supported yet")) << ExportFailures[0].toStdString();
-  EXPECT_TRUE(Window().FIsNewGeneratedFont);
-  EXPECT_EQ(Window().TheFontFileName, u"");
-  EXPECT_FALSE(std::filesystem::exists(Root() / "web.WOFF2"));
-}
-
 TEST_F(FontStepWindowTest, InstallingPutsTheFontInTheUsersFontsFolderOnce) {
   SetupName = u"Step Hand";
   Generate();

@@ -1,4 +1,4 @@
-#include "shell/private_temp_folder.h"
+#include "foundation/private_temp_folder.h"
 
 #include <stdlib.h>
 
