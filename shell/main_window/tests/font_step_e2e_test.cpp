@@ -47,15 +47,16 @@ std::string Bytes(const std::filesystem::path& aFile) {
   return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
 }
 
-// How many of WANTED the font maps, whether U+005E has ink, names 1, 4
-// and 6, and fsType; FONT is the file.
+// How many of WANTED the font maps and how many of them have ink, whether
+// U+005E has ink, names 1, 4 and 6, and fsType; FONT is the file.
 const char kReadBack[] = R"(
 from fontTools.ttLib import TTFont
 f = TTFont(FONT)
 cmap = f.getBestCmap()
 glyf = f['glyf']
 names = {r.nameID: r.toUnicode() for r in f['name'].names if r.platformID == 3}
-print(len([c for c in WANTED if c in cmap]), 0x5E in cmap and glyf[cmap[0x5E]].numberOfContours > 0,
+inked = lambda c: c in cmap and glyf[cmap[c]].numberOfContours > 0
+print(len([c for c in WANTED if c in cmap]), len([c for c in WANTED if inked(c)]), inked(0x5E),
       names[1], names[4], names[6], f['OS/2'].fsType)
 )";
 
@@ -146,7 +147,7 @@ TEST_F(FontStepMainRoad, FromDrawnPagesToAnInstalledFont) {
   for (int32_t i = 0; i < CharacterCount(characters); ++i) wanted += std::to_string(CharacterAt(characters, i)) + ",";
   std::string read;
   ASSERT_EQ(testing::RunPython("FONT = r'''" + saved.string() + "'''\n" + wanted + "]\n" + kReadBack, read), 0) << read;
-  EXPECT_EQ(read, "216 True E2E Hand E2E Hand E2EHand 8\n");
+  EXPECT_EQ(read, "216 216 True E2E Hand E2E Hand E2EHand 8\n");
 
   // The headless tool writes the same bytes.
   const std::filesystem::path tool = Root() / "tool.ttf";
