@@ -58,10 +58,12 @@ bool IsExistingFile(const TText& aFileName) {
   return !aFileName.empty() && std::filesystem::is_regular_file(ToPath(aFileName), error);
 }
 
+// The reason of a failed export; the install message adds the full stop.
 TText ExportFailure(const TActionStatus& aStatus, const TProgressThreadEx& aThread) {
-  if (aStatus.fResult == arCancelled) return u"The export was cancelled.";
-  if (!aThread.FinishedText().empty()) return aThread.FinishedText();
-  return u"The font could not be exported.";
+  if (aStatus.fResult == arCancelled) return u"The export was cancelled";
+  TText reason = aThread.FinishedText();
+  while (!reason.empty() && (reason.back() == u'.' || reason.back() == u'\n' || reason.back() == u' ')) reason.pop_back();
+  return reason.empty() ? TText(u"The font could not be exported") : reason;
 }
 
 TText JoinLines(const std::vector<TText>& aLines) {

@@ -80,6 +80,16 @@ TEST_F(FontGenerateSetupFormTest, AnInstalledNameAsksForAnother) {
   }
 }
 
+TEST_F(FontGenerateSetupFormTest, AnUnreadableFontListShowsWhyAndStaysOpen) {
+  auto form = MakeForm();
+  form->SetFontName(u"My Hand");
+  form->IsInstalled = [](TTextView) -> bool { throw Exception(kInstalledFontsUnreadable); };
+  EXPECT_EQ(PressOk(*form), mrNone);
+  ASSERT_EQ(fMessages.Requests.size(), 1u);
+  EXPECT_EQ(fMessages.Requests[0].fMessage, kInstalledFontsUnreadable);
+  EXPECT_EQ(fMessages.Requests[0].fType, mtError);
+}
+
 TEST_F(FontGenerateSetupFormTest, TheLookupTakesTheFullNameOfTheStyle) {
   auto form = MakeForm();
   form->SetFontName(u"DejaVu Sans");

@@ -1,6 +1,7 @@
-// The main road on the real window: drawn pages of "Basic and Extended
-// Characters" as one two-frame TIFF, Generate through the real dialogs,
-// Save Font, Install, close. The saved font passes ots-sanitize, fontTools
+// The main road on the real window: the empty pages of "Basic and Extended
+// Characters" saved as pictures, written in, scanned as one two-frame TIFF
+// and opened in the window; Generate through the real dialogs, Save Font,
+// Install, close. The saved font passes ots-sanitize, fontTools
 // reads its characters and names, and it equals byte for byte what
 // generate_font writes from the same TIFF with the same settings.
 #include <cstdio>
@@ -8,13 +9,17 @@
 #include <iterator>
 
 #include <gtest/gtest.h>
+#include <QImage>
 
 #include "font_step_window_fixture.h"
 #include "handwriting/fixed_generation_clocks.h"
 #include "handwriting/generation_finishing.h"
 #include "handwriting/page_images.h"
 #include "handwriting/template_characters.h"
+#include "shell/main_window/tests/written_template_cells.h"
 #include "shell/mp_pages.h"
+#include "shell/preview/print_preview.h"
+#include "shell/templates/page_picture.h"
 
 namespace glyphtide {
 namespace {
@@ -42,16 +47,24 @@ std::string Bytes(const std::filesystem::path& aFile) {
   return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
 }
 
-// How many of WANTED the font maps, whether U+005E has ink, names 1, 4
-// and 6, and fsType; FONT is the file.
+// How many of WANTED the font maps and how many of them have ink, whether
+// U+005E has ink, names 1, 4 and 6, and fsType; FONT is the file.
 const char kReadBack[] = R"(
 from fontTools.ttLib import TTFont
 f = TTFont(FONT)
 cmap = f.getBestCmap()
 glyf = f['glyf']
 names = {r.nameID: r.toUnicode() for r in f['name'].names if r.platformID == 3}
-print(len([c for c in WANTED if c in cmap]), 0x5E in cmap and glyf[cmap[0x5E]].numberOfContours > 0,
+inked = lambda c: c in cmap and glyf[cmap[c]].numberOfContours > 0
+print(len([c for c in WANTED if c in cmap]), len([c for c in WANTED if inked(c)]), inked(0x5E),
       names[1], names[4], names[6], f['OS/2'].fsType)
+)";
+
+// Pictures PAGES as the frames of the TIFF file TIFF at 300 dpi.
+const char kTwoFrameTiff[] = R"(
+from PIL import Image
+frames = [Image.open(p).convert('RGB') for p in PAGES]
+frames[0].save(TIFF, save_all=True, append_images=frames[1:], compression='tiff_deflate', dpi=(300, 300))
 )";
 
 class FontStepMainRoad : public testing::FontStepWindowTest {};
@@ -60,28 +73,51 @@ TEST_F(FontStepMainRoad, FromDrawnPagesToAnInstalledFont) {
   Window().FTemplateImage = TBitmap32();
   SelectTemplateNamed(u"Basic and Extended Characters");
   TMainFormGlyphtide& window = Window();
-  ASSERT_EQ(window.ActiveFontTemplate->NumPages(), 2);
-  // The pages as the user would scan them.
-  const std::filesystem::path xml = Root() / "template.xml";
-  window.ActiveFontTemplate->SaveToFile(xml);
-  const std::filesystem::path tiff = Root() / "pages.tif";
-  int status = 0;
-  const std::string drawn =
-      RunCommand("/usr/bin/python3 " + Quoted(GLYPHTIDE_SOURCE_DIR "/handwriting/tests/draw_template_page.py") + " " +
-                     Quoted(xml) + " " + Quoted(Root() / "page") + " --dpi 300 --write --tiff " + Quoted(tiff),
-                 status);
-  ASSERT_EQ(status, 0) << drawn;
-  ASSERT_EQ(CountPageImages(tiff), 2);
+  const TFontTemplate& fontTemplate = *window.ActiveFontTemplate;
+  ASSERT_EQ(fontTemplate.NumPages(), 2);
+  // The empty template saved as 300-dpi pictures, as the user saves it.
+  const std::filesystem::path first = Root() / "page.png";
+  AnswerSave(first);
+  window.btnEmptyTemplateSaveAs->click();
+  const std::filesystem::path pages[] = {first, Root() / "page page 2.png"};
+  // Filled in by hand, then scanned into one file of two frames.
+  int32_t written = 0;
   for (int32_t k = 0; k < 2; ++k) {
-    TBitmap32 page;
-    LoadPageImage(page, tiff, k);
-    window.FMPPages->GetItem(k).SaveTemp(page);
+    QImage page(ToQString(FromPath(pages[k])));
+    ASSERT_FALSE(page.isNull()) << pages[k];
+    ASSERT_EQ(page.size(), PagePictureSize(window.ppTemplate->PaperSize(), 300));
+    page = page.convertToFormat(QImage::Format_RGB32);
+    written += testing::WriteTemplateCells(page, window.ppTemplate->PaperSize(), window.Settings(), fontTemplate, k + 1);
+    ASSERT_TRUE(page.save(ToQString(FromPath(pages[k])), "PNG"));
   }
-  window.UpdateGUI();
+  // Every character and the signature.
+  ASSERT_EQ(written, CharacterCount(*fontTemplate.Characters) + 1);
+  const std::filesystem::path tiff = Root() / "pages.tif";
+  std::string combined;
+  ASSERT_EQ(testing::RunPython("PAGES = [r'''" + pages[0].string() + "''', r'''" + pages[1].string() +
+                                   "''']\nTIFF = r'''" + tiff.string() + "'''\n" + kTwoFrameTiff,
+                               combined),
+            0)
+      << combined;
+  ASSERT_EQ(CountPageImages(tiff), 2);
+  // Opened in the window as the user opens it.
+  TFileAnswer opened;
+  opened.Accepted = true;
+  opened.FileNames = {tiff};
+  Prompts().FileAnswers.push_back(opened);
+  const size_t askedBefore = Prompts().Asked.size();
+  window.btnCompletedTemplateLoadMP->click();
+  ASSERT_EQ(window.FilesToBeOpened.size(), 1u);
+  window.ApplicationIdle();
+  EXPECT_TRUE(window.FilesToBeOpened.empty());
   ASSERT_TRUE(window.FMPPages->GetAllValid());
+  EXPECT_EQ(window.FMPPages->GetItem(1).FOrgFilename, tiff);
+  // The file dialog and nothing else.
+  EXPECT_EQ(Prompts().Asked.size(), askedBefore + 1);
 
   // Generate through the real dialogs, every clock fixed.
   RealStages = true;
+  RealNameLookup = true;
   SetupName = u"E2E Hand";
   window.FontStepHooks.PrepareFont = [](TFontContainer& aFont) { UseFixedClocks(aFont); };
   const auto prepare = window.FontStepHooks.PrepareGeneration;
@@ -102,6 +138,7 @@ TEST_F(FontStepMainRoad, FromDrawnPagesToAnInstalledFont) {
   const std::filesystem::path saved = Root() / "E2E Hand.ttf";
   AnswerSave(saved);
   ASSERT_TRUE(window.SaveFontCommand());
+  int status = 0;
   const std::string sanitized = RunCommand("ots-sanitize " + Quoted(saved), status);
   EXPECT_EQ(status, 0) << sanitized;
   const TTemplateCharacters& characters = *window.ActiveFontTemplate->Characters;
@@ -110,7 +147,7 @@ TEST_F(FontStepMainRoad, FromDrawnPagesToAnInstalledFont) {
   for (int32_t i = 0; i < CharacterCount(characters); ++i) wanted += std::to_string(CharacterAt(characters, i)) + ",";
   std::string read;
   ASSERT_EQ(testing::RunPython("FONT = r'''" + saved.string() + "'''\n" + wanted + "]\n" + kReadBack, read), 0) << read;
-  EXPECT_EQ(read, "216 True E2E Hand E2E Hand E2EHand 8\n");
+  EXPECT_EQ(read, "216 216 True E2E Hand E2E Hand E2EHand 8\n");
 
   // The headless tool writes the same bytes.
   const std::filesystem::path tool = Root() / "tool.ttf";

@@ -231,6 +231,9 @@ TEST_F(FontStepWindowTest, OnlyAWrittenFontCountsAsSaved) {
   EXPECT_EQ(Show(requests[0].FileName), "My Hand.ttf");
   EXPECT_EQ(Show(requests[0].Filter), "TrueType Font (*.ttf)|*.ttf");
   EXPECT_EQ(Show(requests[0].DefaultExt), "ttf");
+  Prompts().MessageAnswers = {mrCancel};
+  EXPECT_FALSE(Window().close());
+  EXPECT_EQ(Messages().back(), "Do you want to save the font 'My Hand'?");
 
   const std::filesystem::path target = Root() / "saved" / "My Hand.ttf";
   std::filesystem::create_directories(target.parent_path());
@@ -281,6 +284,38 @@ TEST_F(FontStepWindowTest, AFailedInstallationSaysWhyAndLeavesNothing) {
   EXPECT_EQ(LastMessageType(), mtError);
   EXPECT_TRUE(Window().FIsNewGeneratedFont);
   EXPECT_TRUE(TemporaryEntries().empty());
+}
+
+TEST_F(FontStepWindowTest, AFailedExportInstallsNothing) {
+  SetupName = u"Step Hand";
+  Generate();
+  RefuseExports = true;
+  EXPECT_FALSE(Window().InstallFontCommand());
+  EXPECT_EQ(Messages().back(), "Could not install font 'Step Hand'. Reason: The font could not be exported.");
+  EXPECT_EQ(ExportFailures.size(), 1u);
+  EXPECT_TRUE(Window().FIsNewGeneratedFont);
+  EXPECT_FALSE(std::filesystem::exists(FontsFolder() / "Step Hand.ttf"));
+  EXPECT_EQ(FcList().find("Step Hand"), std::string::npos);
+  EXPECT_TRUE(TemporaryEntries().empty());
+}
+
+TEST_F(FontStepWindowTest, APreviewFontQtRefusesLeavesTheGeneralFont) {
+  Generate();
+  ASSERT_TRUE(Window().FontPreview.Active);
+  const QString first = ToQString(Window().FontPreview.FullFontName);
+  CutPreviewBytes = true;
+  Window().RefreshPreviewFont();
+  EXPECT_FALSE(Window().FontPreview.Active);
+  EXPECT_EQ(Window().PreviewFontLoader().Handle(), -1);
+  // The old preview went before the new one was refused.
+  EXPECT_FALSE(QFontDatabase::families().contains(first));
+  EXPECT_EQ(Window().mmFontPreview->font().family(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+  EXPECT_FALSE(Window().mmFontPreview->font().bold());
+  // The next good export brings a preview back.
+  CutPreviewBytes = false;
+  Window().RefreshPreviewFont();
+  EXPECT_TRUE(Window().FontPreview.Active);
+  EXPECT_EQ(Window().mmFontPreview->font().family(), ToQString(Window().FontPreview.FullFontName));
 }
 
 class TypeloomTest : public FontStepWindowTest {

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "container/font_container.h"
+#include "fontio/font_export_thread.h"
 #include "handwriting/font_template.h"
 #include "handwriting/font_templates.h"
 #include "handwriting/generated_font_naming.h"
@@ -74,7 +75,7 @@ class FontStepWindowTest : public MainWindowTest {
       aDialog.edFontName->setText(ToQString(*SetupName));
       aDialog.SetFontStyle(SetupStyle);
       aDialog.cbFilter->setCurrentIndex(0);
-      aDialog.IsInstalled = [](TTextView) { return false; };
+      if (!RealNameLookup) aDialog.IsInstalled = [](TTextView) { return false; };
       aDialog.btnOk->click();
       return aDialog.result();
     };
@@ -93,6 +94,12 @@ class FontStepWindowTest : public MainWindowTest {
       poll->start(10);
     };
     hooks.RunExport = [this](TProgressThreadEx& aThread, TTextView aTitle) {
+      if (RefuseExports) {
+        ExportFailures.push_back("refused");
+        TActionStatus refused;
+        refused.Failed();
+        return refused;
+      }
       auto dialog = CreateForm<TProgressDialog>(&Window(), fProgress, aThread);
       dialog->setWindowTitle(ToQString(aTitle));
       TProgressDialog* shown = dialog.get();
@@ -104,6 +111,9 @@ class FontStepWindowTest : public MainWindowTest {
       });
       poll.start(10);
       dialog->exec();
+      // Bytes no font loader takes.
+      auto* toMemory = dynamic_cast<TTrueTypeFontExportThread*>(&aThread);
+      if (CutPreviewBytes && toMemory && toMemory->ExportToStream()) toMemory->Stream().SetSize(12);
       return ProgressStateToActionStatus(aThread.FinishedState());
     };
     hooks.OpenWebLink = [this](int32_t aKind) {
@@ -182,7 +192,13 @@ class FontStepWindowTest : public MainWindowTest {
   TFontSubfamilyStyle SetupStyle = fsfsRegular;
   bool FailGeneration = false;
   bool RealStages = false;
+  // The setup dialog asks fontconfig whether the name is taken.
+  bool RealNameLookup = false;
   bool LinkOpens = true;
+  // Exports fail at once, without a dialog.
+  bool RefuseExports = false;
+  // The preview's export leaves only its first 12 bytes.
+  bool CutPreviewBytes = false;
   int SetupShown = 0;
   QString SetupProposed;
   TText Copyright;
