@@ -8,6 +8,7 @@
 #include "container/glyph_container.h"
 #include "fontdata/font_exception.h"
 #include "fontdata/font_stream.h"
+#include "layout/model/anchor_class.h"
 #include "layout/model/glyph_class.h"
 #include "layout/model/glyph_class_reference_list.h"
 #include "layout/tables/table_optimizer.h"
@@ -30,10 +31,9 @@ std::vector<uint32_t> WordsOf(const TMemoryStream& aStream) {
 
 uint32_t W(int32_t aValue) { return static_cast<uint16_t>(aValue); }
 
-// Distinct anchor classes; the optimiser only compares their addresses.
 const TAnchorClass* AnchorClass(int aIndex) {
-  static char storage[4];
-  return reinterpret_cast<const TAnchorClass*>(&storage[aIndex]);
+  static TAnchorClass classes[2];
+  return &classes[aIndex];
 }
 
 class TTestAnchorSet : public IAnchorSetSource {
