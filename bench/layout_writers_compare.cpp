@@ -28,6 +28,7 @@
 #include "foundation/garbage_collector.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
+#include "layout/model/script.h"
 #include "layout/tables/lookup_object_list.h"
 #include "layout/tables/table_optimizer.h"
 #include "layout/tables/tests/test_layout_lookups.h"
@@ -110,6 +111,7 @@ for _ in range(repetitions):
     gpos.FeatureList = ot.FeatureList(); gpos.FeatureList.FeatureRecord = [frecord]; gpos.FeatureList.FeatureCount = 1
     gpos.LookupList = ot.LookupList(); gpos.LookupList.Lookup = lookups; gpos.LookupList.LookupCount = len(lookups)
     table = newTable('GPOS'); table.table = gpos
+    font['GPOS'] = table  # the overflow resolution looks the table up
     size = len(table.compile(font))
     print(time.perf_counter() - start)
     sizes.append(size)
@@ -119,15 +121,7 @@ print(-sizes[-1])
 // --- 1. the kerned font
 
 void BuildKernFont(TFontContainer& aFont, const std::vector<testing::TTestPair>& aPairs) {
-  aFont.GlobalMetrics().SetUnitsPerEm(1000);
-  aFont.GlobalMetrics().FontName().SetDefaultName(u"Bench Sans");
-  aFont.FontMasters().AddDefault().SetName(u"Regular");
-  TVarInstance& instance = aFont.VarInstances().AddInstance();
-  instance.StyleName().SetDefaultName(u"Regular");
-  instance.NameFontFamily().SetDefaultName(u"Bench Sans");
-  instance.NameFontSubfamily().SetDefaultName(u"Regular");
-  instance.NameFullFontName().SetDefaultName(u"Bench Sans");
-  instance.NamePostScript().SetDefaultName(u"BenchSans-Regular");
+  testing::SetUpBenchFont(aFont);
   for (int i = 0; i < kGlyphs; ++i)
     testing::AddTestGlyph(aFont, u"g" + IntToText(i + 1), {0x21 + i}, testing::Box(50, 0, 450, 700, 500));
   testing::AddKerningLookup(aFont.FeatureSet(), aPairs);
@@ -139,8 +133,8 @@ std::vector<testing::TTestPair> KernPairs(int aCount) {
   uint32_t state = 12345;
   while (static_cast<int>(pairs.size()) < aCount * 2) {
     state = state * 1103515245 + 12345;
-    const auto first = static_cast<TGlyphID>(1 + (state >> 8) % kGlyphs);
-    const auto second = static_cast<TGlyphID>(1 + (state >> 20) % kGlyphs);
+    const auto first = static_cast<TGlyphID>(1 + (state >> 8) % (kGlyphs - 1));
+    const auto second = static_cast<TGlyphID>(1 + (state >> 20) % (kGlyphs - 1));
     pairs.emplace_back(first, second, static_cast<int16_t>(-1 - static_cast<int>((state >> 4) % 90)));
   }
   std::sort(pairs.begin(), pairs.end());
@@ -160,7 +154,10 @@ double ExportOnce(const TFontContainer& aFont) {
     exporter.ExportToStream(stream);
     TGarbageCollector::Instance().FreeAll();
   });
-  if (stream.Size() < 1000) throw std::runtime_error("nothing written");
+  // The font must carry its kerning: a GPOS record in the table directory.
+  const auto& bytes = stream.Bytes();
+  const std::string directory(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 12 + 16 * 32));
+  if (directory.find("GPOS") == std::string::npos) throw std::runtime_error("no GPOS written");
   return seconds;
 }
 
@@ -209,9 +206,11 @@ std::vector<std::vector<TClassSubtable>> ClassLookups() {
       TClassSubtable sub;
       const int pattern = static_cast<int>(next() >> 16) % 40;
       const int base = pattern * 12;
-      for (int c = 0; c < 3 + pattern % 3; ++c) sub.fFirst.push_back({static_cast<TGlyphID>(base + 2 * c), static_cast<TGlyphID>(base + 2 * c + 1)});
+      for (int c = 0; c < 3 + pattern % 3; ++c)
+        sub.fFirst.push_back({static_cast<TGlyphID>(base + 2 * c), static_cast<TGlyphID>(base + 2 * c + 1)});
       const int secondBase = (static_cast<int>(next() >> 16) % 30) * 10;
-      for (int c = 0; c < 4 + pattern % 4; ++c) sub.fSecond.push_back({static_cast<TGlyphID>(secondBase + c), static_cast<TGlyphID>(secondBase + c + 5)});
+      for (int c = 0; c < 4 + pattern % 4; ++c)
+        sub.fSecond.push_back({static_cast<TGlyphID>(secondBase + c), static_cast<TGlyphID>(secondBase + c + 8)});
       for (size_t a = 0; a < sub.fFirst.size(); ++a) {
         sub.fValues.emplace_back();
         for (size_t b = 0; b < sub.fSecond.size(); ++b)
