@@ -39,6 +39,21 @@ std::vector<std::string> RunSummary(const std::string& aArguments, const std::st
 
 }  // namespace
 
+std::vector<uint8_t> Words(std::initializer_list<uint32_t> aWords) {
+  std::vector<uint8_t> bytes;
+  for (uint32_t w : aWords) {
+    bytes.push_back(static_cast<uint8_t>(w >> 8));
+    bytes.push_back(static_cast<uint8_t>(w));
+  }
+  return bytes;
+}
+
+std::vector<uint32_t> WordsOf(const std::vector<uint8_t>& aBytes) {
+  std::vector<uint32_t> words;
+  for (size_t i = 0; i + 1 < aBytes.size(); i += 2) words.push_back(uint32_t{aBytes[i]} << 8 | aBytes[i + 1]);
+  return words;
+}
+
 TLayoutTestFont::TLayoutTestFont(int32_t aGlyphs) { fFont.SetGlyphCount(aGlyphs); }
 
 TTestPairLookup& TLayoutTestFont::AddPairLookup(TTextView aName) {

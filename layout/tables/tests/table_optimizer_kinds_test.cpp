@@ -22,12 +22,7 @@ namespace {
 using testing::TLayoutTestFont;
 using TAnchors = std::vector<std::optional<std::pair<int16_t, int16_t>>>;
 
-std::vector<uint32_t> WordsOf(const TMemoryStream& aStream) {
-  std::vector<uint32_t> words;
-  const auto& b = aStream.Bytes();
-  for (size_t i = 0; i + 1 < b.size(); i += 2) words.push_back(uint32_t{b[i]} << 8 | b[i + 1]);
-  return words;
-}
+std::vector<uint32_t> WordsOf(const TMemoryStream& aStream) { return testing::WordsOf(aStream.Bytes()); }
 
 uint32_t W(int32_t aValue) { return static_cast<uint16_t>(aValue); }
 
