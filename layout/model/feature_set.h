@@ -148,6 +148,12 @@ class TOpenTypeFeatureSet : public TObjectEx {
   void PrepareForSave();
   void PrepareForFontSave();
 
+  // The GSUB or GPOS table of the set's lookups (the set is prepared for
+  // saving first, so writing changes it), and the GDEF table of the set
+  // (layout/tables/feature_set_saving.cpp).
+  void SaveToFontStream(TOpenTypeFeatureFontStream& aStream);
+  void SaveToFontGDEFStream(TOpenTypeFeatureFontStream& aStream);
+
   // Readers fill the set directly; the base reports and changes nothing.
   void LoadFromFontStream(TOpenTypeFeatureFontStream& aStream) { DoLoadFromFontStream(aStream); }
   virtual void DoLoadFromFontStream(TOpenTypeFeatureFontStream& /*aStream*/) {}
