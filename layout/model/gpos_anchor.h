@@ -23,6 +23,10 @@ inline constexpr uint8_t kAnchorWasInherited = 8;
 
 class TOTGPOSAnchor : public TObjectEx {
  public:
+  TOTGPOSAnchor() = default;
+  // A real anchor at the point.
+  TOTGPOSAnchor(int16_t aXCoord, int16_t aYCoord) : fXCoord(aXCoord), fYCoord(aYCoord), fIsNULL(false) {}
+
   // A placeholder holds a place in a list but does not exist.
   bool IsNULL() const { return fIsNULL; }
   void SetIsNULL(bool aValue) { fIsNULL = aValue; }

@@ -43,6 +43,10 @@ int32_t ValueRecordSize(TValueFormats aFormats);
 
 class TOTGPOSValue : public TObjectEx {
  public:
+  TOTGPOSValue() = default;
+  TOTGPOSValue(int16_t aXPlacement, int16_t aYPlacement, int16_t aXAdvance, int16_t aYAdvance)
+      : fXPlacement(aXPlacement), fYPlacement(aYPlacement), fXAdvance(aXAdvance), fYAdvance(aYAdvance) {}
+
   int16_t XPlacement() const { return fXPlacement; }
   int16_t YPlacement() const { return fYPlacement; }
   int16_t XAdvance() const { return fXAdvance; }
