@@ -159,6 +159,8 @@ class TOpticalMetrics {
   enum class TSide { sdLeft, sdRight };
   bool IsSimilarGlyph(TGlyphContainer& aGlyph1, TGlyphContainer& aGlyph2, const TCharList& aChars,
                       bool aRequireSameBearings, TSide aSide);
+  TGlyphClass* FindMatchingGlyphClass(const TGlyphClassWorkList& aGlyphClasses, TGlyphContainer& aGlyph,
+                                      const TCharList& aChars, bool aRequireSameBearings, TSide aSide);
   // One target's side bearing from its partners (CalcLSB / CalcRSB and the
   // double-precision forms).
   void CalcSide(TCharMetricsObjectList& aCharMetricsList, const TCharList& aTargets, const TCharList& aPartners,

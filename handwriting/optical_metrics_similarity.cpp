@@ -61,24 +61,25 @@ bool TOpticalMetrics::IsSimilarGlyphRight(TGlyphContainer& aGlyph1, TGlyphContai
   return IsSimilarGlyph(aGlyph1, aGlyph2, aChars, aRequireSameBearings, TSide::sdRight);
 }
 
+TGlyphClass* TOpticalMetrics::FindMatchingGlyphClass(const TGlyphClassWorkList& aGlyphClasses, TGlyphContainer& aGlyph,
+                                                     const TCharList& aChars, bool aRequireSameBearings, TSide aSide) {
+  for (const std::unique_ptr<TGlyphClass>& glyphClass : aGlyphClasses)
+    if (!glyphClass->Glyphs().Empty() &&
+        IsSimilarGlyph(*glyphClass->PrimaryGlyph(), aGlyph, aChars, aRequireSameBearings, aSide))
+      return glyphClass.get();
+  return nullptr;
+}
+
 TGlyphClass* TOpticalMetrics::FindMatchingGlyphClassLeft(const TGlyphClassWorkList& aGlyphClasses,
                                                          TGlyphContainer& aGlyph, const TCharList& aChars,
                                                          bool aRequireSameBearings) {
-  for (const std::unique_ptr<TGlyphClass>& glyphClass : aGlyphClasses)
-    if (!glyphClass->Glyphs().Empty() &&
-        IsSimilarGlyphLeft(*glyphClass->PrimaryGlyph(), aGlyph, aChars, aRequireSameBearings))
-      return glyphClass.get();
-  return nullptr;
+  return FindMatchingGlyphClass(aGlyphClasses, aGlyph, aChars, aRequireSameBearings, TSide::sdLeft);
 }
 
 TGlyphClass* TOpticalMetrics::FindMatchingGlyphClassRight(const TGlyphClassWorkList& aGlyphClasses,
                                                           TGlyphContainer& aGlyph, const TCharList& aChars,
                                                           bool aRequireSameBearings) {
-  for (const std::unique_ptr<TGlyphClass>& glyphClass : aGlyphClasses)
-    if (!glyphClass->Glyphs().Empty() &&
-        IsSimilarGlyphRight(*glyphClass->PrimaryGlyph(), aGlyph, aChars, aRequireSameBearings))
-      return glyphClass.get();
-  return nullptr;
+  return FindMatchingGlyphClass(aGlyphClasses, aGlyph, aChars, aRequireSameBearings, TSide::sdRight);
 }
 
 }  // namespace glyphtide

@@ -73,9 +73,9 @@ TEST(OpticalKerning, SameShapesShareAClassOnlyInOneCategoryAndWithEqualBearings)
   AddLetters(f);
   f.Glyph('a', {{0, 0, 400, 500}});
   f.Glyph('A', {{0, 0, 400, 500}});
-  f.Glyph(0xE1, {{0, 0, 400, 500}, {150, 600, 80, 80}});  // á: the bowl of a with an accent
-  TGlyphContainer& eAcute = f.Glyph(0xE9, {{0, 0, 400, 500}, {150, 600, 80, 80}});
-  eAcute.DefaultMetrics()->InitSB(60, 81);  // é: the same shape, one unit more on the right
+  f.Glyph(0xE1, {{0, 0, 396, 500}});  // á: a little narrower than a
+  TGlyphContainer& eAcute = f.Glyph(0xE9, {{0, 0, 396, 500}});
+  eAcute.DefaultMetrics()->InitSB(60, 81);  // é: the same, one unit more on the right
   TKerningRun run(f);
   ASSERT_TRUE(run.job.ExecuteByGlyphtide());
   const auto left = [&](int32_t c) { return run.ClassesOf(c, u"Kern_First"); };

@@ -28,6 +28,13 @@ int32_t ClassId(const TGlyphClass* aClass) { return aClass != nullptr ? aClass->
 
 }  // namespace
 
+void PatchRecordCount(TStream& aStream, int64_t aCountAt, int32_t aCount) {
+  const int64_t end = aStream.Position();
+  aStream.Seek(aCountAt, soBeginning);
+  WriteInt32(aStream, aCount);
+  aStream.Seek(end, soBeginning);
+}
+
 // TGPOSPair
 
 TGPOSPair::TGPOSPair(TOpenTypeFeatureSet* aFeatureSet, TGlyphClass* aLeft, TGlyphClass* aRight)
@@ -265,10 +272,7 @@ void TGPOSPairList::SaveToUndoStream(TStream& aStream) const {
     pair->SaveToStreamTL14(aStream);
     ++count;
   }
-  const int64_t end = aStream.Position();
-  aStream.Seek(countAt, soBeginning);
-  WriteInt32(aStream, count);
-  aStream.Seek(end, soBeginning);
+  PatchRecordCount(aStream, countAt, count);
 }
 
 void TGPOSPairList::LoadFromUndoStream(TStream& aStream) {

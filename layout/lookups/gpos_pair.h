@@ -18,6 +18,10 @@ class TGlyphClassReferenceList;
 class TGPOSPairCoverage;
 class TGPOSValueLayers;
 
+// Undo records: an int32 count written as 0 at aCountAt and patched once
+// the records are written, the stream left at its end.
+void PatchRecordCount(TStream& aStream, int64_t aCountAt, int32_t aCount);
+
 class TGPOSPair : public TAbstractFeatureSetObject {
   GLYPHTIDE_FEATURE_SET_OBJECT_CLASS(TGPOSPair)
  public:

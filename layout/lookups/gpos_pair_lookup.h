@@ -120,6 +120,9 @@ class TGPOSPairLookupSub : public TAbstractGPOSLookupSub {
   // false (and nothing made) with fewer than two first classes.
   bool SplitByFirstClasses();
   TGPOSPairLookupSub* CreateSplitSubTable(int32_t aPosition);
+  // aAction on both layer sets of every pair.
+  template <class TAction>
+  void ForEachLayers(TAction aAction);
   // The pairs of every class combination of aPair, in class order.
   std::vector<std::unique_ptr<TGPOSPair>> BrokenPairs(const TGPOSPair& aPair) const;
 

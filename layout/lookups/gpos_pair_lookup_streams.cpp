@@ -45,10 +45,7 @@ void TGPOSPairLookupSub::SaveToUndoStreamMasters(TStream& aStream) const {
     pair->SaveToProjectStreamTL14(aStream);
     ++count;
   }
-  const int64_t end = aStream.Position();
-  aStream.Seek(countAt, soBeginning);
-  WriteInt32(aStream, count);
-  aStream.Seek(end, soBeginning);
+  PatchRecordCount(aStream, countAt, count);
 }
 
 void TGPOSPairLookupSub::LoadFromUndoStreamMasters(TStream& aStream) {

@@ -84,48 +84,37 @@ void TGPOSPairLookupSub::AssignTL14(const TAbstractFeatureSetObject& aSource) {
 
 // Values of every pair.
 
-void TGPOSPairLookupSub::ForceDefault(TFontMaster* aMaster) {
-  if (aMaster == nullptr) return;
+template <class TAction>
+void TGPOSPairLookupSub::ForEachLayers(TAction aAction) {
   for (TGPOSPair* pair : *fItems) {
-    pair->LayersFirst().ForceDefault(*aMaster);
-    pair->LayersSecond().ForceDefault(*aMaster);
+    aAction(pair->LayersFirst());
+    aAction(pair->LayersSecond());
   }
+}
+
+void TGPOSPairLookupSub::ForceDefault(TFontMaster* aMaster) {
+  if (aMaster != nullptr) ForEachLayers([aMaster](TGPOSValueLayers& aLayers) { aLayers.ForceDefault(*aMaster); });
 }
 
 void TGPOSPairLookupSub::ForceIntersections() {
-  for (TGPOSPair* pair : *fItems) {
-    pair->LayersFirst().ForceIntersections();
-    pair->LayersSecond().ForceIntersections();
-  }
+  ForEachLayers([](TGPOSValueLayers& aLayers) { aLayers.ForceIntersections(); });
 }
 
 void TGPOSPairLookupSub::DeleteVarLayers() {
-  for (TGPOSPair* pair : *fItems) {
-    pair->LayersFirst().DeleteVarLayers();
-    pair->LayersSecond().DeleteVarLayers();
-  }
+  ForEachLayers([](TGPOSValueLayers& aLayers) { aLayers.DeleteVarLayers(); });
 }
 
 void TGPOSPairLookupSub::Reinterpolate(TFontMaster* aFontMaster) {
-  if (aFontMaster == nullptr) return;
-  for (TGPOSPair* pair : *fItems) {
-    pair->LayersFirst().Reinterpolate(*aFontMaster);
-    pair->LayersSecond().Reinterpolate(*aFontMaster);
-  }
+  if (aFontMaster != nullptr)
+    ForEachLayers([aFontMaster](TGPOSValueLayers& aLayers) { aLayers.Reinterpolate(*aFontMaster); });
 }
 
 void TGPOSPairLookupSub::ClearValues() {
-  for (TGPOSPair* pair : *fItems) {
-    pair->LayersFirst().ClearValues();
-    pair->LayersSecond().ClearValues();
-  }
+  ForEachLayers([](TGPOSValueLayers& aLayers) { aLayers.ClearValues(); });
 }
 
 void TGPOSPairLookupSub::DeleteMaster(TFontMaster* aFontMaster) {
-  for (TGPOSPair* pair : *fItems) {
-    pair->LayersFirst().DeleteMaster(aFontMaster);
-    pair->LayersSecond().DeleteMaster(aFontMaster);
-  }
+  ForEachLayers([aFontMaster](TGPOSValueLayers& aLayers) { aLayers.DeleteMaster(aFontMaster); });
   fItems->DeleteIf(
       [](const TGPOSPair* aPair) { return aPair->LayersFirst().Empty() || aPair->LayersSecond().Empty(); });
 }

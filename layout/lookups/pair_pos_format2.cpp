@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "container/font_container.h"
 #include "layout/lookups/distinct_classes.h"
 #include "layout/lookups/gpos_pair_lookup.h"
 #include "layout/lookups/pair_pos_io.h"
@@ -59,16 +60,27 @@ bool LoadClassDef(const TFontReader& aSub, uint16_t aOffset, uint16_t aCount, TO
 
 // The classes a read resolves glyph lists to: this set's class of the same
 // glyphs (the first in list order that is no single-glyph class), else a
-// new font class named from "KernClass". Linear in the classes.
+// new font class named from "KernClass". Ids outside the font and repeats
+// are left out, so a class holds each glyph once; nil when none is left.
+// Linear in the classes.
 class TReadClasses {
  public:
-  explicit TReadClasses(TGlyphClassList& aClasses) : fClasses(aClasses) {
+  TReadClasses(TGlyphClassList& aClasses, int32_t aGlyphCount)
+      : fClasses(aClasses), fSeen(static_cast<size_t>(std::max(aGlyphCount, 0)), false) {
     for (TGlyphClass* glyphClass : aClasses)
       if (!glyphClass->IsSingleClass()) fIndex.emplace(Key(*glyphClass), glyphClass);
   }
   TGlyphClass* Resolve(const TOTGlyphClass& aGlyphs) {
+    TGlyphIdList ids;
+    for (const TGlyphID id : aGlyphs)
+      if (id < fSeen.size() && !fSeen[id]) {
+        fSeen[id] = true;
+        ids.Add(id);
+      }
+    for (const TGlyphID id : ids) fSeen[id] = false;
+    if (ids.Empty()) return nullptr;
     std::unique_ptr<TGlyphClass> made = fClasses.AddGlyphClass(gcsFont, u"");
-    made->AddGlyphByIDs(aGlyphs);
+    made->AddGlyphByIDs(ids);
     const auto [it, added] = fIndex.emplace(Key(*made), made.get());
     if (!added) return it->second;
     TGlyphClass* result = made.get();
@@ -92,6 +104,7 @@ class TReadClasses {
     }
   };
   TGlyphClassList& fClasses;
+  std::vector<bool> fSeen;
   std::unordered_map<std::vector<int32_t>, TGlyphClass*, THash> fIndex;
 };
 
@@ -126,21 +139,20 @@ void TGPOSPairLookupSub::LoadFormat2(TFontReader& aSub) {
   if (recordSize == 0) return;
 
   TGlyphClassList& classes = FeatureSet()->GlyphClasses();
-  TReadClasses resolved(classes);
+  TReadClasses resolved(classes, FeatureSet()->FontContainer()->Count());
   TGPOSValueLayers first(FeatureSet()), second(FeatureSet());
   aSub.Seek(kFormat2HeaderSize);
   std::vector<TGlyphClass*> seconds(class2Count, nullptr);
   for (int32_t i = 0; i < class1Count; ++i) {
-    const TOTGlyphClass& firstGlyphs = classDef1.GetClass(i);
-    TGlyphClass* firstClass = firstGlyphs.Empty() ? nullptr : resolved.Resolve(firstGlyphs);
+    TGlyphClass* firstClass = resolved.Resolve(classDef1.GetClass(i));
     for (int32_t j = 0; j < class2Count; ++j) {
       first.ReadValueRecord(aSub, format1);
       second.ReadValueRecord(aSub, format2);
       if (aSub.Failed()) RaiseError(u"PairPos format 2: the class records end early");
       if (first.AllEmpty() && second.AllEmpty()) continue;
-      const TOTGlyphClass& secondGlyphs = classDef2.GetClass(j);
-      if (firstClass == nullptr || secondGlyphs.Empty()) continue;
-      if (seconds[size_t(j)] == nullptr) seconds[size_t(j)] = resolved.Resolve(secondGlyphs);
+      if (firstClass == nullptr || j == 0) continue;
+      if (seconds[size_t(j)] == nullptr) seconds[size_t(j)] = resolved.Resolve(classDef2.GetClass(j));
+      if (seconds[size_t(j)] == nullptr) continue;
       auto pair = std::make_unique<TGPOSPair>(FeatureSet(), firstClass, seconds[size_t(j)]);
       pair->LayersFirst().Assign(first);
       pair->LayersSecond().Assign(second);

@@ -199,20 +199,22 @@ TEST(PairModel, HostileProjectAndUndoCountsFailCleanly) {
   TPairTestFont f(4);
   TGPOSPairLookupSub& sub = f.Sub();
   f.AddPair(sub, f.Single(1), f.Single(2), -30);
-  const auto load = [&sub](int32_t aCount, int aKind) {
-    TMemoryStream stream;
-    WriteInt32(stream, aCount);
-    for (int i = 0; i < 8; ++i) WriteInt32(stream, 0);
-    stream.Seek(0, soBeginning);
-    if (aKind == 0) sub.Items().LoadFromProjectStream(stream);
-    if (aKind == 1) sub.LoadFromUndoStream(stream);
-    if (aKind == 2) sub.LoadFromUndoStreamMasters(stream);
+  const auto stream = [](int32_t aCount) {
+    auto made = std::make_unique<TMemoryStream>();
+    WriteInt32(*made, aCount);
+    for (int i = 0; i < 8; ++i) WriteInt32(*made, 0);
+    made->Seek(0, soBeginning);
+    return made;
   };
-  for (const int32_t count : {-1, 0x7FFFFFFF})
-    for (int kind = 0; kind < 3; ++kind) {
-      EXPECT_THROW(load(count, kind), Exception) << count << " " << kind;
-    }
-  EXPECT_EQ(sub.GetItemCount(), 1);
+  for (const int32_t count : {-1, 0x7FFFFFFF}) {
+    // Undo records go into the pairs there are; a project list replaces them.
+    EXPECT_THROW(sub.LoadFromUndoStream(*stream(count)), Exception) << count;
+    EXPECT_THROW(sub.LoadFromUndoStreamMasters(*stream(count)), Exception) << count;
+    EXPECT_EQ(sub.GetItemCount(), 1) << count;
+    TGPOSPairList list(&f.Set(), true);
+    EXPECT_THROW(list.LoadFromProjectStream(*stream(count)), Exception) << count;
+    EXPECT_EQ(list.Count(), 0) << count;
+  }
 }
 
 TEST(PairModel, UndoRecordsReinsertAtTheirPositionAndOnePastTheEndRaises) {

@@ -10,6 +10,7 @@
 
 #include "layout/lookups/tests/pair_test_font.h"
 #include "layout/model/feature_set_lookup.h"
+#include "layout/model/gpos_value_layers.h"
 #include "testing/test_support.h"
 
 namespace glyphtide {
@@ -17,8 +18,9 @@ namespace {
 
 using testing::TPairTestFont;
 
-constexpr int32_t kFirstClasses = 200;
-constexpr int32_t kSecondClasses = 170;
+// 80 x 85 records of 10 bytes: past 64 KB.
+constexpr int32_t kFirstClasses = 80;
+constexpr int32_t kSecondClasses = 85;
 constexpr int32_t kAdvance = 600;
 // Two glyphs per class: firsts from glyph 1, seconds behind them.
 constexpr int32_t kSecondBase = 1 + 2 * kFirstClasses;
@@ -33,7 +35,14 @@ void FillClasses(TPairTestFont& aFont) {
   for (int32_t j = 0; j < kSecondClasses; ++j) seconds.push_back(aFont.Class({kSecondBase + 2 * j, kSecondBase + 2 * j + 1}));
   for (int32_t i = 0; i < kFirstClasses; ++i) {
     TGlyphClass* first = aFont.Class({1 + 2 * i, 2 + 2 * i});
-    for (int32_t j = 0; j < kSecondClasses; ++j) aFont.AddPair(aFont.Sub(), first, seconds[size_t(j)], ValueOf(i, j));
+    for (int32_t j = 0; j < kSecondClasses; ++j) {
+      // Every field of the first glyph and the X placement of the second.
+      TGPOSPair* pair = aFont.AddPair(aFont.Sub(), first, seconds[size_t(j)], ValueOf(i, j), 7);
+      TOTGPOSValue& value = pair->LayersFirst().DefaultMaster()->Value();
+      value.SetXPlacement(3);
+      value.SetYPlacement(4);
+      value.SetYAdvance(5);
+    }
   }
 }
 
