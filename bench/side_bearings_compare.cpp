@@ -47,6 +47,7 @@
 #include <unistd.h>
 
 #include "container/font_container.h"
+#include "fontdata/font_data_module.h"
 #include "fontdata/unicode_scripts.h"
 #include "fontio/open_type_exporter.h"
 #include "foundation/streams.h"
@@ -165,14 +166,15 @@ void WriteMetrics(const char* aPath, TFontContainer& aFont, const TCharMetricsOb
 
 // FontForge's automatic class kerning: per request line, the font opened
 // afresh and one class-kerning subtable made from the glyphs of the name
-// file; answers "ms first-classes second-classes non-zero-pairs".
+// file (code points); answers "ms first-classes second-classes non-zero-pairs".
 constexpr const char* kFontForgePeer = R"(
 import sys, time
 import fontforge
 font_path, names_path, separation = sys.argv[1], sys.argv[2], int(sys.argv[3])
-names = tuple(open(names_path).read().split())
+codes = [int(c) for c in open(names_path).read().split()]
 for line in sys.stdin:
     font = fontforge.open(font_path)
+    names = tuple(font[c].glyphname for c in codes if c in font)
     font.addLookup("kern", "gpos_pair", None, (("kern", (("latn", ("dflt",)),)),))
     start = time.perf_counter()
     font.addKerningClass("kern", "kern-1", separation, 10, names, names)
@@ -186,6 +188,8 @@ for line in sys.stdin:
 void CompareKerning(TFontContainer& aFont, const TCharMetricsObjectList& aResults, int aRounds, int32_t aThreads,
                     double aSideBearingMs) {
   RegisterLookupClasses();
+  // The job takes the Latin glyphs by the character data.
+  if (!GlobalDataModule()) InitFontData();
   ApplyCharMetrics(aFont, aResults);
   const std::string dir = std::filesystem::temp_directory_path() / ("kerning_compare_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
@@ -203,7 +207,7 @@ void CompareKerning(TFontContainer& aFont, const TCharMetricsObjectList& aResult
     for (int32_t i = 0; i < aFont.Count(); ++i) {
       const int32_t cp = aFont.Glyph(i)->FirstCodePoint();
       if (cp < 1 || (cp >= '0' && cp <= '9') || UnicodeScripts()->GetScript(cp).ToString() != u"latn") continue;
-      std::fprintf(out, "%s\n", ToUtf8(aFont.Glyph(i)->Name()).c_str());
+      std::fprintf(out, "%d\n", cp);
       names.push_back(ToUtf8(aFont.Glyph(i)->Name()));
     }
     std::fclose(out);
