@@ -1,0 +1,210 @@
+// The font step's metrics and kerning commands on a generated font of real
+// outlines: what each engine is given, where the results go, and that a
+// cancelled, failed or refused command leaves the font as it was.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "layout/model/feature_set.h"
+#include "layout/model/feature_set_lookup.h"
+#include "layout/model/feature.h"
+#include "layout/model/script.h"
+#include "metrics_window_fixture.h"
+
+namespace glyphtide {
+namespace {
+
+using testing::MetricsWindowTest;
+using testing::Show;
+using TJobEnd = MetricsWindowTest::TJobEnd;
+
+constexpr char kUnicodeOnly[] = "This feature works with Unicode fonts only.";
+
+TEST_F(MetricsWindowTest, AdjustMetricsRunsTheStoredFactorAndSetsEveryMappedBearing) {
+  Generate();
+  Window().Settings().AutoMetricsOpticalFactor = 22;
+  Window().Settings().AutoMetricsOpticalFigures = 0;
+  Window().Settings().AutoMetricsOpticalPreview = u"Tower";
+  // A linked-metrics expression the new bearings replace.
+  Font().Glyph(Font().GlyphIndexByCodepoint('o'))->DefaultMetrics()->SetExpressionLSB(u"n");
+  auto counter = std::make_shared<testing::TChangeReportCounter>();
+  Font().Events().AddListener(counter);
+  DialogFactor = 30;
+  DialogFigures = 1;
+  Window().btnFontAdjustMetrics->click();
+  Font().Events().RemoveListener(counter.get());
+
+  EXPECT_EQ(DialogShown, 1);
+  EXPECT_EQ(ShownFactor, 22);
+  EXPECT_EQ(ShownFigures, 0);
+  EXPECT_EQ(ShownText, "Tower");
+  EXPECT_EQ(ShownInfo, "Preview based on glyph spacing factor 22");
+  // OK stored the dialog's values before the job read them.
+  EXPECT_EQ(Window().Settings().AutoMetricsOpticalFactor, 30);
+  EXPECT_EQ(Window().Settings().AutoMetricsOpticalFigures, 1);
+  ASSERT_EQ(Jobs.size(), 1u);
+  EXPECT_EQ(Jobs[0].Title, "Adjusting Metrics");
+  EXPECT_DOUBLE_EQ(Jobs[0].UpemPerc, 0.3);
+  EXPECT_DOUBLE_EQ(Jobs[0].FaultFactor1, 30);
+  EXPECT_EQ(Jobs[0].Figures, 1);
+  EXPECT_EQ(Window().fKernAutoKernSettings.SpacingFactor, 30);
+  EXPECT_FALSE(Window().fKernAutoKernSettings.ExcludeDigits);
+  // Every result stands on its glyph's default master, expressions cleared.
+  ASSERT_GE(JobResults.size(), 15u);
+  for (const TCharMetrics& result : JobResults) {
+    SCOPED_TRACE(result.CodePoint);
+    ASSERT_GE(Font().GlyphIndexByCodepoint(result.CodePoint), 0);
+    EXPECT_EQ(Bearings(result.CodePoint), std::make_pair(result.lsb, result.rsb));
+  }
+  EXPECT_TRUE(Font().Glyph(Font().GlyphIndexByCodepoint('o'))->DefaultMetrics()->ExpressionLSB().empty());
+  EXPECT_EQ(counter->Reports, 1);
+  EXPECT_TRUE(Window().FontPreview.Active);
+}
+
+TEST_F(MetricsWindowTest, ResultsOfUnmappedCodePointsAreSkipped) {
+  Generate();
+  const auto before = AllBearings();
+  TCharMetricsObjectList results;
+  results.SetLSB(0x4E2D, 7);  // not in the font
+  results.SetRSB(0x4E2D, 9);
+  results.SetLSB('H', 11);
+  results.SetRSB('H', 13);
+  Window().ApplyMetricsResults(results);
+  EXPECT_EQ(Bearings('H'), std::make_pair(11, 13));
+  std::vector<std::pair<int32_t, int32_t>> expected = before;
+  for (size_t i = 0; i < fMap.size(); ++i)
+    if (fMap[i].first == 'H') expected[i] = {11, 13};
+  EXPECT_EQ(AllBearings(), expected);
+}
+
+struct TUnchangedCase {
+  const char* name;
+  int dialogAnswer;
+  TJobEnd jobEnd;
+  size_t jobs;
+};
+
+TEST_F(MetricsWindowTest, CancelOrFailureAnywhereLeavesBearingsAndKerningSettings) {
+  const TUnchangedCase cases[] = {
+      {"dialog cancelled", mrCancel, TJobEnd::jeRun, 0},
+      {"cancelled in the progress dialog", mrOk, TJobEnd::jeCancelInDialog, 1},
+      {"job cancelled", mrOk, TJobEnd::jeCancelled, 1},
+      {"job failed", mrOk, TJobEnd::jeFailed, 1},
+  };
+  Generate();
+  for (const TUnchangedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Jobs.clear();
+    Window().Settings().AutoMetricsOpticalFactor = 21;
+    Window().Settings().AutoMetricsOpticalFigures = 0;
+    Window().fKernAutoKernSettings = TKernAutoKernSettings{};
+    const auto before = AllBearings();
+    auto counter = std::make_shared<testing::TChangeReportCounter>();
+    Font().Events().AddListener(counter);
+    DialogAnswer = c.dialogAnswer;
+    DialogFactor = 40;
+    DialogFigures = 1;
+    JobEnd = c.jobEnd;
+    Window().btnFontAdjustMetrics->click();
+    Font().Events().RemoveListener(counter.get());
+    EXPECT_EQ(Jobs.size(), c.jobs);
+    EXPECT_EQ(AllBearings(), before);
+    EXPECT_EQ(Window().fKernAutoKernSettings.SpacingFactor, 25);
+    EXPECT_TRUE(Window().fKernAutoKernSettings.ExcludeDigits);
+    // Cancel in the dialog stores nothing; OK stored the values it showed.
+    EXPECT_EQ(Window().Settings().AutoMetricsOpticalFactor, c.dialogAnswer == mrOk ? 40 : 21);
+    EXPECT_EQ(counter->Reports, c.jobs);
+  }
+}
+
+struct TStoredCase {
+  int32_t factor, figures;
+  const char16_t* text;
+  int32_t shownFactor, shownFigures;
+  const char* shownText;
+  double upemPerc;
+};
+
+TEST_F(MetricsWindowTest, StoredValuesOutsideTheControlsAreClampedWhereRead) {
+  const TStoredCase cases[] = {
+      {-5, -1, u"abc", 0, 0, "abc", 0.05},
+      {99, 7, u"abcdefghijklmnopqrstuvwxyz", 50, 1, "abcdefghijklmnopqrst", 0.5},
+      {30, 1, u"", 30, 1, "", 0.3},
+      // Nineteen letters and a character outside the basic plane.
+      {25, 0, u"abcdefghijklmnopqrs\U0001F600x", 25, 0, "abcdefghijklmnopqrs", 0.25},
+  };
+  Generate();
+  JobEnd = TJobEnd::jeCancelled;
+  for (const TStoredCase& c : cases) {
+    SCOPED_TRACE(c.factor);
+    Jobs.clear();
+    Window().Settings().AutoMetricsOpticalFactor = c.factor;
+    Window().Settings().AutoMetricsOpticalFigures = c.figures;
+    Window().Settings().AutoMetricsOpticalPreview = c.text;
+    DialogFactor.reset();
+    DialogFigures.reset();
+    Window().btnFontAdjustMetrics->click();
+    EXPECT_EQ(ShownFactor, c.shownFactor);
+    EXPECT_EQ(ShownFigures, c.shownFigures);
+    EXPECT_EQ(ShownText.toStdString(), c.shownText);
+    // The job reads the stored values the same way.
+    Window().Settings().AutoMetricsOpticalFactor = c.factor;
+    Window().Settings().AutoMetricsOpticalFigures = c.figures;
+    Window().AdjustMetrics();
+    ASSERT_EQ(Jobs.size(), 2u);
+    EXPECT_DOUBLE_EQ(Jobs[1].UpemPerc, c.upemPerc);
+    EXPECT_DOUBLE_EQ(Jobs[1].FaultFactor1, c.shownFactor);
+    EXPECT_EQ(Jobs[1].Figures, c.shownFigures);
+  }
+}
+
+TEST_F(MetricsWindowTest, ASymbolFontIsRefusedBeforeAnythingRuns) {
+  Generate();
+  Font().SetIsSymbol(true);
+  const auto before = AllBearings();
+  const size_t asked = Prompts().Asked.size();
+  Window().btnFontAdjustMetrics->click();
+  EXPECT_EQ(DialogShown, 0);
+  EXPECT_TRUE(Jobs.empty());
+  EXPECT_EQ(AllBearings(), before);
+  ASSERT_EQ(Prompts().Asked.size(), asked + 1);
+  EXPECT_EQ(Show(Prompts().Asked.back().Message), kUnicodeOnly);
+  EXPECT_EQ(Prompts().Asked.back().Type, mtError);
+}
+
+TEST_F(MetricsWindowTest, RemoveKerningEmptiesTheLayoutDataAndDisablesItself) {
+  Generate();
+  EXPECT_FALSE(Window().btnFontRemoveKern->isEnabled());
+  TOpenTypeFeatureSet& set = Font().FeatureSet();
+  TAbstractFeatureSetLookup* lookup = set.AddLookup(TLookupTypeKind(2));
+  set.AddScript(TOpenTypeScriptTag(OTSignature("DFLT")));
+  set.AddLookupToFeature(TOpenTypeScriptTag(OTSignature("latn")), TOpenTypeFeatureTagRec(OTSignature("kern")), lookup,
+                         false);
+  Window().UpdateGUI();
+  ASSERT_TRUE(Window().btnFontRemoveKern->isEnabled());
+  Window().btnFontRemoveKern->click();
+  EXPECT_EQ(set.Lookups().Count(), 0);
+  EXPECT_EQ(set.Features().Count(), 0);
+  EXPECT_EQ(set.Scripts().Count(), 0);
+  EXPECT_TRUE(set.IsEmpty());
+  EXPECT_FALSE(Window().btnFontRemoveKern->isEnabled());
+  EXPECT_TRUE(Window().FontPreview.Active);
+}
+
+TEST_F(MetricsWindowTest, TheDialogsHelpGoesToTheWindowsHelp) {
+  Generate();
+  Window().MetricsStepHooks.ShowAdjustMetrics = [this](TAdjustMetricsForm& aDialog) {
+    aDialog.btnHelp->click();
+    return int(mrCancel);
+  };
+  const size_t asked = Prompts().Asked.size();
+  Window().btnFontAdjustMetrics->click();
+  // No help file in a test: the window says where it looked.
+  ASSERT_EQ(Prompts().Asked.size(), asked + 1);
+  EXPECT_NE(Show(Prompts().Asked.back().Message).find("Glyphtide.chm"), std::string::npos)
+      << Show(Prompts().Asked.back().Message);
+  EXPECT_EQ(TAdjustMetricsForm::kHelpContext, 1185);
+}
+
+}  // namespace
+}  // namespace glyphtide
