@@ -273,6 +273,9 @@ class TFontContainer : public TGlyphListEx {
   // --- font_container_glyph_lookup.cpp
   // The first glyph named exactly the trimmed aName, else false and nil.
   bool GlyphByName(TTextView aName, TGlyphContainer*& aGlyph) const;
+  // The glyph a text denotes: a glyph name, else the glyph mapped to the
+  // code point of a listed name, a number, a "uni" or a "u" name.
+  bool GlyphFromDefinition(TTextView aText, TGlyphContainer*& aGlyph);
   // As GlyphByName, skipping aCurrent (not skipped inside a fast search).
   bool GlyphByNameEx(TTextView aName, TGlyphContainer*& aGlyph, const TGlyphContainer* aCurrent) const;
   int32_t GlyphIndexByName(TTextView aName) const;

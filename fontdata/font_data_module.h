@@ -22,7 +22,8 @@
 
 namespace glyphtide {
 
-using TOpenTypeFeatureTagRecList = std::vector<TOpenTypeFeatureTagRec>;
+// The data module's feature tags, a plain vector.
+using TFeatureTagRecVector = std::vector<TOpenTypeFeatureTagRec>;
 
 class TdmGlobalNon : public TObjectEx {
  public:
@@ -53,7 +54,7 @@ class TdmGlobalNon : public TObjectEx {
   void SaveSettings();
 
   TStringList& PreviewText() { return fPreviewText; }
-  TOpenTypeFeatureTagRecList& FeatureTags() { return fFeatureTags; }
+  TFeatureTagRecVector& FeatureTags() { return fFeatureTags; }
 
   const TqvcResourceGroupInline& qvcrgiCodepages() const { return fqvcrgiCodepages; }
 
@@ -82,7 +83,7 @@ class TdmGlobalNon : public TObjectEx {
 
   TStringList fPreviewText;
   bool fPreviewTextUnreadable = false;
-  TOpenTypeFeatureTagRecList fFeatureTags;
+  TFeatureTagRecVector fFeatureTags;
 
   std::unique_ptr<TUnicodeOMPL> fUnicodeOMPL;
   std::unique_ptr<TUnicodeArabicShapingEntries> fArabicShapingEntries;

@@ -49,6 +49,8 @@ packages=(
   python3-fontforge libpotrace-dev
   # printing oracles: page count, text and pictures of printed PDF files
   poppler-utils
+  # shaping oracles: HarfBuzz in-process (shape_bench) and hb-view, hb-shape (run drawing test)
+  libharfbuzz-dev libharfbuzz-bin
 )
 
 missing=()

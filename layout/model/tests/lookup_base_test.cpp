@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,42 @@ class TTestSegment : public TScriptSegment {
   void AlignCursive() override {}
   uint32_t CurrentFeatureTag() const override { return fTag; }
   void StoreLookupSub(const TAbstractFeatureSetLookupSub*) override { ++fStored; }
+
+  // The loop reaches none of these; a call fails the test.
+  [[noreturn]] static void Unused() { throw std::logic_error("not used by the application loop"); }
+  int32_t Count() const override { return fCount; }
+  TGlyphPositioning& Record(int32_t) const override { Unused(); }
+  bool ValidIndex(int32_t aIndex) const override { return aIndex >= 0 && aIndex < fCount; }
+  bool AtBreakPoint() const override { Unused(); }
+  bool ValidInputCount(int32_t) const override { Unused(); }
+  bool ValidInputCountExact(int32_t) const override { Unused(); }
+  int32_t OperateRangeLength() const override { Unused(); }
+  void SetOperateRangeLength(int32_t) override { Unused(); }
+  int32_t Depth() const override { Unused(); }
+  void SetDepth(int32_t) override { Unused(); }
+  void ResetSequence() override { Unused(); }
+  void InSequence(int32_t) override { Unused(); }
+  int32_t SequenceIndex(int32_t) const override { Unused(); }
+  int32_t Random(int32_t) override { Unused(); }
+  bool IgnoreGlyph(int32_t, uint16_t, const TGlyphClass*) const override { Unused(); }
+  int32_t GetNextCompGlyph(int32_t, uint16_t, const TGlyphClass*) const override { Unused(); }
+  int32_t GetPrevCompGlyph(int32_t, uint16_t, const TGlyphClass*) const override { Unused(); }
+  int32_t GetPrecedingBaseGlyph(int32_t, uint16_t, const TGlyphClass*, int32_t) const override { Unused(); }
+  void StoreSingle(int32_t, const TGPOSSingleItem*, const TGlyphContainer*, const TOTGPOSValue&) override { Unused(); }
+  void StorePair(int32_t, int32_t, const TGPOSPairItem*, const TGlyphContainer*, const TGlyphContainer*,
+                 const TOTGPOSValue&, const TOTGPOSValue&, bool) override { Unused(); }
+  void StoreMark(int32_t, int32_t, const TObjectEx*, const TObjectEx*, const TGlyphContainer*,
+                 const TGlyphContainer*, int32_t, const TOTGPOSAnchor*, const TOTGPOSAnchor*, bool,
+                 bool) override { Unused(); }
+  void StoreSubstitutionSingle(int32_t, const TGSUBSimpleItem*, TGlyphContainer*, TGlyphContainer*) override {
+    Unused();
+  }
+  void StoreSubstitutionMultiple(int32_t, const TGSUBSimpleItem*, TGlyphContainer*,
+                                 const std::vector<TGlyphContainer*>&) override { Unused(); }
+  void StoreSubstitutionLigature(int32_t, const TGSUBSimpleItem*, const TGlyphPositioningList&, bool,
+                                 TGlyphContainer*) override { Unused(); }
+  TBaseLayerInstance& LayerInstance() const override { Unused(); }
+  TOTLFDebugData& DebugData() const override { Unused(); }
 };
 
 class LookupBase : public ::testing::Test {

@@ -1,0 +1,171 @@
+#include "layout/shaping/glyph_run_segment.h"
+
+#include "container/font_container.h"
+#include "container/glyph_container.h"
+#include "fontdata/glyph_name_lookup.h"
+#include "layout/model/glyph_class.h"
+#include "layout/shaping/glyph_run.h"
+#include "variations/base_layer_instance.h"
+#include "variations/font_masters.h"
+#include "variations/metrics_instance.h"
+
+namespace glyphtide {
+
+TGlyphRunSegment::TGlyphRunSegment(TGlyphRun* aRoot, TOpenTypeScriptTag aScript, TBidiClass aBidiClass,
+                                   const TBaseLayer& aLayer, TOTLFDebugData* aDebugData,
+                                   std::unique_ptr<TOTLFDebugData> aOwnedDebugData)
+    : fRoot(aRoot), fScript(aScript), fDebugData(aDebugData), fOwnedDebugData(std::move(aOwnedDebugData)) {
+  if (fDebugData == nullptr) fDebugData = fOwnedDebugData.get();
+  if (fDebugData == nullptr) RaiseError(u"A script segment needs its trace data");
+  SetBidiClass(aBidiClass);
+  fLayerInstance = std::make_unique<TBaseLayerInstance>();
+  fLayerInstance->SetLayer(const_cast<TBaseLayer&>(aLayer));
+  fMetricsInstance = fRoot->FontContainer().FontMasters().MetricsNeeded(*fLayerInstance->Layer());
+}
+
+TGlyphRunSegment::~TGlyphRunSegment() = default;
+
+void TGlyphRunSegment::CheckIndex(int32_t aIndex) const {
+  if (!ValidIndex(aIndex)) RaiseError(u"List index out of bounds (%d)", {aIndex});
+}
+
+TGlyphPositioning& TGlyphRunSegment::Record(int32_t aIndex) const {
+  CheckIndex(aIndex);
+  return *fRecords[static_cast<size_t>(aIndex)];
+}
+
+int32_t TGlyphRunSegment::IndexOf(const TGlyphPositioning* aRecord) const {
+  for (size_t i = 0; i < fRecords.size(); ++i)
+    if (fRecords[i].get() == aRecord) return static_cast<int32_t>(i);
+  return -1;
+}
+
+TGlyphPositioning& TGlyphRunSegment::AddGlyphPositioning(std::unique_ptr<TGlyphPositioning> aGlyphPositioning) {
+  fRecords.push_back(std::move(aGlyphPositioning));
+  return *fRecords.back();
+}
+
+TGlyphPositioning& TGlyphRunSegment::InsertSubGlyph(int32_t aIndex, TGlyphContainer* aGlyph,
+                                                    const TGlyphPositioning* aOrgGlyphPositioning) {
+  if (aIndex < 0 || aIndex > Count()) RaiseError(u"List index out of bounds (%d)", {aIndex});
+  auto record = aOrgGlyphPositioning != nullptr
+                    ? std::make_unique<TGlyphPositioning>(this, aGlyph, *fLayerInstance->Layer(), aOrgGlyphPositioning)
+                    : std::make_unique<TGlyphPositioning>(this, aGlyph, *fLayerInstance->Layer(), nullptr, -1);
+  auto placed = fRecords.insert(fRecords.begin() + aIndex, std::move(record));
+  return **placed;
+}
+
+std::unique_ptr<TGlyphPositioning> TGlyphRunSegment::ExtractRecord(int32_t aIndex) {
+  CheckIndex(aIndex);
+  std::unique_ptr<TGlyphPositioning> record = std::move(fRecords[static_cast<size_t>(aIndex)]);
+  fRecords.erase(fRecords.begin() + aIndex);
+  for (const auto& other : fRecords) other->ForgetRecord(record.get());
+  return record;
+}
+
+void TGlyphRunSegment::MoveRecordsTo(int32_t aFrom, TGlyphRunSegment& aTarget) {
+  if (aFrom < 0 || aFrom > Count()) RaiseError(u"List index out of bounds (%d)", {aFrom});
+  std::vector<std::unique_ptr<TGlyphPositioning>> moved;
+  for (auto it = fRecords.begin() + aFrom; it != fRecords.end(); ++it) moved.push_back(std::move(*it));
+  fRecords.erase(fRecords.begin() + aFrom, fRecords.end());
+  aTarget.fRecords.insert(aTarget.fRecords.begin(), std::make_move_iterator(moved.begin()),
+                          std::make_move_iterator(moved.end()));
+}
+
+void TGlyphRunSegment::UpdateScriptAndDirection(TOpenTypeScriptTag aScript, TBidiClass aBidiClass) {
+  fScript = aScript;
+  SetBidiClass(aBidiClass);
+}
+
+void TGlyphRunSegment::SetBidiClass(TBidiClass aValue) {
+  const bool strong = aValue == bcLeftToRight || aValue == bcRightToLeft || aValue == bcArabicLetter;
+  fBidiClass = strong ? aValue : bcUnknown;
+}
+
+bool TGlyphRunSegment::EndsWithNewLine() const { return !fRecords.empty() && fRecords.back()->IsNewLine(); }
+
+TGlyphPositioning* TGlyphRunSegment::GetCurrent() const {
+  for (const auto& record : fRecords)
+    if (record->IsCurrent()) return record.get();
+  return nullptr;
+}
+
+TText TGlyphRunSegment::ToText() const {
+  TText text;
+  for (const auto& record : fRecords) text += record->ToText();
+  return text;
+}
+
+void TGlyphRunSegment::AdvanceRunIndex(int32_t aIndex) {
+  if (aIndex < fRunIndex)
+    fDebugData->StoreWarning(u"Illegal run index update!");
+  else
+    fRunIndex = aIndex;
+}
+
+bool TGlyphRunSegment::IsOutOfTime() const { return fRoot->OutOfTime(); }
+
+bool TGlyphRunSegment::AtBreakPoint() const { return fRoot->AtBreakPoint(); }
+
+bool TGlyphRunSegment::ValidInputCount(int32_t aCount) const {
+  return aCount > 0 && (fOperateRangeLength <= 0 || aCount <= fOperateRangeLength);
+}
+
+bool TGlyphRunSegment::ValidInputCountExact(int32_t aCount) const {
+  return aCount > 0 && (fOperateRangeLength <= 0 || aCount == fOperateRangeLength);
+}
+
+void TGlyphRunSegment::ResetSequence() {
+  for (const auto& record : fRecords) record->InSequence = false;
+}
+
+void TGlyphRunSegment::InSequence(int32_t aIndex) { Record(aIndex).InSequence = true; }
+
+int32_t TGlyphRunSegment::SequenceIndex(int32_t aSequence) const {
+  int32_t seen = 0;
+  for (size_t i = 0; i < fRecords.size(); ++i) {
+    if (!fRecords[i]->InSequence) continue;
+    if (seen == aSequence) return static_cast<int32_t>(i);
+    ++seen;
+  }
+  return -1;
+}
+
+int32_t TGlyphRunSegment::Random(int32_t aRange) {
+  if (aRange < 1) return 0;
+  return std::uniform_int_distribution<int32_t>(0, aRange - 1)(fRoot->RandomGenerator());
+}
+
+void TGlyphRunSegment::Start() { fDebugData->Start(); }
+
+uint32_t TGlyphRunSegment::CurrentFeatureTag() const { return fDebugData->GetCurrentFeatureTag(); }
+
+void TGlyphRunSegment::StoreLookupSub(const TAbstractFeatureSetLookupSub* aLookupSub) {
+  fDebugData->StoreLookupSub(aLookupSub);
+}
+
+void TGlyphRunSegment::StoreGlyphNames(TTextView aTitle, bool aShowOriginal) {
+  if (!fDebugData->Tracing()) return;
+  TText line = TText(aTitle) + u": ";
+  for (const auto& record : fRecords) {
+    const bool placeholder = record->Glyph()->GlyphIndex() == 0 && record->OriginalCodepoint() >= 0;
+    line += u"/" + (aShowOriginal && placeholder ? DefaultGlyphName(record->OriginalCodepoint()) : record->GlyphName());
+  }
+  fDebugData->StorePlain(line);
+}
+
+void TGlyphRunSegment::StoreInstance() {
+  fDebugData->StorePlain(u"Instance: " + fRoot->FontContainer().GetLayerName(*fLayerInstance->Layer()));
+}
+
+void TGlyphRunSegment::StoreExtendedGlyphInfo() {
+  if (!fDebugData->Tracing()) return;
+  for (size_t i = 0; i < fRecords.size(); ++i) {
+    const TGlyphPositioning& record = *fRecords[i];
+    fDebugData->StorePlain(SafeFormat(u"%d %s", {static_cast<int32_t>(i), record.ExtendedGlyphInfo()}));
+    fDebugData->StorePlain(
+        SafeFormat(u"LigatureIndex: %d ComponentIndex: %d", {record.LigatureIndex(), record.ComponentIndex()}));
+  }
+}
+
+}  // namespace glyphtide
