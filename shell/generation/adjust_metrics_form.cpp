@@ -195,7 +195,4 @@ void TAdjustMetricsForm::UpdatePreview() {
   imPreview->update();
 }
 
-// The text's lines wait for the shaping engine.
-void TAdjustMetricsForm::DrawPreviewText(TBitmap32& /*aBitmap*/, TTextView /*aText*/) {}
-
 }  // namespace glyphtide

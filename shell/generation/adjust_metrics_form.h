@@ -3,6 +3,9 @@
 // first as it is spaced and kerned now, then roughly re-spaced by the
 // chosen factor. The dialog changes nothing in the font; OK's caller stores
 // its values (Finalize) and runs the spacing itself.
+//
+// Sections: adjust_metrics_form.cpp (controls, settings, the picture),
+// adjust_metrics_preview.cpp (the two lines of text).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +28,7 @@ namespace glyphtide {
 class TAppSettings;
 class TBaseLayer;
 class TFontContainer;
+class TGlyphRun;
 class TOpticalMetrics;
 
 // The stored values as the dialog's controls would take them: the factor
@@ -104,8 +108,12 @@ class TAdjustMetricsForm : public TQVBaseForm {
   void SetUpEngine();
   // The window-coloured picture with its top edge.
   void PaintBackground(TBitmap32& aBitmap) const;
+  // --- adjust_metrics_preview.cpp
   // Both lines of the text into the picture.
   void DrawPreviewText(TBitmap32& aBitmap, TTextView aText);
+  // The second line's spacing: each optical pair inside a segment moves the
+  // right glyph by the pair's value less the bearings facing each other.
+  void ApplyOpticalPairs(TGlyphRun& aRun);
 
   TAppSettings& fSettings;
   TFontContainer& fFontContainer;

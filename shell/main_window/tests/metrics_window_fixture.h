@@ -77,10 +77,11 @@ class TChangeReportCounter : public IFontContainerEventListener {
 };
 
 class MetricsWindowTest : public FontStepWindowTest {
- protected:
+ public:
   // How a job's run ends: behind the real dialog, or answered at once.
   enum class TJobEnd { jeRun, jeCancelInDialog, jeCancelled, jeFailed };
 
+ protected:
   void SetUp() override {
     FontStepWindowTest::SetUp();
     fSubset = Root() / "subset.ttf";
@@ -127,10 +128,10 @@ class MetricsWindowTest : public FontStepWindowTest {
     TActionStatus status;
     switch (JobEnd) {
       case TJobEnd::jeCancelled:
-        status.Set(arCancelled);
+        status.Abort();
         return status;
       case TJobEnd::jeFailed:
-        status.Set(arFailed);
+        status.Failed();
         return status;
       default:
         break;
