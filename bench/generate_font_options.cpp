@@ -11,7 +11,7 @@ namespace glyphtide {
 const char* const kGenerateFontUsage =
     "usage: generate_font [--template NAME] [--threshold N] [--filter none|smooth|super|extreme]\n"
     "                     [--scale PERCENT] [--name TEXT] [--style regular|italic|bold|bold-italic]\n"
-    "                     [--copyright TEXT] [--no-accents] [--cell-pause MS] [--fixed-clocks]\n"
+    "                     [--copyright TEXT] [--no-accents] [--cell-pause MS] [--fixed-clocks] [--kerning]\n"
     "                     OUTPUT.ttf PAGE...\n";
 
 namespace {
@@ -83,6 +83,10 @@ bool ParseGenerateFontOptions(const std::vector<std::string>& aArguments, TGener
     }
     if (a == "--fixed-clocks") {
       o.FixedClocks = true;
+      continue;
+    }
+    if (a == "--kerning") {
+      o.Kerning = true;
       continue;
     }
     const auto option = valued.find(a);

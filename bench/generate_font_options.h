@@ -27,6 +27,8 @@ struct TGenerateFontOptions {
   uint32_t CellPauseMs = 0;
   // Every clock of the run fixed, so that runs over the same pages agree.
   bool FixedClocks = false;
+  // Add Kerning on the generated font before it is written.
+  bool Kerning = false;
   std::filesystem::path Output;
   std::vector<std::filesystem::path> Pages;
 };

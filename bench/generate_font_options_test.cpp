@@ -19,12 +19,13 @@ TEST(GenerateFontOptions, DefaultsAndEveryOption) {
   EXPECT_TRUE(o.IncludeAccents);
   EXPECT_EQ(o.CellPauseMs, 0u);
   EXPECT_FALSE(o.FixedClocks);
+  EXPECT_FALSE(o.Kerning);
 
   TGenerateFontOptions all;
   ASSERT_TRUE(ParseGenerateFontOptions({"--template", "Basic Character Set", "--threshold", "170", "--filter",
                                         "extreme", "--scale", "125.5", "--name", "My Hand", "--style",
                                         "bold-italic", "--copyright", "(c) 2026 me", "--no-accents", "--cell-pause",
-                                        "20", "--fixed-clocks", "font.ttf", "a.png", "b.tif"},
+                                        "20", "--fixed-clocks", "--kerning", "font.ttf", "a.png", "b.tif"},
                                        all, error))
       << error;
   EXPECT_EQ(all.TemplateName, u"Basic Character Set");
@@ -37,6 +38,7 @@ TEST(GenerateFontOptions, DefaultsAndEveryOption) {
   EXPECT_FALSE(all.IncludeAccents);
   EXPECT_EQ(all.CellPauseMs, 20u);
   EXPECT_TRUE(all.FixedClocks);
+  EXPECT_TRUE(all.Kerning);
   EXPECT_EQ(all.Output, "font.ttf");
   EXPECT_EQ(all.Pages, (std::vector<std::filesystem::path>{"a.png", "b.tif"}));
 }

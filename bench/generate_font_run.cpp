@@ -7,6 +7,7 @@
 #include "container/font_container.h"
 #include "fontio/open_type_exporter.h"
 #include "foundation/date_time.h"
+#include "handwriting/add_kerning.h"
 #include "handwriting/container_cell_target.h"
 #include "handwriting/fixed_generation_clocks.h"
 #include "handwriting/font_template.h"
@@ -195,6 +196,8 @@ TGenerateFontResult GenerateFont(const TGenerateFontOptions& o, const std::files
     if (o.FixedClocks) UseFixedClocks(font);
     font.Init(fontTemplate->IsSymbol, FontEmbeddingBits(settings.FontEmbeddingItemIndex));
     if (RunThread(o, font, *fontTemplate, settings, times, result)) {
+      // As the window's Add Kerning right after a generation: its settings' defaults.
+      if (o.Kerning) times.Time("kerning", [&] { AddKerning(font, TAddKerningSettings{}); });
       ExportFont(o, font, *fontTemplate, times, result);
       result.Succeeded = true;
     }

@@ -16,12 +16,19 @@
 // cells drawn so at 300 dpi), median and worst relative difference; beside
 // it the same with the traced font's own cap-height average.
 //
+// --kerning: then Add Kerning's build (the optical kerning job with the
+// window's settings, on the spaced font) beside FontForge's automatic class
+// kerning of the same glyphs (python3-fontforge: addKerningClass with a
+// separation and a class distance, which forms the classes and kerns
+// them), interleaved: times, pairs measured and cached, classes and pairs
+// kept, and where our time goes.
+//
 // --threads N sets the measuring threads (0: one per core). --metrics FILE
 // writes the finished LSB, RSB and advance of every character and the kern
 // values of every second glyph against every second, so that two builds can
 // be compared with diff.
 //
-// Usage: side_bearings_compare [--template NAME] [--rounds N] [--threads N] [--plain] [--metrics FILE] PAGE...
+// Usage: side_bearings_compare [--template NAME] [--rounds N] [--threads N] [--plain] [--kerning] [--metrics FILE] PAGE...
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -30,15 +37,21 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/bench_statistics.h"
+#include "bench/python_peer.h"
 #include "bench/quiet_generation_run.h"
+#include <unistd.h>
+
 #include "container/font_container.h"
+#include "fontdata/unicode_scripts.h"
 #include "fontio/open_type_exporter.h"
 #include "foundation/streams.h"
 #include "foundation/text.h"
+#include "handwriting/add_kerning.h"
 #include "handwriting/container_cell_target.h"
 #include "handwriting/font_templates.h"
 #include "handwriting/generation_finishing.h"
@@ -48,6 +61,10 @@
 #include "handwriting/page_analysis.h"
 #include "handwriting/page_cells.h"
 #include "handwriting/page_images.h"
+#include "layout/lookups/gpos_pair_lookup.h"
+#include "layout/lookups/lookup_registration.h"
+#include "layout/model/feature_set.h"
+#include "layout/model/glyph_class_list.h"
 
 using namespace glyphtide;
 
@@ -146,6 +163,108 @@ void WriteMetrics(const char* aPath, TFontContainer& aFont, const TCharMetricsOb
   std::fclose(out);
 }
 
+// FontForge's automatic class kerning: per request line, the font opened
+// afresh and one class-kerning subtable made from the glyphs of the name
+// file; answers "ms first-classes second-classes non-zero-pairs".
+constexpr const char* kFontForgePeer = R"(
+import sys, time
+import fontforge
+font_path, names_path, separation = sys.argv[1], sys.argv[2], int(sys.argv[3])
+names = tuple(open(names_path).read().split())
+for line in sys.stdin:
+    font = fontforge.open(font_path)
+    font.addLookup("kern", "gpos_pair", None, (("kern", (("latn", ("dflt",)),)),))
+    start = time.perf_counter()
+    font.addKerningClass("kern", "kern-1", separation, 10, names, names)
+    ms = (time.perf_counter() - start) * 1000
+    firsts, seconds, offsets = font.getKerningClass("kern-1")
+    print(ms, len(firsts), len(seconds), sum(1 for o in offsets if o), flush=True)
+    font.close()
+)";
+
+// Add Kerning's build beside FontForge, on the font spaced by aResults.
+void CompareKerning(TFontContainer& aFont, const TCharMetricsObjectList& aResults, int aRounds, int32_t aThreads,
+                    double aSideBearingMs) {
+  RegisterLookupClasses();
+  ApplyCharMetrics(aFont, aResults);
+  const std::string dir = std::filesystem::temp_directory_path() / ("kerning_compare_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string fontPath = dir + "/spaced.ttf", namesPath = dir + "/names.txt";
+  {
+    TCustomTTFExportOptions options;
+    options.IncludeHinting = tsvNever;
+    options.ExistingFiles = efaOverwrite;
+    TOpenTypeExporter(aFont, options, nullptr).ExportToFile(fontPath);
+  }
+  // The glyphs the job takes as candidates: Latin, mapped, not digits.
+  std::vector<std::string> names;
+  {
+    FILE* out = std::fopen(namesPath.c_str(), "w");
+    for (int32_t i = 0; i < aFont.Count(); ++i) {
+      const int32_t cp = aFont.Glyph(i)->FirstCodePoint();
+      if (cp < 1 || (cp >= '0' && cp <= '9') || UnicodeScripts()->GetScript(cp).ToString() != u"latn") continue;
+      std::fprintf(out, "%s\n", ToUtf8(aFont.Glyph(i)->Name()).c_str());
+      names.push_back(ToUtf8(aFont.Glyph(i)->Name()));
+    }
+    std::fclose(out);
+  }
+  const TAddKerningSettings settings;
+  const int32_t separation = aFont.GlobalMetrics().UnitsPerEm() * 15 / 100;
+  bench::TPythonPeer fontForge = bench::TPythonPeer::Script(kFontForgePeer, {fontPath, namesPath, std::to_string(separation)});
+  TOpticalKerningFigures figures;
+  int32_t measured = 0;
+  std::vector<double> ours, theirs, references, classing, classPairs;
+  std::string theirLine;
+  const auto runOurs = [&] {
+    TOpticalMetrics engine(aFont, *aFont.FontMasters().DefaultMaster());
+    ConfigureKerningEngine(engine, settings);
+    engine.MeasuringThreads = aThreads;
+    std::unique_ptr<TGPOSPairLookup> lookup = NewKerningLookup(aFont);
+    TOpticalKerningThread job;
+    job.Lookup = lookup.get();
+    job.OpticalMetrics = &engine;
+    TGlyphClassList& classes = aFont.FeatureSet().GlyphClasses();
+    const int32_t before = classes.Count();
+    const auto start = TClock::now();
+    job.ExecuteByGlyphtide();
+    ours.push_back(MsSince(start));
+    figures = job.Figures();
+    measured = engine.PairCount();
+    references.push_back(figures.ReferencePairsMs);
+    classing.push_back(figures.ClassesMs);
+    classPairs.push_back(figures.ClassPairsMs);
+    // The job's classes go with the lookup: every round starts alike.
+    while (classes.Count() > before) classes.Delete(classes.Count() - 1);
+  };
+  const auto runTheirs = [&] {
+    theirLine = fontForge.Ask("run");
+    theirs.push_back(std::stod(theirLine));
+  };
+  for (int r = 0; r < aRounds; ++r) {
+    if (r % 2 == 0) {
+      runOurs();
+      runTheirs();
+    } else {
+      runTheirs();
+      runOurs();
+    }
+  }
+  fontForge.Finish();
+  std::filesystem::remove_all(dir);
+  std::printf("Add Kerning build, %zu candidate glyphs     median %8.1f ms  min %8.1f ms\n", names.size(),
+              bench::Median(ours), bench::Minimum(ours));
+  std::printf("  pairs measured and cached %d; classes %d first, %d second; class pairs %d, kept %d\n", measured,
+              figures.LeftClasses, figures.RightClasses, figures.ClassPairs, figures.PairsKept);
+  std::printf("  time: reference pairs median %.1f ms, classes %.1f ms, class pairs %.1f ms\n",
+              bench::Median(references), bench::Median(classing), bench::Median(classPairs));
+  std::printf("FontForge addKerningClass (separation %d, class distance 10)  median %8.1f ms  min %8.1f ms\n", separation,
+              bench::Median(theirs), bench::Minimum(theirs));
+  std::printf("  FontForge's last run: ms, first classes, second classes, non-zero pairs: %s\n", theirLine.c_str());
+  std::printf("ratio Add Kerning / FontForge            median %8.2f     min %8.2f\n",
+              bench::Median(ours) / bench::Median(theirs), bench::Minimum(ours) / bench::Minimum(theirs));
+  std::printf("ratio Add Kerning / side-bearing job     median %8.2f\n", bench::Median(ours) / aSideBearingMs);
+}
+
 double RelativeDifference(double aOurs, double aTheirs) { return std::abs(aOurs - aTheirs) / aTheirs; }
 
 void PrintDejaVuFigure(TFontContainer& aFont, const TCharMetricsObjectList& aResults) {
@@ -185,6 +304,7 @@ int main(int argc, char** argv) {
   std::u16string templateName = u"Basic and Extended Characters";
   int rounds = 5;
   bool plain = false;
+  bool kerning = false;
   int32_t threads = 0;
   const char* metricsPath = nullptr;
   std::vector<std::string> pages;
@@ -197,13 +317,15 @@ int main(int argc, char** argv) {
       threads = std::max(0, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--plain"))
       plain = true;
+    else if (!std::strcmp(argv[i], "--kerning"))
+      kerning = true;
     else if (!std::strcmp(argv[i], "--metrics") && i + 1 < argc)
       metricsPath = argv[++i];
     else
       pages.emplace_back(argv[i]);
   }
   if (pages.empty()) {
-    std::fprintf(stderr, "usage: side_bearings_compare [--template NAME] [--rounds N] [--threads N] [--plain] [--metrics FILE] PAGE...\n");
+    std::fprintf(stderr, "usage: side_bearings_compare [--template NAME] [--rounds N] [--threads N] [--plain] [--kerning] [--metrics FILE] PAGE...\n");
     return 2;
   }
   TFontTemplates list;
@@ -283,6 +405,7 @@ int main(int argc, char** argv) {
               bench::Median(jobs) * 1000 / pairs, bench::Minimum(jobs) * 1000 / pairs);
   PrintDejaVuFigure(font, results);
   if (metricsPath) WriteMetrics(metricsPath, font, results, glyphs, threads);
+  if (kerning) CompareKerning(font, results, rounds, threads, bench::Median(jobs));
   if (plain) {
     // Every 7th glyph against every 7th, measured by trying every pair of edge pixels.
     TOpticalMetrics engine(font, layer);

@@ -178,7 +178,7 @@ class TFontContainer : public TGlyphListEx {
   void OpenTypeFeaturesChanged();
   // The layout model's glyph flags, then the member flags.
   void UpdateUsageFlags(bool aRecalcOTType);
-  // The layout model's glyph-flag pass: gfOTLFGPOS and gfOTLFGSUB cleared,
+  // The feature set's MarkGlyphFlags: gfOTLFGPOS and gfOTLFGSUB cleared,
   // the calculated classes started, then the used lookups flag the glyphs
   // they reach until a pass flags none.
   void MarkLayoutGlyphFlags(bool aRecalcOTType);
@@ -397,9 +397,8 @@ class TFontContainer : public TGlyphListEx {
   TText DisplayName() const;
 
   // --- font_container_copies.cpp
-  // This font becomes a deep copy of aSource, reported to no one. A source
-  // with an OpenType layout model fails before anything changes: copying
-  // the layout is not supported yet.
+  // This font becomes a deep copy of aSource, its layout model included,
+  // reported to no one.
   void AssignTL14(const TFontContainer& aSource);
   // The source's glyph count, each glyph a copy of the source glyph of its index.
   void AssignGlyphs(const TFontContainer& aSource);

@@ -4,8 +4,6 @@
 #include "container/changing_members.h"
 #include "container/font_container.h"
 #include "layout/model/feature_set.h"
-#include "layout/model/feature_set_lookup.h"
-#include "layout/model/script.h"
 
 namespace glyphtide {
 
@@ -39,14 +37,7 @@ void TFontContainer::UpdateUsageFlags(bool aRecalcOTType) {
   if (ChangeReportPasses.UpdateGlyphMemberFlags) ChangeReportPasses.UpdateGlyphMemberFlags(*this);
 }
 
-void TFontContainer::MarkLayoutGlyphFlags(bool aRecalcOTType) {
-  ClearFlags({gfOTLFGPOS, gfOTLFGSUB});
-  InitOTTypeCalc(aRecalcOTType);
-  fFeatureSet->Lookups().ClearReferences();
-  fFeatureSet->Scripts().ReferenceLookups();
-  while (fFeatureSet->Lookups().MarkGlyphFlags() > 0) {
-  }
-}
+void TFontContainer::MarkLayoutGlyphFlags(bool aRecalcOTType) { fFeatureSet->MarkGlyphFlags(aRecalcOTType); }
 
 void TFontContainer::CalcCombinedStates() {
   for (TGlyphContainer* glyph : *this) CombinedStates(*glyph);

@@ -39,7 +39,6 @@ void TFontContainer::CopyRawTables(const TFontContainer& aSource) {
 }
 
 void TFontContainer::AssignTL14(const TFontContainer& aSource) {
-  if (!aSource.FeatureSet().IsEmpty()) RaiseFontException(u"Copying a font's OpenType layout is not supported yet.");
   BeginUpdate();
   try {
     ClearAll();
@@ -61,6 +60,8 @@ void TFontContainer::AssignTL14(const TFontContainer& aSource) {
     CopyCharacters(aSource);
     CopyRawTables(aSource);
     fGaspRanges->Assign(*aSource.fGaspRanges);
+    // The layout refers to glyphs and masters, which are in place now.
+    fFeatureSet->AssignTL14(aSource.FeatureSet());
   } catch (...) {
     EndUpdate(false);
     throw;

@@ -59,7 +59,7 @@ void TFontContainer::DeleteInstance(int32_t aIndex) { fVarInstances->DeleteInsta
 void TFontContainer::DeleteMaster(int32_t aIndex) {
   const std::unique_ptr<TFontMaster> master = fFontMasters->ExtractMaster(aIndex);
   ForEachGlyphLayers(*this, [&](TGlyphLayers& aLayers) { aLayers.DeleteMaster(*master); });
-  // The layout model keeps no per-master values yet.
+  fFeatureSet->DeleteMaster(master.get());
   if (fLayerInstance->Layer() == master.get()) ShowDefaultMaster(*fLayerInstance, *fFontMasters);
 }
 
@@ -303,7 +303,7 @@ void TFontContainer::ImportMasterData(TFontMaster& aDstMaster, TFontContainer& a
     }
     layers.CopyMasterFrom(aDstMaster, *source.Layers(), aSrcMaster, tagIndex);
   }
-  // The layout model keeps no per-master values yet.
+  fFeatureSet->ImportMaster(&aDstMaster, aSrcContainer.FeatureSet(), &aSrcMaster);
 }
 
 }  // namespace glyphtide
@@ -312,7 +312,6 @@ namespace glyphtide {
 
 // The first import into an empty font takes the whole source font.
 void TFontContainer::CopyFontContent(TFontContainer& aSource) {
-  if (!aSource.FeatureSet().IsEmpty()) RaiseFontException(u"Importing a font's OpenType layout is not supported yet.");
   fIsSymbol = aSource.fIsSymbol;
   fTags->Assign(*aSource.fTags);
   fGlobalMetrics->Assign(*aSource.fGlobalMetrics);
@@ -322,6 +321,7 @@ void TFontContainer::CopyFontContent(TFontContainer& aSource) {
     CopyCharacters(aSource);
     CopyRawTables(aSource);
     fGaspRanges->Assign(*aSource.fGaspRanges);
+    fFeatureSet->AssignTL14(aSource.FeatureSet());
   } catch (...) {
     EndUpdate(false);
     throw;

@@ -309,6 +309,13 @@ bool IsInvisibleCodepoint(int64_t aValue, const TUnicodeNames* aNames) {
   return mapping && (mapping->GeneralCategory == gcControl || mapping->GeneralCategory == gcFormat);
 }
 
+bool SameGeneralCategory(int32_t aCodePoint1, int32_t aCodePoint2, const TUnicodeNames* aNames) {
+  if (!aNames) return false;
+  const TUnicodeMapping* first = aNames->GetUnicodeCodePointInfo(aCodePoint1);
+  const TUnicodeMapping* second = aNames->GetUnicodeCodePointInfo(aCodePoint2);
+  return first && second && first->GeneralCategory == second->GeneralCategory;
+}
+
 void NFCReorder(TIntegerList& aList, const TUnicodeNames* aNames) {
   std::vector<int32_t> values = aList.Values();
   std::vector<std::optional<int32_t>> classes;

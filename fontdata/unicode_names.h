@@ -97,6 +97,10 @@ const TUnicodeNames* UnicodeNames();
 // that show no ink. Uses aNames, else the process-wide database.
 bool IsInvisibleCodepoint(int64_t aValue, const TUnicodeNames* aNames = UnicodeNames());
 
+// True when both code points have an entry of the same general category;
+// a code point without an entry (or without a database) differs from all.
+bool SameGeneralCategory(int32_t aCodePoint1, int32_t aCodePoint2, const TUnicodeNames* aNames = UnicodeNames());
+
 // Sorts the code points by canonical combining class, ascending; entries of
 // equal class keep their order. A code point without an entry compares
 // equal to every other, so nothing moves across it.

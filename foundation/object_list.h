@@ -74,6 +74,33 @@ class TObjectList : public TObjectEx {
   void Clear() {
     while (!fItems.empty()) Delete(Count() - 1);
   }
+  // Deletes every item aMatch answers true for, in one linear pass; the
+  // others keep their order.
+  template <class Predicate>
+  int32_t DeleteIf(Predicate aMatch) {
+    std::vector<T*> kept;
+    kept.reserve(fItems.size());
+    std::vector<T*> deleted;
+    for (T* item : fItems) (aMatch(item) ? deleted : kept).push_back(item);
+    fItems = std::move(kept);
+    for (T* item : deleted) {
+      Notify(item, onDeleted);
+      Release(item);
+    }
+    return static_cast<int32_t>(deleted.size());
+  }
+  // Empties the list without freeing; the caller takes the items over
+  // (only an owning list may hand them out).
+  std::vector<std::unique_ptr<T>> ExtractAll() {
+    std::vector<std::unique_ptr<T>> items;
+    items.reserve(fItems.size());
+    for (T* item : fItems) {
+      Notify(item, onExtracted);
+      items.emplace_back(item);
+    }
+    fItems.clear();
+    return items;
+  }
   int32_t IndexOf(const T* aItem) const {
     const auto it = std::find(fItems.begin(), fItems.end(), aItem);
     return it == fItems.end() ? -1 : static_cast<int32_t>(it - fItems.begin());

@@ -6,7 +6,8 @@
 //
 // Sections: optical_metrics.cpp (settings, caches, pairs),
 // optical_metrics_ahead.cpp (pairs measured ahead on several threads),
-// optical_metrics_calculators.cpp (the side-bearing calculators).
+// optical_metrics_calculators.cpp (the side-bearing calculators),
+// optical_metrics_similarity.cpp (glyphs that kern alike).
 #pragma once
 
 #include <cstdint>
@@ -26,8 +27,12 @@ class TBaseLayer;
 class TBaseLayerInstance;
 class TCanvasBitmap;
 class TFontContainer;
+class TGlyphClass;
 class TGlyphContainer;
 class TGlyphLayerMaster;
+
+// Glyph classes being built, owned until a class list takes them.
+using TGlyphClassWorkList = std::vector<std::unique_ptr<TGlyphClass>>;
 
 // One cached pair; Value is the optical gap in font units between the
 // left glyph's ink box and the right glyph's.
@@ -128,6 +133,22 @@ class TOpticalMetrics {
   void CalculateTabularFigures(TCharMetricsObjectList& aCharMetricsList);
   int32_t CalcAvgWidth(const TCharList& aChars);
 
+  // --- optical_metrics_similarity.cpp
+  // Whether two glyphs kern alike as the first (Left) or the second (Right)
+  // member of pairs against every reference character of aChars: same
+  // general category, each pair value within 0.025 em of the other's, the
+  // spread of the differences below 0.01 em; with aRequireSameBearings also
+  // the same integer right (Left) or left (Right) side bearing.
+  bool IsSimilarGlyphLeft(TGlyphContainer& aGlyph1, TGlyphContainer& aGlyph2, const TCharList& aChars,
+                          bool aRequireSameBearings);
+  bool IsSimilarGlyphRight(TGlyphContainer& aGlyph1, TGlyphContainer& aGlyph2, const TCharList& aChars,
+                           bool aRequireSameBearings);
+  // The first class whose primary glyph is similar to aGlyph; nil when none.
+  TGlyphClass* FindMatchingGlyphClassLeft(const TGlyphClassWorkList& aGlyphClasses, TGlyphContainer& aGlyph,
+                                          const TCharList& aChars, bool aRequireSameBearings);
+  TGlyphClass* FindMatchingGlyphClassRight(const TGlyphClassWorkList& aGlyphClasses, TGlyphContainer& aGlyph,
+                                           const TCharList& aChars, bool aRequireSameBearings);
+
   void NotifyProgress(TTextView aText, double aPercentage);
   bool AskTerminated();
 
@@ -136,6 +157,8 @@ class TOpticalMetrics {
 
  private:
   enum class TSide { sdLeft, sdRight };
+  bool IsSimilarGlyph(TGlyphContainer& aGlyph1, TGlyphContainer& aGlyph2, const TCharList& aChars,
+                      bool aRequireSameBearings, TSide aSide);
   // One target's side bearing from its partners (CalcLSB / CalcRSB and the
   // double-precision forms).
   void CalcSide(TCharMetricsObjectList& aCharMetricsList, const TCharList& aTargets, const TCharList& aPartners,

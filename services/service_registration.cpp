@@ -7,6 +7,7 @@
 #include "foundation/sys_info_memory.h"
 #include "foundation/thread_manager.h"
 #include "foundation/timer_manager.h"
+#include "layout/lookups/lookup_registration.h"
 #include "services/application_progress.h"
 #include "services/language_manager.h"
 
@@ -22,6 +23,7 @@ void RegisterServices() {
   TLanguageManager::InitializerProc(ieRegister);
   TExceptionUploader::InitializerProc(ieRegister);
   TSysInfoMemory::InitializerProc(ieRegister);
+  RegisterLookupClasses();
 }
 
 }  // namespace glyphtide

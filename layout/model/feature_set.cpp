@@ -186,10 +186,6 @@ void TOpenTypeFeatureSet::SortLookupItems() { fLookups->SortItems(); }
 
 void TOpenTypeFeatureSet::ResolveReferences(const TLookupList* aLookupList) { fLookups->ResolveReferences(aLookupList); }
 
-void TOpenTypeFeatureSet::PrepareForSave() { fLookups->PrepareForSave(); }
-
-void TOpenTypeFeatureSet::PrepareForFontSave() { fLookups->PrepareForFontSave(); }
-
 TOpenTypeFeatureSet& GetFontFeatureSet(TFontContainer& aFontContainer) { return aFontContainer.FeatureSet(); }
 
 }  // namespace glyphtide

@@ -23,6 +23,7 @@ namespace glyphtide {
 class IGlyphNameSuggestions;
 class TAbstractFeatureSetLookup;
 class TFeatureSetLookupList;
+class TFontMaster;
 class TFontContainer;
 class TGlyphClass;
 class TGlyphClassList;
@@ -145,8 +146,48 @@ class TOpenTypeFeatureSet : public TObjectEx {
   void Optimize();
   void SortLookupItems();
   void ResolveReferences(const TLookupList* aLookupList);
+
+  // Passes at fixed moments (feature_set_passes.cpp), each in the bracket.
+  void PrepareAfterLoad();
+  void PrepareAfterCompile();
+  void PrepareBeforeSplit();
+  // On the half a writer is about to write: sorted, cleaned, renumbered,
+  // and every subtable prepared and split where too large.
   void PrepareForSave();
-  void PrepareForFontSave();
+  // On demand, without the bracket.
+  void CleanUp();
+  // Copies a whole set; aSource renumbers its lists first.
+  virtual void AssignTL14(TOpenTypeFeatureSet& aSource);
+  void Merge(TOpenTypeFeatureSet& aSource);
+  // The sections of both sets' project forms compare equal.
+  bool EqualContent(TOpenTypeFeatureSet& aSource);
+  // The index of the first section that differs, -1 when all are equal.
+  int32_t FirstDifferentSection(TOpenTypeFeatureSet& aSource);
+  static int32_t ContentSectionCount();
+  // Clears the glyphs' layout flags, then flags what the features reach.
+  void MarkGlyphFlags(bool aRecalcOTType);
+
+  // Masters (feature_set_masters.cpp): every subtable's values per master.
+  // Lookups of aSrcFeatureSet give aSrcMaster's values to the lookups of the
+  // same name and type as aDstMaster's.
+  void ImportMaster(TFontMaster* aDstMaster, const TOpenTypeFeatureSet& aSrcFeatureSet, TFontMaster* aSrcMaster);
+  void DeleteMaster(TFontMaster* aFontMaster);
+  // Keeps the default master's values only.
+  void DeleteVarLayers();
+  // aMaster gets a value, interpolated, wherever it has none.
+  void ForceDefault(TFontMaster* aMaster);
+  void ForceIntersections();
+  void Reinterpolate(TFontMaster* aFontMaster);
+  // The importer and the exporter call these first; the set keeps no
+  // global form, so they change nothing.
+  void FromGlobalToGlyph() {}
+  void FromGlyphToGlobal() {}
+
+  // The GSUB or GPOS table of the set's lookups (the set is prepared for
+  // saving first, so writing changes it), and the GDEF table of the set
+  // (layout/tables/feature_set_saving.cpp).
+  void SaveToFontStream(TOpenTypeFeatureFontStream& aStream);
+  void SaveToFontGDEFStream(TOpenTypeFeatureFontStream& aStream);
 
   // Readers fill the set directly; the base reports and changes nothing.
   void LoadFromFontStream(TOpenTypeFeatureFontStream& aStream) { DoLoadFromFontStream(aStream); }

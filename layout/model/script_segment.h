@@ -16,7 +16,7 @@ class TGlyphClass;
 class TGlyphContainer;
 class TGlyphPositioning;
 class TGlyphPositioningList;
-class TGPOSPairItem;
+class TGPOSPair;
 class TGPOSSingleItem;
 class TGSUBSimpleItem;
 class TObjectEx;
@@ -78,7 +78,7 @@ class TScriptSegment {
   // --- results of a match; each moves the run index past what it produced
   virtual void StoreSingle(int32_t aIndex, const TGPOSSingleItem* aItem, const TGlyphContainer* aGlyph,
                            const TOTGPOSValue& aValue) = 0;
-  virtual void StorePair(int32_t aIndex, int32_t aNextIndex, const TGPOSPairItem* aItem,
+  virtual void StorePair(int32_t aIndex, int32_t aNextIndex, const TGPOSPair* aItem,
                          const TGlyphContainer* aGlyphFirst, const TGlyphContainer* aGlyphSecond,
                          const TOTGPOSValue& aValueFirst, const TOTGPOSValue& aValueSecond,
                          bool aValueFormat2IsAvailable) = 0;

@@ -121,7 +121,7 @@ class TGlyphRunSegment : public TScriptSegment, public TObjectEx {
   // --- results
   void StoreSingle(int32_t aIndex, const TGPOSSingleItem* aItem, const TGlyphContainer* aGlyph,
                    const TOTGPOSValue& aValue) override;
-  void StorePair(int32_t aIndex, int32_t aNextIndex, const TGPOSPairItem* aItem, const TGlyphContainer* aGlyphFirst,
+  void StorePair(int32_t aIndex, int32_t aNextIndex, const TGPOSPair* aItem, const TGlyphContainer* aGlyphFirst,
                  const TGlyphContainer* aGlyphSecond, const TOTGPOSValue& aValueFirst,
                  const TOTGPOSValue& aValueSecond, bool aValueFormat2IsAvailable) override;
   void StoreMark(int32_t aIndex, int32_t aNextIndex, const TObjectEx* aBase, const TObjectEx* aMark,

@@ -25,7 +25,7 @@ void TGlyphRunSegment::StoreSingle(int32_t aIndex, const TGPOSSingleItem* aItem,
   AdvanceRunIndex(aIndex);
 }
 
-void TGlyphRunSegment::StorePair(int32_t aIndex, int32_t aNextIndex, const TGPOSPairItem* aItem,
+void TGlyphRunSegment::StorePair(int32_t aIndex, int32_t aNextIndex, const TGPOSPair* aItem,
                                  const TGlyphContainer* aGlyphFirst, const TGlyphContainer* aGlyphSecond,
                                  const TOTGPOSValue& aValueFirst, const TOTGPOSValue& aValueSecond,
                                  bool aValueFormat2IsAvailable) {

@@ -20,7 +20,7 @@ class TAbstractFeatureSetObject;
 class TContextRule;
 class TGlyphContainer;
 class TGlyphRun;
-class TGPOSPairItem;
+class TGPOSPair;
 class TGPOSSingleItem;
 class TGSUBSimpleItem;
 class TOpenTypeFeature;
@@ -247,14 +247,14 @@ class TOTLFDebugActionSingle : public TOTLFDebugActionBase {
 
 class TOTLFDebugActionPair : public TOTLFDebugActionBase {
  public:
-  TOTLFDebugActionPair(TGlyphRun* aRoot, TOTLFDebugBase* aParent, const TGPOSPairItem* aItem,
+  TOTLFDebugActionPair(TGlyphRun* aRoot, TOTLFDebugBase* aParent, const TGPOSPair* aItem,
                        const TGlyphContainer* aGlyphFirst, const TGlyphContainer* aGlyphSecond, TText aInfo,
                        int32_t aIndex, int32_t aNextIndex)
       : TOTLFDebugActionBase(aRoot, aParent), fGPOSPair(aItem), fGlyphFirst(aGlyphFirst),
         fGlyphSecond(aGlyphSecond), fInfo(std::move(aInfo)), fIndex(aIndex), fNextIndex(aNextIndex) {}
   TText DisplayName() const override;
 
-  const TGPOSPairItem* fGPOSPair;
+  const TGPOSPair* fGPOSPair;
   const TGlyphContainer* fGlyphFirst;
   const TGlyphContainer* fGlyphSecond;
   TText fInfo;
@@ -273,7 +273,7 @@ class TOTLFDebugActionMark : public TOTLFDebugActionBase {
         fInfo(std::move(aInfo)), fIndex(aIndex), fNextIndex(aNextIndex) {}
   TText DisplayName() const override;
 
-  const TGPOSPairItem* fGPOSPair = nullptr;
+  const TGPOSPair* fGPOSPair = nullptr;
   const TObjectEx* fGroupFirst;
   const TObjectEx* fGroupSecond;
   const TGlyphContainer* fGlyphFirst;

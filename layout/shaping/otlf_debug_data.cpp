@@ -163,7 +163,7 @@ TOTLFDebugActionSingle* TOTLFDebugData::StoreSingleAction(const TGPOSSingleItem*
   return sub != nullptr ? sub->AddChild<TOTLFDebugActionSingle>(aItem, aGlyph, std::move(aInfo), aIndex) : nullptr;
 }
 
-TOTLFDebugActionPair* TOTLFDebugData::StorePairAction(const TGPOSPairItem* aItem, const TGlyphContainer* aGlyphFirst,
+TOTLFDebugActionPair* TOTLFDebugData::StorePairAction(const TGPOSPair* aItem, const TGlyphContainer* aGlyphFirst,
                                                       const TGlyphContainer* aGlyphSecond, TText aInfo,
                                                       int32_t aIndex, int32_t aNextIndex) {
   TOTLFDebugLookupSub* sub = ActionParent(u"Failed to store pair");

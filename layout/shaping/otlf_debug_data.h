@@ -49,7 +49,7 @@ class TOTLFDebugData : public TOTLFDebugActions {
   // without a trace.
   TOTLFDebugActionSingle* StoreSingleAction(const TGPOSSingleItem* aItem, const TGlyphContainer* aGlyph,
                                             TText aInfo, int32_t aIndex);
-  TOTLFDebugActionPair* StorePairAction(const TGPOSPairItem* aItem, const TGlyphContainer* aGlyphFirst,
+  TOTLFDebugActionPair* StorePairAction(const TGPOSPair* aItem, const TGlyphContainer* aGlyphFirst,
                                         const TGlyphContainer* aGlyphSecond, TText aInfo, int32_t aIndex,
                                         int32_t aNextIndex);
   TOTLFDebugActionMark* StoreMarkAction(const TObjectEx* aGroupFirst, const TObjectEx* aGroupSecond,

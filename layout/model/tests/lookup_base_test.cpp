@@ -157,7 +157,7 @@ class TTestSegment : public TScriptSegment {
   int32_t GetPrevCompGlyph(int32_t, uint16_t, const TGlyphClass*) const override { Unused(); }
   int32_t GetPrecedingBaseGlyph(int32_t, uint16_t, const TGlyphClass*, int32_t) const override { Unused(); }
   void StoreSingle(int32_t, const TGPOSSingleItem*, const TGlyphContainer*, const TOTGPOSValue&) override { Unused(); }
-  void StorePair(int32_t, int32_t, const TGPOSPairItem*, const TGlyphContainer*, const TGlyphContainer*,
+  void StorePair(int32_t, int32_t, const TGPOSPair*, const TGlyphContainer*, const TGlyphContainer*,
                  const TOTGPOSValue&, const TOTGPOSValue&, bool) override { Unused(); }
   void StoreMark(int32_t, int32_t, const TObjectEx*, const TObjectEx*, const TGlyphContainer*,
                  const TGlyphContainer*, int32_t, const TOTGPOSAnchor*, const TOTGPOSAnchor*, bool,

@@ -149,7 +149,9 @@ TEST_F(ResultsTest, SingleSubstitutionKeepsTheCharacterFacts) {
 
 TEST_F(ResultsTest, MarkAttachmentByAnchorDifference) {
   TGlyphRunSegment& s = Glyphs({u"f_i", u"acutecomb", u"acutecomb"});
-  const TOTGPOSAnchor base(300, 700), mark(100, 650), placeholder;
+  const TOTGPOSAnchor base(300, 700), mark(100, 650);
+  TOTGPOSAnchor placeholder;
+  placeholder.SetIsNULL(true);
   s.StoreMark(0, 1, nullptr, nullptr, G(u"f_i"), G(u"acutecomb"), 2, &base, &mark, false, false);
   EXPECT_EQ(s.Record(1).PlacementGlyphMarkPos(), &s.Record(0));
   EXPECT_EQ(s.Record(1).XPlacementMrk(), 200);

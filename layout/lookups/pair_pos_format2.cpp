@@ -1,0 +1,206 @@
+// PairPos format 2: class pairs as a Class1Count x Class2Count matrix of
+// value records over two class definitions.
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+#include "layout/lookups/distinct_classes.h"
+#include "layout/lookups/gpos_pair_lookup.h"
+#include "layout/lookups/pair_pos_io.h"
+#include "layout/model/feature_set.h"
+#include "layout/model/glyph_class.h"
+#include "layout/model/glyph_class_list.h"
+#include "layout/model/glyph_class_reference_list.h"
+#include "layout/model/gpos_value_layers.h"
+#include "layout/tables/class_def.h"
+#include "layout/tables/coverage_table.h"
+#include "layout/tables/table_optimizer.h"
+
+namespace glyphtide {
+
+namespace {
+
+constexpr int64_t kFormat2HeaderSize = 16;
+
+// Class 0 becomes the covered glyphs that no other class holds. A glyph
+// that a class lists but the coverage lacks is never kerned by a shaper:
+// it leaves its class, so that writing the class back does not cover it.
+void FillClass0FromCoverage(TOTClassDef& aClassDef, const TOpenTypeCoverageTable& aCoverage) {
+  std::vector<bool> covered(65536, false), classified(65536, false);
+  for (const TGlyphID glyph : aCoverage) covered[glyph] = true;
+  for (int32_t c = 1; c < aClassDef.ClassCount(); ++c) {
+    TOTGlyphClass& glyphs = aClassDef.GetClass(c);
+    TOTGlyphClass kept;
+    for (const TGlyphID glyph : glyphs)
+      if (covered[glyph]) {
+        kept.Add(glyph);
+        classified[glyph] = true;
+      }
+    if (kept.Count() != glyphs.Count()) glyphs.Assign(kept);
+  }
+  TOTGlyphClass& class0 = aClassDef.GetClass(0);
+  class0.Clear();
+  for (const TGlyphID glyph : aCoverage)
+    if (!classified[glyph]) class0.Add(glyph);
+}
+
+// Reads a ClassDef and makes sure class values 0 .. aCount - 1 exist;
+// true when it then has exactly aCount classes.
+bool LoadClassDef(const TFontReader& aSub, uint16_t aOffset, uint16_t aCount, TOTClassDef& aClassDef,
+                  TTextView aWhat) {
+  if (aOffset != 0) {
+    TFontReader reader = pair_pos_io::TableAt(aSub, aOffset, aWhat);
+    aClassDef.LoadFromStream(reader);
+    if (aCount > 0) aClassDef.ForceClass(aCount - 1);
+  }
+  return aClassDef.ClassCount() == aCount;
+}
+
+// The classes a read resolves glyph lists to: this set's class of the same
+// glyphs (the first in list order that is no single-glyph class), else a
+// new font class named from "KernClass". Linear in the classes.
+class TReadClasses {
+ public:
+  explicit TReadClasses(TGlyphClassList& aClasses) : fClasses(aClasses) {
+    for (TGlyphClass* glyphClass : aClasses)
+      if (!glyphClass->IsSingleClass()) fIndex.emplace(Key(*glyphClass), glyphClass);
+  }
+  TGlyphClass* Resolve(const TOTGlyphClass& aGlyphs) {
+    std::unique_ptr<TGlyphClass> made = fClasses.AddGlyphClass(gcsFont, u"");
+    made->AddGlyphByIDs(aGlyphs);
+    const auto [it, added] = fIndex.emplace(Key(*made), made.get());
+    if (!added) return it->second;
+    TGlyphClass* result = made.get();
+    fClasses.Add(std::move(made));
+    fClasses.CreateUniqueAutoClassName(*result, u"KernClass");
+    return result;
+  }
+
+ private:
+  static std::vector<int32_t> Key(const TGlyphClass& aClass) {
+    std::vector<int32_t> key;
+    key.reserve(static_cast<size_t>(aClass.Glyphs().Count()));
+    for (const TGlyphContainer* glyph : aClass.Glyphs()) key.push_back(glyph->GlyphIndex());
+    return key;
+  }
+  struct THash {
+    size_t operator()(const std::vector<int32_t>& aKey) const {
+      size_t hash = aKey.size();
+      for (const int32_t id : aKey) hash = hash * 1000003u ^ static_cast<size_t>(id);
+      return hash;
+    }
+  };
+  TGlyphClassList& fClasses;
+  std::unordered_map<std::vector<int32_t>, TGlyphClass*, THash> fIndex;
+};
+
+}  // namespace
+
+// Reading
+
+void TGPOSPairLookupSub::LoadFormat2(TFontReader& aSub) {
+  const uint16_t coverageOffset = aSub.ReadUInt16();
+  const TValueFormats format1 = ValueFormatsFromWord(aSub.ReadUInt16());
+  const TValueFormats format2 = ValueFormatsFromWord(aSub.ReadUInt16());
+  const uint16_t classDef1Offset = aSub.ReadUInt16();
+  const uint16_t classDef2Offset = aSub.ReadUInt16();
+  const uint16_t class1Count = aSub.ReadUInt16();
+  const uint16_t class2Count = aSub.ReadUInt16();
+  if (aSub.Failed()) RaiseError(u"PairPos format 2: the header does not fit the %d bytes of the subtable", {aSub.Size()});
+  const size_t recordSize = size_t(ValueRecordSize(format1)) + size_t(ValueRecordSize(format2));
+  if (recordSize > 0 && !aSub.CheckRecords(size_t(class1Count) * class2Count, recordSize))
+    RaiseError(u"PairPos format 2: %d x %d class records do not fit the %d bytes left",
+               {class1Count, class2Count, aSub.Remaining()});
+  TOpenTypeCoverageTable coverage(FeatureSet());
+  TFontReader coverageReader = pair_pos_io::TableAt(aSub, coverageOffset, u"Coverage");
+  coverage.LoadFromStream(coverageReader);
+  TOTClassDef classDef1, classDef2;
+  if (classDef1Offset != 0) {
+    if (!LoadClassDef(aSub, classDef1Offset, class1Count, classDef1, u"ClassDef1")) return;
+    FillClass0FromCoverage(classDef1, coverage);
+  }
+  if (classDef1.ClassCount() != class1Count) return;
+  if (!LoadClassDef(aSub, classDef2Offset, class2Count, classDef2, u"ClassDef2")) return;
+  // Every record of empty ValueRecords is skipped: nothing to read.
+  if (recordSize == 0) return;
+
+  TGlyphClassList& classes = FeatureSet()->GlyphClasses();
+  TReadClasses resolved(classes);
+  TGPOSValueLayers first(FeatureSet()), second(FeatureSet());
+  aSub.Seek(kFormat2HeaderSize);
+  std::vector<TGlyphClass*> seconds(class2Count, nullptr);
+  for (int32_t i = 0; i < class1Count; ++i) {
+    const TOTGlyphClass& firstGlyphs = classDef1.GetClass(i);
+    TGlyphClass* firstClass = firstGlyphs.Empty() ? nullptr : resolved.Resolve(firstGlyphs);
+    for (int32_t j = 0; j < class2Count; ++j) {
+      first.ReadValueRecord(aSub, format1);
+      second.ReadValueRecord(aSub, format2);
+      if (aSub.Failed()) RaiseError(u"PairPos format 2: the class records end early");
+      if (first.AllEmpty() && second.AllEmpty()) continue;
+      const TOTGlyphClass& secondGlyphs = classDef2.GetClass(j);
+      if (firstClass == nullptr || secondGlyphs.Empty()) continue;
+      if (seconds[size_t(j)] == nullptr) seconds[size_t(j)] = resolved.Resolve(secondGlyphs);
+      auto pair = std::make_unique<TGPOSPair>(FeatureSet(), firstClass, seconds[size_t(j)]);
+      pair->LayersFirst().Assign(first);
+      pair->LayersSecond().Assign(second);
+      fItems->Add(std::move(pair));
+    }
+  }
+}
+
+// Writing
+
+void TGPOSPairLookupSub::SaveFormat2(TOpenTypeFeatureFontStream& aStream, TTableOptimizer* aOptimizer) {
+  TGlyphClassReferenceList firsts(FeatureSet()), seconds(FeatureSet());
+  fItems->GetClassLists(firsts, seconds);
+  firsts.Delete(0);
+  firsts.Sort4PairAdjustmentFormat2();
+
+  TOTClassDef classDef1, classDef2;
+  classDef1.ClearFull();
+  for (const TGlyphClass* glyphClass : firsts) classDef1.AddFromGlyphClass(*glyphClass);
+  for (int32_t i = 1; i < seconds.Count(); ++i) classDef2.AddFromGlyphClass(*seconds.Items(i));
+
+  std::vector<TGlyphID> covered;
+  for (const TGlyphClass* glyphClass : firsts)
+    for (const TGlyphContainer* glyph : glyphClass->Glyphs()) covered.push_back(static_cast<TGlyphID>(glyph->GlyphIndex()));
+  std::sort(covered.begin(), covered.end());
+  covered.erase(std::unique(covered.begin(), covered.end()), covered.end());
+  TOpenTypeCoverageTable coverage(FeatureSet());
+  coverage.Reserve(covered.size());
+  for (const TGlyphID glyph : covered) coverage.Add(glyph);
+
+  const TValueFormats format1 = GetValueFormatsLeft();
+  const TValueFormats format2 = GetValueFormatsRight();
+  const int64_t start = aStream.Position();
+  pair_pos_io::WriteUInt16(aStream, 2);
+  pair_pos_io::WriteUInt16(aStream, aOptimizer->OptStoreCoverage(aStream, start + 2, ofuint16, coverage));
+  pair_pos_io::WriteUInt16(aStream, ValueFormatWord(format1));
+  pair_pos_io::WriteUInt16(aStream, ValueFormatWord(format2));
+  pair_pos_io::WriteUInt16(aStream, aOptimizer->OptStoreClassDefinition(aStream, start + 8, ofuint16, classDef1));
+  pair_pos_io::WriteUInt16(aStream, aOptimizer->OptStoreClassDefinition(aStream, start + 10, ofuint16, classDef2));
+  pair_pos_io::WriteUInt16(aStream, static_cast<uint32_t>(firsts.Count()));
+  pair_pos_io::WriteUInt16(aStream, static_cast<uint32_t>(seconds.Count()));
+
+  // The record of each class pair is the first pair of the list whose
+  // classes hold the same glyphs (FindPair), found through the positions.
+  TDistinctClasses firstIndex(firsts), secondIndex(seconds);
+  std::map<std::pair<int32_t, int32_t>, const TGPOSPair*> records;
+  for (const TGPOSPair* pair : *fItems)
+    records.emplace(std::make_pair(firstIndex.IndexOf(*pair->ClassFirst()), secondIndex.IndexOf(*pair->ClassSecond())),
+                    pair);
+  for (int32_t i = 0; i < firsts.Count(); ++i)
+    for (int32_t j = 0; j < seconds.Count(); ++j) {
+      const auto found = records.find({i, j});
+      if (found == records.end()) {
+        WriteEmptyValueRecord(aStream, format1);
+        WriteEmptyValueRecord(aStream, format2);
+        continue;
+      }
+      WriteValueRecord(aStream, format1, found->second->LayersFirst(), aOptimizer);
+      WriteValueRecord(aStream, format2, found->second->LayersSecond(), aOptimizer);
+    }
+}
+
+}  // namespace glyphtide

@@ -1,0 +1,107 @@
+// Hostile PairPos bytes: every count and offset is checked against the
+// subtable's bytes; a bad subtable fails with a message or reads empty.
+#include <gtest/gtest.h>
+
+#include "layout/lookups/tests/pair_test_font.h"
+#include "layout/model/glyph_class_list.h"
+#include "layout/model/feature_set.h"
+
+namespace glyphtide {
+namespace {
+
+using testing::TPairTestFont;
+
+// Big-endian words.
+std::vector<uint8_t> Words(std::initializer_list<uint32_t> aWords) {
+  std::vector<uint8_t> bytes;
+  for (const uint32_t w : aWords) {
+    bytes.push_back(uint8_t(w >> 8));
+    bytes.push_back(uint8_t(w));
+  }
+  return bytes;
+}
+
+std::vector<uint8_t> Padded(std::vector<uint8_t> aBytes, size_t aSize) {
+  aBytes.resize(aSize, 0);
+  return aBytes;
+}
+
+TEST(PairPosHostile, BadSubtablesFailWithTheirMessageOrReadEmpty) {
+  struct TCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* error;  // nullptr: reads without pairs
+  } cases[] = {
+      {"empty stream", {}, nullptr},
+      {"format 3", Words({3, 10, 4, 0, 1, 1, 1, 1}), nullptr},
+      {"header cut short", Words({1, 10, 4}), "header does not fit"},
+      {"PairSetCount 0xFFFF in 12 bytes", Words({1, 12, 4, 0, 0xFFFF, 0}), "PairSet offsets do not fit"},
+      {"coverage past the end", Words({1, 0x4000, 4, 0, 1, 16, 0, 0}), "Coverage offset 16384 lies past"},
+      {"PairSet past the end", Words({1, 12, 4, 0, 1, 0x1000, 1, 1, 1}), "PairSet offset 4096 lies past"},
+      {"PairValueCount 0xFFFF", Words({1, 12, 4, 0, 1, 18, 1, 1, 1, 0xFFFF, 2, 5}), "pair records do not fit"},
+      {"coverage unlike PairSetCount", Words({1, 14, 4, 0, 2, 20, 20, 1, 1, 1, 0, 0}),
+       "Expecting coverage table to be the same size as number of kerning pairs"},
+      {"coverage count past its end", Words({1, 12, 4, 0, 1, 18, 1, 0xFFFF, 1}), ""},
+      {"0xFFFF x 0xFFFF class records of 2 bytes in 100 bytes",
+       Padded(Words({2, 16, 4, 0, 22, 30, 0xFFFF, 0xFFFF, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1}), 100),
+       "class records do not fit"},
+      {"ClassDef1 past the end", Words({2, 16, 4, 0, 0x7000, 0, 2, 1, 1, 1, 1}), "ClassDef1 offset 28672 lies past"},
+      {"class records cut short", Words({2, 16, 4, 0, 0, 0, 1, 4, 1, 1, 1}), "class records do not fit"},
+  };
+  for (const TCase& c : cases) {
+    TPairTestFont f(4);
+    try {
+      testing::ReadSubTable(f.Sub(), c.bytes);
+      EXPECT_EQ(c.error, nullptr) << c.name << ": read without an error";
+    } catch (const Exception& e) {
+      ASSERT_NE(c.error, nullptr) << c.name << ": " << ToUtf8(e.Message());
+      EXPECT_NE(ToUtf8(e.Message()).find(c.error), std::string::npos) << c.name << ": " << ToUtf8(e.Message());
+    }
+    EXPECT_EQ(f.Sub().GetItemCount(), 0) << c.name;
+  }
+}
+
+TEST(PairPosHostile, HugeClassCountsWithoutValueFormatsRunNoRecordLoop) {
+  // Class1Count and Class2Count 0xFFFF with both ValueFormats 0: ClassDefs
+  // that make the counts hold, and no record to read.
+  TPairTestFont f(4);
+  const std::vector<uint8_t> bytes =
+      Words({2, 16, 0, 0, 22, 30, 0xFFFF, 0xFFFF, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 2});
+  const int32_t classes = f.Set().GlyphClasses().Count();
+  testing::ReadSubTable(f.Sub(), bytes);
+  EXPECT_EQ(f.Sub().GetItemCount(), 0);
+  EXPECT_EQ(f.Set().GlyphClasses().Count(), classes);
+}
+
+TEST(PairPosHostile, TwentyThousandOneGlyphFirstClassesAreRead) {
+  // Class1Count 20,001 (class 0 empty: ClassDef1 lists every covered
+  // glyph), Class2Count 1, 2-byte records, then the coverage and ClassDef1.
+  constexpr uint32_t kClasses = 20000;
+  TPairTestFont f(kClasses + 2);
+  const uint32_t records = 16 + 2 * (kClasses + 1);
+  const uint32_t coverage = records;
+  const uint32_t classDef1 = coverage + 10;
+  std::vector<uint8_t> bytes = Words({2, coverage, 4, 0, classDef1, 0, kClasses + 1, 1});
+  for (uint32_t i = 0; i <= kClasses; ++i) {
+    const std::vector<uint8_t> value = Words({i % 50 + 1});
+    bytes.insert(bytes.end(), value.begin(), value.end());
+  }
+  const std::vector<uint8_t> tables = Words({2, 1, 1, kClasses, 0, 1, 1, kClasses});
+  bytes.insert(bytes.end(), tables.begin(), tables.end());
+  for (uint32_t i = 1; i <= kClasses; ++i) {
+    const std::vector<uint8_t> value = Words({i});
+    bytes.insert(bytes.end(), value.begin(), value.end());
+  }
+  const int32_t before = f.Set().GlyphClasses().Count();
+  testing::ReadSubTable(f.Sub(), bytes);
+  // Records of the second class 0 are never kept; every first class is.
+  EXPECT_EQ(f.Sub().GetItemCount(), 0);
+  EXPECT_EQ(f.Set().GlyphClasses().Count() - before, int32_t(kClasses));
+  TGlyphClass* last = f.Set().GlyphClasses().Last();
+  EXPECT_EQ(last->Glyphs().Count(), 1);
+  EXPECT_EQ(last->PrimaryGlyphIndex(), int32_t(kClasses));
+  EXPECT_EQ(last->Name().substr(0, 9), u"KernClass");
+}
+
+}  // namespace
+}  // namespace glyphtide

@@ -1,0 +1,30 @@
+// The master operations of the feature set: every subtable keeps its values
+// per font master, and these operations forward to them.
+#include "layout/model/feature_set.h"
+#include "layout/model/feature_set_lookup.h"
+
+namespace glyphtide {
+
+// By lookup name and type; source lookups without a counterpart are skipped.
+void TOpenTypeFeatureSet::ImportMaster(TFontMaster* aDstMaster, const TOpenTypeFeatureSet& aSrcFeatureSet,
+                                       TFontMaster* aSrcMaster) {
+  for (const TAbstractFeatureSetLookup* source : aSrcFeatureSet.Lookups()) {
+    TAbstractFeatureSetLookup* lookup = fLookups->FindByName(source->Name());
+    if (lookup != nullptr && lookup->GetLookupType() == source->GetLookupType())
+      lookup->ImportMaster(aDstMaster, *source, aSrcMaster);
+  }
+}
+
+void TOpenTypeFeatureSet::DeleteMaster(TFontMaster* aFontMaster) { fLookups->DeleteMaster(aFontMaster); }
+
+void TOpenTypeFeatureSet::DeleteVarLayers() { fLookups->DeleteVarLayers(); }
+
+void TOpenTypeFeatureSet::ForceDefault(TFontMaster* aMaster) { fLookups->ForceDefault(aMaster); }
+
+void TOpenTypeFeatureSet::ForceIntersections() { fLookups->ForceIntersections(); }
+
+void TOpenTypeFeatureSet::Reinterpolate(TFontMaster* aFontMaster) {
+  for (TAbstractFeatureSetLookup* lookup : *fLookups) lookup->Reinterpolate(aFontMaster);
+}
+
+}  // namespace glyphtide

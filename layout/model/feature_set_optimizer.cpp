@@ -1,0 +1,160 @@
+#include "layout/model/feature_set_optimizer.h"
+
+#include "layout/model/feature.h"
+#include "layout/model/feature_set.h"
+#include "layout/model/feature_set_lookup.h"
+#include "layout/model/glyph_class_list.h"
+#include "layout/model/script.h"
+
+namespace glyphtide {
+
+namespace {
+
+bool IsDigit(char aChar) { return aChar >= '0' && aChar <= '9'; }
+
+// Runs aSteps inside the set's bracket, closed also when a step fails.
+template <class Steps>
+void InBracket(TOpenTypeFeatureSet& aSet, Steps aSteps) {
+  aSet.BeginUpdate();
+  try {
+    aSteps();
+  } catch (...) {
+    aSet.EndUpdate();
+    throw;
+  }
+  aSet.EndUpdate();
+}
+
+}  // namespace
+
+bool IsNumberedZTag(TOpenTypeTagValue aTag) {
+  return aTag.Char(0) == 'z' && (aTag.Char(1) == 'z' || IsDigit(aTag.Char(1))) && IsDigit(aTag.Char(2)) &&
+         IsDigit(aTag.Char(3));
+}
+
+void TOpenTypeFeatureSetOptimizer::OptimizeAfterFontLoad() {
+  InBracket(*fFeatureSet, [this] {
+    DeleteNumberedZTags();
+    DeleteEmptyLookups();
+    DeleteEmptyFeatures();
+    DeleteEmptyLanguages();
+    DeleteEmptyScripts();
+    OptimizeDuplicateFeatures();
+    CreateGeneratedNames();
+    CleanUpGlyphClasses();
+  });
+}
+
+void TOpenTypeFeatureSetOptimizer::OptimizeAfterFontCompile() {
+  InBracket(*fFeatureSet, [this] {
+    DeleteNumberedZTags();
+    DeleteEmptyLookups();
+    DeleteEmptyFeatures();
+    OptimizeDuplicateFeatures();
+    CreateGeneratedNames();
+    CleanUpGlyphClasses();
+  });
+}
+
+void TOpenTypeFeatureSetOptimizer::OptimizeBeforeSplit() {
+  InBracket(*fFeatureSet, [this] {
+    OptimizeDuplicateFeatures();
+    DeleteUnreferenced();
+  });
+}
+
+void TOpenTypeFeatureSetOptimizer::OptimizeForSave() {
+  InBracket(*fFeatureSet, [this] {
+    DeleteEmptyFeatures();
+    DeleteUnusedFeatures();
+    OptimizeDuplicateFeatures();
+  });
+}
+
+void TOpenTypeFeatureSetOptimizer::OptimizeGeneric() { DeleteUnreferenced(); }
+
+// The default language system of a script is not in its list and stays.
+void TOpenTypeFeatureSetOptimizer::DeleteNumberedZTags() {
+  InBracket(*fFeatureSet, [this] {
+    for (TOpenTypeFeatureScript* script : fFeatureSet->Scripts()) {
+      TOpenTypeFeatureLanguageList& languages = script->Languages();
+      for (int32_t i = languages.Count() - 1; i >= 0; --i)
+        if (IsNumberedZTag(languages.Items(i)->Tag())) languages.Delete(i);
+    }
+    TOpenTypeFeatureList& features = fFeatureSet->Features();
+    for (int32_t i = features.Count() - 1; i >= 0; --i)
+      if (IsNumberedZTag(features.Items(i)->Tag())) fFeatureSet->DeleteFeature(features.Items(i));
+  });
+}
+
+void TOpenTypeFeatureSetOptimizer::DeleteEmptyLookups() { fFeatureSet->Lookups().DeleteEmptyLookups(); }
+
+void TOpenTypeFeatureSetOptimizer::DeleteEmptySubTables() { fFeatureSet->Lookups().DeleteEmptySubTables(); }
+
+void TOpenTypeFeatureSetOptimizer::DeleteEmptyFeatures() {
+  InBracket(*fFeatureSet, [this] {
+    TOpenTypeFeatureList& features = fFeatureSet->Features();
+    for (int32_t i = features.Count() - 1; i >= 0; --i) {
+      TOpenTypeFeature* feature = features.Items(i);
+      if (!feature->Empty()) continue;
+      if (feature->Tag().FeatureParamGroup() == TFeatureParamGroup::fpgOpticalSize &&
+          feature->FeatureParams().Size() > 0)
+        continue;
+      fFeatureSet->DeleteFeature(feature);
+    }
+  });
+}
+
+void TOpenTypeFeatureSetOptimizer::DeleteEmptyLanguages() { fFeatureSet->Scripts().DeleteEmptyLanguages(); }
+
+void TOpenTypeFeatureSetOptimizer::DeleteEmptyScripts() { fFeatureSet->Scripts().DeleteEmptyScripts(); }
+
+void TOpenTypeFeatureSetOptimizer::DeleteUnusedFeatures() {
+  fFeatureSet->UpdateReferenceCounters();
+  TOpenTypeFeatureList& features = fFeatureSet->Features();
+  for (int32_t i = features.Count() - 1; i >= 0; --i)
+    if (features.Items(i)->RefCount() == 0) fFeatureSet->DeleteFeature(features.Items(i));
+}
+
+void TOpenTypeFeatureSetOptimizer::OptimizeDuplicateFeatures() {
+  InBracket(*fFeatureSet, [this] {
+    TOpenTypeFeatureList& features = fFeatureSet->Features();
+    for (int32_t i = features.Count() - 1; i >= 1; --i) {
+      TOpenTypeFeature* old = features.Items(i);
+      for (int32_t j = i - 1; j >= 0; --j) {
+        TOpenTypeFeature* survivor = features.Items(j);
+        if (!old->Matches(*survivor)) continue;
+        fFeatureSet->ReplaceFeature(old, survivor);
+        fFeatureSet->DeleteFeature(old);
+        break;
+      }
+    }
+  });
+}
+
+// The classes that the GDEF lists and used classes hold count as used.
+void TOpenTypeFeatureSetOptimizer::DeleteUnreferenced() {
+  fFeatureSet->UpdateReferenceCounters();
+  TOpenTypeFeatureList& features = fFeatureSet->Features();
+  for (int32_t i = features.Count() - 1; i >= 0; --i)
+    if (features.Items(i)->RefCount() == 0) features.Delete(i);
+  TFeatureSetLookupList& lookups = fFeatureSet->Lookups();
+  for (int32_t i = lookups.Count() - 1; i >= 0; --i)
+    if (lookups.Items(i)->RefCount() == 0) lookups.Delete(i);
+  DeleteEmptySubTables();
+  fFeatureSet->Optimize();
+  DeleteEmptyLookups();
+  DeleteEmptyFeatures();
+  DeleteEmptyLanguages();
+  DeleteEmptyScripts();
+  fFeatureSet->GlyphClasses().CleanClasses({});
+}
+
+void TOpenTypeFeatureSetOptimizer::CreateGeneratedNames() { fFeatureSet->CreatePrettyNamesEx(false, false); }
+
+void TOpenTypeFeatureSetOptimizer::CleanUpGlyphClasses() {
+  fFeatureSet->GlyphClasses().CleanClasses({gcfSingleOnly, gcfEmpty});
+  fFeatureSet->DeleteEmptyGlyphClasses();
+}
+
+}  // namespace glyphtide

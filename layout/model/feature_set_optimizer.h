@@ -1,0 +1,46 @@
+// The clean-up passes of a feature set at the fixed moments of its life:
+// after a font's layout tables were read, after compiling, before splitting,
+// before saving, and on request. An optimizer lives for one pass.
+#pragma once
+
+#include "foundation/exceptions.h"
+#include "layout/model/ot_tag.h"
+
+namespace glyphtide {
+
+class TOpenTypeFeatureSet;
+
+// 'z000' to 'z999' and 'zz00' to 'zz99'.
+bool IsNumberedZTag(TOpenTypeTagValue aTag);
+
+class TOpenTypeFeatureSetOptimizer : public TObjectEx {
+ public:
+  explicit TOpenTypeFeatureSetOptimizer(TOpenTypeFeatureSet& aFeatureSet) : fFeatureSet(&aFeatureSet) {}
+
+  void OptimizeAfterFontLoad();
+  void OptimizeAfterFontCompile();
+  void OptimizeBeforeSplit();
+  void OptimizeForSave();
+  void OptimizeGeneric();
+
+  // The steps of the passes.
+  void DeleteNumberedZTags();
+  void DeleteEmptyLookups();
+  void DeleteEmptySubTables();
+  // Keeps an empty 'size' feature while its parameters have content.
+  void DeleteEmptyFeatures();
+  void DeleteEmptyLanguages();
+  void DeleteEmptyScripts();
+  void DeleteUnusedFeatures();
+  // Of several features with one tag and one set of lookups the lowest
+  // index stays, and every language system names it.
+  void OptimizeDuplicateFeatures();
+  void DeleteUnreferenced();
+  void CreateGeneratedNames();
+  void CleanUpGlyphClasses();
+
+ private:
+  TOpenTypeFeatureSet* fFeatureSet;  // not owned
+};
+
+}  // namespace glyphtide

@@ -1,0 +1,117 @@
+// The whole-set passes of the feature set at fixed moments: preparation
+// around reading, splitting and writing, copying and comparing whole sets,
+// and the marking of the glyphs the layout reaches.
+#include <functional>
+
+#include "container/font_container.h"
+#include "layout/model/feature.h"
+#include "layout/model/feature_set.h"
+#include "layout/model/feature_set_lookup.h"
+#include "layout/model/feature_set_optimizer.h"
+#include "layout/model/glyph_class_list.h"
+#include "layout/model/script.h"
+
+namespace glyphtide {
+
+namespace {
+
+template <class Steps>
+void InBracket(TOpenTypeFeatureSet& aSet, Steps aSteps) {
+  aSet.BeginUpdate();
+  try {
+    aSteps();
+  } catch (...) {
+    aSet.EndUpdate();
+    throw;
+  }
+  aSet.EndUpdate();
+}
+
+// The sections of the project stream that EqualContent compares, in order.
+using TSectionWriter = std::function<void(const TOpenTypeFeatureSet&, TStream&)>;
+
+const std::vector<TSectionWriter>& ContentSections() {
+  static const std::vector<TSectionWriter> sections = {
+      [](const TOpenTypeFeatureSet& aSet, TStream& aStream) { aSet.GlyphClasses().SaveToProjectStream(aStream); },
+      [](const TOpenTypeFeatureSet& aSet, TStream& aStream) { aSet.Features().SaveToProjectStream(aStream); },
+      [](const TOpenTypeFeatureSet& aSet, TStream& aStream) { aSet.Scripts().SaveToProjectStream(aStream); },
+      [](const TOpenTypeFeatureSet& aSet, TStream& aStream) { aSet.Lookups().SaveToProjectStream(aStream); },
+  };
+  return sections;
+}
+
+}  // namespace
+
+void TOpenTypeFeatureSet::PrepareAfterLoad() {
+  InBracket(*this, [this] { TOpenTypeFeatureSetOptimizer(*this).OptimizeAfterFontLoad(); });
+}
+
+void TOpenTypeFeatureSet::PrepareAfterCompile() {
+  InBracket(*this, [this] { TOpenTypeFeatureSetOptimizer(*this).OptimizeAfterFontCompile(); });
+}
+
+void TOpenTypeFeatureSet::PrepareBeforeSplit() {
+  InBracket(*this, [this] { TOpenTypeFeatureSetOptimizer(*this).OptimizeBeforeSplit(); });
+}
+
+void TOpenTypeFeatureSet::CleanUp() { TOpenTypeFeatureSetOptimizer(*this).OptimizeGeneric(); }
+
+void TOpenTypeFeatureSet::PrepareForSave() {
+  InBracket(*this, [this] {
+    fFeatures->SortByTag();
+    fScripts->SortByTag();
+    TOpenTypeFeatureSetOptimizer(*this).OptimizeForSave();
+    fGlyphClasses->RebuildIds();
+    fLookups->PrepareForFontSave();
+    fLookups->PrepareForSave();
+    RebuildIds();
+  });
+}
+
+// Lists that refer go after what they refer to, so ids translate.
+void TOpenTypeFeatureSet::AssignTL14(TOpenTypeFeatureSet& aSource) {
+  InBracket(*this, [&] {
+    aSource.RebuildIds();
+    fGlyphClasses->Assign(*aSource.fGlyphClasses);
+    fLookups->Assign(*aSource.fLookups);
+    fFeatures->Assign(*aSource.fFeatures);
+    fScripts->Assign(*aSource.fScripts);
+  });
+}
+
+// Anchor classes and glyph anchors are the parts that merge; the set holds
+// none yet, so every list is replaced by a copy.
+void TOpenTypeFeatureSet::Merge(TOpenTypeFeatureSet& aSource) { TOpenTypeFeatureSet::AssignTL14(aSource); }
+
+int32_t TOpenTypeFeatureSet::FirstDifferentSection(TOpenTypeFeatureSet& aSource) {
+  aSource.RebuildIds();
+  RebuildIds();
+  const std::vector<TSectionWriter>& sections = ContentSections();
+  for (size_t i = 0; i < sections.size(); ++i) {
+    TMemoryStream ours;
+    TMemoryStream theirs;
+    sections[i](*this, ours);
+    sections[i](aSource, theirs);
+    if (ours.Bytes() != theirs.Bytes()) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+bool TOpenTypeFeatureSet::EqualContent(TOpenTypeFeatureSet& aSource) { return FirstDifferentSection(aSource) < 0; }
+
+int32_t TOpenTypeFeatureSet::ContentSectionCount() { return static_cast<int32_t>(ContentSections().size()); }
+
+// Passes until one flags no glyph: the glyphs reachable through the
+// features form a closure.
+void TOpenTypeFeatureSet::MarkGlyphFlags(bool aRecalcOTType) {
+  if (fFontContainer != nullptr) {
+    fFontContainer->ClearFlags({gfOTLFGPOS, gfOTLFGSUB});
+    fFontContainer->InitOTTypeCalc(aRecalcOTType);
+  }
+  fLookups->ClearReferences();
+  fScripts->ReferenceLookups();
+  while (fLookups->MarkGlyphFlags() > 0) {
+  }
+}
+
+}  // namespace glyphtide

@@ -1,0 +1,78 @@
+#include "layout/tables/feature_set_writer.h"
+
+#include "fontdata/font_stream.h"
+#include "layout/model/feature.h"
+#include "layout/model/feature_set.h"
+#include "layout/model/feature_set_lookup.h"
+#include "layout/tables/layout_table_fields.h"
+#include "layout/tables/lookup_object_list.h"
+#include "layout/tables/script_list_writer.h"
+
+namespace glyphtide {
+
+namespace {
+constexpr int64_t kHeaderSize = 10;
+constexpr int64_t kFeatureRecordSize = 6;
+}  // namespace
+
+TOpenTypeFeatureSetWriter::TOpenTypeFeatureSetWriter(TOpenTypeFeatureSet* aFeatureSet)
+    : fFeatureSet(aFeatureSet), fHelper(std::make_unique<TLookupObjectList>()) {
+  if (!aFeatureSet) RaiseError(u"FeatureSet is not assigned!");
+}
+
+TOpenTypeFeatureSetWriter::~TOpenTypeFeatureSetWriter() = default;
+
+TText TOpenTypeFeatureSetWriter::TableName() const {
+  for (const TAbstractFeatureSetLookup* lookup : fFeatureSet->Lookups())
+    if (lookup->IsGPOS()) return u"GPOS";
+  return u"GSUB";
+}
+
+void TOpenTypeFeatureSetWriter::SaveToStream(TStream& aStream) {
+  fFeatureSet->PrepareForSave();
+  fTableName = TableName();
+  // Feature variations have no model yet: every table is version 1.0.
+  TMemoryStream lookupList;
+  WriteLookupList(lookupList);
+  TMemoryStream featureList;
+  WriteFeatureList(featureList);
+  TMemoryStream scriptList;
+  TOTLFScriptList(*fFeatureSet, fTableName).SaveToStream(scriptList);
+
+  TMemoryStream table;
+  WriteUInt16BE(table, 1);
+  WriteUInt16BE(table, 0);
+  const int64_t featureListOffset = kHeaderSize + scriptList.Size();
+  const int64_t lookupListOffset = featureListOffset + featureList.Size();
+  WriteUInt16BE(table, kHeaderSize);
+  WriteUInt16Field(table, featureListOffset, fTableName, u"header featureListOffset");
+  WriteUInt16Field(table, lookupListOffset, fTableName, u"header lookupListOffset");
+  scriptList.SaveToStream(table);
+  featureList.SaveToStream(table);
+  lookupList.SaveToStream(table);
+  table.SaveToStream(aStream);
+}
+
+void TOpenTypeFeatureSetWriter::WriteFeatureList(TStream& aStream) const {
+  const TOpenTypeFeatureList& features = fFeatureSet->Features();
+  TMemoryStream records;
+  TMemoryStream tables;
+  WriteUInt16Field(records, features.Count(), fTableName, u"FeatureList featureCount");
+  const int64_t headerSize = 2 + kFeatureRecordSize * features.Count();
+  for (const TOpenTypeFeature* feature : features) {
+    WriteLayoutTag(records, feature->Tag().Signature, false);
+    WriteUInt16Field(records, headerSize + tables.Size(), fTableName, u"FeatureList featureOffset");
+    const TFeatureSetLookupReferenceList& lookups = feature->Lookups();
+    const int64_t params = feature->FeatureParams().Size();
+    WriteUInt16Field(tables, params == 0 ? 0 : 4 + 2 * int64_t{lookups.Count()}, fTableName,
+                     u"Feature featureParamsOffset");
+    WriteUInt16Field(tables, lookups.Count(), fTableName, u"Feature lookupIndexCount");
+    for (const TAbstractFeatureSetLookup* lookup : lookups)
+      WriteUInt16Field(tables, lookup->Id234(), fTableName, u"Feature lookupListIndex");
+    feature->FeatureParams().SaveToStream(tables);
+  }
+  records.SaveToStream(aStream);
+  tables.SaveToStream(aStream);
+}
+
+}  // namespace glyphtide

@@ -1,0 +1,33 @@
+// The GDEF table of a font: the glyph classes in use and the mark glyph
+// sets that the GSUB and GPOS writers numbered. It is written after GSUB
+// and GPOS, from the feature set that owns the lookups they wrote.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/exceptions.h"
+#include "foundation/streams.h"
+
+namespace glyphtide {
+
+class TOTClassDef;
+class TOpenTypeFeatureSet;
+
+class TGDEFOpenTypeFeatureSetWriter : public TObjectEx {
+ public:
+  explicit TGDEFOpenTypeFeatureSetWriter(TOpenTypeFeatureSet* aFeatureSet);
+
+  // Writes the table at aStream's position and leaves the stream at its end.
+  void SaveToStream(TStream& aStream);
+
+  // Every glyph's OpenType type in use as its class (types 1 to 4).
+  static void BuildGlyphClassDef(const TOpenTypeFeatureSet& aFeatureSet, TOTClassDef& aClassDef);
+
+ private:
+  void WriteMarkGlyphSetsDef(TStream& aStream) const;
+
+  TOpenTypeFeatureSet* fFeatureSet;  // not owned
+  int64_t fStartPos = 0;
+};
+
+}  // namespace glyphtide

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "container/glyph_container.h"
+#include "layout/model/feature_set.h"
+#include "layout/model/glyph_class.h"
+#include "layout/model/glyph_class_reference_list.h"
+#include "fontdata/font_stream.h"
+#include "layout/tables/class_def.h"
+#include "layout/tables/gdef_writer.h"
+#include "layout/tables/tests/layout_writer_fixtures.h"
+
+namespace glyphtide {
+namespace {
+
+using testing::FontToolsSummary;
+using testing::TLayoutTestFont;
+
+std::vector<uint8_t> WriteGDEF(TOpenTypeFeatureSet& aSet) {
+  TOpenTypeFeatureFontStream stream;
+  WriteUInt16BE(stream, 0xABCD);  // the table starts behind other bytes
+  aSet.SaveToFontGDEFStream(stream);
+  EXPECT_EQ(stream.Position(), stream.Size());
+  return {stream.Bytes().begin() + 2, stream.Bytes().end()};
+}
+
+std::vector<uint32_t> WordsOf(const std::vector<uint8_t>& aBytes) {
+  std::vector<uint32_t> words;
+  for (size_t i = 0; i + 1 < aBytes.size(); i += 2) words.push_back(uint32_t{aBytes[i]} << 8 | aBytes[i + 1]);
+  return words;
+}
+
+TEST(GDEFWriter, NoClassesNoSetsGiveATwelveByteVersion10) {
+  TLayoutTestFont font(5);
+  font.Font().Glyph(3)->SetOTType(gotUnassigned);
+  const std::vector<uint8_t> table = WriteGDEF(font.Set());
+  EXPECT_EQ(WordsOf(table), (std::vector<uint32_t>{1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(FontToolsSummary(5, {{"GDEF", table}}), std::vector<std::string>{"GDEF version 0x00010000"});
+}
+
+TEST(GDEFWriter, MarkFilteringSetsOfAStaticFontGiveVersion12) {
+  TLayoutTestFont font(5);
+  font.Font().Glyph(1)->SetOTType(gotBase);
+  font.Font().Glyph(2)->SetOTType(gotMark);
+  font.Font().Glyph(3)->SetOTType(gotMark);
+  font.Font().Glyph(4)->SetOTType(gotComponent);
+  font.Set().FilterClasses().AddRef(&font.AddClass({3, 2, 3}));
+  const std::vector<uint8_t> table = WriteGDEF(font.Set());
+  // Header 14; ClassDef format 1 (glyphs 1 to 4); the MarkGlyphSetsDef
+  // right behind it with one 32-bit offset and a format-1 coverage.
+  EXPECT_EQ(WordsOf(table), (std::vector<uint32_t>{1, 2, 14, 0, 0, 0, 14 + 14,  //
+                                                  1, 1, 4, 1, 3, 3, 4,          //
+                                                  1, 1, 0, 8, 1, 2, 2, 3}));
+  const std::vector<std::string> expected = {"GDEF version 0x00010002", "glyphclass 1 1", "glyphclass 2 3",
+                                             "glyphclass 3 3", "glyphclass 4 4", "markset 0 [2, 3]"};
+  EXPECT_EQ(FontToolsSummary(5, {{"GDEF", table}}), expected);
+}
+
+TEST(GDEFWriter, GlyphsSharingAnIdMoveOrConflict) {
+  struct TCase {
+    TGlyphOpenTypeType fFirst;
+    TGlyphOpenTypeType fSecond;
+    int32_t fClass;  // of glyph id 1; 0: the conflict
+  };
+  const std::vector<TCase> cases = {
+      {gotBase, gotLigature, 2}, {gotLigature, gotBase, 1}, {gotMark, gotBase, 3},
+      {gotMark, gotComponent, 3}, {gotBase, gotBase, 1},    {gotComponent, gotBase, 0},
+  };
+  for (const TCase& c : cases) {
+    TLayoutTestFont font(3);
+    font.Font().Glyph(1)->SetOTType(c.fFirst);
+    font.Font().Glyph(2)->SetOTType(c.fSecond);
+    font.Font().Glyph(2)->SetGlyphIndex(1);
+    TOTClassDef classDef;
+    if (c.fClass == 0) {
+      try {
+        TGDEFOpenTypeFeatureSetWriter::BuildGlyphClassDef(font.Set(), classDef);
+        ADD_FAILURE() << "no conflict";
+      } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), u"Cannot add glyphid \"1\" to class \"1\" because it is already defined in class \"4\"");
+      }
+      continue;
+    }
+    TGDEFOpenTypeFeatureSetWriter::BuildGlyphClassDef(font.Set(), classDef);
+    EXPECT_EQ(classDef.ClassOf(1), c.fClass) << int(c.fFirst) << "," << int(c.fSecond);
+  }
+}
+
+}  // namespace
+}  // namespace glyphtide
