@@ -237,6 +237,11 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   // results replace the bearings only when it succeeded.
   void AdjustMetrics();
   void ApplyMetricsResults(const TCharMetricsObjectList& aResults);
+  // Add Kerning with the settings of the last generation or metrics run.
+  void btnFontAutoKernClick();
+  // The optical kerning job into a new "latn_kern", which replaces the
+  // previous one only when the job succeeded; then a new preview font.
+  void AddKerning(const TKernAutoKernSettings& aSettings);
   void btnFontRemoveKernClick();
   // Replacements of the metrics commands' modal runs, for tests.
   struct TMetricsStepHooks {

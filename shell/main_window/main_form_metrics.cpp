@@ -4,9 +4,12 @@
 // Kerning (the whole layout data). Each job runs inside one update bracket
 // of the font and changes it only when it succeeded.
 #include "container/font_container.h"
+#include "handwriting/add_kerning.h"
 #include "handwriting/char_metrics.h"
+#include "handwriting/optical_kerning_thread.h"
 #include "handwriting/optical_metrics.h"
 #include "handwriting/optical_metrics_thread.h"
+#include "layout/lookups/gpos_pair_lookup.h"
 #include "layout/model/feature_set.h"
 #include "shell/generation/adjust_metrics_form.h"
 #include "shell/main_window/main_form.h"
@@ -20,6 +23,7 @@ namespace {
 
 constexpr char16_t kUnicodeOnly[] = u"This feature works with Unicode fonts only.";
 constexpr char16_t kAdjustingMetrics[] = u"Adjusting Metrics";
+constexpr char16_t kGeneratingKerning[] = u"Generating Kerning";
 
 // Closes the font's update bracket on every path, reporting the changes.
 class TFontUpdate {
@@ -37,6 +41,7 @@ class TFontUpdate {
 
 void TMainFormGlyphtide::ConnectMetricsCommands() {
   connect(btnFontAdjustMetrics, &QPushButton::clicked, this, [this] { btnFontAdjustMetricsClick(); });
+  connect(btnFontAutoKern, &QPushButton::clicked, this, [this] { btnFontAutoKernClick(); });
   connect(btnFontRemoveKern, &QPushButton::clicked, this, [this] { btnFontRemoveKernClick(); });
 }
 
@@ -92,6 +97,38 @@ void TMainFormGlyphtide::AdjustMetrics() {
 
 void TMainFormGlyphtide::ApplyMetricsResults(const TCharMetricsObjectList& aResults) {
   ApplyCharMetrics(*fFontContainer, aResults);
+}
+
+// --- Add Kerning
+
+void TMainFormGlyphtide::btnFontAutoKernClick() {
+  if (!fFontContainer) return;
+  AddKerning(fKernAutoKernSettings);
+  UpdateGUIAdvanced();
+}
+
+void TMainFormGlyphtide::AddKerning(const TKernAutoKernSettings& aSettings) {
+  if (RefuseSymbolFont()) return;
+  TFontMaster* master = fFontContainer->FontMasters().DefaultMaster();
+  if (!master) return;
+  TOpticalMetrics engine(*fFontContainer, *master);
+  ConfigureKerningEngine(engine, TAddKerningSettings{aSettings.SpacingFactor, aSettings.ExcludeLowerUpper,
+                                                     aSettings.ExcludeLowerLower, aSettings.UseBaseGlyphMetrics,
+                                                     aSettings.TrimValue});
+  // Freed unless the job succeeded.
+  std::unique_ptr<TGPOSPairLookup> lookup = NewKerningLookup(*fFontContainer);
+  TActionStatus status;
+  {
+    TOpticalKerningThread thread;
+    thread.PerformOnExistingLookup = false;
+    thread.Lookup = lookup.get();
+    thread.OpticalMetrics = &engine;
+    const TFontUpdate update(*fFontContainer);
+    status = RunOpticalJob(thread, engine, kGeneratingKerning);
+  }
+  if (!status.IsSucceeded()) return;
+  InstallKerningLookup(*fFontContainer, std::move(lookup));
+  RefreshPreviewFont();
 }
 
 // --- Remove Kerning

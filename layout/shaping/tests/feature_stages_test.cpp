@@ -103,7 +103,7 @@ TEST_F(FeatureStagesTest, PlainModeAppliesTheListedFeaturesSubstitutionsFirstInL
     std::vector<std::string> log;
   };
   const TCase cases[] = {
-      {{Tag("kern")}, {"both1@0", "both1@1", "kern1@0"}},
+      {{Tag("kern")}, {"both1@0", "both1@1", "kern1@0", "kern1@1"}},
       {{Tag("liga")}, {"liga1@0", "liga1@1", "both1@0", "both1@1"}},
       {{Tag("mark"), Tag("liga")}, {"liga1@0", "liga1@1", "both1@0", "both1@1", "mark1@0", "mark1@1"}},
       {{Tag("smcp")}, {}},
@@ -121,7 +121,7 @@ TEST_F(FeatureStagesTest, PlainModeAppliesTheListedFeaturesSubstitutionsFirstInL
 
 TEST_F(FeatureStagesTest, ALookupOfTwoListedFeaturesRunsOnceUnderTheLanguagesFirst) {
   Shape(u"ab", {Tag("kern"), Tag("liga")});
-  EXPECT_EQ(fLog, (std::vector<std::string>{"liga1@0", "liga1@1", "both1@0", "both1@1", "kern1@0"}));
+  EXPECT_EQ(fLog, (std::vector<std::string>{"liga1@0", "liga1@1", "both1@0", "both1@1", "kern1@0", "kern1@1"}));
   // The trace names both1 under 'liga', the language system's first feature.
   const TOTLFDebugData& trace = fRun->Segment(0).DebugData();
   std::vector<std::vector<std::string>> lookupsByFeature;
@@ -149,7 +149,7 @@ TEST_F(FeatureStagesTest, TheScriptIsTheSegmentsElseDefaultElseNone) {
   Set().AddLookupToFeature(Script("DFLT"), Tag("kern"), kern1, false);
   fRun->ClearAndInit(false);
   Shape(u"\u05D0\u05E9", {Tag("kern")});
-  EXPECT_EQ(fLog, (std::vector<std::string>{"kern1@0"}));
+  EXPECT_EQ(fLog, (std::vector<std::string>{"kern1@0", "kern1@1"}));
   ASSERT_NE(fRun->Segment(0).DebugData().Script(), nullptr);
   EXPECT_EQ(fRun->Segment(0).DebugData().Script()->Tag(), Script("DFLT"));
 }
@@ -165,6 +165,7 @@ TEST_F(FeatureStagesTest, AFeatureSettingsSegmentChangesTheCallersList) {
   EXPECT_TRUE(fTags.Contains(Tag("kern")));
   EXPECT_EQ(std::count(fLog.begin(), fLog.end(), "mark1@0"), 0);
   EXPECT_EQ(std::count(fLog.begin(), fLog.end(), "kern1@0"), 1);
+  EXPECT_EQ(fRun->Segment(fRun->Count() - 1).Record(0).XAdvance(), -40);
 }
 
 TEST_F(FeatureStagesTest, StagedModeAndNormalizingRaiseBeforeTheSegmentChanges) {

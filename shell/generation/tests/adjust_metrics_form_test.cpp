@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "container/font_container.h"
+#include "fontdata/font_data_module.h"
 #include "fontdata/tag.h"
 #include "foundation/rounding.h"
 #include "handwriting/optical_metrics.h"
@@ -23,8 +24,12 @@ using testing::Show;
 class AdjustMetricsFormTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // The scripts of the characters, as the program loads them at start.
+    if (GlobalDataModule() == nullptr) InitFontData();
     fSubsetFile = std::make_unique<testing::TempDir>();
-    fMap = testing::WriteDejaVuSubset(fSubsetFile->path() / "subset.ttf");
+    // With two Hebrew letters for the text of two scripts.
+    fMap = testing::WriteDejaVuSubset(fSubsetFile->path() / "subset.ttf",
+                                      std::string(testing::kSubsetText) + "\u05D0\u05E9");
   }
   static void TearDownTestSuite() { fSubsetFile.reset(); }
 
@@ -148,10 +153,10 @@ std::vector<double> Lefts(const std::vector<TAdjustMetricsForm::TPlacedGlyph>& a
 
 TEST_F(AdjustMetricsFormTest, TheSecondLineTakesTheOpticalPairsBelowTheFirst) {
   fSettings.AutoMetricsOpticalFactor = 30;
-  fSettings.AutoMetricsOpticalPreview = u"HOVanWT";
+  fSettings.AutoMetricsOpticalPreview = u"HOVaTnow";
   auto form = MakeForm();
   form->Initialize();
-  const std::u16string text = u"HOVanWT";
+  const std::u16string text = u"HOVaTnow";
   const TAdjustMetricsForm::TPreviewLines& lines = form->PreviewLines();
   const int32_t upem = fFont.GlobalMetrics().UnitsPerEm();
   const double scale = ScaleFromDefaultPPI(28, form->CurrentPPI()) * 96.0 / (upem * 72.0);

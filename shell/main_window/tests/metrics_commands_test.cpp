@@ -4,8 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "layout/lookups/gpos_pair_lookup.h"
 #include "layout/model/feature_set.h"
+#include "layout/model/glyph_class_list.h"
+#include "layout/model/language_system.h"
+#include "layout/model/feature_reference_list.h"
+#include "layout/model/lookup_reference_list.h"
 #include "layout/model/feature_set_lookup.h"
 #include "layout/model/feature.h"
 #include "layout/model/script.h"
@@ -19,6 +26,26 @@ using testing::Show;
 using TJobEnd = MetricsWindowTest::TJobEnd;
 
 constexpr char kUnicodeOnly[] = "This feature works with Unicode fonts only.";
+
+// The lookups named aName, and the lookups of feature 'kern' of a
+// script's default language system (none without the script).
+std::vector<TAbstractFeatureSetLookup*> LookupsNamed(TOpenTypeFeatureSet& aSet, TTextView aName) {
+  std::vector<TAbstractFeatureSetLookup*> found;
+  for (TAbstractFeatureSetLookup* lookup : aSet.Lookups())
+    if (lookup->Name() == aName) found.push_back(lookup);
+  return found;
+}
+
+std::optional<std::vector<TAbstractFeatureSetLookup*>> KernLookupsOf(TOpenTypeFeatureSet& aSet, const char (&aScript)[5]) {
+  TOpenTypeFeatureScript* script = aSet.Scripts().FindByTag(TOpenTypeScriptTag(OTSignature(aScript)));
+  if (script == nullptr || script->DefaultLanguage() == nullptr) return std::nullopt;
+  TOpenTypeFeature* kern = script->DefaultLanguage()->Features().FindByTag(TOpenTypeFeatureTagRec(OTSignature("kern")));
+  std::vector<TAbstractFeatureSetLookup*> lookups;
+  if (kern != nullptr)
+    for (TAbstractFeatureSetLookup* lookup : kern->Lookups()) lookups.push_back(lookup);
+  return lookups;
+}
+
 
 TEST_F(MetricsWindowTest, AdjustMetricsRunsTheStoredFactorAndSetsEveryMappedBearing) {
   Generate();
@@ -170,6 +197,12 @@ TEST_F(MetricsWindowTest, ASymbolFontIsRefusedBeforeAnythingRuns) {
   ASSERT_EQ(Prompts().Asked.size(), asked + 1);
   EXPECT_EQ(Show(Prompts().Asked.back().Message), kUnicodeOnly);
   EXPECT_EQ(Prompts().Asked.back().Type, mtError);
+  Window().btnFontAutoKern->click();
+  EXPECT_TRUE(Jobs.empty());
+  EXPECT_TRUE(Font().FeatureSet().IsEmpty());
+  ASSERT_EQ(Prompts().Asked.size(), asked + 2);
+  EXPECT_EQ(Show(Prompts().Asked.back().Message), kUnicodeOnly);
+  EXPECT_EQ(Prompts().Asked.back().Type, mtError);
 }
 
 TEST_F(MetricsWindowTest, RemoveKerningEmptiesTheLayoutDataAndDisablesItself) {
@@ -189,6 +222,96 @@ TEST_F(MetricsWindowTest, RemoveKerningEmptiesTheLayoutDataAndDisablesItself) {
   EXPECT_TRUE(set.IsEmpty());
   EXPECT_FALSE(Window().btnFontRemoveKern->isEnabled());
   EXPECT_TRUE(Window().FontPreview.Active);
+}
+
+TEST_F(MetricsWindowTest, AddKerningRightAfterGenerationUsesTheGenerationsSettings) {
+  Generate();
+  Window().Settings().AutoMetricsOpticalFactor = 30;
+  TOpenTypeFeatureSet& set = Font().FeatureSet();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Jobs.clear();
+    Window().btnFontAutoKern->click();
+    ASSERT_EQ(Jobs.size(), 1u);
+    EXPECT_EQ(Jobs[0].Title, "Generating Kerning");
+    EXPECT_DOUBLE_EQ(Jobs[0].UpemPerc, 0.25);
+    EXPECT_DOUBLE_EQ(Jobs[0].FaultFactor1, 25);
+    EXPECT_EQ(Jobs[0].Figures, 0);
+    EXPECT_TRUE(Jobs[0].ExcludeLowerUpper);
+    EXPECT_FALSE(Jobs[0].ExcludeLowerLower);
+    EXPECT_TRUE(Jobs[0].UseBaseGlyphMetrics);
+    EXPECT_EQ(Jobs[0].TrimValue, 20);
+    // Exactly one "latn_kern" with one subtable, and it is what 'kern' of 'latn' applies.
+    const std::vector<TAbstractFeatureSetLookup*> named = LookupsNamed(set, u"latn_kern");
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(set.Lookups().Count(), 1);
+    auto* lookup = dynamic_cast<TGPOSPairLookup*>(named[0]);
+    ASSERT_NE(lookup, nullptr);
+    ASSERT_EQ(lookup->SubTables().Count(), 1);
+    EXPECT_EQ(Show(lookup->SubTables().Items(0)->Name()), "Subtable 1");
+    EXPECT_GT(lookup->SubTable(0)->GetItemCount(), 0);  // DejaVu's capitals kern
+    EXPECT_EQ(KernLookupsOf(set, "latn"), (std::vector<TAbstractFeatureSetLookup*>{lookup}));
+    EXPECT_TRUE(Window().btnFontRemoveKern->isEnabled());
+    EXPECT_TRUE(Window().FontPreview.Active);
+  }
+}
+
+TEST_F(MetricsWindowTest, AddKerningAfterAdjustMetricsUsesItsFactorAndAnExistingDefaultScript) {
+  Generate();
+  Font().FeatureSet().AddScript(TOpenTypeScriptTag(OTSignature("DFLT")));
+  DialogFactor = 30;
+  DialogFigures = 1;
+  Window().btnFontAdjustMetrics->click();
+  ASSERT_EQ(Jobs.size(), 1u);
+  Window().btnFontAutoKern->click();
+  ASSERT_EQ(Jobs.size(), 2u);
+  EXPECT_DOUBLE_EQ(Jobs[1].UpemPerc, 0.3);
+  EXPECT_DOUBLE_EQ(Jobs[1].FaultFactor1, 30);
+  EXPECT_EQ(Jobs[1].Figures, 0);  // digits are never kerned
+  const std::vector<TAbstractFeatureSetLookup*> named = LookupsNamed(Font().FeatureSet(), u"latn_kern");
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_EQ(KernLookupsOf(Font().FeatureSet(), "latn"), named);
+  EXPECT_EQ(KernLookupsOf(Font().FeatureSet(), "DFLT"), named);
+}
+
+TEST_F(MetricsWindowTest, ACancelledOrFailedKerningKeepsThePreviousLookup) {
+  Generate();
+  Window().btnFontAutoKern->click();
+  TOpenTypeFeatureSet& set = Font().FeatureSet();
+  const std::vector<TAbstractFeatureSetLookup*> before = LookupsNamed(set, u"latn_kern");
+  ASSERT_EQ(before.size(), 1u);
+  const int32_t pairs = static_cast<TGPOSPairLookup*>(before[0])->SubTable(0)->GetItemCount();
+  const int32_t classes = set.GlyphClasses().Count();
+  const int32_t features = set.Features().Count();
+  for (const TJobEnd end : {TJobEnd::jeCancelInDialog, TJobEnd::jeCancelled, TJobEnd::jeFailed}) {
+    SCOPED_TRACE(int(end));
+    JobEnd = end;
+    Window().btnFontAutoKern->click();
+    EXPECT_EQ(LookupsNamed(set, u"latn_kern"), before);
+    EXPECT_EQ(set.Lookups().Count(), 1);
+    EXPECT_EQ(static_cast<TGPOSPairLookup*>(before[0])->SubTable(0)->GetItemCount(), pairs);
+    EXPECT_EQ(set.GlyphClasses().Count(), classes);
+    EXPECT_EQ(set.Features().Count(), features);
+    EXPECT_EQ(KernLookupsOf(set, "latn"), before);
+  }
+}
+
+TEST_F(MetricsWindowTest, RemoveKerningAfterAddKerningAndAddingAgain) {
+  Generate();
+  Window().btnFontAutoKern->click();
+  ASSERT_TRUE(Window().btnFontRemoveKern->isEnabled());
+  Window().btnFontRemoveKern->click();
+  TOpenTypeFeatureSet& set = Font().FeatureSet();
+  EXPECT_EQ(set.Lookups().Count(), 0);
+  EXPECT_EQ(set.Features().Count(), 0);
+  EXPECT_EQ(set.Scripts().Count(), 0);
+  EXPECT_EQ(set.GlyphClasses().Count(), 0);
+  EXPECT_FALSE(Window().btnFontRemoveKern->isEnabled());
+  Window().btnFontAutoKern->click();
+  const std::vector<TAbstractFeatureSetLookup*> named = LookupsNamed(set, u"latn_kern");
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_EQ(KernLookupsOf(set, "latn"), named);
+  EXPECT_TRUE(Window().btnFontRemoveKern->isEnabled());
 }
 
 TEST_F(MetricsWindowTest, TheDialogsHelpGoesToTheWindowsHelp) {
