@@ -187,13 +187,12 @@ TEST_F(MetricsWindowTest, StoredValuesOutsideTheControlsAreClampedWhereRead) {
 
 TEST_F(MetricsWindowTest, ASymbolFontIsRefusedBeforeAnythingRuns) {
   Generate();
-  Font().SetIsSymbol(true);
   const auto before = AllBearings();
+  Font().SetIsSymbol(true);
   const size_t asked = Prompts().Asked.size();
   Window().btnFontAdjustMetrics->click();
   EXPECT_EQ(DialogShown, 0);
   EXPECT_TRUE(Jobs.empty());
-  EXPECT_EQ(AllBearings(), before);
   ASSERT_EQ(Prompts().Asked.size(), asked + 1);
   EXPECT_EQ(Show(Prompts().Asked.back().Message), kUnicodeOnly);
   EXPECT_EQ(Prompts().Asked.back().Type, mtError);
@@ -203,6 +202,8 @@ TEST_F(MetricsWindowTest, ASymbolFontIsRefusedBeforeAnythingRuns) {
   ASSERT_EQ(Prompts().Asked.size(), asked + 2);
   EXPECT_EQ(Show(Prompts().Asked.back().Message), kUnicodeOnly);
   EXPECT_EQ(Prompts().Asked.back().Type, mtError);
+  Font().SetIsSymbol(false);
+  EXPECT_EQ(AllBearings(), before);
 }
 
 TEST_F(MetricsWindowTest, RemoveKerningEmptiesTheLayoutDataAndDisablesItself) {
@@ -210,6 +211,7 @@ TEST_F(MetricsWindowTest, RemoveKerningEmptiesTheLayoutDataAndDisablesItself) {
   EXPECT_FALSE(Window().btnFontRemoveKern->isEnabled());
   TOpenTypeFeatureSet& set = Font().FeatureSet();
   TAbstractFeatureSetLookup* lookup = set.AddLookup(TLookupTypeKind(2));
+  lookup->AddSubTable();
   set.AddScript(TOpenTypeScriptTag(OTSignature("DFLT")));
   set.AddLookupToFeature(TOpenTypeScriptTag(OTSignature("latn")), TOpenTypeFeatureTagRec(OTSignature("kern")), lookup,
                          false);
@@ -252,7 +254,7 @@ TEST_F(MetricsWindowTest, AddKerningRightAfterGenerationUsesTheGenerationsSettin
     EXPECT_GT(lookup->SubTable(0)->GetItemCount(), 0);  // DejaVu's capitals kern
     EXPECT_EQ(KernLookupsOf(set, "latn"), (std::vector<TAbstractFeatureSetLookup*>{lookup}));
     EXPECT_TRUE(Window().btnFontRemoveKern->isEnabled());
-    EXPECT_TRUE(Window().FontPreview.Active);
+    EXPECT_TRUE(Window().FontPreview.Active) << (ExportFailures.empty() ? "" : ExportFailures.back().toStdString());
   }
 }
 

@@ -14,6 +14,7 @@
 #include "font_step_window_fixture.h"
 #include "container/font_container_events.h"
 #include "handwriting/optical_metrics.h"
+#include "layout/lookups/lookup_registration.h"
 #include "handwriting/optical_metrics_thread.h"
 #include "shell/generation/adjust_metrics_form.h"
 #include "testing/dejavu_subset.h"
@@ -83,10 +84,12 @@ class MetricsWindowTest : public FontStepWindowTest {
 
  protected:
   void SetUp() override {
+    // As the program's start registers them.
+    RegisterLookupClasses();
     FontStepWindowTest::SetUp();
     fSubset = Root() / "subset.ttf";
     fMap = WriteDejaVuSubset(fSubset);
-    ASSERT_EQ(fMap.size(), std::string(kSubsetText).size() - 1);  // every character once
+    ASSERT_EQ(fMap.size(), std::string(kSubsetText).size());  // every character once
     Window().FontStepHooks.PrepareGeneration = [this, prepare = Window().FontStepHooks.PrepareGeneration](
                                                    TGenerateOutlinesForm& aDialog) {
       prepare(aDialog);
