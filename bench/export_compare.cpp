@@ -115,15 +115,7 @@ std::string GlyphsAsJson() {
 }
 
 void BuildFont(TFontContainer& aFont) {
-  aFont.GlobalMetrics().SetUnitsPerEm(1000);
-  aFont.GlobalMetrics().FontName().SetDefaultName(u"Bench Sans");
-  aFont.FontMasters().AddDefault().SetName(u"Regular");
-  TVarInstance& instance = aFont.VarInstances().AddInstance();
-  instance.StyleName().SetDefaultName(u"Regular");
-  instance.NameFontFamily().SetDefaultName(u"Bench Sans");
-  instance.NameFontSubfamily().SetDefaultName(u"Regular");
-  instance.NameFullFontName().SetDefaultName(u"Bench Sans");
-  instance.NamePostScript().SetDefaultName(u"BenchSans-Regular");
+  testing::SetUpBenchFont(aFont);
   for (int i = 0; i < kGlyphs; ++i) testing::AddTestGlyph(aFont, u"g" + IntToText(i), {0x21 + i}, GlyphLayer(i));
 }
 

@@ -6,7 +6,6 @@
 #include "fontio/export_font_operations.h"
 #include "fontio/installed_font_files.h"
 #include "foundation/date_time.h"
-#include "layout/model/feature_set.h"
 #include "variations/base_layer_instance.h"
 #include "variations/var_instances.h"
 
@@ -72,8 +71,6 @@ void TOpenTypeExporter::CheckSupported() const {
   if (fOptions.ExportAsCFF) RaiseError(u"Exporting CFF outlines is not supported yet");
   if (fOptions.ColorFormat != cfNone)
     RaiseError(u"Exporting colour glyphs is not supported yet (ColorFormat must be cfNone)");
-  if (!fFontContainerOrg.FeatureSet().IsEmpty())
-    RaiseError(u"Exporting OpenType layout tables from a feature set is not supported yet");
 }
 
 void TOpenTypeExporter::NormalizeOptions() {

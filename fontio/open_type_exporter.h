@@ -9,6 +9,7 @@
 // open_type_exporter_tables.cpp (table assembly),
 // open_type_exporter_glyphs.cpp (glyph loop, character mapping, metrics),
 // open_type_exporter_names.cpp (name table),
+// open_type_exporter_layout.cpp (GSUB, GPOS, GDEF, DSIG and usMaxContext),
 // open_type_exporter_files.cpp (targets, temporary files, hinting).
 #pragma once
 
@@ -107,11 +108,13 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
   void SetStyleBits();
   void BuildRemainingTables();
   void CopyHintingTables();
-  void BuildLayoutTables();
   void BuildVariableTables();
-  void FinishLayoutTables();
   void PruneColorTables();
   void CopyUnknownTables();
+
+  // --- open_type_exporter_layout.cpp
+  void BuildLayoutTables();
+  void FinishLayoutTables();
 
   // --- open_type_exporter_glyphs.cpp
   void GlyphLoop();

@@ -162,14 +162,6 @@ void TOpenTypeExporter::CopyHintingTables() {
   for (const auto& table : fFontContainer->HintingTables()) fFontTables->Add(CopyOfTable(*table));
 }
 
-void TOpenTypeExporter::BuildLayoutTables() {
-  // The feature set is empty (CheckSupported), so neither GSUB nor GPOS
-  // has a script and GDEF is not created.
-  ReportProgress(u"Collecting OpenType layout features", 22);
-  ReportPercent(23);
-  ReportPercent(46);
-}
-
 void TOpenTypeExporter::BuildVariableTables() {
   TFontContainer& font = *fFontContainer;
   ReportProgress(u"Collecting variable font data", 47);
@@ -180,13 +172,6 @@ void TOpenTypeExporter::BuildVariableTables() {
     TWarningCollector::Add(
         u"The STAT table of the variation axes is not written: exporting STAT is not supported yet.");
   ReportPercent(65);
-}
-
-void TOpenTypeExporter::FinishLayoutTables() {
-  fFontTables->DeleteTableByName("GPOS");
-  fFontTables->DeleteTableByName("GSUB");
-  if (auto* os2 = fFontTables->TableAs<TTableOS_2>("OS/2")) os2->usMaxContext = 0;
-  ReportPercent(66);
 }
 
 void TOpenTypeExporter::PruneColorTables() {

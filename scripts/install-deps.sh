@@ -35,6 +35,8 @@ packages=(
   python3 python3-fonttools python3-pil python3-numpy
   # glyf record oracles: a second TrueType family and the OpenType sanitizer
   fonts-liberation2 opentype-sanitizer
+  # shaping oracle of the layout tables (hb-shape)
+  libharfbuzz-bin
   # polygon clipping oracle of the boolean-operation tests
   libpolyclipping-dev
   # tracing comparison of the trace_cells benchmark

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "container/gasp_ranges.h"
+#include "variations/font_masters.h"
+#include "variations/var_instances.h"
 
 namespace glyphtide::testing {
 
@@ -41,6 +43,18 @@ void FillLayer(TFontContainer& aFont, TBaseGlyphLayer& aTarget, const TTestLayer
   outline.InstructionStream() = aLayer.Instructions;
   outline.Changed();
   aTarget.Metrics().InitAW(aLayer.AdvanceWidth);
+}
+
+void SetUpBenchFont(TFontContainer& aFont) {
+  aFont.GlobalMetrics().SetUnitsPerEm(1000);
+  aFont.GlobalMetrics().FontName().SetDefaultName(u"Bench Sans");
+  aFont.FontMasters().AddDefault().SetName(u"Regular");
+  TVarInstance& instance = aFont.VarInstances().AddInstance();
+  instance.StyleName().SetDefaultName(u"Regular");
+  instance.NameFontFamily().SetDefaultName(u"Bench Sans");
+  instance.NameFontSubfamily().SetDefaultName(u"Regular");
+  instance.NameFullFontName().SetDefaultName(u"Bench Sans");
+  instance.NamePostScript().SetDefaultName(u"BenchSans-Regular");
 }
 
 TGlyphContainer& AddTestGlyph(TFontContainer& aFont, TTextView aName, std::vector<int64_t> aCodepoints,

@@ -30,6 +30,9 @@ TTestLayer Box(double aLeft, double aBottom, double aRight, double aTop, int32_t
 
 // Replaces the layer's outline and advance width by aLayer's.
 void FillLayer(TFontContainer& aFont, TBaseGlyphLayer& aTarget, const TTestLayer& aLayer);
+// 1000 units per em, a default master "Regular" and one instance of the
+// family "Bench Sans", style "Regular" (the benchmarks' fonts).
+void SetUpBenchFont(TFontContainer& aFont);
 // Adds a glyph whose default master layer holds aLayer, with its code points.
 TGlyphContainer& AddTestGlyph(TFontContainer& aFont, TTextView aName, std::vector<int64_t> aCodepoints,
                               const TTestLayer& aLayer);

@@ -2,6 +2,10 @@
 # pixels drawn, cut and traced) runs as a CTest entry of its own, in
 # parallel with the rest of the folder's tests.
 if(TARGET handwriting_tests)
+  # The kerned font's export: the layout writers' lookup doubles and oracles.
+  target_sources(handwriting_tests PRIVATE ${CMAKE_SOURCE_DIR}/fontio/tests/export_test_support.cpp
+                 ${CMAKE_SOURCE_DIR}/layout/tables/tests/layout_writer_fixtures.cpp
+                 ${CMAKE_SOURCE_DIR}/layout/tables/tests/test_layout_lookups.cpp)
   set(handwriting_own_filter DrawnShapes.TracedGlyphsCoverTheDrawnInkAt600Dpi)
   add_test(NAME handwriting_shapes_600dpi COMMAND handwriting_tests --gtest_filter=${handwriting_own_filter})
   set_tests_properties(handwriting_shapes_600dpi PROPERTIES TIMEOUT 300)

@@ -87,24 +87,6 @@ TEST(DrawnRuns, TwoFrameTiffGivesTheGlyphsOfItsTwoPngs) {
   EXPECT_EQ(fromTiff->Container.GlyphIndexByCodepoint('A'), fromPngs->Container.GlyphIndexByCodepoint('A'));
 }
 
-// The finishing stages but optical spacing, which would take long here.
-class TFinishingWithoutSpacing : public IGenerationFinishing {
- public:
-  explicit TFinishingWithoutSpacing(TGenerationFinishing& aFinishing) : f(aFinishing) {}
-  void RemoveUnwantedSpots() override { f.RemoveUnwantedSpots(); }
-  void OptimizeOutlines(TSmoothType aFilter) override { f.OptimizeOutlines(aFilter); }
-  void AddMissingLetterCase() override { f.AddMissingLetterCase(); }
-  void AddDerivedCharacters() override { f.AddDerivedCharacters(); }
-  void SetNamingAndStyle(TTextView aName, TFontSubfamilyStyle aStyle, TTextView aCopyright) override {
-    f.SetNamingAndStyle(aName, aStyle, aCopyright);
-  }
-  void CalculateFontMetrics(const std::function<void(int32_t)>&) override {}
-  void SetRangesAndVendor() override { f.SetRangesAndVendor(); }
-
- private:
-  TGenerationFinishing& f;
-};
-
 struct TExportedRun {
   std::vector<std::string> Events;
   std::vector<uint8_t> Font;
@@ -124,7 +106,7 @@ TExportedRun RunToFont(const TFontTemplate& aTemplate, const std::vector<std::fi
   stage.TraceThreads = aTraceThreads;
   TTemplateToFontThread thread(font, aTemplate, nullptr, aPages, u"My Hand", fsfsRegular, u"", TGenerationSettings{});
   TGenerationFinishing finishing(font, aTemplate, TGenerationSettings{});
-  TFinishingWithoutSpacing finishingWithoutSpacing(finishing);
+  testing::TFinishingWithoutSpacing finishingWithoutSpacing(finishing);
   thread.SetPageStage(&stage);
   thread.SetFinishing(&finishingWithoutSpacing);
   uint32_t ticks = 0;

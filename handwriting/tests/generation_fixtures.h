@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "handwriting/font_template.h"
+#include "handwriting/generation_finishing.h"
 #include "handwriting/generation_run.h"
 #include "handwriting/generation_settings.h"
 #include "handwriting/page_cells.h"
@@ -84,6 +85,24 @@ class TCountingTarget : public TRecordingTarget {
 
  private:
   TFontContainer& fContainer;
+};
+
+// The finishing stages but optical spacing, which would take long here.
+class TFinishingWithoutSpacing : public IGenerationFinishing {
+ public:
+  explicit TFinishingWithoutSpacing(TGenerationFinishing& aFinishing) : f(aFinishing) {}
+  void RemoveUnwantedSpots() override { f.RemoveUnwantedSpots(); }
+  void OptimizeOutlines(TSmoothType aFilter) override { f.OptimizeOutlines(aFilter); }
+  void AddMissingLetterCase() override { f.AddMissingLetterCase(); }
+  void AddDerivedCharacters() override { f.AddDerivedCharacters(); }
+  void SetNamingAndStyle(TTextView aName, TFontSubfamilyStyle aStyle, TTextView aCopyright) override {
+    f.SetNamingAndStyle(aName, aStyle, aCopyright);
+  }
+  void CalculateFontMetrics(const std::function<void(int32_t)>&) override {}
+  void SetRangesAndVendor() override { f.SetRangesAndVendor(); }
+
+ private:
+  TGenerationFinishing& f;
 };
 
 }  // namespace glyphtide::testing

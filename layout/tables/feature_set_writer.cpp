@@ -35,7 +35,7 @@ void TOpenTypeFeatureSetWriter::SaveToStream(TStream& aStream) {
   TMemoryStream lookupList;
   WriteLookupList(lookupList);
   TMemoryStream featureList;
-  WriteFeatureList(featureList);
+  WriteFeatureList(*fFeatureSet, featureList, fTableName);
   TMemoryStream scriptList;
   TOTLFScriptList(*fFeatureSet, fTableName).SaveToStream(scriptList);
 
@@ -53,22 +53,23 @@ void TOpenTypeFeatureSetWriter::SaveToStream(TStream& aStream) {
   table.SaveToStream(aStream);
 }
 
-void TOpenTypeFeatureSetWriter::WriteFeatureList(TStream& aStream) const {
-  const TOpenTypeFeatureList& features = fFeatureSet->Features();
+void TOpenTypeFeatureSetWriter::WriteFeatureList(const TOpenTypeFeatureSet& aFeatureSet, TStream& aStream,
+                                                 TTextView aTableName) {
+  const TOpenTypeFeatureList& features = aFeatureSet.Features();
   TMemoryStream records;
   TMemoryStream tables;
-  WriteUInt16Field(records, features.Count(), fTableName, u"FeatureList featureCount");
+  WriteUInt16Field(records, features.Count(), aTableName, u"FeatureList featureCount");
   const int64_t headerSize = 2 + kFeatureRecordSize * features.Count();
   for (const TOpenTypeFeature* feature : features) {
     WriteLayoutTag(records, feature->Tag().Signature, false);
-    WriteUInt16Field(records, headerSize + tables.Size(), fTableName, u"FeatureList featureOffset");
+    WriteUInt16Field(records, headerSize + tables.Size(), aTableName, u"FeatureList featureOffset");
     const TFeatureSetLookupReferenceList& lookups = feature->Lookups();
     const int64_t params = feature->FeatureParams().Size();
-    WriteUInt16Field(tables, params == 0 ? 0 : 4 + 2 * int64_t{lookups.Count()}, fTableName,
+    WriteUInt16Field(tables, params == 0 ? 0 : 4 + 2 * int64_t{lookups.Count()}, aTableName,
                      u"Feature featureParamsOffset");
-    WriteUInt16Field(tables, lookups.Count(), fTableName, u"Feature lookupIndexCount");
+    WriteUInt16Field(tables, lookups.Count(), aTableName, u"Feature lookupIndexCount");
     for (const TAbstractFeatureSetLookup* lookup : lookups)
-      WriteUInt16Field(tables, lookup->Id234(), fTableName, u"Feature lookupListIndex");
+      WriteUInt16Field(tables, lookup->Id234(), aTableName, u"Feature lookupListIndex");
     feature->FeatureParams().SaveToStream(tables);
   }
   records.SaveToStream(aStream);

@@ -34,9 +34,12 @@ class TOpenTypeFeatureSetWriter : public TObjectEx {
   // The builder of the table last written (tests read its measurements).
   const TLookupObjectList& Helper() const { return *fHelper; }
 
+  // The FeatureList of the set's features (ids as numbered); aTableName
+  // names the table in overflow errors. Nothing is written on an error.
+  static void WriteFeatureList(const TOpenTypeFeatureSet& aFeatureSet, TStream& aStream, TTextView aTableName);
+
  private:
   // --- feature_set_writer.cpp
-  void WriteFeatureList(TStream& aStream) const;
   // "GPOS" when the set's lookups are positioning lookups, else "GSUB".
   TText TableName() const;
 

@@ -239,17 +239,12 @@ TEST(FeatureSetWriter, SixteenBitFieldsOfTheFeatureListAreChecked) {
     TLayoutTestFont font(4);
     TTestPairLookup& lookup = font.AddPairLookup(u"kern");
     font.AddPairSub(lookup, {{1, 2, -3}});
-    TOpenTypeFeatureLanguage* language =
-        font.Set().AddScript(TOpenTypeScriptTag(kLatn))->ForceLanguage(cDefaultLanguageTag);
-    for (int32_t i = 0; i < c.fFeatures; ++i) {
-      TOpenTypeFeature* feature = font.Set().AddFeature(TOpenTypeFeatureTagRec(kKern), false);
-      feature->Lookups().AddRef(&lookup);
-      language->Features().AddRef(feature);
-    }
+    for (int32_t i = 0; i < c.fFeatures; ++i)
+      font.Set().AddFeature(TOpenTypeFeatureTagRec(kKern), false)->Lookups().AddRef(&lookup);
     font.Set().RebuildIds();
-    TOpenTypeFeatureFontStream stream;
+    TMemoryStream stream;
     try {
-      font.Set().SaveToFontStream(stream);
+      TOpenTypeFeatureSetWriter::WriteFeatureList(font.Set(), stream, u"GPOS");
       ADD_FAILURE() << "no exception for " << c.fFeatures;
     } catch (const FontException& e) {
       EXPECT_EQ(e.Message(), c.fMessage);

@@ -14,6 +14,8 @@
 namespace glyphtide {
 namespace {
 
+using testing::WordsOf;
+
 using testing::FontToolsSummary;
 using testing::TLayoutTestFont;
 
@@ -23,12 +25,6 @@ std::vector<uint8_t> WriteGDEF(TOpenTypeFeatureSet& aSet) {
   aSet.SaveToFontGDEFStream(stream);
   EXPECT_EQ(stream.Position(), stream.Size());
   return {stream.Bytes().begin() + 2, stream.Bytes().end()};
-}
-
-std::vector<uint32_t> WordsOf(const std::vector<uint8_t>& aBytes) {
-  std::vector<uint32_t> words;
-  for (size_t i = 0; i + 1 < aBytes.size(); i += 2) words.push_back(uint32_t{aBytes[i]} << 8 | aBytes[i + 1]);
-  return words;
 }
 
 TEST(GDEFWriter, NoClassesNoSetsGiveATwelveByteVersion10) {

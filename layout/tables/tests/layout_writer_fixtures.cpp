@@ -27,7 +27,7 @@ std::string Hex(const std::vector<uint8_t>& aBytes) {
 
 std::vector<std::string> RunSummary(const std::string& aArguments, const std::string& aPrelude) {
   std::string script = aPrelude + "import sys\nsys.argv = ['layout_summary.py'" + aArguments + "]\n" +
-                       "exec(open('" GLYPHTIDE_TEST_DATA "/layout_summary.py').read())\n";
+                       "exec(open('" GLYPHTIDE_SOURCE_DIR "/layout/tables/tests/data/layout_summary.py').read())\n";
   std::string output;
   const int code = RunPython(script, output);
   EXPECT_EQ(code, 0) << "fontTools could not read the tables:\n" << output;
@@ -38,6 +38,21 @@ std::vector<std::string> RunSummary(const std::string& aArguments, const std::st
 }
 
 }  // namespace
+
+std::vector<uint8_t> Words(std::initializer_list<uint32_t> aWords) {
+  std::vector<uint8_t> bytes;
+  for (uint32_t w : aWords) {
+    bytes.push_back(static_cast<uint8_t>(w >> 8));
+    bytes.push_back(static_cast<uint8_t>(w));
+  }
+  return bytes;
+}
+
+std::vector<uint32_t> WordsOf(const std::vector<uint8_t>& aBytes) {
+  std::vector<uint32_t> words;
+  for (size_t i = 0; i + 1 < aBytes.size(); i += 2) words.push_back(uint32_t{aBytes[i]} << 8 | aBytes[i + 1]);
+  return words;
+}
 
 TLayoutTestFont::TLayoutTestFont(int32_t aGlyphs) { fFont.SetGlyphCount(aGlyphs); }
 

@@ -15,6 +15,10 @@
 
 namespace glyphtide::testing {
 
+// Big-endian words as bytes, and bytes read back as words.
+std::vector<uint8_t> Words(std::initializer_list<uint32_t> aWords);
+std::vector<uint32_t> WordsOf(const std::vector<uint8_t>& aBytes);
+
 // A font of aGlyphs empty glyphs whose feature set the tests fill.
 class TLayoutTestFont {
  public:

@@ -18,12 +18,7 @@ constexpr uint32_t kLatn = OTSignature("latn");
 constexpr uint32_t kCyrl = OTSignature("cyrl");
 constexpr uint32_t kGrek = OTSignature("grek");
 
-std::vector<uint32_t> WordsOf(const TMemoryStream& aStream) {
-  std::vector<uint32_t> words;
-  const auto& b = aStream.Bytes();
-  for (size_t i = 0; i + 1 < b.size(); i += 2) words.push_back(uint32_t{b[i]} << 8 | b[i + 1]);
-  return words;
-}
+std::vector<uint32_t> WordsOf(const TMemoryStream& aStream) { return testing::WordsOf(aStream.Bytes()); }
 
 // The tag's two words as the ScriptList holds them.
 uint32_t Hi(const char (&aTag)[5]) { return uint32_t(uint8_t(aTag[0])) << 8 | uint8_t(aTag[1]); }

@@ -8,6 +8,7 @@
 #include "container/glyph_container.h"
 #include "fontdata/font_exception.h"
 #include "fontdata/font_stream.h"
+#include "layout/model/anchor_class.h"
 #include "layout/model/glyph_class.h"
 #include "layout/model/glyph_class_reference_list.h"
 #include "layout/tables/table_optimizer.h"
@@ -21,19 +22,13 @@ namespace {
 using testing::TLayoutTestFont;
 using TAnchors = std::vector<std::optional<std::pair<int16_t, int16_t>>>;
 
-std::vector<uint32_t> WordsOf(const TMemoryStream& aStream) {
-  std::vector<uint32_t> words;
-  const auto& b = aStream.Bytes();
-  for (size_t i = 0; i + 1 < b.size(); i += 2) words.push_back(uint32_t{b[i]} << 8 | b[i + 1]);
-  return words;
-}
+std::vector<uint32_t> WordsOf(const TMemoryStream& aStream) { return testing::WordsOf(aStream.Bytes()); }
 
 uint32_t W(int32_t aValue) { return static_cast<uint16_t>(aValue); }
 
-// Distinct anchor classes; the optimiser only compares their addresses.
 const TAnchorClass* AnchorClass(int aIndex) {
-  static char storage[4];
-  return reinterpret_cast<const TAnchorClass*>(&storage[aIndex]);
+  static TAnchorClass classes[2];
+  return &classes[aIndex];
 }
 
 class TTestAnchorSet : public IAnchorSetSource {

@@ -8,19 +8,13 @@
 #include "layout/tables/layout_storage_setting.h"
 #include "layout/tables/stream_range_helper.h"
 #include "layout/tables/table_optimizer.h"
+#include "layout/tables/tests/layout_writer_fixtures.h"
 #include "variations/var_value_record.h"
 
 namespace glyphtide {
 namespace {
 
-std::vector<uint8_t> Words(std::initializer_list<uint32_t> aWords) {
-  std::vector<uint8_t> bytes;
-  for (uint32_t w : aWords) {
-    bytes.push_back(static_cast<uint8_t>(w >> 8));
-    bytes.push_back(static_cast<uint8_t>(w));
-  }
-  return bytes;
-}
+using testing::Words;
 
 TOpenTypeCoverageTable CoverageOf(std::initializer_list<TGlyphID> aGlyphs) {
   TOpenTypeCoverageTable coverage(nullptr);

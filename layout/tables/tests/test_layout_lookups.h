@@ -26,11 +26,38 @@ class TTestPairSub : public TAbstractFeatureSetLookupSub {
 
   bool GetEmpty() const override { return fPairs.empty(); }
   int32_t GetItemCount() const override { return static_cast<int32_t>(fPairs.size()); }
+  int32_t GetMaxContext() const override { return 2; }
+  bool Matches(const TAbstractFeatureSetLookupSub& aOther) const override;
+  void SaveToFontStream(TOpenTypeFeatureFontStream& aStream, TTableOptimizer* aOptimizer) override;
+  void LoadFromProjectStreamTL13(TStream& aStream) override;
+  void SaveToProjectStreamTL14(TStream& aStream) const override;
+  void AssignTL14(const TAbstractFeatureSetObject& aSource) override;
+};
+
+class TTestPairLookup : public TAbstractGPOSLookup {
+ public:
+  using TAbstractGPOSLookup::TAbstractGPOSLookup;
+  TLookupTypeKind GetLookupType() const override { return 2; }
+  std::unique_ptr<TAbstractFeatureSetLookupSub> NewSubTable() override;
+};
+
+// PairPos format 2: classes of first and of second glyphs (class values
+// from 1, in list order) and one XAdvance per class pair (class 0 rows and
+// columns 0).
+class TTestClassPairSub : public TAbstractFeatureSetLookupSub {
+ public:
+  using TAbstractFeatureSetLookupSub::TAbstractFeatureSetLookupSub;
+  std::vector<std::vector<TGlyphID>> fFirstClasses;
+  std::vector<std::vector<TGlyphID>> fSecondClasses;
+  std::vector<std::vector<int16_t>> fValues;  // [first class][second class]
+
+  bool GetEmpty() const override { return fFirstClasses.empty(); }
+  int32_t GetMaxContext() const override { return 2; }
   bool Matches(const TAbstractFeatureSetLookupSub& aOther) const override;
   void SaveToFontStream(TOpenTypeFeatureFontStream& aStream, TTableOptimizer* aOptimizer) override;
 };
 
-class TTestPairLookup : public TAbstractGPOSLookup {
+class TTestClassPairLookup : public TAbstractGPOSLookup {
  public:
   using TAbstractGPOSLookup::TAbstractGPOSLookup;
   TLookupTypeKind GetLookupType() const override { return 2; }
@@ -43,8 +70,12 @@ class TTestSingleSubstSub : public TAbstractFeatureSetLookupSub {
   std::vector<std::pair<TGlyphID, TGlyphID>> fMapping;  // sorted by input
 
   bool GetEmpty() const override { return fMapping.empty(); }
+  int32_t GetMaxContext() const override { return 1; }
   bool Matches(const TAbstractFeatureSetLookupSub& aOther) const override;
   void SaveToFontStream(TOpenTypeFeatureFontStream& aStream, TTableOptimizer* aOptimizer) override;
+  void LoadFromProjectStreamTL13(TStream& aStream) override;
+  void SaveToProjectStreamTL14(TStream& aStream) const override;
+  void AssignTL14(const TAbstractFeatureSetObject& aSource) override;
 };
 
 class TTestSingleSubstLookup : public TAbstractGSUBLookup {
@@ -53,6 +84,10 @@ class TTestSingleSubstLookup : public TAbstractGSUBLookup {
   TLookupTypeKind GetLookupType() const override { return 11; }
   std::unique_ptr<TAbstractFeatureSetLookupSub> NewSubTable() override;
 };
+
+// The doubles stand for the pair and the single-substitution lookup
+// classes, so that font copies (the export's working copy) make them.
+void RegisterTestLookups();
 
 // A "latn_kern" lookup of the pairs in aSet's 'kern' feature of 'latn'.
 TTestPairLookup& AddKerningLookup(TOpenTypeFeatureSet& aSet, std::vector<TTestPair> aPairs);
