@@ -58,6 +58,7 @@ class TAdjustMetricsForm : public TQVBaseForm {
     int32_t GlyphIndex = 0;
     double Left = 0;
     double Base = 0;
+    int32_t Advance = 0;  // font units, with the positioning adjustment
   };
   // What the last preview drew: the text shaped, the scale in pixels per
   // font unit, and the glyphs of each line.

@@ -30,7 +30,8 @@ void CollectLine(const TGlyphRun& aRun, std::vector<TAdjustMetricsForm::TPlacedG
     const TGlyphRunSegment& segment = aRun.Segment(s);
     for (int32_t i = 0; i < segment.Count(); ++i) {
       const TGlyphPositioning& record = segment.Record(i);
-      aLine.push_back({record.Glyph() != nullptr ? record.Glyph()->GlyphIndex() : -1, record.Left(), record.Base()});
+      aLine.push_back({record.Glyph() != nullptr ? record.Glyph()->GlyphIndex() : -1, record.Left(), record.Base(),
+                       record.AdvanceWidth() + record.XAdvance()});
     }
   }
 }

@@ -3,10 +3,14 @@
 // cancelled, failed or refused command leaves the font as it was.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "fontio/font_export_thread.h"
 #include "layout/lookups/gpos_pair_lookup.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/glyph_class_list.h"
@@ -314,6 +318,73 @@ TEST_F(MetricsWindowTest, RemoveKerningAfterAddKerningAndAddingAgain) {
   ASSERT_EQ(named.size(), 1u);
   EXPECT_EQ(KernLookupsOf(set, "latn"), named);
   EXPECT_TRUE(Window().btnFontRemoveKern->isEnabled());
+}
+
+// The advances hb-shape gives the text in the font file.
+std::vector<int32_t> HarfBuzzAdvances(const std::filesystem::path& aFont, const std::string& aText) {
+  std::vector<int32_t> advances;
+  const std::string command = "hb-shape --no-glyph-names --no-clusters '" + aFont.string() + "' '" + aText + "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return advances;
+  std::string output;
+  char buffer[1024];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  if (pclose(pipe) != 0) {
+    ADD_FAILURE() << "hb-shape failed: " << output;
+    return advances;
+  }
+  for (size_t at = output.find('+'); at != std::string::npos; at = output.find('+', at + 1))
+    advances.push_back(std::atoi(output.c_str() + at + 1));
+  return advances;
+}
+
+void WriteFile(const std::filesystem::path& aFile, const std::vector<uint8_t>& aBytes) {
+  std::ofstream(aFile, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(aBytes.data()), std::streamsize(aBytes.size()));
+}
+
+TEST_F(MetricsWindowTest, ThePreviewFontKernsAsTheDialogsFirstLine) {
+  Generate();
+  // The preview font's bytes as the window exports them.
+  std::vector<uint8_t> preview;
+  Window().FontStepHooks.RunExport = [&preview, run = Window().FontStepHooks.RunExport](TProgressThreadEx& aThread,
+                                                                                      TTextView aTitle) {
+    const TActionStatus status = run(aThread, aTitle);
+    auto* exporter = dynamic_cast<TTrueTypeFontExportThread*>(&aThread);
+    if (status.IsSucceeded() && exporter != nullptr && exporter->ExportToStream())
+      preview = exporter->Stream().Bytes();
+    return status;
+  };
+  Window().btnFontAutoKern->click();
+  ASSERT_FALSE(preview.empty());
+  const std::filesystem::path file = Root() / "preview.ttf";
+  WriteFile(file, preview);
+  std::vector<TAdjustMetricsForm::TPlacedGlyph> first;
+  Window().Settings().AutoMetricsOpticalPreview = u"TOVaTo";
+  Window().MetricsStepHooks.ShowAdjustMetrics = [&first](TAdjustMetricsForm& aDialog) {
+    first = aDialog.PreviewLines().First;
+    return int(mrCancel);
+  };
+  Window().btnFontAdjustMetrics->click();
+  std::vector<int32_t> ours;
+  bool kerned = false;
+  for (const TAdjustMetricsForm::TPlacedGlyph& glyph : first) {
+    ours.push_back(glyph.Advance);
+    kerned = kerned || glyph.Advance != Font().Glyph(glyph.GlyphIndex)->DefaultMetrics()->IntValueAW();
+  }
+  EXPECT_TRUE(kerned);  // the text has kerned pairs
+  EXPECT_EQ(HarfBuzzAdvances(file, "TOVaTo"), ours);
+  // After Remove Kerning the preview font has no GPOS.
+  preview.clear();
+  Window().btnFontRemoveKern->click();
+  ASSERT_FALSE(preview.empty());
+  WriteFile(file, preview);
+  std::string read;
+  const std::string script =
+      "from fontTools.ttLib import TTFont\nprint('GPOS' in TTFont(r'" + file.string() + "'))\n";
+  ASSERT_EQ(testing::RunPython(script, read), 0) << read;
+  EXPECT_EQ(read, "False\n");
 }
 
 TEST_F(MetricsWindowTest, TheDialogsHelpGoesToTheWindowsHelp) {
