@@ -10,7 +10,10 @@
 #include <optional>
 #include <vector>
 
+#include "container/glyph_container.h"
+#include "container/glyph_layers.h"
 #include "fontio/font_export_thread.h"
+#include "outline/outline_base.h"
 #include "layout/lookups/gpos_pair_lookup.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/glyph_class_list.h"
@@ -360,6 +363,27 @@ TEST_F(MetricsWindowTest, ThePreviewFontKernsAsTheDialogsFirstLine) {
   ASSERT_FALSE(preview.empty());
   const std::filesystem::path file = Root() / "preview.ttf";
   WriteFile(file, preview);
+  // An auto-attached composite of the kerned pair T, o: its second member
+  // stands where hb-shape puts o after T.
+  TGlyphContainer* t = Font().Glyph(Font().GlyphIndexByCodepoint('T'));
+  TGlyphContainer* o = Font().Glyph(Font().GlyphIndexByCodepoint('o'));
+  Font().BeginUpdate();
+  TGlyphContainer* pair = Font().AddGlyph();
+  pair->SetName(u"T_o");
+  TGlyphLayerMaster& layer = *pair->Layers()->DefaultMaster();
+  for (TGlyphContainer* member : {t, o})
+    layer.Outline().Elements().AddComponent()->Component().BindGlyph(member, member->GlyphIndex());
+  layer.Outline().Changed();
+  pair->SetAutoAttach(true);
+  Font().EndUpdate(false);
+  Font().BeginUpdate();
+  pair->DoPositionGlyphMembers();
+  Font().EndUpdate(false);
+  const std::vector<int32_t> to = HarfBuzzAdvances(file, "To");
+  ASSERT_EQ(to.size(), 2u);
+  EXPECT_NE(to[0], t->DefaultMetrics()->IntValueAW());  // kerned
+  EXPECT_EQ(layer.Outline().Elements().OutlineComponents().Items(1)->offsetX, to[0]);
+
   std::vector<TAdjustMetricsForm::TPlacedGlyph> first;
   Window().Settings().AutoMetricsOpticalPreview = u"TOVaTo";
   Window().MetricsStepHooks.ShowAdjustMetrics = [&first](TAdjustMetricsForm& aDialog) {
