@@ -33,6 +33,9 @@ TFontContainer::TFontContainer()
   ChangeReportPasses.MarkGlyphFlags = [](TFontContainer& aFont, bool aRecalc) { aFont.MarkLayoutGlyphFlags(aRecalc); };
   ChangeReportPasses.UpdateGlyphMemberFlags = [](TFontContainer& aFont) { aFont.UpdateGlyphMemberFlags(); };
   ChangeReportPasses.ProcessAutoAttach = [](TFontContainer& aFont) { aFont.ProcessAutoAttach(); };
+  MemberKerning = [this](TGlyphContainer& aFirst, TGlyphContainer& aSecond, const TFontMaster& aMaster) {
+    return ShapedMemberKerning(aFirst, aSecond, aMaster);
+  };
 }
 
 // The characters go before the glyphs (the glyph list, the base, is freed last).

@@ -367,10 +367,18 @@ class TFontContainer : public TGlyphListEx {
   // glyph); nil: the passes only order and mark the glyphs.
   std::function<void(TGlyphContainer& aGlyph, bool aHasMemberChanges)> OnUpdateLinkedMetrics;
   // The kerning of two member glyphs at a master, as the font's "kern"
-  // feature shapes them; unassigned or without an answer: not kerned.
+  // feature shapes them; unassigned or without an answer: not kerned. A
+  // new container answers with ShapedMemberKerning.
   std::function<std::optional<TMemberKerning>(TGlyphContainer& aFirst, TGlyphContainer& aSecond,
                                               const TFontMaster& aMaster)>
       MemberKerning;
+  // --- font_container_member_kerning.cpp
+  // The two glyphs shaped at aMaster as one run with only the "kern"
+  // feature, 2000 ms at most: the first glyph's advance and placement
+  // adjustments. None unless the run is one segment that stays two
+  // glyphs, and none when shaping fails.
+  std::optional<TMemberKerning> ShapedMemberKerning(TGlyphContainer& aFirst, TGlyphContainer& aSecond,
+                                                    const TFontMaster& aMaster);
   // Glyph anchors cleared, every glyph's members positioned once (auto-
   // attach glyphs), then the linked metrics when they update automatically.
   void ProcessAutoAttach();

@@ -16,12 +16,14 @@
 #include "foundation/text.h"
 #include "fontdata/ot_tag.h"
 #include "layout/shaping/glyph_run_segment.h"
+#include "layout/shaping/line_layout.h"
 #include "layout/shaping/otlf_debug_data.h"
 
 namespace glyphtide {
 
 class TBaseLayer;
 class TFontContainer;
+class TVariationMetrics;
 
 // Milliseconds of a steady clock.
 using TShapingClock = std::function<int64_t()>;
@@ -89,6 +91,16 @@ class TGlyphRun : public TObjectEx {
   // steady clock.
   void SetClock(TShapingClock aClock) { fClock = std::move(aClock); }
   int64_t Milliseconds() const;
+
+  // --- line layout: line_layout.cpp
+  // Lays the run out in aRect from aOrigin (the first baseline; with
+  // aFixBaseLine its y grows by the ascent) at aScale pixels per font unit.
+  void CalcPositions(const TDoubleRect& aRect, double aScale, TPointF aOrigin, bool aSingleLine, bool aAutoWrap,
+                     const TVariationMetrics& aActiveMetrics, bool aFixBaseLine, bool aForceLeftJustify,
+                     TGlyphDrawMode aGlyphDrawMode);
+  void ResetPositions();
+  void Scroll(double aX, double aY);
+  void Adjust(double aDX);
 
   // --- last layout, kept for drawing and line layout
   int32_t Bottom() const { return fBottom; }

@@ -14,6 +14,7 @@
 #include "fontdata/ot_tag.h"
 #include "layout/model/script_segment.h"
 #include "layout/shaping/glyph_positioning.h"
+#include "layout/shaping/line_layout.h"
 #include "layout/shaping/otlf_debug_data.h"
 
 namespace glyphtide {
@@ -21,6 +22,7 @@ namespace glyphtide {
 class TBaseLayer;
 class TGlyphRun;
 class TMetricsInstance;
+class TVariationMetrics;
 
 GLYPHTIDE_DECLARE_EXCEPTION(EShapingError, Exception);
 
@@ -144,6 +146,22 @@ class TGlyphRunSegment : public TScriptSegment, public TObjectEx {
   bool DoProcess(uint32_t aFeatureTag, int32_t aIndex) override;
   int32_t GetJoiningForm(int32_t aIndex) const;
   bool GetWordPositionForm(uint32_t aFeatureTag, int32_t aIndex) const;
+
+  // --- line layout: line_layout.cpp
+  // Lays the segment out from the pen rectangle aCurrentPos (Left: pen x,
+  // Top: baseline, Right: the line's end), which then holds where the next
+  // segment starts; aIsNewLine is shared by the run's segments.
+  void CalcPositions(const TDoubleRect& aRect, double aScale, TPointF aOrigin, TDoubleRect& aCurrentPos, bool aFirst,
+                     bool aSingleLine, bool aAutoWrap, TAlignment aAlign, const TVariationMetrics& aActiveMetrics,
+                     TGlyphDrawMode aGlyphDrawMode, bool& aIsNewLine);
+  // By the first record with a strong direction, else the segment's.
+  TAlignment Alignment() const;
+  void ShiftGlyphs(int32_t aFirst, int32_t aLast, double aDx, double aDy);
+  // The smallest Left and the largest Right of the range.
+  void LineExtent(int32_t aFirst, int32_t aLast, double& aLeft, double& aRight) const;
+  void ResetPositions();
+  void Scroll(double aX, double aY);
+  void Adjust(double aDX);
 
   // --- trace
   uint32_t CurrentFeatureTag() const override;

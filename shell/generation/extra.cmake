@@ -15,4 +15,14 @@ if(GLYPHTIDE_BUILD_TESTS)
            COMMAND ${XVFB_RUN} -a $<TARGET_FILE:font_step_smoke> ${GLYPHTIDE_SCREENSHOT_DIR}/font_step.png)
   set_tests_properties(font_step_smoke PROPERTIES TIMEOUT 300
     ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=xcb")
+
+  # The adjust-metrics dialog over a generated font, both preview lines
+  # drawn: build*/screenshots/adjust_metrics.png.
+  add_executable(adjust_metrics_smoke ${CMAKE_CURRENT_SOURCE_DIR}/shell/generation/smoke/adjust_metrics_smoke.cpp
+                 ${CMAKE_CURRENT_SOURCE_DIR}/testing/screenshot_check.cpp)
+  target_link_libraries(adjust_metrics_smoke PRIVATE glyphtide_shell)
+  add_test(NAME adjust_metrics_smoke
+           COMMAND ${XVFB_RUN} -a $<TARGET_FILE:adjust_metrics_smoke> ${GLYPHTIDE_SCREENSHOT_DIR}/adjust_metrics.png)
+  set_tests_properties(adjust_metrics_smoke PROPERTIES TIMEOUT 300
+    ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=xcb")
 endif()

@@ -45,6 +45,8 @@ class QPrinter;
 namespace glyphtide {
 
 class TAbstractFontExportThread;
+class TAdjustMetricsForm;
+class TCharMetricsObjectList;
 class TFontContainer;
 class TFontGenerateSetupForm;
 class TFontTemplate;
@@ -53,6 +55,7 @@ class TFramePreview;
 class TGenerateOutlinesForm;
 class IFramePreviewHost;
 class TMPPages;
+class TOpticalMetrics;
 class TPrintPreview;
 class TQvcPanel;
 class TSampleList;
@@ -226,6 +229,37 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   bool SaveFontCommand();
   void RefreshPreviewFont();
   void ApplyPreviewFont();
+  // ---- Metrics and kerning: main_form_metrics.cpp ----
+  void ConnectMetricsCommands();
+  // The dialog, then on OK the spacing job and a new preview font.
+  void btnFontAdjustMetricsClick();
+  // The side-bearing job with the stored factor and figures choice; its
+  // results replace the bearings only when it succeeded.
+  void AdjustMetrics();
+  void ApplyMetricsResults(const TCharMetricsObjectList& aResults);
+  // Add Kerning with the settings of the last generation or metrics run.
+  void btnFontAutoKernClick();
+  // The optical kerning job into a new "latn_kern", which replaces the
+  // previous one only when the job succeeded; then a new preview font.
+  void AddKerning(const TKernAutoKernSettings& aSettings);
+  void btnFontRemoveKernClick();
+  // Replacements of the metrics commands' modal runs, for tests.
+  struct TMetricsStepHooks {
+    std::function<int(TAdjustMetricsForm&)> ShowAdjustMetrics;
+    // Runs a spacing or kerning worker, its engine set up, in place of the
+    // progress dialog.
+    std::function<TActionStatus(TProgressThreadEx&, TOpticalMetrics&, TTextView aTitle)> RunOptical;
+  };
+  TMetricsStepHooks MetricsStepHooks;
+
+ private:
+  // The Unicode-only message on a symbol font; true when refused.
+  bool RefuseSymbolFont();
+  TActionStatus RunOpticalJob(TProgressThreadEx& aThread, TOpticalMetrics& aEngine, TTextView aTitle);
+
+ public:
+  // ---- end of metrics and kerning ----
+
   // ---- Template look: main_form_template_look.cpp ----
   // The code-point form of the captions, from the settings.
   void ApplyCodepointFormat();

@@ -317,6 +317,7 @@ void TMainFormGlyphtide::ConnectCommands() {
   ConnectPreviewCommands();
   ConnectIntakeCommands();
   ConnectFontCommands();
+  ConnectMetricsCommands();
   ConnectTemplateOutputCommands();
 }
 

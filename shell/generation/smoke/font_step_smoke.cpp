@@ -25,6 +25,7 @@
 #include "shell/generation/font_generate_setup_form.h"
 #include "shell/main_window/main_form.h"
 #include "shell/shell_application.h"
+#include "shell/generation/smoke/smoke_font.h"
 #include "testing/screenshot_check.h"
 
 namespace {
@@ -36,17 +37,6 @@ int Fail(const char* aText) {
   return 1;
 }
 
-// The template's page drawn and written by the test drawer.
-bool DrawPage(TFontTemplate& aTemplate, const std::filesystem::path& aFolder, TBitmap32& aPage) {
-  const std::filesystem::path xml = aFolder / "template.xml";
-  aTemplate.SaveToFile(xml);
-  const std::string command = "/usr/bin/python3 '" GLYPHTIDE_SOURCE_DIR "/handwriting/tests/draw_template_page.py' '" +
-                              xml.string() + "' '" + (aFolder / "page").string() + "' --dpi 150 --write >/dev/null";
-  if (std::system(command.c_str()) != 0) return false;
-  LoadPageImage(aPage, aFolder / "page-1.png", 0);
-  return !aPage.Empty();
-}
-
 int Run(int& argc, char** argv, const std::filesystem::path& aHome) {
   TShellApplication application(argc, argv);
   InstallQtLocalization();
@@ -56,27 +46,7 @@ int Run(int& argc, char** argv, const std::filesystem::path& aHome) {
   options.Prompts = std::make_unique<TScriptedPrompts>();
   auto window = CreateForm<TMainFormGlyphtide>(std::move(options));
   window->show();
-  QElapsedTimer wait;
-  wait.start();
-  while (window->IsFirstTime && wait.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 5);
-  for (TWelcomeForm* welcome : window->findChildren<TWelcomeForm*>()) welcome->close();
-  int basic = -1;
-  for (int32_t i = 0; i < window->TheFontTemplates->Count(); ++i)
-    if (window->TheFontTemplates->Items(i)->Name() == u"Basic Character Set") basic = i;
-  if (basic < 0) return Fail("no Basic Character Set");
-  window->cbTemplateEmpty->setCurrentIndex(basic);
-  window->SelectTemplate();
-  if (!window->ActiveFontTemplate || !DrawPage(*window->ActiveFontTemplate, aHome, window->FTemplateImage))
-    return Fail("the page could not be drawn");
-  window->UpdateGUI();
-  window->FontStepHooks.ShowSetup = [](TFontGenerateSetupForm& aDialog) {
-    aDialog.edFontName->setText("Smoke Hand");
-    aDialog.IsInstalled = [](TTextView) { return false; };
-    aDialog.btnOk->click();
-    return aDialog.result();
-  };
-  window->btnFontGenerateClick();
-  if (!window->fFontContainer || !window->FontPreview.Active) return Fail("no font generated");
+  if (const char* failure = testing::GenerateSmokeFont(*window, aHome)) return Fail(failure);
   window->ShowFontStep();
   const int characters = window->cbSampleText2->findText("Template Character Set");
   window->cbSampleText2->setCurrentIndex(characters);
