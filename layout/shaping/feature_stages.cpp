@@ -9,7 +9,7 @@
 #include "layout/model/language_system.h"
 #include "layout/model/lookup_reference_list.h"
 #include "layout/model/lookup_type_kind.h"
-#include "layout/model/ot_scripts.h"
+#include "fontdata/ot_scripts.h"
 #include "layout/model/script.h"
 #include "layout/shaping/glyph_run.h"
 #include "layout/shaping/glyph_run_segment.h"

@@ -14,7 +14,7 @@
 #include "services/app_settings.h"
 #include "services/widgets/help_hook.h"
 #include "services/widgets/qt_text.h"
-#include "shell/dpi_helpers.h"
+#include "services/widgets/dpi_helpers.h"
 
 namespace glyphtide {
 

@@ -21,7 +21,7 @@
 
 #include "handwriting/bitmap32.h"
 #include "layout/model/ot_feature_tag_list.h"
-#include "shell/base_form.h"
+#include "services/widgets/base_form.h"
 
 namespace glyphtide {
 

@@ -15,7 +15,7 @@
 #include "layout/shaping/feature_stages.h"
 #include "layout/shaping/glyph_run.h"
 #include "layout/shaping/glyph_run_drawing.h"
-#include "shell/dpi_helpers.h"
+#include "services/widgets/dpi_helpers.h"
 #include "shell/generation/adjust_metrics_form.h"
 #include "variations/font_master.h"
 #include "variations/font_masters.h"

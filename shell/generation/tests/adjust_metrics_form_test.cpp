@@ -9,7 +9,7 @@
 #include "handwriting/optical_metrics.h"
 #include "services/app_settings.h"
 #include "services/widgets/qt_text.h"
-#include "shell/dpi_helpers.h"
+#include "services/widgets/dpi_helpers.h"
 #include "testing/dejavu_subset.h"
 #include "testing/test_support.h"
 #include "variations/font_master.h"
