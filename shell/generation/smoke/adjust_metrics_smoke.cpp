@@ -28,6 +28,7 @@
 #include "shell/shell_application.h"
 #include "shell/generation/smoke/smoke_font.h"
 #include "testing/screenshot_check.h"
+#include "testing/smoke_main.h"
 
 namespace {
 
@@ -72,17 +73,5 @@ int Run(int& argc, char** argv, const std::filesystem::path& aHome) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: adjust_metrics_smoke <png file>\n");
-    return 2;
-  }
-  const std::filesystem::path home = glyphtide::testing::UseFreshUserFolders();
-  if (home.empty()) return Fail("no temporary folder");
-  RegisterServices();
-  TUnitInitializer::Process().Initialize();
-  const int result = Run(argc, argv, home);
-  TUnitInitializer::Process().Finalize();
-  std::error_code ignored;
-  std::filesystem::remove_all(home, ignored);
-  return result;
+  return glyphtide::testing::RunSmokeTest(argc, argv, "adjust_metrics_smoke", Run);
 }

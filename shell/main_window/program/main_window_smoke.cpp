@@ -23,6 +23,7 @@
 #include "shell/main_window/main_form.h"
 #include "shell/shell_application.h"
 #include "testing/screenshot_check.h"
+#include "testing/smoke_main.h"
 
 namespace {
 
@@ -65,17 +66,8 @@ int Run(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: main_window_smoke <png file>\n");
-    return 2;
-  }
-  const std::filesystem::path home = glyphtide::testing::UseFreshUserFolders();
-  if (home.empty()) return Fail("no temporary folder");
-  RegisterServices();
-  TUnitInitializer::Process().Initialize();
-  const int result = Run(argc, argv);
-  TUnitInitializer::Process().Finalize();
-  std::error_code ignored;
-  std::filesystem::remove_all(home, ignored);
-  return result;
+  return glyphtide::testing::RunSmokeTest(argc, argv, "main_window_smoke",
+                                           [](int& aArgc, char** aArgv, const std::filesystem::path&) {
+                                             return Run(aArgc, aArgv);
+                                           });
 }
