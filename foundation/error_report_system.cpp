@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "foundation/byte_size_format.h"
@@ -49,6 +51,26 @@ TText LanguageText(const std::string& aLocale) {
   return FromUtf8(aLocale) + u" - " + FromUtf8(name.empty() ? "unknown" : name);
 }
 
+// newlocale takes the C library's locale lock, which a thread cancelled
+// inside a library call (as SANE cancels its readers) can leave held: the
+// texts are worked out once, at load time, so a report written later on a
+// worker never waits for that lock.
+const TText& CachedLanguageText(const std::string& aLocale) {
+  static std::mutex mutex;
+  static std::map<std::string, TText> texts;
+  const std::lock_guard<std::mutex> lock(mutex);
+  auto found = texts.find(aLocale);
+  if (found == texts.end()) found = texts.emplace(aLocale, LanguageText(aLocale)).first;
+  return found->second;
+}
+
+// Fills the cache while the program loads.
+const bool kLanguageTextsCached = [] {
+  CachedLanguageText(SystemLocaleName());
+  CachedLanguageText(UserLocaleName());
+  return true;
+}();
+
 }  // namespace
 
 bool IsDebuggerAttached() {
@@ -75,10 +97,10 @@ void AddComputerSection(TStringList& aLines, const TErrorReportShellInfo& aShell
   aLines.Add(u"Up Time      : " + IntToText(static_cast<long long>(boot.tv_sec)) + u" seconds");
   const std::string system = SystemLocaleName(), user = UserLocaleName();
   if (system == user) {
-    aLines.Add(u"Language     : " + LanguageText(user));
+    aLines.Add(u"Language     : " + CachedLanguageText(user));
   } else {
-    aLines.Add(u"Language Sys : " + LanguageText(system));
-    aLines.Add(u"Language User: " + LanguageText(user));
+    aLines.Add(u"Language Sys : " + CachedLanguageText(system));
+    aLines.Add(u"Language User: " + CachedLanguageText(user));
   }
   aLines.Add(u"Monitors     : " + IntToText(aShell.MonitorCount ? aShell.MonitorCount() : 0));
   if (aShell.MonitorLines) {
