@@ -69,8 +69,6 @@ bool TOpenTypeExporter::IsGlyphExported(const TGlyphContainer& aGlyph) const {
 
 void TOpenTypeExporter::CheckSupported() const {
   if (fOptions.ExportAsCFF) RaiseError(u"Exporting CFF outlines is not supported yet");
-  if (fOptions.ColorFormat != cfNone)
-    RaiseError(u"Exporting colour glyphs is not supported yet (ColorFormat must be cfNone)");
 }
 
 void TOpenTypeExporter::NormalizeOptions() {
@@ -221,8 +219,7 @@ void TOpenTypeExporter::PrepareFontForExport() {
   });
   ReportProgress(u"Flatten components...", 4);
   operations.PrepareComponents(font, fOptions.ExportAsCFF);
-  // Only cfNone is exported: colour documents go.
-  for (TGlyphContainer* glyph : font) glyph->ColorSVGDocument().Clear();
+  InUpdate(font, [&] { ConvertColorGlyphs(); });
   int32_t count = -1;
   while (count != font.Count()) {
     count = font.Count();
@@ -259,6 +256,7 @@ void TOpenTypeExporter::SelectExportedGlyphs() {
     if (!any) return;
     fGlyphOrderKept = false;
     ExportFontOperations().DecomposeComponentsMarkedForDeletion(font);
+    font.RemoveDeletedGlyphsFromColor();
     font.PrepareForGlyphDeletion();
     font.DataForUndoStored();
   });

@@ -111,6 +111,11 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
   void BuildRemainingTables();
   void CopyHintingTables();
   void BuildVariableTables();
+  // --- open_type_exporter_colour.cpp
+  void CheckColorLayerEntries();
+  void ConvertColorGlyphs();
+  void FillPaletteTable();
+  void AddGlyphColor(const TGlyphContainer& aGlyph, int32_t aGlyphIndex);
   void PruneColorTables();
   void CopyUnknownTables();
 

@@ -47,6 +47,7 @@ void TOpenTypeExporter::GlyphLoop() {
   hmtx.Reserve(static_cast<size_t>(hmtx.Count() + font.Count()));
   for (int32_t i = 0; i < font.Count(); ++i) {
     const TGlyphContainer& glyph = *font.Glyph(i);
+    AddGlyphColor(glyph, i);
     operations.SaveGlyphTTF(glyph, *fMasterDst, withHinting, record);
     records.insert(records.end(), record.begin(), record.end());
     ends.push_back(records.size());

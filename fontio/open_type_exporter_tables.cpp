@@ -10,6 +10,8 @@
 #include "fontio/open_type_exporter.h"
 #include "fontio/sfnt_writer.h"
 #include "tables/cmap_table.h"
+#include "tables/colr_table.h"
+#include "tables/cpal_table.h"
 #include "tables/gasp_table.h"
 #include "tables/head_table.h"
 #include "tables/hhea_table.h"
@@ -20,6 +22,7 @@
 #include "tables/os2_table.h"
 #include "tables/post_table.h"
 #include "tables/raw_tables.h"
+#include "tables/svg_table.h"
 #include "tables/vhea_table.h"
 #include "tables/vmtx_table.h"
 
@@ -80,6 +83,8 @@ void TOpenTypeExporter::PrepareForSave() {
   operations.PrepareOutlinesForSave(font, false);
   SetStyleBits();
   CheckAbort();
+  CheckAbort();
+  FillPaletteTable();
   fCalculatedProperties.Init();
   operations.CalcCalculatedProperties(font, *fMasterDst, fCalculatedProperties);
   GlyphLoop();
@@ -101,9 +106,9 @@ void TOpenTypeExporter::CreateBaseTables() {
   loca->NumGlyphs = static_cast<uint16_t>(font.Count());
   fFontTables->Add(std::move(loca));
   fFontTables->Add(std::make_unique<TTableCmap>());
-  fFontTables->Add(std::make_unique<TTableStream>("COLR"));
-  fFontTables->Add(std::make_unique<TTableStream>("CPAL"));
-  fFontTables->Add(std::make_unique<TTableStream>("SVG "));
+  fFontTables->Add(std::make_unique<TTableCOLR>());
+  fFontTables->Add(std::make_unique<TTableCPAL>());
+  fFontTables->Add(std::make_unique<TTableSVG>());
   fFontTables->Add(std::make_unique<TTableHead>());
   fFontTables->Add(std::make_unique<TTableHhea>());
   fFontTables->Add(std::make_unique<TTableHmtx>());
@@ -172,11 +177,6 @@ void TOpenTypeExporter::BuildVariableTables() {
     TWarningCollector::Add(
         u"The STAT table of the variation axes is not written: exporting STAT is not supported yet.");
   ReportPercent(65);
-}
-
-void TOpenTypeExporter::PruneColorTables() {
-  // Only cfNone reaches here (CheckSupported): no colour tables.
-  for (const char* tag : {"COLR", "CPAL", "SVG "}) fFontTables->DeleteTableByName(tag);
 }
 
 // When the export changed the glyph order, a table that may refer to
