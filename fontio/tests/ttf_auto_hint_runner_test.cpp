@@ -266,6 +266,28 @@ TEST_F(HintedExportTest, AnUnusableResultKeepsTheUnhintedFont) {
   }
 }
 
+TEST_F(HintedExportTest, SymbolHintingUnlessTheFontHasAnOrdinaryO) {
+  struct TCase {
+    const char* What;
+    double OHeight;  // 0: no 'o'
+    bool Symbol;
+  };
+  const std::vector<TCase> cases = {
+      {"no o", 0, true}, {"o of half the em", 500, false}, {"o of 0.3 em", 300, true}, {"o of 0.85 em", 850, true}};
+  for (const TCase& c : cases) {
+    TFontContainer font;
+    testing::BuildTestSansFont(font);
+    if (c.OHeight > 0) testing::AddTestGlyph(font, u"o", {0x6F}, testing::Box(50, 0, 450, c.OHeight, 500));
+    fs::remove(fDir.path() / "bin" / "args.txt");
+    Export(font, FakeHinter("exit 0"), fDir.path() / "Font.ttf");
+    const std::vector<std::string> arguments = RecordedArguments();
+    ASSERT_FALSE(arguments.empty()) << c.What;
+    EXPECT_EQ(arguments.front() == "--symbol", c.Symbol) << c.What;
+    EXPECT_EQ(arguments[c.Symbol ? 1 : 0], "--verbose") << c.What;
+    fs::remove(fDir.path() / "Font.ttf");
+  }
+}
+
 TEST_F(HintedExportTest, AnAbortEndsTheHinterAndKeepsTheTarget) {
   const fs::path target = fDir.path() / "Font.ttf";
   WriteFileBytes(target, {1, 2, 3, 4});
