@@ -4,7 +4,7 @@
 #include "fontdata/font_exception.h"
 #include "fontdata/long_date_time.h"
 #include "fontio/export_font_operations.h"
-#include "fontio/installed_font_files.h"
+#include "fontio/installed_fonts.h"
 #include "foundation/date_time.h"
 #include "variations/base_layer_instance.h"
 #include "variations/var_instances.h"
@@ -37,7 +37,7 @@ TOpenTypeExporter::TOpenTypeExporter(const TFontContainer& aFontContainer, TAbst
       fLayerInstanceSrc(std::make_unique<TBaseLayerInstance>()),
       fFontTables(std::make_unique<TFontTables>()),
       fVarInstances(std::make_unique<TVarInstances>(aFontContainer.VariationAxes())) {
-  IsInstalledFont = IsInstalledFontFile;
+  IsInstalledFont = [](const std::filesystem::path& aFileName) { return InstalledFonts().InFontsRegistry(aFileName); };
   if (aLayer != nullptr) fLayerInstanceSrc->SetLayer(const_cast<TBaseLayer&>(*aLayer));
 }
 

@@ -58,6 +58,9 @@ packages=(
   poppler-utils
   # shaping oracles: HarfBuzz in-process (shape_bench) and hb-view, hb-shape (run drawing test)
   libharfbuzz-dev libharfbuzz-bin
+  # outside hinting of exported fonts (ttfautohint); collections of the font-file
+  # inspection tests and benchmarks (TrueType and CFF collections)
+  ttfautohint fonts-wqy-microhei fonts-noto-cjk
 )
 
 missing=()

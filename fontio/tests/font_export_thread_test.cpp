@@ -129,6 +129,7 @@ TEST_F(FontExportThreadTest, HinterFailureMessageAndQuestion) {
   TTrueTypeFontExportThread hinted(fFont, nullptr);
   hinted.Options().FileName = FromPath(fDir.path() / "Hinted.ttf");
   hinted.Options().IncludeHinting = tsvAlways;
+  hinted.Options().AutoHinterFileName = FromPath(fDir.path() / "missing" / "ttfautohint");
   ASSERT_TRUE(RunToEnd(hinted));
   EXPECT_EQ(hinted.FinishedState(), tfCompleted);
   EXPECT_TRUE(hinted.HinterFailed());

@@ -394,7 +394,7 @@ TEST_F(OpenTypeExporterTest, AskedForTheAdditionalMetricsAreThoseOfTheOutlines) 
   EXPECT_EQ(testing::ToHex(os2(ExportToStream(plain))), before);
 }
 
-TEST_F(OpenTypeExporterTest, TheInstalledFontTestAsksFontconfig) {
+TEST_F(OpenTypeExporterTest, TheInstalledFontTestAsksTheInstalledFontsList) {
   TCustomTTFExportOptions options;
   TOpenTypeExporter exporter(fFont, options, nullptr);
   ASSERT_TRUE(exporter.IsInstalledFont);
@@ -450,6 +450,7 @@ TEST_F(OpenTypeExporterTest, ExistingFiles) {
 TEST_F(OpenTypeExporterTest, HintingWithoutAHinterKeepsTheUnhintedFont) {
   TCustomTTFExportOptions options;
   options.IncludeHinting = tsvAlways;
+  options.AutoHinterFileName = FromPath(fDir.path() / "missing" / "ttfautohint");
   const std::filesystem::path target = fDir.path() / "Hinted.ttf";
   TOpenTypeExporter exporter(fFont, options, nullptr);
   exporter.ExportToFile(target);
