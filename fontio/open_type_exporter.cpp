@@ -68,7 +68,6 @@ bool TOpenTypeExporter::IsGlyphExported(const TGlyphContainer& aGlyph) const {
 // --- runs
 
 void TOpenTypeExporter::CheckSupported() const {
-  if (fOptions.ExportAsCFF) RaiseError(u"Exporting CFF outlines is not supported yet");
   if (fOptions.ColorFormat != cfNone)
     RaiseError(u"Exporting colour glyphs is not supported yet (ColorFormat must be cfNone)");
 }
