@@ -47,6 +47,7 @@ void TOpenTypeImporter::ImportOutlines() {
   } else if (fVersion == kSfntVersionOTTO || fVersion == kSfntVersionTOOT) {
     fVersion = kSfntVersionOTTO;
     ReadCFFOutlines();
+    fFontWasCFF = true;
   } else {
     RaiseError(u"The font contains an unknown sfnt version (version number %d.%d).",
                {MajorOf(fVersion), MinorOf(fVersion)});
@@ -103,6 +104,7 @@ void TOpenTypeImporter::ReadCFFOutlines() {
   const TTablePost* post = FontTablePost();
   if (cmap == nullptr || cff == nullptr || post == nullptr || FontTableHmtx() == nullptr)
     RaiseError(u"The font is not valid, as maxp, CFF, post and/ or hmtx table(s) are missing!");
+  if (!cff->LoadError().empty()) RaiseError(cff->LoadError());
   const int32_t count = std::min<int32_t>(fFontContainer->Count(), cff->GlyphCount());
   for (int32_t i = 0; i < count; ++i) {
     TGlyphContainer& glyph = *fFontContainer->Glyph(i);

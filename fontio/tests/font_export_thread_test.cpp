@@ -113,11 +113,12 @@ TEST_F(FontExportThreadTest, AnAbortEndsAsAbortedByUserAndTheTargetStays) {
 
 TEST_F(FontExportThreadTest, AnExportErrorEndsInTheErrorStateWithItsMessage) {
   TTrueTypeFontExportThread thread(fFont, nullptr);
-  thread.Options().ExportAsCFF = true;
+  thread.Options().ColorFormat = cfCOLR;
   thread.SetExportToStream(true);
   ASSERT_TRUE(RunToEnd(thread));
   EXPECT_EQ(thread.FinishedState(), tfError);
-  EXPECT_EQ(testing::Show(thread.FinishedText()), "Exporting CFF outlines is not supported yet");
+  EXPECT_EQ(testing::Show(thread.FinishedText()),
+            "Exporting colour glyphs is not supported yet (ColorFormat must be cfNone)");
 }
 
 TEST_F(FontExportThreadTest, HinterFailureMessageAndQuestion) {

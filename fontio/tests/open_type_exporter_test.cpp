@@ -364,7 +364,6 @@ TEST_F(ExportFailures, UnsupportedKindsNameWhatIsMissing) {
     const char* message;
   };
   const std::vector<Case> cases = {
-      {[](auto& o) { o.ExportAsCFF = true; }, "Exporting CFF outlines is not supported yet"},
       {[](auto& o) { o.ColorFormat = cfCOLR; },
        "Exporting colour glyphs is not supported yet (ColorFormat must be cfNone)"},
   };

@@ -13,8 +13,15 @@ TTableCFF::~TTableCFF() = default;
 void TTableCFF::LoadFromStream(TStream& aStream) {
   const TTableBytes bytes(aStream);
   fFirstFont = nullptr;
+  fLoadError.clear();
   fCFFFont->SetUnitsPerEm(fUnitsPerEm);
-  fCFFFont->LoadFromStream(bytes.Reader());
+  try {
+    fCFFFont->LoadFromStream(bytes.Reader());
+  } catch (const FontException& e) {
+    fCFFFont->Clear();
+    fLoadError = e.Message();
+    return;
+  }
   if (fCFFFont->GetCount() > 0) fFirstFont = &fCFFFont->GetItem(0);
 }
 

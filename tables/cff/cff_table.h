@@ -20,6 +20,8 @@ class TTableCFF : public TFontTable {
   explicit TTableCFF(const TTag& aTag = "CFF ");
   ~TTableCFF() override;
 
+  // Data that cannot be read leave no first font and their message in
+  // LoadError (the import of glyf outlines needs no 'CFF ' table).
   void LoadFromStream(TStream& aStream) override;
   void SaveToStream(TStream& aStream) const override;
   void Clear() {}
@@ -27,6 +29,7 @@ class TTableCFF : public TFontTable {
   TCFFFont& CFFFont() const { return *fCFFFont; }
   // The first entry after loading; nil when none.
   TCFFFontEntry* FirstFont() const { return fFirstFont; }
+  const TText& LoadError() const { return fLoadError; }
   int32_t UnitsPerEm() const { return fUnitsPerEm; }
   void SetUnitsPerEm(int32_t aValue) { fUnitsPerEm = aValue; }
 
@@ -39,6 +42,7 @@ class TTableCFF : public TFontTable {
   std::unique_ptr<TCFFFont> fCFFFont;
   TCFFFontEntry* fFirstFont = nullptr;
   int32_t fUnitsPerEm = 1000;
+  TText fLoadError;
 };
 
 }  // namespace glyphtide

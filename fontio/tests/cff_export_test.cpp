@@ -1,0 +1,232 @@
+// CFF outlines through the font import and export: a CFF font keeps its
+// charset names; DejaVu Sans and Liberation Sans written as CFF-flavoured
+// OpenType pass ots-sanitize, fontTools reads our DICT values and widths,
+// FreeType draws every glyph as it draws the TrueType export, and the
+// import reads back the contours that were written.
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+
+#include "container/font_container.h"
+#include "container/glyph_layers.h"
+#include "fontio/open_type_exporter.h"
+#include "fontio/opentype_importer.h"
+#include "fontio/tests/export_test_support.h"
+#include "outline/outline_base.h"
+#include "outline/outline_element.h"
+#include "testing/sfnt_test_support.h"
+#include "testing/test_support.h"
+
+namespace glyphtide {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFreeSansOtf = "/usr/share/fonts/opentype/freefont/FreeSans.otf";
+
+TEST(CFFImport, CharsetNamesWhenPostHasNone) {
+  ASSERT_TRUE(fs::exists(kFreeSansOtf));
+  const std::string post = testing::RunFontTools(kFreeSansOtf, "from fontTools.ttLib import TTFont\n"
+                                                               "f = TTFont(FONT)\n"
+                                                               "print(f['post'].formatType)\n"
+                                                               "print(' '.join(f.getGlyphOrder()))\n");
+  const std::vector<std::string> lines = testing::SplitLines(post);
+  ASSERT_EQ(lines.size(), 2u) << post;
+  EXPECT_EQ(lines[0], "3.0");  // no names in post
+  TFontContainer font;
+  TOpenTypeImporter importer(font);
+  importer.ImportFromFile(kFreeSansOtf);
+  EXPECT_TRUE(importer.FontWasCFF());
+  std::string names;
+  for (TGlyphContainer* glyph : font) names += (names.empty() ? "" : " ") + ToUtf8(glyph->Name());
+  EXPECT_EQ(names, lines[1]);
+  TGlyphContainer* a = nullptr;
+  ASSERT_TRUE(font.GlyphByName(u"a", a));
+  EXPECT_GT(a->Layers()->MainOutline()->NumberOfContours(), 0);
+}
+
+struct TExported {
+  fs::path Otf, Ttf;
+  std::unique_ptr<TFontContainer> Source = std::make_unique<TFontContainer>();
+  std::unique_ptr<TFontContainer> WrittenCopy = std::make_unique<TFontContainer>();
+};
+
+void Export(TFontContainer& aFont, const fs::path& aFile, bool aAsCFF, TFontContainer* aWorkingCopy) {
+  TCustomTTFExportOptions options;
+  options.ExportAsCFF = aAsCFF;
+  options.IncludeGlyphNames = gnsProduction;
+  options.IncludeHinting = tsvNever;
+  options.ExistingFiles = efaOverwrite;
+  TOpenTypeExporter exporter(aFont, options, nullptr);
+  exporter.ExportToFile(aFile);
+  if (aWorkingCopy != nullptr) aWorkingCopy->AssignTL14(exporter.WorkingCopy());
+}
+
+class CFFExport : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    fExported.Otf = fDir.path() / "font.otf";
+    fExported.Ttf = fDir.path() / "font.ttf";
+    TOpenTypeImporter importer(*fExported.Source);
+    importer.ImportFromFile(GetParam());
+    Export(*fExported.Source, fExported.Otf, true, fExported.WrittenCopy.get());
+    Export(*fExported.Source, fExported.Ttf, false, nullptr);
+  }
+  testing::TempDir fDir;
+  TExported fExported;
+};
+
+TEST_P(CFFExport, OtsAcceptsTheFont) { EXPECT_EQ(testing::RunOts(fExported.Otf), "ots 0"); }
+
+TEST_P(CFFExport, FontToolsReadsOurValues) {
+  const std::string output = testing::RunFontTools(fExported.Otf, R"(
+from fontTools.ttLib import TTFont
+from fontTools.misc.psCharStrings import T2WidthExtractor
+f = TTFont(FONT)
+print(f.sfntVersion == 'OTTO', hex(f['maxp'].tableVersion), 'glyf' in f)
+top = f['CFF '].cff.topDictIndex[0]
+head = f['head']
+print(top.FontBBox == [head.xMin, head.yMin, head.xMax, head.yMax], top.FontMatrix[0] * head.unitsPerEm)
+priv = top.Private
+print(priv.defaultWidthX)
+bad = []
+for name in f.getGlyphOrder():
+    cs = top.CharStrings[name]
+    ext = T2WidthExtractor(getattr(priv, 'Subrs', []), top.GlobalSubrs, priv.nominalWidthX, priv.defaultWidthX)
+    ext.execute(cs)
+    if ext.width != f['hmtx'][name][0]:
+        bad.append('%s %s %s' % (name, ext.width, f['hmtx'][name][0]))
+print('widths', len(bad), bad[:5])
+)");
+  const std::vector<std::string> lines = testing::SplitLines(output);
+  ASSERT_EQ(lines.size(), 4u) << output;
+  EXPECT_EQ(lines[0], "True 0x5000 False");
+  EXPECT_EQ(lines[1].substr(0, 5), "True ");
+  EXPECT_NEAR(std::stod(lines[1].substr(5)), 1.0, 1e-5) << lines[1];
+  EXPECT_EQ(lines[2], "200");
+  EXPECT_EQ(lines[3], "widths 0 []");
+}
+
+// Coverage (value 128 or more) of a glyph at 64 ppem, placed in font space.
+struct TCoverage {
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+  std::vector<uint8_t> Pixels;
+  bool At(int x, int y) const {
+    const int cx = x - Left, cy = Top - y;
+    return cx >= 0 && cy >= 0 && cx < Width && cy < Height && Pixels[size_t(cy) * size_t(Width) + size_t(cx)] >= 128;
+  }
+};
+
+class TFace {
+ public:
+  TFace(FT_Library aLibrary, const fs::path& aFile) {
+    EXPECT_EQ(FT_New_Face(aLibrary, aFile.c_str(), 0, &fFace), 0) << aFile;
+    if (fFace != nullptr) FT_Set_Pixel_Sizes(fFace, 0, 64);
+  }
+  ~TFace() {
+    if (fFace != nullptr) FT_Done_Face(fFace);
+  }
+  long Count() const { return fFace != nullptr ? fFace->num_glyphs : 0; }
+  TCoverage Render(unsigned aGlyph) const {
+    TCoverage coverage;
+    if (FT_Load_Glyph(fFace, aGlyph, FT_LOAD_NO_HINTING | FT_LOAD_RENDER) != 0) return coverage;
+    const FT_GlyphSlot slot = fFace->glyph;
+    coverage.Left = slot->bitmap_left;
+    coverage.Top = slot->bitmap_top;
+    coverage.Width = static_cast<int>(slot->bitmap.width);
+    coverage.Height = static_cast<int>(slot->bitmap.rows);
+    for (int y = 0; y < coverage.Height; ++y)
+      for (int x = 0; x < coverage.Width; ++x)
+        coverage.Pixels.push_back(slot->bitmap.buffer[y * slot->bitmap.pitch + x]);
+    return coverage;
+  }
+
+ private:
+  FT_Face fFace = nullptr;
+};
+
+double IoU(const TCoverage& a, const TCoverage& b) {
+  const int left = std::min(a.Left, b.Left), right = std::max(a.Left + a.Width, b.Left + b.Width);
+  const int top = std::max(a.Top, b.Top), bottom = std::min(a.Top - a.Height, b.Top - b.Height);
+  long both = 0, either = 0;
+  for (int y = top; y > bottom; --y)
+    for (int x = left; x < right; ++x) {
+      const bool inA = a.At(x, y), inB = b.At(x, y);
+      both += inA && inB;
+      either += inA || inB;
+    }
+  return either == 0 ? 1.0 : double(both) / double(either);
+}
+
+TEST_P(CFFExport, FreeTypeDrawsTheSameGlyphs) {
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  {
+    const TFace otf(library, fExported.Otf), ttf(library, fExported.Ttf);
+    ASSERT_EQ(otf.Count(), ttf.Count());
+    ASSERT_GT(otf.Count(), 100);
+    double worst = 1;
+    long worstGlyph = -1;
+    for (long g = 0; g < otf.Count(); ++g) {
+      const double iou = IoU(otf.Render(unsigned(g)), ttf.Render(unsigned(g)));
+      if (iou < worst) {
+        worst = iou;
+        worstGlyph = g;
+      }
+    }
+    EXPECT_GE(worst, 0.99) << "glyph " << worstGlyph;
+  }
+  FT_Done_FreeType(library);
+}
+
+// "x,y,o" of every point of the glyph's contours, each started at an
+// on-curve point, rounded, repeated points dropped.
+std::string Contours(const TOutlineBase& aOutline) {
+  std::string text;
+  for (int32_t e = 0; e < aOutline.Elements().Count(); ++e) {
+    const TOutlinePath* path = aOutline.Elements()[e]->AsPath();
+    if (path == nullptr || path->Contour().Count() == 0) continue;
+    TContour contour(bcCubicCFF);
+    contour.Assign(path->Contour());
+    contour.StartWithON();
+    std::string previous;
+    text += "|";
+    for (int32_t i = 0; i < contour.Count(); ++i) {
+      const TTrueTypePoint& p = *contour.Items(i);
+      const std::string point = std::to_string(std::lround(p.Coordinate.X)) + "," +
+                                std::to_string(std::lround(p.Coordinate.Y)) + (p.OnCurve ? "" : "*") + " ";
+      if (point != previous) text += point;
+      previous = point;
+    }
+  }
+  return text;
+}
+
+TEST_P(CFFExport, ReimportGivesTheWrittenContours) {
+  TFontContainer reread;
+  TOpenTypeImporter importer(reread);
+  importer.ImportFromFile(fExported.Otf);
+  const TFontContainer& written = *fExported.WrittenCopy;
+  ASSERT_EQ(reread.Count(), written.Count());
+  int differing = 0;
+  for (int32_t i = 0; i < written.Count(); ++i) {
+    const std::string expected = Contours(*written.Glyph(i)->Layers()->MainOutline());
+    const std::string actual = Contours(*reread.Glyph(i)->Layers()->MainOutline());
+    EXPECT_EQ(actual, expected) << ToUtf8(written.Glyph(i)->Name());
+    EXPECT_EQ(ToUtf8(reread.Glyph(i)->Name()), ToUtf8(written.Glyph(i)->Name()));
+    if (actual != expected && ++differing > 5) break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoFamilies, CFFExport,
+                         ::testing::Values("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                           "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"),
+                         [](const auto& aInfo) {
+                           return std::string(aInfo.index == 0 ? "DejaVuSans" : "LiberationSans");
+                         });
+
+}  // namespace
+}  // namespace glyphtide
