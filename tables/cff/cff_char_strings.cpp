@@ -78,6 +78,7 @@ void TCFFCharStrings::LoadGlyphFromStream(int32_t aIndex, const TCFFSubroutines&
   fLocal = &aLocal;
   fGlobal = &aGlobal;
   fOperators = 0;
+  fPoints = 0;
   fWidthChecked = false;
   fEnded = false;
   fIsComposite = false;
@@ -311,8 +312,14 @@ void TCFFCharStrings::Arithmetic(TType2Operator aOperator) {
 
 // --- drawing
 
+void TCFFCharStrings::CountPoints(int32_t aCount) {
+  fPoints += aCount;
+  if (fPoints > kCFFMaxGlyphPoints) RaiseFontException(u"The charstring draws too many points");
+}
+
 void TCFFCharStrings::MoveTo(double aDx, double aDy) {
   CloseContour();
+  CountPoints(1);
   CurrentCoordinate.X += aDx;
   CurrentCoordinate.Y += aDy;
   fCurrentContour = &fLayer->Elements().AddPath(bcCubicCFF)->Contour();
@@ -321,6 +328,7 @@ void TCFFCharStrings::MoveTo(double aDx, double aDy) {
 
 void TCFFCharStrings::LineTo(double aDx, double aDy) {
   if (fCurrentContour == nullptr) MoveTo(0, 0);
+  CountPoints(1);
   CurrentCoordinate.X += aDx;
   CurrentCoordinate.Y += aDy;
   fCurrentContour->AddNewPointDouble(CurrentCoordinate.X, CurrentCoordinate.Y, true);
@@ -328,6 +336,7 @@ void TCFFCharStrings::LineTo(double aDx, double aDy) {
 
 void TCFFCharStrings::CurveTo(double aDxa, double aDya, double aDxb, double aDyb, double aDxc, double aDyc) {
   if (fCurrentContour == nullptr) MoveTo(0, 0);
+  CountPoints(3);
   fCoordinateA = {CurrentCoordinate.X + aDxa, CurrentCoordinate.Y + aDya};
   fCoordinateB = {fCoordinateA.X + aDxb, fCoordinateA.Y + aDyb};
   fCoordinateC = {fCoordinateB.X + aDxc, fCoordinateB.Y + aDyc};

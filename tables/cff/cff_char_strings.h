@@ -21,7 +21,9 @@ inline constexpr int32_t kCFFMaxOperands = 48;
 inline constexpr int32_t kCFFMaxCallDepth = 10;
 // Operators one glyph may run, subroutines included: far above any real
 // glyph, low enough to stop a fan-out of calls quickly.
-inline constexpr int64_t kCFFMaxGlyphOperators = 4'000'000;
+inline constexpr int64_t kCFFMaxGlyphOperators = 2'000'000;
+// Points one glyph may draw.
+inline constexpr int64_t kCFFMaxGlyphPoints = 500'000;
 
 struct TCFFOperandStack {
   std::array<double, kCFFMaxOperands> fItems{};
@@ -35,8 +37,8 @@ struct TCFFOperandStack {
   double Pop();
   // The bottom item (the first operand in file order).
   double Shift();
-  void Clear() { fCount = 0; }
-  void Reset() { fCount = fHintCount = fMaskLength = fCallDepth = 0; }
+  void Clear() { fCount = fBottom = 0; }
+  void Reset() { fCount = fBottom = fHintCount = fMaskLength = fCallDepth = 0; }
   // With aRaise, items left raise "Expected empty stack but still %d items left".
   void CheckEmpty(bool aRaise) const;
 
@@ -95,6 +97,8 @@ class TCFFCharStrings : public TCFFStreamIndex {
   const TCFFSubroutines* fLocal = nullptr;
   const TCFFSubroutines* fGlobal = nullptr;
   int64_t fOperators = 0;
+  int64_t fPoints = 0;
+  void CountPoints(int32_t aCount);
   bool fWidthChecked = false;
   bool fEnded = false;
 };

@@ -30,6 +30,12 @@ TCFFBytes IndexOf(const std::vector<TCFFBytes>& aItems) {
   return out;
 }
 
+std::string Repeated(const std::string& aText, int aCount) {
+  std::string text;
+  for (int i = 0; i < aCount; ++i) text += aText;
+  return text;
+}
+
 // A font whose only glyph calls local subroutines.
 TCFFBytes WithSubrs(const std::string& aGlyph, const std::vector<std::string>& aSubrs) {
   TCFFFixture fixture;
@@ -44,7 +50,7 @@ TCFFBytes Chain(int aDepth, int aCalls) {
   for (int i = 0; i < aDepth; ++i) {
     std::string subr;
     for (int k = 0; k < aCalls; ++k) subr += std::to_string(i + 1 - 107) + " callsubr ";
-    subrs.push_back(i + 1 < aDepth ? subr + "return" : "1 hlineto return");
+    subrs.push_back(i + 1 < aDepth ? subr + "return" : "return");
   }
   return WithSubrs("0 0 rmoveto -107 callsubr endchar", subrs);
 }
@@ -120,11 +126,7 @@ const THostileCase kCases[] = {
     {"hintmask as the last byte", [] { return WithGlyph("0 10 hstem hintmask"); }, true},
     {"put to 40", [] { return WithGlyph("1 40 put endchar"); }, true},
     {"put to -1", [] { return WithGlyph("1 -1 put endchar"); }, true},
-    {"49 operands", [] { return WithGlyph(std::string(49 * 2, ' ').replace(0, 0, "") + [] {
-                           std::string s;
-                           for (int i = 0; i < 49; ++i) s += "1 ";
-                           return s + "rrcurveto endchar";
-                         }()); }, true},
+    {"49 operands", [] { return WithGlyph(Repeated("1 ", 49) + "rrcurveto endchar"); }, true},
     {"100 Top DICT operands", [] {
        TCFFFixture fixture;
        for (int i = 0; i < 100; ++i) fixture.TopDict.push_back(139);
@@ -143,13 +145,13 @@ const THostileCase kCases[] = {
      }, false},
     {"FDSelect 3 unsorted", [] {
        return CID([](int32_t) { return std::vector<TCFFBytes>{kFD, kFD}; },
-                  testing::FromHex("0003" "0000" "00" "0002" "01" "0001" "00" "0003"));
+                  testing::FromHex("03" "0003" "0000" "00" "0002" "00" "0001" "00" "0003"));
      }, true},
     {"FDSelect 3 sentinel 0", [] {
-       return CID([](int32_t) { return std::vector<TCFFBytes>{kFD}; }, testing::FromHex("0003" "0001" "0000" "00" "0000"));
+       return CID([](int32_t) { return std::vector<TCFFBytes>{kFD}; }, testing::FromHex("03" "0001" "0000" "00" "0000"));
      }, true},
     {"FDSelect naming FD 200", [] {
-       return CID([](int32_t) { return std::vector<TCFFBytes>{kFD}; }, testing::FromHex("0003" "0001" "0000" "c8" "0003"));
+       return CID([](int32_t) { return std::vector<TCFFBytes>{kFD}; }, testing::FromHex("03" "0001" "0000" "c8" "0003"));
      }, true},
     {"FDSelect 0 naming FD 200", [] {
        return CID([](int32_t) { return std::vector<TCFFBytes>{kFD}; }, testing::FromHex("00" "00" "c8" "00"));
@@ -183,8 +185,7 @@ const THostileCase kCases[] = {
     {"Top DICT ending in an escape", [] {
        TCFFFixture fixture;
        fixture.TopDict = {12};
-       TCFFBytes bytes = testing::BuildCFF(fixture);
-       return bytes;
+       return testing::BuildCFF(fixture);
      }, true},
     {"charstring ending inside a number", [] { return WithGlyph("#1c00"); }, true},
     {"unknown two-byte operator", [] { return WithGlyph("#0c26 endchar"); }, true},

@@ -83,13 +83,14 @@ TEST(CFFInterpreter, HintMasksAreSteppedOver) {
   const std::string nine = "0 1 2 1 4 1 6 1 8 1 10 1 12 1 14 1 16 1 hstemhm ";
   EXPECT_EQ(Draw(nine + "hintmask #2020 5 5 rmoveto 2 4 hstem hintmask #2020 10 hlineto endchar"), "5,5 15,5");
   // Implicit vertical stems before the first mask count too.
-  EXPECT_EQ(Draw("0 10 hstem 0 10 20 10 40 10 60 10 hintmask #2020 5 5 rmoveto 1 hlineto endchar"), "5,5 6,5");
+  EXPECT_EQ(Draw("0 10 hstem 0 1 2 1 4 1 6 1 8 1 10 1 12 1 14 1 hintmask #2020 5 5 rmoveto 1 hlineto endchar"),
+            "5,5 6,5");
 }
 
 TEST(CFFInterpreter, FortyEightOperandsAtMost) {
   std::string program = "0 0 rmoveto";
   for (int i = 0; i < 48; ++i) program += " 1";
-  EXPECT_EQ(Draw(program + " rrcurveto endchar").size() > 0, true);
+  EXPECT_FALSE(Draw(program + " rrcurveto endchar").empty());
   try {
     Draw(program + " 1 rrcurveto endchar");
     FAIL() << "49 operands taken";
@@ -113,6 +114,7 @@ TEST(CFFInterpreter, EndcharEndsTheGlyphInsideASubroutine) {
   fixture.CharStrings = {Type2("10 10 rmoveto -107 callsubr 999 vlineto endchar")};
   EXPECT_EQ(DrawGlyph(fixture).Text, "10,10 30,10");
   // Without endchar the open contour is still closed and transformed.
+  fixture.TopDict = testing::Dict("0.001 0 0 0.001 0 0 op:12.7");
   fixture.CharStrings = {Type2("10 10 rmoveto 5 hlineto")};
   EXPECT_EQ(DrawGlyph(fixture, 0, 2000).Text, "20,20 30,20");
 }
