@@ -15,6 +15,7 @@
 #include "fontio/open_type_exporter.h"
 #include "fontio/opentype_importer.h"
 #include "fontio/tests/export_test_support.h"
+#include "foundation/rounding.h"
 #include "outline/outline_base.h"
 #include "outline/outline_element.h"
 #include "testing/sfnt_test_support.h"
@@ -193,14 +194,18 @@ std::string Contours(const TOutlineBase& aOutline) {
     contour.Assign(path->Contour());
     contour.StartWithON();
     std::string previous;
+    std::vector<std::string> points;
     text += "|";
     for (int32_t i = 0; i < contour.Count(); ++i) {
       const TTrueTypePoint& p = *contour.Items(i);
-      const std::string point = std::to_string(std::lround(p.Coordinate.X)) + "," +
-                                std::to_string(std::lround(p.Coordinate.Y)) + (p.OnCurve ? "" : "*") + " ";
-      if (point != previous) text += point;
+      const std::string point = std::to_string(RoundToInt(p.Coordinate.X)) + "," +
+                                std::to_string(RoundToInt(p.Coordinate.Y)) + (p.OnCurve ? "" : "*") + " ";
+      if (point != previous) points.push_back(point);
       previous = point;
     }
+    // A contour back at its start does not repeat it.
+    if (points.size() > 1 && points.back() == points.front()) points.pop_back();
+    for (const std::string& point : points) text += point;
   }
   return text;
 }

@@ -21,6 +21,7 @@ constexpr uint8_t kHeader[] = {1, 0, 4, 4};
 constexpr int64_t kTopDictIndexHeader = 5;
 constexpr size_t kMaxTopDictSize = 254;
 constexpr int64_t kOffsetEstimateMargin = 25;
+constexpr int32_t kBaselineOvershoot = -15;
 constexpr double kDefaultBlueScale = 0.039625;
 constexpr double kDefaultBlueShift = 7;
 constexpr double kDefaultBlueFuzz = 1;
@@ -79,6 +80,8 @@ void TCFFFontEntry::PrepareForSave() {
 
 void TCFFFontEntry::SaveCharStrings(TCFFBytes& aOut) {
   if (fFontContainer != nullptr) {
+    // Built afresh on every save, so that a second save writes the same bytes.
+    fCharStrings.Clear();
     const TBaseLayer* layer = fParent->LayerInstance().Layer();
     for (TGlyphContainer* glyph : *fFontContainer) {
       TCFFBytes& item = fCharStrings.AddItem();
@@ -158,8 +161,9 @@ void TCFFFontEntry::SaveDictToStream(TCFFBytes& aOut, int64_t aAssumedOffset) {
 }
 
 void TCFFFontEntry::SavePrivateDict(TCFFBytes& aOut) const {
-  WriteCFFDictInteger(aOut, -15);
-  WriteCFFDictInteger(aOut, 0);
+  // One blue zone from -15 to 0 (DICT deltas: -15, then +15).
+  WriteCFFDictInteger(aOut, kBaselineOvershoot);
+  WriteCFFDictInteger(aOut, -kBaselineOvershoot);
   WriteCFFPrivateDictOperator(aOut, pdoBlueValues);
   const std::pair<TCFFPrivateDictOperator, std::pair<double, double>> reals[] = {
       {pdoBlueScale, {fBlueScale, kDefaultBlueScale}},

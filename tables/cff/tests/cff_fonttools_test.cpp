@@ -8,11 +8,13 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "fontdata/font_exception.h"
 #include "outline/outline_base.h"
 #include "outline/outline_element.h"
 #include "tables/cff/cff_table.h"
+#include "tables/cff/tests/cff_test_support.h"
 #include "tables/cmap_table.h"
 #include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"
@@ -168,6 +170,100 @@ for gid, (line, want_name) in enumerate(zip(lines, order)):
 print('glyphs %d mismatches %d' % (len(lines), len(bad)))
 for b in bad[:10]: print(b)
 )";
+
+// Flex in its four forms and seac compiled by fontTools' T2CharString:
+// the hex of each program, then the contours its pen draws ("C x y o ...")
+// and the accented composite's members ("M code dx dy", base first).
+const char* kFixtureScript = R"(
+from fontTools.misc.psCharStrings import T2CharString
+from fontTools.pens.recordingPen import RecordingPen
+from fontTools.encodings.StandardEncoding import StandardEncoding
+class Private:
+    nominalWidthX = 0
+    defaultWidthX = 0
+programs = [
+    [0, 0, 'rmoveto', 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 50, 'flex', 'endchar'],
+    [5, 5, 'rmoveto', 10, 20, 30, 40, 50, 60, 70, 'hflex', 'endchar'],
+    [5, 5, 'rmoveto', 10, 20, 30, 40, 50, 60, 70, 80, 90, 'hflex1', 'endchar'],
+    [0, 0, 'rmoveto', 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 'flex1', 'endchar'],
+    [0, 0, 'rmoveto', 10, -20, 3, 40, -5, 60, -7, 80, 9, -100, -5, 'flex1', 'endchar'],
+    [1.5, 2.25, 'rmoveto', 10, 20, 30, 40, 50, 'hvcurveto', 10, 20, 30, 40, 'vhcurveto', 'endchar'],
+    [0, 0, 'rmoveto', 7, 10, 20, 30, 40, 10, 20, 30, 40, 'hhcurveto', 3, 10, 20, 30, 40, 'vvcurveto', 'endchar'],
+    [0, 0, 'rmoveto', 10, 20, 30, 40, 50, 60, 5, 5, 'rcurveline', 5, 5, 10, 20, 30, 40, 50, 60, 'rlinecurve', 'endchar'],
+    [-25, 40, 65, 193, 'endchar'],
+    [100, 0, 0, 65, 193, 'endchar'],
+]
+for program in programs:
+    cs = T2CharString(program=program, private=Private(), globalSubrs=[])
+    cs.compile()
+    code = cs.bytecode.hex()
+    pen = RecordingPen()
+    cs.draw(pen)
+    items, contour = [], None
+    for op, args in pen.value:
+        if op == 'moveTo':
+            contour = [(*args[0], 1)]
+        elif op == 'lineTo':
+            contour.append((*args[0], 1))
+        elif op == 'curveTo':
+            contour += [(*args[0], 0), (*args[1], 0), (*args[2], 1)]
+        elif op in ('closePath', 'endPath'):
+            if len(contour) > 1 and contour[-1] == contour[0]: contour.pop()
+            items.append('C ' + ' '.join('%r %r %d' % p for p in contour))
+        elif op == 'addComponent':
+            items.append('M %d %r %r' % (StandardEncoding.index(args[0]), args[1][4], args[1][5]))
+    print(code)
+    print(' | '.join(items))
+)";
+
+std::vector<double> Numbers(const std::string& aText) {
+  std::vector<double> numbers;
+  std::istringstream words(aText);
+  std::string word;
+  while (words >> word)
+    if (word != "C" && word != "M" && word != "|") numbers.push_back(std::stod(word));
+  return numbers;
+}
+
+TEST(CFFFontToolsFixtures, FlexAndSeacDrawAsFontToolsDraws) {
+  std::string output;
+  ASSERT_EQ(testing::RunPython(kFixtureScript, output), 0) << output;
+  const std::vector<std::string> lines = testing::SplitLines(output);
+  ASSERT_EQ(lines.size(), 20u) << output;
+  for (size_t i = 0; i < lines.size(); i += 2) {
+    SCOPED_TRACE(lines[i + 1]);
+    testing::TCFFFixture fixture;
+    fixture.CharStrings = {testing::FromHex(lines[i])};
+    const TCFFBytes bytes = testing::BuildCFF(fixture);
+    TCFFFont font;
+    font.LoadFromStream(TFontReader(bytes.data(), bytes.size()));
+    TCFFFontEntry& entry = font.GetItem(0);
+    TOutlineBase outline;
+    std::string ours;
+    if (lines[i + 1][0] == 'M') {
+      EXPECT_THROW(entry.GetGlyphOutline(0, nullptr, outline), FontException);  // no cmap to resolve the codes
+      const TCFFCharStrings& cs = entry.CharStrings();
+      ASSERT_TRUE(cs.fIsComposite);
+      ours = "M " + std::to_string(cs.fCompositeCharacterCodeB) + " 0 0 | M " +
+             std::to_string(cs.fCompositeCharacterCodeA) + " " + std::to_string(cs.fCompositeCharacterCodeAOffsetX) +
+             " " + std::to_string(cs.fCompositeCharacterCodeAOffsetY);
+    } else {
+      entry.GetGlyphOutline(0, nullptr, outline);
+      for (int32_t e = 0; e < outline.Elements().Count(); ++e) {
+        const TContour& contour = outline.Elements()[e]->AsPath()->Contour();
+        ours += (e ? " | C" : "C");
+        for (int32_t k = 0; k < contour.Count(); ++k) {
+          const TTrueTypePoint& p = *contour.Items(k);
+          ours += " " + std::to_string(p.Coordinate.X) + " " + std::to_string(p.Coordinate.Y) + " " +
+                  std::to_string(p.OnCurve ? 1 : 0);
+        }
+      }
+    }
+    const std::vector<double> want = Numbers(lines[i + 1]), got = Numbers(ours);
+    ASSERT_EQ(got.size(), want.size()) << ours;
+    for (size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(got[k], want[k], 1e-6) << k << ": " << ours;
+  }
+}
 
 class CFFFontToolsOutlines : public ::testing::TestWithParam<TFontCase> {};
 

@@ -9,6 +9,7 @@
 #include "outline/outline_base.h"
 #include "tables/cff/cff_font.h"
 #include "tables/cff/tests/cff_test_support.h"
+#include "testing/sfnt_test_support.h"
 
 namespace glyphtide {
 namespace {

@@ -8,6 +8,7 @@
 #include "outline/outline_element.h"
 #include "tables/cff/cff_font.h"
 #include "tables/cff/tests/cff_test_support.h"
+#include "testing/sfnt_test_support.h"
 #include "tables/cmap_table.h"
 #include "testing/test_support.h"
 

@@ -110,12 +110,13 @@ TEST(CFFCharString, WidthsOutsideSixteenBits) {
   const TBaseGlyphLayer& wide = font.AddGlyph(u"wide", {{{0, 0, true}, {10, 0, true}}}, 40000);
   // 32767 - 100 = 32667 (1c 7f 9b), then 0 hmoveto... moves by 0 in x: vmoveto 0.
   EXPECT_EQ(Encode(wide, 200, 100).substr(0, 6), "1c7f9b");
-  const TBaseGlyphLayer& narrow = font.AddGlyph(u"narrow", {{{0, 0, true}, {10, 0, true}}}, -30000);
+  // The width minus nominalWidthX does not fit.
+  const TBaseGlyphLayer& narrow = font.AddGlyph(u"narrow", {{{0, 0, true}, {10, 0, true}}}, 30000);
   try {
-    Encode(narrow, 200, 10000);
-    FAIL() << "-40000 written";
+    Encode(narrow, 200, -10000);
+    FAIL() << "40000 written";
   } catch (const FontException& e) {
-    EXPECT_EQ(testing::Show(e.Message()), "Can't store this value -40000 (glyph test)");
+    EXPECT_EQ(testing::Show(e.Message()), "Can't store this value 40000 (glyph test)");
   }
   const TBaseGlyphLayer& far = font.AddGlyph(u"far", {{{0, 0, true}, {40000, 0, true}}}, 200);
   EXPECT_THROW(Encode(far, 200, 0), FontException);
@@ -162,7 +163,7 @@ TEST(CFFConverter, DefaultsAreOmitted) {
   EXPECT_EQ(dicts,
             "name=QuillSans-Regular\n"
             "FamilyName=Quill Sans\nFontBBox=[0, 0, 600, 700]\nFullName=Quill Sans Regular\n"
-            "UnderlinePosition=-125\nVersion=0.000\nWeight=Regular\n"
+            "UnderlinePosition=-125\nWeight=Regular\nversion=0.000\n"
             "Private.BlueValues=[-15, 0]\nPrivate.defaultWidthX=200\nPrivate.nominalWidthX=550\n"
             "glyphs=.notdef A\n");
 }
