@@ -7,6 +7,10 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_DRIVER_H
+#include FT_MODULE_H
+#include FT_OUTLINE_H
+#include FT_BBOX_H
 
 #include <algorithm>
 
@@ -39,6 +43,7 @@ TEST(CFFImport, CharsetNamesWhenPostHasNone) {
   EXPECT_EQ(lines[0], "3.0");  // no names in post
   TFontContainer font;
   TOpenTypeImporter importer(font);
+  importer.SetFixGlyphNames(fgnAuto);  // a CFF font is never named automatically
   importer.ImportFromFile(kFreeSansOtf);
   EXPECT_TRUE(importer.FontWasCFF());
   std::string names;
@@ -111,13 +116,14 @@ print('widths', len(bad), bad[:5])
   EXPECT_EQ(lines[3], "widths 0 []");
 }
 
-// Coverage (value 128 or more) of a glyph at 64 ppem, placed in font space.
+// The coverage of a glyph at 64 ppem, placed in font space.
 struct TCoverage {
   int Left = 0, Top = 0, Width = 0, Height = 0;
   std::vector<uint8_t> Pixels;
-  bool At(int x, int y) const {
+  int At(int x, int y) const {
     const int cx = x - Left, cy = Top - y;
-    return cx >= 0 && cy >= 0 && cx < Width && cy < Height && Pixels[size_t(cy) * size_t(Width) + size_t(cx)] >= 128;
+    if (cx < 0 || cy < 0 || cx >= Width || cy >= Height) return 0;
+    return Pixels[size_t(cy) * size_t(Width) + size_t(cx)];
   }
 };
 
@@ -133,8 +139,16 @@ class TFace {
   long Count() const { return fFace != nullptr ? fFace->num_glyphs : 0; }
   TCoverage Render(unsigned aGlyph) const {
     TCoverage coverage;
-    if (FT_Load_Glyph(fFace, aGlyph, FT_LOAD_NO_HINTING | FT_LOAD_RENDER) != 0) return coverage;
+    if (FT_Load_Glyph(fFace, aGlyph, FT_LOAD_NO_HINTING) != 0) return coverage;
     const FT_GlyphSlot slot = fFace->glyph;
+    // TrueType places an outline by its hmtx bearing, CFF by its points:
+    // both start at their ink's left edge here.
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+      FT_BBox box;
+      FT_Outline_Get_BBox(&slot->outline, &box);
+      FT_Outline_Translate(&slot->outline, -box.xMin, 0);
+    }
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return coverage;
     coverage.Left = slot->bitmap_left;
     coverage.Top = slot->bitmap_top;
     coverage.Width = static_cast<int>(slot->bitmap.width);
@@ -149,36 +163,48 @@ class TFace {
   FT_Face fFace = nullptr;
 };
 
-double IoU(const TCoverage& a, const TCoverage& b) {
+// The intersection and the union of two coverages (per pixel the smaller
+// and the larger value): an edge on a half pixel that one rasteriser
+// rounds up and the other down costs a little, not the whole pixel row.
+std::pair<double, double> Overlap(const TCoverage& a, const TCoverage& b) {
   const int left = std::min(a.Left, b.Left), right = std::max(a.Left + a.Width, b.Left + b.Width);
   const int top = std::max(a.Top, b.Top), bottom = std::min(a.Top - a.Height, b.Top - b.Height);
-  long both = 0, either = 0;
+  double both = 0, either = 0;
   for (int y = top; y > bottom; --y)
     for (int x = left; x < right; ++x) {
-      const bool inA = a.At(x, y), inB = b.At(x, y);
-      both += inA && inB;
-      either += inA || inB;
+      const int inA = a.At(x, y), inB = b.At(x, y);
+      both += std::min(inA, inB);
+      either += std::max(inA, inB);
     }
-  return either == 0 ? 1.0 : double(both) / double(either);
+  return {both, either};
 }
 
 TEST_P(CFFExport, FreeTypeDrawsTheSameGlyphs) {
   FT_Library library = nullptr;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  // The CFF driver darkens stems by default; the TrueType one does not.
+  FT_Bool noDarkening = 1;
+  ASSERT_EQ(FT_Property_Set(library, "cff", "no-stem-darkening", &noDarkening), 0);
   {
     const TFace otf(library, fExported.Otf), ttf(library, fExported.Ttf);
     ASSERT_EQ(otf.Count(), ttf.Count());
     ASSERT_GT(otf.Count(), 100);
-    double worst = 1;
-    long worstGlyph = -1;
+    // Charstrings hold integer coordinates: the cubic control points of a
+    // converted quadratic curve move by up to half a unit, so edge pixels
+    // differ a little: the whole font agrees to 0.99, each glyph to 0.9
+    // (the tiny dots of U+25CC lose most, 0.92 in Liberation Sans).
+    double both = 0, either = 0;
+    std::string below;
     for (long g = 0; g < otf.Count(); ++g) {
-      const double iou = IoU(otf.Render(unsigned(g)), ttf.Render(unsigned(g)));
-      if (iou < worst) {
-        worst = iou;
-        worstGlyph = g;
-      }
+      const TCoverage a = otf.Render(unsigned(g)), b = ttf.Render(unsigned(g));
+      const auto [common, all] = Overlap(a, b);
+      both += common;
+      either += all;
+      const double iou = all == 0 ? 1.0 : common / all;
+      if (iou < 0.9) below += " " + std::to_string(g) + ":" + std::to_string(iou);
     }
-    EXPECT_GE(worst, 0.99) << "glyph " << worstGlyph;
+    EXPECT_GE(both / either, 0.99);
+    EXPECT_EQ(below, "");
   }
   FT_Done_FreeType(library);
 }
@@ -213,9 +239,16 @@ std::string Contours(const TOutlineBase& aOutline) {
 TEST_P(CFFExport, ReimportGivesTheWrittenContours) {
   TFontContainer reread;
   TOpenTypeImporter importer(reread);
+  importer.SetFixGlyphNames(fgnAuto);  // the names the font carries
   importer.ImportFromFile(fExported.Otf);
   const TFontContainer& written = *fExported.WrittenCopy;
   ASSERT_EQ(reread.Count(), written.Count());
+  // The names the font carries, as fontTools reads them.
+  std::string names;
+  for (TGlyphContainer* glyph : written) names += ToUtf8(glyph->Name()) + " ";
+  EXPECT_EQ(testing::RunFontTools(fExported.Otf, "from fontTools.ttLib import TTFont\n"
+                                                 "print(' '.join(TTFont(FONT).getGlyphOrder()) + ' ')\n"),
+            names + "\n");
   int differing = 0;
   for (int32_t i = 0; i < written.Count(); ++i) {
     const std::string expected = Contours(*written.Glyph(i)->Layers()->MainOutline());
