@@ -192,6 +192,18 @@ TEST(CFFConverter, UnitsPerEmNamesAndBoldness) {
   EXPECT_EQ(FontToolsDicts(Converted(plain, none)).find("ForceBold"), std::string::npos);
 }
 
+TEST(CFFConverter, OnlyNamesLoseTheirBlanks) {
+  TTestFont font;
+  font.AddGlyph(u".notdef", {}, 500);
+  font.Font.GlobalMetrics().NameCopyright().SetDefaultName(u"Copyright (c) 2024 Ann Lee\u00e9");
+  font.Font.GetDefaultVarInstance().NamePostScript().SetDefaultName(u"Quill(Sans) Bold");
+  TTableCFF table;
+  const std::string dicts = FontToolsDicts(Converted(font, table));
+  EXPECT_NE(dicts.find("name=QuillSansBold\n"), std::string::npos) << dicts;
+  EXPECT_NE(dicts.find("Copyright=Copyright (c) 2024 Ann Lee\n"), std::string::npos) << dicts;
+  EXPECT_NE(dicts.find("FamilyName=Quill Sans\n"), std::string::npos) << dicts;
+}
+
 TEST(CFFTable, ReadsBackWhatItWrote) {
   TTestFont font;
   font.AddGlyph(u".notdef", {}, 500);
