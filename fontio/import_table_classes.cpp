@@ -4,6 +4,7 @@
 
 #include "fontdata/kern_table.h"
 #include "fontdata/name_table.h"
+#include "tables/cff/cff_table.h"
 #include "tables/cmap_table.h"
 #include "tables/colr_table.h"
 #include "tables/cpal_table.h"
@@ -46,7 +47,7 @@ constexpr TImportTableClass kImportTableClasses[] = {
     {"loca", CreateFontTable<TTableLoca>, true},    {"maxp", CreateFontTable<TTableMaxp>, false},
     {"meta", CreateFontTable<TTableMeta>, false},   {"name", CreateFontTable<TTableName>, false},
     {"post", CreateFontTable<TTablePost>, false},   {"OS/2", CreateFontTable<TTableOS_2>, false},
-    {"CFF ", CreateFontTable<TTableUnread>, false}, {"CFF2", CreateFontTable<TTableUnread>, false},
+    {"CFF ", CreateFontTable<TTableCFF>, false}, {"CFF2", CreateFontTable<TTableUnread>, false},
     {"fvar", CreateFontTable<TTableFvar>, false},   {"avar", CreateFontTable<TTableAvar>, false},
     {"gvar", CreateFontTable<TTableGvar>, false},   {"HVAR", CreateFontTable<TTableHVAR>, false},
     {"MVAR", CreateFontTable<TTableMVAR>, false},   {"STAT", CreateFontTable<TTableSTAT>, false},

@@ -67,10 +67,6 @@ bool TOpenTypeExporter::IsGlyphExported(const TGlyphContainer& aGlyph) const {
 
 // --- runs
 
-void TOpenTypeExporter::CheckSupported() const {
-  if (fOptions.ExportAsCFF) RaiseError(u"Exporting CFF outlines is not supported yet");
-}
-
 void TOpenTypeExporter::NormalizeOptions() {
   if (!fFontContainerOrg.IsVariable()) fOptions.ExportVar = evSingleInstance;
   if (fOptions.ExportVar == evAllInstances || fOptions.ExportVar == evFromAxisValues) {
@@ -93,7 +89,6 @@ void TOpenTypeExporter::ResetRun() {
 
 void TOpenTypeExporter::ExportToFile(const std::filesystem::path& aFilename) {
   ResetRun();
-  CheckSupported();
   if (fFontContainerOrg.IsVariable() && fOptions.ExportVar != evSingleInstance) fOptions.ExportVar = evVariable;
   NormalizeOptions();
   if (fOptions.ExportVar == evVariable)
@@ -104,7 +99,6 @@ void TOpenTypeExporter::ExportToFile(const std::filesystem::path& aFilename) {
 
 void TOpenTypeExporter::ExportToFolder(const std::filesystem::path& aFolder) {
   ResetRun();
-  CheckSupported();
   NormalizeOptions();
   switch (fOptions.ExportVar) {
     case evVariable:
@@ -131,7 +125,6 @@ void TOpenTypeExporter::ExportToFolder(const std::filesystem::path& aFolder) {
 
 void TOpenTypeExporter::ExportToStream(TStream& aStream) {
   ResetRun();
-  CheckSupported();
   NormalizeOptions();
   if (fOptions.ExportVar == evVariable)
     RaiseError(u"Exporting a variable font as one variable font (evVariable) is not supported yet");

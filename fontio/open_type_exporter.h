@@ -94,7 +94,6 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
  private:
   // --- open_type_exporter.cpp
   void NormalizeOptions();
-  void CheckSupported() const;
   void CopySourceFont();
   void ForceNotdefGlyph();
   void PrepareSingleInstance();

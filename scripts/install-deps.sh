@@ -35,6 +35,8 @@ packages=(
   locales
   # test oracles
   python3 python3-fonttools python3-pil python3-numpy
+  # CFF reader oracles: local and global subroutines, CID-keyed fonts
+  fonts-cantarell fonts-league-spartan fonts-noto-cjk
   # glyf record oracles: a second TrueType family and the OpenType sanitizer
   fonts-liberation2 opentype-sanitizer
   # shaping oracle of the layout tables (hb-shape)

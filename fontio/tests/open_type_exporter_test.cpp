@@ -358,22 +358,6 @@ TEST_F(ExportFailures, AbortAtAProgressReport) {
   }
 }
 
-TEST_F(ExportFailures, UnsupportedKindsNameWhatIsMissing) {
-  struct Case {
-    std::function<void(TAbstractTTFExportOptions&)> set;
-    const char* message;
-  };
-  const std::vector<Case> cases = {
-      {[](auto& o) { o.ExportAsCFF = true; }, "Exporting CFF outlines is not supported yet"},
-  };
-  for (const Case& c : cases) {
-    TCustomTTFExportOptions options;
-    options.ExistingFiles = efaOverwrite;
-    c.set(options);
-    ExpectTargetKept(ToFile, options, fFont, c.message);
-  }
-}
-
 TEST_F(OpenTypeExporterTest, AskedForTheAdditionalMetricsAreThoseOfTheOutlines) {
   TCustomTTFExportOptions plain;
   TCustomTTFExportOptions recompute;
