@@ -15,6 +15,7 @@
 #include "layout/model/feature_set.h"
 #include "layout/model/glyph_class_list.h"
 #include "layout/model/glyph_class_reference_list.h"
+#include "layout/model/gpos_value_layers.h"
 #include "layout/model/lookup_reference_list.h"
 #include "layout/model/feature_variation.h"
 #include "layout/model/script.h"
