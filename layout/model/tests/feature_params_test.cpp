@@ -3,6 +3,7 @@
 // and the project stream forms with hostile records.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "container/font_container.h"
@@ -11,6 +12,7 @@
 #include "fontdata/project_stream_values.h"
 #include "fontdata/stream_bytes.h"
 #include "fontdata/warning_collector.h"
+#include "testing/test_support.h"
 #include "layout/model/feature.h"
 #include "layout/model/feature_params.h"
 #include "layout/model/feature_set.h"
@@ -292,6 +294,76 @@ TEST_F(FeatureParams, HostileProjectRecordsFailAndChangeNothing) {
     Params().SaveToProjectStream(after);
     EXPECT_EQ(after.Bytes(), good) << bytes.size();
   }
+}
+
+}  // namespace
+}  // namespace glyphtide
+
+namespace glyphtide {
+namespace {
+
+std::string HexOf(const std::vector<uint8_t>& aBytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string text;
+  for (const uint8_t byte : aBytes) {
+    text += digits[byte >> 4];
+    text += digits[byte & 15];
+  }
+  return text;
+}
+
+// fontTools decodes the tables AddToName writes, by the feature's kind.
+TEST(FeatureParamsFontTools, TheWrittenTablesDecodeAsTheirKinds) {
+  TFontContainer font;
+  TFeatureParams& params = font.FeatureSet().FeatureParams();
+  TCharacterVariant& cv = params.OTLFFeatureParamCharacterVariants().Items(0);
+  cv.Names().AddName(1033, 1, u"label");
+  cv.Names().AddName(1033, 2, u"tip");
+  cv.Names().AddName(1033, 101, u"second");
+  cv.Characters().Add(0x41);
+  cv.Characters().Add(0x1F600);
+  TFeatureParamOpticalSize& size = params.OTLFFeatureParamOpticalSize();
+  size.SetDesignSize(100);
+  size.SetSubfamilyValue(3);
+  size.SetRangeStartAfter(80);
+  size.SetRangeEndAt(140);
+  size.Names().AddName(1033, 0, u"Caption");
+  params.OTLFFeatureParamStylisticSets().AddNaming(1033, 4, u"Round dots");
+  TOpenTypeFeatureSet& set = font.FeatureSet();
+  TOpenTypeFeature* cv01 = set.AddFeature(TOpenTypeFeatureTagRec(OTSignature("cv01")), false);
+  TOpenTypeFeature* sizeFeature = set.AddFeature(TOpenTypeFeatureTagRec(OTSignature("size")), false);
+  TOpenTypeFeature* ss04 = set.AddFeature(TOpenTypeFeatureTagRec(OTSignature("ss04")), false);
+  TNameList names;
+  names.AddPlatform(3, 1);
+  params.AddToName(names, set.Features());
+  const std::string script = R"(
+from fontTools.ttLib import TTFont
+from fontTools.ttLib.tables import otTables
+from fontTools.ttLib.tables.otBase import OTTableReader
+font = TTFont()
+def read(kind, data):
+    table = getattr(otTables, kind)()
+    table.decompile(OTTableReader(bytes.fromhex(data)), font)
+    return table
+cv = read('FeatureParamsCharacterVariants', ')" + HexOf(cv01->FeatureParams().Bytes()) + R"(')
+print('cv', cv.Format, cv.FeatUILabelNameID, cv.FeatUITooltipTextNameID, cv.SampleTextNameID,
+      cv.NumNamedParameters, cv.FirstParamUILabelNameID, cv.CharCount, cv.Character)
+size = read('FeatureParamsSize', ')" + HexOf(sizeFeature->FeatureParams().Bytes()) + R"(')
+print('size', size.DesignSize, size.SubfamilyID, size.SubfamilyNameID, size.RangeStart, size.RangeEnd)
+ss = read('FeatureParamsStylisticSet', ')" + HexOf(ss04->FeatureParams().Bytes()) + R"(')
+print('ss', ss.Version, ss.UINameID)
+)";
+  std::string output;
+  ASSERT_EQ(testing::RunPython(script, output), 0) << output;
+  EXPECT_EQ(output,
+            "cv 0 256 257 0 2 258 2 [65, 128512]\n"
+            "size 10.0 3 260 8.0 14.0\n"
+            "ss 0 261\n");
+  TText text;
+  ASSERT_TRUE(names.GetPlatform(3, 1)->GetNameStringEx(1033, 259, text));
+  EXPECT_EQ(text, u"second");
+  ASSERT_TRUE(names.GetPlatform(3, 1)->GetNameStringEx(1033, 261, text));
+  EXPECT_EQ(text, u"Round dots");
 }
 
 }  // namespace
