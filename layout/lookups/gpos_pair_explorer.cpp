@@ -8,8 +8,7 @@ namespace glyphtide {
 TText TOTLFExplorerGPOSPair::DisplayName() const {
   return Format(u"%s %s - %s %s",
                 {ExplorerClassName(fGPOSPair->ClassFirst()), ExplorerClassName(fGPOSPair->ClassSecond()),
-                 ExplorerValueText(fGPOSPair->LayersFirst()),
-                 ExplorerValueText(fGPOSPair->LayersSecond())});
+                 ExplorerValueText(fGPOSPair->LayersFirst()), ExplorerValueText(fGPOSPair->LayersSecond())});
 }
 
 }  // namespace glyphtide

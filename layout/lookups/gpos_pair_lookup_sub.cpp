@@ -201,8 +201,8 @@ bool ClassHoldsGlyph(const TGlyphClass* aClass, const TGlyphContainer* aGlyph) {
 void TGPOSPairLookupSub::BuildExplorer(TOTLFExplorerGroup& aOTLFExplorerGroup, TGlyphContainer* aGlyph,
                                        TGlyphClass* aGlyphClass) {
   for (TGPOSPair* pair : *fItems) {
-    if (aGlyph != nullptr && (ClassHoldsGlyph(pair->ClassFirst(), aGlyph) || ClassHoldsGlyph(pair->ClassSecond(), aGlyph)))
-      aOTLFExplorerGroup.AddItem<TOTLFExplorerGPOSPair>(pair);
+    const bool holdsGlyph = ClassHoldsGlyph(pair->ClassFirst(), aGlyph) || ClassHoldsGlyph(pair->ClassSecond(), aGlyph);
+    if (aGlyph != nullptr && holdsGlyph) aOTLFExplorerGroup.AddItem<TOTLFExplorerGPOSPair>(pair);
     if (aGlyphClass != nullptr && (pair->ClassFirst() == aGlyphClass || pair->ClassSecond() == aGlyphClass))
       aOTLFExplorerGroup.AddItem<TOTLFExplorerGPOSPair>(pair);
   }

@@ -36,9 +36,7 @@ int64_t PathCount(const TOpenTypeFeatureSet& aFeatureSet) {
 
 }  // namespace
 
-TOpenTypeFeatureArray::TOpenTypeFeatureArray(TOpenTypeFeatureSet& aFeatureSet) : fFeatureSet(&aFeatureSet) {
-  Update();
-}
+TOpenTypeFeatureArray::TOpenTypeFeatureArray(TOpenTypeFeatureSet& aFeatureSet) : fFeatureSet(&aFeatureSet) { Update(); }
 
 bool TOpenTypeFeatureArray::ForEachPath(const TOpenTypeFeatureSet& aFeatureSet,
                                         const std::function<bool(const TOpenTypeFeatureArrayEntry&)>& aVisit) {

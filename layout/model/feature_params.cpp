@@ -161,7 +161,8 @@ TFeatureParamCharacterVariants::TFeatureParamCharacterVariants() {
 }
 
 TCharacterVariant& TFeatureParamCharacterVariants::Items(int32_t aIndex) const {
-  if (aIndex < 0 || aIndex >= kVariantCount) RaiseErrorAs<EListError>(SafeFormat(u"List index out of bounds (%d)", {aIndex}));
+  if (aIndex < 0 || aIndex >= kVariantCount)
+    RaiseErrorAs<EListError>(SafeFormat(u"List index out of bounds (%d)", {aIndex}));
   return *fItems[static_cast<size_t>(aIndex)];
 }
 
@@ -217,8 +218,8 @@ void TFeatureParams::Assign(const TFeatureParams& aSource) {
 
 bool TFeatureParams::IsEmpty() const {
   const TFeatureParamOpticalSize& size = *fOpticalSize;
-  if (size.DesignSize() != 0 || size.SubfamilyValue() != 0 || size.RangeStartAfter() != 0 ||
-      size.RangeEndAt() != 0 || size.Names().Count() != 0 || fStylisticSets->Names().Count() != 0)
+  if (size.DesignSize() != 0 || size.SubfamilyValue() != 0 || size.RangeStartAfter() != 0 || size.RangeEndAt() != 0 ||
+      size.Names().Count() != 0 || fStylisticSets->Names().Count() != 0)
     return false;
   for (int32_t k = 0; k < TFeatureParamCharacterVariants::kVariantCount; ++k)
     if (fCharacterVariants->IncludesCharacterVariant(k)) return false;

@@ -63,8 +63,7 @@ void ReadVariants(TStream& aStream, TFeatureParamCharacterVariants& aVariants) {
 
 // Names and characters variant by variant; the name-table numbers stay.
 void AdoptVariants(TFeatureParamCharacterVariants& aTarget, const TFeatureParamCharacterVariants& aRead) {
-  for (int32_t k = 0; k < TFeatureParamCharacterVariants::kVariantCount; ++k)
-    aTarget.Items(k).Assign(aRead.Items(k));
+  for (int32_t k = 0; k < TFeatureParamCharacterVariants::kVariantCount; ++k) aTarget.Items(k).Assign(aRead.Items(k));
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ std::vector<int32_t> ClassIds(const TGlyphClassReferenceList& aList) {
   return ids;
 }
 
-void RestoreClasses(TGlyphClassReferenceList& aList, const std::vector<int32_t>& aIds, const TGlyphClassList& aClasses) {
+void RestoreClasses(TGlyphClassReferenceList& aList, const std::vector<int32_t>& aIds,
+                    const TGlyphClassList& aClasses) {
   aList.Clear();
   for (const int32_t id : aIds)
     if (aClasses.ValidIndex(id)) aList.AddRef(aClasses.Items(id));

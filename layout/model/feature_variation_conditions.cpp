@@ -91,8 +91,7 @@ void TVarConditions::DeleteVariationAxis(const TVariationAxis* aAxis) {
 TText TVarConditions::GetDisplayName() const {
   TText text;
   for (const TVarCondition* condition : *this)
-    text += Format(u" (%s: %s to %s)", {AxisTagText(*condition->Axis()),
-                                        FloatToDisplayStr(condition->MinValue(), true),
+    text += Format(u" (%s: %s to %s)", {AxisTagText(*condition->Axis()), FloatToDisplayStr(condition->MinValue(), true),
                                         FloatToDisplayStr(condition->MaxValue(), true)});
   return Trim(text);
 }

@@ -29,7 +29,8 @@ TOpenTypeFeatureVariation* TOpenTypeFeatureVariationList::FindByConditions(const
 }
 
 bool TOpenTypeFeatureVariationList::FeatureInUse(const TOpenTypeFeature* aFeature) const {
-  return std::any_of(begin(), end(), [aFeature](const TOpenTypeFeatureVariation* v) { return v->FeatureInUse(aFeature); });
+  return std::any_of(begin(), end(),
+                     [aFeature](const TOpenTypeFeatureVariation* v) { return v->FeatureInUse(aFeature); });
 }
 
 bool TOpenTypeFeatureVariationList::FeatureInUseAsFrom(const TOpenTypeFeature* aFeature) const {
@@ -37,7 +38,8 @@ bool TOpenTypeFeatureVariationList::FeatureInUseAsFrom(const TOpenTypeFeature* a
                      [aFeature](const TOpenTypeFeatureVariation* v) { return v->FeatureInUseAsFrom(aFeature); });
 }
 
-bool TOpenTypeFeatureVariationList::CanReplaceFeature(const TOpenTypeFeature* aOld, const TOpenTypeFeature* aNew) const {
+bool TOpenTypeFeatureVariationList::CanReplaceFeature(const TOpenTypeFeature* aOld,
+                                                      const TOpenTypeFeature* aNew) const {
   return std::all_of(begin(), end(),
                      [&](const TOpenTypeFeatureVariation* v) { return v->CanReplaceFeature(aOld, aNew); });
 }
@@ -102,8 +104,8 @@ void TOpenTypeFeatureVariationList::Assign(const TOpenTypeFeatureVariationList& 
   for (const TOpenTypeFeatureVariation* source : aSource) {
     TOpenTypeFeatureVariation* variation = copy.AddVariation();
     for (const TVarCondition* condition : source->Conditions())
-      variation->Conditions().AddConditionUser(&AxisAtIndex(set, condition->Axis()->ItemIndex()),
-                                               condition->MinValue(), condition->MaxValue());
+      variation->Conditions().AddConditionUser(&AxisAtIndex(set, condition->Axis()->ItemIndex()), condition->MinValue(),
+                                               condition->MaxValue());
     for (const TVarFeatureSubstitution* substitution : source->Substitutions())
       variation->Substitutions().AddSubstitution(FeatureAtSourceIndex(set, sourceFeatures, substitution->FeatureFrom()),
                                                  FeatureAtSourceIndex(set, sourceFeatures, substitution->FeatureTo()));
