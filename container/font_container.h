@@ -450,8 +450,8 @@ class TFontContainer : public TGlyphListEx {
   void SaveCharactersToStream(TStream& aStream) const;
   void LoadChararactersFromStream(TStream& aStream);
   void LoadFontNamesFromStream(TStream& aStream);
-  // The layout section goes through the feature set's project stream;
-  // unassigned, writing or reading it fails as not supported yet.
+  // The layout section is the feature set's project stream; a test may put
+  // a stand-in here.
   struct TProjectLayoutSection {
     std::function<void(const TFontContainer&, TStream&)> Save;
     std::function<void(TFontContainer&, TStream&)> Load;
@@ -480,6 +480,9 @@ class TFontContainer : public TGlyphListEx {
   void SaveCharactersMarkedForDeletion(TStream& aStream) const;
   void LoadChararactersUndo(TStream& aStream);
   void SaveUVSMarkedForDeletion(TStream& aStream) const;
+  // The layout model's glyph-deletion undo record.
+  void SaveOTLFMarkedForDeletion(TStream& aStream) const;
+  void LoadKerningPairsUndo(TStream& aStream);
   void SaveToUndoStreamAxis(TStream& aStream) const;
   void LoadFromUndoStreamAxis(TStream& aStream);
   void SaveToUndoStreamMasters(TStream& aStream) const;

@@ -9,7 +9,10 @@
 #include "container/gasp_ranges.h"
 #include "container/glyph_layers.h"
 #include "fontdata/font_exception.h"
+#include "layout/model/feature.h"
 #include "layout/model/feature_set.h"
+#include "layout/model/feature_set_lookup.h"
+#include "layout/model/feature_variation.h"
 #include "variations/axis_value_names.h"
 
 namespace glyphtide {
@@ -63,10 +66,11 @@ void TFontContainer::DeleteMaster(int32_t aIndex) {
   if (fLayerInstance->Layer() == master.get()) ShowDefaultMaster(*fLayerInstance, *fFontMasters);
 }
 
+// The feature variations drop their conditions on this very axis, used or
+// global, before it is freed. STAT axis values are not modelled yet.
 void TFontContainer::DeleteVariationAxis(int32_t aIndex) {
   const TVariationAxis& axis = fVariationAxes->Items(aIndex);
-  // STAT axis values and feature variations are not modelled yet: nothing
-  // refers to the axis but the coordinate lists.
+  fFeatureSet->Variations().DeleteVariationAxis(&axis);
   if (axis.axisUsed) {
     const int32_t location = axis.LocationIndex();
     fFontMasters->DeleteVariationAxis(location);
@@ -146,13 +150,16 @@ void TFontContainer::TruncateVariableFont() {
     const TVarCoordinates& coordinates = fVarInstances->Items(i).Coordinates();
     if (coordinates.Less(minimum) || coordinates.More(maximum)) fVarInstances->DeleteInstance(i);
   }
-  // Feature variations and STAT values would be cut to the same ranges;
-  // neither is modelled yet.
+  // STAT values would be cut to the user-space ranges; they are not modelled yet.
+  fFeatureSet->Variations().SubSet(minimum, maximum);
 }
 
-void TFontContainer::ApplyVariations(const TBaseLayer&) {
-  // Only GSUB feature variations change anything here, and the layout model
-  // holds none yet: no substitution applies at any location.
+void TFontContainer::ApplyVariations(const TBaseLayer& aLayer) {
+  const TOpenTypeFeatureVariation* variation = fFeatureSet->Variations().FindReplacement(aLayer, ltGSUB);
+  if (variation == nullptr) return;
+  for (const TVarFeatureSubstitution* substitution : variation->Substitutions())
+    if (const TOpenTypeFeature* feature = substitution->FeatureTo())
+      for (TAbstractFeatureSetLookup* lookup : feature->Lookups()) lookup->MoveCodepoints();
 }
 
 TText TFontContainer::GetLayerName(const TBaseLayer& aLayer) const {

@@ -123,9 +123,10 @@ void TFontContainer::SaveCharactersToStream(TStream& aStream) const {
 }
 
 void TFontContainer::SaveLayoutToProjectStream(TStream& aStream) const {
-  if (!ProjectLayoutSection.Save)
-    RaiseFontException(u"Writing the OpenType layout to a project stream is not supported yet.");
-  ProjectLayoutSection.Save(*this, aStream);
+  if (ProjectLayoutSection.Save)
+    ProjectLayoutSection.Save(*this, aStream);
+  else
+    fFeatureSet->SaveToProjectStreamEx(aStream);
 }
 
 // --- reading
@@ -241,9 +242,10 @@ void TFontContainer::LoadChararactersUndo(TStream& aStream) {
 }
 
 void TFontContainer::LoadLayoutFromProjectStream(TStream& aStream) {
-  if (!ProjectLayoutSection.Load)
-    RaiseFontException(u"Reading the OpenType layout from a project stream is not supported yet.");
-  ProjectLayoutSection.Load(*this, aStream);
+  if (ProjectLayoutSection.Load)
+    ProjectLayoutSection.Load(*this, aStream);
+  else
+    fFeatureSet->LoadFromProjectStreamEx(aStream);
 }
 
 // The default instance, made at the axes' defaults when missing, takes the

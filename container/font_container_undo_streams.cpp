@@ -4,6 +4,7 @@
 #include "container/project_stream_header.h"
 #include "fontdata/font_stream_helper.h"
 #include "layout/model/feature_set.h"
+#include "layout/model/feature_variation.h"
 #include "variations/project_stream_checks.h"
 
 namespace glyphtide {
@@ -50,12 +51,13 @@ void TFontContainer::SaveUVSMarkedForDeletion(TStream& aStream) const {
   WriteCountBE(aStream, start, 0);
 }
 
-// Masters, instances, then the STAT values (none kept); the layout model
-// keeps no feature variations, which add nothing then.
+// Masters, instances, the STAT values (none kept), then the layout model's
+// feature-variation conditions on the axes marked for deletion.
 void TFontContainer::SaveToUndoStreamAxis(TStream& aStream) const {
   fFontMasters->SaveToUndoStreamAxis(aStream);
   fVarInstances->SaveToUndoStreamAxis(aStream);
   WriteInteger(aStream, 0);
+  fFeatureSet->Variations().SaveToUndoStreamAxis(aStream);
 }
 
 void TFontContainer::LoadFromUndoStreamAxis(TStream& aStream) {
@@ -64,19 +66,23 @@ void TFontContainer::LoadFromUndoStreamAxis(TStream& aStream) {
   RequireStreamBytes(aStream, 4);
   if (ReadInteger(aStream) != 0)
     RaiseFontException(u"Restoring STAT axis values from an undo stream is not supported yet.");
+  fFeatureSet->Variations().LoadFromUndoStreamAxis(aStream);
 }
 
-// The layout model's per-master values are not kept yet: a font with a
-// layout model fails before anything is written.
+// The glyphs' master layers, then the layout model's values per master.
 void TFontContainer::SaveToUndoStreamMasters(TStream& aStream) const {
-  if (!fFeatureSet->IsEmpty())
-    RaiseFontException(u"Saving the OpenType layout's master values to an undo stream is not supported yet.");
   for (int32_t i = 0; i < Count(); ++i) Items(i)->Layers()->SaveToUndoStreamMasters(aStream);
+  fFeatureSet->SaveToUndoStreamMasters(aStream);
 }
 
 void TFontContainer::LoadFromUndoStreamMasters(TStream& aStream) {
   for (int32_t i = 0; i < Count(); ++i) Items(i)->Layers()->LoadFromUndoStreamMasters(aStream);
+  fFeatureSet->LoadFromUndoStreamMasters(aStream);
 }
+
+void TFontContainer::SaveOTLFMarkedForDeletion(TStream& aStream) const { fFeatureSet->SaveToUndoStream(aStream); }
+
+void TFontContainer::LoadKerningPairsUndo(TStream& aStream) { fFeatureSet->LoadFromUndoStream(aStream); }
 
 void TFontContainer::SaveGlyphOrderToStream(TStream& aStream) const {
   for (int32_t i = 0; i < Count(); ++i) WriteInteger(aStream, Items(i)->GlyphIndex());

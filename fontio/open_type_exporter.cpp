@@ -6,6 +6,9 @@
 #include "fontio/export_font_operations.h"
 #include "fontio/installed_fonts.h"
 #include "foundation/date_time.h"
+#include "layout/model/feature.h"
+#include "layout/model/feature_set.h"
+#include "layout/model/feature_variation.h"
 #include "variations/base_layer_instance.h"
 #include "variations/var_instances.h"
 
@@ -196,6 +199,20 @@ void TOpenTypeExporter::PrepareMaster(const TFontMaster& aMaster) {
   PrepareFontForExport();
 }
 
+namespace {
+
+// A static font keeps the substitutions applied at its location, and no
+// variation or 'rvrn' feature.
+void RemoveFeatureVariations(TOpenTypeFeatureSet& aFeatureSet) {
+  aFeatureSet.Variations().Clear();
+  const TOpenTypeFeatureTagRec rvrn(OTSignature("rvrn"));
+  TOpenTypeFeatureList& features = aFeatureSet.Features();
+  for (int32_t i = features.Count() - 1; i >= 0; --i)
+    if (features.Items(i)->Tag() == rvrn) aFeatureSet.DeleteFeature(features.Items(i));
+}
+
+}  // namespace
+
 void TOpenTypeExporter::PrepareFontForExport() {
   TFontContainer& font = *fFontContainer;
   IExportFontOperations& operations = ExportFontOperations();
@@ -207,6 +224,7 @@ void TOpenTypeExporter::PrepareFontForExport() {
     font.ForceDefault(*fMasterDst);
     if (fOptions.ExportVar != evVariable) {
       font.ApplyVariations(*fMasterDst);
+      RemoveFeatureVariations(font.FeatureSet());
       font.ForceSingleInstance();
     }
   });

@@ -3,6 +3,9 @@
 #include "container/font_container.h"
 #include "fontdata/name_table.h"
 #include "fontio/open_type_exporter.h"
+#include "layout/model/feature.h"
+#include "layout/model/feature_params.h"
+#include "layout/model/feature_set.h"
 
 namespace glyphtide {
 
@@ -65,6 +68,8 @@ void TOpenTypeExporter::BuildNameTable() {
   add(g.NamePaletteBackgroundLight(), 23);
   add(g.NamePaletteBackgroundDark(), 24);
   if (font.IsVariable()) add(g.NameVarPostScriptPrefix(), 25);
+  CheckAbort();
+  font.FeatureSet().FeatureParams().AddToName(name.NameList(), font.FeatureSet().Features());
 }
 
 }  // namespace glyphtide

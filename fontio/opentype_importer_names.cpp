@@ -5,6 +5,8 @@
 #include "fontio/import_table_classes.h"
 #include "fontio/opentype_importer.h"
 #include "foundation/performance_manager.h"
+#include "layout/model/feature_params.h"
+#include "layout/model/feature_set.h"
 
 namespace glyphtide {
 
@@ -49,6 +51,8 @@ void TOpenTypeImporter::ImportNames() {
         const TNameField& field = language.Get(f);
         fFontContainer->VariationAxes().ProcessNaming(language.LanguageID, field.NameID, field.NameString());
         fFontContainer->VarInstances().ProcessNaming(language.LanguageID, field.NameID, field.NameString());
+        fFontContainer->FeatureSet().FeatureParams().ProcessNaming(language.LanguageID, field.NameID,
+                                                                  field.NameString());
       }
     }
   }

@@ -1,18 +1,26 @@
 // The project and undo streams of the layout structure: glyph classes,
-// class, lookup and feature reference lists, features and scripts, one
-// picked by the first byte, read into the feature set of a small font.
-// Seeds are the streams our writers make of that font's structure.
+// class, lookup and feature reference lists, features and scripts, feature
+// variations and parameters, and the whole set's project, undo and master
+// undo streams, one picked by the first byte, read into the feature set of
+// a small font. Seeds are the streams our writers make of that font.
 #include <memory>
 
 #include "container/font_container.h"
 #include "fuzz/fuzz_support.h"
+#include "layout/lookups/gpos_pair_lookup.h"
+#include "layout/lookups/lookup_registration.h"
 #include "layout/model/feature.h"
+#include "layout/model/feature_params.h"
 #include "layout/model/feature_reference_list.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/glyph_class_list.h"
 #include "layout/model/glyph_class_reference_list.h"
+#include "layout/model/gpos_value_layers.h"
 #include "layout/model/lookup_reference_list.h"
+#include "layout/model/feature_variation.h"
 #include "layout/model/script.h"
+#include "variations/font_masters.h"
+#include "variations/variation_axes.h"
 
 namespace glyphtide::fuzz {
 namespace {
@@ -26,12 +34,27 @@ enum TStructureStream : uint8_t {
   kFeatureReferences,
   kFeatures,
   kScripts,
+  kVariations,
+  kVariationsUndoAxis,
+  kFeatureParams,
+  kFeatureParamsOld,
+  kSetProject,
+  kSetUndo,
+  kSetUndoMasters,
   kStructureStreamCount
 };
 
-// A font of twelve glyphs with three classes, two features and a script.
+// A font of twelve glyphs on a weight axis with three classes, a pair
+// lookup, two features, a script, a feature variation and parameters.
 std::unique_ptr<TFontContainer> MakeFont() {
+  RegisterLookupClasses();
   auto font = std::make_unique<TFontContainer>();
+  TVariationAxis& wght = font->AddVariationAxis(-1, false);
+  wght.InitByTag(TTag("wght"));
+  wght.minValue = 100;
+  wght.defaultValue = 400;
+  wght.maxValue = 900;
+  font->ForceDefaultInstance();
   font->SetGlyphCount(12);
   const char16_t* names[] = {u".notdef", u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h", u"i", u"j", u"k"};
   for (int32_t i = 0; i < 12; ++i) font->Items(i)->SetName(names[i]);
@@ -49,7 +72,20 @@ std::unique_ptr<TFontContainer> MakeFont() {
   TOpenTypeFeatureScript* latn = set.AddScript(TOpenTypeScriptTag(OTSignature("latn")));
   latn->ForceLanguage(cDefaultLanguageTag)->Features().AddRef(kern);
   latn->ForceLanguage(TOpenTypeLanguageTag(OTSignature("TRK ")))->Features().AddRef(liga);
+  auto* pairs = static_cast<TGPOSPairLookup*>(set.AddLookup(2));
+  auto* sub = static_cast<TGPOSPairLookupSub*>(pairs->AddSubTable());
+  auto pair = std::make_unique<TGPOSPair>(&set, set.GlyphClasses().Items(0), set.GlyphClasses().Items(1));
+  pair->LayersFirst().SetEmpty();
+  pair->LayersSecond().SetEmpty();
+  sub->Items().Add(std::move(pair));
+  kern->Lookups().AddRef(pairs);
+  TOpenTypeFeatureVariation* variation = set.Variations().AddVariation();
+  variation->Conditions().AddConditionUser(&wght, 600, 900);
+  variation->Substitutions().AddSubstitution(kern, liga);
+  set.FeatureParams().OTLFFeatureParamStylisticSets().AddNaming(1033, 3, u"set three");
+  set.FeatureParams().OTLFFeatureParamCharacterVariants().Items(1).Characters().Add(0x41);
   set.RebuildIds();
+  wght.MarkForDeletion();
   return font;
 }
 
@@ -68,6 +104,13 @@ void Read(TStructureStream aKind, TOpenTypeFeatureSet& aSet, TStream& aStream) {
     case kFeatureReferences: TOpenTypeFeatureReferenceList(&aSet).LoadFromProjectStream(aStream); break;
     case kFeatures: TOpenTypeFeatureList(&aSet, true).LoadFromProjectStream(aStream); break;
     case kScripts: TOpenTypeFeatureScriptList(&aSet, true).LoadFromProjectStream(aStream); break;
+    case kVariations: aSet.Variations().LoadFromProjectStream(aStream); break;
+    case kVariationsUndoAxis: aSet.Variations().LoadFromUndoStreamAxis(aStream); break;
+    case kFeatureParams: aSet.FeatureParams().LoadFromProjectStreamTL14(aStream); break;
+    case kFeatureParamsOld: aSet.FeatureParams().LoadFromProjectStreamTL13(aStream); break;
+    case kSetProject: aSet.LoadFromProjectStreamEx(aStream); break;
+    case kSetUndo: aSet.LoadFromUndoStream(aStream); break;
+    case kSetUndoMasters: aSet.LoadFromUndoStreamMasters(aStream); break;
     case kStructureStreamCount: break;
   }
 }
@@ -87,6 +130,20 @@ void Write(TStructureStream aKind, TOpenTypeFeatureSet& aSet, TStream& aStream) 
     case kFeatureReferences: features.SaveToProjectStream(aStream); break;
     case kFeatures: aSet.Features().SaveToProjectStream(aStream); break;
     case kScripts: aSet.Scripts().SaveToProjectStream(aStream); break;
+    case kVariations: aSet.Variations().SaveToProjectStream(aStream); break;
+    case kVariationsUndoAxis: aSet.Variations().SaveToUndoStreamAxis(aStream); break;
+    case kFeatureParams: aSet.FeatureParams().SaveToProjectStream(aStream); break;
+    case kFeatureParamsOld: {
+      // The older form: flags and a marker around the same parts.
+      TMemoryStream parts;
+      aSet.FeatureParams().SaveToProjectStream(parts);
+      stream_bytes::WriteLittleEndian<1>(aStream, 1);
+      aStream.WriteBuffer(parts.Memory(), parts.Size());
+      break;
+    }
+    case kSetProject: aSet.SaveToProjectStreamEx(aStream); break;
+    case kSetUndo: aSet.SaveToUndoStream(aStream); break;
+    case kSetUndoMasters: aSet.SaveToUndoStreamMasters(aStream); break;
     case kStructureStreamCount: break;
   }
 }

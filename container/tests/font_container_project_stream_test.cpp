@@ -5,6 +5,7 @@
 
 #include "container/project_stream_header.h"
 #include "container/tests/project_stream_test_support.h"
+#include "layout/model/feature.h"
 #include "layout/model/glyph_class_list.h"
 
 namespace glyphtide {
@@ -294,18 +295,29 @@ TEST(ProjectStream, AVariationSequenceOfAKnownGlyphIsNotSupportedOthersAreSkippe
   EXPECT_THROW(LoadBytes(refused, withSequence(1)), FontException);
 }
 
-TEST(ProjectStream, TheLayoutSectionNeedsItsWriter) {
+TEST(ProjectStream, WithoutAStandInTheLayoutSectionIsTheFeatureSetsStream) {
   TFontContainer font;
   FillProjectFont(font);
   font.ProjectLayoutSection = {};
+  font.FeatureSet().AddFeature(TOpenTypeFeatureTagRec(OTSignature("liga")), false)->SetName(u"ligatures");
   TMemoryStream stream;
-  EXPECT_THROW(font.SaveToProjectStreamEx(stream), FontException);
+  font.SaveToProjectStreamEx(stream);
+  TFontContainer loaded;
+  TMemoryStream saved(stream.Bytes());
+  loaded.LoadFromProjectStreamEx(saved);
+  ASSERT_EQ(loaded.FeatureSet().Features().Count(), 1);
+  EXPECT_EQ(loaded.FeatureSet().Features().First()->Name(), u"ligatures");
+  EXPECT_TRUE(loaded.FeatureSet().EqualContent(font.FeatureSet()));
 
+  // A layout section of a version the set does not read: refused, and the
+  // font stays as it was.
   TFontContainer source;
   FillProjectFont(source);
-  TMemoryStream good(ProjectBytes(source));
-  EXPECT_THROW(font.LoadFromProjectStreamEx(good), FontException);
+  source.ProjectLayoutSection.Save = [](const TFontContainer&, TStream& aStream) { WriteCardinal(aStream, 12); };
+  TMemoryStream standIn(ProjectBytes(source));
+  EXPECT_THROW(font.LoadFromProjectStreamEx(standIn), Exception);
   EXPECT_EQ(font.Count(), 3);
+  EXPECT_EQ(font.FeatureSet().Features().Count(), 1);
 }
 
 TEST(ProjectStream, SavingReportsProgressPerGlyph) {

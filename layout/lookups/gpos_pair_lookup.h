@@ -86,6 +86,8 @@ class TGPOSPairLookupSub : public TAbstractGPOSLookupSub {
   void LoadFromUndoStreamMasters(TStream& aStream) override;
   void SaveToUndoStreamMasters(TStream& aStream) const override;
   void SortItems() override;
+  void BuildExplorer(TOTLFExplorerGroup& aOTLFExplorerGroup, TGlyphContainer* aGlyph,
+                     TGlyphClass* aGlyphClass) override;
 
   TValueFormats GetValueFormatsLeft() const;
   TValueFormats GetValueFormatsRight() const { return fItems->GetValueFormatsRight(); }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "layout/lookups/gpos_pair_explorer.h"
 #include "layout/lookups/gpos_pair_lookup.h"
 #include "layout/lookups/pair_pos_io.h"
 #include "layout/model/feature_set.h"
@@ -187,6 +188,24 @@ void TGPOSPairLookupSub::BreakClass(TGlyphClass* aClass) {
   for (std::unique_ptr<TGPOSPair>& pair : old)
     if (pair) fItems->Add(std::move(pair));
   for (std::unique_ptr<TGPOSPair>& pair : appended) fItems->Add(std::move(pair));
+}
+
+namespace {
+
+bool ClassHoldsGlyph(const TGlyphClass* aClass, const TGlyphContainer* aGlyph) {
+  return aClass != nullptr && aClass->Glyphs().IndexOf(aGlyph) >= 0;
+}
+
+}  // namespace
+
+void TGPOSPairLookupSub::BuildExplorer(TOTLFExplorerGroup& aOTLFExplorerGroup, TGlyphContainer* aGlyph,
+                                       TGlyphClass* aGlyphClass) {
+  for (TGPOSPair* pair : *fItems) {
+    const bool holdsGlyph = ClassHoldsGlyph(pair->ClassFirst(), aGlyph) || ClassHoldsGlyph(pair->ClassSecond(), aGlyph);
+    if (aGlyph != nullptr && holdsGlyph) aOTLFExplorerGroup.AddItem<TOTLFExplorerGPOSPair>(pair);
+    if (aGlyphClass != nullptr && (pair->ClassFirst() == aGlyphClass || pair->ClassSecond() == aGlyphClass))
+      aOTLFExplorerGroup.AddItem<TOTLFExplorerGPOSPair>(pair);
+  }
 }
 
 // Order and duplicates.

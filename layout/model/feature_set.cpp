@@ -2,7 +2,9 @@
 
 #include "container/font_container.h"
 #include "layout/model/feature.h"
+#include "layout/model/feature_params.h"
 #include "layout/model/feature_set_lookup.h"
+#include "layout/model/feature_variation.h"
 #include "layout/model/glyph_class.h"
 #include "layout/model/glyph_class_list.h"
 #include "layout/model/glyph_name_suggestions.h"
@@ -17,7 +19,9 @@ TOpenTypeFeatureSet::TOpenTypeFeatureSet(TFontContainer* aFontContainer)
       fFeatures(std::make_unique<TOpenTypeFeatureList>(this, true)),
       fVarFeatures(std::make_unique<TOpenTypeFeatureList>(this, true)),
       fLookups(std::make_unique<TFeatureSetLookupList>(this)),
+      fVariations(std::make_unique<TOpenTypeFeatureVariationList>(this)),
       fTempRevLookups(std::make_unique<TFeatureSetLookupList>(this)),
+      fFeatureParams(std::make_unique<TFeatureParams>()),
       fGlyphClasses(std::make_unique<TGlyphClassList>(this, true)),
       fAttachClasses(std::make_unique<TGlyphClassReferenceList>(this)),
       fFilterClasses(std::make_unique<TGlyphClassReferenceList>(this)) {}
@@ -26,6 +30,7 @@ TOpenTypeFeatureSet::TOpenTypeFeatureSet(TFontContainer* aFontContainer)
 TOpenTypeFeatureSet::~TOpenTypeFeatureSet() {
   fAttachClasses.reset();
   fFilterClasses.reset();
+  fVariations.reset();
   fScripts.reset();
   fFeatures.reset();
   fVarFeatures.reset();
@@ -50,6 +55,8 @@ void TOpenTypeFeatureSet::Changed() {
 
 // The replacement features go too: they would name freed lookups.
 void TOpenTypeFeatureSet::Clear(bool /*aFull*/) {
+  fFeatureParams->Clear();
+  fVariations->Clear();
   fScripts->Clear();
   fFeatures->Clear();
   fVarFeatures->Clear();
@@ -69,6 +76,7 @@ void TOpenTypeFeatureSet::RebuildIds() {
   fFeatures->RebuildIds();
   fLookups->RebuildIds();
   fGlyphClasses->RebuildIds();
+  fVariations->RebuildIds();
   if (fFontContainer != nullptr) fFontContainer->VariationAxes().RebuildIds();
 }
 
@@ -82,6 +90,8 @@ void TOpenTypeFeatureSet::UpdateReferenceCounters() {
   ClearReferences();
   fScripts->ReferenceFeatures();
   fScripts->ReferenceLookups();
+  fVariations->ReferenceFeatures();
+  fVariations->ReferenceLookups();
 }
 
 void TOpenTypeFeatureSet::PrepareForGlyphDeletion() {

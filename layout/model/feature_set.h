@@ -25,6 +25,7 @@ namespace glyphtide {
 
 class IGlyphNameSuggestions;
 class TAbstractFeatureSetLookup;
+class TFeatureParams;
 class TFeatureSetLookupList;
 class TFontMaster;
 class TFontContainer;
@@ -37,6 +38,8 @@ class TOpenTypeFeatureLanguage;
 class TOpenTypeFeatureList;
 class TOpenTypeFeatureScript;
 class TOpenTypeFeatureScriptList;
+class TOpenTypeFeatureVariation;
+class TOpenTypeFeatureVariationList;
 
 GLYPHTIDE_DECLARE_EXCEPTION(EFeatureSetException, Exception);
 
@@ -96,6 +99,9 @@ class TOpenTypeFeatureSet : public TObjectEx {
   // Replacement features that only feature variations name.
   TOpenTypeFeatureList& VarFeatures() const { return *fVarFeatures; }
   TFeatureSetLookupList& Lookups() const { return *fLookups; }
+  // Condition sets with feature substitutions, in priority order.
+  TOpenTypeFeatureVariationList& Variations() const { return *fVariations; }
+  TFeatureParams& FeatureParams() const { return *fFeatureParams; }
   TGlyphClassList& GlyphClasses() const { return *fGlyphClasses; }
   // The mark attachment classes of GDEF by class number, its mark glyph sets by index.
   TGlyphClassReferenceList& AttachClasses() const { return *fAttachClasses; }
@@ -143,6 +149,7 @@ class TOpenTypeFeatureSet : public TObjectEx {
   void RemoveFeature(TOpenTypeFeature* aFeature);
   void DeleteLanguage(TOpenTypeFeatureLanguage* aLanguage);
   void DeleteScript(TOpenTypeFeatureScript* aScript);
+  void DeleteVariation(TOpenTypeFeatureVariation* aVariation);
   void ReplaceFeature(TOpenTypeFeature* aOld, TOpenTypeFeature* aNew);
   // aOld stays in Lookups; aSwap exchanges the two positions first.
   void ReplaceLookup(TAbstractFeatureSetLookup* aOld, TAbstractFeatureSetLookup* aNew, bool aRecursive, bool aSwap);
@@ -181,13 +188,18 @@ class TOpenTypeFeatureSet : public TObjectEx {
   static int32_t ContentSectionCount();
   // Clears the glyphs' layout flags, then flags what the features reach.
   void MarkGlyphFlags(bool aRecalcOTType);
+  // Overlapping condition ranges become separate variations, each with the
+  // lookups of every variation that covered it. Past kMaxSplitVariations
+  // variations it raises and the variations are as before.
+  void SplitOverlappingVariations();
+  static constexpr int32_t kMaxSplitVariations = 4096;
 
   // Masters (feature_set_masters.cpp): every subtable's values per master.
   // Lookups of aSrcFeatureSet give aSrcMaster's values to the lookups of the
   // same name and type as aDstMaster's.
   void ImportMaster(TFontMaster* aDstMaster, const TOpenTypeFeatureSet& aSrcFeatureSet, TFontMaster* aSrcMaster);
   void DeleteMaster(TFontMaster* aFontMaster);
-  // Keeps the default master's values only.
+  // Keeps the default master's values only; the feature variations go.
   void DeleteVarLayers();
   // aMaster gets a value, interpolated, wherever it has none.
   void ForceDefault(TFontMaster* aMaster);
@@ -197,6 +209,23 @@ class TOpenTypeFeatureSet : public TObjectEx {
   // global form, so they change nothing.
   void FromGlobalToGlyph() {}
   void FromGlyphToGlobal() {}
+
+  // Streams of the set's own (feature_set_streams.cpp). The project stream
+  // is version 11; reading takes versions 2 to 11 and leaves the set as it
+  // was when the stream is refused or damaged. Undo records are checked
+  // whole before the set changes.
+  void SaveToProjectStreamEx(TStream& aStream);
+  void LoadFromProjectStreamEx(TStream& aStream);
+  // The eight sections of version 11, ids as they are.
+  void SaveToProjectStream(TStream& aStream) const;
+  void LoadFromProjectStreamTL14(TStream& aStream);
+  // The sections of versions 2 to 10, by Version.
+  void LoadFromProjectStreamTL13(TStream& aStream);
+  // Glyph deletion: what the pending deletion changes in the layout objects.
+  void SaveToUndoStream(TStream& aStream);
+  void LoadFromUndoStream(TStream& aStream);
+  void SaveToUndoStreamMasters(TStream& aStream);
+  void LoadFromUndoStreamMasters(TStream& aStream);
 
   // The GSUB or GPOS table of the set's lookups (the set is prepared for
   // saving first, so writing changes it), and the GDEF table of the set
@@ -214,13 +243,17 @@ class TOpenTypeFeatureSet : public TObjectEx {
   void AddLookupToScript(TOpenTypeScriptTag aScript, TOpenTypeFeatureTagRec aFeature, TAbstractFeatureSetLookup* aLookup,
                          bool aExclusive, TOpenTypeFeature* aShared);
   void DropClassReferences(TGlyphClass* aClass);
+  void ReadUndoStream(TStream& aStream);
+  void ReadUndoStreamMasters(TStream& aStream);
 
   TFontContainer* fFontContainer;  // not owned
   std::unique_ptr<TOpenTypeFeatureScriptList> fScripts;
   std::unique_ptr<TOpenTypeFeatureList> fFeatures;
   std::unique_ptr<TOpenTypeFeatureList> fVarFeatures;
   std::unique_ptr<TFeatureSetLookupList> fLookups;
+  std::unique_ptr<TOpenTypeFeatureVariationList> fVariations;
   std::unique_ptr<TFeatureSetLookupList> fTempRevLookups;
+  std::unique_ptr<TFeatureParams> fFeatureParams;
   std::unique_ptr<TGlyphClassList> fGlyphClasses;
   std::unique_ptr<TGlyphClassReferenceList> fAttachClasses;
   std::unique_ptr<TGlyphClassReferenceList> fFilterClasses;

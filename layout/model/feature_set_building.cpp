@@ -4,6 +4,7 @@
 #include "layout/model/feature.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
+#include "layout/model/feature_variation.h"
 #include "layout/model/glyph_class_list.h"
 #include "layout/model/script.h"
 
@@ -155,6 +156,7 @@ TAbstractFeatureSetLookup* TOpenTypeFeatureSet::CloneLookup(TAbstractFeatureSetL
 
 void TOpenTypeFeatureSet::DeleteFeature(TOpenTypeFeature* aFeature) {
   fScripts->RemoveFeature(aFeature);
+  fVariations->DeleteFeature(aFeature);
   fFeatures->Remove(aFeature);
   Changed();
 }
@@ -177,6 +179,10 @@ void TOpenTypeFeatureSet::DeleteScript(TOpenTypeFeatureScript* aScript) {
   if (fScripts->Remove(aScript) >= 0) Changed();
 }
 
+void TOpenTypeFeatureSet::DeleteVariation(TOpenTypeFeatureVariation* aVariation) {
+  if (fVariations->Remove(aVariation) >= 0) Changed();
+}
+
 void TOpenTypeFeatureSet::ReplaceFeature(TOpenTypeFeature* aOld, TOpenTypeFeature* aNew) {
   for (const TOpenTypeFeatureScript* script : *fScripts) {
     ForEachLanguage(*script, [&](TOpenTypeFeatureLanguage& language) {
@@ -188,6 +194,7 @@ void TOpenTypeFeatureSet::ReplaceFeature(TOpenTypeFeature* aOld, TOpenTypeFeatur
       }
     });
   }
+  fVariations->ReplaceFeature(aOld, aNew);
 }
 
 void TOpenTypeFeatureSet::ReplaceLookup(TAbstractFeatureSetLookup* aOld, TAbstractFeatureSetLookup* aNew,

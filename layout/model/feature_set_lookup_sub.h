@@ -16,7 +16,9 @@ class IGlyphNameSuggestions;
 class TAbstractFeatureSetLookup;
 class TFontMaster;
 class TGlyphClass;
+class TGlyphContainer;
 class TLookupList;
+class TOTLFExplorerGroup;
 class TScriptSegment;
 
 // Internal flags, stored in project streams only.
@@ -75,6 +77,10 @@ class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
   virtual void UpdateInternalFlags(TStream& aExtraData);
   virtual void MoveCodepoints() {}
   virtual void SortItems() {}
+  // Appends to aOTLFExplorerGroup an item per rule that involves aGlyph and
+  // another per rule that names aGlyphClass; either may be nil.
+  virtual void BuildExplorer(TOTLFExplorerGroup& /*aOTLFExplorerGroup*/, TGlyphContainer* /*aGlyph*/,
+                             TGlyphClass* /*aGlyphClass*/) {}
   // Master values, kept by the value-carrying kinds.
   virtual void DeleteMaster(TFontMaster* /*aFontMaster*/) {}
   virtual void DeleteVarLayers() {}

@@ -2,6 +2,7 @@
 // per font master, and these operations forward to them.
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
+#include "layout/model/feature_variation.h"
 
 namespace glyphtide {
 
@@ -17,7 +18,10 @@ void TOpenTypeFeatureSet::ImportMaster(TFontMaster* aDstMaster, const TOpenTypeF
 
 void TOpenTypeFeatureSet::DeleteMaster(TFontMaster* aFontMaster) { fLookups->DeleteMaster(aFontMaster); }
 
-void TOpenTypeFeatureSet::DeleteVarLayers() { fLookups->DeleteVarLayers(); }
+void TOpenTypeFeatureSet::DeleteVarLayers() {
+  fLookups->DeleteVarLayers();
+  fVariations->Clear();
+}
 
 void TOpenTypeFeatureSet::ForceDefault(TFontMaster* aMaster) { fLookups->ForceDefault(aMaster); }
 

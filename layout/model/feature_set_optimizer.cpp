@@ -2,7 +2,9 @@
 
 #include "layout/model/feature.h"
 #include "layout/model/feature_set.h"
+#include "layout/model/feature_params.h"
 #include "layout/model/feature_set_lookup.h"
+#include "layout/model/feature_variation.h"
 #include "layout/model/glyph_class_list.h"
 #include "layout/model/script.h"
 
@@ -27,6 +29,7 @@ void TOpenTypeFeatureSetOptimizer::OptimizeAfterFontLoad() {
     DeleteEmptyLanguages();
     DeleteEmptyScripts();
     OptimizeDuplicateFeatures();
+    fFeatureSet->Variations().PrepareForFontSave();
     CreateGeneratedNames();
     CleanUpGlyphClasses();
   });
@@ -38,6 +41,7 @@ void TOpenTypeFeatureSetOptimizer::OptimizeAfterFontCompile() {
     DeleteEmptyLookups();
     DeleteEmptyFeatures();
     OptimizeDuplicateFeatures();
+    fFeatureSet->Variations().PrepareForFontSave();
     CreateGeneratedNames();
     CleanUpGlyphClasses();
   });
@@ -83,9 +87,9 @@ void TOpenTypeFeatureSetOptimizer::DeleteEmptyFeatures() {
     TOpenTypeFeatureList& features = fFeatureSet->Features();
     for (int32_t i = features.Count() - 1; i >= 0; --i) {
       TOpenTypeFeature* feature = features.Items(i);
-      if (!feature->Empty()) continue;
+      if (!feature->Empty() || fFeatureSet->Variations().FeatureInUse(feature)) continue;
       if (feature->Tag().FeatureParamGroup() == TFeatureParamGroup::fpgOpticalSize &&
-          feature->FeatureParams().Size() > 0)
+          fFeatureSet->FeatureParams().OTLFFeatureParamOpticalSize().IncludesContent())
         continue;
       fFeatureSet->DeleteFeature(feature);
     }
@@ -110,7 +114,7 @@ void TOpenTypeFeatureSetOptimizer::OptimizeDuplicateFeatures() {
       TOpenTypeFeature* old = features.Items(i);
       for (int32_t j = i - 1; j >= 0; --j) {
         TOpenTypeFeature* survivor = features.Items(j);
-        if (!old->Matches(*survivor)) continue;
+        if (!old->Matches(*survivor) || !fFeatureSet->Variations().CanReplaceFeature(old, survivor)) continue;
         fFeatureSet->ReplaceFeature(old, survivor);
         fFeatureSet->DeleteFeature(old);
         break;
@@ -123,18 +127,28 @@ void TOpenTypeFeatureSetOptimizer::OptimizeDuplicateFeatures() {
 void TOpenTypeFeatureSetOptimizer::DeleteUnreferenced() {
   fFeatureSet->UpdateReferenceCounters();
   TOpenTypeFeatureList& features = fFeatureSet->Features();
-  for (int32_t i = features.Count() - 1; i >= 0; --i)
-    if (features.Items(i)->RefCount() == 0) features.Delete(i);
+  for (int32_t i = features.Count() - 1; i >= 0; --i) {
+    if (features.Items(i)->RefCount() != 0) continue;
+    fFeatureSet->Variations().DeleteFeature(features.Items(i));
+    features.Delete(i);
+  }
   TFeatureSetLookupList& lookups = fFeatureSet->Lookups();
   for (int32_t i = lookups.Count() - 1; i >= 0; --i)
     if (lookups.Items(i)->RefCount() == 0) lookups.Delete(i);
   DeleteEmptySubTables();
   fFeatureSet->Optimize();
   DeleteEmptyLookups();
+  DeleteUselessVariations();
   DeleteEmptyFeatures();
   DeleteEmptyLanguages();
   DeleteEmptyScripts();
   fFeatureSet->GlyphClasses().CleanClasses({});
+}
+
+void TOpenTypeFeatureSetOptimizer::DeleteUselessVariations() {
+  TOpenTypeFeatureVariationList& variations = fFeatureSet->Variations();
+  for (int32_t i = variations.Count() - 1; i >= 0; --i)
+    if (variations.Items(i)->Substitutions().Useless()) variations.Delete(i);
 }
 
 void TOpenTypeFeatureSetOptimizer::CreateGeneratedNames() { fFeatureSet->CreatePrettyNamesEx(false, false); }

@@ -27,11 +27,14 @@ class TOpenTypeFeatureSetOptimizer : public TObjectEx {
   void DeleteNumberedZTags();
   void DeleteEmptyLookups();
   void DeleteEmptySubTables();
-  // Keeps an empty 'size' feature while its parameters have content.
+  // Keeps an empty feature that a variation names, and an empty 'size'
+  // feature while the optical-size parameters have content.
   void DeleteEmptyFeatures();
   void DeleteEmptyLanguages();
   void DeleteEmptyScripts();
   void DeleteUnusedFeatures();
+  // Variations whose substitutions name only features without lookups.
+  void DeleteUselessVariations();
   // Of several features with one tag and one set of lookups the lowest
   // index stays, and every language system names it.
   void OptimizeDuplicateFeatures();

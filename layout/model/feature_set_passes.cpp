@@ -5,9 +5,11 @@
 
 #include "container/font_container.h"
 #include "layout/model/feature.h"
+#include "layout/model/feature_params.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
 #include "layout/model/feature_set_optimizer.h"
+#include "layout/model/feature_variation.h"
 #include "layout/model/glyph_class_list.h"
 #include "layout/model/script.h"
 
@@ -23,6 +25,8 @@ const std::vector<TSectionWriter>& ContentSections() {
       [](const TOpenTypeFeatureSet& aSet, TStream& aStream) { aSet.GlyphClasses().SaveToProjectStream(aStream); },
       [](const TOpenTypeFeatureSet& aSet, TStream& aStream) { aSet.Features().SaveToProjectStream(aStream); },
       [](const TOpenTypeFeatureSet& aSet, TStream& aStream) { aSet.Scripts().SaveToProjectStream(aStream); },
+      [](const TOpenTypeFeatureSet& aSet, TStream& aStream) { aSet.FeatureParams().SaveToProjectStream(aStream); },
+      [](const TOpenTypeFeatureSet& aSet, TStream& aStream) { aSet.Variations().SaveToProjectStream(aStream); },
       [](const TOpenTypeFeatureSet& aSet, TStream& aStream) { aSet.Lookups().SaveToProjectStream(aStream); },
   };
   return sections;
@@ -49,6 +53,7 @@ void TOpenTypeFeatureSet::PrepareForSave() {
     fFeatures->SortByTag();
     fScripts->SortByTag();
     TOpenTypeFeatureSetOptimizer(*this).OptimizeForSave();
+    fVariations->PrepareForFontSave();
     fGlyphClasses->RebuildIds();
     fLookups->PrepareForFontSave();
     fLookups->PrepareForSave();
@@ -64,6 +69,8 @@ void TOpenTypeFeatureSet::AssignTL14(TOpenTypeFeatureSet& aSource) {
     fLookups->Assign(*aSource.fLookups);
     fFeatures->Assign(*aSource.fFeatures);
     fScripts->Assign(*aSource.fScripts);
+    fFeatureParams->Assign(*aSource.fFeatureParams);
+    fVariations->Assign(*aSource.fVariations);
   });
 }
 
@@ -98,6 +105,7 @@ void TOpenTypeFeatureSet::MarkGlyphFlags(bool aRecalcOTType) {
   }
   fLookups->ClearReferences();
   fScripts->ReferenceLookups();
+  fVariations->ReferenceLookups();
   while (fLookups->MarkGlyphFlags() > 0) {
   }
 }

@@ -2,6 +2,7 @@
 
 #include "layout/model/feature.h"
 #include "layout/model/feature_set_lookup.h"
+#include "layout/model/feature_variation.h"
 #include "layout/model/glyph_class_list.h"
 #include "layout/model/script.h"
 
@@ -25,6 +26,7 @@ TOpenTypeFeatureSplitter::~TOpenTypeFeatureSplitter() = default;
 void TOpenTypeFeatureSplitter::Split() {
   SplitLookups();
   SplitScripts();
+  SplitVariations();
   LeaveClassCounts();
 }
 
@@ -67,13 +69,81 @@ void TOpenTypeFeatureSplitter::SplitFeature(TOpenTypeFeature* aFeature) {
   for (TAbstractFeatureSetLookup* lookup : aFeature->Lookups()) SplitLookup(lookup);
 }
 
+void TOpenTypeFeatureSplitter::SplitVariations() {
+  fStack.Script = nullptr;
+  for (TOpenTypeFeatureVariation* variation : fFeatureSet->Variations())
+    for (TVarFeatureSubstitution* substitution : variation->Substitutions()) SplitSubstitution(variation, substitution);
+  fGSUBSet->Variations().CleanUp();
+  fGPOSSet->Variations().CleanUp();
+}
+
+void TOpenTypeFeatureSplitter::SplitSubstitution(TOpenTypeFeatureVariation* aVariation,
+                                                 TVarFeatureSubstitution* aSubstitution) {
+  if (aSubstitution->FeatureFrom() == nullptr || aSubstitution->FeatureTo() == nullptr) return;
+  fStack.Variation = nullptr;
+  fStack.VarSub = nullptr;
+  fStack.Feature = aSubstitution->FeatureFrom();
+  fStack.Lookup = nullptr;
+  for (TOpenTypeFeatureScript* script : fFeatureSet->Scripts()) {
+    if (script->DefaultLanguage() == nullptr) continue;
+    fStack.Script = script;
+    fStack.Language = script->DefaultLanguage();
+    fStack.DefLang = true;
+    PlaceReplacedFeature(*aSubstitution);
+    for (TOpenTypeFeatureLanguage* language : script->Languages()) {
+      fStack.Language = language;
+      fStack.DefLang = false;
+      PlaceReplacedFeature(*aSubstitution);
+    }
+  }
+  fStack.Script = nullptr;
+  fStack.Variation = aVariation;
+  fStack.VarSub = aSubstitution;
+  fStack.FeatureTo = false;
+  SplitFeature(aSubstitution->FeatureFrom());
+  fStack.FeatureTo = true;
+  SplitFeature(aSubstitution->FeatureTo());
+}
+
+// The replaced feature reaches a half's language systems when either
+// feature of the substitution has a lookup of that half's table.
+void TOpenTypeFeatureSplitter::PlaceReplacedFeature(const TVarFeatureSubstitution& aSubstitution) {
+  if (fStack.Language->Features().IndexOf(aSubstitution.FeatureFrom()) < 0) return;
+  const auto holds = [&](TLookupType aType) {
+    return aSubstitution.FeatureFrom()->Lookups().ContainsLookupType(aType) ||
+           aSubstitution.FeatureTo()->Lookups().ContainsLookupType(aType);
+  };
+  if (holds(ltGSUB)) AddToHalf(fGSUB);
+  if (holds(ltGPOS)) AddToHalf(fGPOS);
+}
+
 void TOpenTypeFeatureSplitter::AddToHalf(THalf& aHalf) {
   if (fStack.Lookup != nullptr && aHalf.Lookups.insert(fStack.Lookup).second) aHalf.Set->Lookups().AddRef(fStack.Lookup);
   TOpenTypeFeatureLanguage* language = fStack.Script != nullptr ? ForceLanguage(aHalf) : nullptr;
   if (fStack.Feature == nullptr) return;
-  TOpenTypeFeature* feature = ForceFeature(aHalf, *fStack.Feature);
+  const bool asVariation = fStack.Variation != nullptr && fStack.FeatureTo;
+  TOpenTypeFeature* feature = ForceFeature(aHalf, *fStack.Feature, asVariation);
   if (language != nullptr) language->Features().AddUnique(feature);
   if (fStack.Lookup != nullptr) feature->Lookups().AddUnique(fStack.Lookup);
+  if (fStack.Variation != nullptr) AddVariationToHalf(aHalf, feature);
+}
+
+// The half's copy of the variation, and with the replacement feature the
+// substitution to it, each made once per half.
+void TOpenTypeFeatureSplitter::AddVariationToHalf(THalf& aHalf, TOpenTypeFeature* aFeature) {
+  TAbstractFeatureSetObject* made = nullptr;
+  TOpenTypeFeatureVariation* variation = nullptr;
+  if (fSplitHelper.Find(aHalf.Set, fStack.Variation, made)) {
+    variation = static_cast<TOpenTypeFeatureVariation*>(made);
+  } else {
+    variation = aHalf.Set->Variations().AddVariation();
+    variation->Conditions().Assign(fStack.Variation->Conditions());
+    fSplitHelper.Add(aHalf.Set, fStack.Variation, variation);
+  }
+  if (!fStack.FeatureTo || fSplitHelper.Find(aHalf.Set, fStack.VarSub, made)) return;
+  TOpenTypeFeature* replaced = ForceFeature(aHalf, *fStack.VarSub->FeatureFrom(), false);
+  TVarFeatureSubstitution* substitution = variation->Substitutions().AddSubstitution(replaced, aFeature);
+  fSplitHelper.Add(aHalf.Set, fStack.VarSub, substitution);
 }
 
 TOpenTypeFeatureLanguage* TOpenTypeFeatureSplitter::ForceLanguage(THalf& aHalf) {
@@ -90,10 +160,12 @@ TOpenTypeFeatureLanguage* TOpenTypeFeatureSplitter::ForceLanguage(THalf& aHalf) 
   return language != nullptr ? language : script->AddLanguage(tag);
 }
 
-TOpenTypeFeature* TOpenTypeFeatureSplitter::ForceFeature(THalf& aHalf, const TOpenTypeFeature& aSource) {
+TOpenTypeFeature* TOpenTypeFeatureSplitter::ForceFeature(THalf& aHalf, const TOpenTypeFeature& aSource,
+                                                         bool aAsVariation) {
   TAbstractFeatureSetObject* made = nullptr;
   if (fSplitHelper.Find(aHalf.Set, &aSource, made)) return static_cast<TOpenTypeFeature*>(made);
-  TOpenTypeFeature* feature = aHalf.Set->AddFeature(aSource.Tag(), false);
+  TOpenTypeFeature* feature =
+      aAsVariation ? aHalf.Set->AddVarFeature(aSource.Tag()) : aHalf.Set->AddFeature(aSource.Tag(), false);
   feature->SetName(aSource.Name());
   feature->FeatureParams().Clear();
   aSource.FeatureParams().SaveToStream(feature->FeatureParams());

@@ -19,6 +19,8 @@ class TGlyphClass;
 class TOpenTypeFeature;
 class TOpenTypeFeatureLanguage;
 class TOpenTypeFeatureScript;
+class TOpenTypeFeatureVariation;
+class TVarFeatureSubstitution;
 
 // Where the walk over the source set stands.
 struct TSplitterStack {
@@ -27,6 +29,9 @@ struct TSplitterStack {
   bool DefLang = false;  // Language is the script's default language system
   TOpenTypeFeature* Feature = nullptr;
   TAbstractFeatureSetLookup* Lookup = nullptr;
+  TOpenTypeFeatureVariation* Variation = nullptr;  // nil outside the variation walk
+  TVarFeatureSubstitution* VarSub = nullptr;
+  bool FeatureTo = false;  // Feature is VarSub's replacement feature
 };
 
 class TOpenTypeFeatureSplitter : public TObjectEx {
@@ -54,9 +59,13 @@ class TOpenTypeFeatureSplitter : public TObjectEx {
   void SplitScripts();
   void SplitLanguage(TOpenTypeFeatureLanguage* aLanguage, bool aDefault);
   void SplitFeature(TOpenTypeFeature* aFeature);
+  void SplitVariations();
+  void SplitSubstitution(TOpenTypeFeatureVariation* aVariation, TVarFeatureSubstitution* aSubstitution);
+  void PlaceReplacedFeature(const TVarFeatureSubstitution& aSubstitution);
   void AddToHalf(THalf& aHalf);
+  void AddVariationToHalf(THalf& aHalf, TOpenTypeFeature* aFeature);
   TOpenTypeFeatureLanguage* ForceLanguage(THalf& aHalf);
-  TOpenTypeFeature* ForceFeature(THalf& aHalf, const TOpenTypeFeature& aSource);
+  TOpenTypeFeature* ForceFeature(THalf& aHalf, const TOpenTypeFeature& aSource, bool aAsVariation);
   void RefreshClasses(THalf& aHalf);
   void LeaveClassCounts();
 

@@ -5,6 +5,7 @@
 
 #include "container/font_container.h"
 #include "foundation/performance_manager.h"
+#include "layout/model/explorer_items.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
 #include "layout/tables/glyph_id_list.h"
@@ -276,6 +277,13 @@ void TGlyphClassList::CalculateClassDeletionFlags() const {
 
 void TGlyphClassList::RemoveSubClassReferences(const TGlyphClass* aClass) const {
   for (TGlyphClass* glyphClass : *this) glyphClass->SubClasses().RemoveAll(aClass);
+}
+
+void TGlyphClassList::BuildExplorer(TOTLFExplorerGroup& aOTLFExplorerGroup, const TGlyphContainer* aGlyph) const {
+  if (aGlyph == nullptr) return;
+  for (TGlyphClass* glyphClass : *this)
+    if (!glyphClass->IsSingleClass() && glyphClass->Glyphs().IndexOf(aGlyph) >= 0)
+      aOTLFExplorerGroup.AddItem<TOTLFExplorerClass>(glyphClass);
 }
 
 // A class that a used class names as a sub-class is used too.

@@ -18,6 +18,7 @@
 namespace glyphtide {
 
 class TGlyphIdList;
+class TOTLFExplorerGroup;
 
 enum class TGlyphClassCleanFlag : uint8_t { gcfSingleOnly, gcfDeleteMarked, gcfEmpty };
 using enum TGlyphClassCleanFlag;
@@ -95,6 +96,10 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
   void CleanClasses(TGlyphClassCleanFlags aCleanFlags);
   // Drops aClass from the sub-class lists of every class.
   void RemoveSubClassReferences(const TGlyphClass* aClass) const;
+
+  // A class item for every class, in order, that is not a single-glyph
+  // class and holds aGlyph.
+  void BuildExplorer(TOTLFExplorerGroup& aOTLFExplorerGroup, const TGlyphContainer* aGlyph) const;
 
   // Fast glyph-id mode: nested brackets; the outermost rebuilds the index.
   void BeginFastGlyphId();

@@ -1,9 +1,12 @@
 #include "layout/tables/feature_set_writer.h"
 
+#include "container/font_container.h"
 #include "fontdata/font_stream.h"
 #include "layout/model/feature.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
+#include "layout/model/feature_variation.h"
+#include "layout/tables/feature_variations_writer.h"
 #include "layout/tables/layout_table_fields.h"
 #include "layout/tables/lookup_object_list.h"
 #include "layout/tables/script_list_writer.h"
@@ -12,6 +15,8 @@ namespace glyphtide {
 
 namespace {
 constexpr int64_t kHeaderSize = 10;
+// Version 1.1 adds the 32-bit featureVariationsOffset.
+constexpr int64_t kHeaderSizeWithVariations = 14;
 constexpr int64_t kFeatureRecordSize = 6;
 }  // namespace
 
@@ -31,7 +36,10 @@ TText TOpenTypeFeatureSetWriter::TableName() const {
 void TOpenTypeFeatureSetWriter::SaveToStream(TStream& aStream) {
   fFeatureSet->PrepareForSave();
   fTableName = TableName();
-  // Feature variations have no model yet: every table is version 1.0.
+  const TFontContainer* font = fFeatureSet->FontContainer();
+  const bool variations = font != nullptr && font->IsVariable() && !fFeatureSet->Variations().Empty();
+  TMemoryStream featureVariations;
+  if (variations) WriteFeatureVariations(*fFeatureSet, featureVariations);
   TMemoryStream lookupList;
   WriteLookupList(lookupList);
   TMemoryStream featureList;
@@ -40,16 +48,19 @@ void TOpenTypeFeatureSetWriter::SaveToStream(TStream& aStream) {
   TOTLFScriptList(*fFeatureSet, fTableName).SaveToStream(scriptList);
 
   TMemoryStream table;
+  const int64_t headerSize = variations ? kHeaderSizeWithVariations : kHeaderSize;
   WriteUInt16BE(table, 1);
-  WriteUInt16BE(table, 0);
-  const int64_t featureListOffset = kHeaderSize + scriptList.Size();
+  WriteUInt16BE(table, variations ? 1 : 0);
+  const int64_t featureListOffset = headerSize + scriptList.Size();
   const int64_t lookupListOffset = featureListOffset + featureList.Size();
-  WriteUInt16BE(table, kHeaderSize);
+  WriteUInt16BE(table, static_cast<int32_t>(headerSize));
   WriteUInt16Field(table, featureListOffset, fTableName, u"header featureListOffset");
   WriteUInt16Field(table, lookupListOffset, fTableName, u"header lookupListOffset");
+  if (variations) WriteUInt32BE(table, static_cast<uint32_t>(lookupListOffset + lookupList.Size()));
   scriptList.SaveToStream(table);
   featureList.SaveToStream(table);
   lookupList.SaveToStream(table);
+  if (variations) featureVariations.SaveToStream(table);
   table.SaveToStream(aStream);
 }
 

@@ -4,10 +4,12 @@
 
 #include "container/font_container.h"
 #include "layout/model/feature.h"
+#include "layout/model/feature_params.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
 #include "layout/model/feature_set_optimizer.h"
 #include "layout/model/feature_splitter.h"
+#include "layout/model/feature_variation.h"
 #include "layout/model/glyph_class_list.h"
 #include "layout/model/glyph_class_reference_list.h"
 #include "layout/model/join_split_helper.h"
@@ -131,6 +133,37 @@ TEST_F(FeatureSetPasses, OneFeatureOfTwoLanguageSystemsIsOneObjectPerHalf) {
   EXPECT_EQ(script->DefaultLanguage()->Features().First(), gpos.Features().First());
   EXPECT_EQ(script->Languages().First()->Features().First(), gpos.Features().First());
   EXPECT_TRUE(splitter.GSUBSet().Scripts().Empty());
+}
+
+TEST_F(FeatureSetPasses, AVariationGoesToTheHalvesOfItsFeaturesLookups) {
+  TAbstractFeatureSetLookup* sub = AddLookup(u"sub", false);
+  TAbstractFeatureSetLookup* pos = AddLookup(u"pos", true);
+  TOpenTypeFeature* replaced = AddFeature("rvrn", u"replaced", {sub});
+  TOpenTypeFeature* replacement = AddFeature("rvrn", u"replacement", {pos});
+  DefaultLanguage("latn")->Features().AddRef(replaced);
+  Set().Variations().AddVariation()->Substitutions().AddSubstitution(replaced, replacement);
+  TOpenTypeFeatureSplitter splitter(Set());
+  splitter.Split();
+  // GPOS: the replaced feature without lookups in latn's default language
+  // system, the replacement a variation feature holding pos.
+  TOpenTypeFeatureSet& gpos = splitter.GPOSSet();
+  ASSERT_EQ(Names(gpos.Features()), (std::vector<TText>{u"replaced"}));
+  EXPECT_TRUE(gpos.Features().First()->Lookups().Empty());
+  EXPECT_EQ(gpos.Scripts().First()->DefaultLanguage()->Features().First(), gpos.Features().First());
+  ASSERT_EQ(gpos.Variations().Count(), 1);
+  const TVarFeatureSubstitutions& gposSubstitutions = gpos.Variations().First()->Substitutions();
+  ASSERT_EQ(gposSubstitutions.Count(), 1);
+  EXPECT_EQ(gposSubstitutions.First()->FeatureFrom(), gpos.Features().First());
+  const TOpenTypeFeature* to = gposSubstitutions.First()->FeatureTo();
+  EXPECT_EQ(gpos.VarFeatures().IndexOf(to), 0);
+  EXPECT_EQ(to->Lookups().Values(), (std::vector<TAbstractFeatureSetLookup*>{pos}));
+  // GSUB: the replaced feature with sub; its variation has no substitution
+  // of its own half, so the clean-up leaves it without one.
+  TOpenTypeFeatureSet& gsub = splitter.GSUBSet();
+  ASSERT_EQ(Names(gsub.Features()), (std::vector<TText>{u"replaced"}));
+  EXPECT_EQ(gsub.Features().First()->Lookups().Values(), (std::vector<TAbstractFeatureSetLookup*>{sub}));
+  ASSERT_EQ(gsub.Variations().Count(), 1);
+  EXPECT_TRUE(gsub.Variations().First()->Substitutions().Empty());
 }
 
 TEST_F(FeatureSetPasses, ASizeFeatureWithParametersGoesToTheGPOSHalfWithoutLookups) {
@@ -275,13 +308,20 @@ TEST_F(FeatureSetPasses, AfterFontLoadNumberedZTagsAreGone) {
   EXPECT_EQ(latn->DefaultLanguage()->Features().Count(), 1);
 }
 
-TEST_F(FeatureSetPasses, EmptyFeaturesGoExceptASizeFeatureWithParameters) {
+TEST_F(FeatureSetPasses, EmptyFeaturesGoExceptSizeWithParametersAndThoseAVariationNames) {
+  Set().FeatureParams().OTLFFeatureParamOpticalSize().SetDesignSize(100);
   TOpenTypeFeature* size = AddFeature("size", u"size", {});
-  size->FeatureParams().WriteBuffer("\0\1", 2);
-  AddFeature("size", u"bare size", {});
+  TOpenTypeFeature* bare = AddFeature("size", u"bare size", {});
   AddFeature("liga", u"liga", {});
+  TOpenTypeFeature* replaced = AddFeature("rvrn", u"replaced", {});
+  TOpenTypeFeature* replacement = AddFeature("rvrn", u"replacement", {});
+  Set().Variations().AddVariation()->Substitutions().AddSubstitution(replaced, replacement);
   TOpenTypeFeatureSetOptimizer(Set()).DeleteEmptyFeatures();
-  EXPECT_EQ(Set().Features().Values(), (std::vector<TOpenTypeFeature*>{size}));
+  EXPECT_EQ(Set().Features().Values(), (std::vector<TOpenTypeFeature*>{size, bare, replaced, replacement}));
+  Set().FeatureParams().OTLFFeatureParamOpticalSize().SetDesignSize(0);
+  Set().Variations().Clear();
+  TOpenTypeFeatureSetOptimizer(Set()).DeleteEmptyFeatures();
+  EXPECT_TRUE(Set().Features().Empty());
 }
 
 TEST_F(FeatureSetPasses, BeforeSplitUnreferencedObjectsGoButGDEFClassesStay) {
