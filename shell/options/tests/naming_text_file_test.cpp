@@ -27,7 +27,7 @@ TEST(NamingTextFileTest, TheByteOrderMarkDecidesElseUtf8ElseWindows1252) {
   };
   const TCase cases[] = {
       {"UTF-8 with mark", "\xEF\xBB\xBF\xC2\xA9 2026", u"\u00A9 2026"},
-      {"UTF-16LE", std::string("\xFF\xFE\xA9\x00 \x00\x3A\xD8\x00\xDF", 10), u"\u00A9 \U0001E700"},
+      {"UTF-16LE", std::string("\xFF\xFE\xA9\x00 \x00\x3A\xD8\x00\xDF", 10), u"\u00A9 \U0001EB00"},
       {"UTF-16BE", std::string("\xFE\xFF\x00\xA9\x00 ", 6), u"\u00A9 "},
       {"valid UTF-8 without mark", "Gr\xC3\xBC\xC3\x9F""e", u"Gr\u00FC\u00DFe"},
       {"invalid UTF-8 is Windows-1252", "\x80 \xA9 caf\xE9", u"\u20AC \u00A9 caf\u00E9"},

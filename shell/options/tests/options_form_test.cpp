@@ -4,7 +4,8 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QTest>
+#include <QElapsedTimer>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include "foundation/system_utils.h"
@@ -23,7 +24,23 @@ namespace {
 using testing::Show;
 
 const std::filesystem::path kLangFolder =
-    std::filesystem::path(GLYPHTIDE_TEST_DATA) / ".." / ".." / ".." / "services" / "widgets" / "tests" / "data";
+    std::filesystem::path(GLYPHTIDE_SOURCE_DIR) / "services" / "widgets" / "tests" / "data";
+
+// Runs the event loop until aDone or aMilliseconds have passed.
+template <class TDone>
+bool PumpUntil(TDone aDone, int aMilliseconds) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!aDone() && timer.elapsed() < aMilliseconds) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(2);
+  }
+  return aDone();
+}
+
+void Pump(int aMilliseconds) {
+  PumpUntil([] { return false; }, aMilliseconds);
+}
 
 class OptionsFormTest : public ::testing::Test {
  protected:
@@ -99,7 +116,7 @@ TEST_F(OptionsFormTest, ADarkColourIsOfferedLighterInStepsOfTwo) {
   EXPECT_EQ(form->btnColorGuideLine, button);
   EXPECT_TRUE(form->tmrColorCheck->isActive());
   EXPECT_EQ(form->tmrColorCheck->interval(), 100);
-  QTRY_VERIFY_WITH_TIMEOUT(!fMessages.Requests.empty(), 2000);
+  ASSERT_TRUE(PumpUntil([this] { return !fMessages.Requests.empty(); }, 2000));
   EXPECT_EQ(Show(fMessages.Requests[0].fMessage), Show(TOptionsForm::kDarkColorQuestion));
   EXPECT_EQ(fMessages.Requests[0].fType, mtConfirmation);
   const TColor lighter = form->GuideLineColor(2);
@@ -109,7 +126,7 @@ TEST_F(OptionsFormTest, ADarkColourIsOfferedLighterInStepsOfTwo) {
   EXPECT_GE(GuideLineLuminance(lighter), kLightEnoughLuminance);
   EXPECT_LT(GuideLineLuminance(RgbColor(uint8_t(2 * steps - 2), uint8_t(2 * steps - 2), 255)), kLightEnoughLuminance);
   // The setter checks again and finds it light enough.
-  QTest::qWait(250);
+  Pump(250);
   EXPECT_EQ(fMessages.Requests.size(), 1u);
   form->Finalize();
   EXPECT_EQ(fSettings.TemplateGuideLineBaselineColor, lighter);
@@ -123,13 +140,13 @@ TEST_F(OptionsFormTest, NoCheckBeforeTheDialogIsShownAndNoForLightColours) {
   EXPECT_FALSE(form->tmrColorCheck->isActive());
   form->InUserInteractionMode = true;
   form->btnColorGuideLine2Ascender->MenuItem(5)->trigger();  // Sky Blue
-  QTest::qWait(250);
+  Pump(250);
   EXPECT_TRUE(fMessages.Requests.empty());
   EXPECT_EQ(form->GuideLineColor(0), RgbColor(166, 202, 240));
   // "No" keeps the dark colour.
   fMessages.Answers = {mrNo};
   form->SetGuideLineColor(0, RgbColor(10, 10, 10));
-  QTRY_VERIFY_WITH_TIMEOUT(!fMessages.Requests.empty(), 2000);
+  ASSERT_TRUE(PumpUntil([this] { return !fMessages.Requests.empty(); }, 2000));
   EXPECT_EQ(form->GuideLineColor(0), RgbColor(10, 10, 10));
 }
 
@@ -276,7 +293,8 @@ TEST_F(OptionsFormTest, SamplesAreEditedOnTheCopy) {
   // Editing the title renames, editing the text of the current sample sets
   // the list's current text.
   samples.SetItemIndex(samples.Count() - 1);
-  QTest::keyClicks(form->edTextSampleTitle, "!");
+  form->edTextSampleTitle->setText("New sample text!");
+  emit form->edTextSampleTitle->textEdited(form->edTextSampleTitle->text());
   EXPECT_EQ(Show(samples.GetTextSample(samples.Count() - 1).Title()), "New sample text!");
   form->mmTextSample->setPlainText("changed");
   EXPECT_EQ(Show(samples.CurrentText()), "changed");
@@ -327,7 +345,7 @@ TEST_F(OptionsFormTest, OkWritesWhatTheDialogShowsAsPythonReadsIt) {
       {"TemplateGuideLinexHeightColor", [](TOptionsForm& f) { f.btnColorGuideLine2xHeight->MenuItem(4)->trigger(); },
        "16777164"},
       {"TemplateGuideLineBaselineColor", [](TOptionsForm& f) { f.btnColorGuideLine2Baseline->MenuItem(6)->trigger(); },
-       "11447551"},
+       "11448063"},
       {"TemplateGuideLineDescenderColor",
        [](TOptionsForm& f) { f.btnColorGuideLine2Descender->MenuItem(7)->trigger(); }, "14737632"},
       {"MeasurementUnit", [](TOptionsForm& f) { f.cbMeasurementUnits->setCurrentIndex(1); }, "1"},

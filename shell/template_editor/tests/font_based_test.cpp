@@ -74,7 +74,7 @@ TEST_F(FontBasedTest, AFontMappingAHundredThousandCodePoints) {
                                "from fontTools.pens.ttGlyphPen import TTGlyphPen\n"
                                "fb = FontBuilder(1000, isTTF=True)\n"
                                "fb.setupGlyphOrder(['.notdef', 'a'])\n"
-                               "cmap = {cp: 'a' for cp in range(0x4E00, 0x4E00 + 100000)}\n"
+                               "cmap = {cp: 'a' for cp in range(0x20000, 0x20000 + 100000)}\n"
                                "fb.setupCharacterMap(cmap)\n"
                                "pen = TTGlyphPen(None)\n"
                                "pen.moveTo((0, 0)); pen.lineTo((0, 500)); pen.lineTo((500, 0)); pen.closePath()\n"
@@ -94,10 +94,10 @@ TEST_F(FontBasedTest, AFontMappingAHundredThousandCodePoints) {
   TFontTemplate* made = form->ActiveFontTemplate();
   EXPECT_EQ(Show(made->Name()), "Template from Wide Regular");
   ASSERT_EQ(made->Characters->Count(), 100000);
-  EXPECT_EQ(made->Characters->Items(0), 0x4E00);
-  EXPECT_EQ(made->Characters->Items(99999), 0x4E00 + 99999);
+  EXPECT_EQ(made->Characters->Items(0), 0x20000);
+  EXPECT_EQ(made->Characters->Items(99999), 0x20000 + 99999);
   EXPECT_FALSE(form->mmCharacters->isEnabled());
-  EXPECT_EQ(Show(FromQString(form->mmCodepoints->toPlainText())), "$4E00-$1D49F");
+  EXPECT_EQ(Show(FromQString(form->mmCodepoints->toPlainText())), "$20000-$3869F");
 }
 
 TEST_F(FontBasedTest, DamagedFontsShowAnErrorAndAddNothing) {

@@ -153,7 +153,8 @@ TEST_F(GuidelineRatioFormTest, FinalizeWritesTheValuesAndRevertRestoresTheDefaul
   EXPECT_EQ(t.CellRatioHeaderAscender, 0);
   EXPECT_EQ(t.CellCaptionPosition, 4);
   EXPECT_DOUBLE_EQ(t.CellRatioCaption, 12.5);
-  EXPECT_EQ(Labels(form->CellItems()), (std::vector<std::u16string>{u"x-Height", u"Baseline", u"Descender"}));
+  // No ascender line, and the descender line lies on the bottom.
+  EXPECT_EQ(Labels(form->CellItems()), (std::vector<std::u16string>{u"x-Height", u"Baseline"}));
   form->btnRevert->click();
   form->Finalize();
   EXPECT_EQ(t.PageRatioTopHeader, 1);

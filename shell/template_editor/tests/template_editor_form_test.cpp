@@ -258,34 +258,67 @@ TEST_F(TemplateEditorTest, AnImportWhileTheActiveTemplateIsInvalidLeavesItUnchan
 }
 
 TEST_F(TemplateEditorTest, HostileTemplatesLoadAndShowWithoutHanging) {
+  // Every code point, with the signature $FFFFF among them (our writer
+  // leaves such a signature out, so it is put into the XML by hand).
   TFontTemplate all;
   all.SetName(u"Everything");
-  AssignCharacters(*all.Characters, u"0-10FFFF");
-  all.SignatureCodepoint = 0xFFFFF;
+  AssignCharacters(*all.Characters, u"$0-$10FFFF");
   const auto everything = fDir.path() / "everything.xml";
   all.SaveToFile(everything);
+  std::string xml;
+  {
+    std::ifstream in(everything, std::ios::binary);
+    xml.assign((std::istreambuf_iterator<char>(in)), {});
+  }
+  const size_t at = xml.find("</Characters>");
+  ASSERT_NE(at, std::string::npos);
+  xml.insert(at + 13, "<SignatureCodepoint>$FFFFF</SignatureCodepoint>");
+  std::ofstream(everything, std::ios::binary) << xml;
+  // A million characters, each even code point below the surrogates many times.
   TFontTemplate many;
   many.SetName(u"Many");
-  for (int32_t i = 0; i < 1000000; ++i) many.Characters->Add((i * 2) % 0x10FFFE);
+  for (int32_t i = 0; i < 1000000; ++i) many.Characters->Add((i * 2) % 0xD800);
   const auto manyFile = fDir.path() / "many.xml";
   many.SaveToFile(manyFile);
+  // Surrogates are no characters: that import fails cleanly.
+  TFontTemplate surrogates;
+  AssignCharacters(*surrogates.Characters, u"$41");
+  const auto surrogateFile = fDir.path() / "surrogates.xml";
+  surrogates.SaveToFile(surrogateFile);
+  {
+    std::ifstream in(surrogateFile, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const size_t c = text.find("$41");
+    ASSERT_NE(c, std::string::npos);
+    text.replace(c, 3, "$D800");
+    std::ofstream(surrogateFile, std::ios::binary) << text;
+  }
+
   auto form = MakeForm(-1);
-  fPrompts.FileAnswers = {{true, {everything}}, {true, {manyFile}}};
+  const int32_t count = form->TheFontTemplates->Count();
+  fPrompts.FileAnswers = {{true, {surrogateFile}}, {true, {everything}}, {true, {manyFile}}};
+  form->btnImport->click();
+  EXPECT_EQ(form->TheFontTemplates->Count(), count);
+  EXPECT_EQ(fMessages.Requests.back().fType, mtError);
   form->btnImport->click();
   EXPECT_EQ(Show(form->ActiveFontTemplate()->Name()), "Everything");
   EXPECT_EQ(form->edSigCodepoint->text(), "$FFFFF");
   EXPECT_FALSE(form->mmCharacters->isEnabled());
-  // The signature lies among the characters.
+  // Leaving it is refused: the signature lies among the characters.
   form->btnImport->click();
+  EXPECT_EQ(form->TheFontTemplates->Count(), count + 2);
   EXPECT_EQ(Show(form->ActiveFontTemplate()->Name()), "Everything");
   EXPECT_EQ(Show(fMessages.Requests.back().fMessage),
             "Signature code point [$FFFFF] is also assigned to the character set.");
   form->cbIncludeSignature->setChecked(false);
   form->lbTemplates->setCurrentRow(form->lbTemplates->count() - 1);
   EXPECT_EQ(Show(form->ActiveFontTemplate()->Name()), "Many");
+  EXPECT_FALSE(form->mmCharacters->isEnabled());
   form->btnOk->click();
   EXPECT_EQ(form->result(), mrOk);
-  EXPECT_EQ(form->ActiveFontTemplate()->Characters->Count(), 0x10FFFE / 2);
+  EXPECT_EQ(form->ActiveFontTemplate()->Characters->Count(), 0xD800 / 2);
+  EXPECT_EQ(form->TheFontTemplates->Items(count)->Characters->Count(), 0x110000);
+  EXPECT_EQ(form->TheFontTemplates->Items(count)->SignatureCodepoint, 0);
 }
 
 }  // namespace
