@@ -30,6 +30,8 @@ int Run(int& argc, char** argv, const std::filesystem::path& /*aHome*/) {
   TMainFormOptions options;
   options.Prompts = std::make_unique<TScriptedPrompts>();
   auto window = CreateForm<TMainFormGlyphtide>(std::move(options));
+  // No welcome dialog over the screenshot.
+  window->Settings().OptionsOnStartupShowWelcome = false;
   const QString png = QString::fromLocal8Bit(argv[1]);
   QString failure = "the dialog was not shown";
 #if OPTIONS_SMOKE_DIALOG == 1

@@ -31,6 +31,8 @@ int Run(int& argc, char** argv, const std::filesystem::path& /*aHome*/) {
   TMainFormOptions options;
   options.Prompts = std::make_unique<TScriptedPrompts>();
   auto window = CreateForm<TMainFormGlyphtide>(std::move(options));
+  // No welcome dialog over the screenshot.
+  window->Settings().OptionsOnStartupShowWelcome = false;
   const QString png = QString::fromLocal8Bit(argv[1]);
   QString failure = "the dialog was not shown";
 #if TEMPLATE_SMOKE_DIALOG == 1
