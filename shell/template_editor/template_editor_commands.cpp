@@ -165,6 +165,8 @@ void TTemplateEditorForm::FontBasedClick() {
   try {
     TMemoryStream stream(UnwrapWebFont(ReadBoundedFile(answer.FileName(), kMaxFontFileSize)));
     TOpenTypeImporter importer(font);
+    // Only the character map is used: the outlines are left unread.
+    importer.SetOutlinesNeeded(false);
     font.BeginUpdate();
     try {
       importer.ImportFromStream(stream, TImportContext::Normal);
