@@ -46,8 +46,9 @@ endif()
 glyphtide_shell_folder(services/widgets glyphtide_shell_test_main)
 glyphtide_shell_folder(shell glyphtide_shell_test_main)
 # The program's parts by theme: the main window and the program, the print
-# preview and page views, empty-template pages, scanning, font generation.
-foreach(part main_window preview templates scanning generation)
+# preview and page views, empty-template pages, scanning, font generation,
+# the options dialog, the template editor.
+foreach(part main_window preview templates scanning generation options template_editor)
   glyphtide_shell_folder(shell/${part} glyphtide_shell_test_main)
 endforeach()
 if(GLYPHTIDE_BUILD_TESTS)

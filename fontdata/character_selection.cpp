@@ -102,7 +102,9 @@ TText TCharacterSelection::ParseCharacters(TTextView aInput) {
     if (int64_t(Count()) + (last - first + 1) > kMaxCount) {
       return SafeFormat(u"Too many code points [%s].", {context});
     }
-    Reserve(int32_t(last - first + 1));
+    // Only a range longer than the list reserves, so that the room at least
+    // doubles: reserving for every short item would copy the list each time.
+    if (last - first + 1 > int64_t(Count())) Reserve(int32_t(last - first + 1));
     for (int64_t value = first; value <= last; ++value) Add(int32_t(value));
     if (!error.empty()) return error;
   }

@@ -14,6 +14,8 @@ std::string EncodeBmp(const QImage& aPicture, int32_t aResolution);
 std::string EncodeJpeg(const QImage& aPicture, int32_t aResolution);
 // libpng: 8-bit RGB, no resolution chunk.
 std::string EncodePng(const QImage& aPicture);
+// libpng: 8-bit RGBA of any picture, no resolution chunk.
+std::string EncodePngWithAlpha(const QImage& aPicture);
 // giflib: up to 256 colours kept exactly, more through giflib's quantizer;
 // the comment extension before the only frame.
 std::string EncodeGif(const QImage& aPicture, const char* aComment);

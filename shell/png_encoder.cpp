@@ -18,9 +18,9 @@ void AppendBytes(png_structp aPng, png_bytep aData, png_size_t aLength) {
 
 void Flush(png_structp) {}
 
-}  // namespace
-
-std::string EncodePng(const QImage& aPicture) {
+// Rows of aPicture as they are in memory: 3 bytes a pixel for
+// PNG_COLOR_TYPE_RGB, 4 for PNG_COLOR_TYPE_RGB_ALPHA.
+std::string EncodePngRows(const QImage& aPicture, int aColorType) {
   std::string out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -35,7 +35,7 @@ std::string EncodePng(const QImage& aPicture) {
   }
   png_set_write_fn(png, &out, AppendBytes, Flush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(aPicture.width()), static_cast<png_uint_32>(aPicture.height()), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               aColorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < aPicture.height(); ++y) {
     png_write_row(png, const_cast<png_bytep>(aPicture.constScanLine(y)));
@@ -43,6 +43,14 @@ std::string EncodePng(const QImage& aPicture) {
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return out;
+}
+
+}  // namespace
+
+std::string EncodePng(const QImage& aPicture) { return EncodePngRows(aPicture, PNG_COLOR_TYPE_RGB); }
+
+std::string EncodePngWithAlpha(const QImage& aPicture) {
+  return EncodePngRows(aPicture.convertToFormat(QImage::Format_RGBA8888), PNG_COLOR_TYPE_RGB_ALPHA);
 }
 
 }  // namespace glyphtide

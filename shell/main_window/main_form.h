@@ -56,6 +56,8 @@ class TGenerateOutlinesForm;
 class IFramePreviewHost;
 class TMPPages;
 class TOpticalMetrics;
+class TOptionsForm;
+class TTemplateEditorForm;
 class TPrintPreview;
 class TQvcPanel;
 class TSampleList;
@@ -211,6 +213,12 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   void miHelpAboutClick();
   std::filesystem::path HelpFile() const { return fHelpFile; }
   static TText AboutCredits();
+  // The modal runs of the two Tools dialogs; tests script them.
+  struct TToolsHooks {
+    std::function<int(TOptionsForm&)> ShowOptions;
+    std::function<int(TTemplateEditorForm&)> ShowTemplateEditor;
+  };
+  TToolsHooks ToolsHooks;
 
   // ---- Sample texts: main_form_samples.cpp ----
   void LoadSampleTexts();

@@ -109,10 +109,8 @@ void TMainFormGlyphtide::CreateMenus() {
   miOnlineSupport = AddAction(miHelp, "miOnlineSupport", "&Online Support", "Go to our online forum for support");
   Named(miHelp->addSeparator(), "miHelpSeparator2");
   miHelpAbout = AddAction(miHelp, "miHelpAbout", "&About");
-  // Their dialogs come with their own commands.
+  // Its dialog comes with its own command.
   miCheckUpdate->setEnabled(false);
-  miToolsTemplateEditor->setEnabled(false);
-  miToolsOptions->setEnabled(false);
 }
 
 void TMainFormGlyphtide::CreateSteps() {

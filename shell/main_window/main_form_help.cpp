@@ -2,11 +2,16 @@
 #include <QApplication>
 
 #include "foundation/system_utils.h"
+#include "handwriting/font_templates.h"
+#include "services/sample_texts.h"
 #include "services/web_links.h"
 #include "services/widgets/about_dialog.h"
 #include "services/widgets/qt_text.h"
 #include "shell/main_window/main_form.h"
 #include "shell/main_window/main_form_snippets.h"
+#include "shell/options/options_form.h"
+#include "shell/template_editor/template_editor_form.h"
+#include "shell/templates/template_pictures.h"
 
 namespace glyphtide {
 
@@ -14,10 +19,48 @@ namespace snip = main_form_snippets;
 
 void TMainFormGlyphtide::miFileExitClick() { close(); }
 
-// The template editor and the options dialog come with their own commands;
-// until then both menu items stay disabled.
-void TMainFormGlyphtide::miToolsTemplateEditorClick() {}
-void TMainFormGlyphtide::miToolsOptionsClick() {}
+void TMainFormGlyphtide::miToolsTemplateEditorClick() {
+  auto dialog = CreateForm<TTemplateEditorForm>(Settings(), Prompts(), this);
+  dialog->TheFontTemplates->Assign(*TheFontTemplates);
+  dialog->ActiveIndex = cbTemplateEmpty->currentIndex();
+  dialog->Initialize();
+  const int answer = ToolsHooks.ShowTemplateEditor ? ToolsHooks.ShowTemplateEditor(*dialog) : dialog->exec();
+  if (answer != mrOk) return;
+  dialog->Finalize();
+  try {
+    TheFontTemplates->Assign(*dialog->TheFontTemplates);
+    try {
+      TheFontTemplates->SaveToFile();
+    } catch (...) {
+    }
+    FillTemplateCombo();
+    ActiveFontTemplate = nullptr;
+    ActiveFontTemplateIndex = -1;
+    {
+      const QSignalBlocker blocker(cbTemplateEmpty);
+      cbTemplateEmpty->setCurrentIndex(dialog->SelectedIndex());
+    }
+    SelectTemplate();
+    SetCurrentPage(1);
+  } catch (...) {
+  }
+  ShowEmptyTemplateStep();
+}
+
+void TMainFormGlyphtide::miToolsOptionsClick() {
+  auto dialog = CreateForm<TOptionsForm>(Settings(), Prompts(), this);
+  dialog->Samples().Assign(*fSamples);
+  dialog->DefaultLogo = &BuiltInLogo();
+  dialog->Initialize();
+  const int answer = ToolsHooks.ShowOptions ? ToolsHooks.ShowOptions(*dialog) : dialog->exec();
+  if (answer != mrOk) return;
+  dialog->Finalize();
+  ApplyCodepointFormat();
+  fSamples->Assign(dialog->Samples());
+  LoadCustomLogo();
+  FillSampleTextList();
+  RefreshTemplatePreview();
+}
 
 void TMainFormGlyphtide::miHelpContentsClick() {
   std::error_code error;

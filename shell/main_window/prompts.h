@@ -11,35 +11,13 @@
 #include "foundation/text.h"
 #include "services/message_dialog.h"
 #include "services/widgets/wide_warning.h"
+#include "shell/file_prompts.h"
 #include "shell/preview/print_dialog.h"
 
 class QPrinter;
 class QWidget;
 
 namespace glyphtide {
-
-// A file dialog as the window sets it up. Filter: "Text|*.a;*.b|Text|*.c",
-// a trailing "|" allowed.
-struct TFileRequest {
-  TText Title;
-  TText Filter;
-  int32_t FilterIndex = 1;  // the preselected type, from 1
-  std::filesystem::path InitialDir;
-  TText FileName;
-  TText DefaultExt;  // without the dot
-  bool MultiSelect = false;
-  bool OverwritePrompt = true;
-};
-
-// What a file dialog answered: the names as chosen or typed, and the type
-// selected when the dialog closed.
-struct TFileAnswer {
-  bool Accepted = false;
-  std::vector<std::filesystem::path> FileNames;
-  int32_t FilterIndex = 1;
-
-  std::filesystem::path FileName() const { return FileNames.empty() ? std::filesystem::path() : FileNames.front(); }
-};
 
 // The patterns of each type of a filter, in order ("*.jpg;*.jpeg" gives
 // two); descriptions left out.
@@ -56,16 +34,13 @@ int32_t SaveFilterIndex(const TFileRequest& aRequest, const TFileAnswer& aAnswer
 // The typed name with the type's extension added when it has none.
 std::filesystem::path NameWithTypeExtension(const TFileRequest& aRequest, const TFileAnswer& aAnswer);
 
-class IPrompts {
+class IPrompts : public IFilePrompts {
  public:
-  virtual ~IPrompts() = default;
   // A message box of the kind with the buttons; the modal result.
   virtual int MessageDlg(QWidget* aOwner, TTextView aMessage, TMsgDlgType aType, TMsgDlgButtons aButtons) = 0;
   // The warning with its "don't show again" box.
   virtual TWideWarningResult WideWarning(QWidget* aOwner, TTextView aCaption, TTextView aMessage,
                                          bool aWithYesAndNo) = 0;
-  virtual TFileAnswer OpenFiles(QWidget* aOwner, const TFileRequest& aRequest) = 0;
-  virtual TFileAnswer SaveFile(QWidget* aOwner, const TFileRequest& aRequest) = 0;
 
   // ---- Print dialog: prompts_print.cpp ----
   // The print dialog for aPrinter offering aRequest's pages; true when
