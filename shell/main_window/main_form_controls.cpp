@@ -110,7 +110,6 @@ void TMainFormGlyphtide::CreateMenus() {
   Named(miHelp->addSeparator(), "miHelpSeparator2");
   miHelpAbout = AddAction(miHelp, "miHelpAbout", "&About");
   // Their dialogs come with their own commands.
-  miCheckUpdate->setEnabled(false);
   miToolsTemplateEditor->setEnabled(false);
   miToolsOptions->setEnabled(false);
 }
