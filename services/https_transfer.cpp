@@ -90,7 +90,6 @@ void SetOptions(CURL* aHandle, const std::string& aURL, const THttpsTransferOpti
   curl_easy_setopt(aHandle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(aOptions.ConnectTimeoutSeconds));
   curl_easy_setopt(aHandle, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(aHandle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(aOptions.LowSpeedSeconds));
-  curl_easy_setopt(aHandle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(aOptions.MaxBytes));
   curl_easy_setopt(aHandle, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(aHandle, CURLOPT_USERAGENT, "Glyphtide/" GLYPHTIDE_VERSION);
   curl_easy_setopt(aHandle, CURLOPT_WRITEFUNCTION, WriteBody);

@@ -204,11 +204,14 @@ TEST_F(HttpsTransferTest, ProgressOfALongDownloadStaysWithinAHundredPercent) {
   ASSERT_EQ(run.State, tfCompleted) << testing::Show(run.Text);
   EXPECT_EQ(std::filesystem::file_size(target), 10000000u);
   ASSERT_FALSE(run.Progress.empty());
+  bool withTotal = false;
   for (const auto& [text, percent] : run.Progress) {
     EXPECT_GE(percent, 0);
     EXPECT_LE(percent, 100);
-    EXPECT_THAT(testing::Show(text), ::testing::HasSubstr("of 9,766 KB downloaded"));
+    // Before the headers arrive the length is not known yet.
+    withTotal = withTotal || testing::Show(text).find("of 9,766 KB downloaded") != std::string::npos;
   }
+  EXPECT_TRUE(withTotal);
 }
 
 TEST_F(HttpsTransferTest, WithoutContentLengthThePercentIsZeroAndTheTextHasNoTotal) {
