@@ -98,7 +98,7 @@ bool CheckPendingUpdate(TUpdateRegistry& aRegistry, const TUpdateServiceConfig& 
   TPendingUpdate update;
   const bool pending = aRegistry.GetUpdateInformation(update) && PendingIsRunnable(update, aConfig);
   if (!pending) {
-    aRegistry.Reset();
+    if (!aRegistry.ReadString(u"Path", u"").empty()) aRegistry.Reset();
     return false;
   }
   if (!aRun) return true;

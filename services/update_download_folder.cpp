@@ -88,7 +88,7 @@ TText SanitizedInstallerName(TTextView aURL) {
 
 bool IsInsideFolder(const std::filesystem::path& aPath, const std::filesystem::path& aFolder) {
   if (!aPath.is_absolute() || aPath.lexically_normal() != aPath) return false;
-  if (aPath.parent_path() != aFolder.lexically_normal()) return false;
+  if (aPath.parent_path() != (aFolder / "x").lexically_normal().parent_path()) return false;
   const TText name = FromPath(aPath.filename());
   if (name.empty() || name == u"." || name == u"..") return false;
   struct stat info {};
