@@ -58,16 +58,26 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Length", str(route["length"]))
             self.end_headers()
             self.wfile.write(body)
-            self.close_connection = True
+            self.end_with_close_notify()
             return
         if mode == "nolength":
             self.send_response(status)
             self.send_header("Connection", "close")
             self.end_headers()
             self.wfile.write(body)
-            self.close_connection = True
+            self.end_with_close_notify()
             return
         self.send_body(status, body)
+
+    def end_with_close_notify(self):
+        """Ends a body that runs to the connection's end as TLS asks: with
+        close_notify, so the client can tell the end from a cut."""
+        self.close_connection = True
+        try:
+            self.wfile.flush()
+            self.connection.unwrap()
+        except (OSError, ssl.SSLError, ValueError):
+            pass
 
     def read_body(self, route):
         if "file" in route:
@@ -96,8 +106,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 part = block[: min(left, CHUNK)]
                 self.wfile.write(part)
                 left -= len(part)
+            if not with_length:
+                self.end_with_close_notify()
         except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
-            pass
+            self.close_connection = True
 
 
 def main():
