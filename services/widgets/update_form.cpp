@@ -354,6 +354,7 @@ void TUpdateForm::DownloadFinished(TProgressThreadState aState, const TText& aTe
       if (verificationFailed) {
         TExceptionHandler::StoreInfo(u"InstallerName", FromPath(fTempName));
         TExceptionHandler::StoreInfo(u"vDebugInfo1", aText);
+        TExceptionHandler::StoreException(u"TUpdateForm.DownloadAndInstall Issue!");
         lblDebug->setText(ToQString(aText));
         ShowStatus(Format(UpdateFailedText(), {TText(kSignatureFailed)}));
       } else {
