@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "foundation/registry_store.h"
+#include "services/message_dialog.h"
 #include "services/pending_update.h"
 #include "services/tests/loopback_https.h"
 #include "services/web_links.h"
@@ -165,6 +166,57 @@ TEST_F(UpdateFormTest, AnInstallLinkDownloadsVerifiesAndRecordsTheInstaller) {
   EXPECT_EQ(fRegistry.ReadString(u"Path", u""), FromPath(file));
   EXPECT_EQ(fRegistry.ReadString(u"Version", u""), u"8.1.0.5");
   EXPECT_TRUE(CheckPendingUpdate(fRegistry, fConfig, InstallerLauncher(), false, {}));
+}
+
+class TRecordingLauncher : public IInstallerLauncher {
+ public:
+  explicit TRecordingLauncher(std::vector<std::filesystem::path>& aLaunched) : fLaunched(aLaunched) {}
+  bool Launch(const std::filesystem::path& aInstaller) override {
+    fLaunched.push_back(aInstaller);
+    return true;
+  }
+
+ private:
+  std::vector<std::filesystem::path>& fLaunched;
+};
+
+TEST_F(UpdateFormTest, RestartNowIsTheConsentAndAtStartTheUserIsAskedFirst) {
+  StartServer("");
+  auto form = NewForm();
+  form->AnswerReceived(Answer("true", InstallerXml(1, "/files/setup.bin", "8.1.0.5")));
+  form->rvContentJump(LinkOf(*form, u"$install$1"));
+  ASSERT_TRUE(Wait([&form] { return !form->Downloading(); }));
+  ASSERT_EQ(form->CurrentPage(), TUpdateForm::tsDownloadFinished) << Show(form->StatusText());
+  std::vector<std::filesystem::path> launched;
+  auto previousLauncher = SetInstallerLauncher(std::make_unique<TRecordingLauncher>(launched));
+  std::vector<TText> questions;
+  std::vector<int> answers = {mrNo, mrYes};
+  auto previousPresenter = SetMessageDlgPresenter([&](const TMessageDlgRequest& aRequest) {
+    questions.push_back(aRequest.fMessage);
+    const int answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  });
+  // At start: No keeps the update pending, Yes starts it.
+  EXPECT_FALSE(OfferPendingUpdateAtStart());
+  EXPECT_TRUE(launched.empty());
+  EXPECT_TRUE(OfferPendingUpdateAtStart());
+  ASSERT_EQ(questions.size(), 2u);
+  EXPECT_THAT(Show(questions[0]), HasSubstr("version 8.1.0.5"));
+  EXPECT_EQ(launched.size(), 1u);
+  // "Restart Now", then the program's end, without a further question.
+  InstallPendingUpdateAtExit();
+  EXPECT_EQ(launched.size(), 1u);  // nothing was agreed to yet
+  form->btnRestart->click();
+  EXPECT_EQ(form->result(), QDialog::Accepted);
+  EXPECT_TRUE(InstallUpdateOnExit());
+  InstallPendingUpdateAtExit();
+  EXPECT_FALSE(InstallUpdateOnExit());
+  ASSERT_EQ(launched.size(), 2u);
+  EXPECT_EQ(launched[1], fConfig.DownloadFolder / "setup.bin");
+  EXPECT_EQ(questions.size(), 2u);
+  SetMessageDlgPresenter(std::move(previousPresenter));
+  SetInstallerLauncher(std::move(previousLauncher));
 }
 
 TEST_F(UpdateFormTest, AForgedInstallerIsDeletedAndNothingRecorded) {
