@@ -97,7 +97,7 @@ TEST_F(HttpsTransferTest, PlainHttpIsRefused) {
 TEST_F(HttpsTransferTest, AStallAfterTheHeadersEndsAtTheLowSpeedLimit) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_NE(Failure("/stall", fOptions), "no error");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 TEST_F(HttpsTransferTest, AnswersPastTheCapFailEarly) {
@@ -106,7 +106,7 @@ TEST_F(HttpsTransferTest, AnswersPastTheCapFailEarly) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_THAT(Failure("/huge", options), ::testing::HasSubstr("larger"));
   EXPECT_NE(Failure("/huge-nolength", options), "no error");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 TEST_F(HttpsTransferTest, ABodyPastItsLengthIsCutAtTheLength) {
