@@ -10,8 +10,9 @@ void WriteFuzzSeeds(TSeedWriter& aSeeds) {
       "<url>https://x.com/a.bin</url><sha256>9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08"
       "</sha256><signature>c2ln</signature><nocache>5</nocache></installer></versioninfo>");
   aSeeds.Add("<versioninfo version=\"0.2\"/>");
-  aSeeds.Add("<versioninfo version=\"0.1\"><haveupdate>false</haveupdate><updateinfo>x</updateinfo>"
-             "<installer id=\"$7fffffff\" version=\"\"><url/></installer></versioninfo>");
+  aSeeds.Add(
+      "<versioninfo version=\"0.1\"><haveupdate>false</haveupdate><updateinfo>x</updateinfo>"
+      "<installer id=\"$7fffffff\" version=\"\"><url/></installer></versioninfo>");
 }
 }  // namespace glyphtide::fuzz
 
