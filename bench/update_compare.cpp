@@ -40,7 +40,7 @@ double OurDownload(const std::string& aURL, const std::filesystem::path& aTarget
 
 double CurlDownload(const std::string& aURL, const std::filesystem::path& aTarget, const std::filesystem::path& aCA) {
   return bench::SecondsOf([&] {
-    if (testing::RunTool({"curl", "-s", "-f", "--cacert", aCA.string(), "-o", aTarget.string(), aURL}, {}, {}, 600) !=
+    if (glyphtide::testing::RunTool({"curl", "-s", "-f", "--cacert", aCA.string(), "-o", aTarget.string(), aURL}, {}, {}, 600) !=
         0) {
       std::fprintf(stderr, "curl failed\n");
       std::exit(1);
@@ -53,9 +53,9 @@ double CurlDownload(const std::string& aURL, const std::filesystem::path& aTarge
 int main(int argc, char** argv) {
   const long megabytes = argc > 1 ? std::max(1L, std::atol(argv[1])) : 200;
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-  testing::TempDir dir;
+  glyphtide::testing::TempDir dir;
   const std::string size = std::to_string(megabytes * 1000000);
-  testing::LoopbackHttpsServer server(dir.path(), R"({"/big.bin": {"mode": "generate", "size": )" + size + "}}", 3600);
+  glyphtide::testing::LoopbackHttpsServer server(dir.path(), R"({"/big.bin": {"mode": "generate", "size": )" + size + "}}", 3600);
   if (!server.Failure().empty()) {
     std::fprintf(stderr, "%s\n", server.Failure().c_str());
     return 1;
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   std::string sum;
   const std::vector<std::vector<double>> digests =
       bench::RunInterleaved(rounds, {[&] { return bench::SecondsOf([&] { digest = Sha256OfFile(ours); }); },
-                                     [&] { return bench::SecondsOf([&] { sum = testing::Sha256Sum(ours); }); }});
+                                     [&] { return bench::SecondsOf([&] { sum = glyphtide::testing::Sha256Sum(ours); }); }});
   if (ToUtf8(digest) != sum) {
     std::fprintf(stderr, "the digests differ: %s, %s\n", ToUtf8(digest).c_str(), sum.c_str());
     return 1;
