@@ -14,7 +14,16 @@ constexpr int kFormCount = 6;
 bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-TText Folded(TTextView aName) { return LowerCase(aName); }
+// The index key: element names are ASCII as a rule, folded without the
+// C library; others as SameText folds them.
+TText Folded(TTextView aName) {
+  TText folded(aName);
+  for (char16_t& c : folded) {
+    if (c >= 0x80) return LowerCase(aName);
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+  }
+  return folded;
+}
 
 }  // namespace
 
@@ -169,7 +178,7 @@ void TTranslationMaster::Collect(TTextView aElement, const TLangProperties& aPro
   using enum TItemPropertyType;
   if (!found.Contains(Text) && !found.Contains(TextPrompt) && !found.Contains(Hint) && !found.Contains(Items)) return;
   TTranslationMasterItem& item = FindOrAdd(aElement);
-  item.fName = TText(aElement);
+  if (item.fName != aElement) item.fName = TText(aElement);
   TouchFound(item);
   if (item.fTouched != 1) return;
   item.fWidth = found.Contains(Size) ? aProperties.Width() : 0;
