@@ -13,6 +13,9 @@ packages=(
   # libraries
   zlib1g-dev libtiff-dev libpng-dev libjpeg62-turbo-dev libgif-dev libpugixml-dev
   libcurl4-openssl-dev
+  # SHA-256 and Ed25519 of the update service; its tests' certificates and keys
+  # (openssl) and the download benchmark's peer (curl)
+  libssl-dev openssl curl
   # drawing outlines into bitmaps: canvas, glyph rasteriser, SVG glyphs
   libcairo2-dev libfreetype-dev librsvg2-dev
   # the installed fonts (fontconfig) and refreshing their cache (fc-cache)

@@ -22,6 +22,8 @@
 #include "services/sample_texts.h"
 #include "services/widgets/help_hook.h"
 #include "services/widgets/qt_text.h"
+#include "services/widgets/translators_collector.h"
+#include "services/widgets/update_form.h"
 #include "shell/main_window/frame_preview_host_adapter.h"
 #include "shell/main_window/main_form_snippets.h"
 #include "shell/mp_pages.h"
@@ -70,6 +72,7 @@ TMainFormGlyphtide::TMainFormGlyphtide(TMainFormOptions aOptions, QWidget* aPare
 
 TMainFormGlyphtide::~TMainFormGlyphtide() {
   fIdleTimer.stop();
+  TUpdateForm::FreeFormEx();  // the kept update dialog is a child of the window
   FormDestroy();
   SetHelpContentsHook({});
 }
@@ -87,6 +90,7 @@ void TMainFormGlyphtide::AfterConstruction() {
 void TMainFormGlyphtide::FormCreate() {
   fSettings = std::make_unique<TAppSettings>();
   fSettings->LoadFromFile();
+  InitTranslatorsCollector();
   LanguageManager().StartUp(fSettings->Language);
   fFactoryDefaults = false;
   if (fCtrlKeyDown()) {

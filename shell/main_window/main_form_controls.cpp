@@ -109,8 +109,6 @@ void TMainFormGlyphtide::CreateMenus() {
   miOnlineSupport = AddAction(miHelp, "miOnlineSupport", "&Online Support", "Go to our online forum for support");
   Named(miHelp->addSeparator(), "miHelpSeparator2");
   miHelpAbout = AddAction(miHelp, "miHelpAbout", "&About");
-  // Its dialog comes with its own command.
-  miCheckUpdate->setEnabled(false);
 }
 
 void TMainFormGlyphtide::CreateSteps() {

@@ -7,6 +7,7 @@
 #include "services/web_links.h"
 #include "services/widgets/about_dialog.h"
 #include "services/widgets/qt_text.h"
+#include "services/widgets/update_form.h"
 #include "shell/main_window/main_form.h"
 #include "shell/main_window/main_form_snippets.h"
 #include "shell/options/options_form.h"
@@ -75,8 +76,9 @@ void TMainFormGlyphtide::miHelpContentsClick() {
 
 void TMainFormGlyphtide::miHelpUserManualClick() { TSystemUtils::OpenUserManualPDF(); }
 
-// The update service is not there yet: the item stays disabled.
-void TMainFormGlyphtide::miCheckUpdateClick() {}
+void TMainFormGlyphtide::miCheckUpdateClick() {
+  TUpdateForm::CreateFormEx<TUpdateFormGT>(this, false, {Settings().UpdateCheckInterval, Settings().Language});
+}
 
 void TMainFormGlyphtide::miQuorvaneWebSiteClick() { OpenWebLink(wlHome, false); }
 

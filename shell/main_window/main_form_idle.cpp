@@ -1,5 +1,6 @@
 // Idle moments: a zero-timeout timer, armed only while idle work remains
 // (the first idle moment, queued files), so the loop never spins.
+#include "services/widgets/update_form.h"
 #include "services/widgets/welcome_dialog.h"
 #include "shell/main_window/main_form.h"
 
@@ -18,7 +19,7 @@ void TMainFormGlyphtide::ApplicationIdle() {
   } guard{AlreadyInOnIdle};
   if (IsFirstTime) {
     IsFirstTime = false;
-    // The update check has no service to ask yet.
+    TUpdateForm::CreateFormEx<TUpdateFormGT>(this, true, {Settings().UpdateCheckInterval, Settings().Language});
     if (Settings().OptionsOnStartupShowWelcome) fWelcomeDialog = ShowWelcomeDialog(Settings(), this);
   }
   if (!FilesToBeOpened.empty()) OpenNextQueuedFile();

@@ -1,7 +1,8 @@
 // The program: starts the services, makes the data modules and the main
 // window, runs the event loop until the window closes (SIGTERM and SIGINT
-// close it as Exit does) and stops the services again. The command line is
-// not read.
+// close it as Exit does) and stops the services again. A downloaded update
+// is offered before anything else and, after "Restart Now", run at exit.
+// The command line is not read.
 #include <QObject>
 
 #include "foundation/exception_handler.h"
@@ -10,6 +11,7 @@
 #include "services/widgets/base_form.h"
 #include "services/widgets/qt_localization.h"
 #include "services/widgets/qt_message_dialog.h"
+#include "services/widgets/update_form.h"
 #include "shell/data_modules.h"
 #include "shell/main_window/main_form.h"
 #include "shell/main_window/program_images.h"
@@ -27,6 +29,8 @@ int RunProgram(int& argc, char** argv) {
   QApplication::setWindowIcon(ProgramIcon());
   InstallQtLocalization();
   InstallQtMessageDialogs();
+  // A downloaded update the user agrees to install ends the program at once.
+  if (OfferPendingUpdateAtStart()) return 0;
   TDataModules modules;
   auto window = CreateForm<TMainFormGlyphtide>();
   window->setWindowIcon(ProgramIcon());
@@ -37,6 +41,7 @@ int RunProgram(int& argc, char** argv) {
   const int result = application.exec();
   plainForm.reset();
   window.reset();
+  InstallPendingUpdateAtExit();
   return result;
 }
 
