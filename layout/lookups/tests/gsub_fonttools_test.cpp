@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "layout/lookups/gsub_alternate_lookup.h"
 #include "layout/lookups/gsub_ligature_lookup.h"
@@ -29,6 +30,18 @@ const char16_t* LookupClass(int32_t aType) {
     default:
       return u"TGSUBLigatureLookup";
   }
+}
+
+Lines Sorted(Lines aLines);
+
+// Without the ligatures that an earlier one of the same components hides,
+// sorted.
+Lines Effective(const Lines& aLines) {
+  std::set<std::string> components;
+  Lines kept;
+  for (const std::string& line : aLines)
+    if (components.insert(line.substr(0, line.find(" > "))).second) kept.push_back(line);
+  return Sorted(kept);
 }
 
 Lines Sorted(Lines aLines) {
@@ -80,7 +93,7 @@ TEST(GSUBSimpleFontTools, TheSubtablesOfDebianFontsReadAndWriteAsFontToolsReadsT
         std::snprintf(name, sizeof name, "%05zu_%03d.%d.bin", n, part, at.Type);
         WriteFileBytes(written.path() / name, testing::WriteSubTable(piece));
       }
-      EXPECT_EQ(Sorted(mine), Sorted(model)) << font.Path << " " << at.File << " prepared";
+      EXPECT_EQ(Effective(mine), Effective(model)) << font.Path << " " << at.File << " prepared";
     }
     std::map<std::string, Lines> decoded;
     for (const auto& [name, lines] : testing::FontToolsDecode(written.path(), subtables.front().Glyphs)) {

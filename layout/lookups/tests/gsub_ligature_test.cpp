@@ -48,6 +48,17 @@ TEST_F(LigatureSubst, OneSetPerFirstGlyphLongestFirstThenBySecondComponent) {
   EXPECT_EQ(ReadBack(), (Lines{"L 5 5 9 > 22", "L 5 5 > 20", "L 5 9 > 21"}));
 }
 
+TEST_F(LigatureSubst, EqualLigatureSetsAreWrittenOnceAndLaterSetsStillCompare) {
+  // The sets of 1 and 2 are equal; the set of 3 is compared with both.
+  for (const int32_t first : {1, 2, 3})
+    f.AddItem(sub, {f.Single(first), f.Single(i_)}, {f.Single(first == 3 ? fl : fi)});
+  lookup.PrepareForFontSave();
+  const std::vector<uint8_t> bytes = testing::WriteSubTable(sub);
+  EXPECT_EQ(bytes.at(7), bytes.at(9)) << "one LigatureSet for 1 and 2";
+  EXPECT_NE(bytes.at(9), bytes.at(11));
+  EXPECT_EQ(ReadBack(), (Lines{"L 1 9 > 21", "L 2 9 > 21", "L 3 9 > 23"}));
+}
+
 TEST_F(LigatureSubst, ClassLigaturesBreakIntoGlyphLigatures) {
   f.AddItem(sub, {f.Single(f_), f.Class({i_, l_})}, {f.Class({fi, fl})});
   sub.BreakAllItems();

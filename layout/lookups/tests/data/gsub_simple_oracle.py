@@ -11,7 +11,7 @@ import sys
 
 from fontTools.ttLib import TTFont
 from fontTools.ttLib.tables import otTables as ot
-from fontTools.ttLib.tables.otBase import OTTableReader, OTTableWriter
+from fontTools.ttLib.tables.otBase import CountReference, OTTableReader, OTTableWriter
 
 CLASSES = {1: ot.SingleSubst, 2: ot.MultipleSubst, 3: ot.AlternateSubst, 4: ot.LigatureSubst}
 
@@ -53,7 +53,7 @@ def main():
         font = TTFont(sys.argv[2])
         count = len(font.getGlyphOrder())
         for n, (kind, st) in enumerate(subtables(font)):
-            writer = OTTableWriter(tableTag='GSUB')
+            writer = OTTableWriter(localState={'LookupType': CountReference({'LookupType': None}, 'LookupType')}, tableTag='GSUB')
             st.compile(writer, font)
             with open(os.path.join(sys.argv[3], '%05d.%d.bin' % (n, kind)), 'wb') as out:
                 out.write(writer.getAllData())
