@@ -266,5 +266,34 @@ TEST_F(SimpleModel, ASubtableDoesNotMatchItselfButMatchesAnEqualOne) {
   EXPECT_THROW(empty.GetContextInputCount(), EGSUBSimpleLookupSubError);
 }
 
+TEST_F(SimpleModel, ExplorerEntriesNameTheItemsOfAGlyphAndOfAClass) {
+  TGlyphClass* inputs = f.Class({a, b});
+  TGSUBSimpleItem* byClass = f.AddItem(sub, {inputs}, {f.Single(x)});
+  TGSUBSimpleItem* byOutput = f.AddItem(sub, {f.Single(c)}, {f.Single(a)});
+  f.AddItem(sub, {f.Single(c)}, {f.Single(y)});
+  EXPECT_EQ(sub.ExplorerItems(f.Glyph(a), inputs), (std::vector<TGSUBSimpleItem*>{byClass, byClass, byOutput}));
+  EXPECT_EQ(sub.ExplorerItems(nullptr, inputs), (std::vector<TGSUBSimpleItem*>{byClass}));
+  EXPECT_TRUE(sub.ExplorerItems(f.Glyph(w), nullptr).empty());
+  EXPECT_THROW(sub.BuildExplorer(nullptr, f.Glyph(a), nullptr), EGSUBSimpleLookupSubError);
+  EXPECT_TRUE(sub.IncludesGlyph(f.Glyph(b)));
+  EXPECT_FALSE(sub.IncludesGlyph(f.Glyph(x)));
+}
+
+TEST_F(SimpleModel, ACopiedSubtableRefersToTheSameClassesAndMovedItemsLeaveTheirList) {
+  f.AddItem(sub, {f.Class({a, b})}, {f.Single(x), f.Class({y, z})});
+  lookup.AddSubTable();
+  TGSUBSingleLookupSub& copy = *lookup.SubTable(1);
+  f.Set().GlyphClasses().RebuildIds();
+  copy.AssignTL14(sub);
+  ASSERT_EQ(copy.Items().Count(), 1);
+  EXPECT_TRUE(copy.Items().First()->Matches(*sub.Items().First()));
+  EXPECT_TRUE(copy.Items().InputExists(*sub.Items().First()));
+
+  TGSUBSimpleList moved(&f.Set(), true);
+  moved.AssignMove(copy.Items());
+  EXPECT_TRUE(copy.Items().Empty());
+  EXPECT_EQ(moved.Count(), 1);
+}
+
 }  // namespace
 }  // namespace glyphtide
