@@ -51,6 +51,23 @@ TEST_F(SubstPasses, GlyphFlagsFollowSubstitutionsAcrossLookups) {
   EXPECT_FALSE(Flagged(b));
 }
 
+TEST_F(SubstPasses, LigaturesOfBasesAreLigaturesOfThatManyComponents) {
+  constexpr int32_t mark = 7, ffi = 22, markLigature = 24;
+  for (const int32_t base : {f_, i_}) f.Glyph(base)->SetOTType(gotBase);
+  f.Glyph(mark)->SetOTType(gotMark);
+  auto& ligature = f.AddLookup<TGSUBLigatureLookup>(u"TGSUBLigatureLookup");
+  TGSUBLigatureLookupSub& sub = *ligature.SubTable(0);
+  f.AddItem(sub, {f.Single(f_), f.Single(f_), f.Single(i_)}, {f.Single(ffi)});
+  f.AddItem(sub, {f.Single(f_), f.Single(mark)}, {f.Single(fi)});
+  f.AddItem(sub, {f.Single(mark), f.Single(mark)}, {f.Single(markLigature)});
+  sub.MarkGlyphFlags();
+  EXPECT_EQ(f.Glyph(ffi)->OTTypeCalc(), gotLigature);
+  EXPECT_EQ(f.Glyph(ffi)->LigaCompCountCalc(), 3);
+  // One base and a mark: a base.
+  EXPECT_EQ(f.Glyph(fi)->OTTypeCalc(), gotBase);
+  EXPECT_EQ(f.Glyph(markLigature)->OTTypeCalc(), gotMark);
+}
+
 TEST_F(SubstPasses, NameHintsComeFromSingleAndLigatureSubstitutions) {
   auto& single = f.AddLookup<TGSUBSingleLookup>(u"TGSUBSingleLookup");
   f.AddItem(*single.SubTable(0), {f.Class({a, b})}, {f.Class({x, y})});
