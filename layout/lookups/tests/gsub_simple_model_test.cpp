@@ -295,5 +295,22 @@ TEST_F(SimpleModel, ACopiedSubtableRefersToTheSameClassesAndMovedItemsLeaveTheir
   EXPECT_EQ(moved.Count(), 1);
 }
 
+TEST_F(SimpleModel, ACloneThroughTheProjectFormMatchesAndInputClassesGatherGlyphs) {
+  f.AddItem(sub, {f.Class({a, b})}, {f.Single(x)});
+  f.AddItem(sub, {f.Single(c), f.Single(a)}, {f.Single(y)});
+  f.Set().RebuildIds();
+  auto& clone = f.AddLookup<TGSUBSingleLookup>(u"TGSUBSingleLookup");
+  clone.Clone(lookup);
+  ASSERT_EQ(clone.SubTables().Count(), 1);
+  EXPECT_EQ(DescribeItems(*clone.SubTable(0)), DescribeItems(sub));
+  EXPECT_TRUE(clone.Matches(lookup));
+
+  TGlyphClass gathered(&f.Set(), gcsUser);
+  EXPECT_TRUE(sub.GetInputClass(1, gathered));
+  EXPECT_EQ(gathered.Glyphs().Count(), 1);
+  EXPECT_TRUE(sub.GetInputClass(0, gathered));
+  EXPECT_EQ(gathered.Glyphs().Count(), 3) << "a is there already; b and c join";
+}
+
 }  // namespace
 }  // namespace glyphtide
