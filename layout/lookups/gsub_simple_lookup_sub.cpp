@@ -133,7 +133,16 @@ void TAbstractGSUBSimpleLookupSub::PrepareForSave() {
 
 void TAbstractGSUBSimpleLookupSub::PrepareForFontSave() {
   TAbstractFeatureSetLookupSub::PrepareForFontSave();
-  BreakReferencedClasses();
+  const auto single = [](const TGlyphClass* c) { return c == nullptr || c->IsSingleClass(); };
+  const bool allSingle = std::all_of(fItems->begin(), fItems->end(), [&](const TGSUBSimpleItem* item) {
+    return std::all_of(item->Input().begin(), item->Input().end(), single) &&
+           std::all_of(item->Output().begin(), item->Output().end(), single);
+  });
+  // Without a class to break, breaking the referenced classes only sorts.
+  if (allSingle)
+    SortItems();
+  else
+    BreakReferencedClasses();
   fItems->SortByGlyphIndex();
   fItems->RemoveDuplicates();
 }
