@@ -49,6 +49,8 @@ bool TGSUBLigatureLookupSub::ApplyToRun(TScriptSegment& aScriptSegment, int32_t 
     if (count <= 0 || item->HasInvalidClass() || !aScriptSegment.ValidInputCount(count) ||
         int64_t(aIndex) + count > aScriptSegment.Count())
       continue;
+    // The first component decides most items before the others are collected.
+    if (item->Input().First()->Glyphs().IndexOf(aScriptSegment.Record(aIndex).Glyph()) < 0) continue;
     const TGlyphPositioningList components = CollectComponents(aScriptSegment, aIndex, count, flags, filter);
     if (int32_t(components.size()) != count) continue;
     int64_t combined = 0, product = 1;
