@@ -3,7 +3,8 @@
 // in turns: ours with the trace on, ours with it off, HarfBuzz. Before
 // timing, every line's glyph ids and advances must equal HarfBuzz's in both
 // trace modes. The font's 'latn' ligatures and kerning classes are read with
-// fontTools into bench-only lookups (shape_bench_lookups.h).
+// fontTools, the ligatures into ligature substitution lookups, the kerning
+// classes into a bench-only lookup (shape_bench_lookups.h).
 //
 // usage: shape_bench [ROUNDS]
 #include <hb.h>
@@ -27,6 +28,9 @@
 #include "container/glyph_container.h"
 #include "fontdata/font_data_module.h"
 #include "fontio/opentype_importer.h"
+#include "layout/lookups/gsub_ligature_lookup.h"
+#include "layout/model/feature_set.h"
+#include "layout/model/glyph_class_list.h"
 #include "layout/model/feature.h"
 #include "layout/model/feature_ex_list.h"
 #include "layout/shaping/glyph_run.h"
@@ -96,14 +100,21 @@ class TOurShaper {
     fKern.SetName(u"kern");
     fLigaEx.SourceFeature = &fLiga;
     fKernEx.SourceFeature = &fKern;
+    TGlyphClassList& classes = aFont.FeatureSet().GlyphClasses();
     for (const auto& l : aLookups["liga"]) {
-      auto lookup = std::make_unique<TBenchLigatureLookup>(&aFont.FeatureSet());
+      auto lookup = std::make_unique<TGSUBLigatureLookup>(&aFont.FeatureSet());
       lookup->SetFlags(l["flags"].get<uint16_t>());
       for (const auto& s : l["subtables"]) {
-        auto* sub = static_cast<TBenchLigatureSub*>(lookup->AddSubTable());
-        for (const auto& entry : s)
-          sub->fByFirst[entry[0].get<int32_t>()].push_back(
-              {entry[1][0].get<std::vector<int32_t>>(), entry[1][1].get<int32_t>()});
+        auto* sub = static_cast<TGSUBLigatureLookupSub*>(lookup->AddSubTable());
+        // In set order: the first ligature of a first glyph that matches wins.
+        for (const auto& entry : s) {
+          auto item = std::make_unique<TGSUBSimpleItem>(&aFont.FeatureSet());
+          item->Input().AddRef(classes.ForceByGlyphId(entry[0].get<int32_t>()));
+          for (const int32_t component : entry[1][0].get<std::vector<int32_t>>())
+            item->Input().AddRef(classes.ForceByGlyphId(component));
+          item->Output().AddRef(classes.ForceByGlyphId(entry[1][1].get<int32_t>()));
+          sub->Items().Add(std::move(item));
+        }
       }
       fGSUB.push_back(std::move(lookup));
     }

@@ -36,32 +36,4 @@ bool TBenchClassPairSub::ApplyToRun(TScriptSegment& aSegment, int32_t aIndex, in
   return true;
 }
 
-bool TBenchLigatureSub::ApplyToRun(TScriptSegment& aSegment, int32_t aIndex, int32_t /*aAlternateIndex*/) {
-  if (aSegment.AtBreakPoint() || !aSegment.Record(aIndex).IncludeGSUB) return false;
-  const auto found = fByFirst.find(GlyphIdAt(aSegment, aIndex));
-  if (found == fByFirst.end()) return false;
-  const TAbstractFeatureSetLookup* lookup = Parent();
-  for (const TLigature& ligature : found->second) {
-    if (!aSegment.ValidInputCount(int32_t(ligature.fComponents.size()) + 1)) continue;
-    TGlyphPositioningList components{&aSegment.Record(aIndex)};
-    int32_t at = aIndex;
-    bool matched = true;
-    for (int32_t component : ligature.fComponents) {
-      at = aSegment.GetNextCompGlyph(at, lookup->Flags(), lookup->FilterClass());
-      if (at < 0 || !aSegment.Record(at).IncludeGSUB || GlyphIdAt(aSegment, at) != component) {
-        matched = false;
-        break;
-      }
-      components.push_back(&aSegment.Record(at));
-    }
-    if (!matched) continue;
-    TGlyphContainer* output = aSegment.Record(aIndex).Glyph();
-    TFontContainer* font = output->FontContainer();
-    if (font == nullptr || !font->ValidGlyphId(ligature.fLigature)) return false;
-    aSegment.StoreSubstitutionLigature(aIndex, nullptr, components, false, font->Glyph(ligature.fLigature));
-    return true;
-  }
-  return false;
-}
-
 }  // namespace glyphtide::bench

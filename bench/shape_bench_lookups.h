@@ -1,7 +1,6 @@
-// Bench-only stand-ins for the pair-adjustment (class pairs) and ligature
-// lookups, on the subtable base, until the real lookups exist: they match
-// the way OpenType PairPos format 2 and LigatureSubst do and write through
-// the segment's result operations.
+// A bench-only stand-in for the pair-adjustment lookup (class pairs), on
+// the subtable base: it matches the way OpenType PairPos format 2 does and
+// writes through the segment's result operations.
 #pragma once
 
 #include <cstdint>
@@ -24,18 +23,6 @@ class TBenchClassPairSub : public TAbstractFeatureSetLookupSub {
   std::vector<int16_t> fXAdvances;  // class1 x class2, of the first glyph
 };
 
-class TBenchLigatureSub : public TAbstractFeatureSetLookupSub {
- public:
-  using TAbstractFeatureSetLookupSub::TAbstractFeatureSetLookupSub;
-  bool ApplyToRun(TScriptSegment& aSegment, int32_t aIndex, int32_t aAlternateIndex) override;
-
-  struct TLigature {
-    std::vector<int32_t> fComponents;  // after the first
-    int32_t fLigature;
-  };
-  std::unordered_map<int32_t, std::vector<TLigature>> fByFirst;
-};
-
 template <class TSub, TLookupTypeKind kType, class TBase>
 class TBenchLookup : public TBase {
  public:
@@ -47,6 +34,5 @@ class TBenchLookup : public TBase {
 };
 
 using TBenchPairLookup = TBenchLookup<TBenchClassPairSub, 2, TAbstractGPOSLookup>;
-using TBenchLigatureLookup = TBenchLookup<TBenchLigatureSub, 14, TAbstractGSUBLookup>;
 
 }  // namespace glyphtide::bench

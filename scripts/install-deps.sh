@@ -34,6 +34,8 @@ packages=(
   fonts-freefont-otf
   # real TrueType fonts of the table round-trip tests
   fonts-liberation2 fonts-freefont-ttf
+  # fonts with many substitution lookups of every simple kind (fontTools oracle tests)
+  fonts-noto-core
   # locales for the locale-independence tests
   locales
   # test oracles

@@ -1,9 +1,19 @@
 #include "layout/lookups/lookup_registration.h"
 
+#include "layout/lookups/gsub_alternate_lookup.h"
+#include "layout/lookups/gsub_ligature_lookup.h"
+#include "layout/lookups/gsub_multiple_lookup.h"
+#include "layout/lookups/gsub_single_lookup.h"
 #include "layout/lookups/gpos_pair_lookup.h"
 
 namespace glyphtide {
 
-void RegisterLookupClasses() { TGPOSPairLookup::Register(); }
+void RegisterLookupClasses() {
+  TGPOSPairLookup::Register();
+  TGSUBSingleLookup::Register();
+  TGSUBMultipleLookup::Register();
+  TGSUBAlternateLookup::Register();
+  TGSUBLigatureLookup::Register();
+}
 
 }  // namespace glyphtide

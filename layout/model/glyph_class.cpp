@@ -169,6 +169,8 @@ void TGlyphClass::CalculateClassDeletionFlags() {
   const auto pending = std::count_if(fGlyphs.begin(), fGlyphs.end(), [](const TGlyphContainer* g) {
     return g->States().Contains(gsDeletePending);
   });
+  // Recomputed, so that flags of an undone deletion do not stay behind.
+  fFlags -= {kgfHasGlyphsDeleting, kgfMarkedForDeletion};
   if (pending == 0) return;
   fFlags += {kgfHasGlyphsDeleting};
   if (pending == fGlyphs.Count()) fFlags += {kgfMarkedForDeletion};

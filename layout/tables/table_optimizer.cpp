@@ -11,7 +11,8 @@ namespace glyphtide {
 
 bool TRecursiveRefs::FindSame(const TTableOptimizerRecursive& aEntry, TTableOptimizerRecursive*& aSame) const {
   for (TTableOptimizerRecursive* node : *this) {
-    if (node == &aEntry) continue;
+    // A shared node has freed its children; the node it shares is listed too.
+    if (node == &aEntry || node->fUse != nullptr) continue;
     if (aEntry.SameEx(*node)) {
       aSame = node;
       return true;

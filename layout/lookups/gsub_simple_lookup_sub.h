@@ -1,0 +1,93 @@
+// What the four simple GSUB subtable kinds (single, multiple, alternate
+// and ligature substitution) share: the item list, its streams, breaking
+// of classes, automatic classes, range checks, splitting, the preparation
+// for a font save; and the base of their lookups.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "layout/lookups/gsub_simple_item.h"
+#include "layout/model/feature_set_lookup_sub.h"
+#include "layout/model/table_lookup_bases.h"
+
+namespace glyphtide {
+
+class TObjectEx;
+
+GLYPHTIDE_DECLARE_EXCEPTION(EGSUBSimpleLookupSubError, Exception);
+
+class TAbstractGSUBSimpleLookupSub : public TAbstractFeatureSetLookupSub {
+  GLYPHTIDE_FEATURE_SET_OBJECT_CLASS(TAbstractGSUBSimpleLookupSub)
+ public:
+  GLYPHTIDE_EXCEPTION_CLASS(EGSUBSimpleLookupSubError)
+
+  // The budget of one subtable's estimated bytes.
+  static constexpr int64_t kMaxEstimatedBytes = 65000;
+  // Glyph-level items one subtable may expand to.
+  static constexpr int64_t kMaxRangeItems = 65535;
+
+  TAbstractGSUBSimpleLookupSub(TOpenTypeFeatureSet* aFeatureSet, TAbstractFeatureSetLookup* aParent);
+  ~TAbstractGSUBSimpleLookupSub() override;
+
+  TGSUBSimpleList& Items() const { return *fItems; }
+
+  // The object slots.
+  bool GetEmpty() const override { return fItems->Empty(); }
+  void LoadFromProjectStreamTL13(TStream& aStream) override;
+  void SaveToProjectStreamTL14(TStream& aStream) const override;
+  void SaveToUndoStream(TStream& aStream) const override;
+  void Clear() override;
+  void AssignTL14(const TAbstractFeatureSetObject& aSource) override;
+  void LoadFromUndoStream(TStream& aStream) override;
+
+  // The subtable slots.
+  void BreakClass(TGlyphClass* aClass) override;
+  void RemoveClass(TGlyphClass* aClass) override;
+  int32_t GetContextInputCount() const override;
+  int32_t GetItemCount() const override { return fItems->Count(); }
+  int32_t GetFullItemCount() const override { return fItems->Count(); }
+  int32_t GetMaxContext() const override { return 1; }
+  bool Matches(const TAbstractFeatureSetLookupSub& aOther) const override;
+  void AutoClass() override;
+  void DeleteMarkedGlyphs() override { fItems->DeleteMarkedGlyphs(OutputRule()); }
+  bool GetInputClass(int32_t aIndex, TGlyphClass& aClass) const override;
+  void CheckRanges() override;
+  void RemoveInvalidItems() override { fItems->RemoveInvalidItems(); }
+  void ReferenceClasses(bool aIncludeSingle) override { fItems->ReferenceClasses(aIncludeSingle); }
+  void PrepareForSave() override;
+  void PrepareForFontSave() override;
+  void SortItems() override;
+
+  // The items that get an explorer entry for aGlyph, then for aGlyphClass
+  // (either may be nil); an item that matches both is listed twice.
+  std::vector<TGSUBSimpleItem*> ExplorerItems(const TGlyphContainer* aGlyph, const TGlyphClass* aGlyphClass) const;
+  // Not supported yet: the explorer has no entry classes; raises.
+  void BuildExplorer(TObjectEx* aOTLFExplorerGroup, TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass);
+
+  // Replaces the item at aIndex by its per-glyph items, as the output rule
+  // gives them to each glyph of its first input class.
+  virtual void BreakItem(int32_t aIndex);
+  virtual void AutoClassItems() {}
+  // How the output classes answer an input glyph, in shaping and in the file.
+  virtual TOutputGlyphRule OutputRule() const { return ogrPositional; }
+
+  // The index of the first item past the byte budget, else the item count.
+  int32_t FittingItemCount() const;
+
+ protected:
+  // Builds a new item of single-glyph classes.
+  std::unique_ptr<TGSUBSimpleItem> NewItem(const std::vector<TGlyphContainer*>& aInput,
+                                           const std::vector<TGlyphContainer*>& aOutput) const;
+
+ private:
+  std::unique_ptr<TGSUBSimpleList> fItems;
+};
+
+class TAbstractGSUBSimpleLookup : public TAbstractGSUBLookup {
+ public:
+  using TAbstractGSUBLookup::TAbstractGSUBLookup;
+};
+
+}  // namespace glyphtide
