@@ -413,7 +413,7 @@ TEST_F(MetricsWindowTest, ThePreviewFontKernsAsTheDialogsFirstLine) {
 
 TEST_F(MetricsWindowTest, TheDialogsHelpGoesToTheWindowsHelp) {
   Generate();
-  Window().MetricsStepHooks.ShowAdjustMetrics = [this](TAdjustMetricsForm& aDialog) {
+  Window().MetricsStepHooks.ShowAdjustMetrics = [](TAdjustMetricsForm& aDialog) {
     aDialog.btnHelp->click();
     return int(mrCancel);
   };

@@ -5,7 +5,7 @@
 // - the template editor from creation to shown with 200 user templates;
 // - "&Font Based..." on DejaVu Sans beside fontTools reading its best cmap.
 // Prints medians, minima and the ratios.
-//   options_dialogs_bench [rounds]
+//   options_dialogs_timing [rounds]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -121,5 +121,5 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return GuardedMain("options_dialogs_bench", [&] { return Run(argc, argv); });
+  return GuardedMain("options_dialogs_timing", [&] { return Run(argc, argv); });
 }

@@ -4,7 +4,7 @@
 // fontTools decompiling and compiling the same bytes. Rounds of ours and of
 // the peer alternate; medians, minima and the ratios.
 //
-//   build/bench/gsub_simple_bench [rounds]
+//   build/bench/gsub_simple_compare [rounds]
 #include <unistd.h>
 
 #include <algorithm>
@@ -162,7 +162,7 @@ double OursOnce(const TCorpus& aCorpus) {
 int Run(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   RegisterLookupClasses();
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("gsub_simple_bench." + std::to_string(getpid()));
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("gsub_simple_compare." + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const TCorpus corpus = Extract(dir, dir / "listing.txt");
   bench::TPythonPeer peer = bench::TPythonPeer::Script(kPeer, {(dir / "listing.txt").string()});
@@ -186,5 +186,5 @@ int Run(int argc, char** argv) {
 }  // namespace glyphtide
 
 int main(int argc, char** argv) {
-  return glyphtide::bench::GuardedMain("gsub_simple_bench", [&] { return glyphtide::Run(argc, argv); });
+  return glyphtide::bench::GuardedMain("gsub_simple_compare", [&] { return glyphtide::Run(argc, argv); });
 }
