@@ -66,7 +66,7 @@ struct TPrepared {
   TTupleVariationHeaders& Headers() { return interpolator.TupleVariationHeaders(); }
 };
 
-bool Region(const TTupleVariationHeader& aHeader, const TVarTuple& aStart, const TVarTuple& aPeak,
+bool Region(const TVariationRegion& aHeader, const TVarTuple& aStart, const TVarTuple& aPeak,
             const TVarTuple& aEnd) {
   return aHeader.StartTuple().Equals(aStart) && aHeader.PeakTuple().Equals(aPeak) && aHeader.EndTuple().Equals(aEnd);
 }
@@ -273,6 +273,35 @@ TEST(GlyphInterpolator, CachedRegionsEqualComputedOnes) {
       EXPECT_TRUE(start.Equals(direct.fStart));
       EXPECT_TRUE(end.Equals(direct.fEnd));
     }
+}
+
+TEST(GlyphInterpolator, AdvanceWidthHeaders) {
+  TMastersFont m({TVarTuple{0.5}});
+  TGlyphContainer& glyph = m.f.Glyph(u"a");
+  SquareOn(glyph, *m.f.regular, 100);
+  SquareOn(glyph, *m.f.bold, 100);
+  SquareOn(glyph, *m.masters[2], 100);
+  glyph.Layers()->FindByMaster(*m.f.regular)->Metrics().InitAW(500);
+  glyph.Layers()->FindByMaster(*m.f.bold)->Metrics().InitAW(600);
+  glyph.Layers()->FindByMaster(*m.masters[2])->Metrics().InitAW(540);
+  TGlyphVariationLayers layers(*glyph.Layers());
+  TGlyphLayerInterpolatorAdvanceWidth interpolator(&m.f.font.VariationAxes(), layers);
+  interpolator.Prepare();
+  TTupleVariationHeadersAdvanceWidth& headers = interpolator.TupleVariationHeaders();
+  ASSERT_EQ(headers.Count(), 2);
+  EXPECT_TRUE(Region(headers[0], TVarTuple{0.5}, TVarTuple{1.0}, TVarTuple{1.0}));
+  EXPECT_EQ(headers[0].fDeltaAdvanceWidth, 100);
+  EXPECT_EQ(headers[1].fDeltaAdvanceWidth, 40);
+  TGlyphLayerVariationView at(std::make_unique<TGlyphLayerInterpolated>(*glyph.Layers(), TVarTuple{0.75}));
+  headers.InterpolateFromDeltas(at, false);
+  EXPECT_DOUBLE_EQ(at.Metrics().ValueAW(), 570);
+  EXPECT_TRUE(at.Outline().IsEmpty());
+  // Equal advances: no header.
+  glyph.Layers()->FindByMaster(*m.f.bold)->Metrics().InitAW(500);
+  glyph.Layers()->FindByMaster(*m.masters[2])->Metrics().InitAW(500);
+  TGlyphLayerInterpolatorAdvanceWidth same(&m.f.font.VariationAxes(), layers);
+  same.Prepare();
+  EXPECT_EQ(same.TupleVariationHeaders().Count(), 0);
 }
 
 }  // namespace
