@@ -10,8 +10,11 @@
 //          the share of choosing point sets (PrepareForSave).
 //
 //   build/bench/glyph_variations_compare [font.ttf] [rounds]
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -116,7 +119,7 @@ int Run(int argc, char** argv) {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   if (FT_Init_FreeType(&library) || FT_New_Face(library, path.c_str(), 0, &face)) throw std::runtime_error("FreeType");
-  FT_Fixed design[2] = {650 << 16, -5 << 16};
+  FT_Fixed design[2] = {650 * 65536, -5 * 65536};
   const TVarTuple location{250.0 / 500, -0.5};
 
   double peerSaveBytes = 0, ourSaveBytes = 0;

@@ -305,6 +305,29 @@ TEST(GlyphVariationRecord, LimitsRaiseWithNothingWritten) {
   }
 }
 
+TEST(GlyphVariationRecord, MoreEntriesThanACountHoldsRaise) {
+  TLayersFont f(true);
+  TGlyphContainer& glyph = f.Glyph(u"big");
+  std::vector<TCoordinatePoint> points;
+  for (int32_t i = 0; i < 32764; ++i) points.push_back({static_cast<double>(i % 1000), static_cast<double>(i / 1000)});
+  AddPolygon(TLayersFont::Main(glyph).Outline(), points);
+  TGlyphVariationLayers layers(*glyph.Layers());
+  TTupleVariationHeaders headers(&layers);
+  std::vector<TCoordinatePoint> deltas;
+  for (int32_t i = 0; i < 32768; ++i) deltas.push_back({static_cast<double>(i % 5 + 1), 0});
+  headers.Add(HeaderWith(&layers, 1, deltas));
+  TVarTuples shared;
+  TMemoryStream stream;
+  try {
+    headers.SaveToStream(stream, shared);
+    ADD_FAILURE() << "no failure";
+  } catch (const FontException& e) {
+    EXPECT_NE(e.Message().find(u"32768 entries"), TText::npos) << testing::Show(e.Message());
+    EXPECT_NE(e.Message().find(u"glyph 0 (big)"), TText::npos) << testing::Show(e.Message());
+  }
+  EXPECT_EQ(stream.Size(), 0);
+}
+
 TEST(GlyphVariationRecord, TooManySharedTuplesWritesNothing) {
   TSquareGlyph g;
   TTupleVariationHeaders headers(&g.layers);
