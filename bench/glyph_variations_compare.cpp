@@ -71,6 +71,9 @@ for request in sys.stdin:
         print(time.perf_counter() - start, flush=True)
     elif request == 'save':
         fresh = read()
+        for variations in fresh.values():
+            for tv in variations:
+                tv.coordinates = [(round(x), round(y)) for x, y in tv.coordinates]
         start = time.perf_counter()
         size = 0
         for name, variations in fresh.items():
