@@ -78,9 +78,11 @@ class TRepertoireCache {
   std::map<TText, std::shared_ptr<const TCodePageList>, std::less<>> fLists;
 };
 
+// Never destroyed: the data module publishes its last archive (none) from
+// its own destructor at exit.
 TRepertoireCache& Repertoires() {
-  static TRepertoireCache cache;
-  return cache;
+  static TRepertoireCache* const cache = new TRepertoireCache;
+  return *cache;
 }
 
 }  // namespace
