@@ -1,45 +1,31 @@
 #include "container/glyph_layer_interpolator.h"
 
 #include "container/glyph_layers.h"
+#include "container/glyph_variation_layers.h"
+#include "variations/glyph_layer_outline_interpolator.h"
 
 namespace glyphtide {
 
 namespace {
 
-// The answer of the glyph interpolator for a glyph with one master layer:
-// every location is a copy of that layer.
-class TSingleMasterInterpolator : public IGlyphLayerInterpolator {
+// The variation model's outline interpolator over the glyph's layers.
+class TGlyphOutlineInterpolator : public IGlyphLayerInterpolator {
  public:
-  explicit TSingleMasterInterpolator(TGlyphLayers& aLayers) : fLayers(&aLayers) {}
+  TGlyphOutlineInterpolator(TVariationAxes& aAxes, TGlyphLayers& aLayers)
+      : fGlyph(aLayers), fInterpolator(&aAxes, fGlyph) {}
 
-  void Prepare() override {
-    fMaster = nullptr;
-    int32_t masters = 0;
-    for (const auto& layer : *fLayers) {
-      if (layer->Ignore()) continue;
-      ++masters;
-      fMaster = layer.get();
-    }
-    if (masters > 1)
-      throw EInterpolationNotSupported(
-          u"Interpolating a glyph between several master layers is not supported yet");
-  }
-
-  // No master layer leaves the layer as it is.
+  void Prepare() override { fInterpolator.Prepare(); }
+  // A glyph without layers leaves the layer as it is.
   void Generate(TGlyphLayerNew& aLayer) override {
-    if (fMaster == nullptr || fMaster == &aLayer) return;
-    aLayer.DoStateChange({lsInterpolating}, {});
-    struct TLeave {
-      TGlyphLayerNew& fLayer;
-      ~TLeave() { fLayer.DoStateChange({}, {lsInterpolating}); }
-    } leave{aLayer};
-    aLayer.Outline().AssignWithConnections(fMaster->Outline());
-    aLayer.Metrics().Assign(fMaster->Metrics());
+    if (fGlyph.DefaultOutline() == nullptr) return;
+    TGlyphLayerVariationView view(aLayer);
+    fInterpolator.Generate(view);
   }
+  TTupleVariationHeaders* TupleVariationHeaders() override { return &fInterpolator.TupleVariationHeaders(); }
 
  private:
-  TGlyphLayers* fLayers;                  // not owned
-  const TGlyphLayerMaster* fMaster = nullptr;  // not owned
+  TGlyphVariationLayers fGlyph;
+  TGlyphLayerInterpolator fInterpolator;
 };
 
 TGlyphLayerInterpolatorFactory& Factory() {
@@ -53,7 +39,7 @@ void SetGlyphLayerInterpolatorFactory(TGlyphLayerInterpolatorFactory aFactory) {
 
 std::unique_ptr<IGlyphLayerInterpolator> CreateGlyphLayerInterpolator(TVariationAxes& aAxes, TGlyphLayers& aLayers) {
   if (Factory()) return Factory()(aAxes, aLayers);
-  return std::make_unique<TSingleMasterInterpolator>(aLayers);
+  return std::make_unique<TGlyphOutlineInterpolator>(aAxes, aLayers);
 }
 
 }  // namespace glyphtide

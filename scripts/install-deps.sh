@@ -48,6 +48,8 @@ packages=(
   libharfbuzz-bin
   # polygon clipping oracle of the boolean-operation tests
   libpolyclipping-dev
+  # a variable TrueType font: the glyph-variation oracles and benchmarks
+  fonts-inter-variable
   # tracing comparison of the trace_cells benchmark
   potrace
   # the desktop shell (Qt 6 Widgets) and its screenshot tests under a virtual X server

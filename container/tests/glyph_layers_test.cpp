@@ -47,12 +47,15 @@ TEST(GlyphLayers, InstancesLendMastersAndOwnTheRest) {
   EXPECT_TRUE(none->Layer().Outline().IsEmpty());
 }
 
-TEST(GlyphLayers, TwoMasterLayersAreNotInterpolatedYet) {
+TEST(GlyphLayers, TwoMasterLayersAreInterpolated) {
   TLayersFont f(true);
   TGlyphContainer& glyph = f.Glyph(u"a");
-  glyph.Layers()->ForceMaster(*f.bold, false);
+  AddSquare(TLayersFont::Main(glyph).Outline(), 0, 0, 100);
+  AddSquare(glyph.Layers()->ForceMaster(*f.bold, false).Outline(), 0, 0, 120);
   TLayerInterpolated middle(TVarTuple{0.5});
-  EXPECT_THROW(glyph.Layers()->InstanceNeededEx(middle), EInterpolationNotSupported);
+  auto instance = glyph.Layers()->InstanceNeededEx(middle);
+  ASSERT_TRUE(instance->OwnsLayer());
+  EXPECT_DOUBLE_EQ(instance->Layer().Outline().BoundingBox().Right, 110);
   auto master = glyph.Layers()->InstanceNeededEx(*f.bold);
   EXPECT_FALSE(master->OwnsLayer());
 }
