@@ -58,6 +58,8 @@ packages=(
   poppler-utils
   # shaping oracles: HarfBuzz in-process (shape_bench) and hb-view, hb-shape (run drawing test)
   libharfbuzz-dev libharfbuzz-bin
+  # fonts of the anchor-lookup oracles (Noto Sans, Arabic, Devanagari, Nastaliq Urdu)
+  fonts-noto-core
 )
 
 missing=()

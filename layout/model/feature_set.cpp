@@ -1,6 +1,8 @@
 #include "layout/model/feature_set.h"
 
 #include "container/font_container.h"
+#include "layout/anchors/anchor_class_list.h"
+#include "layout/anchors/glyph_anchors.h"
 #include "layout/model/feature.h"
 #include "layout/model/feature_set_lookup.h"
 #include "layout/model/glyph_class.h"
@@ -18,6 +20,8 @@ TOpenTypeFeatureSet::TOpenTypeFeatureSet(TFontContainer* aFontContainer)
       fVarFeatures(std::make_unique<TOpenTypeFeatureList>(this, true)),
       fLookups(std::make_unique<TFeatureSetLookupList>(this)),
       fTempRevLookups(std::make_unique<TFeatureSetLookupList>(this)),
+      fAnchorClasses(std::make_unique<TAnchorClassList>(true)),
+      fAnchors(std::make_unique<TGlyphAnchors>(this, *fAnchorClasses)),
       fGlyphClasses(std::make_unique<TGlyphClassList>(this, true)),
       fAttachClasses(std::make_unique<TGlyphClassReferenceList>(this)),
       fFilterClasses(std::make_unique<TGlyphClassReferenceList>(this)) {}
@@ -26,6 +30,8 @@ TOpenTypeFeatureSet::TOpenTypeFeatureSet(TFontContainer* aFontContainer)
 TOpenTypeFeatureSet::~TOpenTypeFeatureSet() {
   fAttachClasses.reset();
   fFilterClasses.reset();
+  fAnchors.reset();
+  fAnchorClasses.reset();
   fScripts.reset();
   fFeatures.reset();
   fVarFeatures.reset();
@@ -49,7 +55,7 @@ void TOpenTypeFeatureSet::Changed() {
 }
 
 // The replacement features go too: they would name freed lookups.
-void TOpenTypeFeatureSet::Clear(bool /*aFull*/) {
+void TOpenTypeFeatureSet::Clear(bool aFull) {
   fScripts->Clear();
   fFeatures->Clear();
   fVarFeatures->Clear();
@@ -57,11 +63,14 @@ void TOpenTypeFeatureSet::Clear(bool /*aFull*/) {
   fAttachClasses->Clear();
   fFilterClasses->Clear();
   fGlyphClasses->Clear();
+  if (!aFull) return;
+  fAnchors->Clear();
+  fAnchorClasses->Clear();
 }
 
 bool TOpenTypeFeatureSet::IsEmpty() const {
   return fScripts->Empty() && fFeatures->Empty() && fLookups->Empty() && fGlyphClasses->Empty() &&
-         fAttachClasses->Empty() && fFilterClasses->Empty();
+         fAttachClasses->Empty() && fFilterClasses->Empty() && fAnchorClasses->Empty();
 }
 
 void TOpenTypeFeatureSet::RebuildIds() {
@@ -69,6 +78,7 @@ void TOpenTypeFeatureSet::RebuildIds() {
   fFeatures->RebuildIds();
   fLookups->RebuildIds();
   fGlyphClasses->RebuildIds();
+  fAnchorClasses->RebuildIds();
   if (fFontContainer != nullptr) fFontContainer->VariationAxes().RebuildIds();
 }
 
@@ -82,6 +92,29 @@ void TOpenTypeFeatureSet::UpdateReferenceCounters() {
   ClearReferences();
   fScripts->ReferenceFeatures();
   fScripts->ReferenceLookups();
+  UpdateReferenceAnchorCounters();
+}
+
+void TOpenTypeFeatureSet::UpdateReferenceAnchorCounters() {
+  fAnchors->ClearReferences();
+  for (TAbstractFeatureSetLookup* lookup : *fLookups)
+    lookup->SubTables().ForEach([](TAbstractFeatureSetLookupSub& aSub) { aSub.ReferenceAnchors(); });
+}
+
+void TOpenTypeFeatureSet::RemoveAnchorClass(TAnchorClass* aClass) {
+  for (TAbstractFeatureSetLookup* lookup : *fLookups)
+    lookup->SubTables().ForEach([aClass](TAbstractFeatureSetLookupSub& aSub) { aSub.RemoveAnchorClass(aClass); });
+}
+
+void TOpenTypeFeatureSet::ReplaceAnchorClass(TAnchorClass* aOld, TAnchorClass* aNew) {
+  for (TAbstractFeatureSetLookup* lookup : *fLookups)
+    lookup->SubTables().ForEach([aOld, aNew](TAbstractFeatureSetLookupSub& aSub) { aSub.ReplaceAnchorClass(aOld, aNew); });
+}
+
+void TOpenTypeFeatureSet::DeleteAnchorClass(TAnchorClass* aClass) {
+  RemoveAnchorClass(aClass);
+  fAnchors->DeleteClassReferences(aClass);
+  fAnchorClasses->Remove(aClass);
 }
 
 void TOpenTypeFeatureSet::PrepareForGlyphDeletion() {
@@ -96,6 +129,7 @@ void TOpenTypeFeatureSet::DeleteMarkedGlyphs() {
   fAttachClasses->DeleteMarkedGlyphs();
   fFilterClasses->DeleteMarkedGlyphs();
   fGlyphClasses->CleanClasses({gcfDeleteMarked});
+  fAnchors->DeleteMarkedGlyphs();
 }
 
 std::unique_ptr<TAbstractFeatureSetLookup> TOpenTypeFeatureSet::CreateLookup(TAbstractFeatureSetLookupClass aLookupClass) {

@@ -27,6 +27,7 @@ void TOpenTypeFeatureSetOptimizer::OptimizeAfterFontLoad() {
     DeleteEmptyLanguages();
     DeleteEmptyScripts();
     OptimizeDuplicateFeatures();
+    OptimizeAnchorClasses();
     CreateGeneratedNames();
     CleanUpGlyphClasses();
   });
@@ -38,6 +39,7 @@ void TOpenTypeFeatureSetOptimizer::OptimizeAfterFontCompile() {
     DeleteEmptyLookups();
     DeleteEmptyFeatures();
     OptimizeDuplicateFeatures();
+    CompactAnchors();
     CreateGeneratedNames();
     CleanUpGlyphClasses();
   });
