@@ -79,7 +79,9 @@ TEST(GlyphAnchors, TheBestMarkClassIsTheMostImportantSharedOne) {
   EXPECT_EQ(f.Store().GetBestMarkAnchorClass(0x301, &f.Glyph(0), &f.Glyph(1)), stacked);
   // No common class: nil, and the placeholder-only sets are gone.
   f.Set(2, top, false, 0, 5, 5);
-  f.Store().ForceAnchors(f.Glyph(2), other, false, nullptr).Add(std::make_unique<TOTGPOSAnchor>());
+  auto placeholder = std::make_unique<TOTGPOSAnchor>();
+  placeholder->SetIsNULL(true);
+  f.Store().ForceAnchors(f.Glyph(2), other, false, nullptr).Add(std::move(placeholder));
   f.Set(3, other, true, 0, 5, 5);
   f.Store().FindAnchor(&f.Glyph(3), other, true, 0, nullptr)->SetIsNULL(true);
   f.Set(3, stacked, true, 0, 1, 1);
@@ -149,7 +151,7 @@ TEST(GlyphAnchors, RectanglesIncludeTheirEdgesWhicheverWayTheyAreGiven) {
   TAnchorClass* top = f.Classes().CreateClass(u"top");
   f.Set(0, top, false, 0, 10, 10);
   f.Set(0, top, true, 1, 50, 50);
-  const TBaseGlyphLayer& layer = f.Glyph(0).Layers()->Items(0);
+  const TBaseGlyphLayer& layer = f.Glyph(0).Layers()->AddMaster(f.Default());
   TAnchorSelection found;
   EXPECT_TRUE(f.Store().AnchorsInRectangle(layer, TDoubleRect{10, 0, 0, 10}, &found));
   ASSERT_EQ(found.Count(), 1);

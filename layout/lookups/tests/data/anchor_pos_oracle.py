@@ -36,7 +36,9 @@ def value(record):
 
 def marks(table, gid):
     out = []
-    for glyph, record in zip(table.MarkCoverage.glyphs, table.MarkArray.MarkRecord):
+    coverage = getattr(table, "MarkCoverage", None) or table.Mark1Coverage
+    array = getattr(table, "MarkArray", None) or table.Mark1Array
+    for glyph, record in zip(coverage.glyphs, array.MarkRecord):
         if record.MarkAnchor is not None:
             out.append((gid[glyph], record.Class, xy(record.MarkAnchor)))
     return out
