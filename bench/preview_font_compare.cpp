@@ -19,31 +19,22 @@
 #include <string>
 #include <vector>
 
-#include <QImage>
 #include <QTemporaryDir>
 
 #include "bench/bench_main.h"
 #include "bench/bench_statistics.h"
+#include "bench/main_road_window.h"
 #include "bench/python_peer.h"
 #include "container/font_container.h"
+#include "handwriting/font_template.h"
 #include "fontio/font_export_thread.h"
 #include "fontio/open_type_exporter.h"
 #include "foundation/garbage_collector.h"
 #include "foundation/main_thread.h"
 #include "foundation/streams.h"
-#include "handwriting/font_template.h"
-#include "handwriting/font_templates.h"
 #include "services/export_presets.h"
-#include "services/widgets/qt_localization.h"
-#include "services/widgets/qt_text.h"
 #include "shell/data_modules.h"
-#include "shell/generation/font_generate_setup_form.h"
 #include "shell/main_window/main_form.h"
-#include "shell/main_window/prompts.h"
-#include "shell/main_window/tests/written_template_cells.h"
-#include "shell/mp_pages.h"
-#include "shell/picture_saving.h"
-#include "shell/preview/print_preview.h"
 #include "shell/progress_dialog.h"
 #include "shell/shell_application.h"
 
@@ -51,10 +42,9 @@ namespace glyphtide {
 namespace {
 
 using bench::Median;
+using bench::Require;
 using bench::Minimum;
 using bench::SecondsOf;
-
-constexpr char16_t kTemplateName[] = u"Basic and Extended Characters";
 
 constexpr char kPeerScript[] = R"(
 import io, sys, time
@@ -71,43 +61,6 @@ for line in sys.stdin:
     font.save(io.BytesIO())
     print(time.perf_counter() - start, flush=True)
 )";
-
-void Require(bool aCondition, const char* aWhat) {
-  if (!aCondition) throw std::runtime_error(aWhat);
-}
-
-// The window on the template with its pages written in and opened.
-void FillPages(TMainFormGlyphtide& aWindow, const std::filesystem::path& aFolder) {
-  for (int32_t i = 0; i < aWindow.TheFontTemplates->Count(); ++i)
-    if (aWindow.TheFontTemplates->Items(i)->Name() == kTemplateName) aWindow.cbTemplateEmpty->setCurrentIndex(i);
-  aWindow.SelectTemplate();
-  Require(aWindow.ActiveFontTemplate && aWindow.ActiveFontTemplate->Name() == kTemplateName, "no template");
-  const std::filesystem::path first = aFolder / "page.png";
-  aWindow.SaveTemplatePagesAsPictures(first, PictureFormatFromFileName(first), 300);
-  const std::vector<std::filesystem::path> pages = {first, aFolder / "page page 2.png"};
-  for (size_t k = 0; k < pages.size(); ++k) {
-    QImage page = QImage(ToQString(FromPath(pages[k]))).convertToFormat(QImage::Format_RGB32);
-    Require(!page.isNull(), "no page picture");
-    testing::WriteTemplateCells(page, aWindow.ppTemplate->PaperSize(), aWindow.Settings(),
-                                *aWindow.ActiveFontTemplate, int32_t(k) + 1);
-    Require(page.save(ToQString(FromPath(pages[k])), "PNG"), "page not written");
-  }
-  aWindow.DropTarget1Drop(pages);
-  for (size_t k = 0; k < pages.size(); ++k) aWindow.ApplicationIdle();
-  Require(aWindow.FMPPages->GetAllValid(), "pages not opened");
-}
-
-void Generate(TMainFormGlyphtide& aWindow) {
-  aWindow.FontStepHooks.ShowSetup = [](TFontGenerateSetupForm& aDialog) {
-    aDialog.edFontName->setText("E2E Hand");
-    aDialog.SetFontStyle(fsfsRegular);
-    aDialog.cbFilter->setCurrentIndex(0);
-    aDialog.btnOk->click();
-    return aDialog.result();
-  };
-  aWindow.btnFontGenerateClick();
-  Require(aWindow.fFontContainer != nullptr, "no font generated");
-}
 
 // A progress activity without its numbers ("Removing overlap glyph").
 std::string StepName(TTextView aActivity) {
@@ -182,17 +135,10 @@ int Run(int argc, char** argv) {
   QTemporaryDir home;
   Require(home.isValid(), "no temporary folder");
   const std::filesystem::path folder = home.path().toStdString();
-  setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-  InstallQtLocalization();
   TDataModules modules;
-  TMainFormOptions windowOptions;
-  windowOptions.Prompts = std::make_unique<TScriptedPrompts>();
-  windowOptions.CtrlKeyDown = [] { return false; };
-  windowOptions.UserName = [] { return TText(u"bench"); };
-  auto window = CreateForm<TMainFormGlyphtide>(std::move(windowOptions));
-  FillPages(*window, folder);
-  Generate(*window);
+  auto window = bench::NewBenchWindow(folder);
+  bench::FillMainRoadPages(*window, folder);
+  bench::GenerateMainRoadFont(*window);
   std::printf("font: %d glyphs\n", window->fFontContainer->Count());
 
   // The part of the refresh behind the progress dialog.

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "fontdata/data_file_text.h"
 
@@ -40,6 +43,47 @@ constexpr std::array<TRangeBit, 9> kPlainRange1Bits = {{{1, u"MSWC1250"},
 constexpr std::array<const char16_t*, 16> kRange2Keys = {
     u"MSWC869", u"MSWC866", u"MSWC865", u"MSWC864", u"MSWC863", u"MSWC862", u"MSWC861", u"MSWC860",
     u"MSWC857", u"MSWC855", u"MSWC852", u"MSWC775", u"MSWC737", u"MSWC708", u"MSWC850", u"MSWC437"};
+
+// The parsed repertoires of one archive: an export asks for some 26 of them,
+// each parsed once. Publishing an archive empties it (a new archive may
+// take a freed one's address), and a look-up for another archive than the
+// one it holds starts it afresh.
+class TRepertoireCache {
+ public:
+  std::shared_ptr<const TCodePageList> Find(const TqvcResourceGroupInline& aArchive, TTextView aKey) {
+    const std::lock_guard<std::mutex> lock(fLock);
+    if (fArchive != &aArchive) {
+      fLists.clear();
+      fArchive = &aArchive;
+    }
+    const auto found = fLists.find(aKey);
+    if (found != fLists.end()) return found->second;
+    TMemoryStream data;
+    aArchive.SaveResourceToStream(TText(aKey) + u".dat", data);
+    auto list = std::make_shared<TCodePageList>();
+    list->LoadFromStream(data);
+    fLists.emplace(TText(aKey), list);
+    return list;
+  }
+
+  void Clear() {
+    const std::lock_guard<std::mutex> lock(fLock);
+    fLists.clear();
+    fArchive = nullptr;
+  }
+
+ private:
+  std::mutex fLock;
+  const TqvcResourceGroupInline* fArchive = nullptr;
+  std::map<TText, std::shared_ptr<const TCodePageList>, std::less<>> fLists;
+};
+
+// Never destroyed: the data module publishes its last archive (none) from
+// its own destructor at exit.
+TRepertoireCache& Repertoires() {
+  static TRepertoireCache* const cache = new TRepertoireCache;
+  return *cache;
+}
 
 }  // namespace
 
@@ -93,7 +137,10 @@ bool TCodePageList::HasUnicodeValue(int32_t aUnicodeValue) const {
   return false;
 }
 
-void SetCodePageArchive(const TqvcResourceGroupInline* aArchive) { gCodePageArchive = aArchive; }
+void SetCodePageArchive(const TqvcResourceGroupInline* aArchive) {
+  gCodePageArchive = aArchive;
+  Repertoires().Clear();
+}
 
 const TqvcResourceGroupInline* CodePageArchive() { return gCodePageArchive; }
 
@@ -101,15 +148,12 @@ bool TCodePages::CoversCodePage(TTextView aKey, const ICodePageFont& aFontContai
   const TqvcResourceGroupInline* archive = gCodePageArchive;
   if (!archive) return false;
   try {
-    TMemoryStream data;
-    archive->SaveResourceToStream(TText(aKey) + u".dat", data);
-    TCodePageList list;
-    list.LoadFromStream(data);
-    const int32_t n = list.Count();
+    const std::shared_ptr<const TCodePageList> list = Repertoires().Find(*archive, aKey);
+    const int32_t n = list->Count();
     if (n == 0) return false;
     int32_t m = 0;
     for (int32_t i = 0; i < n; ++i) {
-      if (aFontContainerList.GlyphIndexByCodepoint(list.GetUnicodeValue(i)) > 0) ++m;
+      if (aFontContainerList.GlyphIndexByCodepoint(list->GetUnicodeValue(i)) > 0) ++m;
     }
     const double needed = n < 1000 ? n * 82.0 / 100.0 : n * 14.0 / 100.0;
     return m > 0 && m >= needed;

@@ -38,13 +38,13 @@ void PutUInt16(std::vector<uint8_t>& aOut, uint32_t aValue) {
 
 int32_t ClampInt16(int64_t aValue) { return static_cast<int32_t>(std::clamp<int64_t>(aValue, -32768, 32767)); }
 
+// The box rounds as the points do, so it is the written points' box and
+// the box a WOFF 2.0 decoder works out from them.
 void PutBox(std::vector<uint8_t>& aOut, const TDoubleRect& aBox) {
   uint8_t bytes[8];
   uint8_t* at = bytes;
-  StoreUInt16(at, static_cast<uint16_t>(ClampInt16(static_cast<int64_t>(std::floor(aBox.Left)))));
-  StoreUInt16(at, static_cast<uint16_t>(ClampInt16(static_cast<int64_t>(std::floor(aBox.Top)))));
-  StoreUInt16(at, static_cast<uint16_t>(ClampInt16(static_cast<int64_t>(std::ceil(aBox.Right)))));
-  StoreUInt16(at, static_cast<uint16_t>(ClampInt16(static_cast<int64_t>(std::ceil(aBox.Bottom)))));
+  for (const double edge : {aBox.Left, aBox.Top, aBox.Right, aBox.Bottom})
+    StoreUInt16(at, static_cast<uint16_t>(ClampInt16(RoundToInt64(edge))));
   aOut.insert(aOut.end(), bytes, at);
 }
 

@@ -192,6 +192,19 @@ TEST(CodePages, CoverageThresholds) {
   }()));
 }
 
+// Repertoires are parsed once per archive: each newly published archive
+// answers with its own, even one taking a freed archive's place.
+TEST(CodePages, EachPublishedArchiveAnswersWithItsOwnRepertoires) {
+  FakeFont font;
+  font.MapAll(Repertoire(0x400, 10));
+  for (int round = 0; round < 3; ++round) {
+    const bool covering = round % 2 == 0;
+    PublishedArchive archive({RepertoireEntry("PAGE", Repertoire(covering ? 0x400 : 0x500, 10))});
+    EXPECT_EQ(TCodePages::CoversCodePage(u"PAGE", font), covering) << round;
+    EXPECT_EQ(TCodePages::CoversCodePage(u"PAGE", font), covering) << round;  // from the parsed list
+  }
+}
+
 TEST(CodePages, NothingIsCoveredWithoutAnArchive) {
   PublishedArchive none(nullptr);
   FakeFont font;

@@ -96,8 +96,12 @@ TEST(GlyfWriter, CoordinatesRoundHalvesToEvenAndClamp) {
     for (const bool onY : {false, true}) {
       TOutlineBase outline;
       AddContour(outline, {{onY ? 0 : c.fValue, onY ? c.fValue : 0, true}});
+      const Bytes record = Write(outline);
+      // The box is the written point's: minimum at 2 (x) or 4 (y), maximum at 6 or 8.
+      EXPECT_EQ(At16(record, onY ? 4 : 2), static_cast<uint16_t>(c.fExpected)) << c.fValue;
+      EXPECT_EQ(At16(record, onY ? 8 : 6), static_cast<uint16_t>(c.fExpected)) << c.fValue;
       TOutlineBase back;
-      Read(back, Write(outline));
+      Read(back, record);
       ASSERT_EQ(back.NumberOfPoints(), 1);
       const auto& point = back.Elements()[0]->AsPath()->Contour()[0]->Coordinate;
       EXPECT_EQ(onY ? point.Y : point.X, c.fExpected) << c.fValue;
