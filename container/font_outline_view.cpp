@@ -125,9 +125,9 @@ bool TFontOutlineView::GlyphAutoAttach(const TObjectEx* aGlyph) const {
 }
 
 void TFontOutlineView::TransformGlyphAnchors(const TObjectEx* aGlyph, const TBaseLayer* aLayer,
-                                             const TCM& aMatrix) const {
+                                             const TOutlineBase& aOutline, const TCM& aMatrix) const {
   const TGlyphContainer* glyph = AsGlyph(aGlyph);
-  if (glyph == nullptr || aLayer == nullptr) return;
+  if (glyph == nullptr || aLayer == nullptr || LayerOutlineAt(aGlyph, aLayer) != &aOutline) return;
   fFont->FeatureSet().Anchors().TransMatrix(glyph, aLayer, aMatrix);
 }
 

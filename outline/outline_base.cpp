@@ -376,7 +376,7 @@ bool TOutlineBase::AllowValidation() const {
 void TOutlineBase::TransMatrix(const TCM& aMatrix) {
   fElements->TransMatrix(aMatrix);
   if (fParent != nullptr && fParent->Font() != nullptr)
-    fParent->Font()->TransformGlyphAnchors(fParent->Glyph(), fParent->BaseLayer(), aMatrix);
+    fParent->Font()->TransformGlyphAnchors(fParent->Glyph(), fParent->BaseLayer(), *this, aMatrix);
   Changed();
 }
 

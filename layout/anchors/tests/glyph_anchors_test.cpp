@@ -8,6 +8,7 @@
 #include "container/glyph_layer_kinds.h"
 #include "layout/anchors/tests/anchor_test_font.h"
 #include "outline/anchor_selection.h"
+#include "outline/outline_base.h"
 
 namespace glyphtide {
 namespace {
@@ -35,6 +36,16 @@ TEST(GlyphAnchors, ForcingAComponentLeavesPlaceholdersAndCompactionRemovesEmptyP
   f.Store().DeleteAnchor(f.Glyph(1), top, false, 3, nullptr);
   EXPECT_EQ(f.Store().ByGlyph(&f.Glyph(1)), nullptr);
   EXPECT_EQ(f.Store().Count(), 0);
+}
+
+TEST(GlyphAnchors, AGlyphFreedByTheFontTakesItsAnchorsAlong) {
+  TAnchorTestFont f(3);
+  TAnchorClass* top = f.Classes().CreateClass(u"top");
+  f.Set(1, top, false, 0, 1, 1);
+  f.Set(2, top, false, 0, 2, 2);
+  f.font.SetGlyphCount(2);
+  EXPECT_EQ(f.Store().Count(), 1);
+  EXPECT_EQ(f.Store().Items(0).Glyph().GlyphIndex(), 1);
 }
 
 TEST(GlyphAnchors, ComponentsAboveSixteenBitsAreRefused) {
@@ -144,6 +155,20 @@ TEST(GlyphAnchors, TransformsScaleTheMasterLayerAndClamp) {
   const TOTGPOSAnchor* mark = f.Store().FindAnchor(&f.Glyph(0), top, true, 0, nullptr);
   EXPECT_EQ(mark->XCoord(), 32767);
   EXPECT_EQ(mark->YCoord(), -32768);
+}
+
+TEST(GlyphAnchors, ScalingAnOutlineScalesTheAnchorsOfItsLayer) {
+  TAnchorTestFont f(1);
+  TAnchorClass* top = f.Classes().CreateClass(u"top");
+  TGlyphLayerMaster& layer = f.Glyph(0).Layers()->AddMaster(f.Default());
+  f.Set(0, top, false, 1, 120, -35);
+  layer.Outline().ScaleOutline(2);
+  const TOTGPOSAnchor* anchor = f.Store().FindAnchor(&f.Glyph(0), top, false, 1, nullptr);
+  EXPECT_EQ(anchor->XCoord(), 240);
+  EXPECT_EQ(anchor->YCoord(), -70);
+  // The mask's outline is not the glyph's: its anchors stay.
+  layer.MaskOutline().ScaleOutline(3);
+  EXPECT_EQ(anchor->XCoord(), 240);
 }
 
 TEST(GlyphAnchors, RectanglesIncludeTheirEdgesWhicheverWayTheyAreGiven) {
