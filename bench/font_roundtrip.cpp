@@ -1,9 +1,10 @@
-// Imports a TrueType font and exports it again (the default options, as a
-// user's export: the font's own hinting kept; the export writes no layout
-// tables yet) and prints the times of both halves. With ROUNDS, the round
-// trip repeats and the medians are printed (for profiling). OUTPUT's
-// extension names the format written: .woff and .woff2 (any case) convert
-// the exported font into that web font, anything else writes it as it is.
+// Imports a font (TrueType or CFF outlines) and exports it again (the
+// default options, as a user's export: the font's own hinting kept; the
+// export writes no layout tables yet) and prints the times of both halves.
+// With ROUNDS, the round trip repeats and the medians are printed (for
+// profiling). OUTPUT's extension names the format written: .otf (any case)
+// CFF outlines, .woff and .woff2 convert the exported TrueType font into
+// that web font, anything else writes TrueType outlines.
 //
 //   build/bench/font_roundtrip INPUT OUTPUT [ROUNDS]
 #include <algorithm>
@@ -22,12 +23,13 @@
 namespace glyphtide {
 namespace {
 
-enum class TOutputFormat { Sfnt, Woff, Woff2 };
+enum class TOutputFormat { Sfnt, Otf, Woff, Woff2 };
 
 TOutputFormat FormatOf(const std::filesystem::path& aOutput) {
   const TText extension = LowerCase(FromPath(aOutput.extension()));
   if (extension == u".woff") return TOutputFormat::Woff;
   if (extension == u".woff2") return TOutputFormat::Woff2;
+  if (extension == u".otf") return TOutputFormat::Otf;
   return TOutputFormat::Sfnt;
 }
 
@@ -57,16 +59,17 @@ int Run(int argc, char** argv) {
   TRoundTripTimes times;
   for (int round = 0; round < rounds; ++round) {
     TMemoryStream stream;
-    times = RoundTrip(argv[1], stream);
+    times = RoundTrip(argv[1], stream, format == TOutputFormat::Otf);
     imports.push_back(times.ImportMs);
     exports.push_back(times.ExportMs);
-    TMemoryStream web;
-    if (format != TOutputFormat::Sfnt) conversions.push_back(Convert(stream, format, web));
-    if (round == rounds - 1) WriteFileBytes(argv[2], format == TOutputFormat::Sfnt ? stream.Bytes() : web.Bytes());
+    const bool web = format == TOutputFormat::Woff || format == TOutputFormat::Woff2;
+    TMemoryStream converted;
+    if (web) conversions.push_back(Convert(stream, format, converted));
+    if (round == rounds - 1) WriteFileBytes(argv[2], web ? converted.Bytes() : stream.Bytes());
   }
   std::printf("import_ms=%.2f export_ms=%.2f glyphs=%d", bench::Median(imports), bench::Median(exports),
               times.Glyphs);
-  if (format != TOutputFormat::Sfnt) std::printf(" web_ms=%.2f", bench::Median(conversions));
+  if (!conversions.empty()) std::printf(" web_ms=%.2f", bench::Median(conversions));
   std::printf("\n");
   return 0;
 }

@@ -20,7 +20,7 @@ double MsSince(TClock::time_point aStart) {
 
 }  // namespace
 
-TRoundTripTimes RoundTrip(const std::filesystem::path& aInput, TStream& aOutput) {
+TRoundTripTimes RoundTrip(const std::filesystem::path& aInput, TStream& aOutput, bool aAsCFF) {
   TRoundTripTimes times;
   auto start = TClock::now();
   auto font = std::make_unique<TFontContainer>();
@@ -33,6 +33,7 @@ TRoundTripTimes RoundTrip(const std::filesystem::path& aInput, TStream& aOutput)
   start = TClock::now();
   {
     TCustomTTFExportOptions options;  // as a user's export: the defaults
+    options.ExportAsCFF = aAsCFF;
     TOpenTypeExporter exporter(*font, options, nullptr);
     exporter.ExportToStream(aOutput);
   }

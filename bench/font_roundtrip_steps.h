@@ -1,4 +1,4 @@
-// The two halves of a font round trip, timed: a TrueType file imported
+// The two halves of a font round trip, timed: a font file imported
 // into a container as ImportFromFile does, and the container exported to
 // a stream with the default options (the font's own hinting kept).
 #pragma once
@@ -15,7 +15,8 @@ struct TRoundTripTimes {
   int32_t Glyphs = 0;   // glyphs imported
 };
 
-// Imports aInput and exports it into aOutput. InitFontData must have run.
-TRoundTripTimes RoundTrip(const std::filesystem::path& aInput, TStream& aOutput);
+// Imports aInput (TrueType or CFF outlines) and exports it into aOutput,
+// with CFF outlines when aAsCFF. InitFontData must have run.
+TRoundTripTimes RoundTrip(const std::filesystem::path& aInput, TStream& aOutput, bool aAsCFF = false);
 
 }  // namespace glyphtide

@@ -23,6 +23,7 @@ TFontContainer::TFontContainer()
       fCharacters(std::make_unique<TCharacterList>(this)),
       fGlobalMetrics(std::make_unique<TGlobalMetrics>()),
       fGaspRanges(std::make_unique<TGaspRanges>()),
+      fPalettes(std::make_unique<TPalettesList>()),
       fTags(std::make_unique<TTagSettings>()),
       fLayerInstance(std::make_unique<TBaseLayerInstance>()),
       fVariationAxes(std::make_unique<TVariationAxes>()),
@@ -48,6 +49,9 @@ void TFontContainer::ClearAll() {
   fFeatureSet->Clear(true);
   fCharacters->Clear();
   fGaspRanges->Clear();
+  fPalettes->Clear();
+  fColorPaletteIndex = 0;
+  fColorPaletteEntryIndex = 0;
   fVariationAxes->Clear();
   fLayerInstance->Assign(TBaseLayerInstance());  // its master goes with the list
   fFontMasters->ClearFull();

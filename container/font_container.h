@@ -38,6 +38,7 @@
 #include "container/component_action.h"
 #include "container/font_container_events.h"
 #include "container/font_metrics.h"
+#include "container/font_palette.h"
 #include "container/gasp_ranges.h"
 #include "container/glyph_container.h"
 #include "container/glyph_list_ex.h"
@@ -109,6 +110,40 @@ class TFontContainer : public TGlyphListEx {
   TVFVariableFonts& VariableFonts() const { return *fVariableFonts; }
   TOpenTypeFeatureSet& FeatureSet() const { return *fFeatureSet; }
   TGaspRanges& GaspRanges() const { return *fGaspRanges; }
+
+  // Colour palettes; palette 0 defines the valid entry indexes.
+  TPalettesList& Palettes() const { return *fPalettes; }
+  int32_t PaletteColorsCount() const { return fPalettes->Count() > 0 ? fPalettes->Items(0).Count() : 0; }
+  bool ValidPaletteId(int32_t aPaletteIndex) const {
+    return (aPaletteIndex >= 0 && aPaletteIndex < PaletteColorsCount()) || aPaletteIndex == kForegroundPaletteEntry;
+  }
+  // The palette and entry an editor works with, reset to 0 when invalid.
+  int32_t ColorPaletteIndex();
+  void SetColorPaletteIndex(int32_t aValue);
+  int32_t ColorPaletteEntryIndex();
+  void SetColorPaletteEntryIndex(int32_t aValue) { fColorPaletteEntryIndex = aValue; }
+  void AddDefaultPalette();
+  // The default palette when there is none, then InitPaletteIndexes.
+  void InitPalette();
+  // Palette 0 and its entry nearest to blue; index error without palettes.
+  void InitPaletteIndexes();
+  TFontPalette& InsertPalette(int32_t aIndex) { return fPalettes->Insert(aIndex); }
+  void DeletePalette(int32_t aIndex) { fPalettes->Delete(aIndex); }
+  // Every palette gets the colour at aIndex; layers keep their colours.
+  void InsertPaletteColor(int32_t aIndex, TAlphaColor aColor);
+  void DeletePaletteColor(int32_t aIndex);
+  // Appends the glyphs with a layer of entry aColorIndex; true when the list is not empty.
+  bool ColorInUse(int32_t aColorIndex, std::vector<TGlyphContainer*>& aGlyphList) const;
+  // The entry of the first layer drawing the glyph, else the entry nearest to blue.
+  int32_t GetBestColorIndex(int32_t aGlyphIndex) const;
+  void AddColorLayer(int32_t aBaseGlyphIndex, int32_t aGlyphIndex, int32_t aPaletteIndex);
+  void ClearColorGlyphs();
+  void RemoveDeletedGlyphsFromColor();
+  // Every glyph without an SVG document gets its layers' SVG document.
+  void ConvertCOLRtoSVG(bool aIncludeCPAL, bool aSingleLine);
+  // Binds the layer pairs read from a stream: pairs naming a glyph outside
+  // the font or an invalid entry are skipped.
+  void BindPendingColorLayers();
   bool IsUpdating() const { return fIsUpdating; }
   uint32_t UpdateCount() const { return fUpdateCount; }
   bool DirtyGlyphIndexes() const { return fDirtyGlyphIndexes; }
@@ -429,7 +464,9 @@ class TFontContainer : public TGlyphListEx {
   void SaveStyleAttributesToStream(TStream& aStream) const;
   void LoadStyleAttributesFromStream(TStream& aStream);
   void SavePalettesToStream(TStream& aStream) const;
-  void LoadPalettesFromProjectStream(TStream& aStream);
+  // The palettes in the form of container version aVersion; the palette
+  // indexes start at palette 0 and its entry nearest to blue.
+  void LoadPalettesFromStream(TStream& aStream, int32_t aVersion);
   void SaveUVSToStream(TStream& aStream) const;
   void LoadUVSFromStream(TStream& aStream);
   void LoadUVSUndo(TStream& aStream);
@@ -555,6 +592,9 @@ class TFontContainer : public TGlyphListEx {
   std::unique_ptr<TCharacterList> fCharacters;
   std::unique_ptr<TGlobalMetrics> fGlobalMetrics;
   std::unique_ptr<TGaspRanges> fGaspRanges;
+  std::unique_ptr<TPalettesList> fPalettes;
+  int32_t fColorPaletteIndex = 0;
+  int32_t fColorPaletteEntryIndex = 0;
   std::unique_ptr<TTagSettings> fTags;
   std::unique_ptr<TBaseLayerInstance> fLayerInstance;
   std::unique_ptr<TVariationAxes> fVariationAxes;

@@ -127,8 +127,7 @@ void TFontContainer::RemoveGlyphsWithoutLayer(const TBaseLayer& aLayer) {
       if (Glyph(i)->Layers()->FindByLayer(aLayer)) Glyph(i)->MarkGeneric(aLayer);
     for (int32_t i = 0; i < Count(); ++i)
       if (!Glyph(i)->States().Contains(gsGeneric)) Glyph(i)->MarkForDeletion();
-    // Colour layers drawing deleted glyphs go once the container holds
-    // colour glyphs of its own.
+    RemoveDeletedGlyphsFromColor();
     PrepareForGlyphDeletion();
     DataForUndoStored();
   } catch (...) {

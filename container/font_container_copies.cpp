@@ -42,6 +42,9 @@ void TFontContainer::AssignTL14(const TFontContainer& aSource) {
   BeginUpdate();
   try {
     ClearAll();
+    fPalettes->Assign(*aSource.fPalettes);
+    fColorPaletteIndex = aSource.fColorPaletteIndex;
+    fColorPaletteEntryIndex = aSource.fColorPaletteEntryIndex;
     fFontId = aSource.fFontId;
     fIncludesVertical = aSource.fIncludesVertical;
     fIsSymbol = aSource.fIsSymbol;

@@ -62,11 +62,12 @@ void TFontContainer::LoadStyleAttributesFromStream(TStream& aStream) {
   if (ReadInteger(aStream) != 0) RaiseNotSupported(u"elided fallback names");
 }
 
-void TFontContainer::SavePalettesToStream(TStream& aStream) const { WriteUInt16BE(aStream, 0); }
+void TFontContainer::SavePalettesToStream(TStream& aStream) const { fPalettes->SaveToStream(aStream); }
 
-void TFontContainer::LoadPalettesFromProjectStream(TStream& aStream) {
-  RequireStreamBytes(aStream, 2);
-  if (ReadUInt16BE(aStream) != 0) RaiseNotSupported(u"colour palettes");
+// A font without palettes keeps its indexes: there is no entry to look for.
+void TFontContainer::LoadPalettesFromStream(TStream& aStream, int32_t aVersion) {
+  fPalettes->LoadFromStream(aStream, aVersion > 1 ? kPaletteStreamVersion : kPaletteStreamVersion - 1);
+  if (fPalettes->Count() > 0) InitPaletteIndexes();
 }
 
 void TFontContainer::SaveUVSToStream(TStream& aStream) const { WriteUInt32BE(aStream, 0); }

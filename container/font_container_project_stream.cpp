@@ -156,7 +156,7 @@ void TFontContainer::ReadProjectStream(TStream& aStream) {
   section(psStyleAttributes, [&] { LoadStyleAttributesFromStream(aStream); });
   section(psGlobalMetrics, [&] { fGlobalMetrics->LoadFromStream(aStream, header.Version); });
   section(psFontNames, [&] { LoadFontNamesFromStream(aStream); });
-  section(psPalettes, [&] { LoadPalettesFromProjectStream(aStream); });
+  section(psPalettes, [&] { LoadPalettesFromStream(aStream, header.Version); });
   section(psTags, [&] { fTags->LoadFromStream(aStream); });
   section(psGlyphs, [&] { LoadGlyphOutlinesFromStreamTL14(aStream); });
   section(psCharacters, [&] { LoadChararactersFromStream(aStream); });
@@ -214,6 +214,7 @@ void TFontContainer::LoadGlyphOutlinesFromStreamTL14(TStream& aStream) {
   }
   EndUpdate(false);
   InitCompositeConnections();
+  BindPendingColorLayers();
 }
 
 void TFontContainer::LoadChararactersFromStream(TStream& aStream) {

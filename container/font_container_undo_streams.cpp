@@ -109,6 +109,7 @@ void TFontContainer::SaveGlyphColorToStream(TStream& aStream) const {
 void TFontContainer::LoadGlyphColorFromStream(TStream& aStream, int32_t aGlyphCount) {
   RequireGlyphCount(*this, aGlyphCount);
   for (int32_t i = 0; i < aGlyphCount; ++i) Items(i)->LoadColorDataFromStream(aStream);
+  BindPendingColorLayers();
 }
 
 void TFontContainer::SaveGlyphColorSVGToStream(TStream& aStream) const {

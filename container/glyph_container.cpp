@@ -44,6 +44,8 @@ TGlyphContainer::TGlyphContainer(TFontContainer* aFontContainer, bool aTemp)
       fTagObject(aFontContainer != nullptr ? &aFontContainer->Tags() : nullptr) {
   fTagObject.OnChange = [this](TTagObject&) { DoStateChange({gsTagChanged}, {}); };
   fAnchorSelection.OnNotify = [this] { AnchorSelectionChanged(); };
+  fColorGlyphs.OnChange = [this] { DoStateChange({gsPropertyChanged}, {}); };
+  fColorGlyphs.OnSelectionChange = [this] { fLayers.ColorSelectionChanged(); };
   if (!aTemp) fStates.Include(gsNew);
 }
 
@@ -51,6 +53,8 @@ TGlyphContainer::~TGlyphContainer() {
   Check(fCodepoints.Empty(), u"At this point fCodepoints should be empty!");
   fTagObject.OnChange = nullptr;
   fAnchorSelection.OnNotify = nullptr;
+  fColorGlyphs.OnChange = nullptr;
+  fColorGlyphs.OnSelectionChange = nullptr;
   // The layers are freed first, while the rest of the glyph is still whole.
   fLayers.InvalidateInstance();
   fLayers.Clear();
@@ -248,6 +252,7 @@ void TGlyphContainer::DoStateChange(TGlyphContainerStates aEnter, TGlyphContaine
 void TGlyphContainer::ResetStates() {
   fStates.Clear();
   fLayers.ResetStates();
+  fColorGlyphs.ResetStates();
 }
 
 bool TGlyphContainer::HasTag(int32_t aTagIndex) const {

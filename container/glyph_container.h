@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <memory>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "container/color_glyphs.h"
 #include "container/glyph_container_types.h"
@@ -77,6 +79,21 @@ class TGlyphContainer : public TObjectEx {
   int32_t ReferenceCount() const { return fReferenceCounter; }
   int32_t FallbackCodePoint() const { return fFallbackCodePoint; }
   TMemoryStream& ColorSVGDocument() { return fColorSVGDocument; }
+  const TMemoryStream& ColorSVGDocument() const { return fColorSVGDocument; }
+
+  // Colour: layers (COLR) and the SVG document.
+  void ClearColorGlyphs() { fColorGlyphs.Clear(); }
+  void ClearColor();
+  bool HasColor() const { return fColorGlyphs.Count() > 0 || !fColorSVGDocument.Bytes().empty(); }
+  bool UsesColor(int32_t aIndex) const { return fColorGlyphs.UsesEntry(aIndex); }
+  void RemoveDeletedGlyphsFromColor() { fColorGlyphs.RemoveDeletedGlyphs(); }
+  // The layers as an SVG document of path elements in their colours of
+  // palette aColorPaletteIndex; open contours as strokes with aSingleLine.
+  void ConvertCOLRtoSVG(bool aIncludeCPAL, bool aSingleLine, int32_t aStrokeWidth, int32_t aColorPaletteIndex);
+  // Layer pairs (glyph index, entry) read from a stream, bound by
+  // BindPendingColorLayers once every glyph exists.
+  std::vector<std::pair<int32_t, int32_t>>& PendingColorLayers() { return fPendingColorLayers; }
+  void CopyColorLayers(const TGlyphContainer& aSource);
 
   int32_t GlyphIndex() const { return fGlyphIndex; }
   void SetGlyphIndex(int32_t aIndex) {
@@ -318,6 +335,7 @@ class TGlyphContainer : public TObjectEx {
   bool fNameChanged = false;
   TOpenTypeScriptTag fScriptEnum;  // 0 until first computed
   TMemoryStream fColorSVGDocument;
+  std::vector<std::pair<int32_t, int32_t>> fPendingColorLayers;
 
  public:
   TText ColorSVG;

@@ -37,6 +37,18 @@ const TFontMaster* CorrespondingMaster(const TFontContainer& aSource, const TFon
 
 }  // namespace
 
+// Each layer draws this font's glyph at the source layer glyph's index
+// (the list's index error when this font has no such glyph).
+void TGlyphContainer::CopyColorLayers(const TGlyphContainer& aSource) {
+  fColorGlyphs.Clear();
+  const TColorGlyphs& source = aSource.fColorGlyphs;
+  for (int32_t i = 0; i < source.Count(); ++i) {
+    const TColorGlyph& layer = source.GetItem(i);
+    const int32_t index = aSource.fFontContainer->IndexOf(layer.Glyph);
+    fColorGlyphs.Add(*fFontContainer->Items(index), layer.PaletteEntryIndex);
+  }
+}
+
 void TGlyphContainer::AssignTL14(const TGlyphContainer& aSource, IMemberGlyphMap* aMembers) {
   fName = aSource.fName;
   fSortName = aSource.fSortName;
@@ -66,6 +78,7 @@ void TGlyphContainer::AssignTL14(const TGlyphContainer& aSource, IMemberGlyphMap
   fColorSVGDocument.SetPosition(0);
 
   const TFontContainer& sourceFont = *aSource.fFontContainer;
+  CopyColorLayers(aSource);
   for (const auto& layer : aSource.fLayers) {
     const TFontMaster* master = CorrespondingMaster(sourceFont, layer->Master(), *fFontContainer);
     if (master == nullptr) continue;

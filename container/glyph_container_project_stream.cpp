@@ -40,33 +40,40 @@ void TGlyphContainer::LoadExpressionsFromStream(TStream& aStream) {
     *expression = ReadString(aStream);
 }
 
-// The font has no palettes, so every layer names entry 0.
 void TGlyphContainer::SaveColorDataToStream(TStream& aStream) const {
   WriteInteger(aStream, fColorGlyphs.Count());
   for (int32_t i = 0; i < fColorGlyphs.Count(); ++i) {
-    WriteInteger(aStream, fFontContainer->IndexOf(fColorGlyphs.Glyph(i)));
-    WriteInteger(aStream, 0);
+    const TColorGlyph& layer = fColorGlyphs.GetItem(i);
+    WriteInteger(aStream, fFontContainer->IndexOf(layer.Glyph));
+    WriteInteger(aStream, layer.PaletteEntryIndex);
   }
 }
 
-// A layer needs a valid glyph and a valid palette entry; without palettes
-// no entry is valid, so the pairs are read and skipped.
+// The pairs wait for every glyph of the font (TFontContainer::BindPendingColorLayers).
 void TGlyphContainer::LoadColorDataFromStream(TStream& aStream) {
   fColorGlyphs.Clear();
   const int32_t count = ReadCheckedCount(aStream, kColorLayerBytes);
-  aStream.Seek(count * kColorLayerBytes, soCurrent);
+  std::vector<std::pair<int32_t, int32_t>> pairs(static_cast<size_t>(count));
+  for (auto& [glyph, entry] : pairs) {
+    glyph = ReadInteger(aStream);
+    entry = ReadInteger(aStream);
+  }
+  fPendingColorLayers = std::move(pairs);
 }
 
-// The exchange form: names and palette entries; without palettes an entry
-// falls back to 0, which no palette holds either, so nothing is added.
+// The exchange form: layer glyphs by name; an invalid entry becomes 0.
 void TGlyphContainer::LoadColorDataFromStreamCB(TStream& aStream) {
   fColorGlyphs.Clear();
   RequireStreamBytes(aStream, 2);
   const uint16_t count = ReadUInt16BE(aStream);
   for (uint16_t i = 0; i < count; ++i) {
-    ReadSizedUnicodeBEStrict(aStream);
+    const TText name = ReadSizedUnicodeBEStrict(aStream);
     RequireStreamBytes(aStream, 4);
-    ReadUInt32BE(aStream);
+    const auto entry = static_cast<int32_t>(ReadUInt32BE(aStream));
+    TGlyphContainer* glyph = nullptr;
+    if (!fFontContainer->GlyphByName(name, glyph)) continue;
+    const int32_t valid = fFontContainer->ValidPaletteId(entry) ? entry : 0;
+    if (fFontContainer->ValidPaletteId(valid)) fColorGlyphs.Add(*glyph, valid);  // entry 0 needs a palette
   }
 }
 

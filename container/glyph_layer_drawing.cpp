@@ -39,10 +39,13 @@ void TBaseGlyphLayer::DrawOnBitmap(TCanvas& aCanvas, const TOutlineDrawOptions& 
   switch (glyph.ModeNormalized(aOutlineDrawOptions.GlyphDrawMode)) {
     case gdmMonochrome: Outline().DrawOnBitmap(aCanvas, aOutlineDrawOptions, aOutlinePositionScaleTransformData); break;
     case gdmColorCOLR:
-    case gdmColorDev:
-      // The colour layers draw with the font palette PaletteIndex names; the
-      // container holds no palettes yet, so no index is valid.
+    case gdmColorDev: {
+      const TFontContainer* font = FontContainer();
+      if (!font || !font->Palettes().ValidIndex(aOutlineDrawOptions.PaletteIndex)) break;
+      glyph.ColorGlyphs().DrawOnBitmap(aCanvas, aOutlineDrawOptions, aOutlinePositionScaleTransformData,
+                                       font->Palettes().Items(aOutlineDrawOptions.PaletteIndex));
       break;
+    }
     case gdmColorSVG: {
       const TFontContainer* font = FontContainer();
       if (!font) break;

@@ -106,7 +106,11 @@ void TLayerExportFontOperations::ProcessOutlinesForExport(TFontContainer& aFont,
 void TLayerExportFontOperations::PrepareOutlinesForSave(TFontContainer& aFont, bool aAsCFF) {
   for (TGlyphContainer* glyph : aFont) {
     glyph->Layers()->DecomposeHybrids();
-    glyph->Layers()->ForceCompatibleCurves(aAsCFF ? bcCubicCFF : bcQuadraticTTF, kCurveTolerance);
+    // CFF charstrings hold no members: every composite is decomposed.
+    if (aAsCFF)
+      glyph->ForceCubicBezierCurves();
+    else
+      glyph->Layers()->ForceCompatibleCurves(bcQuadraticTTF, kCurveTolerance);
   }
 }
 

@@ -15,6 +15,9 @@ namespace glyphtide {
 
 class TCustomIniFile;
 
+// The outside hinting program, used as given (no search in PATH).
+inline constexpr char16_t kDefaultAutoHinterFileName[] = u"/usr/bin/ttfautohint";
+
 enum class TGlyphNameStyle : uint8_t { gnsNone, gnsRelease, gnsProduction };
 using enum TGlyphNameStyle;
 
@@ -68,6 +71,8 @@ class TAbstractTTFExportOptions {
   TExportVar ExportVar = evVariable;
   TExistingFileAction ExistingFiles = efaRenameExisting;
   int32_t WOFFVersions = 0;
+  // The ttfautohint program run when IncludeHinting is tsvAlways.
+  TText AutoHinterFileName = kDefaultAutoHinterFileName;
 };
 
 // The form callers fill in code; the defaults of the base.

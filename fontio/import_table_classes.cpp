@@ -4,7 +4,10 @@
 
 #include "fontdata/kern_table.h"
 #include "fontdata/name_table.h"
+#include "tables/cff/cff_table.h"
 #include "tables/cmap_table.h"
+#include "tables/colr_table.h"
+#include "tables/cpal_table.h"
 #include "tables/gasp_table.h"
 #include "tables/head_table.h"
 #include "tables/hhea_table.h"
@@ -16,6 +19,7 @@
 #include "tables/ot_base_table.h"
 #include "tables/post_table.h"
 #include "tables/raw_tables.h"
+#include "tables/svg_table.h"
 #include "tables/tsiv_table.h"
 #include "tables/vhea_table.h"
 #include "tables/vmtx_table.h"
@@ -43,14 +47,14 @@ constexpr TImportTableClass kImportTableClasses[] = {
     {"loca", CreateFontTable<TTableLoca>, true},    {"maxp", CreateFontTable<TTableMaxp>, false},
     {"meta", CreateFontTable<TTableMeta>, false},   {"name", CreateFontTable<TTableName>, false},
     {"post", CreateFontTable<TTablePost>, false},   {"OS/2", CreateFontTable<TTableOS_2>, false},
-    {"CFF ", CreateFontTable<TTableUnread>, false}, {"CFF2", CreateFontTable<TTableUnread>, false},
+    {"CFF ", CreateFontTable<TTableCFF>, false}, {"CFF2", CreateFontTable<TTableUnread>, false},
     {"fvar", CreateFontTable<TTableFvar>, false},   {"avar", CreateFontTable<TTableAvar>, false},
     {"gvar", CreateFontTable<TTableGvar>, false},   {"HVAR", CreateFontTable<TTableHVAR>, false},
     {"MVAR", CreateFontTable<TTableMVAR>, false},   {"STAT", CreateFontTable<TTableSTAT>, false},
     {"GDEF", CreateFontTable<TTableGDEF>, false},   {"GPOS", CreateFontTable<TTableGPOS>, false},
     {"GSUB", CreateFontTable<TTableGSUB>, false},   {"vhea", CreateFontTable<TTableVhea>, false},
-    {"vmtx", CreateFontTable<TTableVmtx>, false},   {"COLR", CreateFontTable<TTableUnread>, false},
-    {"CPAL", CreateFontTable<TTableUnread>, false}, {"SVG ", CreateFontTable<TTableUnread>, false},
+    {"vmtx", CreateFontTable<TTableVmtx>, false},   {"COLR", CreateFontTable<TTableCOLR>, false},
+    {"CPAL", CreateFontTable<TTableCPAL>, false},   {"SVG ", CreateFontTable<TTableSVG>, false},
     {"TSIV", CreateFontTable<TTableTSIV>, false},
 };
 

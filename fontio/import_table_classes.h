@@ -25,8 +25,8 @@ class TTableHinting : public TTableStream {
   bool IsEmpty() const override;
 };
 
-// Tables read by readers that do not exist yet ('CFF ', CFF2, COLR, CPAL,
-// 'SVG '): their bytes, so that the import can tell they are there.
+// Tables read by readers that do not exist yet (CFF2): their bytes, so
+// that the import can tell they are there.
 class TTableUnread : public TStreamTable {
  public:
   explicit TTableUnread(const TTag& aTag) : TStreamTable(aTag) {}

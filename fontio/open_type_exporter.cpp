@@ -4,7 +4,7 @@
 #include "fontdata/font_exception.h"
 #include "fontdata/long_date_time.h"
 #include "fontio/export_font_operations.h"
-#include "fontio/installed_font_files.h"
+#include "fontio/installed_fonts.h"
 #include "foundation/date_time.h"
 #include "variations/base_layer_instance.h"
 #include "variations/var_instances.h"
@@ -37,7 +37,7 @@ TOpenTypeExporter::TOpenTypeExporter(const TFontContainer& aFontContainer, TAbst
       fLayerInstanceSrc(std::make_unique<TBaseLayerInstance>()),
       fFontTables(std::make_unique<TFontTables>()),
       fVarInstances(std::make_unique<TVarInstances>(aFontContainer.VariationAxes())) {
-  IsInstalledFont = IsInstalledFontFile;
+  IsInstalledFont = [](const std::filesystem::path& aFileName) { return InstalledFonts().InFontsRegistry(aFileName); };
   if (aLayer != nullptr) fLayerInstanceSrc->SetLayer(const_cast<TBaseLayer&>(*aLayer));
 }
 
@@ -67,12 +67,6 @@ bool TOpenTypeExporter::IsGlyphExported(const TGlyphContainer& aGlyph) const {
 
 // --- runs
 
-void TOpenTypeExporter::CheckSupported() const {
-  if (fOptions.ExportAsCFF) RaiseError(u"Exporting CFF outlines is not supported yet");
-  if (fOptions.ColorFormat != cfNone)
-    RaiseError(u"Exporting colour glyphs is not supported yet (ColorFormat must be cfNone)");
-}
-
 void TOpenTypeExporter::NormalizeOptions() {
   if (!fFontContainerOrg.IsVariable()) fOptions.ExportVar = evSingleInstance;
   if (fOptions.ExportVar == evAllInstances || fOptions.ExportVar == evFromAxisValues) {
@@ -95,7 +89,6 @@ void TOpenTypeExporter::ResetRun() {
 
 void TOpenTypeExporter::ExportToFile(const std::filesystem::path& aFilename) {
   ResetRun();
-  CheckSupported();
   if (fFontContainerOrg.IsVariable() && fOptions.ExportVar != evSingleInstance) fOptions.ExportVar = evVariable;
   NormalizeOptions();
   if (fOptions.ExportVar == evVariable)
@@ -106,7 +99,6 @@ void TOpenTypeExporter::ExportToFile(const std::filesystem::path& aFilename) {
 
 void TOpenTypeExporter::ExportToFolder(const std::filesystem::path& aFolder) {
   ResetRun();
-  CheckSupported();
   NormalizeOptions();
   switch (fOptions.ExportVar) {
     case evVariable:
@@ -133,7 +125,6 @@ void TOpenTypeExporter::ExportToFolder(const std::filesystem::path& aFolder) {
 
 void TOpenTypeExporter::ExportToStream(TStream& aStream) {
   ResetRun();
-  CheckSupported();
   NormalizeOptions();
   if (fOptions.ExportVar == evVariable)
     RaiseError(u"Exporting a variable font as one variable font (evVariable) is not supported yet");
@@ -221,8 +212,7 @@ void TOpenTypeExporter::PrepareFontForExport() {
   });
   ReportProgress(u"Flatten components...", 4);
   operations.PrepareComponents(font, fOptions.ExportAsCFF);
-  // Only cfNone is exported: colour documents go.
-  for (TGlyphContainer* glyph : font) glyph->ColorSVGDocument().Clear();
+  InUpdate(font, [&] { ConvertColorGlyphs(); });
   int32_t count = -1;
   while (count != font.Count()) {
     count = font.Count();
@@ -259,6 +249,7 @@ void TOpenTypeExporter::SelectExportedGlyphs() {
     if (!any) return;
     fGlyphOrderKept = false;
     ExportFontOperations().DecomposeComponentsMarkedForDeletion(font);
+    font.RemoveDeletedGlyphsFromColor();
     font.PrepareForGlyphDeletion();
     font.DataForUndoStored();
   });

@@ -38,8 +38,8 @@ class TVarInstance;
 class TWOFFExporter;
 class TVarInstances;
 
-// Whether a file is one of the installed fonts; by default fontconfig
-// answers.
+// Whether a file is one of the installed fonts; by default the
+// installed-fonts list answers (InFontsRegistry).
 using TInstalledFontTest = std::function<bool(const std::filesystem::path& aFileName)>;
 // Shows an error message with an OK button (on the main thread).
 using TExportMessage = std::function<void(TTextView aMessage)>;
@@ -94,7 +94,6 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
  private:
   // --- open_type_exporter.cpp
   void NormalizeOptions();
-  void CheckSupported() const;
   void CopySourceFont();
   void ForceNotdefGlyph();
   void PrepareSingleInstance();
@@ -111,6 +110,11 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
   void BuildRemainingTables();
   void CopyHintingTables();
   void BuildVariableTables();
+  // --- open_type_exporter_colour.cpp
+  void CheckColorLayerEntries();
+  void ConvertColorGlyphs();
+  void FillPaletteTable();
+  void AddGlyphColor(const TGlyphContainer& aGlyph, int32_t aGlyphIndex);
   void PruneColorTables();
   void CopyUnknownTables();
 
@@ -138,7 +142,11 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
   // first with efaRenameExisting).
   void MoveIntoPlace(TTemporaryFile& aFile, const std::filesystem::path& aTarget);
   bool CheckExistingFile(std::filesystem::path& aName);
+  // Hints aInput into aOutput with the outside hinter; true when aOutput
+  // holds a valid hinted font. Waits in slices of 10 ms; an abort ends the
+  // hinter and raises.
   bool RunAutoHinter(const std::filesystem::path& aInput, const std::filesystem::path& aOutput);
+  bool NeedsSymbolHinting() const;
 
   const TFontContainer& fFontContainerOrg;
   std::unique_ptr<TFontContainer> fFontContainer;

@@ -1,13 +1,24 @@
 // File targets: names in a folder, existing files, the temporary file
-// beside the target that replaces it when complete, and hinting.
+// beside the target that replaces it when complete, and hinting with the
+// outside ttfautohint program.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "container/font_container.h"
+#include "container/glyph_container.h"
+#include "container/glyph_layer_kinds.h"
+#include "container/glyph_layers.h"
+#include "fontio/open_type_light.h"
+#include "fontio/regular_file_stream.h"
+#include "fontio/sfnt_file_directory.h"
+#include "fontio/ttf_auto_hint_runner.h"
+#include "foundation/rounding.h"
 #include "fontio/open_type_exporter.h"
 #include "fontio/woff_exporter.h"
 #include "foundation/private_temp_folder.h"
@@ -38,6 +49,28 @@ TText WithoutBlanksAndHyphens(TTextView aText) {
 TPath WithExtension(const TPath& aTarget, TTextView aExtension) {
   if (LowerCase(FromPath(aTarget.extension())) == aExtension) return aTarget;
   return TPath(aTarget).replace_extension(ToPath(TText(aExtension)));
+}
+
+constexpr uint32_t kHintWaitSliceMs = 10;
+
+// What the hinter's events report; they run on the runner's thread.
+struct TAutoHintResult {
+  std::atomic<int> Percent{0};
+  std::mutex Lock;  // guards Code and Message
+  uint32_t Code = TThreadedConsoleAppRunner::kNoExitCode;
+  TText Message = u"The hinter did not report its end";
+};
+
+// The hinter's output counts only when it is a font whose directory reads.
+bool IsUsableHintedFont(const TPath& aFile) {
+  if (!TOpenTypeLight::IsValidOpenTypeFont(aFile)) return false;
+  try {
+    TRegularFileStream file(aFile);
+    ReadSfntFileDirectory(file, 0);
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -213,13 +246,60 @@ void TOpenTypeExporter::WriteFontFile(const std::filesystem::path& aTarget) {
   ReportProgress(u"Finalizing...", 100);
 }
 
-bool TOpenTypeExporter::RunAutoHinter(const std::filesystem::path& /*aInput*/,
-                                      const std::filesystem::path& /*aOutput*/) {
+// The hinter cannot tell a symbol font; it is told so unless the font has
+// a lower-case o of an ordinary height.
+bool TOpenTypeExporter::NeedsSymbolHinting() const {
+  TFontContainer& font = *fFontContainer;
+  if (font.IsSymbol()) return true;
+  TGlyphContainer* glyph = nullptr;
+  if (!font.GlyphByCodepoint(0x6F, glyph) || !glyph || !fMasterDst) return true;
+  const TGlyphLayerMaster* layer = glyph->Layers()->FindByMaster(*fMasterDst);
+  if (!layer) return true;
+  const TDoubleRect box = layer->Outline().BoundingBoxInk();
+  const double height = box.Bottom - box.Top;
+  const double unitsPerEm = font.GlobalMetrics().UnitsPerEm();
+  return !(height > 0.3 * unitsPerEm && height < 0.8 * unitsPerEm);
+}
+
+bool TOpenTypeExporter::RunAutoHinter(const std::filesystem::path& aInput, const std::filesystem::path& aOutput) {
   CheckAbort();
   ReportProgress(u"Generating hinting information...", 91);
-  // The outside hinter runner does not exist yet: the unhinted font is kept.
-  HintingDone(-1, u"Hinting with ttfautohint is not supported yet");
-  return false;
+  TAutoHintResult result;
+  {
+    TTTFAutoHintRunner runner(ToPath(fOptions.AutoHinterFileName));
+    if (NeedsSymbolHinting()) runner.AddArgument(u"--symbol");
+    runner.OnHintingProgress = [&result](uint8_t aProgress) { result.Percent = aProgress; };
+    runner.OnHintingDone = [&result](uint32_t aCode, const TText& aMsg) {
+      std::lock_guard guard(result.Lock);
+      result.Code = aCode;
+      result.Message = aMsg;
+    };
+    runner.HintFont(aInput, aOutput);
+    int reported = 0;
+    const auto report = [&] {
+      const int percent = result.Percent.load();
+      if (percent == reported) return;
+      reported = percent;
+      ReportProgress(u"Generating hinting information...", 91 + RoundToInt((99 - 91) * percent / 100.0), false);
+    };
+    while (!runner.WaitFor(kHintWaitSliceMs)) {
+      if (fAborted) {
+        runner.Terminate();
+        runner.WaitFor(INFINITE);
+        CheckAbort();
+      }
+      report();
+    }
+    report();
+  }
+  std::lock_guard guard(result.Lock);
+  if (result.Code == 0 && !IsUsableHintedFont(aOutput)) {
+    result.Code = TThreadedConsoleAppRunner::kNoExitCode;
+    result.Message = SafeFormat(u"The hinter ended without error but wrote no valid font file: \"%s\"",
+                                {FromPath(aOutput)});
+  }
+  HintingDone(static_cast<int32_t>(result.Code), result.Message);
+  return result.Code == 0;
 }
 
 }  // namespace glyphtide

@@ -37,7 +37,11 @@ void TOpenTypeExporter::GlyphLoop() {
   auto& hmtx = *fFontTables->TableAs<TTableHmtx>("hmtx");
   auto* vmtx = fFontTables->TableAs<TTableVmtx>("vmtx");
   auto& post = *fFontTables->TableAs<TTablePost>("post");
-  const bool withNames = fOptions.IncludeGlyphNames == gnsRelease || fOptions.IncludeGlyphNames == gnsProduction;
+  // CFF outlines carry their names in the charset and their records in
+  // the 'CFF ' table.
+  const bool asCFF = fOptions.ExportAsCFF;
+  const bool withNames =
+      !asCFF && (fOptions.IncludeGlyphNames == gnsRelease || fOptions.IncludeGlyphNames == gnsProduction);
   const bool withHinting = fOptions.IncludeHinting == tsvDefault;
   if (!fOptions.ExportAsCFF) font.UpdateUseMyMetrics();
   // One scratch record and one buffer for all: no allocation per glyph.
@@ -47,15 +51,18 @@ void TOpenTypeExporter::GlyphLoop() {
   hmtx.Reserve(static_cast<size_t>(hmtx.Count() + font.Count()));
   for (int32_t i = 0; i < font.Count(); ++i) {
     const TGlyphContainer& glyph = *font.Glyph(i);
-    operations.SaveGlyphTTF(glyph, *fMasterDst, withHinting, record);
-    records.insert(records.end(), record.begin(), record.end());
-    ends.push_back(records.size());
+    AddGlyphColor(glyph, i);
+    if (!asCFF) {
+      operations.SaveGlyphTTF(glyph, *fMasterDst, withHinting, record);
+      records.insert(records.end(), record.begin(), record.end());
+      ends.push_back(records.size());
+    }
     const TExportGlyphMetrics metrics = operations.GlyphMetrics(glyph, *fMasterDst);
     hmtx.AddHorizontalMetrics(metrics.LeftSideBearing, metrics.AdvanceWidth);
     if (vmtx != nullptr) vmtx->AddVerticalMetrics(metrics.TopSideBearing, metrics.AdvanceHeight);
     if (withNames) post.AddPostScriptName(glyph.Name());
   }
-  WriteGlyphData(records, ends);
+  if (!asCFF) WriteGlyphData(records, ends);
 }
 
 void TOpenTypeExporter::WriteGlyphData(const std::vector<uint8_t>& aRecords, const std::vector<size_t>& aEnds) {
@@ -136,19 +143,24 @@ void TOpenTypeExporter::ExportMetrics() {
   const TGlobalMetrics& global = font.GlobalMetrics();
   const TVarInstance& instance = font.GetDefaultVarInstance();
   const TMetricsInstance metrics(font.FontMasters(), *fMasterDst);
-  fVersion = kSfntVersionTrueType;
-  auto& loca = *fFontTables->TableAs<TTableLoca>("loca");
+  const bool asCFF = fOptions.ExportAsCFF;
   auto& head = *fFontTables->TableAs<TTableHead>("head");
-  loca.UpdateIndexToLocFormat();
   head.MetricsExport(global, instance, fCalculatedProperties);
-  head.IndexToLocFormat = loca.indexToLocFormat;
+  if (asCFF) {
+    fVersion = kSfntVersionCFF;
+  } else {
+    fVersion = kSfntVersionTrueType;
+    auto& loca = *fFontTables->TableAs<TTableLoca>("loca");
+    loca.UpdateIndexToLocFormat();
+    head.IndexToLocFormat = loca.indexToLocFormat;
+  }
   auto& hmtx = *fFontTables->TableAs<TTableHmtx>("hmtx");
-  hmtx.SetAllowRepeatLastWidth(true);
+  hmtx.SetAllowRepeatLastWidth(!asCFF);
   hmtx.InitializeNumGlyphs(static_cast<uint16_t>(font.Count()));
   hmtx.UpdateNumberOfHMetrics();
   fFontTables->TableAs<TTableHhea>("hhea")->MetricsExport(global, metrics.Metrics(), metrics.MetricsEx(),
                                                           fCalculatedProperties, hmtx.numberOfHMetrics());
-  fFontTables->TableAs<TTableMaxp>("maxp")->ExportData(global, fCalculatedProperties, font.Count(), false,
+  fFontTables->TableAs<TTableMaxp>("maxp")->ExportData(global, fCalculatedProperties, font.Count(), asCFF,
                                                        fOptions.IncludeHinting == tsvDefault);
   fFontTables->TableAs<TTableOS_2>("OS/2")->ExportData(global, metrics.Metrics(), instance, fCalculatedProperties,
                                                        font.IsSymbol());

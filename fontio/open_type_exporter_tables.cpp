@@ -9,7 +9,11 @@
 #include "fontio/export_font_operations.h"
 #include "fontio/open_type_exporter.h"
 #include "fontio/sfnt_writer.h"
+#include "tables/cff/cff_table.h"
+#include "tables/cff/truetype_to_cff_converter.h"
 #include "tables/cmap_table.h"
+#include "tables/colr_table.h"
+#include "tables/cpal_table.h"
 #include "tables/gasp_table.h"
 #include "tables/head_table.h"
 #include "tables/hhea_table.h"
@@ -20,6 +24,7 @@
 #include "tables/os2_table.h"
 #include "tables/post_table.h"
 #include "tables/raw_tables.h"
+#include "tables/svg_table.h"
 #include "tables/vhea_table.h"
 #include "tables/vmtx_table.h"
 
@@ -75,13 +80,21 @@ void TOpenTypeExporter::PrepareForSave() {
   CheckAbort();
   ReportProgress(u"Prepare for save", 10);
   CreateBaseTables();
-  if (fOptions.IncludeGlyphNames == gnsRelease) font.ForceValidPostScriptNames(false);
-  ReportProgress(u"Force quadratic bezier curves", 15);
-  operations.PrepareOutlinesForSave(font, false);
+  const bool asCFF = fOptions.ExportAsCFF;
+  if (fOptions.IncludeGlyphNames == gnsRelease || asCFF) font.ForceValidPostScriptNames(asCFF);
+  ReportProgress(asCFF ? u"Force cubic bezier curves" : u"Force quadratic bezier curves", 15);
+  operations.PrepareOutlinesForSave(font, asCFF);
   SetStyleBits();
   CheckAbort();
+  CheckAbort();
+  FillPaletteTable();
   fCalculatedProperties.Init();
   operations.CalcCalculatedProperties(font, *fMasterDst, fCalculatedProperties);
+  if (asCFF) {
+    TTrueTypeToCFFConverter converter(font, *fMasterDst, fCalculatedProperties,
+                                      *fFontTables->TableAs<TTableCFF>("CFF "));
+    converter.Convert();
+  }
   GlyphLoop();
   CheckAbort();
   BuildCharacterMapping();
@@ -96,14 +109,20 @@ void TOpenTypeExporter::PrepareForSave() {
 
 void TOpenTypeExporter::CreateBaseTables() {
   TFontContainer& font = *fFontContainer;
-  fFontTables->Add(std::make_unique<TTableGlyf>());
-  auto loca = std::make_unique<TTableLoca>();
-  loca->NumGlyphs = static_cast<uint16_t>(font.Count());
-  fFontTables->Add(std::move(loca));
+  if (fOptions.ExportAsCFF) {
+    auto cff = std::make_unique<TTableCFF>();
+    cff->SetUnitsPerEm(font.GlobalMetrics().UnitsPerEm());
+    fFontTables->Add(std::move(cff));
+  } else {
+    fFontTables->Add(std::make_unique<TTableGlyf>());
+    auto loca = std::make_unique<TTableLoca>();
+    loca->NumGlyphs = static_cast<uint16_t>(font.Count());
+    fFontTables->Add(std::move(loca));
+  }
   fFontTables->Add(std::make_unique<TTableCmap>());
-  fFontTables->Add(std::make_unique<TTableStream>("COLR"));
-  fFontTables->Add(std::make_unique<TTableStream>("CPAL"));
-  fFontTables->Add(std::make_unique<TTableStream>("SVG "));
+  fFontTables->Add(std::make_unique<TTableCOLR>());
+  fFontTables->Add(std::make_unique<TTableCPAL>());
+  fFontTables->Add(std::make_unique<TTableSVG>());
   fFontTables->Add(std::make_unique<TTableHead>());
   fFontTables->Add(std::make_unique<TTableHhea>());
   fFontTables->Add(std::make_unique<TTableHmtx>());
@@ -172,11 +191,6 @@ void TOpenTypeExporter::BuildVariableTables() {
     TWarningCollector::Add(
         u"The STAT table of the variation axes is not written: exporting STAT is not supported yet.");
   ReportPercent(65);
-}
-
-void TOpenTypeExporter::PruneColorTables() {
-  // Only cfNone reaches here (CheckSupported): no colour tables.
-  for (const char* tag : {"COLR", "CPAL", "SVG "}) fFontTables->DeleteTableByName(tag);
 }
 
 // When the export changed the glyph order, a table that may refer to

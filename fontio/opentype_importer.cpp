@@ -22,6 +22,9 @@
 #include "tables/post_table.h"
 #include "tables/raw_tables.h"
 #include "tables/vhea_table.h"
+#include "tables/colr_table.h"
+#include "tables/cpal_table.h"
+#include "tables/svg_table.h"
 #include "tables/vmtx_table.h"
 
 namespace glyphtide {
@@ -38,7 +41,6 @@ struct TUnreadTableGroup {
 constexpr TUnreadTableGroup kUnreadTableGroups[] = {
     {{"fvar", "avar", "gvar", "HVAR", "MVAR", "STAT"},
      u"The variation tables are not read yet; the font is imported as its default instance."},
-    {{"COLR", "CPAL", "SVG "}, u"The colour tables are not read yet; the font is imported without colour glyphs."},
     {{"GDEF", "GSUB", "GPOS"}, u"The layout tables are not read yet; the font is imported without its features."},
     {{"kern"}, u"The 'kern' table is not converted yet; the font is imported without its kerning."},
 };
@@ -150,6 +152,7 @@ void TOpenTypeImporter::RunImportSteps(TStream& aStream, TImportContext aContext
   if (CheckAbort() || CheckAbort()) return;
   if (aContext == TImportContext::ForWoffExport) return;
 
+  ImportColour();
   fFontContainer->UpdateIndexes();
   fFontContainer->FeatureSet().Clear(true);
   fFontContainer->FeatureSet().SetIsReadOnly(fIsReadOnly);
@@ -224,5 +227,8 @@ TTableName* TOpenTypeImporter::FontTableName() const { return fFontTables->Table
 TTableGasp* TOpenTypeImporter::FontTableGasp() const { return fFontTables->TableAs<TTableGasp>("gasp"); }
 TTableMeta* TOpenTypeImporter::FontTableMeta() const { return fFontTables->TableAs<TTableMeta>("meta"); }
 TTableKern* TOpenTypeImporter::FontTableKern() const { return fFontTables->TableAs<TTableKern>("kern"); }
+TTableCOLR* TOpenTypeImporter::FontTableCOLR() const { return fFontTables->TableAs<TTableCOLR>("COLR"); }
+TTableCPAL* TOpenTypeImporter::FontTableCPAL() const { return fFontTables->TableAs<TTableCPAL>("CPAL"); }
+TTableSVG* TOpenTypeImporter::FontTableSVG() const { return fFontTables->TableAs<TTableSVG>("SVG "); }
 
 }  // namespace glyphtide

@@ -11,7 +11,8 @@
 // opentype_importer_characters.cpp (character map), opentype_importer_font_values.cpp
 // (font-wide values, instance values), opentype_importer_names.cpp (kept
 // tables, names), opentype_importer_outlines.cpp (glyf/loca),
-// opentype_importer_metrics.cpp (default-master and per-glyph metrics).
+// opentype_importer_metrics.cpp (default-master and per-glyph metrics),
+// opentype_importer_colour.cpp (palettes, colour layers, SVG documents).
 #pragma once
 
 #include <cstdint>
@@ -44,6 +45,9 @@ class TTableVmtx;
 class TTableGasp;
 class TTableMeta;
 class TTableKern;
+class TTableCOLR;
+class TTableCPAL;
+class TTableSVG;
 
 enum class TImportContext { Normal, FromProject, ForWoffExport };
 enum TFixGlyphNames { fgnNever, fgnAlways, fgnAuto };
@@ -119,6 +123,9 @@ class TOpenTypeImporter : public TObjectEx {
   TTableGasp* FontTableGasp() const;
   TTableMeta* FontTableMeta() const;
   TTableKern* FontTableKern() const;
+  TTableCOLR* FontTableCOLR() const;
+  TTableCPAL* FontTableCPAL() const;
+  TTableSVG* FontTableSVG() const;
 
  private:
   // --- opentype_importer.cpp
@@ -152,6 +159,12 @@ class TOpenTypeImporter : public TObjectEx {
   // --- opentype_importer_names.cpp
   void HandOverKeptTables();
   void ImportNames();
+
+  // --- opentype_importer_colour.cpp
+  void ImportColour();
+  void ImportPalettes();
+  void ImportColorLayers();
+  void ImportSVGDocuments();
 
   // --- opentype_importer_outlines.cpp
   void ImportOutlines();

@@ -11,6 +11,7 @@
 #include "foundation/performance_manager.h"
 #include "foundation/rounding.h"
 #include "foundation/substream.h"
+#include "tables/cff/cff_table.h"
 #include "tables/cmap_table.h"
 #include "tables/head_table.h"
 #include "tables/hhea_table.h"
@@ -102,6 +103,8 @@ void TOpenTypeImporter::PrepareTable(TFontTable& aTable, int64_t aLength) const 
   } else if (auto* vmtx = dynamic_cast<TTableVmtx*>(&aTable)) {
     if (const TTableVhea* vhea = FontTableVhea()) vmtx->fNumOfLongVerMetrics = vhea->NumOfLongVerMetrics;
     vmtx->InitializeNumGlyphs(numGlyphs);
+  } else if (auto* cff = dynamic_cast<TTableCFF*>(&aTable)) {
+    if (const TTableHead* head = FontTableHead()) cff->SetUnitsPerEm(head->fUnitsPerEm);
   } else if (auto* loca = dynamic_cast<TTableLoca*>(&aTable)) {
     const TTableHead* head = FontTableHead();
     loca->indexToLocFormat = head != nullptr ? head->IndexToLocFormat : 0;

@@ -1,5 +1,6 @@
 // Outlines: glyf/loca records into each glyph's default-master layer, the
-// members linked and freed of cycles and of glyphs that expand too far; CFF outlines are not read yet.
+// 'CFF ' charstrings, into each glyph's default-master layer; then the
+// members linked and freed of cycles and of glyphs that expand too far.
 #include <vector>
 
 #include "container/font_container.h"
@@ -11,8 +12,11 @@
 #include "fontio/composite_limits.h"
 #include "fontio/opentype_importer.h"
 #include "foundation/exception_handler.h"
+#include "foundation/performance_manager.h"
 #include "foundation/rounding.h"
 #include "outline/outline_base.h"
+#include "tables/cff/cff_table.h"
+#include "tables/cmap_table.h"
 #include "tables/hmtx_table.h"
 #include "tables/loca_table.h"
 #include "tables/maxp_table.h"
@@ -43,6 +47,7 @@ void TOpenTypeImporter::ImportOutlines() {
   } else if (fVersion == kSfntVersionOTTO || fVersion == kSfntVersionTOOT) {
     fVersion = kSfntVersionOTTO;
     ReadCFFOutlines();
+    fFontWasCFF = true;
   } else {
     RaiseError(u"The font contains an unknown sfnt version (version number %d.%d).",
                {MajorOf(fVersion), MinorOf(fVersion)});
@@ -85,17 +90,38 @@ void TOpenTypeImporter::ReadGlyfOutlines() {
   }
 }
 
-// CFF outlines wait for the CFF reader; CFF2 keeps its own message.
+// Each glyph's charstring; one that cannot be drawn leaves its glyph
+// empty. Names come from post, else from the charset. (The whole import
+// runs inside one update bracket of the container.)
 void TOpenTypeImporter::ReadCFFOutlines() {
   TExceptionHandler::StoreInfo(u"RetrieveOutlines", u"CFF");
-  if (fFontTables->TableByName("CFF ") == nullptr && fFontTables->TableByName("CFF2") != nullptr) {
+  const auto* cff = fFontTables->TableAs<TTableCFF>("CFF ");
+  if (cff == nullptr && fFontTables->TableByName("CFF2") != nullptr) {
     RaiseError(u"The font contains an unsupported CFF2 table. Do visit our website to see if a more recent version "
                u"supports it.");
   }
-  if (FontTableCmap() == nullptr || fFontTables->TableByName("CFF ") == nullptr || FontTablePost() == nullptr ||
-      FontTableHmtx() == nullptr)
+  const TTableCmap* cmap = FontTableCmap();
+  const TTablePost* post = FontTablePost();
+  if (cmap == nullptr || cff == nullptr || post == nullptr || FontTableHmtx() == nullptr)
     RaiseError(u"The font is not valid, as maxp, CFF, post and/ or hmtx table(s) are missing!");
-  RaiseError(u"The font has CFF outlines, which are not supported yet.");
+  if (!cff->LoadError().empty()) RaiseError(cff->LoadError());
+  const int32_t count = std::min<int32_t>(fFontContainer->Count(), cff->GlyphCount());
+  for (int32_t i = 0; i < count; ++i) {
+    TGlyphContainer& glyph = *fFontContainer->Glyph(i);
+    TOutlineBase& outline = *glyph.Layers()->MainOutline();
+    {
+      TTimerScope timer(u"TFontOutlines.RetrieveOutlinesFromCFFTable");
+      try {
+        cff->GetGlyphOutlines(i, cmap, outline);
+      } catch (const Exception&) {
+        outline.Clear();
+      }
+    }
+    TText name = post->GetPostScriptName(i);
+    if (name.empty()) name = cff->GlyphName(i);
+    glyph.SetName(name);
+    DoProgress(RoundToInt(20 + double(i) / count * 80));
+  }
 }
 
 void TOpenTypeImporter::LinkCompositeMembers() {

@@ -164,6 +164,8 @@ elif kind == "tiff":
     pictures({"tif"})
 elif kind in ("name", "kern"):
     tables(kind)
+elif kind == "cff":
+    tables("CFF ")
 elif kind == "sfnt":
     sfnt()
 elif kind == "cmap":

@@ -35,6 +35,8 @@ packages=(
   locales
   # test oracles
   python3 python3-fonttools python3-pil python3-numpy
+  # CFF reader oracles: local and global subroutines, CID-keyed fonts
+  fonts-cantarell fonts-league-spartan fonts-noto-cjk
   # glyf record oracles: a second TrueType family and the OpenType sanitizer
   fonts-liberation2 opentype-sanitizer
   # shaping oracle of the layout tables (hb-shape)
@@ -58,6 +60,9 @@ packages=(
   poppler-utils
   # shaping oracles: HarfBuzz in-process (shape_bench) and hb-view, hb-shape (run drawing test)
   libharfbuzz-dev libharfbuzz-bin
+  # outside hinting of exported fonts (ttfautohint); collections of the font-file
+  # inspection tests and benchmarks (TrueType and CFF collections)
+  ttfautohint fonts-wqy-microhei fonts-noto-cjk
   # fonts of the anchor-lookup oracles (Noto Sans, Arabic, Devanagari, Nastaliq Urdu)
   fonts-noto-core
 )

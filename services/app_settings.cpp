@@ -1,5 +1,6 @@
 #include "services/app_settings.h"
 
+#include "fontio/export_options.h"
 #include "foundation/rounding.h"
 #include "foundation/system_utils.h"
 #include "services/maker_web_address.h"
@@ -12,6 +13,7 @@ TAppSettings::TAppSettings(TAppSettingsOptions aOptions)
                                                     : std::move(aOptions.DefaultFolder)) {
   FirstRunDate = RoundHalfEven(aOptions.Clock ? aOptions.Clock() : Now());
   TemplateTitle = TSystemUtils::AppName() + u" - " + kMakerWebAddress;
+  AutoHinterFileName = kDefaultAutoHinterFileName;
 }
 
 void TAppSettings::AfterLoad() {
@@ -66,6 +68,7 @@ void TAppSettings::ListMembers(TSettingsMembers& aMembers) {
                                       {"PrintFirstTime", &PrintFirstTime},
                                       {"IncludePredefinedMiacriticalMarks", &IncludePredefinedMiacriticalMarks},
                                       {"IncludeAutoHinting", &IncludeAutoHinting},
+                                      {"AutoHinterFileName", &AutoHinterFileName},
                                       {"AutoMetricsOpticalFactor", &AutoMetricsOpticalFactor},
                                       {"AutoMetricsOpticalFigures", &AutoMetricsOpticalFigures},
                                       {"AutoMetricsOpticalPreview", &AutoMetricsOpticalPreview},

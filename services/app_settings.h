@@ -74,6 +74,8 @@ class TAppSettings : public TBaseAppSettings {
   bool PrintFirstTime = true;
   bool IncludePredefinedMiacriticalMarks = true;
   bool IncludeAutoHinting = false;
+  // The outside ttfautohint program (kDefaultAutoHinterFileName), used as given.
+  TText AutoHinterFileName;
   int32_t AutoMetricsOpticalFactor = 25;
   int32_t AutoMetricsOpticalFigures = 0;
   TText AutoMetricsOpticalPreview = u"Preview Text";

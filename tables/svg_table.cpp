@@ -110,6 +110,7 @@ void TTableSVG::LoadFromStream(TStream& aStream) {
     RaiseError(u"SVG. The document records lie outside the table.");
   // Records sharing stored bytes share one document.
   std::map<std::pair<uint32_t, uint32_t>, TSVGDocument::TBytes> documents;
+  size_t total = 0;
   for (uint16_t i = 0; i < count; ++i) {
     const uint16_t start = list.ReadUInt16();
     const uint16_t end = list.ReadUInt16();
@@ -120,14 +121,18 @@ void TTableSVG::LoadFromStream(TStream& aStream) {
       const TFontReader stored = table.SubReader(size_t{listOffset} + offset, length);
       if (stored.Failed())
         RaiseError(u"SVG. Document %d lies outside the table.", {static_cast<long long>(i)});
-      if (!IsGzip(stored.Bytes())) {
-        found->second = std::make_shared<const std::vector<uint8_t>>(stored.Bytes().begin(), stored.Bytes().end());
-      } else if (std::optional<std::vector<uint8_t>> inflated = Gunzip(stored.Bytes())) {
+      std::optional<std::vector<uint8_t>> inflated;
+      if (!IsGzip(stored.Bytes())) inflated.emplace(stored.Bytes().begin(), stored.Bytes().end());
+      else inflated = Gunzip(stored.Bytes());
+      if (inflated && total + inflated->size() <= kMaxSVGTableSize) {
+        total += inflated->size();
         found->second = std::make_shared<const std::vector<uint8_t>>(std::move(*inflated));
       } else {
-        TWarningCollector::AddFmt(u"SVG. Document %d for glyphs %d to %d does not inflate; it is skipped.",
+        TWarningCollector::AddFmt(inflated ? u"SVG. Document %d for glyphs %d to %d passes the table's %d MiB; "
+                                             u"it is skipped."
+                                           : u"SVG. Document %d for glyphs %d to %d does not inflate; it is skipped.",
                                   {static_cast<long long>(i), static_cast<long long>(start),
-                                   static_cast<long long>(end)});
+                                   static_cast<long long>(end), static_cast<long long>(kMaxSVGTableSize >> 20)});
       }
     }
     if (found->second) SVGDocuments.push_back(std::make_unique<TSVGDocument>(start, end, found->second));

@@ -12,8 +12,10 @@
 
 namespace glyphtide {
 
-// A stored document inflating past this many bytes is skipped.
+// A stored document inflating past this many bytes is skipped, and so are
+// the documents past this many bytes of all a table's documents.
 inline constexpr size_t kMaxSVGDocumentSize = 16u << 20;
+inline constexpr size_t kMaxSVGTableSize = 256u << 20;
 
 class TSVGDocument : public TObjectEx {
  public:

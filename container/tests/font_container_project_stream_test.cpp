@@ -251,10 +251,10 @@ TEST(ProjectStream, SectionsWithoutObjectsFailAsNotSupportedWhenTheyHoldContent)
     size_t At;
     const char16_t* Subject;
   };
-  for (const TCase& c : {TCase{psPalettes, 0, u"colour palettes"}, TCase{psStyleAttributes, 4, u"STAT axis values"},
+  for (const TCase& c : {TCase{psStyleAttributes, 4, u"STAT axis values"},
                          TCase{psStyleAttributes, 8, u"elided fallback names"}}) {
     std::vector<uint8_t> bytes = good;
-    bytes.at(SectionAt(bytes, c.Section) + c.At + (c.Section == psPalettes ? 1 : 0)) = 1;
+    bytes.at(SectionAt(bytes, c.Section) + c.At) = 1;
     TFontContainer target;
     try {
       LoadBytes(target, bytes);

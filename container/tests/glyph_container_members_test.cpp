@@ -87,7 +87,7 @@ TEST(GlyphContainerMembers, ColorMetricsIssuesOfAnyMasterLayer) {
   TLayersFont::Main(colour).Metrics().InitAW(500);
   glyph.Layers()->ForceMaster(*f.bold, false).Metrics().InitAW(500);
   EXPECT_FALSE(glyph.HasColorMetricsIssues()) << "no colour layers";
-  glyph.ColorGlyphs().Add(colour);
+  glyph.ColorGlyphs().Add(colour, 0);
   EXPECT_FALSE(glyph.HasColorMetricsIssues());
   glyph.Layers()->FindByMaster(*f.bold)->Metrics().InitAW(700);
   EXPECT_TRUE(glyph.HasColorMetricsIssues()) << "the bold layer's advance differs";

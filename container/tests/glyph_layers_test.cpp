@@ -506,8 +506,8 @@ TEST(GlyphLayers, ColourLayerHitsAreTopmostFirst) {
   AddSquare(TLayersFont::Main(low).Outline(), 0, 0, 100);
   AddSquare(TLayersFont::Main(high).Outline(), 50, 50, 100);
   TGlyphContainer& colour = f.Glyph(u"colour");
-  colour.ColorGlyphs().Add(low);
-  colour.ColorGlyphs().Add(high);
+  colour.ColorGlyphs().Add(low, 0);
+  colour.ColorGlyphs().Add(high, 0);
   TElementSelection hits;
   EXPECT_TRUE(TLayersFont::Main(colour).ColorGlyphAtPos({75, 75}, &hits));
   ASSERT_EQ(hits.Count(), 2);

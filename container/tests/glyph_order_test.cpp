@@ -167,9 +167,9 @@ TEST_F(GlyphOrder, RecommendedOrderGroupsLettersAccentsLigaturesAndNumbers) {
 TEST_F(GlyphOrder, UnmappedColourLayersFollowTheirColourGlyph) {
   TFontContainer font;
   Build(font, {{u"zlayer", {}}, {u"b", {0x62}}, {u"a", {0x61}}, {u"alayer", {0x61}}, {u"a.alt", {}}, {u"c", {0x63}}});
-  font.Items(2)->ColorGlyphs().Add(*font.Items(0));  // a: the unmapped layer and a mapped one
-  font.Items(2)->ColorGlyphs().Add(*font.Items(3));
-  font.Items(4)->ColorGlyphs().Add(*font.Items(0));  // a.alt's base is a, which has layers
+  font.Items(2)->ColorGlyphs().Add(*font.Items(0), 0);  // a: the unmapped layer and a mapped one
+  font.Items(2)->ColorGlyphs().Add(*font.Items(3), 0);
+  font.Items(4)->ColorGlyphs().Add(*font.Items(0), 0);  // a.alt's base is a, which has layers
   font.SortGlyphs(gsbRecommended);
   EXPECT_EQ(Names(font), (Texts{u"a", u"alayer", u"zlayer", u"b", u"c", u"a.alt"}));
   EXPECT_EQ(font.Items(2)->SortName(), u"20-latn-11--0-a-3-zlayer-0_");

@@ -276,7 +276,7 @@ TEST(MemberFlags, CompositeAndColourMembersAreFlaggedAfresh) {
   AddSquare(TLayersFont::Main(a).Outline(), 0, 0, 10);
   AddSquare(TLayersFont::Main(b).Outline(), 0, 0, 10);
   SetMembers(TLayersFont::Main(ab), {&a, &b});
-  a.ColorGlyphs().Add(layer);
+  a.ColorGlyphs().Add(layer, 0);
   b.DoFlagChange({gfIsColorGlyphMember}, {});  // stale
   ab.DoFlagChange({gfUVS}, {});                // no sequences to renew it from: kept
   f.font.UpdateGlyphMemberFlags();

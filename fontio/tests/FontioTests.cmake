@@ -13,7 +13,8 @@ if(TARGET fontio_tests)
       fontio_roundtrip OneFontPerFamily/ImportRoundTrip.*
       fontio_hinted_roundtrip FourHintedFonts/HintedRoundTrip.*
       fontio_web_font_oracles *WebFontOracles*
-      fontio_web_font_browser WebFontBrowser.*)
+      fontio_web_font_browser WebFontBrowser.*
+      fontio_cff_export *CFFExport.*)
   set(excluded "")
   while(fontio_own_entries)
     list(POP_FRONT fontio_own_entries name filter)

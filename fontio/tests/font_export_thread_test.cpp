@@ -112,12 +112,13 @@ TEST_F(FontExportThreadTest, AnAbortEndsAsAbortedByUserAndTheTargetStays) {
 }
 
 TEST_F(FontExportThreadTest, AnExportErrorEndsInTheErrorStateWithItsMessage) {
-  TTrueTypeFontExportThread thread(fFont, nullptr);
-  thread.Options().ExportAsCFF = true;
+  TFontContainer empty;
+  TTrueTypeFontExportThread thread(empty, nullptr);
   thread.SetExportToStream(true);
   ASSERT_TRUE(RunToEnd(thread));
   EXPECT_EQ(thread.FinishedState(), tfError);
-  EXPECT_EQ(testing::Show(thread.FinishedText()), "Exporting CFF outlines is not supported yet");
+  EXPECT_EQ(testing::Show(thread.FinishedText()),
+            "There are no glyphs included for this export. Can't save font files without glyphs.");
 }
 
 TEST_F(FontExportThreadTest, HinterFailureMessageAndQuestion) {
@@ -129,6 +130,7 @@ TEST_F(FontExportThreadTest, HinterFailureMessageAndQuestion) {
   TTrueTypeFontExportThread hinted(fFont, nullptr);
   hinted.Options().FileName = FromPath(fDir.path() / "Hinted.ttf");
   hinted.Options().IncludeHinting = tsvAlways;
+  hinted.Options().AutoHinterFileName = FromPath(fDir.path() / "missing" / "ttfautohint");
   ASSERT_TRUE(RunToEnd(hinted));
   EXPECT_EQ(hinted.FinishedState(), tfCompleted);
   EXPECT_TRUE(hinted.HinterFailed());

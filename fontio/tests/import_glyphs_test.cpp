@@ -152,8 +152,8 @@ TEST(ImportGlyphs, SfntVersions) {
   } cases[] = {
       {0x74727565, true, nullptr, "", "Unknown font format (version number 29810.30053)."},
       {0x00010000, false, nullptr, "The font contains an unknown sfnt version (version number 1.0).", nullptr},
-      {0x4F54544F, false, "CFF ", "The font has CFF outlines, which are not supported yet.", nullptr},
-      {0x544F4F54, false, "CFF ", "The font has CFF outlines, which are not supported yet.", nullptr},
+      {0x4F54544F, false, "CFF ", "Invalid CFF header", nullptr},
+      {0x544F4F54, false, "CFF ", "Invalid CFF header", nullptr},
       {0x4F54544F, false, "CFF2",
        "The font contains an unsupported CFF2 table. Do visit our website to see if a more recent version supports "
        "it.",

@@ -358,24 +358,6 @@ TEST_F(ExportFailures, AbortAtAProgressReport) {
   }
 }
 
-TEST_F(ExportFailures, UnsupportedKindsNameWhatIsMissing) {
-  struct Case {
-    std::function<void(TAbstractTTFExportOptions&)> set;
-    const char* message;
-  };
-  const std::vector<Case> cases = {
-      {[](auto& o) { o.ExportAsCFF = true; }, "Exporting CFF outlines is not supported yet"},
-      {[](auto& o) { o.ColorFormat = cfCOLR; },
-       "Exporting colour glyphs is not supported yet (ColorFormat must be cfNone)"},
-  };
-  for (const Case& c : cases) {
-    TCustomTTFExportOptions options;
-    options.ExistingFiles = efaOverwrite;
-    c.set(options);
-    ExpectTargetKept(ToFile, options, fFont, c.message);
-  }
-}
-
 TEST_F(OpenTypeExporterTest, AskedForTheAdditionalMetricsAreThoseOfTheOutlines) {
   TCustomTTFExportOptions plain;
   TCustomTTFExportOptions recompute;
@@ -396,7 +378,7 @@ TEST_F(OpenTypeExporterTest, AskedForTheAdditionalMetricsAreThoseOfTheOutlines) 
   EXPECT_EQ(testing::ToHex(os2(ExportToStream(plain))), before);
 }
 
-TEST_F(OpenTypeExporterTest, TheInstalledFontTestAsksFontconfig) {
+TEST_F(OpenTypeExporterTest, TheInstalledFontTestAsksTheInstalledFontsList) {
   TCustomTTFExportOptions options;
   TOpenTypeExporter exporter(fFont, options, nullptr);
   ASSERT_TRUE(exporter.IsInstalledFont);
@@ -452,6 +434,7 @@ TEST_F(OpenTypeExporterTest, ExistingFiles) {
 TEST_F(OpenTypeExporterTest, HintingWithoutAHinterKeepsTheUnhintedFont) {
   TCustomTTFExportOptions options;
   options.IncludeHinting = tsvAlways;
+  options.AutoHinterFileName = FromPath(fDir.path() / "missing" / "ttfautohint");
   const std::filesystem::path target = fDir.path() / "Hinted.ttf";
   TOpenTypeExporter exporter(fFont, options, nullptr);
   exporter.ExportToFile(target);

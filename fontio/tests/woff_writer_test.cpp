@@ -170,16 +170,11 @@ TEST_F(WoffWriterTest, HostileInputsGiveAClearErrorOrAWrittenFile) {
   }
 }
 
-TEST(WoffWriterCff, CffOutlinesMeetTheImportersMessage) {
+TEST(WoffWriterCff, CffOutlinesAreRead) {
   const std::filesystem::path font = "/usr/share/fonts/opentype/freefont/FreeSans.otf";
   ASSERT_TRUE(std::filesystem::exists(font));
   TWOFFExporter exporter;
-  try {
-    exporter.LoadTTFFromFile(font);
-    ADD_FAILURE() << "no error";
-  } catch (const Exception& e) {
-    EXPECT_EQ(testing::Show(e.Message()), "The font has CFF outlines, which are not supported yet.");
-  }
+  EXPECT_NO_THROW(exporter.LoadTTFFromFile(font));
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ TEST_F(SettingsTest, DefaultsOfAFreshObject) {
   EXPECT_EQ(Show(settings->Language), "auto");
   EXPECT_EQ(settings->FontGenerationScale, 100.0);
   EXPECT_TRUE(settings->LastKnownFolderSaveFont.empty());
-  EXPECT_EQ(settings->Members().size(), 63u);
+  EXPECT_EQ(Show(settings->AutoHinterFileName), "/usr/bin/ttfautohint");
+  EXPECT_EQ(settings->Members().size(), 64u);
 }
 
 TEST_F(SettingsTest, FirstRunDateIsTheCreationMomentRoundedToTheNearestDay) {

@@ -234,6 +234,7 @@ void TMainFormGlyphtide::PresetExportOptions(TAbstractTTFExportOptions& aOptions
   } else {
     glyphtide::PresetExportOptions(aOptions, TFontTemplate());
   }
+  aOptions.AutoHinterFileName = Settings().AutoHinterFileName;
 }
 
 TActionStatus TMainFormGlyphtide::RunFontExport(TAbstractFontExportThread& aThread) {

@@ -261,6 +261,25 @@ TEST(SvgTable, ManyRecordsOverOneDocumentShareIt) {
   EXPECT_EQ(svg.SVGDocuments.front()->SharedDocument().use_count(), 0xFFFF);
 }
 
+// Records over one region with ever other lengths are each a document of
+// their own: together they stop at the table's budget.
+TEST(SvgTable, DocumentsTogetherStopAtTheTableBudget) {
+  const Bytes stored = Gzipped(std::string(kMaxSVGDocumentSize - 1000, 'w'));
+  std::vector<Bytes> documents;
+  std::vector<TStoredRecord> records;
+  for (size_t i = 0; i < 20; ++i) {
+    Bytes longer = stored;
+    longer.resize(stored.size() + i, 0);  // trailing bytes after the member
+    documents.push_back(longer);
+    records.push_back({static_cast<uint16_t>(i), static_cast<uint16_t>(i), i});
+  }
+  TWarningCapture warnings;
+  TTableSVG svg;
+  LoadTable(svg, SvgTable(documents, records));
+  EXPECT_EQ(svg.SVGDocuments.size(), kMaxSVGTableSize / (kMaxSVGDocumentSize - 1000));
+  EXPECT_TRUE(warnings.Contains(u"passes the table's 256 MiB"));
+}
+
 // fontTools builds COLR, CPAL and SVG; we read them, write them again, and
 // fontTools reads ours back to the same layers, palettes and documents.
 TEST(ColourTablesFontTools, OurWritesReadBackInFontTools) {

@@ -1,0 +1,102 @@
+// Colour on export: layers checked against the palette, COLR converted to
+// SVG by ColorFormat, CPAL from the palettes, the glyph loop's COLR and SVG
+// records, and the colour tables the format leaves out.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "container/font_container.h"
+#include "fontdata/warning_collector.h"
+#include "fontio/open_type_exporter.h"
+#include "tables/colr_table.h"
+#include "tables/cpal_table.h"
+#include "tables/svg_table.h"
+
+namespace glyphtide {
+
+namespace {
+
+bool WritesCOLR(TColorFormat aFormat) { return aFormat == cfBoth || aFormat == cfCOLR; }
+bool WritesSVG(TColorFormat aFormat) { return aFormat == cfBoth || aFormat == cfSVGCPAL || aFormat == cfSVG; }
+
+}  // namespace
+
+// A layer entry past palette 0, or past the palette the SVG conversion
+// uses, stops the export before anything is written.
+void TOpenTypeExporter::CheckColorLayerEntries() {
+  TFontContainer& font = *fFontContainer;
+  const int32_t entries = font.PaletteColorsCount();
+  const bool converting = WritesSVG(fOptions.ColorFormat);
+  const int32_t shown = font.Palettes().Count() > 0 ? font.Palettes().Items(font.ColorPaletteIndex()).Count() : 0;
+  const int32_t limit = converting ? std::min(entries, shown) : entries;
+  for (const TGlyphContainer* glyph : font) {
+    const TColorGlyphs& layers = glyph->ColorGlyphs();
+    for (int32_t i = 0; i < layers.Count(); ++i) {
+      const int32_t entry = layers.GetItem(i).PaletteEntryIndex;
+      if (entry == kForegroundPaletteEntry || (entry >= 0 && entry < limit)) continue;
+      RaiseError(u"The colour layer %d of glyph %s uses palette entry %d, but the palette has %d colours.",
+                 {i, glyph->Name(), entry, limit});
+    }
+  }
+}
+
+void TOpenTypeExporter::ConvertColorGlyphs() {
+  TFontContainer& font = *fFontContainer;
+  if (fOptions.ColorFormat == cfNone) return;
+  CheckColorLayerEntries();
+  if (WritesSVG(fOptions.ColorFormat)) {
+    const bool strokes = fOptions.OpenContours == ocSingleStroke || fOptions.OpenContours == ocDoubleStroke;
+    font.ConvertCOLRtoSVG(fOptions.ColorFormat == cfSVGCPAL, strokes);
+  }
+  if (!WritesCOLR(fOptions.ColorFormat)) font.ClearColorGlyphs();
+}
+
+// Every palette gets palette 0's length: shorter ones are padded with
+// palette 0's colours, longer ones cut, each with a warning.
+void TOpenTypeExporter::FillPaletteTable() {
+  TFontContainer& font = *fFontContainer;
+  auto& cpal = *fFontTables->TableAs<TTableCPAL>("CPAL");
+  cpal.Clear();
+  if (font.Palettes().Count() == 0) return;
+  const TFontPalette& first = font.Palettes().Items(0);
+  cpal.NumPaletteEntries = static_cast<uint16_t>(std::min(first.Count(), 0xFFFF));
+  for (int32_t p = 0; p < font.Palettes().Count(); ++p) {
+    const TFontPalette& palette = font.Palettes().Items(p);
+    if (palette.Count() != first.Count()) {
+      TWarningCollector::AddFmt(u"CPAL. Palette %d has %d colours instead of %d; it is %s.",
+                                {p, palette.Count(), first.Count(),
+                                 TText(palette.Count() < first.Count() ? u"padded with palette 0's" : u"cut")});
+    }
+    cpal.Palettes.push_back({static_cast<int32_t>(cpal.Colors.size())});
+    for (int32_t i = 0; i < cpal.NumPaletteEntries; ++i)
+      cpal.Colors.push_back({i < palette.Count() ? palette.GetColor(i) : first.GetColor(i)});
+  }
+}
+
+void TOpenTypeExporter::AddGlyphColor(const TGlyphContainer& aGlyph, int32_t aGlyphIndex) {
+  const TColorGlyphs& layers = aGlyph.ColorGlyphs();
+  if (WritesCOLR(fOptions.ColorFormat) && layers.Count() > 0) {
+    auto& colr = *fFontTables->TableAs<TTableCOLR>("COLR");
+    colr.BaseGlyphs.push_back({aGlyphIndex, static_cast<int32_t>(colr.GlyphLayers.size()), layers.Count()});
+    for (int32_t i = 0; i < layers.Count(); ++i)
+      colr.GlyphLayers.push_back({layers.GetItem(i).Glyph->GlyphIndex(), layers.GetItem(i).PaletteEntryIndex});
+  }
+  const std::vector<uint8_t>& document = aGlyph.ColorSVGDocument().Bytes();
+  if (WritesSVG(fOptions.ColorFormat) && !document.empty())
+    fFontTables->TableAs<TTableSVG>("SVG ")->AddDocument(static_cast<uint16_t>(aGlyphIndex), document);
+}
+
+void TOpenTypeExporter::PruneColorTables() {
+  const auto empty = [&](const char* aTag) {
+    const TFontTable* table = fFontTables->TableByName(aTag);
+    return table == nullptr || table->IsEmpty();
+  };
+  std::vector<const char*> removed;
+  if ((empty("COLR") && empty("SVG ")) || fOptions.ColorFormat == cfNone) removed = {"COLR", "CPAL", "SVG "};
+  else if (fOptions.ColorFormat == cfCOLR) removed = {"SVG "};
+  else if (fOptions.ColorFormat == cfSVGCPAL) removed = {"COLR"};
+  else if (fOptions.ColorFormat == cfSVG) removed = {"COLR", "CPAL"};
+  for (const char* tag : removed) fFontTables->DeleteTableByName(tag);
+}
+
+}  // namespace glyphtide

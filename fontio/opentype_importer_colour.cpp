@@ -1,0 +1,95 @@
+// Colour on import: CPAL palettes, COLR layers and SVG documents.
+#include <sstream>
+#include <string>
+
+#include "container/font_container.h"
+#include "fontdata/warning_collector.h"
+#include "fontio/opentype_importer.h"
+#include "foundation/xml_document.h"
+#include "tables/colr_table.h"
+#include "tables/cpal_table.h"
+#include "tables/svg_table.h"
+
+namespace glyphtide {
+
+namespace {
+
+// SVG bytes one import stores at most: a document for a long glyph range is
+// copied into every glyph of it.
+constexpr size_t kMaxImportedSVGBytes = 256u << 20;
+
+void StoreDocument(TGlyphContainer& aGlyph, const void* aData, size_t aSize) {
+  TMemoryStream& stream = aGlyph.ColorSVGDocument();
+  stream.Clear();
+  stream.WriteBuffer(aData, static_cast<int64_t>(aSize));
+  stream.SetPosition(0);
+}
+
+}  // namespace
+
+void TOpenTypeImporter::ImportColour() {
+  ImportPalettes();
+  ImportColorLayers();
+  ImportSVGDocuments();
+}
+
+void TOpenTypeImporter::ImportPalettes() {
+  if (const TTableCPAL* cpal = FontTableCPAL()) {
+    for (const TCPALPalette& record : cpal->Palettes) {
+      TFontPalette& palette = fFontContainer->Palettes().Add();
+      for (int32_t i = 0; i < cpal->NumPaletteEntries; ++i)
+        palette.Add(cpal->Colors[static_cast<size_t>(record.FirstColorIndex + i)].Color);
+    }
+  }
+  fFontContainer->InitPalette();
+}
+
+// Records naming glyphs or entries the font lacks are skipped.
+void TOpenTypeImporter::ImportColorLayers() {
+  const TTableCOLR* colr = FontTableCOLR();
+  if (colr == nullptr) return;
+  const auto layerCount = static_cast<int64_t>(colr->GlyphLayers.size());
+  for (const TColrBaseGlyph& base : colr->BaseGlyphs) {
+    if (!fFontContainer->ValidGlyphId(base.GlyphIndex)) continue;
+    for (int64_t i = base.FirstLayerIndex; i < int64_t{base.FirstLayerIndex} + base.NumLayers && i < layerCount; ++i) {
+      const TColrGlyphLayer& layer = colr->GlyphLayers[static_cast<size_t>(i)];
+      if (fFontContainer->ValidGlyphId(layer.GlyphIndex) && fFontContainer->ValidPaletteId(layer.PaletteIndex))
+        fFontContainer->AddColorLayer(base.GlyphIndex, layer.GlyphIndex, layer.PaletteIndex);
+    }
+  }
+}
+
+// Each glyph of a record's range gets the document, the id naming that
+// glyph removed from its root.
+void TOpenTypeImporter::ImportSVGDocuments() {
+  const TTableSVG* svg = FontTableSVG();
+  if (svg == nullptr) return;
+  size_t stored = 0;
+  for (const auto& record : svg->SVGDocuments) {
+    const std::span<const uint8_t> bytes = record->Document();
+    const IXMLDocument document = NewOmniXmlDocument();
+    const bool parsed = document->load_buffer(bytes.data(), bytes.size(), pugi::parse_full) && document->document_element();
+    for (int32_t index = record->StartGlyphID; index <= record->EndGlyphID; ++index) {
+      if (!fFontContainer->ValidGlyphId(index)) continue;
+      TGlyphContainer& glyph = *fFontContainer->Items(index);
+      std::string text(bytes.begin(), bytes.end());
+      if (parsed) {
+        pugi::xml_node root = document->document_element();
+        const pugi::xml_attribute id = root.attribute("id");
+        if (id && std::string(id.value()) == "glyph" + std::to_string(index)) root.remove_attribute(id);
+        std::ostringstream out;
+        document->save(out, "", pugi::format_raw);
+        text = std::move(out).str();
+      }
+      if (stored + text.size() > kMaxImportedSVGBytes) {
+        TWarningCollector::AddFmt(u"SVG. The documents pass %d MiB; glyphs from %d on are imported without one.",
+                                  {static_cast<long long>(kMaxImportedSVGBytes >> 20), static_cast<long long>(index)});
+        return;
+      }
+      stored += text.size();
+      StoreDocument(glyph, text.data(), text.size());
+    }
+  }
+}
+
+}  // namespace glyphtide

@@ -1,0 +1,178 @@
+// Colour fonts through import and export: a fontTools-built subset of
+// DejaVu Sans with COLR, CPAL and SVG is imported, then exported in every
+// colour format; ots-sanitize accepts each export and fontTools finds the
+// source's layers, palettes and documents where the format keeps them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "container/font_container.h"
+#include "fontio/open_type_exporter.h"
+#include "fontio/opentype_importer.h"
+#include "fontio/tests/export_test_support.h"
+#include "testing/sfnt_test_support.h"
+#include "testing/test_support.h"
+
+namespace glyphtide {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kDejaVu[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+std::string Script(const char* aName) {
+  const std::vector<uint8_t> bytes = ReadFileBytes(fs::path(GLYPHTIDE_TEST_DATA) / aName);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<std::string> RunScript(const char* aName, const std::vector<std::string>& aArguments) {
+  std::string argv = "import sys\nsys.argv = [''";
+  for (const std::string& argument : aArguments) argv += ", r'''" + argument + "'''";
+  std::string output;
+  EXPECT_EQ(testing::RunPython(argv + "]\n" + Script(aName), output), 0) << output;
+  return testing::SplitLines(output);
+}
+
+std::vector<std::string> Lines(const std::vector<std::string>& aLines, const std::string& aTable) {
+  std::vector<std::string> lines;
+  for (const std::string& line : aLines)
+    if (line.rfind(aTable + " ", 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+class ColourFonts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fSource = fDir.path() / "colour.ttf";
+    RunScript("colour_fixture.py", {kDejaVu, fSource.string()});
+    ASSERT_TRUE(fs::exists(fSource));
+    fSourceTables = RunScript("colour_tables.py", {fSource.string()});
+  }
+
+  TGlyphContainer& Glyph(TFontContainer& aFont, int32_t aCodepoint) {
+    TGlyphContainer* glyph = nullptr;
+    EXPECT_TRUE(aFont.GlyphByCodepoint(aCodepoint, glyph));
+    return *glyph;
+  }
+
+  testing::TempDir fDir;
+  fs::path fSource;
+  std::vector<std::string> fSourceTables;
+};
+
+TEST_F(ColourFonts, ImportFillsPalettesLayersAndDocuments) {
+  TFontContainer font;
+  TOpenTypeImporter(font).ImportFromFile(fSource);
+  ASSERT_EQ(font.Palettes().Count(), 2);
+  EXPECT_EQ(font.Palettes().Items(0).GetColor(0), 0xFFFF0000u);
+  EXPECT_EQ(font.Palettes().Items(0).GetColor(1), 0x800000FFu);
+  EXPECT_EQ(font.Palettes().Items(1).GetColor(1), 0xFFFFFFFFu);
+  const TColorGlyphs& a = Glyph(font, 'A').ColorGlyphs();
+  ASSERT_EQ(a.Count(), 2);
+  EXPECT_EQ(a.GetItem(0).Glyph, &Glyph(font, 'B'));
+  EXPECT_EQ(a.GetItem(1).PaletteEntryIndex, kForegroundPaletteEntry);
+  EXPECT_EQ(Glyph(font, 'D').ColorGlyphs().Count(), 1);
+  const auto text = [&](int32_t aCodepoint) {
+    const std::vector<uint8_t>& bytes = Glyph(font, aCodepoint).ColorSVGDocument().Bytes();
+    return std::string(bytes.begin(), bytes.end());
+  };
+  EXPECT_NE(text('F').find("#00ff00"), std::string::npos) << text('F');
+  EXPECT_EQ(text('F').find("id="), std::string::npos) << text('F');
+  EXPECT_NE(text('G').find("<circle"), std::string::npos) << text('G');
+  EXPECT_EQ(text('G').find("id="), std::string::npos) << text('G');
+  EXPECT_EQ(text('H'), text('G'));  // the document as glyph G left it
+  EXPECT_TRUE(text('J').empty());
+
+  TFontContainer plain;
+  TOpenTypeImporter(plain).ImportFromFile(kDejaVu);
+  ASSERT_EQ(plain.Palettes().Count(), 1);  // the default palette
+  EXPECT_EQ(plain.Palettes().Items(0).Count(), 19);
+}
+
+TEST_F(ColourFonts, EveryColourFormatExportsWhatItKeeps) {
+  const std::vector<std::string> colr = Lines(fSourceTables, "COLR"), cpal = Lines(fSourceTables, "CPAL");
+  const std::vector<std::string> svg = Lines(fSourceTables, "SVG");
+  ASSERT_EQ(colr.size(), 2u);
+  ASSERT_EQ(cpal.size(), 2u);
+  ASSERT_EQ(svg.size(), 4u);
+  struct TCase {
+    TColorFormat Format;
+    bool Colr, Cpal, Svg;
+  } cases[] = {{cfNone, false, false, false},
+               {cfCOLR, true, true, false},
+               {cfBoth, true, true, true},
+               {cfSVGCPAL, false, true, true},
+               {cfSVG, false, false, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Format));
+    const fs::path exported = fDir.path() / ("exported" + std::to_string(static_cast<int>(c.Format)) + ".ttf");
+    {
+      TFontContainer font;
+      TOpenTypeImporter(font).ImportFromFile(fSource);
+      TCustomTTFExportOptions options;
+      options.IncludeGlyphNames = gnsProduction;
+      options.ExistingFiles = efaOverwrite;
+      options.ColorFormat = c.Format;
+      TOpenTypeExporter(font, options, nullptr).ExportToFile(exported);
+    }
+    EXPECT_EQ(testing::RunOts(exported), "ots 0");
+    const std::vector<std::string> tables = RunScript("colour_tables.py", {exported.string()});
+    EXPECT_EQ(Lines(tables, "COLR"), c.Colr ? colr : std::vector<std::string>{});
+    EXPECT_EQ(Lines(tables, "CPAL"), c.Cpal ? cpal : std::vector<std::string>{});
+    const std::vector<std::string> documents = Lines(tables, "SVG");
+    if (!c.Svg) {
+      EXPECT_TRUE(documents.empty());
+      continue;
+    }
+    // The source's documents, and one converted from each layered glyph.
+    for (const std::string& line : svg)
+      EXPECT_NE(std::find(documents.begin(), documents.end(), line), documents.end()) << line;
+    ASSERT_EQ(documents.size(), svg.size() + 2);
+    const std::string& a = documents.front();
+    EXPECT_EQ(a.rfind("SVG 0041 ", 0), 0u) << a;
+    EXPECT_NE(a.find(c.Format == cfSVGCPAL ? "fill=\"var(--color0, #FF0000)\"" : "fill=\"#FF0000\""),
+              std::string::npos)
+        << a;
+    EXPECT_NE(a.find("fill=\"currentColor\""), std::string::npos) << a;
+  }
+}
+
+TEST_F(ColourFonts, ALayerPastItsPaletteStopsTheExport) {
+  TFontContainer font;
+  TOpenTypeImporter(font).ImportFromFile(fSource);
+  font.DeletePaletteColor(1);  // D's layer keeps entry 1, now past the palette
+  TCustomTTFExportOptions options;
+  options.ExistingFiles = efaOverwrite;
+  options.ColorFormat = cfCOLR;
+  const fs::path exported = fDir.path() / "past.ttf";
+  try {
+    TOpenTypeExporter(font, options, nullptr).ExportToFile(exported);
+    ADD_FAILURE() << "exported";
+  } catch (const Exception& e) {
+    EXPECT_NE(e.Message().find(u"uses palette entry 1"), TText::npos) << ToUtf8(e.Message());
+  }
+  EXPECT_FALSE(fs::exists(exported));
+}
+
+TEST_F(ColourFonts, PalettesOfUnequalLengthArePaddedOrCut) {
+  TFontContainer font;
+  TOpenTypeImporter(font).ImportFromFile(fSource);
+  font.InsertPalette(2);  // empty
+  TFontPalette& longer = font.InsertPalette(3);
+  for (const TAlphaColor color : {0xFF010101u, 0xFF020202u, 0xFF030303u}) longer.Add(color);
+  TCustomTTFExportOptions options;
+  options.ExistingFiles = efaOverwrite;
+  options.ColorFormat = cfCOLR;
+  const fs::path exported = fDir.path() / "palettes.ttf";
+  TOpenTypeExporter(font, options, nullptr).ExportToFile(exported);
+  EXPECT_EQ(testing::RunOts(exported), "ots 0");
+  const std::vector<std::string> palettes = Lines(RunScript("colour_tables.py", {exported.string()}), "CPAL");
+  ASSERT_EQ(palettes.size(), 4u);
+  EXPECT_EQ(palettes[2], Lines(fSourceTables, "CPAL")[0]);
+  EXPECT_EQ(palettes[3], "CPAL [(1, 1, 1, 255), (2, 2, 2, 255)]");
+}
+
+}  // namespace
+}  // namespace glyphtide

@@ -1,0 +1,33 @@
+# Builds the colour fixture from DejaVu Sans: a subset of A-J, COLR
+# version 0 (A over B and C, the second layer in the text colour; D over E
+# in an entry with alpha), CPAL with two palettes, SVG with a plain
+# document for F and a compressed one for G to I. argv: DejaVu, output.
+import sys
+from fontTools.ttLib import TTFont, newTable
+from fontTools import subset
+from fontTools.colorLib.builder import buildCOLR, buildCPAL
+
+source, target = sys.argv[1:3]
+font = TTFont(source)
+options = subset.Options()
+options.layout_features = []
+options.glyph_names = True
+options.notdef_outline = True
+subsetter = subset.Subsetter(options)
+subsetter.populate(unicodes=range(0x41, 0x4B))
+subsetter.subset(font)
+cmap = font.getBestCmap()
+name = {chr(c): g for c, g in cmap.items()}
+font['COLR'] = buildCOLR({name['A']: [(name['B'], 0), (name['C'], 0xFFFF)], name['D']: [(name['E'], 1)]}, version=0)
+font['CPAL'] = buildCPAL([[(1, 0, 0, 1), (0, 0, 1, 0.5)], [(0, 1, 0, 1), (1, 1, 1, 1)]])
+order = font.getGlyphOrder()
+svg = newTable('SVG ')
+f, g, i = order.index(name['F']), order.index(name['G']), order.index(name['I'])
+svg.docList = [
+    ('<svg xmlns="http://www.w3.org/2000/svg" id="glyph%d"><path d="M0 0h500v-500z" fill="#00ff00"/></svg>' % f, f, f),
+    ('<svg xmlns="http://www.w3.org/2000/svg" id="glyph%d"><circle r="200" cx="300" cy="-300"/></svg>' % g, g, i),
+]
+svg.docList.sort(key=lambda d: d[1])
+svg.compressed = True
+font['SVG '] = svg
+font.save(target)

@@ -1,0 +1,140 @@
+#include "fontio/true_type_collection.h"
+
+#include "fontdata/font_exception.h"
+#include "fontdata/font_reader.h"
+#include "fontio/regular_file_stream.h"
+#include "fontio/sfnt_file_directory.h"
+#include "fontio/true_type_collection_font.h"
+#include "foundation/progress_thread.h"
+
+namespace glyphtide {
+
+namespace {
+
+constexpr int64_t kMinimumCollectionSize = 200;
+constexpr uint32_t kCollectionTag = 0x74746366;  // 'ttcf'
+constexpr uint32_t kVersion1 = 0x00010000;
+constexpr uint32_t kVersion2 = 0x00020000;
+constexpr int64_t kHeaderSize = 12;
+
+std::vector<uint8_t> ReadUpTo(TStream& aStream, int64_t aPosition, int64_t aCount) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(aCount));
+  aStream.SetPosition(aPosition);
+  bytes.resize(static_cast<size_t>(aStream.Read(bytes.data(), aCount)));
+  return bytes;
+}
+
+// The end of the header and its offset array.
+int64_t HeaderEnd(size_t aNumFonts) { return kHeaderSize + 4 * static_cast<int64_t>(aNumFonts); }
+
+}  // namespace
+
+TTrueTypeCollection::TTrueTypeCollection() : TheGeneralFontInfoList(std::make_unique<TGeneralFontInfoList>()) {}
+
+TTrueTypeCollection::~TTrueTypeCollection() = default;
+
+std::vector<uint32_t> TTrueTypeCollection::ReadFaceOffsets(TStream& aFontStream) const {
+  const int64_t size = aFontStream.Size();
+  const std::vector<uint8_t> header = ReadUpTo(aFontStream, 0, kHeaderSize);
+  TFontReader reader(header);
+  const uint32_t tag = reader.ReadUInt32();
+  const uint32_t version = reader.ReadUInt32();
+  const uint32_t numFonts = reader.ReadUInt32();
+  if (reader.Failed() || tag != kCollectionTag || (version != kVersion1 && version != kVersion2)) return {};
+  if (numFonts == 0 || numFonts > kMaxFonts || HeaderEnd(numFonts) > size) return {};
+  const std::vector<uint8_t> array = ReadUpTo(aFontStream, kHeaderSize, 4 * int64_t{numFonts});
+  TFontReader offsets(array);
+  std::vector<uint32_t> result(numFonts);
+  if (!offsets.ReadUInt32Array(result.data(), numFonts)) return {};
+  return result;
+}
+
+bool TTrueTypeCollection::IsValidTrueTypeCollection(const std::filesystem::path& aFilename, uint32_t& aNumFonts) {
+  aNumFonts = 0;
+  try {
+    TRegularFileStream file(aFilename);
+    if (file.Size() < kMinimumCollectionSize) return false;
+    TTrueTypeCollection collection;
+    const std::vector<uint32_t> offsets = collection.ReadFaceOffsets(file);
+    if (offsets.empty()) return false;
+    aNumFonts = static_cast<uint32_t>(offsets.size());
+    for (uint32_t offset : offsets) {
+      if (offset < HeaderEnd(offsets.size()) || offset >= file.Size()) return false;
+    }
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void TTrueTypeCollection::ExtractFontInfoFromFile(const std::filesystem::path& aFilename) {
+  TRegularFileStream file(aFilename);
+  ExtractFontInfoFromStream(file);
+}
+
+void TTrueTypeCollection::ExtractFontInfoFromStream(TStream& aFontStream) {
+  FFontDataSize = aFontStream.Size();
+  TheGeneralFontInfoList->Clear();
+  const std::vector<uint32_t> offsets = ReadFaceOffsets(aFontStream);
+  for (uint32_t offset : offsets) {
+    if (offset < HeaderEnd(offsets.size())) RaiseFontException(kNotAValidFontFile);
+    aFontStream.SetPosition(offset);
+    TTrueTypeCollectionFont face;
+    face.ExtractFontNameFromStream(aFontStream, *TheGeneralFontInfoList);
+  }
+  TText joined;
+  for (int32_t i = 0; i < TheGeneralFontInfoList->Count(); ++i) {
+    if (i > 0) joined += u" & ";
+    joined += TheGeneralFontInfoList->GetGeneralFontInfo(i).FullFontName();
+  }
+  if (joined.empty()) return;
+  joined += u" (TrueType)";
+  for (int32_t i = 0; i < TheGeneralFontInfoList->Count(); ++i)
+    TheGeneralFontInfoList->GetGeneralFontInfo(i).SetFontNameForRegistry(joined);
+}
+
+void TTrueTypeCollection::SaveExtractedTrueTypeFontsToFileFromFile(const std::filesystem::path& aFilename,
+                                                                   const std::filesystem::path& aDestFolder,
+                                                                   TTextView aDestPrefixFilename) {
+  TRegularFileStream file(aFilename);
+  SaveExtractedTrueTypeFontsToFileFromStream(file, aDestFolder, aDestPrefixFilename);
+}
+
+bool TTrueTypeCollection::CallerTerminated() const {
+  return CallingThread && (CallingThread->TThreadEx::Terminated() || CallingThread->Aborted());
+}
+
+void TTrueTypeCollection::Progress(const TText& aTitle, int32_t aPercentage) {
+  if (OnProgress) OnProgress(*this, aTitle, aPercentage);
+}
+
+void TTrueTypeCollection::SaveExtractedTrueTypeFontsToFileFromStream(TStream& aFontStream,
+                                                                     const std::filesystem::path& aDestFolder,
+                                                                     TTextView aDestPrefixFilename) {
+  const std::vector<uint32_t> offsets = ReadFaceOffsets(aFontStream);
+  if (offsets.empty()) return;
+  int32_t selected = 0;
+  for (size_t j = 0; j < offsets.size(); ++j)
+    if (TheGeneralFontInfoList->GetGeneralFontInfo(static_cast<int32_t>(j)).Selected) ++selected;
+  if (selected == 0) return;
+  const int32_t step = 100 / selected;
+  int32_t written = 0;
+  for (size_t j = 0; j < offsets.size(); ++j) {
+    const TGeneralFontInfoItem& item = TheGeneralFontInfoList->GetGeneralFontInfo(static_cast<int32_t>(j));
+    if (!item.Selected) continue;
+    if (offsets[j] < HeaderEnd(offsets.size())) RaiseFontException(kNotAValidFontFile);
+    const TText fileName = TText(aDestPrefixFilename) + IntToText(static_cast<long long>(j)) + u".ttf";
+    const int32_t base = written * 100 / selected;
+    Progress(u"Extract font " + item.FullFontName(), base + step / 3);
+    if (CallerTerminated()) return;
+    TTrueTypeCollectionFont face;
+    aFontStream.SetPosition(offsets[j]);
+    face.LoadFromStream(aFontStream);
+    Progress(u"Saving font file " + fileName, base + (2 * step) / 3);
+    if (CallerTerminated()) return;
+    face.SaveToFile(aDestFolder / ToPath(fileName));
+    ++written;
+  }
+}
+
+}  // namespace glyphtide
