@@ -532,6 +532,10 @@ class TFontContainer : public TGlyphListEx {
   bool HaveSettingsChanged() const { return fHaveSettingsChanged; }
   void FontSettingsChanged() { fHaveSettingsChanged = true; }
 
+ protected:
+  // A glyph freed by the list leaves the glyph anchors with it.
+  void Notify(TGlyphContainer* aItem, TObjectListNotification aAction) override;
+
  private:
   void NameUnnamedMasters();
   TFontMaster& AddImportedMaster(const TVarCoordinates& aCoordinates);

@@ -7,6 +7,8 @@
 #include "container/glyph_layers.h"
 #include "foundation/performance_manager.h"
 #include "foundation/rounding.h"
+#include "layout/anchors/glyph_anchors.h"
+#include "layout/model/feature_set.h"
 #include "outline/outline_base.h"
 #include "variations/metrics_instance.h"
 
@@ -219,6 +221,8 @@ void TFontContainer::SetAutoUpdateLinkedMetrics(bool aValue) {
 // flags to clear before the pass. Names are looked up only by member
 // positioning and the linked-metrics hook; without either no search opens.
 void TFontContainer::ProcessAutoAttach() {
+  // Anchors inherited in the previous round become was-inherited ones.
+  fFeatureSet->Anchors().ClearInternalFlags();
   bool positions = false;
   for (TGlyphContainer* glyph : *this) {
     glyph->DoStateChange({gsChanging}, {gsAutoAttachProcessed, gsProcessedLinkedMetrics});

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "foundation/rounding.h"
+#include "layout/anchors/glyph_anchors.h"
 #include "layout/model/feature_set.h"
 #include "outline/outline_metrics.h"
 
@@ -65,6 +66,11 @@ void TFontContainer::MoveGlyphsMarkedForDeletion() {
     Move(i, Count() - 1);
     fDirtyGlyphIndexes = true;
   }
+}
+
+void TFontContainer::Notify(TGlyphContainer* aItem, TObjectListNotification aAction) {
+  TGlyphListEx::Notify(aItem, aAction);
+  if (aAction == onDeleted && fFeatureSet) fFeatureSet->Anchors().DeleteByGlyph(aItem);
 }
 
 void TFontContainer::PrepareForGlyphDeletion() { fFeatureSet->PrepareForGlyphDeletion(); }

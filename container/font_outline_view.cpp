@@ -4,6 +4,8 @@
 
 #include "container/complex_glyph_name.h"
 #include "container/font_container.h"
+#include "layout/anchors/glyph_anchors.h"
+#include "layout/model/feature_set.h"
 #include "outline/outline_metrics.h"
 #include "variations/font_master.h"
 #include "variations/font_master_reference_list.h"
@@ -120,6 +122,13 @@ bool TFontOutlineView::GlyphHasChangedDependancy(const TObjectEx* aGlyph) const 
 bool TFontOutlineView::GlyphAutoAttach(const TObjectEx* aGlyph) const {
   const TGlyphContainer* glyph = AsGlyph(aGlyph);
   return glyph != nullptr && glyph->AutoAttach();
+}
+
+void TFontOutlineView::TransformGlyphAnchors(const TObjectEx* aGlyph, const TBaseLayer* aLayer,
+                                             const TOutlineBase& aOutline, const TCM& aMatrix) const {
+  const TGlyphContainer* glyph = AsGlyph(aGlyph);
+  if (glyph == nullptr || aLayer == nullptr || LayerOutlineAt(aGlyph, aLayer) != &aOutline) return;
+  fFont->FeatureSet().Anchors().TransMatrix(glyph, aLayer, aMatrix);
 }
 
 void TFontOutlineView::PositionGlyphMembers(const TObjectEx* aGlyph) const {

@@ -41,6 +41,8 @@ class TFontOutlineView : public IOutlineFont {
   int32_t GlyphPreferredCodePoint(const TObjectEx* aGlyph) const override;
   // The first name parsed as a complex glyph name, the others added to it.
   TText JoinLigatureNames(const std::vector<TText>& aNames) const override;
+  void TransformGlyphAnchors(const TObjectEx* aGlyph, const TBaseLayer* aLayer, const TOutlineBase& aOutline,
+                             const TCM& aMatrix) const override;
 
  private:
   TFontContainer* fFont;  // not owned

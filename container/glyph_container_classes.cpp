@@ -5,6 +5,8 @@
 #include "fontdata/ot_scripts.h"
 #include "fontdata/unicode_names.h"
 #include "fontdata/unicode_scripts.h"
+#include "layout/anchors/glyph_anchors.h"
+#include "layout/model/feature_set.h"
 
 namespace glyphtide {
 
@@ -147,8 +149,9 @@ void TGlyphContainer::InitOTTypeCalc(bool aRecalcOTType) {
         type = other->OTTypeCalc();
     }
   }
-  // Unmapped glyphs with mark anchors would count as marks; the font keeps
-  // no anchors yet, so none has them.
+  // An unmapped glyph with mark anchors counts as a mark.
+  if (type == gotUnassigned && first < 0 && fFontContainer->FeatureSet().Anchors().GlyphHasMarkAnchors(this))
+    type = gotMark;
   SetOTTypeCalc(type);
 }
 

@@ -5,6 +5,8 @@
 #include "container/glyph_container.h"
 #include "container/glyph_layers.h"
 #include "container/member_glyphs.h"
+#include "layout/anchors/glyph_anchors.h"
+#include "layout/model/feature_set.h"
 #include "outline/outline_base.h"
 #include "variations/font_master_reference_list.h"
 
@@ -117,7 +119,16 @@ void TGlyphContainer::UpdateLinkedMetrics(bool aInvalidateBoundingBoxes) {
 void TGlyphContainer::DoPositionGlyphMembers() {
   if (fStates.Contains(gsAutoAttachProcessed)) return;
   DoStateChange({gsPropertyChanged, gsAutoAttachProcessed}, {});
-  fLayers.DoPositionGlyphMembers();
+  // The anchors stay where they are unless a member brings one.
+  const TGlyphAnchors& anchors = fFontContainer->FeatureSet().Anchors();
+  anchors.LockAnchors(this, true);
+  try {
+    fLayers.DoPositionGlyphMembers();
+  } catch (...) {
+    anchors.LockAnchors(this, false);
+    throw;
+  }
+  anchors.LockAnchors(this, false);
   UpdateLinkedMetrics(false);
 }
 

@@ -375,6 +375,8 @@ bool TOutlineBase::AllowValidation() const {
 
 void TOutlineBase::TransMatrix(const TCM& aMatrix) {
   fElements->TransMatrix(aMatrix);
+  if (fParent != nullptr && fParent->Font() != nullptr)
+    fParent->Font()->TransformGlyphAnchors(fParent->Glyph(), fParent->BaseLayer(), *this, aMatrix);
   Changed();
 }
 

@@ -16,6 +16,7 @@ namespace glyphtide {
 
 class TBaseLayer;
 class TFontMasterReferenceList;
+struct TCM;
 class TOutlineBase;
 
 // The glyph list of a font as seen from its outlines. Glyphs are handles
@@ -78,6 +79,11 @@ class IOutlineFont {
   // when they cannot be joined (different scripts) or the font keeps no
   // glyph-name grammar.
   virtual TText JoinLigatureNames(const std::vector<TText>& /*aNames*/) const { return {}; }
+  // The glyph's anchors at the master aLayer follow a transformation of
+  // aOutline when it is that layer's main outline (unlocked anchors, rounded
+  // and clamped to 16 bits).
+  virtual void TransformGlyphAnchors(const TObjectEx* /*aGlyph*/, const TBaseLayer* /*aLayer*/,
+                                     const TOutlineBase& /*aOutline*/, const TCM& /*aMatrix*/) const {}
 };
 
 // The glyph layer an outline belongs to.

@@ -70,6 +70,8 @@ packages=(
   # outside hinting of exported fonts (ttfautohint); collections of the font-file
   # inspection tests and benchmarks (TrueType and CFF collections)
   ttfautohint fonts-wqy-microhei fonts-noto-cjk
+  # fonts of the anchor-lookup oracles (Noto Sans, Arabic, Devanagari, Nastaliq Urdu)
+  fonts-noto-core
 )
 
 missing=()

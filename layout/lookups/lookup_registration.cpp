@@ -1,10 +1,13 @@
 #include "layout/lookups/lookup_registration.h"
 
+#include "layout/lookups/gpos_cursive_lookup.h"
+#include "layout/lookups/gpos_mark_lookup.h"
 #include "layout/lookups/gsub_alternate_lookup.h"
 #include "layout/lookups/gsub_ligature_lookup.h"
 #include "layout/lookups/gsub_multiple_lookup.h"
 #include "layout/lookups/gsub_single_lookup.h"
 #include "layout/lookups/gpos_pair_lookup.h"
+#include "layout/lookups/gpos_single_lookup.h"
 
 namespace glyphtide {
 
@@ -14,6 +17,9 @@ void RegisterLookupClasses() {
   TGSUBMultipleLookup::Register();
   TGSUBAlternateLookup::Register();
   TGSUBLigatureLookup::Register();
+  TGPOSSingleLookup::Register();
+  TGPOSMarkToXXXLookup::Register();
+  TGPOSCursiveLookup::Register();
 }
 
 }  // namespace glyphtide

@@ -1,6 +1,8 @@
 #include "layout/model/feature_set.h"
 
 #include "container/font_container.h"
+#include "layout/anchors/anchor_class_list.h"
+#include "layout/anchors/glyph_anchors.h"
 #include "layout/model/feature.h"
 #include "layout/model/feature_params.h"
 #include "layout/model/feature_set_lookup.h"
@@ -21,6 +23,8 @@ TOpenTypeFeatureSet::TOpenTypeFeatureSet(TFontContainer* aFontContainer)
       fLookups(std::make_unique<TFeatureSetLookupList>(this)),
       fVariations(std::make_unique<TOpenTypeFeatureVariationList>(this)),
       fTempRevLookups(std::make_unique<TFeatureSetLookupList>(this)),
+      fAnchorClasses(std::make_unique<TAnchorClassList>(true)),
+      fAnchors(std::make_unique<TGlyphAnchors>(this, *fAnchorClasses)),
       fFeatureParams(std::make_unique<TFeatureParams>()),
       fGlyphClasses(std::make_unique<TGlyphClassList>(this, true)),
       fAttachClasses(std::make_unique<TGlyphClassReferenceList>(this)),
@@ -31,6 +35,8 @@ TOpenTypeFeatureSet::~TOpenTypeFeatureSet() {
   fAttachClasses.reset();
   fFilterClasses.reset();
   fVariations.reset();
+  fAnchors.reset();
+  fAnchorClasses.reset();
   fScripts.reset();
   fFeatures.reset();
   fVarFeatures.reset();
@@ -54,7 +60,7 @@ void TOpenTypeFeatureSet::Changed() {
 }
 
 // The replacement features go too: they would name freed lookups.
-void TOpenTypeFeatureSet::Clear(bool /*aFull*/) {
+void TOpenTypeFeatureSet::Clear(bool aFull) {
   fFeatureParams->Clear();
   fVariations->Clear();
   fScripts->Clear();
@@ -64,11 +70,14 @@ void TOpenTypeFeatureSet::Clear(bool /*aFull*/) {
   fAttachClasses->Clear();
   fFilterClasses->Clear();
   fGlyphClasses->Clear();
+  if (!aFull) return;
+  fAnchors->Clear();
+  fAnchorClasses->Clear();
 }
 
 bool TOpenTypeFeatureSet::IsEmpty() const {
   return fScripts->Empty() && fFeatures->Empty() && fLookups->Empty() && fGlyphClasses->Empty() &&
-         fAttachClasses->Empty() && fFilterClasses->Empty();
+         fAttachClasses->Empty() && fFilterClasses->Empty() && fAnchorClasses->Empty();
 }
 
 void TOpenTypeFeatureSet::RebuildIds() {
@@ -77,6 +86,7 @@ void TOpenTypeFeatureSet::RebuildIds() {
   fLookups->RebuildIds();
   fGlyphClasses->RebuildIds();
   fVariations->RebuildIds();
+  fAnchorClasses->RebuildIds();
   if (fFontContainer != nullptr) fFontContainer->VariationAxes().RebuildIds();
 }
 
@@ -92,6 +102,29 @@ void TOpenTypeFeatureSet::UpdateReferenceCounters() {
   fScripts->ReferenceLookups();
   fVariations->ReferenceFeatures();
   fVariations->ReferenceLookups();
+  UpdateReferenceAnchorCounters();
+}
+
+void TOpenTypeFeatureSet::UpdateReferenceAnchorCounters() {
+  fAnchors->ClearReferences();
+  for (TAbstractFeatureSetLookup* lookup : *fLookups)
+    lookup->SubTables().ForEach([](TAbstractFeatureSetLookupSub& aSub) { aSub.ReferenceAnchors(); });
+}
+
+void TOpenTypeFeatureSet::RemoveAnchorClass(TAnchorClass* aClass) {
+  for (TAbstractFeatureSetLookup* lookup : *fLookups)
+    lookup->SubTables().ForEach([aClass](TAbstractFeatureSetLookupSub& aSub) { aSub.RemoveAnchorClass(aClass); });
+}
+
+void TOpenTypeFeatureSet::ReplaceAnchorClass(TAnchorClass* aOld, TAnchorClass* aNew) {
+  for (TAbstractFeatureSetLookup* lookup : *fLookups)
+    lookup->SubTables().ForEach([aOld, aNew](TAbstractFeatureSetLookupSub& aSub) { aSub.ReplaceAnchorClass(aOld, aNew); });
+}
+
+void TOpenTypeFeatureSet::DeleteAnchorClass(TAnchorClass* aClass) {
+  RemoveAnchorClass(aClass);
+  fAnchors->DeleteClassReferences(aClass);
+  fAnchorClasses->Remove(aClass);
 }
 
 void TOpenTypeFeatureSet::PrepareForGlyphDeletion() {
@@ -106,6 +139,7 @@ void TOpenTypeFeatureSet::DeleteMarkedGlyphs() {
   fAttachClasses->DeleteMarkedGlyphs();
   fFilterClasses->DeleteMarkedGlyphs();
   fGlyphClasses->CleanClasses({gcfDeleteMarked});
+  fAnchors->DeleteMarkedGlyphs();
 }
 
 std::unique_ptr<TAbstractFeatureSetLookup> TOpenTypeFeatureSet::CreateLookup(TAbstractFeatureSetLookupClass aLookupClass) {

@@ -25,6 +25,9 @@ namespace glyphtide {
 
 class IGlyphNameSuggestions;
 class TAbstractFeatureSetLookup;
+class TAnchorClass;
+class TAnchorClassList;
+class TGlyphAnchors;
 class TFeatureParams;
 class TFeatureSetLookupList;
 class TFontMaster;
@@ -103,6 +106,10 @@ class TOpenTypeFeatureSet : public TObjectEx {
   TOpenTypeFeatureVariationList& Variations() const { return *fVariations; }
   TFeatureParams& FeatureParams() const { return *fFeatureParams; }
   TGlyphClassList& GlyphClasses() const { return *fGlyphClasses; }
+  // The anchors of all glyphs per master, and the classes they and the mark
+  // subtables name (layout/anchors/).
+  TGlyphAnchors& Anchors() const { return *fAnchors; }
+  TAnchorClassList& AnchorClasses() const { return *fAnchorClasses; }
   // The mark attachment classes of GDEF by class number, its mark glyph sets by index.
   TGlyphClassReferenceList& AttachClasses() const { return *fAttachClasses; }
   TGlyphClassReferenceList& FilterClasses() const { return *fFilterClasses; }
@@ -159,6 +166,13 @@ class TOpenTypeFeatureSet : public TObjectEx {
   void BreakReferencedClasses();
   // Classes without glyphs go, except those the GDEF lists hold.
   void DeleteEmptyGlyphClasses();
+  // Anchor classes: every subtable drops or exchanges the class; deleting
+  // also drops the glyphs' anchors of it and frees it.
+  void DeleteAnchorClass(TAnchorClass* aClass);
+  void RemoveAnchorClass(TAnchorClass* aClass);
+  void ReplaceAnchorClass(TAnchorClass* aOld, TAnchorClass* aNew);
+  // The anchors' reference counts cleared, then counted by every subtable.
+  void UpdateReferenceAnchorCounters();
   void ForceFeatureLookupOrder();
   void ForceValidNames();
   void CreatePrettyNamesEx(bool aForce, bool aSort);
@@ -253,6 +267,8 @@ class TOpenTypeFeatureSet : public TObjectEx {
   std::unique_ptr<TFeatureSetLookupList> fLookups;
   std::unique_ptr<TOpenTypeFeatureVariationList> fVariations;
   std::unique_ptr<TFeatureSetLookupList> fTempRevLookups;
+  std::unique_ptr<TAnchorClassList> fAnchorClasses;
+  std::unique_ptr<TGlyphAnchors> fAnchors;
   std::unique_ptr<TFeatureParams> fFeatureParams;
   std::unique_ptr<TGlyphClassList> fGlyphClasses;
   std::unique_ptr<TGlyphClassReferenceList> fAttachClasses;

@@ -2,6 +2,7 @@
 // feature structure of a feature set, and the whole-set naming passes.
 #include "fontdata/ot_scripts.h"
 #include "layout/model/feature.h"
+#include "layout/anchors/anchor_class_list.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
 #include "layout/model/feature_variation.h"
@@ -252,6 +253,7 @@ void TOpenTypeFeatureSet::ForceFeatureLookupOrder() {
 void TOpenTypeFeatureSet::ForceValidNames() {
   fFeatures->ForceValidNames();
   fLookups->ForceValidNames();
+  fAnchorClasses->ForceValidNames();
   fGlyphClasses->ForceValidNames();
 }
 

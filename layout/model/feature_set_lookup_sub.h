@@ -14,6 +14,7 @@ namespace glyphtide {
 
 class IGlyphNameSuggestions;
 class TAbstractFeatureSetLookup;
+class TAnchorClass;
 class TFontMaster;
 class TGlyphClass;
 class TGlyphContainer;
@@ -70,6 +71,11 @@ class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
   virtual void RemoveLookup(TAbstractFeatureSetLookup* /*aLookup*/) {}
   virtual void ResolveReferences(const TLookupList* /*aLookupList*/) {}
   virtual int32_t MarkGlyphFlags() { return 0; }
+  // Anchor-based kinds: count the anchors used in the glyph anchors, drop
+  // or exchange an anchor class.
+  virtual void ReferenceAnchors() {}
+  virtual void RemoveAnchorClass(TAnchorClass* /*aAnchorClass*/) {}
+  virtual void ReplaceAnchorClass(TAnchorClass* /*aOld*/, TAnchorClass* /*aNew*/) {}
   // Splits a subtable too large for 16-bit offsets, inserting the parts behind it.
   virtual void PrepareForSave() {}
   virtual void PrepareForFontSave() {}

@@ -30,6 +30,7 @@ void TOpenTypeFeatureSetOptimizer::OptimizeAfterFontLoad() {
     DeleteEmptyScripts();
     OptimizeDuplicateFeatures();
     fFeatureSet->Variations().PrepareForFontSave();
+    OptimizeAnchorClasses();
     CreateGeneratedNames();
     CleanUpGlyphClasses();
   });
@@ -42,6 +43,7 @@ void TOpenTypeFeatureSetOptimizer::OptimizeAfterFontCompile() {
     DeleteEmptyFeatures();
     OptimizeDuplicateFeatures();
     fFeatureSet->Variations().PrepareForFontSave();
+    CompactAnchors();
     CreateGeneratedNames();
     CleanUpGlyphClasses();
   });

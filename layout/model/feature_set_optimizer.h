@@ -8,6 +8,7 @@
 
 namespace glyphtide {
 
+class TAnchorClass;
 class TOpenTypeFeatureSet;
 
 // 'z000' to 'z999' and 'zz00' to 'zz99'.
@@ -41,6 +42,15 @@ class TOpenTypeFeatureSetOptimizer : public TObjectEx {
   void DeleteUnreferenced();
   void CreateGeneratedNames();
   void CleanUpGlyphClasses();
+  // Anchor classes (feature_set_optimizer_anchors.cpp): compaction of the
+  // glyph anchors, merging of classes that carry the same anchors, names
+  // from the combining marks that carry them.
+  void CompactAnchors();
+  void OptimizeAnchorClasses();
+  // True (and candidate's glyph anchors moved to target) when the classes
+  // never differ on a glyph carrying both, in any master, and share at least
+  // a tenth of target's glyphs on one side.
+  bool CanMergeAnchorClasses(TAnchorClass* aCandidate, TAnchorClass* aTarget);
 
  private:
   TOpenTypeFeatureSet* fFeatureSet;  // not owned

@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "container/font_container.h"
+#include "layout/anchors/anchor_class_list.h"
+#include "layout/anchors/glyph_anchors.h"
 #include "layout/model/feature.h"
 #include "layout/model/feature_params.h"
 #include "layout/model/feature_set.h"
@@ -22,6 +24,8 @@ using TSectionWriter = std::function<void(const TOpenTypeFeatureSet&, TStream&)>
 
 const std::vector<TSectionWriter>& ContentSections() {
   static const std::vector<TSectionWriter> sections = {
+      [](const TOpenTypeFeatureSet& aSet, TStream& aStream) { aSet.AnchorClasses().SaveToStreamTL14(aStream); },
+      [](const TOpenTypeFeatureSet& aSet, TStream& aStream) { aSet.Anchors().SaveToProjectStream(aStream); },
       [](const TOpenTypeFeatureSet& aSet, TStream& aStream) { aSet.GlyphClasses().SaveToProjectStream(aStream); },
       [](const TOpenTypeFeatureSet& aSet, TStream& aStream) { aSet.Features().SaveToProjectStream(aStream); },
       [](const TOpenTypeFeatureSet& aSet, TStream& aStream) { aSet.Scripts().SaveToProjectStream(aStream); },
@@ -61,22 +65,40 @@ void TOpenTypeFeatureSet::PrepareForSave() {
   });
 }
 
-// Lists that refer go after what they refer to, so ids translate.
+// Lists that refer go after what they refer to, so ids translate. The
+// anchor classes are copied in order and the anchors bound to them by
+// position; the source's glyphs are checked against this font first.
 void TOpenTypeFeatureSet::AssignTL14(TOpenTypeFeatureSet& aSource) {
+  if (&aSource == this) return;
+  fAnchors->CheckSourceGlyphs(*aSource.fAnchors);
   InUpdate([&] {
     aSource.RebuildIds();
+    fAnchors->Clear();
+    fAnchorClasses->Assign(*aSource.fAnchorClasses);
     fGlyphClasses->Assign(*aSource.fGlyphClasses);
     fLookups->Assign(*aSource.fLookups);
     fFeatures->Assign(*aSource.fFeatures);
     fScripts->Assign(*aSource.fScripts);
     fFeatureParams->Assign(*aSource.fFeatureParams);
     fVariations->Assign(*aSource.fVariations);
+    fAnchors->Assign(*aSource.fAnchors);
   });
 }
 
-// Anchor classes and glyph anchors are the parts that merge; the set holds
-// none yet, so every list is replaced by a copy.
-void TOpenTypeFeatureSet::Merge(TOpenTypeFeatureSet& aSource) { TOpenTypeFeatureSet::AssignTL14(aSource); }
+// As AssignTL14, but the anchor classes and the glyph anchors merge by name.
+void TOpenTypeFeatureSet::Merge(TOpenTypeFeatureSet& aSource) {
+  if (&aSource == this) return;
+  fAnchors->CheckSourceGlyphs(*aSource.fAnchors);
+  InUpdate([&] {
+    aSource.RebuildIds();
+    fAnchorClasses->Merge(*aSource.fAnchorClasses);
+    fGlyphClasses->Assign(*aSource.fGlyphClasses);
+    fLookups->Assign(*aSource.fLookups);
+    fFeatures->Assign(*aSource.fFeatures);
+    fScripts->Assign(*aSource.fScripts);
+    fAnchors->Merge(*aSource.fAnchors);
+  });
+}
 
 int32_t TOpenTypeFeatureSet::FirstDifferentSection(TOpenTypeFeatureSet& aSource) {
   aSource.RebuildIds();

@@ -1,5 +1,6 @@
 #include "layout/model/gpos_anchor.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -19,6 +20,8 @@ constexpr int64_t kAnchorProjectSize = 7;
 constexpr int64_t kAnchorTL14Size = 9;
 
 int16_t Low16(int32_t aValue) { return static_cast<int16_t>(static_cast<uint16_t>(aValue)); }
+// Transformed coordinates saturate at the int16 range.
+int16_t Clamp16(int64_t aValue) { return static_cast<int16_t>(std::clamp<int64_t>(aValue, -32768, 32767)); }
 
 int16_t ReadCoordinateFloat(TStream& aStream) {
   const float value = std::bit_cast<float>(static_cast<uint32_t>(project_stream::ReadInt32(aStream)));
@@ -58,15 +61,15 @@ void TOTGPOSAnchor::Move(TPoint aDiff) { Move(static_cast<double>(aDiff.X), stat
 
 void TOTGPOSAnchor::Move(double aDiffX, double aDiffY) {
   if (Locked()) return;
-  fXCoord = Low16(RoundToInt(fXCoord + aDiffX));
-  fYCoord = Low16(RoundToInt(fYCoord + aDiffY));
+  fXCoord = Clamp16(RoundToInt64(fXCoord + aDiffX));
+  fYCoord = Clamp16(RoundToInt64(fYCoord + aDiffY));
 }
 
 void TOTGPOSAnchor::TransMatrix(const TCM& aMatrix) {
   if (Locked()) return;
   const TPoint point = MatrixTransformIntPoint(aMatrix, TPoint{fXCoord, fYCoord});
-  fXCoord = Low16(point.X);
-  fYCoord = Low16(point.Y);
+  fXCoord = Clamp16(point.X);
+  fYCoord = Clamp16(point.Y);
 }
 
 void TOTGPOSAnchor::Lock(bool aLock) {

@@ -25,7 +25,7 @@ class TOTGPOSAnchor : public TObjectEx {
  public:
   TOTGPOSAnchor() = default;
   // A real anchor at the point.
-  TOTGPOSAnchor(int16_t aXCoord, int16_t aYCoord) : fXCoord(aXCoord), fYCoord(aYCoord), fIsNULL(false) {}
+  TOTGPOSAnchor(int16_t aXCoord, int16_t aYCoord) : fIsNULL(false), fXCoord(aXCoord), fYCoord(aYCoord) {}
 
   // A placeholder holds a place in a list but does not exist.
   bool IsNULL() const { return fIsNULL; }
@@ -45,7 +45,7 @@ class TOTGPOSAnchor : public TObjectEx {
   // IsNULL and the coordinates; flags and reference count stay.
   void Assign(const TOTGPOSAnchor& aSource);
   TPoint Diff(const TOTGPOSAnchor& aAnchor) const;
-  // Unless locked; each coordinate rounded, kept in 16 bits.
+  // Unless locked; each coordinate rounded and clamped to 16 bits.
   void Move(TPoint aDiff);
   void Move(double aDiffX, double aDiffY);
   void TransMatrix(const TCM& aMatrix);

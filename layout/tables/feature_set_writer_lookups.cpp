@@ -4,6 +4,7 @@
 // the extension area.
 #include "fontdata/font_exception.h"
 #include "fontdata/font_stream.h"
+#include "layout/anchors/glyph_anchors.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
 #include "layout/model/glyph_class.h"
@@ -42,6 +43,7 @@ void TOpenTypeFeatureSetWriter::WriteLookupList(TStream& aStream) {
   TMemoryStream head;
   WriteUInt16BE(head, static_cast<int32_t>(lookupCount));
   TTableOptimizer optimizer(fSubTableStream, fSubTableStream.Size());
+  optimizer.fAnchorStore = &fFeatureSet->Anchors().OptimizerView();
   for (int32_t i = 0; i < fHelper->Count(); ++i) {
     TLookup& entry = fHelper->Items(i);
     if (entry.fDupe) {
@@ -119,6 +121,7 @@ void TOpenTypeFeatureSetWriter::WriteExtensionSubTables(TLookup& aEntry) {
 void TOpenTypeFeatureSetWriter::WriteExtensionAttempt(TLookup& aEntry, bool aShared) {
   static const uint8_t kEmptyRecord[kExtensionRecordSize] = {};
   TTableOptimizer optimizer(fExtensionStream, fExtensionStream.Size());
+  optimizer.fAnchorStore = &fFeatureSet->Anchors().OptimizerView();
   for (int32_t i = 0; i < aEntry.SubCount(); ++i) {
     TLookupSub& sub = aEntry.Sub(i);
     WriteSubTableOffset(aEntry);

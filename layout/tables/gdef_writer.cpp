@@ -3,12 +3,14 @@
 #include "container/font_container.h"
 #include "container/glyph_container.h"
 #include "fontdata/font_stream.h"
+#include "layout/anchors/glyph_anchors.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/glyph_class.h"
 #include "layout/model/glyph_class_reference_list.h"
 #include "layout/tables/class_def.h"
 #include "layout/tables/coverage_table.h"
 #include "layout/tables/layout_table_fields.h"
+#include "layout/tables/table_optimizer.h"
 
 namespace glyphtide {
 
@@ -65,10 +67,38 @@ void TGDEFOpenTypeFeatureSetWriter::BuildGlyphClassDef(const TOpenTypeFeatureSet
   }
 }
 
+// The carets of the base-side anchor sets of the class "caret".
+void TGDEFOpenTypeFeatureSetWriter::WriteLigCaretList(TMemoryStream& aStream) const {
+  const TAnchorClass* caret = fFeatureSet->AnchorClasses().FindClass(u"caret");
+  const TFontContainer* font = fFeatureSet->FontContainer();
+  if (caret == nullptr || font == nullptr) return;
+  const TGlyphAnchors& anchors = fFeatureSet->Anchors();
+  TOpenTypeCoverageTable coverage(fFeatureSet);
+  std::vector<const TVarAnchorSet*> sets;
+  for (int32_t i = 0; i < font->Count(); ++i) {
+    const TVarAnchorSet* set = anchors.FindAnchorSetBase(font->Glyph(i), caret);
+    if (set == nullptr) continue;
+    if (i > 0xFFFF) RaiseError(u"The GDEF table cannot hold glyph %d", {i});
+    coverage.Add(static_cast<TGlyphID>(i));
+    sets.push_back(set);
+  }
+  if (sets.empty()) return;
+  TTableOptimizer optimizer(aStream, 0);
+  optimizer.fAnchorStore = &anchors.OptimizerView();
+  WriteUInt16BE(aStream, static_cast<int32_t>(optimizer.OptStoreCoverage(aStream, 0, ofuint16, coverage)));
+  WriteUInt16BE(aStream, static_cast<int32_t>(sets.size()));
+  for (const TVarAnchorSet* set : sets) {
+    const int64_t at = aStream.Position();
+    WriteUInt16BE(aStream, static_cast<int32_t>(optimizer.OptStoreLigatureGlyph(aStream, at, ofuint16, set)));
+  }
+  optimizer.ProcessAll(aStream, aStream.Size());
+}
+
 void TGDEFOpenTypeFeatureSetWriter::SaveToStream(TStream& aStream) {
   fStartPos = aStream.Position();
-  // No LigCaretList and no item variation store yet (they need the anchor
-  // store and the variation store): versions 1.0 and 1.2.
+  // No item variation store yet (it needs the variation store): versions 1.0 and 1.2.
+  TMemoryStream ligCarets;
+  WriteLigCaretList(ligCarets);
   const bool withMarkSets = fFeatureSet->FilterClasses().Count() > 0;
   const int64_t headerSize = withMarkSets ? 14 : 12;
   TMemoryStream body;
@@ -79,6 +109,8 @@ void TGDEFOpenTypeFeatureSetWriter::SaveToStream(TStream& aStream) {
     glyphClassDefOffset = headerSize;
     classDef.SaveToStream(body);
   }
+  const int64_t ligCaretListOffset = ligCarets.Size() > 0 ? headerSize + body.Size() : 0;
+  ligCarets.SaveToStream(body);
   const int64_t markGlyphSetsDefOffset = headerSize + body.Size();
   if (withMarkSets) WriteMarkGlyphSetsDef(body);
 
@@ -87,7 +119,7 @@ void TGDEFOpenTypeFeatureSetWriter::SaveToStream(TStream& aStream) {
   WriteUInt16BE(table, withMarkSets ? 2 : 0);
   WriteUInt16BE(table, static_cast<int32_t>(glyphClassDefOffset));
   WriteUInt16BE(table, 0);  // attachListOffset
-  WriteUInt16BE(table, 0);  // ligCaretListOffset
+  WriteUInt16Field(table, ligCaretListOffset, u"GDEF", u"header ligCaretListOffset");
   WriteUInt16BE(table, 0);  // markAttachClassDefOffset
   if (withMarkSets) WriteUInt16Field(table, markGlyphSetsDefOffset, u"GDEF", u"header markGlyphSetsDefOffset");
   body.SaveToStream(table);

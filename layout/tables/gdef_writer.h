@@ -25,6 +25,8 @@ class TGDEFOpenTypeFeatureSetWriter : public TObjectEx {
 
  private:
   void WriteMarkGlyphSetsDef(TStream& aStream) const;
+  // Empty when no glyph has a caret.
+  void WriteLigCaretList(TMemoryStream& aStream) const;
 
   TOpenTypeFeatureSet* fFeatureSet;  // not owned
   int64_t fStartPos = 0;

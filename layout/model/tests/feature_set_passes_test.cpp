@@ -381,7 +381,8 @@ TEST_F(FeatureSetPasses, EqualContentFindsTheFirstDifferentSection) {
   copy.FeatureSet().Lookups().First()->SetName(u"kern");
   EXPECT_TRUE(copy.FeatureSet().EqualContent(Set()));
   copy.FeatureSet().GlyphClasses().First()->SetName(u"other");
-  EXPECT_EQ(copy.FeatureSet().FirstDifferentSection(Set()), 0);
+  // The anchor classes and the glyph anchors come before the glyph classes.
+  EXPECT_EQ(copy.FeatureSet().FirstDifferentSection(Set()), 2);
 }
 
 TEST_F(FeatureSetPasses, ACopiedFontOwnsItsLayout) {

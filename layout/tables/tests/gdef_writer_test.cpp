@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "container/glyph_container.h"
+#include "layout/anchors/glyph_anchors.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/glyph_class.h"
 #include "layout/model/glyph_class_reference_list.h"
@@ -10,6 +11,7 @@
 #include "layout/tables/class_def.h"
 #include "layout/tables/gdef_writer.h"
 #include "layout/tables/tests/layout_writer_fixtures.h"
+#include "variations/font_masters.h"
 
 namespace glyphtide {
 namespace {
@@ -51,6 +53,40 @@ TEST(GDEFWriter, MarkFilteringSetsOfAStaticFontGiveVersion12) {
   const std::vector<std::string> expected = {"GDEF version 0x00010002", "glyphclass 1 1", "glyphclass 2 3",
                                              "glyphclass 3 3", "glyphclass 4 4", "markset 0 [2, 3]"};
   EXPECT_EQ(FontToolsSummary(5, {{"GDEF", table}}), expected);
+}
+
+TEST(GDEFWriter, CaretAnchorsGiveALigCaretListWithSharedLigGlyphs) {
+  TLayoutTestFont font(5);
+  font.Font().FontMasters().AddDefault();
+  for (int32_t g = 0; g < 5; ++g) font.Font().Glyph(g)->SetOTType(gotUnassigned);
+  TAnchorClass* caret = font.Set().AnchorClasses().CreateClass(u"caret");
+  TGlyphAnchors& anchors = font.Set().Anchors();
+  for (const int32_t g : {2, 4}) {
+    anchors.ForceAnchor(*font.Font().Glyph(g), caret, false, 0, nullptr).SetXCoord(100);
+    anchors.ForceAnchor(*font.Font().Glyph(g), caret, false, 2, nullptr).SetXCoord(300);
+  }
+  const std::vector<uint8_t> table = WriteGDEF(font.Set());
+  // Header 12, then the LigCaretList: coverage, two LigGlyph offsets to
+  // one table of three carets, the middle one a placeholder at 0.
+  const std::vector<uint32_t> words = WordsOf(table);
+  ASSERT_GE(words.size(), 6u);
+  EXPECT_EQ(words[4], 12u);
+  const std::vector<std::string> expected = {"GDEF version 0x00010000", "ligcaret 2 [(1, 100), (1, 0), (1, 300)]",
+                                             "ligcaret 4 [(1, 100), (1, 0), (1, 300)]"};
+  EXPECT_EQ(FontToolsSummary(5, {{"GDEF", table}}), expected);
+  const std::vector<uint32_t> list(words.begin() + 6, words.end());
+  ASSERT_GE(list.size(), 4u);
+  EXPECT_EQ(list[1], 2u);
+  EXPECT_EQ(list[2], list[3]);
+}
+
+TEST(GDEFWriter, NoCaretClassNoLigCaretList) {
+  TLayoutTestFont font(3);
+  font.Font().FontMasters().AddDefault();
+  for (int32_t g = 0; g < 3; ++g) font.Font().Glyph(g)->SetOTType(gotUnassigned);
+  TAnchorClass* other = font.Set().AnchorClasses().CreateClass(u"top");
+  font.Set().Anchors().ForceAnchor(*font.Font().Glyph(1), other, false, 0, nullptr);
+  EXPECT_EQ(WordsOf(WriteGDEF(font.Set())), (std::vector<uint32_t>{1, 0, 0, 0, 0, 0}));
 }
 
 TEST(GDEFWriter, GlyphsSharingAnIdMoveOrConflict) {

@@ -88,6 +88,10 @@ def gdef_lines(font):
     if table.GlyphClassDef:
         for name, cls in sorted(table.GlyphClassDef.classDefs.items(), key=lambda kv: gid(font, kv[0])):
             yield "glyphclass %d %d" % (gid(font, name), cls)
+    carets = getattr(table, "LigCaretList", None)
+    if carets:
+        for name, glyph in zip(carets.Coverage.glyphs, carets.LigGlyph):
+            yield "ligcaret %d %s" % (gid(font, name), [(c.Format, c.Coordinate) for c in glyph.CaretValue])
     sets = getattr(table, "MarkGlyphSetsDef", None)
     if sets:
         for i, cov in enumerate(sets.Coverage):
