@@ -112,13 +112,15 @@ TEST_F(FontExportThreadTest, AnAbortEndsAsAbortedByUserAndTheTargetStays) {
 }
 
 TEST_F(FontExportThreadTest, AnExportErrorEndsInTheErrorStateWithItsMessage) {
-  TFontContainer empty;
-  TTrueTypeFontExportThread thread(empty, nullptr);
-  thread.SetExportToStream(true);
+  // The target's folder does not exist.
+  TTrueTypeFontExportThread thread(fFont, nullptr);
+  thread.Options().FileName = FromPath(fDir.path() / "missing" / "font.ttf");
+  thread.Options().ExistingFiles = efaOverwrite;
   ASSERT_TRUE(RunToEnd(thread));
   EXPECT_EQ(thread.FinishedState(), tfError);
-  EXPECT_EQ(testing::Show(thread.FinishedText()),
-            "There are no glyphs included for this export. Can't save font files without glyphs.");
+  EXPECT_NE(testing::Show(thread.FinishedText()).find("missing"), std::string::npos)
+      << testing::Show(thread.FinishedText());
+  EXPECT_FALSE(std::filesystem::exists(fDir.path() / "missing"));
 }
 
 TEST_F(FontExportThreadTest, HinterFailureMessageAndQuestion) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "container/glyph_container.h"
+#include "layout/lookups/gsub_simple_explorer.h"
 #include "layout/lookups/pair_pos_io.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
@@ -163,9 +164,10 @@ std::vector<TGSUBSimpleItem*> TAbstractGSUBSimpleLookupSub::ExplorerItems(const 
   return entries;
 }
 
-void TAbstractGSUBSimpleLookupSub::BuildExplorer(TObjectEx* /*aOTLFExplorerGroup*/, TGlyphContainer* /*aGlyph*/,
-                                                 TGlyphClass* /*aGlyphClass*/) {
-  RaiseError(u"Explorer entries of substitution subtables are not supported yet");
+void TAbstractGSUBSimpleLookupSub::BuildExplorer(TOTLFExplorerGroup& aOTLFExplorerGroup, TGlyphContainer* aGlyph,
+                                                 TGlyphClass* aGlyphClass) {
+  for (TGSUBSimpleItem* item : ExplorerItems(aGlyph, aGlyphClass))
+    aOTLFExplorerGroup.AddItem<TOTLFExplorerGSUBSimple>(item);
 }
 
 std::unique_ptr<TGSUBSimpleItem> TAbstractGSUBSimpleLookupSub::NewItem(

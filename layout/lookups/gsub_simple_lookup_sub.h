@@ -63,8 +63,9 @@ class TAbstractGSUBSimpleLookupSub : public TAbstractFeatureSetLookupSub {
   // The items that get an explorer entry for aGlyph, then for aGlyphClass
   // (either may be nil); an item that matches both is listed twice.
   std::vector<TGSUBSimpleItem*> ExplorerItems(const TGlyphContainer* aGlyph, const TGlyphClass* aGlyphClass) const;
-  // Not supported yet: the explorer has no entry classes; raises.
-  void BuildExplorer(TObjectEx* aOTLFExplorerGroup, TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass);
+  // An entry per item of ExplorerItems.
+  void BuildExplorer(TOTLFExplorerGroup& aOTLFExplorerGroup, TGlyphContainer* aGlyph,
+                     TGlyphClass* aGlyphClass) override;
 
   // Replaces the item at aIndex by its per-glyph items, as the output rule
   // gives them to each glyph of its first input class.

@@ -6,6 +6,7 @@
 #include "container/glyph_container.h"
 #include "fontdata/stream_bytes.h"
 #include "layout/lookups/gsub_ligature_lookup.h"
+#include "layout/lookups/gsub_simple_explorer.h"
 #include "layout/lookups/gsub_single_lookup.h"
 #include "layout/lookups/tests/gsub_test_font.h"
 #include "layout/model/glyph_class.h"
@@ -274,7 +275,15 @@ TEST_F(SimpleModel, ExplorerEntriesNameTheItemsOfAGlyphAndOfAClass) {
   EXPECT_EQ(sub.ExplorerItems(f.Glyph(a), inputs), (std::vector<TGSUBSimpleItem*>{byClass, byClass, byOutput}));
   EXPECT_EQ(sub.ExplorerItems(nullptr, inputs), (std::vector<TGSUBSimpleItem*>{byClass}));
   EXPECT_TRUE(sub.ExplorerItems(f.Glyph(w), nullptr).empty());
-  EXPECT_THROW(sub.BuildExplorer(nullptr, f.Glyph(a), nullptr), EGSUBSimpleLookupSubError);
+  TOTLFExplorerGroup group(u"g");
+  sub.BuildExplorer(group, f.Glyph(a), inputs);
+  ASSERT_EQ(group.Count(), 3);
+  const auto& first = dynamic_cast<const TOTLFExplorerGSUBSimple&>(group.Items(0));
+  EXPECT_EQ(first.GSUBSimple(), byClass);
+  EXPECT_EQ(dynamic_cast<const TOTLFExplorerGSUBSimple&>(group.Items(2)).GSUBSimple(), byOutput);
+  EXPECT_EQ(first.DisplayName(), byClass->Input().Description() + u" -> " + byClass->Output().Description());
+  EXPECT_NE(first.DisplayName().find(u" -> "), TText::npos);
+  EXPECT_EQ(first.GetIcon(), -1);
   EXPECT_TRUE(sub.IncludesGlyph(f.Glyph(b)));
   EXPECT_FALSE(sub.IncludesGlyph(f.Glyph(x)));
 }
