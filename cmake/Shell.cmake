@@ -53,8 +53,10 @@ foreach(part main_window preview templates scanning generation options template_
 endforeach()
 if(GLYPHTIDE_BUILD_TESTS)
   # SANE's test backend runs a reader thread of its own: a scan that hangs
-  # fails in minutes, not at CTest's default limit.
-  set_tests_properties(shell_scanning PROPERTIES TIMEOUT 300)
+  # fails in minutes, not at CTest's default limit. The dialog scripts act on
+  # the reader's timing, so the entry runs alone: on a fully loaded machine
+  # a cancel can miss the moment it waits for.
+  set_tests_properties(shell_scanning PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 endif()
 
 # The program's icons: drawn by a build step of ours at every size, packed
