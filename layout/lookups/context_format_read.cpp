@@ -231,7 +231,7 @@ bool TAbstractChainedContextLookupSub::ReadClassRule(TFontReader& aRule, TChaine
   return true;
 }
 
-void TAbstractChainedContextLookupSub::BuildExclusionLists(const TChainedContextFormat2Helper& aHelper) {
+void TAbstractContextBaseLookupSub::BuildExclusionLists(const TChainedContextFormat2Helper& aHelper) {
   const TGlyphClassReferenceList* values[3] = {&aHelper.BackTrack, &aHelper.Input, &aHelper.Lookahead};
   TGlyphClassReferenceList* exclusions[3] = {&BackTrackExcl(), &InputExcl(), &LookAheadExcl()};
   for (int kind = 0; kind < 3; ++kind) {
@@ -323,6 +323,8 @@ void TAbstractContextLookupSub::ReadContextFormat2(TFontReader& aSub) {
     TFontReader set = TableAt(aSub, offsets[size_t(i)], u"class set");
     ReadClassRuleSet(set, helper, i);
   }
+  // As for chained subtables, so that class 0 keeps meaning "no class".
+  BuildExclusionLists(helper);
 }
 
 bool TAbstractContextLookupSub::ReadClassRule(TFontReader& aRule, TChainedContextFormat2Helper& aHelper,

@@ -183,6 +183,11 @@ void TAbstractChainedContextLookupSub::WriteFormat2(TOpenTypeFeatureFontStream& 
   FillFormat2Helper(helper);
   WarnOverlappingClasses(helper);
   const TGlyphClass* class0 = FeatureSet()->GlyphClasses().Class0();
+  // An empty class other than class 0 would be written as class 0.
+  for (const TContextRule* rule : Rules())
+    for (const TGlyphClassReferenceList* list : {&rule->BackTrack(), &rule->Input(), &rule->LookAhead()})
+      for (const TGlyphClass* glyphClass : *list)
+        if (glyphClass != class0 && (glyphClass == nullptr || glyphClass->Glyphs().Empty())) RaiseError(u"What now?");
   for (const TGlyphClassReferenceList* list : {&helper.BackTrack, &helper.Input, &helper.Lookahead}) {
     TOTClassDef classDef;
     for (int32_t v = 1; v < list->Count(); ++v) {

@@ -119,6 +119,8 @@ class TAbstractContextBaseLookupSub : public TAbstractFeatureSetLookupSub {
   TGlyphClass* SingleClass(int32_t aGlyphId) const;
   bool ValidGlyphId(int32_t aGlyphId) const;
   TGlyphClassList& ClassList() const;
+  // The classes of the value lists that no rule names become the exclusions.
+  void BuildExclusionLists(const TChainedContextFormat2Helper& aHelper);
 
  private:
   TGlyphClassReferenceList fBackTrackExcl;
@@ -172,7 +174,6 @@ class TAbstractChainedContextLookupSub : public TAbstractContextBaseLookupSub {
                      int32_t aFirstClass) override;
 
  private:
-  void BuildExclusionLists(const TChainedContextFormat2Helper& aHelper);
   void WriteFormat1(TOpenTypeFeatureFontStream& aStream, TTableOptimizer& aOptimizer);
   void WriteFormat2(TOpenTypeFeatureFontStream& aStream, TTableOptimizer& aOptimizer);
   void WriteFormat3(TOpenTypeFeatureFontStream& aStream, TTableOptimizer& aOptimizer);
