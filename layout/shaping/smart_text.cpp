@@ -123,7 +123,9 @@ void TSmartText::ParseText(TTextView aText) {
       size_t j = i + 1;
       for (;;) {
         const char32_t next = j < codes.size() ? codes[j] : 0;
-        if (next == U'\n') {
+        // A line feed right after the slash; after a name it ends the name
+        // as other control codes do, so the name is kept.
+        if (next == U'\n' && name.empty()) {
           InsertItem(ctChar, '/', u"", true);
           InsertItem(ctNewline, -1, u"", true);
           ++j;

@@ -93,18 +93,20 @@ TEST_F(RunDrawingTest, DrawingStopsAfter200RecordsOnceASecondHasPassed) {
   EXPECT_EQ(Draw(picture), 250);
 }
 
-TEST_F(RunDrawingTest, FiveHundredRecordsOfThreeSecondsStopAtTheFirstPast200ThatSeesASecondGone) {
+TEST_F(RunDrawingTest, FiveHundredRecordsStopAtTheFirstPast200ThatSeesASecondGone) {
   fRun->AddString(std::u16string(500, u'a'), StandardFont().Layer());
   LayOutOneLine(*fRun, 0.01);
-  // 3 ms per record: record 334 is the first to find more than 1000 ms gone.
+  // The clock moves 5 ms at each reading (the start, then after each
+  // record past the 200th): record 401 is the first to find more than
+  // 1000 ms gone; all 500 would take 1.5 s.
   int64_t now = 0;
   fRun->SetClock([&] {
     const int64_t value = now;
-    now += 3;
+    now += 5;
     return value;
   });
   TBitmap32 picture(40, 40);
-  EXPECT_EQ(Draw(picture), 334);
+  EXPECT_EQ(Draw(picture), 401);
 }
 
 TEST_F(RunDrawingTest, WithoutSelectionOrGlyphTypeColoursEveryRecordTakesTheTextColour) {

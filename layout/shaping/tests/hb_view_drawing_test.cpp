@@ -254,12 +254,15 @@ TEST(HbViewDrawing, TheGplsFirstLineAt64PixelsPerEmInksAsHbView) {
   run.AddString(text, *font.FontMasters().DefaultMaster());
   run.Prepare(0);
   const double scale = kSize / oracle.fUpem;
+  // hb-view's picture (cairo) puts every glyph origin and the baseline on
+  // whole pixels; the run is laid out the same way.
   double pen = 0;
   for (int32_t s = 0; s < run.Count(); ++s)
     for (int32_t i = 0; i < run.Segment(s).Count(); ++i) {
       TGlyphPositioning& record = run.Segment(s).Record(i);
       record.SetLayoutValues(
-          {.Left = pen, .Right = pen + record.AdvanceWidth() * scale, .Base = oracle.fAscent * scale, .Scale = scale});
+          {.Left = std::round(pen), .Right = std::round(pen) + record.AdvanceWidth() * scale,
+           .Base = std::round(oracle.fAscent * scale), .Scale = scale});
       pen += record.AdvanceWidth() * scale;
     }
   TOutlineDrawOptions options;

@@ -193,7 +193,7 @@ TEST_F(WrapTest, TenThousandShortWordsTakeALineEach) {
   for (int32_t i = 0; i < 10000; ++i) text += u"ab ";
   Wrap(text, TDoubleRect{0, 0, 160, 1e9});
   EXPECT_EQ(fRun->LineCount(), 10000);
-  const TGlyphPositioning& last = fRun->Segment(0).Record(29998);
+  const TGlyphPositioning& last = fRun->Segment(0).Record(29997);  // the last word's first letter
   EXPECT_DOUBLE_EQ(last.Left(), 0);
   EXPECT_DOUBLE_EQ(last.Base(), 100 + 9999.0 * last.LineHeight());
 }

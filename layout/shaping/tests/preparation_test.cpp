@@ -53,6 +53,7 @@ class PreparationTest : public ::testing::Test {
                          {u"acutecomb", 0x0301, gotMark, 0},
                          {u"hungarumlautcomb", 0x030B, gotMark, 0},
                          {u"dotbelowcomb", 0x0323, gotMark, 0},
+                         {u"macronbelowcomb", 0x0331, gotMark, 0},
                          {u"beh-ar", 0x0628},
                          {u"fatha-ar", 0x064E, gotMark, 0},
                          {u"kasra-ar", 0x0650, gotMark, 0},
@@ -115,7 +116,9 @@ TEST_F(PreparationTest, CanonicalCompositionWhereTheFontHasTheGlyphAndNothingBlo
       // Two marks of class 230: the second is blocked by the first.
       {u"a\u030B\u0301", {"a", "hungarumlautcomb", "acutecomb"}},
       // A class-220 mark sorts first and does not block the acute.
-      {u"a\u0301\u0323", {"aacute", "dotbelowcomb"}},
+      {u"a\u0301\u0331", {"aacute", "macronbelowcomb"}},
+      // Dot below composes first (to U+1EA1, which the font lacks): unchanged.
+      {u"a\u0301\u0323", {"a", "acutecomb", "dotbelowcomb"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(ToUtf8(c.text));

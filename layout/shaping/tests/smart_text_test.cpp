@@ -52,6 +52,7 @@ TEST(SmartTextTest, EscapedTextBecomesItems) {
       {u"/b\\c", {"g:b", "c:c"}},
       {u"/a?b", {"g:a?b"}},
       {u"/\n", {"c:/", "n"}},
+      {u"/ab\nc", {"g:ab", "n", "c:c"}},
       {u"x\r\n\ty", {"c:x", "n", "c:y"}},
       {u"/ab/cd", {"g:ab", "g:cd"}},
   };
