@@ -62,6 +62,7 @@ void TFontContainer::ClearAll() {
   fNameSearcherValid = false;
   fUnknownTables.clear();
   fHintingTables.clear();
+  fUniVarSequences->Clear();
   Clear();
 }
 

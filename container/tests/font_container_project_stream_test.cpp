@@ -267,7 +267,7 @@ TEST(ProjectStream, SectionsWithoutObjectsFailAsNotSupportedWhenTheyHoldContent)
   }
 }
 
-TEST(ProjectStream, AVariationSequenceOfAKnownGlyphIsNotSupportedOthersAreSkipped) {
+TEST(ProjectStream, AVariationSequenceOfAKnownGlyphIsReadOthersAreSkipped) {
   TFontContainer source;
   FillProjectFont(source);
   const std::vector<uint8_t> good = ProjectBytes(source);
@@ -291,8 +291,14 @@ TEST(ProjectStream, AVariationSequenceOfAKnownGlyphIsNotSupportedOthersAreSkippe
   TFontContainer skipped;
   LoadBytes(skipped, withSequence(7));
   EXPECT_EQ(skipped.GaspRanges().Count(), 2);
-  TFontContainer refused;
-  EXPECT_THROW(LoadBytes(refused, withSequence(1)), FontException);
+  EXPECT_EQ(skipped.UniVarSequences().Count(), 0);
+  TFontContainer read;
+  LoadBytes(read, withSequence(1));
+  ASSERT_EQ(read.UniVarSequences().Count(), 1);
+  EXPECT_TRUE(read.UniVarSequences().Exists(0x2764, 0xFE0F));
+  EXPECT_EQ(read.UniVarSequences().Items(0).Glyph, read.Glyph(1));
+  // And saved again in the same form.
+  EXPECT_EQ(ProjectBytes(read), withSequence(1));
 }
 
 TEST(ProjectStream, WithoutAStandInTheLayoutSectionIsTheFeatureSetsStream) {

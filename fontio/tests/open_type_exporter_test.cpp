@@ -331,12 +331,12 @@ class ExportFailures : public OpenTypeExporterTest {
 };
 
 TEST_F(ExportFailures, TooManyGlyphs) {
-  // No master, so no layers; glyphs kept by a usage flag: cheaper to build
-  // than 65536 outlines and characters.
+  // No master, so no layers; glyphs kept as targets of variation
+  // sequences: cheaper to build than 65536 outlines and characters.
   TFontContainer font;
   font.GlobalMetrics().SetUnitsPerEm(1000);
   font.BeginUpdate();
-  for (int i = 0; i < 65536; ++i) font.AddGlyph()->DoFlagChange({gfUVS}, {});
+  for (int i = 0; i < 65536; ++i) font.UniVarSequences().AddSequence(0x30, 0xFE00, font.AddGlyph());
   font.EndUpdate();
   TCustomTTFExportOptions options;
   options.ExistingFiles = efaOverwrite;
