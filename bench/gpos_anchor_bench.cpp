@@ -7,7 +7,8 @@
 // HarfBuzz.
 //
 // usage: gpos_anchor_bench [ROUNDS] [REPEATS]
-//   REPEATS: passes over all subtables in one timed round (default 3).
+//   REPEATS: passes over all subtables in one timed round (default 3);
+//            0 runs the shaping half only.
 #include <unistd.h>
 
 #include <algorithm>
@@ -124,7 +125,8 @@ double OurRound(std::vector<TFontData>& aFonts, int aRepeats, size_t& aBytes) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-  const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  const int repeats = argc > 2 ? std::max(0, std::atoi(argv[2])) : 3;
+  if (repeats == 0) return bench::RunAnchorShaping(rounds);
   RegisterLookupClasses();
   const std::string listPath = "/tmp/gpos_anchor_bench." + std::to_string(getpid()) + ".list";
   std::vector<TFontData> fonts;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -144,17 +145,23 @@ class TOurs {
     });
   }
 
-  // Glyph id, then for an attached mark its offset from the base anchor
-  // point, else 0 0.
+  // Glyph id and offset as HarfBuzz gives them: a mark attached to the
+  // glyph before it moves by its attachment less that glyph's advance.
   std::vector<int32_t> Result() const {
     std::vector<int32_t> out;
-    for (int32_t s = 0; s < fRun.Count(); ++s)
-      for (int32_t i = 0; i < fRun.Segment(s).Count(); ++i) {
-        const TGlyphPositioning& record = fRun.Segment(s).Record(i);
-        const bool attached = record.PlacementGlyphMarkPos() != nullptr;
-        out.insert(out.end(), {record.Glyph()->GlyphIndex(), attached ? record.XPlacementMrk() : 0,
-                               attached ? record.YPlacement() : 0});
+    for (int32_t s = 0; s < fRun.Count(); ++s) {
+      const TGlyphRunSegment& segment = fRun.Segment(s);
+      for (int32_t i = 0; i < segment.Count(); ++i) {
+        const TGlyphPositioning& record = segment.Record(i);
+        int32_t x = 0, y = 0;
+        if (record.PlacementGlyphMarkPos() != nullptr && i > 0) {
+          const TGlyphPositioning& base = segment.Record(i - 1);
+          x = record.XPlacementMrk() - (base.AdvanceWidth() + base.XAdvance());
+          y = record.YPlacement();
+        }
+        out.insert(out.end(), {record.Glyph()->GlyphIndex(), x, y});
       }
+    }
     return out;
   }
 
@@ -193,21 +200,12 @@ class THarfBuzz {
     hb_shape(fFont, fBuffer, nullptr, 0);
   }
 
-  // As TOurs::Result: a mark's offset is its offset from the base plus the
-  // base's advance (the marks have none).
   std::vector<int32_t> Result() const {
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(fBuffer, &count);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(fBuffer, &count);
     std::vector<int32_t> out;
-    for (unsigned i = 0; i < count; ++i) {
-      int32_t x = 0, y = 0;
-      if (i > 0 && (pos[i].x_offset != 0 || pos[i].y_offset != 0)) {
-        x = pos[i].x_offset - pos[i - 1].x_offset + pos[i - 1].x_advance;
-        y = pos[i].y_offset - pos[i - 1].y_offset;
-      }
-      out.insert(out.end(), {int32_t(info[i].codepoint), x, y});
-    }
+    for (unsigned i = 0; i < count; ++i) out.insert(out.end(), {int32_t(info[i].codepoint), pos[i].x_offset, pos[i].y_offset});
     return out;
   }
 
@@ -216,12 +214,13 @@ class THarfBuzz {
   hb_buffer_t* fBuffer = nullptr;
 };
 
-// kLines lines of kPairsPerLine pairs of the 'latn' lookups, the pairs
+// kLines lines of kPairsPerLine base-mark pairs of the 'latn' lookups, the pairs
 // taken with a stride so that each line mixes bases and marks.
 std::vector<std::u16string> Lines(const TPrepared& aPrepared) {
   std::vector<std::pair<int32_t, int32_t>> pairs;
+  const std::set<int32_t> marks(aPrepared.Marks.begin(), aPrepared.Marks.end());
   for (const auto& [tag, pair] : aPrepared.Pairs)
-    if (aPrepared.Scripts.at(tag) == aPrepared.LatinLookups) pairs.push_back(pair);
+    if (aPrepared.Scripts.at(tag) == aPrepared.LatinLookups && marks.count(pair.first) == 0) pairs.push_back(pair);
   if (pairs.empty()) throw std::runtime_error("no base-mark pair of the 'latn' lookups");
   std::vector<std::u16string> lines;
   size_t at = 0;
@@ -261,14 +260,21 @@ int RunAnchorShaping(int aRounds) {
     harfBuzz.Shape(lines[i]);
     const std::vector<int32_t> a = ours.Result(), b = harfBuzz.Result();
     if (a != b) {
-      std::fprintf(stderr, "line %zu differs from HarfBuzz: %zu glyphs against %zu\n", i + 1, a.size() / 3,
+      size_t g = 0;
+      while (g < std::min(a.size(), b.size()) && a[g] == b[g]) ++g;
+      g -= g % 3;
+      std::fprintf(stderr, "line %zu differs from HarfBuzz: %zu glyphs against %zu", i + 1, a.size() / 3,
                    b.size() / 3);
+      if (g + 2 < a.size() && g + 2 < b.size())
+        std::fprintf(stderr, "; glyph %zu: ours %d (%d, %d), HarfBuzz %d (%d, %d)", g / 3, a[g], a[g + 1], a[g + 2],
+                     b[g], b[g + 1], b[g + 2]);
+      std::fprintf(stderr, "\n");
       return 1;
     }
     for (size_t g = 0; g < a.size(); g += 3) attached += a[g + 1] != 0 || a[g + 2] != 0;
   }
   std::printf("%zu lines, %zu base-mark characters in DejaVu Sans's %zu 'latn' mark lookups: glyph ids and mark "
-              "offsets equal HarfBuzz's (%zu marks moved)\n",
+              "offsets equal HarfBuzz's (%zu glyphs offset)\n",
               lines.size(), characters, prepared.LatinLookups.size(), attached);
 
   std::vector<double> oursTimes, hbTimes;

@@ -371,9 +371,11 @@ TEST(MarkAttachmentStreams, DamagedAnchorSectionsFailAndLeaveTheSetAsItWas) {
     EXPECT_THROW(f.Set().LoadFromProjectStreamEx(in), Exception) << c.What;
     EXPECT_EQ(SetProjectBytes(f.Set()), before) << c.What;
   }
-  // The undamaged stream loads: three empty sections follow the anchors.
-  for (int i = 0; i < 6; ++i) Le32(good, 0);
+  // The undamaged stream loads, with the later sections of an empty set.
   TAnchorLookupFont f(8, 4);
+  TFontContainer empty;
+  const std::vector<uint8_t> rest = SetProjectBytes(empty.FeatureSet());
+  good.insert(good.end(), rest.begin() + 12, rest.end());
   TMemoryStream in(good);
   f.Set().LoadFromProjectStreamEx(in);
   ASSERT_EQ(f.Set().AnchorClasses().Count(), 1);

@@ -20,9 +20,9 @@
 #                          subtables through extensions); prints
 #                          "OTS <message>" when ots-sanitize refuses it; both
 #                          fonts shape every pair of the file PAIRS; prints
-#                          per pair "R tag base mark" and hb-shape's line
-#                          ("[gid@dx,dy+ax|...]", no names, no clusters) of
-#                          the original, then of ours.
+#                          per input "R tag ids" and hb-shape's line in the
+#                          script's own direction ("[gid=cluster@dx,dy+ax|...]",
+#                          no names) of the original, then of ours.
 import os
 import struct
 import subprocess
@@ -184,8 +184,8 @@ ISO = {'lao': 'Laoo', 'nko': 'Nkoo'}
 
 
 def shaped(path, text, script):
-    out = subprocess.run(['hb-shape', '--no-glyph-names', '--no-clusters', '--direction=ltr',
-                          '--script=' + ISO.get(script, script), '--text-file=' + text, path],
+    out = subprocess.run(['hb-shape', '--no-glyph-names', '--script=' + ISO.get(script, script),
+                          '--text-file=' + text, path],
                          check=True, capture_output=True, text=True).stdout
     return out.split()
 
