@@ -384,6 +384,19 @@ TEST(MarkAttachmentStreams, DamagedAnchorSectionsFailAndLeaveTheSetAsItWas) {
       f.Set().Anchors().FindAnchor(f.font.Glyph(1), f.Set().AnchorClasses().Items(0), false, 0, nullptr)));
 }
 
+TEST(MarkAttachmentStreams, ASetWithoutAFontReadsItsEmptyAnchorSections) {
+  TOpenTypeFeatureSet set(nullptr);
+  const std::vector<uint8_t> bytes = SetProjectBytes(set);
+  TMemoryStream in(bytes);
+  set.LoadFromProjectStreamEx(in);
+  EXPECT_EQ(in.Position(), in.Size());
+  TMemoryStream undo;
+  set.SaveToUndoStreamMasters(undo);
+  TMemoryStream undoIn(undo.Bytes());
+  set.LoadFromUndoStreamMasters(undoIn);
+  EXPECT_EQ(undoIn.Position(), undoIn.Size());
+}
+
 TEST(MarkAttachmentStreams, GlyphDeletionUndoBringsBackTheDeletedGlyphsAnchors) {
   TAnchorLookupFont f(8, 4);
   testing::ReadAnchorSubTable(f.Sub(), MarkBase());
