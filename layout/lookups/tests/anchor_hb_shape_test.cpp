@@ -350,7 +350,7 @@ TEST(AnchorHarfBuzz, CursiveJoinsAndMarksOnOurLigaturesAreHarfBuzzs) {
     const std::string font = (work.path() / "small.ttf").string();
     const TPrepared prepared = Parse(Oracle({"small", font, original.path().string(), rightToLeft ? "1" : "0"}));
     ASSERT_EQ(prepared.GSUB.size(), 1u) << what;
-    ASSERT_EQ(prepared.GPOS.size(), 3u) << what;
+    ASSERT_EQ(prepared.GPOS.size(), 4u) << what;
     TModel model(prepared, original.path());
     model.WriteGPOS(written.path());
     const std::string inputs = InputFile(prepared, work.path() / "inputs.txt");

@@ -234,9 +234,13 @@ lookup MLIG {
 } MLIG;
 lookup MBASE { pos base [a b c f i] <anchor 250 600> mark @TOP; } MBASE;
 feature mark { lookup MLIG; lookup MBASE; } mark;
+lookup MKMK { pos mark acute <anchor 110 800> mark @TOP; } MKMK;
+feature mkmk { lookup MKMK; } mkmk;
 """
 SMALL_INPUTS = ['a b c', 'a b b c', 'c b a', 'a c', 'a acute b c', 'b b acute', 'f i acute', 'f acute i',
-                'f f i grave', 'f grave f i', 'f f grave i', 'f f i acute grave', 'f i', 'a acute', 'i grave f']
+                'f f i grave', 'f grave f i', 'f f grave i', 'f f i acute grave', 'f i', 'a acute', 'i grave f',
+                'a acute grave', 'acute grave', 'f acute i grave', 'f i acute grave', 'f acute grave i',
+                'f acute f grave i']
 
 
 def small(out, folder, right_to_left):
