@@ -132,6 +132,9 @@ class TGPOSSingleLookupSub : public TAbstractGPOSLookupSub {
   void LoadFromUndoStreamMasters(TStream& aStream) override;
   void SaveToUndoStreamMasters(TStream& aStream) const override;
   void SortItems() override;
+  // An entry per item whose class holds aGlyph, another per item of aGlyphClass.
+  void BuildExplorer(TOTLFExplorerGroup& aOTLFExplorerGroup, TGlyphContainer* aGlyph,
+                     TGlyphClass* aGlyphClass) override;
 
   TValueFormats GetValueFormats() const { return fItems->GetValueFormats(); }
   bool ItemExists(const TGlyphClass& aGlyph) const;
