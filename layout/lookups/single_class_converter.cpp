@@ -74,7 +74,7 @@ void TAdvancedSingleToClassKernConverter::AddClassItem(TSingeAdjArrayRow& aRow) 
   std::unordered_set<const TGlyphContainer*> glyphs;
   for (const TSingleAdjArrayEntry* entry : aRow.Entries()) {
     TGlyphClass* source = entry->Entry()->GlyphClass();
-    if (glyphs.insert(source->PrimaryGlyph()).second) made->AddUniqueGlyphByID(source->PrimaryGlyphIndex());
+    if (glyphs.insert(source->PrimaryGlyph()).second) made->AddGlyphByID(source->PrimaryGlyphIndex());
     leaving.insert(entry->Entry());
   }
   aRow.Entries().Clear();

@@ -10,8 +10,9 @@
 # line) with hb-shape in both and prints "pair first second before after"
 # (the shaped advances of the first glyph); then fontTools decompiles the
 # second font's subtables and prints "flat first second xadvance" for every
-# glyph pair that gets a non-zero x advance, the first subtable that covers
-# the first glyph deciding, as in shaping.
+# glyph pair that gets a non-zero x advance, in shaping's order: the first
+# subtable holding the pair decides, and a class subtable ends the search
+# for every first glyph it covers.
 import json
 import struct
 import subprocess
@@ -90,8 +91,9 @@ def flatten(font_path):
         sub = ext.ExtSubTable
         firsts = [g for g in sub.Coverage.glyphs if g not in covered]
         if sub.Format == 1:
+            # A glyph pair subtable passes a first glyph on when it lacks the second.
             for first, pair_set in zip(sub.Coverage.glyphs, sub.PairSet):
-                if first not in firsts:
+                if first in covered:
                     continue
                 for record in pair_set.PairValueRecord:
                     flat.setdefault((first, record.SecondGlyph), x_advance(getattr(record, "Value1", None)))
@@ -109,7 +111,8 @@ def flatten(font_path):
                         continue
                     for second in seconds.get(c2, []):
                         flat.setdefault((first, second), value)
-        covered.update(firsts)
+            # A class subtable answers for every first glyph it covers.
+            covered.update(firsts)
     for (first, second), value in sorted(flat.items()):
         if value:
             print("flat", first[1:], second[1:], value)

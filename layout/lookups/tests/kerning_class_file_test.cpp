@@ -150,8 +150,8 @@ TEST(KerningClassFile, StrictModeKeepsTheClassesBeforeTheError) {
 }
 
 TEST(KerningClassFile, ByteOrderMarksChooseTheEncoding) {
-  const std::string utf16le("\xFF\xFE" "K\0;\0;\0a\0,\0b\0;\0", 18);
-  const std::string utf16be("\xFE\xFF" "\0K\0;\0;\0a\0,\0b\0;", 18);
+  const std::string utf16le("\xFF\xFE" "K\0;\0;\0a\0,\0b\0;\0", 16);
+  const std::string utf16be("\xFE\xFF" "\0K\0;\0;\0a\0,\0b\0;", 16);
   for (const std::string& text : {std::string("\xEF\xBB\xBFK;;a,b;"), utf16le, utf16be}) {
     TClassFileFont f;
     TFontKerningClasses classes(&f.font);

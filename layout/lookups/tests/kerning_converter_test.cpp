@@ -97,7 +97,6 @@ TEST(KerningConverter, ClassPairsAreWrittenGlyphByGlyph) {
   TPairTestFont f(12, 1);
   Mapped(f);
   f.font.Items(9)->ClearCodePoints();
-  f.font.AddCharacter(0, 10);
   f.font.Items(10)->ClearCodePoints();
   f.font.AddCharacter(0, 10);
   f.AddPair(f.Sub(), f.Class({1, 2, 3}), f.Class({5, 4}), -15);
