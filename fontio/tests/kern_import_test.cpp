@@ -21,6 +21,7 @@
 #include "foundation/streams.h"
 #include "layout/lookups/gpos_pair_lookup.h"
 #include "layout/lookups/kerning_converter.h"
+#include "layout/lookups/lookup_registration.h"
 #include "layout/model/feature.h"
 #include "layout/model/feature_array.h"
 #include "layout/model/feature_set.h"
@@ -203,6 +204,7 @@ class KernClassesOracle : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(KernClassesOracle, AutoClassKeepsEveryPairsAdvance) {
   const fs::path source = GetParam();
+  RegisterLookupClasses();  // for the copy of the lookup
   TFontContainer font;
   TOpenTypeImporter importer(font);
   importer.ImportFromFile(source);

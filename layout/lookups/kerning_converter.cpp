@@ -66,8 +66,11 @@ uint32_t TKerningConverter::GetLogTag() {
 }
 
 TGPOSPairLookup* TKerningConverter::KernToGPOS(TOpenTypeFeatureSet& aFeatureSet, const TTableKern& aKernTable) {
-  auto* lookup = dynamic_cast<TGPOSPairLookup*>(aFeatureSet.AddLookup(u"TGPOSPairLookup"));
-  if (lookup == nullptr) RaiseError(u"The pair adjustment lookup class is not registered");
+  // Made here, not through the class registry, so that an import converts
+  // in a process that has registered no lookup classes.
+  auto made = std::make_unique<TGPOSPairLookup>(&aFeatureSet);
+  TGPOSPairLookup* lookup = made.get();
+  aFeatureSet.Lookups().Add(std::move(made));
   lookup->SetName(kLookupName);
   lookup->AddSubTable();
   TGPOSPairLookupSub& sub = *lookup->SubTable(0);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 
+#include "container/glyph_layers.h"
 #include "layout/lookups/pair_class_converter.h"
 #include "layout/lookups/tests/pair_test_font.h"
 #include "layout/model/feature_set.h"
@@ -32,6 +34,14 @@ std::vector<int32_t> Ids(const TGlyphClass& aClass) {
   std::vector<int32_t> ids;
   for (const TGlyphContainer* glyph : aClass.Glyphs()) ids.push_back(glyph->GlyphIndex());
   return ids;
+}
+
+// The glyph's metrics at a default-master layer made for it.
+TOutlineMetrics& WithDefaultLayer(TPairTestFont& aFont, int32_t aGlyph) {
+  aFont.font.Items(aGlyph)->Layers()->ForceMaster(*aFont.font.FontMasters().DefaultMaster(), false);
+  TOutlineMetrics* metrics = aFont.font.Items(aGlyph)->DefaultMetrics();
+  if (metrics == nullptr) throw std::runtime_error("no default layer");
+  return *metrics;
 }
 
 int32_t ClassPairCount(const TGPOSPairLookupSub& aSub) {
@@ -141,15 +151,16 @@ TEST(PairClassConverter, EqualWeightsHideByFirstCodePoint) {
   }
 }
 
+// Right side bearings 10, 10 and 12 make two groups of first glyphs; the
+// second glyphs (empty, left side bearing 0) make one.
 TEST(PairClassConverter, SideBearingsGroupTheGlyphs) {
   TPairTestFont f(10);
   const int32_t rsb[] = {10, 10, 12};
-  const int32_t lsb[] = {5, 7, 7};
   for (int32_t i = 0; i < 3; ++i) {
-    ASSERT_NE(f.font.Items(1 + i)->DefaultMetrics(), nullptr);
-    f.font.Items(1 + i)->DefaultMetrics()->InitSB(0, rsb[i]);
-    f.font.Items(4 + i)->DefaultMetrics()->InitSB(lsb[i], 0);
+    WithDefaultLayer(f, 1 + i).InitSB(0, rsb[i]);
+    WithDefaultLayer(f, 4 + i).InitSB(0, 0);
   }
+  ASSERT_EQ(f.font.Items(3)->DefaultMetrics()->IntValueRSB(), 12);
   std::vector<TGlyphPair> pairs;
   for (int32_t a = 1; a <= 3; ++a)
     for (int32_t b = 4; b <= 6; ++b) pairs.push_back({a, b, -25});
@@ -160,21 +171,24 @@ TEST(PairClassConverter, SideBearingsGroupTheGlyphs) {
   ASSERT_EQ(converter.ClassesLeft().Count(), 2);
   EXPECT_EQ(converter.ClassesLeft().Items(0)->Glyphs().Count(), 2);
   EXPECT_EQ(converter.ClassesLeft().Items(1)->Glyphs().Count(), 1);
-  ASSERT_EQ(converter.ClassesRight().Count(), 2);
-  EXPECT_EQ(converter.ClassesRight().Items(0)->Glyphs().Count(), 1);
-  EXPECT_EQ(converter.ClassesRight().Items(1)->Glyphs().Count(), 2);
-  // The 2 x 2 grid of the wide groups is the only one of four cells.
-  EXPECT_EQ(ClassPairCount(f.Sub()), 1);
-  EXPECT_EQ(f.Sub().Items().Count(), 6);
+  ASSERT_EQ(converter.ClassesRight().Count(), 1);
+  // Only the grid of the first group holds 4 equal cells: glyph 3 keeps
+  // its three pairs.
+  ASSERT_EQ(ClassPairCount(f.Sub()), 1);
+  EXPECT_EQ(f.Sub().Items().Count(), 4);
+  EXPECT_EQ(Ids(*f.Sub().Items().Last()->ClassFirst()), (std::vector{1, 2}));
+  EXPECT_EQ(Ids(*f.Sub().Items().Last()->ClassSecond()), (std::vector{4, 5, 6}));
   EXPECT_EQ(testing::ModelMap(f.Sub()), before);
 }
 
 TEST(PairClassConverter, AGlyphWithoutMetricsMayHeadAGroup) {
   TPairTestFont f(10);
-  // Glyph 1 has no layer: it sorts as side bearing 0, first by glyph id.
-  f.font.Items(1)->Layers()->Clear();
-  f.font.Items(4)->Layers()->Clear();
+  // Glyphs 1 and 4 have no layer: they sort as side bearing 0, first by
+  // glyph id, ahead of glyphs 2 and 5 whose bearings are 0.
+  WithDefaultLayer(f, 2).InitSB(0, 0);
+  WithDefaultLayer(f, 5).InitSB(0, 0);
   ASSERT_EQ(f.font.Items(1)->DefaultMetrics(), nullptr);
+  ASSERT_EQ(f.font.Items(4)->DefaultMetrics(), nullptr);
   AddGlyphPairs(f, {{1, 4, -12}, {1, 5, -12}, {2, 4, -12}, {2, 5, -12}});
   f.Sub().AutoClass();
   ASSERT_EQ(f.Sub().Items().Count(), 1);
