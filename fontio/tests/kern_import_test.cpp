@@ -260,3 +260,116 @@ INSTANTIATE_TEST_SUITE_P(Fonts, KernClassesOracle,
 
 }  // namespace
 }  // namespace glyphtide
+
+namespace glyphtide {
+namespace {
+
+// DejaVu Sans' own PairPos subtables of its 'kern' lookups, read into one
+// pair lookup named by 'kern': GPOSToKern gives fontTools' flattening of
+// the same subtables, restricted as the converter is: subtables that move
+// only the first glyph's x advance, values other than 0, glyphs with a code
+// point above 0, the first of repeated pairs.
+TEST(KernImport, GPOSToKernOfDejaVuSansPairLookupsMatchesFontTools) {
+  testing::TempDir dir;
+  const fs::path table = dir.path() / "GPOS.bin";
+  const std::string script = R"(
+from fontTools.ttLib import TTFont
+import struct
+f = TTFont(r''')" + testing::kDejaVuSans.string() + R"(''')
+open(r''')" + table.string() + R"(''', 'wb').write(f.reader['GPOS'])
+gpos = f['GPOS'].table
+order = {n: i for i, n in enumerate(f.getGlyphOrder())}
+mapped = set()
+for t in f['cmap'].tables:
+    if t.isUnicode():
+        mapped.update(g for c, g in t.cmap.items() if c > 0)
+kern = sorted({i for r in gpos.FeatureList.FeatureRecord if r.FeatureTag == 'kern' for i in r.Feature.LookupListIndex})
+data = f.reader['GPOS']
+lookup_list = struct.unpack_from('>H', data, 8)[0]
+FIELDS = ('XPlacement', 'YPlacement', 'XAdvance', 'YAdvance')
+def used(records):
+    return {name for r in records if r is not None for name in FIELDS if getattr(r, name, 0)}
+seen = set()
+for index in kern:
+    at = lookup_list + struct.unpack_from('>H', data, lookup_list + 2 + 2 * index)[0]
+    kind, _, count = struct.unpack_from('>HHH', data, at)
+    for k, sub in enumerate(gpos.LookupList.Lookup[index].SubTable):
+        offset = at + struct.unpack_from('>H', data, at + 6 + 2 * k)[0]
+        if kind == 9:
+            offset += struct.unpack_from('>I', data, offset + 4)[0]
+            sub = sub.ExtSubTable
+        if sub.LookupType != 2:
+            continue
+        print('sub', offset)
+        pairs = []
+        if sub.Format == 1:
+            for first, ps in zip(sub.Coverage.glyphs, sub.PairSet):
+                for r in ps.PairValueRecord:
+                    pairs.append((first, r.SecondGlyph, getattr(r, 'Value1', None), getattr(r, 'Value2', None)))
+        else:
+            c1 = sub.ClassDef1.classDefs if sub.ClassDef1 else {}
+            c2 = sub.ClassDef2.classDefs if sub.ClassDef2 else {}
+            seconds = {}
+            for g, v in c2.items():
+                seconds.setdefault(v, []).append(g)
+            for first in sub.Coverage.glyphs:
+                row = sub.Class1Record[c1.get(first, 0)].Class2Record
+                for k2, r in enumerate(row):
+                    for second in seconds.get(k2, []) if k2 else []:
+                        pairs.append((first, second, getattr(r, 'Value1', None), getattr(r, 'Value2', None)))
+        if used(p[2] for p in pairs) != {'XAdvance'} or used(p[3] for p in pairs):
+            continue
+        for a, b, v1, v2 in pairs:
+            value = getattr(v1, 'XAdvance', 0) or 0
+            if value and a in mapped and b in mapped and (a, b) not in seen:
+                seen.add((a, b))
+                print('pair', order[a], order[b], value)
+)";
+  std::string output;
+  ASSERT_EQ(testing::RunPython(script, output), 0) << output.substr(0, 2000);
+  std::vector<int64_t> offsets;
+  std::set<std::tuple<int32_t, int32_t, int32_t>> expected;
+  std::istringstream lines(output);
+  std::string word;
+  while (lines >> word) {
+    if (word == "sub") {
+      int64_t offset = 0;
+      lines >> offset;
+      offsets.push_back(offset);
+    } else if (word == "pair") {
+      int32_t a = 0, b = 0, v = 0;
+      lines >> a >> b >> v;
+      expected.emplace(a, b, v);
+    }
+  }
+  ASSERT_FALSE(offsets.empty());
+  ASSERT_GT(expected.size(), 1000u);
+
+  TFontContainer font;
+  TOpenTypeImporter importer(font);
+  importer.ImportFromFile(testing::kDejaVuSans);
+  TOpenTypeFeatureSet& set = font.FeatureSet();
+  set.Clear(true);
+  auto made = std::make_unique<TGPOSPairLookup>(&set);
+  TGPOSPairLookup* lookup = made.get();
+  set.Lookups().Add(std::move(made));
+  const std::vector<uint8_t> bytes = ReadFileBytes(table);
+  TOpenTypeFeatureFontStream stream;
+  stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  for (const int64_t offset : offsets) {
+    stream.Seek(offset, soBeginning);
+    lookup->AddSubTable()->LoadFromFontStream(stream);
+  }
+  set.AddLookupToFeature(kLatin, kKern, lookup, true);
+  TTableKern kern;
+  TKerningConverter().GPOSToKern(set, kern);
+  std::set<std::tuple<int32_t, int32_t, int32_t>> ours;
+  for (int32_t i = 0; i < kern.Count(); ++i) ours.emplace(kern.Get(i).Left, kern.Get(i).Right, kern.Get(i).Value);
+  EXPECT_EQ(ours.size(), expected.size());
+  EXPECT_EQ(ours, expected);
+  std::cout << "DejaVu Sans: " << offsets.size() << " PairPos subtables of 'kern', " << ours.size()
+            << " table pairs\n";
+}
+
+}  // namespace
+}  // namespace glyphtide
