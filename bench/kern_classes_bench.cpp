@@ -23,6 +23,7 @@
 #include "foundation/thread_ids.h"
 #include "layout/lookups/gpos_pair_lookup.h"
 #include "layout/lookups/kerning_converter.h"
+#include "layout/lookups/lookup_registration.h"
 #include "layout/lookups/pair_class_converter.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
@@ -55,10 +56,12 @@ for path in sys.argv[1:]:
     fonts.append((f, pairs))
 print(" ".join(str(len(p)) for f, p in fonts), flush=True)
 
-def size(f, sub):
+# The bytes of the subtables, compiled inside one lookup (its header
+# of 6 + 2 x subtables bytes taken off).
+def size(f, subs):
     w = OTTableWriter(tableTag="GPOS")
-    sub.compile(w, f)
-    return len(w.getAllData())
+    builder.buildLookup(list(subs)).compile(w, f)
+    return len(w.getAllData()) - 6 - 2 * len(subs)
 
 def value(v):
     r = otTables.ValueRecord()
@@ -76,12 +79,12 @@ for line in sys.stdin:
         made = compact_pair_pos(f, 9, [sub])
         seconds = time.perf_counter() - start
         classes = sum(s.Class1Count for s in made)
-        print(seconds, len(made), classes, sum(size(f, s) for s in made), flush=True)
+        print(seconds, len(made), classes, size(f, made), flush=True)
     else:
         start = time.perf_counter()
         glyph_pairs = {(a, b): (value(v), None) for (a, b), v in pairs.items()}
         made = builder.buildPairPosGlyphs(glyph_pairs, glyph_map)
-        total = sum(size(f, s) for s in made)
+        total = size(f, made)
         print(time.perf_counter() - start, len(made), 0, total, flush=True)
 )";
 
@@ -163,6 +166,7 @@ double KernToGPOSRound(TKernFont& aFont, TWrittenFigures& aWritten) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  RegisterLookupClasses();  // for the copies of the lookups
   TWarningCapture warnings;
   std::vector<std::unique_ptr<TKernFont>> fonts;
   for (const char* path : kFonts) {

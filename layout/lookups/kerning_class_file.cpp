@@ -257,7 +257,9 @@ bool SubClassMember(TTextView aName, TText& aMember) {
     if (c == u',' || c <= 0x20) quote = true;
   }
   if (aName.empty()) return false;
-  aMember = quote ? u"\"@" + TText(aName) + u"\"" : u"@" + TText(aName);
+  aMember = quote ? u"\"@" : u"@";
+  aMember += aName;
+  if (quote) aMember += u'"';
   return true;
 }
 
