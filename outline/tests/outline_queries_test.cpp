@@ -282,5 +282,45 @@ TEST(OutlineQueries, MembersThatReferToEachOtherEnd) {
   }
 }
 
+TEST(OutlineQueries, ThousandsOfDisjointSpecksFindNothing) {
+  TOutlineBase outline;
+  for (int32_t i = 0; i < 5000; ++i) {
+    const double x = (i % 100) * 30.0, y = (i / 100) * 30.0;
+    AddRect(outline.Elements(), x, y, x + 10, y + 10);
+  }
+  TElementSelection crossing, members, wrong, overlapping;
+  TCoordinateList points, memberPoints;
+  EXPECT_FALSE(outline.CheckIntersectingElements(crossing, members, points, memberPoints));
+  EXPECT_FALSE(outline.CheckContourDirection(wrong, overlapping));
+  EXPECT_TRUE(overlapping.Empty());
+  TElementSelection hits;
+  EXPECT_TRUE(outline.Elements().ElementsAtPos({35, 35}, 0, hits, {etPath}));
+  EXPECT_EQ(Indexes(hits), (std::vector<int32_t>{101}));
+}
+
+TEST(OutlineQueries, EmptyShortAndOpenPathsPassEveryQuery) {
+  TOutlineBase outline;
+  TOutlineElements& elements = outline.Elements();
+  elements.AddPath(bcQuadraticTTF);                                      // empty
+  elements.AddPath(bcQuadraticTTF)->Contour().AddNewPointDouble(5, 5, true);  // one point
+  TContour& two = elements.AddPath(bcCubicCFF)->Contour();
+  two.AddNewPointDouble(0, 0, true);
+  two.AddNewPointDouble(10, 10, true);
+  TContour& open = AddRect(elements, 0, 0, 10, 10);
+  open.SetClosed(false);
+  TElementSelection hits, crossing, members, wrong, overlapping;
+  TCoordinateList points, memberPoints;
+  elements.ElementsAtPos({5, 5}, 1, hits, {etPath, etComponent});
+  outline.CheckIntersectingElements(crossing, members, points, memberPoints);
+  outline.CheckContourDirection(wrong, overlapping);
+  EXPECT_TRUE(wrong.Empty());  // none of them is judged
+  TOutlineElements frame(nullptr);
+  outline.GlyphInContour(AddRect(frame, -1, -1, 20, 20));
+  TCoordinatePoint point;
+  outline.HasPointOnOutlineMostLeft(5, point);
+  outline.MakeHollow(4, 4);
+  EXPECT_EQ(elements.Count(), 8);
+}
+
 }  // namespace
 }  // namespace glyphtide
