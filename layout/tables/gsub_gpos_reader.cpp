@@ -21,6 +21,9 @@ constexpr uint32_t kVisitSubTable = 2;
 
 constexpr uint16_t kTableHeaderSize = 10;
 constexpr uint16_t kMajorVersion = 1;
+// Units of reading a subtable again beside its items: making the subtable
+// and its coverage weighs more than reading one index.
+constexpr int64_t kSubTableReadCost = 8;
 // The bytes of an ExtensionSubst / ExtensionPos subtable before the wrapped one.
 constexpr uint32_t kExtensionHeaderSize = 8;
 
@@ -53,9 +56,9 @@ void TReaderLookupList::Clear() {
 
 // --- TReaderBudget
 
-// Real tables share few records; four units per byte and a floor leave
-// them far inside the budget.
-TReaderBudget::TReaderBudget(size_t aTableSize) : fLeft(4 * static_cast<int64_t>(aTableSize) + 65536) {}
+// Real tables share few records; a unit per byte and a floor leave them
+// far inside the budget.
+TReaderBudget::TReaderBudget(size_t aTableSize) : fLeft(static_cast<int64_t>(aTableSize) + 65536) {}
 
 bool TReaderBudget::Visit(uint32_t aKind, uint32_t aOffset, int64_t aCost) {
   if (fExhausted) return false;
@@ -299,7 +302,7 @@ bool TOpenTypeFeatureSetReader::LoadSubTable(TAbstractFeatureSetLookup& aLookup,
   }
   const auto position = static_cast<uint32_t>(aTablePosition);
   const auto cost = fSubTableCosts.find(position);
-  if (!Visit(kVisitSubTable, position, cost == fSubTableCosts.end() ? 1 : cost->second)) return false;
+  if (!Visit(kVisitSubTable, position, cost == fSubTableCosts.end() ? kSubTableReadCost : cost->second)) return false;
   TAbstractFeatureSetLookupSub* sub = aLookup.AddSubTable();
   if (sub == nullptr) return false;
   try {
@@ -314,7 +317,7 @@ bool TOpenTypeFeatureSetReader::LoadSubTable(TAbstractFeatureSetLookup& aLookup,
     DoWarningFmt(u"Failed to load subtable! \"%s\"", {message});
     return false;
   }
-  fSubTableCosts.try_emplace(position, 1 + std::max<int64_t>(0, sub->ItemCount()) +
+  fSubTableCosts.try_emplace(position, kSubTableReadCost + std::max<int64_t>(0, sub->ItemCount()) +
                                            std::max<int64_t>(0, sub->FullItemCount()));
   return true;
 }

@@ -18,8 +18,10 @@
 #include "layout/model/glyph_class_reference_list.h"
 #include "layout/model/gpos_anchor.h"
 #include "layout/tables/gdef_reader.h"
+#include "layout/tables/glyph_id_list.h"
 #include "layout/tables/gsub_gpos_reader.h"
 #include "layout/tables/tests/layout_table_builder.h"
+#include "variations/font_masters.h"
 
 namespace glyphtide::testing {
 namespace {
@@ -29,6 +31,7 @@ class GdefReaderTest : public ::testing::Test {
   void SetUp() override {
     RegisterLookupClasses();
     fFont.SetGlyphCount(40);
+    fFont.FontMasters().AddDefault();
   }
   TOpenTypeFeatureSet& Set() { return fFont.FeatureSet(); }
   std::vector<std::string> ReadGDEF(const TBytes& aTable) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace glyphtide::testing {
@@ -28,30 +29,43 @@ class TByteWriter {
 };
 
 struct TLangSysSpec {
+  TLangSysSpec(std::string aTag, std::vector<uint16_t> aFeatures, uint16_t aRequired = 0xFFFF)
+      : Tag(std::move(aTag)), Features(std::move(aFeatures)), Required(aRequired) {}
   std::string Tag;  // "" for the default language system
   std::vector<uint16_t> Features;
-  uint16_t Required = 0xFFFF;
+  uint16_t Required;
 };
 
 struct TScriptSpec {
+  TScriptSpec(std::string aTag, std::vector<TLangSysSpec> aLanguages)
+      : Tag(std::move(aTag)), Languages(std::move(aLanguages)) {}
   std::string Tag;
   std::vector<TLangSysSpec> Languages;  // one with an empty tag is the default
 };
 
 struct TFeatureSpec {
+  TFeatureSpec(std::string aTag, std::vector<uint16_t> aLookups, TBytes aParams = {})
+      : Tag(std::move(aTag)), Lookups(std::move(aLookups)), Params(std::move(aParams)) {}
   std::string Tag;
   std::vector<uint16_t> Lookups;
   TBytes Params;  // FeatureParams table behind the feature, when not empty
 };
 
 struct TLookupSpec {
-  uint16_t Type = 1;
-  uint16_t Flags = 0;
-  uint16_t MarkFilteringSet = 0;  // written when Flags has 0x0010
+  TLookupSpec(uint16_t aType, uint16_t aFlags, uint16_t aMarkFilteringSet, std::vector<TBytes> aSubTables)
+      : Type(aType), Flags(aFlags), MarkFilteringSet(aMarkFilteringSet), SubTables(std::move(aSubTables)) {}
+  uint16_t Type;
+  uint16_t Flags;
+  uint16_t MarkFilteringSet;  // written when Flags has 0x0010
   std::vector<TBytes> SubTables;
 };
 
 struct TLayoutTableSpec {
+  TLayoutTableSpec() = default;
+  TLayoutTableSpec(std::vector<TScriptSpec> aScripts, std::vector<TFeatureSpec> aFeatures,
+                   std::vector<TLookupSpec> aLookups, TBytes aFeatureVariations = {})
+      : Scripts(std::move(aScripts)), Features(std::move(aFeatures)), Lookups(std::move(aLookups)),
+        FeatureVariations(std::move(aFeatureVariations)) {}
   std::vector<TScriptSpec> Scripts;
   std::vector<TFeatureSpec> Features;
   std::vector<TLookupSpec> Lookups;
