@@ -41,7 +41,6 @@ struct TUnreadTableGroup {
 constexpr TUnreadTableGroup kUnreadTableGroups[] = {
     {{"fvar", "avar", "gvar", "HVAR", "MVAR", "STAT"},
      u"The variation tables are not read yet; the font is imported as its default instance."},
-    {{"GDEF", "GSUB", "GPOS"}, u"The layout tables are not read yet; the font is imported without its features."},
 };
 
 }  // namespace
@@ -153,8 +152,7 @@ void TOpenTypeImporter::RunImportSteps(TStream& aStream, TImportContext aContext
 
   ImportColour();
   fFontContainer->UpdateIndexes();
-  fFontContainer->FeatureSet().Clear(true);
-  fFontContainer->FeatureSet().SetIsReadOnly(fIsReadOnly);
+  ImportLayout();
   if (CheckAbort()) return;
 
   NameGlyphs(aContext, aFixAlways);
