@@ -1,7 +1,7 @@
-// Sections of the project stream whose content this program does not keep
-// yet (STAT axis values, colour palettes, variation sequences): written in
-// their empty form, read when empty; content fails as not supported yet.
-// The raw table lists, kept as bytes, are read and written whole.
+// Sections of the project stream: the style attributes (STAT axis values),
+// the colour palettes, the variation sequences (not kept yet: written in
+// their empty form, read when empty; content fails as not supported yet)
+// and the raw table lists, kept as bytes and read and written whole.
 #include "container/font_container.h"
 #include "fontdata/font_stream_helper.h"
 #include "variations/project_stream_checks.h"
@@ -10,7 +10,6 @@ namespace glyphtide {
 
 namespace {
 
-constexpr int32_t kStyleAttributesVersion = 2;
 constexpr int32_t kTableListVersion = 2;
 constexpr int64_t kSequenceBytes = 12;
 // A raw table entry: its tag and byte count.
@@ -49,18 +48,10 @@ void LoadTableList(TStream& aStream, std::vector<std::unique_ptr<TTableStream>>&
 }  // namespace
 
 void TFontContainer::SaveStyleAttributesToStream(TStream& aStream) const {
-  WriteInteger(aStream, kStyleAttributesVersion);
-  WriteInteger(aStream, 0);  // axis values
-  WriteInteger(aStream, 0);  // elided fallback names
+  fStyleAttributes->SaveToProjectStream(aStream);
 }
 
-void TFontContainer::LoadStyleAttributesFromStream(TStream& aStream) {
-  RequireStreamBytes(aStream, 8);
-  const int32_t version = ReadInteger(aStream);
-  if (ReadInteger(aStream) != 0 || version < kStyleAttributesVersion) RaiseNotSupported(u"STAT axis values");
-  RequireStreamBytes(aStream, 4);
-  if (ReadInteger(aStream) != 0) RaiseNotSupported(u"elided fallback names");
-}
+void TFontContainer::LoadStyleAttributesFromStream(TStream& aStream) { fStyleAttributes->LoadFromProjectStream(aStream); }
 
 void TFontContainer::SavePalettesToStream(TStream& aStream) const { fPalettes->SaveToStream(aStream); }
 
