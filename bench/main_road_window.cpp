@@ -6,8 +6,11 @@
 
 #include <QImage>
 
+#include "bench/bench_main.h"
+#include "foundation/initializer.h"
 #include "handwriting/font_template.h"
 #include "handwriting/font_templates.h"
+#include "services/service_registration.h"
 #include "services/widgets/qt_localization.h"
 #include "services/widgets/qt_text.h"
 #include "shell/generation/font_generate_setup_form.h"
@@ -16,6 +19,7 @@
 #include "shell/mp_pages.h"
 #include "shell/picture_saving.h"
 #include "shell/preview/print_preview.h"
+#include "shell/shell_application.h"
 
 namespace glyphtide::bench {
 
@@ -25,6 +29,19 @@ constexpr char16_t kTemplateName[] = u"Basic and Extended Characters";
 
 void Require(bool aCondition, const char* aWhat) {
   if (!aCondition) throw std::runtime_error(aWhat);
+}
+
+int ShellBenchMain(int argc, char** argv, const char* aProgram, const std::function<int()>& aRun) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  RegisterServices();
+  TUnitInitializer::Process().Initialize();
+  int result = 1;
+  {
+    TShellApplication application(argc, argv);
+    result = GuardedMain(aProgram, aRun);
+  }
+  TUnitInitializer::Process().Finalize();
+  return result;
 }
 
 std::unique_ptr<TMainFormGlyphtide> NewBenchWindow(const std::filesystem::path& aHome) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "shell/main_window/main_form.h"
@@ -12,6 +13,11 @@
 namespace glyphtide::bench {
 
 void Require(bool aCondition, const char* aWhat);
+
+// The program's start for a measuring program of the shell: the services
+// and lookup classes registered and initialised as the program does, an
+// offscreen application unless QT_QPA_PLATFORM says otherwise, aRun guarded.
+int ShellBenchMain(int argc, char** argv, const char* aProgram, const std::function<int()>& aRun);
 
 // A window with scripted prompts (TDataModules alive); settings and data
 // folders under aHome.

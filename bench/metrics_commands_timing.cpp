@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include <QApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "bench/bench_main.h"
 #include "bench/bench_statistics.h"
@@ -22,7 +24,6 @@
 #include "shell/generation/adjust_metrics_form.h"
 #include "shell/main_window/main_form.h"
 #include "shell/progress_dialog.h"
-#include "shell/shell_application.h"
 #include "variations/font_master.h"
 #include "variations/font_masters.h"
 
@@ -40,6 +41,15 @@ void PrintFigure(const char* aName, const std::vector<double>& aSeconds) {
   std::printf("%-40s median %9.2f ms  min %9.2f ms\n", aName, Median(aSeconds) * 1e3, Minimum(aSeconds) * 1e3);
 }
 
+// A failed job leaves its progress dialog open on the error, waiting for
+// Close: report the error and close it, so the run ends instead of waiting.
+void CloseFailedProgress() {
+  auto* dialog = qobject_cast<TProgressDialog*>(QApplication::activeModalWidget());
+  if (dialog == nullptr || dialog->btnCancel->text() != "Close") return;
+  std::fprintf(stderr, "job failed: %s\n", dialog->lblAction->text().toStdString().c_str());
+  dialog->btnCancel->click();
+}
+
 // The parts of one command: the job behind the progress dialog and the
 // preview font's export behind its own.
 struct TCommandParts {
@@ -55,7 +65,11 @@ void HookParts(TMainFormGlyphtide& aWindow, TCommandParts*& aCurrent) {
   };
   aWindow.FontStepHooks.RunExport = [&aWindow, &aCurrent](TProgressThreadEx& aThread, TTextView aTitle) {
     TActionStatus status;
+    QTimer errorWatch;
+    QObject::connect(&errorWatch, &QTimer::timeout, [] { CloseFailedProgress(); });
+    errorWatch.start(50);
     aCurrent->PreviewExport.push_back(SecondsOf([&] { status = RunProgressDialog(&aWindow, aThread, aTitle); }));
+    Require(status.IsSucceeded(), "the preview export failed");
     return status;
   };
 }
@@ -74,6 +88,7 @@ std::vector<double> TimeUpdate(TMainFormGlyphtide& aWindow, int aRounds, double&
 }
 
 int Run(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   QTemporaryDir home;
   Require(home.isValid(), "no temporary folder");
@@ -120,7 +135,5 @@ int Run(int argc, char** argv) {
 }  // namespace glyphtide
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  glyphtide::TShellApplication application(argc, argv);
-  return glyphtide::bench::GuardedMain("metrics_commands_timing", [&] { return glyphtide::Run(argc, argv); });
+  return glyphtide::bench::ShellBenchMain(argc, argv, "metrics_commands_timing", [&] { return glyphtide::Run(argc, argv); });
 }

@@ -36,7 +36,6 @@
 #include "shell/data_modules.h"
 #include "shell/main_window/main_form.h"
 #include "shell/progress_dialog.h"
-#include "shell/shell_application.h"
 
 namespace glyphtide {
 namespace {
@@ -190,7 +189,5 @@ int Run(int argc, char** argv) {
 }  // namespace glyphtide
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  glyphtide::TShellApplication application(argc, argv);
-  return glyphtide::bench::GuardedMain("preview_font_compare", [&] { return glyphtide::Run(argc, argv); });
+  return glyphtide::bench::ShellBenchMain(argc, argv, "preview_font_compare", [&] { return glyphtide::Run(argc, argv); });
 }

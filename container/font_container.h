@@ -52,6 +52,7 @@
 #include "fontdata/integer_list.h"
 #include "fontdata/long_date_time.h"
 #include "fontdata/tag_settings.h"
+#include "foundation/string_list.h"
 #include "variations/base_layer_instance.h"
 #include "variations/font_masters.h"
 #include "variations/item_variation_store.h"
@@ -315,6 +316,16 @@ class TFontContainer : public TGlyphListEx {
   // The glyph a text denotes: a glyph name, else the glyph mapped to the
   // code point of a listed name, a number, a "uni" or a "u" name.
   bool GlyphFromDefinition(TTextView aText, TGlyphContainer*& aGlyph);
+  // The definitions of the definition list aStrings that count: those whose
+  // glyph exists, or with aKeepMissing those whose glyph does not. An
+  // expansion stopped at its limit rewrites aStrings as the compact text of
+  // what was expanded when aUpdateInput is set. Ranges are always expanded
+  // (aRanges has no effect).
+  int32_t CheckGlyphDefinitions(TStringList& aStrings, bool aUpdateInput, bool aKeepMissing, bool aRanges);
+  // Creates (aNew, inserted at aIndex) or rebuilds the glyph at aIndex from a
+  // definition such as "Aacute=A+acutecomb": its name, code point and
+  // composite members; components that denote no glyph are skipped.
+  void DoAddGlyphByDefinition(TTextView aDefinition, int32_t aIndex, bool aNew);
   // As GlyphByName, skipping aCurrent (not skipped inside a fast search).
   bool GlyphByNameEx(TTextView aName, TGlyphContainer*& aGlyph, const TGlyphContainer* aCurrent) const;
   int32_t GlyphIndexByName(TTextView aName) const;

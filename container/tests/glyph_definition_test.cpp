@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "container/glyph_container.h"
+#include "container/glyph_layers.h"
+#include "foundation/rounding.h"
+#include "outline/outline_metrics.h"
 #include "container/tests/container_test_support.h"
 #include "testing/test_support.h"
 
@@ -30,6 +33,59 @@ TEST(GlyphFromDefinition, NamesBeforeCodepoints) {
     EXPECT_EQ(found, c.fGlyph >= 0) << testing::Show(c.fText);
     EXPECT_EQ(glyph, c.fGlyph >= 0 ? font.Glyph(c.fGlyph) : nullptr) << testing::Show(c.fText);
   }
+}
+
+// A font of .notdef, A and acutecomb, each with a default-master layer.
+struct TDefinitionFont {
+  TFontContainer font;
+  TDefinitionFont() {
+    testing::EnsureFontData();
+    font.SetGlyphCount(3);
+    const char16_t* names[] = {u".notdef", u"A", u"acutecomb"};
+    for (int32_t i = 0; i < 3; ++i) {
+      font.Glyph(i)->SetName(names[i]);
+      testing::AddSquare(testing::GiveLayers(*font.Glyph(i)).Outline(), 0, 0, 100);
+    }
+    font.AddCharacter(0x41, 1);
+    font.AddCharacter(0x301, 2);
+  }
+};
+
+TEST(GlyphDefinitions, NewGlyphTakesItsCodepointAndMembers) {
+  TDefinitionFont f;
+  f.font.DoAddGlyphByDefinition(u" Aacute = A + acutecomb + missing ", 3, true);
+  TGlyphContainer* glyph = f.font.Glyph(3);
+  EXPECT_EQ(glyph->Name(), u"Aacute");
+  EXPECT_EQ(f.font.GlyphIndexByCodepoint(0xC1), 3);
+  EXPECT_TRUE(glyph->AutoAttach());
+  EXPECT_EQ(glyph->Layers()->DefaultCompositeMembers(),
+            (std::vector<TGlyphContainer*>{f.font.Glyph(1), f.font.Glyph(2)}));
+  // Rebuilt without components: members go and a base gets 0.8 em.
+  f.font.DoAddGlyphByDefinition(u"Aacute", 3, false);
+  EXPECT_TRUE(glyph->Layers()->DefaultCompositeMembers().empty());
+  EXPECT_EQ(glyph->DefaultMetrics()->ValueAW(), RoundHalfEven(f.font.GlobalMetrics().UnitsPerEm() * 0.8));
+}
+
+TEST(GlyphDefinitions, MappedCodepointKeepsTheNewGlyphsName) {
+  TDefinitionFont f;
+  f.font.DoAddGlyphByDefinition(u"uni0041=A", 3, true);
+  EXPECT_EQ(f.font.Glyph(3)->Name(), u"uni0041");
+  EXPECT_EQ(f.font.GlyphIndexByCodepoint(0x41), 1);
+  EXPECT_THROW(f.font.DoAddGlyphByDefinition(u"B", 9, false), std::exception);
+}
+
+TEST(GlyphDefinitions, CheckCountsExistingOrMissingGlyphs) {
+  TDefinitionFont f;
+  TStringList input{u"A acutecomb B-D f_f_i=f+f+i"};
+  EXPECT_EQ(f.font.CheckGlyphDefinitions(input, true, false, false), 2);
+  EXPECT_EQ(f.font.CheckGlyphDefinitions(input, true, true, false), 4);
+  EXPECT_EQ(input.Count(), 1u);
+  EXPECT_EQ(input[0], u"A acutecomb B-D f_f_i=f+f+i");
+  // Stopped at the limit, the input becomes the compact text of what was
+  // expanded.
+  TStringList large{u"u20000-u2FFFF"};
+  f.font.CheckGlyphDefinitions(large, true, true, false);
+  EXPECT_EQ(large.Text(), u"u20000-u2270F\r\n");
 }
 
 }  // namespace
