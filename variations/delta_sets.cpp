@@ -1,5 +1,6 @@
 #include "variations/delta_sets.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "fontdata/font_exception.h"

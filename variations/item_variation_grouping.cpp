@@ -4,6 +4,7 @@
 // filled. Every search of the pass goes through an index, so the pass stays
 // near linear in the number of entries.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <queue>
 #include <set>

@@ -11,8 +11,6 @@ namespace glyphtide {
 
 namespace {
 
-constexpr TValueFormat kDeviceMembers[] = {vfXPlaDevice, vfYPlaDevice, vfXAdvDevice, vfYAdvDevice};
-
 int16_t ClampedSum(int32_t aBase, float aSum, bool& aClamped) {
   const int64_t value = aBase + RoundToInt64(static_cast<double>(aSum));
   const int64_t clamped = std::clamp<int64_t>(value, -32768, 32767);

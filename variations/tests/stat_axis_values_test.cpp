@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "fontdata/name_table_model.h"
 #include "fontdata/project_stream_values.h"
