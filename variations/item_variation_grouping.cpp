@@ -108,9 +108,13 @@ class TMergeQueue {
   };
 
   int32_t Id(const TItemVariationDataSubtable& aSubtable) const { return fIds.at(&aSubtable); }
+  // Both subtables still in the list and unchanged since the candidate.
   bool Current(const TCandidate& aCandidate) const {
-    return fVersions[static_cast<size_t>(Id(*aCandidate.fItem1))] == aCandidate.fVersion1 &&
-           fVersions[static_cast<size_t>(Id(*aCandidate.fItem2))] == aCandidate.fVersion2;
+    const auto first = fIds.find(aCandidate.fItem1);
+    const auto second = fIds.find(aCandidate.fItem2);
+    return first != fIds.end() && second != fIds.end() &&
+           fVersions[static_cast<size_t>(first->second)] == aCandidate.fVersion1 &&
+           fVersions[static_cast<size_t>(second->second)] == aCandidate.fVersion2;
   }
 
   // The size of A with B's rows merged in, when B's columns are a

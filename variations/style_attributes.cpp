@@ -36,6 +36,7 @@ void TStyleAttributes::LoadFromProjectStream(TStream& aStream) {
     throw EReadError(SafeFormat(u"Unsupported style attributes version %d", {version}));
   TStatAxisValues values(StatAxisValues.VariationAxes());
   values.LoadFromProjectStream(aStream, version);
+  RequireStreamBytes(aStream, 4);
   TSingleNameList names;
   names.LoadFromStream(aStream, version < 2);
   StatAxisValues.Assign(values);

@@ -504,7 +504,8 @@ TEST_F(VariableExportTest, FolderOfInstancesWritesEveryIncludedInstanceBetweenMa
   TOpenTypeExporter exporter(fVariable, options, nullptr);
   exporter.ExportToFolder(fDir.path());
   ASSERT_EQ(std::distance(std::filesystem::directory_iterator(fDir.path()), {}), 1);
-  const std::filesystem::path file = std::filesystem::directory_iterator(fDir.path())->path();
+  const std::filesystem::path file = fDir.path() / "MyFamily-Semi.ttf";
+  ASSERT_TRUE(std::filesystem::exists(file));
   EXPECT_EQ(ReadBack(ReadFileBytes(file))["hmtx"]["A"], json({600, 0})) << file;
   EXPECT_EQ(fVariable.FontMasters().Count(), 2) << "the source font keeps its masters";
 }

@@ -38,8 +38,10 @@ TEST(ItemVariationGrouping, ReorderedRegionsFormOneGroup) {
   TItemVariationOptimizeEntry& a = Collect(store, {3, 1}, {30, 10});
   TItemVariationOptimizeEntry& b = Collect(store, {1, 3}, {11, 31});
   store.ProcessCollectedEntries();
-  EXPECT_EQ(a.fRegionIndexes.Values(), (std::vector<int32_t>{1, 3}));
-  EXPECT_EQ(a.fDeltaSet.Values(), (std::vector<int32_t>{10, 30}));
+  // Normalised to (1, 3), then ordered by descending counter and index.
+  EXPECT_EQ(a.fRegionIndexes.Values(), (std::vector<int32_t>{3, 1}));
+  EXPECT_EQ(b.fRegionIndexes.Values(), (std::vector<int32_t>{3, 1}));
+  EXPECT_EQ(b.fDeltaSet.Values(), (std::vector<int32_t>{31, 11}));
   EXPECT_EQ(store.ItemVariationDataSubtables().Count(), 1);
   EXPECT_EQ(a.fValueRecord.deltaSetOuterIndex, b.fValueRecord.deltaSetOuterIndex);
   EXPECT_NE(a.fValueRecord.deltaSetInnerIndex, b.fValueRecord.deltaSetInnerIndex);

@@ -219,6 +219,7 @@ TEST(ItemVariationStoreFontTools, GroupingInterAdvances) {
   std::string result;
   const std::string script = "from fontTools.ttLib import TTFont\n"
                              "from fontTools.ttLib.tables.otBase import OTTableWriter\n"
+                             "import fontTools.varLib.varStore\n"
                              "font = TTFont(r'''" + kInter.string() + "''')\n"
                              "store = font['HVAR'].table.VarStore\n"
                              "store.optimize()\n"

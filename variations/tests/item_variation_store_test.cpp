@@ -128,7 +128,7 @@ TEST(ItemVariationStore, GetDeltaRoundsHalfToEven) {
   TVarValueRecord record;
   s.store.MergeVariation(TOneRow({0}, {1}).subtable, record);
   s.store.MergeVariation(TOneRow({0}, {3}).subtable, record);
-  s.store.MergeVariation(TOneRow({1}, {5}).subtable, record);
+  s.store.MergeVariation(TOneRow({1}, {-5}).subtable, record);
   EXPECT_EQ(s.store.GetDelta(Tuple({0.5}), 0, 0), 0) << "0.5";
   EXPECT_EQ(s.store.GetDelta(Tuple({0.5}), 0, 1), 2) << "1.5";
   EXPECT_EQ(s.store.GetDelta(Tuple({-0.5}), 1, 0), -2) << "-2.5";
