@@ -254,11 +254,11 @@ TEST_F(AnchorLayers, InstancesAndInterpolation) {
   EXPECT_TRUE(instance->OwnsLayer());
   EXPECT_EQ(Describe(instance->Layer().Anchors()), "R(100,0)");
   EXPECT_EQ(Describe(layers.Reinterpolate(*fBold).Anchors()), "R(100,0)");
-  // A master whose own anchor differs keeps it; elsewhere that needs the variation model.
+  // A master whose own anchor differs keeps it; between the masters it is interpolated.
   layers.FindByLayer(fBold)->Anchors().Items(0)->SetXCoord(140);
   EXPECT_EQ(Describe(layers.Reinterpolate(*fBold).Anchors()), "R(140,0)");
   TLayerInterpolated between(TVarTuple{0.5});
-  EXPECT_THROW(layers.InstanceNeededEx(between), EAnchorInterpolationNotSupported);
+  EXPECT_EQ(Describe(layers.InstanceNeededEx(between)->Layer().Anchors()), "R(120,0)");
   EXPECT_FALSE(layers.FindByLayer(fBold)->Ignore());
   const TVarAnchorLayerInstance empty(between);
   EXPECT_TRUE(empty.Layer().Anchors().Empty());
