@@ -57,6 +57,8 @@
 #include "foundation/string_list.h"
 #include "variations/base_layer_instance.h"
 #include "variations/font_masters.h"
+#include "variations/item_variation_store.h"
+#include "variations/style_attributes.h"
 #include "variations/var_instances.h"
 #include "variations/variation_axes.h"
 #include "variations/vf_subsets.h"
@@ -111,6 +113,8 @@ class TFontContainer : public TGlyphListEx {
   TVariationAxes& VariationAxes() const { return *fVariationAxes; }
   TVarInstances& VarInstances() const { return *fVarInstances; }
   TVFVariableFonts& VariableFonts() const { return *fVariableFonts; }
+  TStyleAttributes& StyleAttributes() const { return *fStyleAttributes; }
+  TItemVariationStore& ItemVariationStore() const { return *fItemVariationStore; }
   TOpenTypeFeatureSet& FeatureSet() const { return *fFeatureSet; }
   TGaspRanges& GaspRanges() const { return *fGaspRanges; }
 
@@ -617,6 +621,8 @@ class TFontContainer : public TGlyphListEx {
   std::unique_ptr<TVariationAxes> fVariationAxes;
   std::unique_ptr<TFontMasters> fFontMasters;
   std::unique_ptr<TVarInstances> fVarInstances;
+  std::unique_ptr<TStyleAttributes> fStyleAttributes;
+  std::unique_ptr<TItemVariationStore> fItemVariationStore;
   bool fIsSymbol = false;
   bool fSyncCoordinates = false;
   bool fIncludesVertical = false;
