@@ -11,6 +11,7 @@
 #include "fontio/opentype_importer.h"
 #include "fontio/tests/export_test_support.h"
 #include "layout/lookups/lookup_registration.h"
+#include "layout/model/glyph_class.h"
 #include "layout/model/feature.h"
 #include "layout/model/feature_params.h"
 #include "layout/model/feature_set.h"
