@@ -8,6 +8,8 @@
 // and bytes.
 //
 // usage: kern_classes_bench [ROUNDS]
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -170,9 +172,16 @@ int main(int argc, char** argv) {
   TWarningCapture warnings;
   std::vector<std::unique_ptr<TKernFont>> fonts;
   for (const char* path : kFonts) {
+    // A copy without GPOS: the font's own GPOS kerning would win over the table's.
+    const std::string copy = "/tmp/kern_classes_bench." + std::to_string(getpid()) + ".ttf";
+    bench::TPythonPeer::Script("import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+                               "del f['GPOS']\nf.save(sys.argv[2])\n",
+                               {path, copy})
+        .Finish();
     auto font = std::make_unique<TKernFont>();
     TOpenTypeImporter importer(font->fFont);
-    importer.ImportFromFile(path);
+    importer.ImportFromFile(copy);
+    std::remove(copy.c_str());
     font->fFlat =
         dynamic_cast<TGPOSPairLookup*>(font->fFont.FeatureSet().Lookups().FindByName(TKerningConverter::kLookupName));
     if (font->fFlat == nullptr) {

@@ -3,6 +3,7 @@
 #include "fontdata/kern_table.h"
 #include "fontio/opentype_importer.h"
 #include "layout/lookups/kerning_converter.h"
+#include "layout/lookups/lookup_registration.h"
 #include "layout/model/feature.h"
 #include "layout/model/feature_array.h"
 #include "layout/model/feature_set.h"
@@ -23,6 +24,8 @@ void TOpenTypeImporter::ImportLegacyKerning() {
   TOpenTypeFeatureSet& set = fFontContainer->FeatureSet();
   if (const TTableKern* kern = FontTableKern(); kern != nullptr) {
     fLegacyKern = true;
+    // Copies of the set (the export's among them) make lookups by class.
+    RegisterLookupClasses();
     TKerningConverter().KernToGPOS(set, *kern);
   }
   TAbstractFeatureSetLookup* converted = set.Lookups().FindByName(TKerningConverter::kLookupName);

@@ -205,9 +205,11 @@ class KernClassesOracle : public ::testing::TestWithParam<const char*> {};
 TEST_P(KernClassesOracle, AutoClassKeepsEveryPairsAdvance) {
   const fs::path source = GetParam();
   RegisterLookupClasses();  // for the copy of the lookup
+  // Without its own GPOS kerning the font keeps the converted lookup.
+  testing::TempDir dir;
   TFontContainer font;
   TOpenTypeImporter importer(font);
-  importer.ImportFromFile(source);
+  importer.ImportFromFile(WithoutGPOS(source, dir.path()));
   TGPOSPairLookup* flat = ConvertedLookup(font);
   ASSERT_NE(flat, nullptr);
   const std::map<TGlyphPairKey, int32_t> table = TableMap(*flat->SubTable(0));
