@@ -57,6 +57,8 @@
 #include "foundation/string_list.h"
 #include "variations/base_layer_instance.h"
 #include "variations/font_masters.h"
+#include "variations/item_variation_store.h"
+#include "variations/style_attributes.h"
 #include "variations/var_instances.h"
 #include "variations/variation_axes.h"
 #include "variations/vf_subsets.h"
@@ -111,6 +113,8 @@ class TFontContainer : public TGlyphListEx {
   TVariationAxes& VariationAxes() const { return *fVariationAxes; }
   TVarInstances& VarInstances() const { return *fVarInstances; }
   TVFVariableFonts& VariableFonts() const { return *fVariableFonts; }
+  TStyleAttributes& StyleAttributes() const { return *fStyleAttributes; }
+  TItemVariationStore& ItemVariationStore() const { return *fItemVariationStore; }
   TOpenTypeFeatureSet& FeatureSet() const { return *fFeatureSet; }
   TGaspRanges& GaspRanges() const { return *fGaspRanges; }
 
@@ -412,9 +416,9 @@ class TFontContainer : public TGlyphListEx {
   // cycle stay in gsChanging.
   void ProcessLinkedMetrics();
   void SetAutoUpdateLinkedMetrics(bool aValue);
-  // The glyph's own linked-metrics update (UpdateLinkedMetrics of the
-  // glyph); nil: the passes only order and mark the glyphs.
-  std::function<void(TGlyphContainer& aGlyph, bool aHasMemberChanges)> OnUpdateLinkedMetrics;
+  // Some layer of some glyph has an effective linked-metrics expression;
+  // without one the passes order and mark the glyphs and change nothing.
+  bool HasLinkedMetricsExpressions() const;
   // The kerning of two member glyphs at a master, as the font's "kern"
   // feature shapes them; unassigned or without an answer: not kerned. A
   // new container answers with ShapedMemberKerning.
@@ -617,6 +621,8 @@ class TFontContainer : public TGlyphListEx {
   std::unique_ptr<TVariationAxes> fVariationAxes;
   std::unique_ptr<TFontMasters> fFontMasters;
   std::unique_ptr<TVarInstances> fVarInstances;
+  std::unique_ptr<TStyleAttributes> fStyleAttributes;
+  std::unique_ptr<TItemVariationStore> fItemVariationStore;
   bool fIsSymbol = false;
   bool fSyncCoordinates = false;
   bool fIncludesVertical = false;

@@ -33,6 +33,7 @@ void TFontContainer::AssignTL14(const TFontContainer& aSource) {
     fFontMasters->Assign(*aSource.fFontMasters);
     fVarInstances->Assign(*aSource.fVarInstances);
     fVarInstances->Dummy().Assign(aSource.fVarInstances->Dummy());
+    fStyleAttributes->Assign(*aSource.fStyleAttributes);
     fVariableFonts->Assign(*aSource.fVariableFonts);
     const TBaseLayer* layer = aSource.fLayerInstance->Layer();
     TFontMaster* master = nullptr;

@@ -1,7 +1,5 @@
-// Sections of the project stream: style attributes (whose STAT axis values
-// this program does not keep yet: written empty, read when empty, content
-// fails as not supported yet), palettes, variation sequences and the raw
-// table lists.
+// Sections of the project stream: the style attributes (STAT axis values),
+// the colour palettes, the variation sequences and the raw table lists.
 #include "container/font_container.h"
 #include "fontdata/font_stream_helper.h"
 #include "variations/project_stream_checks.h"
@@ -10,28 +8,15 @@ namespace glyphtide {
 
 namespace {
 
-constexpr int32_t kStyleAttributesVersion = 2;
 constexpr int64_t kSequenceBytes = 12;
-
-[[noreturn]] void RaiseNotSupported(TTextView aWhat) {
-  RaiseFontException(u"Reading " + TText(aWhat) + u" from a project stream is not supported yet.");
-}
 
 }  // namespace
 
 void TFontContainer::SaveStyleAttributesToStream(TStream& aStream) const {
-  WriteInteger(aStream, kStyleAttributesVersion);
-  WriteInteger(aStream, 0);  // axis values
-  WriteInteger(aStream, 0);  // elided fallback names
+  fStyleAttributes->SaveToProjectStream(aStream);
 }
 
-void TFontContainer::LoadStyleAttributesFromStream(TStream& aStream) {
-  RequireStreamBytes(aStream, 8);
-  const int32_t version = ReadInteger(aStream);
-  if (ReadInteger(aStream) != 0 || version < kStyleAttributesVersion) RaiseNotSupported(u"STAT axis values");
-  RequireStreamBytes(aStream, 4);
-  if (ReadInteger(aStream) != 0) RaiseNotSupported(u"elided fallback names");
-}
+void TFontContainer::LoadStyleAttributesFromStream(TStream& aStream) { fStyleAttributes->LoadFromProjectStream(aStream); }
 
 void TFontContainer::SavePalettesToStream(TStream& aStream) const { fPalettes->SaveToStream(aStream); }
 

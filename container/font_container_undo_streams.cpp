@@ -59,21 +59,19 @@ void TFontContainer::SaveUVSMarkedForDeletion(TStream& aStream) const {
   WriteCountBE(aStream, start, count);
 }
 
-// Masters, instances, the STAT values (none kept), then the layout model's
+// Masters, instances, the STAT values, then the layout model's
 // feature-variation conditions on the axes marked for deletion.
 void TFontContainer::SaveToUndoStreamAxis(TStream& aStream) const {
   fFontMasters->SaveToUndoStreamAxis(aStream);
   fVarInstances->SaveToUndoStreamAxis(aStream);
-  WriteInteger(aStream, 0);
+  fStyleAttributes->StatAxisValues.SaveToUndoStreamAxis(aStream);
   fFeatureSet->Variations().SaveToUndoStreamAxis(aStream);
 }
 
 void TFontContainer::LoadFromUndoStreamAxis(TStream& aStream) {
   fFontMasters->LoadFromUndoStreamAxis(aStream);
   fVarInstances->LoadFromUndoStreamAxis(aStream);
-  RequireStreamBytes(aStream, 4);
-  if (ReadInteger(aStream) != 0)
-    RaiseFontException(u"Restoring STAT axis values from an undo stream is not supported yet.");
+  fStyleAttributes->StatAxisValues.LoadFromUndoStreamAxis(aStream);
   fFeatureSet->Variations().LoadFromUndoStreamAxis(aStream);
 }
 

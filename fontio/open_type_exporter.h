@@ -99,6 +99,7 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
   void ForceNotdefGlyph();
   void PrepareSingleInstance();
   void PrepareMaster(const TFontMaster& aMaster);
+  void PrepareInstance(const TVarInstance& aInstance);
   void PrepareFontForExport();
   void SelectExportedGlyphs();
   void ResetRun();
