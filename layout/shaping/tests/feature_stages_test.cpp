@@ -272,6 +272,33 @@ TEST_F(FeatureStagesTest, NormalizeTurnsOnThePreparationInPlainMode) {
   }
 }
 
+TEST_F(FeatureStagesTest, TwentyThousandFeaturesOverTwentyThousandLookupsChooseAsAFewDo) {
+  // 20,000 more lookups no feature names, and 20,000 features 'x...' that
+  // name smcp1, liga1 or both1 in turn.
+  for (int32_t i = 0; i < 20000; ++i) {
+    auto lookup = std::make_unique<TLogLookup>(&Set(), 11);
+    Set().Lookups().Add(std::move(lookup));
+  }
+  TOpenTypeFeatureLanguage* latin = Set().Scripts().FindByTag(Script("latn"))->DefaultLanguage();
+  const char* digits = "abcdefghijklmnopqrstuvwxyz0123456789";
+  TAbstractFeatureSetLookup* named[] = {smcp1, liga1, both1};
+  uint32_t lastTag = 0;
+  for (int32_t i = 0; i < 20000; ++i) {
+    lastTag = uint32_t('x') | uint32_t(uint8_t(digits[i % 36])) << 8 | uint32_t(uint8_t(digits[i / 36 % 36])) << 16 |
+              uint32_t(uint8_t(digits[i / 1296 % 36])) << 24;
+    TOpenTypeFeature* feature = Set().AddFeature(TOpenTypeFeatureTagRec(lastTag), false);
+    feature->Lookups().AddRef(named[i % 3]);
+    latin->Features().AddRef(feature);
+  }
+  // The last feature names liga1 (19,999 % 3 == 1): only liga1 runs, under it.
+  Shape(u"ab", {TOpenTypeFeatureTagRec(lastTag)});
+  EXPECT_EQ(LookupsRun(), (std::vector<std::string>{"liga1"}));
+  fLog.clear();
+  fRun->ClearAndInit(false);
+  Shape(u"ab", {}, true);
+  EXPECT_EQ(LookupsRun(), (std::vector<std::string>{"liga1", "both1", "kern1", "mark1"}));
+}
+
 TEST_F(FeatureStagesTest, OutOfTimeReachesTheCaller) {
   int64_t now = 0;
   fRun->SetClock([&now] { return now; });
