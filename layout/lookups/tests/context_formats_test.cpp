@@ -223,11 +223,10 @@ TEST_F(ContextFormats, AClassValueBeyondTheClassDefDropsTheRuleWithAWarning) {
                        0, 1, 0, 4,                                        // class set
                        0, 0, 0, 2, 0, 7, 0, 0, 0, 1, 0, 0, 0, 0};        // rule
   TGSUBChainedContextLookupSub sub(&Set(), &fLookup);
+  TWarningCapture capture;
   ReadSubTable(sub, bytes);
   EXPECT_TRUE(sub.Rules().Empty());
-  const std::vector<TText> warnings = TWarningCollector::Warnings();
-  ASSERT_FALSE(warnings.empty());
-  EXPECT_NE(warnings.back().find(u"beyond its ClassDef"), TText::npos);
+  EXPECT_TRUE(capture.Contains(u"names a class value beyond its ClassDef; the rule is dropped"));
 }
 
 TEST_F(ContextFormats, AClassDefWithOneGlyphAtClass65535ReadsQuickly) {

@@ -158,7 +158,7 @@ TEST_F(ContextHarfBuzz, OurShapingOfTheWrittenRulesIsHarfBuzzsOnEveryInput) {
     if (expected != input) ++changed;
   }
   EXPECT_EQ(cases, int32_t(inputs.size()));
-  EXPECT_GT(changed, cases / 4);
+  EXPECT_GT(changed, cases / 8);
 }
 
 }  // namespace

@@ -193,6 +193,7 @@ TEST_F(ContextModel, HostileProjectCountsRaise) {
 
 TEST_F(ContextModel, AnOldProjectSubtableHoldsOneRuleNamedRule1) {
   auto& single = NewSingle(1, 2);
+  S(3);
   Set().RebuildIds();
   TMemoryStream stream;
   const auto put = [&](int32_t aValue) { stream_bytes::WriteLittleEndian<4>(stream, static_cast<uint32_t>(aValue)); };

@@ -92,12 +92,9 @@ class ExtensionLookups : public ::testing::Test {
   std::vector<TAbstractFeatureSetLookup*> Read(const std::vector<TLookupSpec>& aLookups, bool aGPOS = false) {
     return testing::ReadLookupList(fFont.Set(), LookupList(aLookups), 0, aGPOS);
   }
-  bool Warned(TTextView aText) const {
-    for (const TText& warning : TWarningCollector::Warnings())
-      if (warning.find(aText) != TText::npos) return true;
-    return false;
-  }
+  bool Warned(TTextView aText) const { return fCapture.Contains(aText); }
   TSubstTestFont fFont{30};
+  TWarningCapture fCapture;
 };
 
 TEST_F(ExtensionLookups, ThreeWrappedLigatureSubtablesBecomeOneLigatureLookupInPlace) {
@@ -141,7 +138,7 @@ TEST_F(ExtensionLookups, BadExtensionSubtablesAreDroppedWithWarnings) {
       {"a failing wrapped subtable", {good, Extension(4, Bytes{0, 9, 0, 0})}, u"Failed to load subtable!", 1},
   };
   for (const TCase& test : cases) {
-    TWarningCollector::Clear();
+    fCapture.Clear();
     fFont.Set().Lookups().Clear();
     const auto lookups = Read({{7, 0, test.SubTables}});
     ASSERT_EQ(lookups.size(), 1u) << test.Name;
@@ -249,17 +246,27 @@ TEST_F(ReverseChaining, BadSubtablesFail) {
 }
 
 TEST_F(ReverseChaining, ARecordOfAnotherKindIsDroppedWithAWarningOnExport) {
-  auto& lookup = fFont.AddLookup<TGSUBRevChainingContextLookup>(u"TGSUBRevChainingContextLookup");
-  auto& ligature = fFont.AddLookup<TGSUBLigatureLookup>(u"TGSUBLigatureLookup");
-  auto& single = fFont.AddLookup<TGSUBSingleLookup>(u"TGSUBSingleLookup");
-  fFont.AddItem(*single.SubTable(0), {fFont.Single(3)}, {fFont.Single(4)});
-  auto& sub = *lookup.SubTable(0);
-  sub.Rule().LookAhead().AddRef(fFont.Single(5));
-  sub.Rule().SubstTables().Add(&ligature, 0);
-  sub.Rule().SubstTables().Add(&single, 0);
-  fFont.Set().PrepareBeforeSplit();
-  EXPECT_EQ(sub.FlatList().size(), 1u);
-  EXPECT_FALSE(TWarningCollector::Warnings().empty());
+  for (const bool throughTheOptimizer : {false, true}) {
+    TSubstTestFont font(30);
+    auto& lookup = font.AddLookup<TGSUBRevChainingContextLookup>(u"TGSUBRevChainingContextLookup");
+    auto& ligature = font.AddLookup<TGSUBLigatureLookup>(u"TGSUBLigatureLookup");
+    auto& single = font.AddLookup<TGSUBSingleLookup>(u"TGSUBSingleLookup");
+    font.AddItem(*single.SubTable(0), {font.Single(3)}, {font.Single(4)});
+    auto& sub = *lookup.SubTable(0);
+    sub.Rule().LookAhead().AddRef(font.Single(5));
+    sub.Rule().SubstTables().Add(&ligature, 0);
+    sub.Rule().SubstTables().Add(&single, 0);
+    TWarningCapture capture;
+    if (throughTheOptimizer) {
+      // The export's pass before the split prepares it (and then drops the
+      // lookups, which no feature uses).
+      font.Set().PrepareBeforeSplit();
+    } else {
+      lookup.SaveToInternalStream();
+      EXPECT_EQ(sub.FlatList().size(), 1u);
+    }
+    EXPECT_TRUE(capture.Contains(u"Substitution table is not TGSUBSingleLookup!")) << throughTheOptimizer;
+  }
 }
 
 class ReverseChainingApply : public ::testing::Test {
