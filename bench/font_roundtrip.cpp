@@ -1,6 +1,6 @@
 // Imports a font (TrueType or CFF outlines) and exports it again (the
-// default options, as a user's export: the font's own hinting kept; the
-// export writes no layout tables yet) and prints the times of both halves.
+// default options, as a user's export: the font's own hinting kept; GDEF,
+// GSUB and GPOS read and written again) and prints the times of both halves.
 // With ROUNDS, the round trip repeats and the medians are printed (for
 // profiling). OUTPUT's extension names the format written: .otf (any case)
 // CFF outlines, .woff and .woff2 convert the exported TrueType font into

@@ -258,14 +258,14 @@ void TFontContainer::ProcessAutoAttach() {
   if (fAutoUpdateLinkedMetrics) ProcessLinkedMetrics();
 }
 
-// gfUVS is left as it is: the font keeps no variation sequences to set it
-// from again, and clearing it would drop what a reader set.
+// The targets of the variation sequences get gfUVS, so the export keeps them.
 void TFontContainer::UpdateGlyphMemberFlags() {
-  ClearFlags({gfIsCompositeGlyphMember, gfIsColorGlyphMember});
+  ClearFlags({gfIsCompositeGlyphMember, gfIsColorGlyphMember, gfUVS});
   if (TChangingMembers* members = StandingMembers(false))
     for (int32_t i = 0; i < Count(); ++i) members->UpdateGlyphMemberFlags(i);
   else
     for (TGlyphContainer* glyph : *this) glyph->UpdateGlyphMemberFlags();
+  for (const TUniVarSequence& sequence : *fUniVarSequences) sequence.Glyph->DoFlagChange({gfUVS}, {});
 }
 
 // Without the recalculation no glyph looks up a name.

@@ -12,7 +12,8 @@
 // (font-wide values, instance values), opentype_importer_names.cpp (kept
 // tables, names), opentype_importer_outlines.cpp (glyf/loca),
 // opentype_importer_metrics.cpp (default-master and per-glyph metrics),
-// opentype_importer_colour.cpp (palettes, colour layers, SVG documents).
+// opentype_importer_colour.cpp (palettes, colour layers, SVG documents),
+// opentype_importer_layout.cpp (GDEF, GSUB and GPOS).
 #pragma once
 
 #include <cstdint>
@@ -159,12 +160,19 @@ class TOpenTypeImporter : public TObjectEx {
   // --- opentype_importer_names.cpp
   void HandOverKeptTables();
   void ImportNames();
+  // A legacy 'kern' table as the pair lookup "KerningFromKernTable", named
+  // by a 'kern' feature of 'latn' unless the set kerns with pairs already
+  // (opentype_importer_kerning.cpp).
+  void ImportLegacyKerning();
 
   // --- opentype_importer_colour.cpp
   void ImportColour();
   void ImportPalettes();
   void ImportColorLayers();
   void ImportSVGDocuments();
+
+  // --- opentype_importer_layout.cpp
+  void ImportLayout();
 
   // --- opentype_importer_outlines.cpp
   void ImportOutlines();

@@ -43,6 +43,7 @@ TEST(GlyphDefinitionList, ExpandsTokensRangesAndQuotes) {
       // Items take the last end's digit count.
       {{u"$FFFE-$10001"}, u"$0FFFE|$0FFFF|$10000|$10001"},
       {{u"uniD7FF-uniE000"}, u"uniD7FF-uniE000"},
+      {{u"uni0000-uniFFFF"}, u"uni0000-uniFFFF"},
       {{u"z-a a-Z"}, u"z-a|a-Z"},
       // One glyph by any of its names: only the first stays; a suffix keeps
       // the names apart.
@@ -64,13 +65,14 @@ TEST(GlyphDefinitionList, ExpandsTokensRangesAndQuotes) {
 
 TEST(GlyphDefinitionList, StopsAtTheLimit) {
   bool complete = true;
-  const TStringList definitions = Expanded({u"uni0000-uniFFFF B"}, &complete);
+  // (Plane 2: every code point has a name of its own in the glyph list.)
+  const TStringList definitions = Expanded({u"u20000-u2FFFF B"}, &complete);
   EXPECT_FALSE(complete);
   ASSERT_EQ(definitions.Count(), kGlyphDefinitionLimit);
-  EXPECT_EQ(definitions[kGlyphDefinitionLimit - 1], u"uni270F");
+  EXPECT_EQ(definitions[kGlyphDefinitionLimit - 1], u"u2270F");
   // The compact text of what was expanded reads back to the same list.
   const TText compact = CompactGlyphDefinitions(definitions);
-  EXPECT_EQ(compact, u"uni0000-uni270F");
+  EXPECT_EQ(compact, u"u20000-u2270F");
   EXPECT_EQ(Joined(Expanded({compact})), Joined(definitions));
 }
 
@@ -132,7 +134,7 @@ TEST(GlyphDefinitionList, HostileTextsEndWithinTheLimit) {
   for (int i = 0; i < 500000; ++i) spaced += u"A ";
   EXPECT_EQ(Joined(Expanded({spaced})), u"A");
   TText ranges;
-  for (int i = 0; i < 100; ++i) ranges += u"uni0000-uniFFFF ";
+  for (int i = 0; i < 100; ++i) ranges += u"uni0000-uniD7FF ";
   bool complete = true;
   EXPECT_EQ(Expanded({ranges}, &complete).Count(), kGlyphDefinitionLimit);
   EXPECT_FALSE(complete);

@@ -83,9 +83,9 @@ TEST(GlyphDefinitions, CheckCountsExistingOrMissingGlyphs) {
   EXPECT_EQ(input[0], u"A acutecomb B-D f_f_i=f+f+i");
   // Stopped at the limit, the input becomes the compact text of what was
   // expanded.
-  TStringList large{u"uni0000-uniFFFF"};
+  TStringList large{u"u20000-u2FFFF"};
   f.font.CheckGlyphDefinitions(large, true, true, false);
-  EXPECT_EQ(large.Text(), u"uni0000-uni270F\r\n");
+  EXPECT_EQ(large.Text(), u"u20000-u2270F\r\n");
 }
 
 }  // namespace

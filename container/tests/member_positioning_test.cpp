@@ -386,7 +386,8 @@ TEST(MemberFlags, CompositeAndColourMembersAreFlaggedAfresh) {
   SetMembers(TLayersFont::Main(ab), {&a, &b});
   a.ColorGlyphs().Add(layer, 0);
   b.DoFlagChange({gfIsColorGlyphMember}, {});  // stale
-  ab.DoFlagChange({gfUVS}, {});                // no sequences to renew it from: kept
+  layer.DoFlagChange({gfUVS}, {});             // stale
+  f.font.UniVarSequences().AddSequence(0x61, 0xFE00, &ab);
   f.font.UpdateGlyphMemberFlags();
   EXPECT_EQ(a.Flags(), TGlyphContainerFlags{gfIsCompositeGlyphMember});
   EXPECT_EQ(b.Flags(), TGlyphContainerFlags{gfIsCompositeGlyphMember});

@@ -14,7 +14,8 @@ if(TARGET fontio_tests)
       fontio_hinted_roundtrip FourHintedFonts/HintedRoundTrip.*
       fontio_web_font_oracles *WebFontOracles*
       fontio_web_font_browser WebFontBrowser.*
-      fontio_cff_export *CFFExport.*)
+      fontio_cff_export *CFFExport.*
+      fontio_layout_roundtrip ThirteenFonts/LayoutRoundTrip.*)
   set(excluded "")
   while(fontio_own_entries)
     list(POP_FRONT fontio_own_entries name filter)
