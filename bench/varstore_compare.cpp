@@ -70,6 +70,8 @@ for line in sys.stdin:
     else:
         builder = OnlineVarStoreBuilder(tags)
         for regions, deltas in entries:
+            if not regions:
+                continue
             builder.setSupports([region_supports[r] for r in regions])
             builder.storeDeltas(deltas)
         store = builder.finish()
@@ -174,7 +176,7 @@ int Run(int argc, char** argv) {
   LoadStore(SfntTable(font, "GDEF"), 14, gdef, u"GDEF");
   LoadStore(SfntTable(font, "HVAR"), 4, hvar, u"HVAR");
   TVariationAxes axes;
-  for (const char* tag : {"wght", "slnt"}) axes.AddVariationAxis().InitByTag(tag);
+  for (const char* tag : {"wght", "slnt"}) axes.AddVariationAxis().AxisTag = TTag(tag);
   axes.RebuildIds();
 
   std::mt19937 random(1000);

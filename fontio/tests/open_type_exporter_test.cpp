@@ -489,11 +489,13 @@ TEST_F(VariableExportTest, FolderOfMastersWritesOneFilePerMasterWithProgressInHa
 }
 
 TEST_F(VariableExportTest, FolderOfInstancesWritesEveryIncludedInstanceBetweenMasters) {
-  TVarTuple halfway;
-  halfway.Add(0.5);
+  TVariationAxis& weight = fVariable.VariationAxes().Items(0);
+  weight.minValue = 100;
+  weight.defaultValue = 400;
+  weight.maxValue = 900;
   auto addInstance = [&](const char16_t* aStyle, bool aInclude) {
     TVarInstance& instance = fVariable.AddVarInstance();
-    fVariable.VariationAxes().SetCoordinates(instance.Coordinates(), halfway, false);
+    instance.Coordinates().Assign(TVarCoordinates({650}));
     instance.StyleName().SetDefaultName(aStyle);
     instance.SetInclude(aInclude);
   };

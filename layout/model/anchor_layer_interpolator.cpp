@@ -22,9 +22,14 @@ const TFontMaster* TAnchorLayerInterpolator::GetDefaultMaster() const {
   return layer != nullptr ? &layer->Master() : nullptr;
 }
 
+// As for GPOS values, a master whose tuple count differs from the default
+// master's takes no part.
 void TAnchorLayerInterpolator::CollectMasterLayers() {
+  const TFontMaster* defaultMaster = GetDefaultMaster();
+  if (defaultMaster == nullptr) return;
   for (TVarAnchorLayerPrimary* layer : *fLayers)
-    if (!layer->Ignore() && layer->Master().Enabled() && layer->Anchors().ContainsExistingAnchors())
+    if (!layer->Ignore() && layer->Master().Enabled() && layer->Anchors().ContainsExistingAnchors() &&
+        layer->Master().Tuple().Count() == defaultMaster->Tuple().Count())
       fMasters.Add(&layer->Master());
 }
 

@@ -61,9 +61,15 @@ const TFontMaster* TGPOSValueInterpolator::GetDefaultMaster() const {
   return layer != nullptr ? &layer->Master() : nullptr;
 }
 
+// A master whose tuple has another count than the default master's (a font
+// without those axes) cannot be placed and takes no part.
 void TGPOSValueInterpolator::CollectMasterLayers() {
+  const TFontMaster* defaultMaster = GetDefaultMaster();
+  if (defaultMaster == nullptr) return;
   for (TGPOSValueLayerMasterPrimary* layer : *fLayers)
-    if (!layer->Ignore() && layer->Master().Enabled()) fMasters.Add(&layer->Master());
+    if (!layer->Ignore() && layer->Master().Enabled() &&
+        layer->Master().Tuple().Count() == defaultMaster->Tuple().Count())
+      fMasters.Add(&layer->Master());
 }
 
 void TGPOSValueInterpolator::SolveMaster(const TFontMaster& aMaster, const TVarTuple& aStartTuple,

@@ -231,6 +231,7 @@ TEST(GPOSAnchor, HostileStreamsFailCleanly) {
 class AnchorLayers : public ::testing::Test {
  protected:
   void SetUp() override {
+    fFont.AddVariationAxis(-1, false).InitByTag(TTag("wght"));
     fDefault = &fFont.FontMasters().AddDefault();
     fBold = &fFont.FontMasters().AddMaster(TVarTuple{1.0});
   }

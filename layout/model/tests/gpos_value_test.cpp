@@ -36,6 +36,7 @@ std::vector<int16_t> Fields(const TOTGPOSValue& aValue) {
 class GPOSValues : public ::testing::Test {
  protected:
   void SetUp() override {
+    fFont.AddVariationAxis(-1, false).InitByTag(TTag("wght"));
     fDefault = &fFont.FontMasters().AddDefault();
     fDefault->SetName(u"Regular");
     fBold = &fFont.FontMasters().AddMaster(TVarTuple{1.0});
@@ -301,6 +302,9 @@ TEST_F(GPOSValues, StaticReadLeavesOneLayerAndEndsAfterTheRecord) {
                           0x00, 0x0C, 0x00, 0x0E, 0x00, 0x01,              // Device format 1
                           0x00, 0x00, 0x00, 0x00, 0x80, 0x00};             // VariationIndex
   TFontReader reader(subtable);
+  fFont.VariationAxes().Items(0).axisUsed = false;  // a static font first
+  fFont.VariationAxes().RebuildIds();
+  ASSERT_FALSE(fFont.IsVariable());
   TGPOSValueLayers& layers = NewLayers();
   Set(layers, *fBold, MakeValue(1, 1, 1, 1));
   layers.ReadValueRecord(reader, ValueFormatsFromWord(0x00FF));
