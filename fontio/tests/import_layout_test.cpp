@@ -15,6 +15,7 @@
 #include "layout/model/feature_params.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
+#include "layout/model/glyph_class.h"
 #include "layout/model/glyph_class_reference_list.h"
 #include "layout/model/script.h"
 #include "testing/sfnt_test_support.h"
