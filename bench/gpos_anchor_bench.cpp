@@ -3,8 +3,12 @@
 // decompiling and compiling the same subtables in the same run: the two
 // take turns round by round; medians, minima and the ratio of medians.
 //
+// Then the shaping half (gpos_anchor_shaping.h): base-mark text beside
+// HarfBuzz.
+//
 // usage: gpos_anchor_bench [ROUNDS] [REPEATS]
-//   REPEATS: passes over all subtables in one timed round (default 3).
+//   REPEATS: passes over all subtables in one timed round (default 3);
+//            0 runs the shaping half only.
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "bench/bench_statistics.h"
+#include "bench/gpos_anchor_shaping.h"
 #include "bench/python_peer.h"
 #include "container/font_container.h"
 #include "fontdata/warning_collector.h"
@@ -45,7 +50,7 @@ constexpr const char* kPeer = R"(
 import sys, time
 from fontTools.ttLib import TTFont
 from fontTools.ttLib.tables import otTables
-from fontTools.ttLib.tables.otBase import OTTableReader, OTTableWriter
+from fontTools.ttLib.tables.otBase import CountReference, OTTableReader, OTTableWriter
 CLASSES = {1: otTables.SinglePos, 3: otTables.CursivePos, 4: otTables.MarkBasePos, 5: otTables.MarkLigPos,
            6: otTables.MarkMarkPos}
 font = TTFont()
@@ -62,7 +67,8 @@ for line in sys.stdin:
         for data, offset, kind in subtables:
             table = kind()
             table.decompile(OTTableReader(data, tableTag="GPOS", offset=offset), font)
-            writer = OTTableWriter(tableTag="GPOS")
+            writer = OTTableWriter(localState={"LookupType": CountReference({"LookupType": None}, "LookupType")},
+                                   tableTag="GPOS")
             table.compile(writer, font)
             writer.getAllData()
     print(time.perf_counter() - start, flush=True)
@@ -119,7 +125,8 @@ double OurRound(std::vector<TFontData>& aFonts, int aRepeats, size_t& aBytes) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-  const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  const int repeats = argc > 2 ? std::max(0, std::atoi(argv[2])) : 3;
+  if (repeats == 0) return bench::RunAnchorShaping(rounds);
   RegisterLookupClasses();
   const std::string listPath = "/tmp/gpos_anchor_bench." + std::to_string(getpid()) + ".list";
   std::vector<TFontData> fonts;
@@ -164,5 +171,5 @@ int main(int argc, char** argv) {
   std::printf("fontTools (decompile + compile): median %8.2f ms  min %8.2f ms\n", bench::Median(theirs) * 1e3,
               bench::Minimum(theirs) * 1e3);
   std::printf("ours / fontTools: %.3fx\n", bench::Median(ours) / bench::Median(theirs));
-  return 0;
+  return bench::RunAnchorShaping(rounds);
 }

@@ -29,6 +29,8 @@ TFontContainer::TFontContainer()
       fVariationAxes(std::make_unique<TVariationAxes>()),
       fFontMasters(std::make_unique<TFontMasters>(*fVariationAxes)),
       fVarInstances(std::make_unique<TVarInstances>(*fVariationAxes)),
+      fStyleAttributes(std::make_unique<TStyleAttributes>(fVariationAxes.get())),
+      fItemVariationStore(std::make_unique<TItemVariationStore>()),
       fVariableFonts(std::make_unique<TVFVariableFonts>()),
       fFeatureSet(std::make_unique<TOpenTypeFeatureSet>(this)) {
   ChangeReportPasses.MarkGlyphFlags = [](TFontContainer& aFont, bool aRecalc) { aFont.MarkLayoutGlyphFlags(aRecalc); };
@@ -56,12 +58,15 @@ void TFontContainer::ClearAll() {
   fLayerInstance->Assign(TBaseLayerInstance());  // its master goes with the list
   fFontMasters->ClearFull();
   fVarInstances->Clear();
+  fStyleAttributes->Clear();
   fVariableFonts->Clear();
   fTags->Reset();
+  fItemVariationStore->Clear();
   fGlyphNameSearcher2.Clear();
   fNameSearcherValid = false;
   fUnknownTables.clear();
   fHintingTables.clear();
+  fUniVarSequences->Clear();
   Clear();
 }
 

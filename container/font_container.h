@@ -46,6 +46,8 @@
 #include "container/glyph_order.h"
 #include "container/kept_glyph_properties.h"
 #include "container/open_contours.h"
+#include "container/raw_table_lists.h"
+#include "container/uni_var_sequences.h"
 #include "container/unicode_ranges.h"
 #include "fontdata/font_table.h"
 #include "fontdata/global_metrics.h"
@@ -55,6 +57,8 @@
 #include "foundation/string_list.h"
 #include "variations/base_layer_instance.h"
 #include "variations/font_masters.h"
+#include "variations/item_variation_store.h"
+#include "variations/style_attributes.h"
 #include "variations/var_instances.h"
 #include "variations/variation_axes.h"
 #include "variations/vf_subsets.h"
@@ -109,6 +113,8 @@ class TFontContainer : public TGlyphListEx {
   TVariationAxes& VariationAxes() const { return *fVariationAxes; }
   TVarInstances& VarInstances() const { return *fVarInstances; }
   TVFVariableFonts& VariableFonts() const { return *fVariableFonts; }
+  TStyleAttributes& StyleAttributes() const { return *fStyleAttributes; }
+  TItemVariationStore& ItemVariationStore() const { return *fItemVariationStore; }
   TOpenTypeFeatureSet& FeatureSet() const { return *fFeatureSet; }
   TGaspRanges& GaspRanges() const { return *fGaspRanges; }
 
@@ -162,8 +168,9 @@ class TFontContainer : public TGlyphListEx {
   TGlyphContainer* Glyph(int32_t aIndex) const { return Items(aIndex); }
   // Tables kept as read for the export: unknown tables, and the hinting
   // tables cvt, fpgm and prep.
-  std::vector<std::unique_ptr<TTableStream>>& UnknownTables() { return fUnknownTables; }
-  std::vector<std::unique_ptr<TTableStream>>& HintingTables() { return fHintingTables; }
+  TUnknownTables& UnknownTables() { return fUnknownTables; }
+  THintingTables& HintingTables() { return fHintingTables; }
+  TUniVarSequences& UniVarSequences() const { return *fUniVarSequences; }
 
   // --- font_container.cpp
   void ClearAll();
@@ -409,9 +416,9 @@ class TFontContainer : public TGlyphListEx {
   // cycle stay in gsChanging.
   void ProcessLinkedMetrics();
   void SetAutoUpdateLinkedMetrics(bool aValue);
-  // The glyph's own linked-metrics update (UpdateLinkedMetrics of the
-  // glyph); nil: the passes only order and mark the glyphs.
-  std::function<void(TGlyphContainer& aGlyph, bool aHasMemberChanges)> OnUpdateLinkedMetrics;
+  // Some layer of some glyph has an effective linked-metrics expression;
+  // without one the passes order and mark the glyphs and change nothing.
+  bool HasLinkedMetricsExpressions() const;
   // The kerning of two member glyphs at a master, as the font's "kern"
   // feature shapes them; unassigned or without an answer: not kerned. A
   // new container answers with ShapedMemberKerning.
@@ -614,6 +621,8 @@ class TFontContainer : public TGlyphListEx {
   std::unique_ptr<TVariationAxes> fVariationAxes;
   std::unique_ptr<TFontMasters> fFontMasters;
   std::unique_ptr<TVarInstances> fVarInstances;
+  std::unique_ptr<TStyleAttributes> fStyleAttributes;
+  std::unique_ptr<TItemVariationStore> fItemVariationStore;
   bool fIsSymbol = false;
   bool fSyncCoordinates = false;
   bool fIncludesVertical = false;
@@ -626,8 +635,9 @@ class TFontContainer : public TGlyphListEx {
   bool fNameSearcherValid = false;
   bool NameSearcherStillCurrent() const;
   mutable std::unique_ptr<TFontOutlineView> fOutlineFont;
-  std::vector<std::unique_ptr<TTableStream>> fUnknownTables;
-  std::vector<std::unique_ptr<TTableStream>> fHintingTables;
+  TUnknownTables fUnknownTables;
+  THintingTables fHintingTables;
+  std::unique_ptr<TUniVarSequences> fUniVarSequences = std::make_unique<TUniVarSequences>(this);
   // The glyph list as the recommended sort last saw it whole: that look's
   // number and the glyph count (font_container_glyph_order.cpp).
   uint64_t fSortCacheEpoch = 0;

@@ -7,25 +7,6 @@
 
 namespace glyphtide {
 
-namespace {
-
-std::unique_ptr<TTableStream> CopyTable(const TTableStream& aSource) {
-  auto table = std::make_unique<TTableStream>(aSource.TableTag());
-  TMemoryStream bytes;
-  aSource.SaveToStream(bytes);
-  bytes.SetPosition(0);
-  table->LoadFromStream(bytes);
-  return table;
-}
-
-void CopyTables(const std::vector<std::unique_ptr<TTableStream>>& aSource,
-                std::vector<std::unique_ptr<TTableStream>>& aTarget) {
-  aTarget.clear();
-  for (const auto& table : aSource) aTarget.push_back(CopyTable(*table));
-}
-
-}  // namespace
-
 // By glyph index, without converting code points.
 void TFontContainer::CopyCharacters(const TFontContainer& aSource) {
   const TCharacterList& characters = *aSource.fCharacters;
@@ -34,8 +15,8 @@ void TFontContainer::CopyCharacters(const TFontContainer& aSource) {
 }
 
 void TFontContainer::CopyRawTables(const TFontContainer& aSource) {
-  CopyTables(aSource.fUnknownTables, fUnknownTables);
-  CopyTables(aSource.fHintingTables, fHintingTables);
+  fUnknownTables.Assign(aSource.fUnknownTables);
+  fHintingTables.Assign(aSource.fHintingTables);
 }
 
 void TFontContainer::AssignTL14(const TFontContainer& aSource) {
@@ -52,6 +33,7 @@ void TFontContainer::AssignTL14(const TFontContainer& aSource) {
     fFontMasters->Assign(*aSource.fFontMasters);
     fVarInstances->Assign(*aSource.fVarInstances);
     fVarInstances->Dummy().Assign(aSource.fVarInstances->Dummy());
+    fStyleAttributes->Assign(*aSource.fStyleAttributes);
     fVariableFonts->Assign(*aSource.fVariableFonts);
     const TBaseLayer* layer = aSource.fLayerInstance->Layer();
     TFontMaster* master = nullptr;
@@ -61,6 +43,7 @@ void TFontContainer::AssignTL14(const TFontContainer& aSource) {
     fGlobalMetrics->Assign(*aSource.fGlobalMetrics);
     AssignGlyphs(aSource);
     CopyCharacters(aSource);
+    fUniVarSequences->Assign(*aSource.fUniVarSequences);
     CopyRawTables(aSource);
     fGaspRanges->Assign(*aSource.fGaspRanges);
     // The layout refers to glyphs and masters, which are in place now.

@@ -77,6 +77,7 @@ void TFontContainer::PrepareForGlyphDeletion() { fFeatureSet->PrepareForGlyphDel
 
 void TFontContainer::DeleteMarkedGlyphs() {
   fCharacters->DeleteMarkedGlyphs();
+  fUniVarSequences->DeleteMarkedGlyphs();
   fFeatureSet->DeleteMarkedGlyphs();
 }
 

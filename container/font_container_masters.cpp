@@ -66,10 +66,11 @@ void TFontContainer::DeleteMaster(int32_t aIndex) {
   if (fLayerInstance->Layer() == master.get()) ShowDefaultMaster(*fLayerInstance, *fFontMasters);
 }
 
-// The feature variations drop their conditions on this very axis, used or
-// global, before it is freed. STAT axis values are not modelled yet.
+// The STAT values on the axis go and the feature variations drop their
+// conditions on this very axis, used or global, before it is freed.
 void TFontContainer::DeleteVariationAxis(int32_t aIndex) {
   const TVariationAxis& axis = fVariationAxes->Items(aIndex);
+  fStyleAttributes->StatAxisValues.DeleteVariationAxis(aIndex);
   fFeatureSet->Variations().DeleteVariationAxis(&axis);
   if (axis.axisUsed) {
     const int32_t location = axis.LocationIndex();
@@ -137,8 +138,11 @@ void TFontContainer::RemoveVar() {
   for (int32_t i = fVarInstances->Count() - 1; i >= 0; --i) {
     if (i != keep) fVarInstances->DeleteInstance(i);
   }
-  // The STAT axis values would be cut to the default location here; the
-  // container holds none yet.
+  if (master != nullptr) {
+    TVarCoordinates user;
+    fVariationAxes->DesignSpaceToUser(master->Coordinates(), user);
+    fStyleAttributes->StatAxisValues.SubSet(user, user);
+  }
   ForceGlobalAxes();
 }
 
@@ -150,8 +154,11 @@ void TFontContainer::TruncateVariableFont() {
     const TVarCoordinates& coordinates = fVarInstances->Items(i).Coordinates();
     if (coordinates.Less(minimum) || coordinates.More(maximum)) fVarInstances->DeleteInstance(i);
   }
-  // STAT values would be cut to the user-space ranges; they are not modelled yet.
   fFeatureSet->Variations().SubSet(minimum, maximum);
+  TVarCoordinates userMinimum, userMaximum;
+  fVariationAxes->SetUSMin(userMinimum);
+  fVariationAxes->SetUSMax(userMaximum);
+  fStyleAttributes->StatAxisValues.SubSet(userMinimum, userMaximum);
 }
 
 void TFontContainer::ApplyVariations(const TBaseLayer& aLayer) {
@@ -183,8 +190,9 @@ void TFontContainer::ProcessFontMasters() {
   fFontMasters->ForceColors();
 }
 
-// Without STAT axis values in the model, a global axis adds nothing to a
-// name and a used axis adds the registered word or "tag=value".
+// A master's name from the STAT values of its location, axis by axis;
+// elidable values add nothing. Master coordinates are design space, STAT
+// values user space.
 void TFontContainer::NameUnnamedMasters() {
   fVariationAxes->RebuildIds();
   std::vector<TVariationAxis*> axes;
@@ -193,6 +201,7 @@ void TFontContainer::NameUnnamedMasters() {
   } else {
     for (int32_t i = 0; i < fVariationAxes->Count(); ++i) axes.push_back(&fVariationAxes->Items(i));
   }
+  const TStatAxisValues& values = fStyleAttributes->StatAxisValues;
   for (const auto& master : *fFontMasters) {
     if (!master->Name().empty()) continue;
     TText name;
@@ -201,16 +210,32 @@ void TFontContainer::NameUnnamedMasters() {
     if (name.empty()) {
       bool allElided = true;
       for (const TVariationAxis* axis : axes) {
-        if (axis == nullptr || !axis->axisUsed) continue;
+        if (axis == nullptr) continue;
+        if (!axis->axisUsed) {
+          const TStatAxisValue* value = values.GetBestValue(axis, 0);
+          if (value == nullptr || value->fElidable) continue;
+          name += u" " + value->ValueNames.DefaultName();
+          allElided = false;
+          continue;
+        }
         const int32_t location = axis->LocationIndex();
         if (location < 0 || location >= master->Coordinates().Count()) continue;
-        name += u" " + AxisValueDisplayName(*axis, master->Coordinates()[location]);
+        const double coordinate = master->Coordinates()[location];
+        const double user = axis->DesignSpaceToUser(coordinate);
+        const TStatAxisValue* value = values.GetBestValue(axis, user);
+        if (value != nullptr && value->InRange(user)) {
+          if (value->fElidable) continue;
+          name += u" " + value->ValueNames.DefaultName();
+        } else {
+          name += u" " + AxisValueDisplayName(*axis, coordinate);
+        }
         allElided = false;
       }
       name = Trim(name);
       if (name.empty()) {
         if (!IsVariable()) name = GetDefaultVarInstance().StyleName().DefaultName();
-        else if (!allElided) name = fVariationAxes->DisplayName(master->Coordinates());
+        else if (allElided) name = fStyleAttributes->ElidedFallbackNames.DefaultName();
+        else name = fVariationAxes->DisplayName(master->Coordinates());
       }
     }
     master->SetName(Trim(name));

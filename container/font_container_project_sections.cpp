@@ -1,7 +1,5 @@
-// Sections of the project stream whose content this program does not keep
-// yet (STAT axis values, colour palettes, variation sequences): written in
-// their empty form, read when empty; content fails as not supported yet.
-// The raw table lists, kept as bytes, are read and written whole.
+// Sections of the project stream: the style attributes (STAT axis values),
+// the colour palettes, the variation sequences and the raw table lists.
 #include "container/font_container.h"
 #include "fontdata/font_stream_helper.h"
 #include "variations/project_stream_checks.h"
@@ -10,57 +8,15 @@ namespace glyphtide {
 
 namespace {
 
-constexpr int32_t kStyleAttributesVersion = 2;
-constexpr int32_t kTableListVersion = 2;
 constexpr int64_t kSequenceBytes = 12;
-// A raw table entry: its tag and byte count.
-constexpr int64_t kMinTableEntryBytes = 8;
-
-[[noreturn]] void RaiseNotSupported(TTextView aWhat) {
-  RaiseFontException(u"Reading " + TText(aWhat) + u" from a project stream is not supported yet.");
-}
-
-void SaveTableList(TStream& aStream, const std::vector<std::unique_ptr<TTableStream>>& aTables) {
-  WriteInteger(aStream, kTableListVersion);
-  WriteInteger(aStream, static_cast<int32_t>(aTables.size()));
-  for (const auto& table : aTables) {
-    WriteTag(aStream, table->TableTag());
-    table->SaveToStreamEx(aStream);
-  }
-}
-
-// Version 1 lists carry no count and no tables.
-void LoadTableList(TStream& aStream, std::vector<std::unique_ptr<TTableStream>>& aTables) {
-  RequireStreamBytes(aStream, 4);
-  const int32_t version = ReadInteger(aStream);
-  if (version != 1 && version != kTableListVersion)
-    throw EReadError(SafeFormat(u"Unsupported table list version %d", {version}));
-  aTables.clear();
-  if (version == 1) return;
-  const int32_t count = ReadCheckedCount(aStream, kMinTableEntryBytes);
-  for (int32_t i = 0; i < count; ++i) {
-    RequireStreamBytes(aStream, kMinTableEntryBytes);
-    auto table = std::make_unique<TTableStream>(ReadTag(aStream));
-    table->LoadFromStreamEx(aStream);
-    aTables.push_back(std::move(table));
-  }
-}
 
 }  // namespace
 
 void TFontContainer::SaveStyleAttributesToStream(TStream& aStream) const {
-  WriteInteger(aStream, kStyleAttributesVersion);
-  WriteInteger(aStream, 0);  // axis values
-  WriteInteger(aStream, 0);  // elided fallback names
+  fStyleAttributes->SaveToProjectStream(aStream);
 }
 
-void TFontContainer::LoadStyleAttributesFromStream(TStream& aStream) {
-  RequireStreamBytes(aStream, 8);
-  const int32_t version = ReadInteger(aStream);
-  if (ReadInteger(aStream) != 0 || version < kStyleAttributesVersion) RaiseNotSupported(u"STAT axis values");
-  RequireStreamBytes(aStream, 4);
-  if (ReadInteger(aStream) != 0) RaiseNotSupported(u"elided fallback names");
-}
+void TFontContainer::LoadStyleAttributesFromStream(TStream& aStream) { fStyleAttributes->LoadFromProjectStream(aStream); }
 
 void TFontContainer::SavePalettesToStream(TStream& aStream) const { fPalettes->SaveToStream(aStream); }
 
@@ -70,25 +26,36 @@ void TFontContainer::LoadPalettesFromStream(TStream& aStream, int32_t aVersion) 
   if (fPalettes->Count() > 0) InitPaletteIndexes();
 }
 
-void TFontContainer::SaveUVSToStream(TStream& aStream) const { WriteUInt32BE(aStream, 0); }
+void TFontContainer::SaveUVSToStream(TStream& aStream) const { fUniVarSequences->SaveToStream(aStream); }
 
-void TFontContainer::LoadUVSFromStream(TStream& aStream) { LoadUVSUndo(aStream); }
+void TFontContainer::LoadUVSFromStream(TStream& aStream) {
+  fUniVarSequences->Clear();
+  LoadUVSUndo(aStream);
+}
 
-// Sequences of glyphs the font lacks are skipped, as the list would skip them.
+// Appends the sequences; those of glyphs the font lacks are skipped. The
+// count is checked against the bytes left before anything is read.
 void TFontContainer::LoadUVSUndo(TStream& aStream) {
   RequireStreamBytes(aStream, 4);
   const uint32_t count = ReadUInt32BE(aStream);
   RequireStreamBytes(aStream, static_cast<int64_t>(count) * kSequenceBytes);
   for (uint32_t i = 0; i < count; ++i) {
-    ReadInt32BE(aStream);
-    ReadInt32BE(aStream);
-    if (ValidGlyphId(ReadInt32BE(aStream))) RaiseNotSupported(u"Unicode variation sequences");
+    const int32_t base = ReadInt32BE(aStream);
+    const int32_t selector = ReadInt32BE(aStream);
+    const int32_t glyph = ReadInt32BE(aStream);
+    if (ValidGlyphId(glyph)) fUniVarSequences->AddSequence(base, selector, Glyph(glyph));
   }
 }
 
-void TFontContainer::SaveUnknownTablesToStream(TStream& aStream) const { SaveTableList(aStream, fUnknownTables); }
-void TFontContainer::LoadUnknownTablesFromStream(TStream& aStream) { LoadTableList(aStream, fUnknownTables); }
-void TFontContainer::SaveHintingTablesToStream(TStream& aStream) const { SaveTableList(aStream, fHintingTables); }
-void TFontContainer::LoadHintingTablesFromStream(TStream& aStream) { LoadTableList(aStream, fHintingTables); }
+void TFontContainer::SaveUnknownTablesToStream(TStream& aStream) const { fUnknownTables.SaveToStream(aStream); }
+void TFontContainer::LoadUnknownTablesFromStream(TStream& aStream) {
+  fUnknownTables.clear();
+  fUnknownTables.LoadFromStream(aStream);
+}
+void TFontContainer::SaveHintingTablesToStream(TStream& aStream) const { fHintingTables.SaveToStream(aStream); }
+void TFontContainer::LoadHintingTablesFromStream(TStream& aStream) {
+  fHintingTables.clear();
+  fHintingTables.LoadFromStream(aStream);
+}
 
 }  // namespace glyphtide

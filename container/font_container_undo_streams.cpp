@@ -44,28 +44,34 @@ void TFontContainer::SaveCharactersMarkedForDeletion(TStream& aStream) const {
   WriteCountBE(aStream, start, count);
 }
 
-// The font keeps no variation sequences, so none is marked.
+// The sequences of the glyphs marked, in list order.
 void TFontContainer::SaveUVSMarkedForDeletion(TStream& aStream) const {
   const int64_t start = aStream.Position();
   WriteInt32BE(aStream, 0);
-  WriteCountBE(aStream, start, 0);
+  int32_t count = 0;
+  for (const TUniVarSequence& sequence : *fUniVarSequences) {
+    if (!StoresDataForUndo(sequence.Glyph)) continue;
+    WriteInt32BE(aStream, sequence.Base);
+    WriteInt32BE(aStream, sequence.Selector);
+    WriteInt32BE(aStream, IndexOf(sequence.Glyph));
+    ++count;
+  }
+  WriteCountBE(aStream, start, count);
 }
 
-// Masters, instances, the STAT values (none kept), then the layout model's
+// Masters, instances, the STAT values, then the layout model's
 // feature-variation conditions on the axes marked for deletion.
 void TFontContainer::SaveToUndoStreamAxis(TStream& aStream) const {
   fFontMasters->SaveToUndoStreamAxis(aStream);
   fVarInstances->SaveToUndoStreamAxis(aStream);
-  WriteInteger(aStream, 0);
+  fStyleAttributes->StatAxisValues.SaveToUndoStreamAxis(aStream);
   fFeatureSet->Variations().SaveToUndoStreamAxis(aStream);
 }
 
 void TFontContainer::LoadFromUndoStreamAxis(TStream& aStream) {
   fFontMasters->LoadFromUndoStreamAxis(aStream);
   fVarInstances->LoadFromUndoStreamAxis(aStream);
-  RequireStreamBytes(aStream, 4);
-  if (ReadInteger(aStream) != 0)
-    RaiseFontException(u"Restoring STAT axis values from an undo stream is not supported yet.");
+  fStyleAttributes->StatAxisValues.LoadFromUndoStreamAxis(aStream);
   fFeatureSet->Variations().LoadFromUndoStreamAxis(aStream);
 }
 

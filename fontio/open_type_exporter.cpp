@@ -118,7 +118,15 @@ void TOpenTypeExporter::ExportToFolder(const std::filesystem::path& aFolder) {
     }
     case evAllInstances:
     case evFromAxisValues:
-      RaiseError(u"Exporting the named instances of a variable font (evAllInstances) is not supported yet");
+      fNumberOfExports = fVarInstances->Count();
+      for (int32_t i = 0; i < fVarInstances->Count(); ++i) {
+        if (fVarInstances->Items(i).Include()) {
+          PrepareInstance(fVarInstances->Items(i));
+          ExportNamedFile(aFolder);
+        }
+        ++fCurrentExport;
+      }
+      break;
     case evSingleInstance:
       PrepareSingleInstance();
       ExportNamedFile(aFolder);
@@ -184,10 +192,26 @@ void TOpenTypeExporter::PrepareSingleInstance() {
   if (layer != nullptr && masters.FindByTuple(layer->Tuple(), fMasterDst)) {
     // found at the source's location
   } else if (layer != nullptr && layer->Tuple().Count() > 0) {
-    RaiseError(u"Exporting a location between masters is not supported yet");
+    TVarTuple tuple;
+    tuple.Assign(layer->Tuple());
+    fMasterDst = &masters.ForceMaster(tuple, false);
   } else {
     fMasterDst = masters.DefaultMaster() != nullptr ? masters.DefaultMaster() : &masters.AddDefault();
   }
+  if (fMasterDst->Name().empty()) fMasterDst->SetNameFromCoordinates();
+  PrepareFontForExport();
+}
+
+// The copy's master at the instance's coordinates, evaluated when new; an
+// instance there takes over the source instance's data when the copy has none.
+void TOpenTypeExporter::PrepareInstance(const TVarInstance& aInstance) {
+  CopySourceFont();
+  TVarTuple tuple;
+  fFontContainer->VariationAxes().SetTuple(tuple, aInstance.Coordinates());
+  fMasterDst = &fFontContainer->FontMasters().ForceMaster(tuple, false);
+  TVarInstance* existing = nullptr;
+  if (!fFontContainer->VarInstances().FindByCoordinates(aInstance.Coordinates(), existing))
+    fFontContainer->VarInstances().ForceInstance(aInstance.Coordinates()).Assign(aInstance);
   if (fMasterDst->Name().empty()) fMasterDst->SetNameFromCoordinates();
   PrepareFontForExport();
 }

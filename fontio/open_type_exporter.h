@@ -33,6 +33,7 @@ class TBaseLayerInstance;
 class TFontContainer;
 class TFontMaster;
 class TGlyphContainer;
+class TTableCmap;
 class TTemporaryFile;
 class TVarInstance;
 class TWOFFExporter;
@@ -98,6 +99,7 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
   void ForceNotdefGlyph();
   void PrepareSingleInstance();
   void PrepareMaster(const TFontMaster& aMaster);
+  void PrepareInstance(const TVarInstance& aInstance);
   void PrepareFontForExport();
   void SelectExportedGlyphs();
   void ResetRun();
@@ -117,6 +119,7 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
   void AddGlyphColor(const TGlyphContainer& aGlyph, int32_t aGlyphIndex);
   void PruneColorTables();
   void CopyUnknownTables();
+  void AddVariationSequences(TTableCmap& aCmap);
 
   // --- open_type_exporter_layout.cpp
   void BuildLayoutTables();

@@ -136,6 +136,19 @@ void TOpenTypeExporter::BuildCharacterMapping() {
     const TCharacterContainer& character = *characters[i];
     cmap.AddCharacterEx(character.Glyph()->GlyphIndex(), static_cast<int32_t>(character.Codepoint()), !font.IsSymbol());
   }
+  AddVariationSequences(cmap);
+}
+
+// A sequence to a glyph the base maps to is a default one (given as the
+// negated base), any other maps to its glyph.
+void TOpenTypeExporter::AddVariationSequences(TTableCmap& aCmap) {
+  const TUniVarSequences& sequences = fFontContainer->UniVarSequences();
+  if (sequences.Count() == 0) return;
+  TUnicodeVariationSequences& subtable = aCmap.AddNewPlatform(0, 5)->UnicodeVariationSequences();
+  for (const TUniVarSequence& sequence : sequences) {
+    const bool isDefault = sequence.Glyph->CodePoints().Contains(sequence.Base);
+    subtable.AddSequence(sequence.Base, sequence.Selector, isDefault ? -sequence.Base : sequence.Glyph->GlyphIndex());
+  }
 }
 
 void TOpenTypeExporter::ExportMetrics() {

@@ -41,7 +41,6 @@ struct TUnreadTableGroup {
 constexpr TUnreadTableGroup kUnreadTableGroups[] = {
     {{"fvar", "avar", "gvar", "HVAR", "MVAR", "STAT"},
      u"The variation tables are not read yet; the font is imported as its default instance."},
-    {{"kern"}, u"The 'kern' table is not converted yet; the font is imported without its kerning."},
 };
 
 }  // namespace
@@ -166,6 +165,7 @@ void TOpenTypeImporter::RunImportSteps(TStream& aStream, TImportContext aContext
   if (aContext == TImportContext::Normal) {
     TTimerScope timer(u"TOpenTypeImporter More1");
     ImportNames();
+    ImportLegacyKerning();
   }
   if (CheckAbort()) return;
   {

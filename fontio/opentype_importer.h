@@ -160,6 +160,10 @@ class TOpenTypeImporter : public TObjectEx {
   // --- opentype_importer_names.cpp
   void HandOverKeptTables();
   void ImportNames();
+  // A legacy 'kern' table as the pair lookup "KerningFromKernTable", named
+  // by a 'kern' feature of 'latn' unless the set kerns with pairs already
+  // (opentype_importer_kerning.cpp).
+  void ImportLegacyKerning();
 
   // --- opentype_importer_colour.cpp
   void ImportColour();

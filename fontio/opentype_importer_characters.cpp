@@ -120,6 +120,20 @@ void AddPlatform(TCharacterCollector& aCharacters, const TTableCmap& aCmap, uint
   }
 }
 
+// A default sequence takes the glyph its base maps to, a non-default one its
+// own glyph; sequences without a glyph are left out.
+void ImportVariationSequences(TFontContainer& aFont, const TUnicodeVariationSequences& aSequences) {
+  for (const TVariationSequence& sequence : aSequences.Items()) {
+    TGlyphContainer* glyph = nullptr;
+    if (sequence.GlyphIndex < 0) {
+      aFont.GlyphByCodepoint(sequence.Base, glyph);
+    } else if (aFont.ValidGlyphId(sequence.GlyphIndex)) {
+      glyph = aFont.Glyph(sequence.GlyphIndex);
+    }
+    if (glyph != nullptr) aFont.UniVarSequences().AddSequence(sequence.Base, sequence.Selector, glyph);
+  }
+}
+
 }  // namespace
 
 void TOpenTypeImporter::ImportCharacters() {
@@ -148,10 +162,9 @@ void TOpenTypeImporter::ImportCharacters() {
     if (characters.Empty()) AddPlatform(characters, *cmap, kPlatformUnicode, [](uint16_t) { return true; });
   }
   characters.MoveTo(*fFontContainer);
-  if (cmap->GetCmapEncodingSubTable(kPlatformUnicode, kUnicodeVariationSequences) != nullptr) {
-    TWarningCollector::Add(
-        u"The Unicode variation sequences (cmap subtable 0/5) are not kept yet; the font is imported without them.");
-  }
+  if (const TCmapEncodingSubTable* sequences =
+          cmap->GetCmapEncodingSubTable(kPlatformUnicode, kUnicodeVariationSequences))
+    ImportVariationSequences(*fFontContainer, sequences->UnicodeVariationSequences());
 }
 
 }  // namespace glyphtide

@@ -19,11 +19,11 @@ constexpr uint16_t kUnreadNameID = 15;
 // Moves the tables of class T to aTarget, from the end of the sorted list
 // to its start (so in descending tag order).
 template <class T>
-void MoveTablesOfClass(TFontTables& aTables, std::vector<std::unique_ptr<TTableStream>>& aTarget) {
+void MoveTablesOfClass(TFontTables& aTables, TRawTableList& aTarget) {
   for (int32_t i = aTables.Count() - 1; i >= 0; --i) {
     if (dynamic_cast<T*>(&aTables.Get(i)) == nullptr) continue;
     std::unique_ptr<TFontTable> table = aTables.Extract(i);
-    aTarget.emplace_back(static_cast<T*>(table.release()));
+    aTarget.push_back(std::unique_ptr<TTableStream>(static_cast<T*>(table.release())));
   }
 }
 

@@ -130,7 +130,7 @@ void TGeneratedFontNaming::SetNamingFields(TFontContainer& aFont, TTextView aFam
   instance.NamePostScript().SetDefaultName(PostScriptName(aFamilyName, aStyle));
 }
 
-bool TGeneratedFontNaming::StyleAttributes(TFontSubfamilyStyle aStyle, TStyleAttributes& aAttributes) {
+bool TGeneratedFontNaming::StyleAttributes(TFontSubfamilyStyle aStyle, TSubfamilyStyleValues& aAttributes) {
   switch (aStyle) {
     case TFontSubfamilyStyle::fsfsRegular: aAttributes = {64, 400, 0, 1, 0, 6}; return true;
     case TFontSubfamilyStyle::fsfsItalic: aAttributes = {1, 400, kItalicAngle, 24, 7, 6}; return true;
@@ -141,7 +141,7 @@ bool TGeneratedFontNaming::StyleAttributes(TFontSubfamilyStyle aStyle, TStyleAtt
 }
 
 void TGeneratedFontNaming::SetStyleAttributes(TFontContainer& aFont, TFontSubfamilyStyle aStyle, bool aIsSymbol) {
-  TStyleAttributes style;
+  TSubfamilyStyleValues style;
   if (!StyleAttributes(aStyle, style)) return;
   TVarInstance& instance = aFont.GetDefaultVarInstance();
   if (!aIsSymbol) {

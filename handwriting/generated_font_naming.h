@@ -20,7 +20,7 @@ class TFontContainer;
 class TFontTemplate;
 
 // The values one style sets.
-struct TStyleAttributes {
+struct TSubfamilyStyleValues {
   uint32_t Selection = 0;
   int32_t WeightClass = 0;
   double ItalicAngle = 0;
@@ -69,7 +69,7 @@ class TGeneratedFontNaming {
   TText DescriptionText() const;
   TText VendorID() const;
   static int64_t Serial(int32_t aNumberOfStoredFonts);
-  static bool StyleAttributes(TFontSubfamilyStyle aStyle, TStyleAttributes& aAttributes);
+  static bool StyleAttributes(TFontSubfamilyStyle aStyle, TSubfamilyStyleValues& aAttributes);
 };
 
 // The maker's web address without its scheme ("www.quorvane.com").

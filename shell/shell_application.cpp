@@ -5,6 +5,7 @@
 #include "foundation/exception_handler.h"
 #include "foundation/exceptions.h"
 #include "foundation/main_thread.h"
+#include "shell/qt_text_clipboard.h"
 
 namespace glyphtide {
 
@@ -14,8 +15,11 @@ struct TShellApplication::TWakeUpTarget {
 };
 
 TShellApplication::TShellApplication(int& aArgc, char** aArgv)
-    : QApplication(aArgc, aArgv), fWakeUpTarget(std::make_shared<TWakeUpTarget>()) {
+    : QApplication(aArgc, aArgv),
+      fWakeUpTarget(std::make_shared<TWakeUpTarget>()),
+      fTextClipboard(std::make_unique<TQtTextClipboard>()) {
   fWakeUpTarget->fTarget = this;
+  SetTextClipboard(fTextClipboard.get());
   // Called on the queuing thread: a queued call into the main thread's loop.
   TMainThread::SetWakeUpHandler([target = fWakeUpTarget] {
     std::lock_guard guard(target->fLock);
@@ -25,6 +29,7 @@ TShellApplication::TShellApplication(int& aArgc, char** aArgv)
 }
 
 TShellApplication::~TShellApplication() {
+  SetTextClipboard(nullptr);
   TMainThread::SetWakeUpHandler({});
   std::lock_guard guard(fWakeUpTarget->fLock);
   fWakeUpTarget->fTarget = nullptr;

@@ -10,10 +10,13 @@
 
 namespace glyphtide {
 
+class TQtTextClipboard;
+
 class TShellApplication : public QApplication {
   Q_OBJECT
  public:
-  // Installs the wake-up handler of the main-thread dispatcher.
+  // Installs the wake-up handler of the main-thread dispatcher and the
+  // engine's text clipboard.
   TShellApplication(int& aArgc, char** aArgv);
   // Withdraws it.
   ~TShellApplication() override;
@@ -25,6 +28,7 @@ class TShellApplication : public QApplication {
   // Shared with the wake-up handler, which a worker may still be running
   // while the application goes.
   std::shared_ptr<TWakeUpTarget> fWakeUpTarget;
+  std::unique_ptr<TQtTextClipboard> fTextClipboard;
 };
 
 }  // namespace glyphtide

@@ -1,7 +1,6 @@
 // What the master list needs of the interpolators that evaluate font-wide
-// metrics between masters. The metric interpolation code registers its
-// interpolators with SetFontMetricsInterpolatorFactories; until then the
-// list uses the uniform interpolators below.
+// metrics between masters. Without factories of its own the list uses the
+// metric interpolators of font_metrics_headers.h, prepared from the masters.
 #pragma once
 
 #include <functional>
@@ -37,7 +36,7 @@ using TFontMetricsInterpolatorFactory =
 using TFontMetricsExInterpolatorFactory =
     std::function<std::unique_ptr<IFontMetricsExInterpolator>(const TVariationAxes&, const TFontMasters&)>;
 
-// Empty factories restore the uniform interpolators.
+// Empty factories restore the default interpolators.
 void SetFontMetricsInterpolatorFactories(TFontMetricsInterpolatorFactory aMetrics,
                                          TFontMetricsExInterpolatorFactory aMetricsEx);
 std::unique_ptr<IFontMetricsInterpolator> CreateFontMetricsInterpolator(const TVariationAxes& aAxes,
@@ -45,12 +44,10 @@ std::unique_ptr<IFontMetricsInterpolator> CreateFontMetricsInterpolator(const TV
 std::unique_ptr<IFontMetricsExInterpolator> CreateFontMetricsExInterpolator(const TVariationAxes& aAxes,
                                                                             const TFontMasters& aMasters);
 
-// The interpolators for fonts whose enabled primary masters all carry the
-// default master's metrics: they answer the default master's values
-// everywhere, as interpolation does. Masters with differing metrics raise
-// Exception ("... not supported yet") when evaluated. Without a default
-// master a record is left as it is.
-std::unique_ptr<IFontMetricsInterpolator> CreateUniformMetricsInterpolator(const TFontMasters& aMasters);
-std::unique_ptr<IFontMetricsExInterpolator> CreateUniformMetricsExInterpolator(const TFontMasters& aMasters);
+// The metric interpolators of font_metrics_headers.h, prepared.
+std::unique_ptr<IFontMetricsInterpolator> CreateDefaultMetricsInterpolator(const TVariationAxes& aAxes,
+                                                                           const TFontMasters& aMasters);
+std::unique_ptr<IFontMetricsExInterpolator> CreateDefaultMetricsExInterpolator(const TVariationAxes& aAxes,
+                                                                               const TFontMasters& aMasters);
 
 }  // namespace glyphtide

@@ -243,31 +243,41 @@ TEST(ProjectStream, HostileStreamsFailAndLeaveTheTargetUnchanged) {
   }
 }
 
-TEST(ProjectStream, SectionsWithoutObjectsFailAsNotSupportedWhenTheyHoldContent) {
+TEST(ProjectStream, StatAxisValuesRoundTripByteIdentical) {
   TFontContainer source;
   FillProjectFont(source);
+  TStatAxisValue& bold = source.StyleAttributes().StatAxisValues.AddStatAxisValue();
+  bold.format = 1;
+  bold.AddAxisValue(&source.VariationAxes().Items(0), 700);
+  bold.ValueNames.SetDefaultName(u"Bold");
+  TStatAxisValue& range = source.StyleAttributes().StatAxisValues.AddStatAxisValue();
+  range.format = 2;
+  range.SetFlags(2);
+  range.AddAxisValue(&source.VariationAxes().Items(0), 400);
+  range.rangeMinValue.FromDouble(350);
+  range.rangeMaxValue.SetIsMax();
+  range.ValueNames.SetDefaultName(u"Regular");
+  source.StyleAttributes().ElidedFallbackNames.SetDefaultName(u"Normal");
   const std::vector<uint8_t> good = ProjectBytes(source);
-  struct TCase {
-    TProjectSection Section;
-    size_t At;
-    const char16_t* Subject;
-  };
-  for (const TCase& c : {TCase{psStyleAttributes, 4, u"STAT axis values"},
-                         TCase{psStyleAttributes, 8, u"elided fallback names"}}) {
-    std::vector<uint8_t> bytes = good;
-    bytes.at(SectionAt(bytes, c.Section) + c.At) = 1;
-    TFontContainer target;
-    try {
-      LoadBytes(target, bytes);
-      ADD_FAILURE() << "no failure";
-    } catch (const FontException& e) {
-      EXPECT_NE(e.Message().find(c.Subject), TText::npos) << ToUtf8(e.Message());
-      EXPECT_NE(e.Message().find(u"not supported yet"), TText::npos);
-    }
-  }
+  TFontContainer target;
+  LoadBytes(target, good);
+  EXPECT_EQ(ProjectBytes(target), good);
+  const TStatAxisValues& values = target.StyleAttributes().StatAxisValues;
+  ASSERT_EQ(values.Count(), 2);
+  EXPECT_EQ(values[0].axisCombinations.Items(0).axis, &target.VariationAxes().Items(0));
+  EXPECT_TRUE(values[1].Elidable());
+  EXPECT_EQ(values[1].ValuesToString(), u"wght 400 [350 - INF]");
+  EXPECT_EQ(target.StyleAttributes().ElidedFallbackNames.DefaultName(), u"Normal");
+
+  // A count the section cannot hold fails the read.
+  std::vector<uint8_t> bytes = good;
+  const size_t at = SectionAt(bytes, psStyleAttributes);
+  SetInt32LEAt(bytes, at + 4, 0x7FFFFFFF);
+  TFontContainer damaged;
+  EXPECT_THROW(LoadBytes(damaged, bytes), Exception);
 }
 
-TEST(ProjectStream, AVariationSequenceOfAKnownGlyphIsNotSupportedOthersAreSkipped) {
+TEST(ProjectStream, AVariationSequenceOfAKnownGlyphIsReadOthersAreSkipped) {
   TFontContainer source;
   FillProjectFont(source);
   const std::vector<uint8_t> good = ProjectBytes(source);
@@ -291,8 +301,14 @@ TEST(ProjectStream, AVariationSequenceOfAKnownGlyphIsNotSupportedOthersAreSkippe
   TFontContainer skipped;
   LoadBytes(skipped, withSequence(7));
   EXPECT_EQ(skipped.GaspRanges().Count(), 2);
-  TFontContainer refused;
-  EXPECT_THROW(LoadBytes(refused, withSequence(1)), FontException);
+  EXPECT_EQ(skipped.UniVarSequences().Count(), 0);
+  TFontContainer read;
+  LoadBytes(read, withSequence(1));
+  ASSERT_EQ(read.UniVarSequences().Count(), 1);
+  EXPECT_TRUE(read.UniVarSequences().Exists(0x2764, 0xFE0F));
+  EXPECT_EQ(read.UniVarSequences().Items(0).Glyph, read.Glyph(1));
+  // And saved again in the same form.
+  EXPECT_EQ(ProjectBytes(read), withSequence(1));
 }
 
 TEST(ProjectStream, WithoutAStandInTheLayoutSectionIsTheFeatureSetsStream) {

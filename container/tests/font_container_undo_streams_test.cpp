@@ -107,19 +107,30 @@ TEST(UndoStreams, TheLayersOfAMasterAboutToGoComeBack) {
   EXPECT_EQ(stream.Position(), stream.Size());
 }
 
-TEST(UndoStreams, AxisSnapshotsRoundTripAndRefuseStatValues) {
+TEST(UndoStreams, AxisSnapshotsRestoreTheStatValuesOfADeletedAxis) {
   TFontContainer font;
   FillProjectFont(font);
+  TStatAxisValues& values = font.StyleAttributes().StatAxisValues;
+  for (double w : {300.0, 700.0}) {
+    TStatAxisValue& value = values.AddStatAxisValue();
+    value.format = 1;
+    value.AddAxisValue(&font.VariationAxes().Items(0), w);
+  }
+  font.VariationAxes().Items(0).MarkForDeletion();
   TMemoryStream stream;
   font.SaveToUndoStreamAxis(stream);
+  values.DeleteVariationAxis(0);
+  ASSERT_EQ(values.Count(), 0);
   stream.SetPosition(0);
   font.LoadFromUndoStreamAxis(stream);
   EXPECT_EQ(stream.Position(), stream.Size());
+  ASSERT_EQ(values.Count(), 2);
+  EXPECT_DOUBLE_EQ(values[1].axisCombinations.Items(0).value, 700);
 
   std::vector<uint8_t> bytes = stream.Bytes();
-  testing::SetInt32LEAt(bytes, bytes.size() - 4, 1);
-  TMemoryStream withValues(bytes);
-  EXPECT_THROW(font.LoadFromUndoStreamAxis(withValues), FontException);
+  bytes.resize(bytes.size() - 6);
+  TMemoryStream cut(bytes);
+  EXPECT_THROW(font.LoadFromUndoStreamAxis(cut), Exception);
 }
 
 TEST(UndoStreams, SvgDocumentsComeBackForTheGivenGlyphCount) {

@@ -59,6 +59,32 @@ TEST(FontCopy, ASymbolFontCopiesToAnIndependentSymbolFont) {
   EXPECT_EQ(source.Glyph(0)->Name(), u"A");
 }
 
+// The copy's STAT values name the copy's axes; ClearAll empties the values
+// and the item variation store but keeps the fallback names.
+TEST(FontCopy, StyleAttributesAreCopiedAndClearedWithTheFont) {
+  EnsureFontData();
+  TFontContainer source;
+  TVariationAxis& weight = source.AddVariationAxis(-1, false);
+  weight.InitByTag(TTag("wght"));
+  FillSource(source);
+  TStatAxisValue& bold = source.StyleAttributes().StatAxisValues.AddStatAxisValue();
+  bold.format = 1;
+  bold.AddAxisValue(&weight, 700);
+  bold.ValueNames.SetDefaultName(u"Bold");
+  source.StyleAttributes().ElidedFallbackNames.SetDefaultName(u"Book");
+  source.ItemVariationStore().AddDataSubtable();
+  TFontContainer copy;
+  copy.AssignTL14(source);
+  ASSERT_EQ(copy.StyleAttributes().StatAxisValues.Count(), 1);
+  EXPECT_EQ(copy.StyleAttributes().StatAxisValues[0].axisCombinations.Items(0).axis, &copy.VariationAxes().Items(0));
+  EXPECT_EQ(copy.StyleAttributes().ElidedFallbackNames.DefaultName(), u"Book");
+  EXPECT_TRUE(copy.ItemVariationStore().IsEmpty()) << "the store is not copied";
+  source.ClearAll();
+  EXPECT_EQ(source.StyleAttributes().StatAxisValues.Count(), 0);
+  EXPECT_EQ(source.StyleAttributes().ElidedFallbackNames.DefaultName(), u"Book");
+  EXPECT_TRUE(source.ItemVariationStore().IsEmpty());
+}
+
 // Members bind to the copy's glyphs wherever they stand in the order:
 // before the composite, after it, and the same glyph twice.
 TEST(FontCopy, MembersOfLaterGlyphsAndRepeatedMembersAreCopied) {

@@ -221,6 +221,53 @@ TEST_F(MastersTest, UnnamedMastersAreNamedFromInstancesOrAxisValues) {
   EXPECT_NE(fFont.FontMasters()[0].Color(), 0u);
 }
 
+TEST_F(MastersTest, UnnamedMastersAreNamedFromStatValues) {
+  TVariationAxis& weight = AddAxis("wght", 100, 400, 900);
+  AddAxis("ital", 0, 0, 1, true);
+  TStatAxisValues& values = fFont.StyleAttributes().StatAxisValues;
+  auto add = [&](TVariationAxis& aAxis, double aValue, const char16_t* aName, bool aElidable) {
+    TStatAxisValue& value = values.AddStatAxisValue();
+    value.format = 1;
+    value.AddAxisValue(&aAxis, aValue);
+    value.ValueNames.SetDefaultName(aName);
+    value.fElidable = aElidable;
+  };
+  add(weight, 700, u"Heavy", false);
+  add(weight, 400, u"Regular", true);
+  add(fFont.VariationAxes().Items(1), 0, u"Upright", true);
+  fFont.StyleAttributes().ElidedFallbackNames.SetDefaultName(u"Book");
+  AddMasterAt({700});
+  AddMasterAt({400});
+  AddMasterAt({450});
+  fFont.ProcessFontMasters();
+  EXPECT_EQ(fFont.FontMasters()[0].Name(), u"Heavy") << "the STAT name, not the registered word";
+  EXPECT_EQ(fFont.FontMasters()[1].Name(), u"Book") << "everything elided";
+  EXPECT_EQ(fFont.FontMasters()[2].Name(), u"wght=450") << "no value matches";
+}
+
+TEST_F(MastersTest, StatValuesFollowAxisDeletionRemoveVarAndTruncation) {
+  TVariationAxis& weight = AddAxis("wght", 100, 400, 900);
+  TVariationAxis& width = AddAxis("wdth", 50, 100, 200);
+  TStatAxisValues& values = fFont.StyleAttributes().StatAxisValues;
+  for (double w : {300.0, 400.0, 800.0}) {
+    TStatAxisValue& value = values.AddStatAxisValue();
+    value.format = 1;
+    value.AddAxisValue(&weight, w);
+  }
+  TStatAxisValue& condensed = values.AddStatAxisValue();
+  condensed.format = 1;
+  condensed.AddAxisValue(&width, 75);
+  fFont.ForceDefaultInstance();
+  weight.maxValue = 700;
+  fFont.TruncateVariableFont();
+  EXPECT_EQ(values.Count(), 3) << "800 lies beyond the narrowed axis";
+  fFont.DeleteVariationAxis(1);
+  EXPECT_EQ(values.Count(), 2) << "the width value goes with its axis";
+  fFont.RemoveVar();
+  ASSERT_EQ(values.Count(), 1) << "only the value at the default location stays";
+  EXPECT_DOUBLE_EQ(values[0].axisCombinations.Items(0).value, 400);
+}
+
 TEST_F(MastersTest, TheMasterOfAStaticFontTakesTheDefaultStyleName) {
   fFont.ForceDefaultInstance();
   fFont.VarInstances()[0].StyleName().SetDefaultName(u"Regular");

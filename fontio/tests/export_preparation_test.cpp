@@ -234,7 +234,7 @@ TEST_F(ExportPreparationTest, MembersGetTheUseMyMetricsFlagFromTheAdvances) {
   for (const Case& c : cases) EXPECT_EQ(read["memberFlags"][ToUtf8(c.name)], c.flags) << ToUtf8(c.name);
 }
 
-void KeepTable(std::vector<std::unique_ptr<TTableStream>>& aTables, const char* aTag,
+void KeepTable(TRawTableList& aTables, const char* aTag,
                const std::vector<uint8_t>& aBytes) {
   auto table = std::make_unique<TTableStream>(TTag(aTag));
   table->Stream().WriteBuffer(aBytes.data(), static_cast<int64_t>(aBytes.size()));

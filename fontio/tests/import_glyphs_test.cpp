@@ -267,7 +267,8 @@ TEST(ImportGlyphs, CaretOffsetsLinkedMetricsAndMasterNamesAreDerived) {
   EXPECT_EQ(Show(master.Name()), "Oblique");
   EXPECT_NE(master.Color(), 0u);
 
-  EXPECT_EQ(result.CountWarnings(u"The Unicode variation sequences (cmap subtable 0/5) are not kept yet"), 1);
+  ASSERT_EQ(result.fFont->UniVarSequences().Count(), 1);  // the default (U+0041, U+FE00)
+  EXPECT_EQ(result.fFont->UniVarSequences().Items(0).Glyph, &plain);
   EXPECT_EQ(result.CountWarnings(u"The STAT axis values of the named instances are not kept yet."), 1);
 }
 

@@ -331,12 +331,12 @@ class ExportFailures : public OpenTypeExporterTest {
 };
 
 TEST_F(ExportFailures, TooManyGlyphs) {
-  // No master, so no layers; glyphs kept by a usage flag: cheaper to build
-  // than 65536 outlines and characters.
+  // No master, so no layers; glyphs kept as targets of variation
+  // sequences: cheaper to build than 65536 outlines and characters.
   TFontContainer font;
   font.GlobalMetrics().SetUnitsPerEm(1000);
   font.BeginUpdate();
-  for (int i = 0; i < 65536; ++i) font.AddGlyph()->DoFlagChange({gfUVS}, {});
+  for (int i = 0; i < 65536; ++i) font.UniVarSequences().AddSequence(0x30, 0xFE00, font.AddGlyph());
   font.EndUpdate();
   TCustomTTFExportOptions options;
   options.ExistingFiles = efaOverwrite;
@@ -486,6 +486,40 @@ TEST_F(VariableExportTest, FolderOfMastersWritesOneFilePerMasterWithProgressInHa
   EXPECT_TRUE(std::all_of(half, steps.end(), [](int32_t p) { return p >= 50; }));
   EXPECT_EQ(steps.back(), 100);
   EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+}
+
+TEST_F(VariableExportTest, FolderOfInstancesWritesEveryIncludedInstanceBetweenMasters) {
+  TVarTuple halfway;
+  halfway.Add(0.5);
+  auto addInstance = [&](const char16_t* aStyle, bool aInclude) {
+    TVarInstance& instance = fVariable.AddVarInstance();
+    fVariable.VariationAxes().SetCoordinates(instance.Coordinates(), halfway, false);
+    instance.StyleName().SetDefaultName(aStyle);
+    instance.SetInclude(aInclude);
+  };
+  addInstance(u"Semi", true);
+  addInstance(u"Hidden", false);
+  TCustomTTFExportOptions options;
+  options.ExportVar = evAllInstances;
+  TOpenTypeExporter exporter(fVariable, options, nullptr);
+  exporter.ExportToFolder(fDir.path());
+  ASSERT_EQ(std::distance(std::filesystem::directory_iterator(fDir.path()), {}), 1);
+  const std::filesystem::path file = fDir.path() / "MyFamily-Semi.ttf";
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(ReadBack(ReadFileBytes(file))["hmtx"]["A"], json({600, 0})) << file;
+  EXPECT_EQ(fVariable.FontMasters().Count(), 2) << "the source font keeps its masters";
+}
+
+TEST_F(VariableExportTest, ALocationBetweenMastersIsExported) {
+  TVarTuple halfway;
+  halfway.Add(0.5);
+  const TLayerInterpolated at(halfway);
+  TCustomTTFExportOptions options;
+  options.ExportVar = evSingleInstance;
+  TOpenTypeExporter exporter(fVariable, options, &at);
+  TMemoryStream stream;
+  exporter.ExportToStream(stream);
+  EXPECT_EQ(ReadBack(stream.Bytes())["hmtx"]["A"], json({600, 0}));
 }
 
 TEST_F(VariableExportTest, StreamOfAllMastersIsNotSupported) {

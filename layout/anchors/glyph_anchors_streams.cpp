@@ -139,11 +139,11 @@ namespace {
 
 // The container records of a project or undo block, checked whole.
 std::vector<TContainerRecord> ReadContainers(TStream& aStream, const TGlyphAnchors& aStore) {
-  TFontContainer& font = aStore.FontContainer();
   const int32_t count = project_stream::ReadCount(aStream, kContainerRecordSize, u"Anchor container");
   std::vector<TContainerRecord> containers(static_cast<size_t>(count));
   for (TContainerRecord& container : containers) {
-    container.Glyph = font.Glyph(project_stream::ReadInt32(aStream));
+    // Only a block with anchors needs the font: a set without one reads an empty block.
+    container.Glyph = aStore.FontContainer().Glyph(project_stream::ReadInt32(aStream));
     const int32_t sets = project_stream::ReadCount(aStream, kSetRecordSize, u"Anchor set");
     container.Sets.resize(static_cast<size_t>(sets));
     for (TSetRecord& set : container.Sets) {
@@ -199,11 +199,10 @@ void TGlyphAnchors::SaveToUndoStream(TStream& aStream) const {
 }
 
 void TGlyphAnchors::LoadFromUndoStreamMasters(TStream& aStream) {
-  TFontContainer& font = FontContainer();
   const int32_t count = project_stream::ReadCount(aStream, kMasterEntrySize, u"Anchor master entry");
   std::vector<TContainerRecord> entries(static_cast<size_t>(count));
   for (TContainerRecord& entry : entries) {
-    entry.Glyph = font.Glyph(project_stream::ReadInt32(aStream));
+    entry.Glyph = FontContainer().Glyph(project_stream::ReadInt32(aStream));
     TSetRecord& set = entry.Sets.emplace_back();
     set.AnchorClass = ClassById(project_stream::ReadInt32(aStream));
     set.Mark = project_stream::ReadUInt8(aStream) != 0;

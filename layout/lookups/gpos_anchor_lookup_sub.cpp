@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout/lookups/gpos_mark_lookup.h"
+#include "layout/model/explorer_items.h"
 #include "layout/model/glyph_class.h"
 
 namespace glyphtide {
@@ -46,6 +47,33 @@ int32_t TGPOSXXXLookupSub::GetItemCount() const {
 void TGPOSXXXLookupSub::ReferenceClasses(bool aIncludeSingle) {
   fBases->ReferenceClasses(aIncludeSingle);
   fMarks->ReferenceClasses(aIncludeSingle);
+}
+
+namespace {
+
+// aSecond: the mark side, whose entries fill the second class and glyph.
+void AddSideEntries(TOTLFExplorerGroup& aGroup, const TGlyphClassReferenceList& aClasses, bool aSecond,
+                    TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass) {
+  const auto add = [&](TGlyphClass* aClass) {
+    TOTLFExplorerGPOSXXX& entry = aGroup.AddItem<TOTLFExplorerGPOSXXX>();
+    if (aSecond)
+      entry.SetSecond(aClass, aGlyph);
+    else
+      entry.SetFirst(aClass, aGlyph);
+  };
+  for (TGlyphClass* glyphClass : aClasses) {
+    if (glyphClass == nullptr) continue;
+    if (aGlyph != nullptr && glyphClass->Glyphs().IndexOf(aGlyph) >= 0) add(glyphClass);
+    if (aGlyphClass != nullptr && glyphClass == aGlyphClass) add(glyphClass);
+  }
+}
+
+}  // namespace
+
+void TGPOSXXXLookupSub::BuildExplorer(TOTLFExplorerGroup& aOTLFExplorerGroup, TGlyphContainer* aGlyph,
+                                      TGlyphClass* aGlyphClass) {
+  AddSideEntries(aOTLFExplorerGroup, *fBases, false, aGlyph, aGlyphClass);
+  AddSideEntries(aOTLFExplorerGroup, *fMarks, true, aGlyph, aGlyphClass);
 }
 
 }  // namespace glyphtide

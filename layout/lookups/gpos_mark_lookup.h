@@ -96,6 +96,10 @@ class TGPOSXXXLookupSub : public TAbstractGPOSLookupSub {
   int32_t GetItemCount() const override;
   int32_t GetMaxContext() const override { return 1; }
   void ReferenceClasses(bool aIncludeSingle) override;
+  // Per base class, then per mark class: an entry when the class holds
+  // aGlyph, another when it is aGlyphClass.
+  void BuildExplorer(TOTLFExplorerGroup& aOTLFExplorerGroup, TGlyphContainer* aGlyph,
+                     TGlyphClass* aGlyphClass) override;
 
  protected:
   std::unique_ptr<TGlyphClassReferenceList> fBases;

@@ -72,7 +72,8 @@ class TGPOSPairLookupSub : public TAbstractGPOSLookupSub {
   bool ApplyToRun(TScriptSegment& aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
   int32_t GetMaxContext() const override { return 2; }
   bool Matches(const TAbstractFeatureSetLookupSub& aOther) const override;
-  // Not supported yet: raises before the subtable changes.
+  // Breaks the classes into glyph items, removes duplicates and merges
+  // the items of equal values into class items.
   void AutoClass() override;
   void ClearValues() override;
   void DeleteMarkedGlyphs() override { fItems->DeleteMarkedGlyphs(); }

@@ -3,6 +3,7 @@
 
 #include "layout/lookups/gpos_pair_explorer.h"
 #include "layout/lookups/gpos_pair_lookup.h"
+#include "layout/lookups/pair_class_converter.h"
 #include "layout/lookups/pair_pos_io.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
@@ -133,8 +134,15 @@ void TGPOSPairLookupSub::RemoveInvalidItems() {
 }
 
 void TGPOSPairLookupSub::AutoClass() {
-  TOpenTypeFeatureSet::RaiseError(u"Converting the glyph pairs of \"%s\" into class pairs is not supported yet",
-                                  {Name()});
+  BreakReferencedClasses();
+  fItems->RebuildIds();
+  fItems->SortByGlyphIndex();
+  fItems->RemoveDuplicates();
+  {
+    TAdvancedPairToClassKernConverter converter(*FeatureSet());
+    converter.ConvertPairLookupSub(*this);
+  }
+  fItems->SortByGlyphIndex();
 }
 
 std::vector<std::unique_ptr<TGPOSPair>> TGPOSPairLookupSub::BrokenPairs(const TGPOSPair& aPair) const {

@@ -119,7 +119,8 @@ class TGPOSSingleLookupSub : public TAbstractGPOSLookupSub {
   bool ApplyToRun(TScriptSegment& aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
   int32_t GetMaxContext() const override { return 1; }
   bool Matches(const TAbstractFeatureSetLookupSub& aOther) const override;
-  // Not supported yet: raises before the subtable changes.
+  // Breaks the classes into glyph items, removes duplicates and merges
+  // the items of equal values into class items.
   void AutoClass() override;
   void ClearValues() override;
   void DeleteMarkedGlyphs() override;
@@ -132,6 +133,9 @@ class TGPOSSingleLookupSub : public TAbstractGPOSLookupSub {
   void LoadFromUndoStreamMasters(TStream& aStream) override;
   void SaveToUndoStreamMasters(TStream& aStream) const override;
   void SortItems() override;
+  // An entry per item whose class holds aGlyph, another per item of aGlyphClass.
+  void BuildExplorer(TOTLFExplorerGroup& aOTLFExplorerGroup, TGlyphContainer* aGlyph,
+                     TGlyphClass* aGlyphClass) override;
 
   TValueFormats GetValueFormats() const { return fItems->GetValueFormats(); }
   bool ItemExists(const TGlyphClass& aGlyph) const;

@@ -6,6 +6,7 @@
 #include "fontdata/stream_bytes.h"
 #include "layout/lookups/gpos_pair.h"
 #include "layout/lookups/gpos_single_lookup.h"
+#include "layout/lookups/single_class_converter.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
 #include "layout/model/glyph_class.h"
@@ -135,8 +136,15 @@ void TGPOSSingleLookupSub::RemoveInvalidItems() {
 }
 
 void TGPOSSingleLookupSub::AutoClass() {
-  TOpenTypeFeatureSet::RaiseError(u"Converting the single adjustments of \"%s\" into classes is not supported yet",
-                                  {Name()});
+  BreakReferencedClasses();
+  fItems->RebuildIds();
+  fItems->SortByGlyphIndex();
+  fItems->RemoveDuplicates();
+  {
+    TAdvancedSingleToClassKernConverter converter(*FeatureSet());
+    converter.ConvertSingleLookupSub(*this);
+  }
+  fItems->SortByGlyphIndex();
 }
 
 void TGPOSSingleLookupSub::SortItems() {

@@ -1,8 +1,6 @@
-// The anchor-layer interpolator as the anchor layers see it. The variation
-// model installs its interpolator through the factory; until then a list
-// whose usable layers agree with the default layer wherever both hold a real
-// anchor answers the default layer's anchors everywhere, and any other list
-// raises EAnchorInterpolationNotSupported.
+// The anchor-layer interpolator as the anchor layers see it
+// (anchor_variation_interpolator.h holds the default one). A factory can
+// install another.
 #pragma once
 
 #include <functional>

@@ -57,6 +57,8 @@ class TAbstractFeatureSetLookup : public TAbstractFeatureSetObject {
   virtual void BreakClass(TGlyphClass* aClass);
   virtual void RemoveLookup(TAbstractFeatureSetLookup* aLookup);
   virtual void Optimize() {}
+  // Reverse chaining lookups flatten their nested substitutions before export.
+  virtual void SaveToInternalStream() {}
   // Makes this lookup a copy of aLookup of the same set, through the project form.
   virtual void Clone(const TAbstractFeatureSetLookup& aLookup);
   virtual bool GetInputClass(int32_t aIndex, TGlyphClass& aClass) const {

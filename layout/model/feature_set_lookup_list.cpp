@@ -66,7 +66,7 @@ void TFeatureSetLookupList::ForceValidNames() const {
 
 void TFeatureSetLookupList::InitForFirstUse(TAbstractFeatureSetLookup* aLookup) const {
   ForceUniqueName(aLookup, true);
-  aLookup->AddSubTable();
+  if (TAbstractFeatureSetLookupSub* sub = aLookup->AddSubTable()) sub->InitForFirstUse();
 }
 
 void TFeatureSetLookupList::Assign(const TFeatureSetLookupList& aSource) {

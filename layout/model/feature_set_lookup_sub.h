@@ -79,6 +79,8 @@ class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
   // Splits a subtable too large for 16-bit offsets, inserting the parts behind it.
   virtual void PrepareForSave() {}
   virtual void PrepareForFontSave() {}
+  // A new lookup's first subtable: context kinds give it an empty first rule.
+  virtual void InitForFirstUse() {}
   // Recomputes the internal flags; extra data go into aExtraData.
   virtual void UpdateInternalFlags(TStream& aExtraData);
   virtual void MoveCodepoints() {}

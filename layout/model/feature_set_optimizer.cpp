@@ -51,9 +51,14 @@ void TOpenTypeFeatureSetOptimizer::OptimizeAfterFontCompile() {
 
 void TOpenTypeFeatureSetOptimizer::OptimizeBeforeSplit() {
   fFeatureSet->InUpdate([this] {
+    PrepareReverseChainLookups();
     OptimizeDuplicateFeatures();
     DeleteUnreferenced();
   });
+}
+
+void TOpenTypeFeatureSetOptimizer::PrepareReverseChainLookups() {
+  for (TAbstractFeatureSetLookup* lookup : fFeatureSet->Lookups()) lookup->SaveToInternalStream();
 }
 
 void TOpenTypeFeatureSetOptimizer::OptimizeForSave() {

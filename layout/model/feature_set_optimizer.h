@@ -40,6 +40,8 @@ class TOpenTypeFeatureSetOptimizer : public TObjectEx {
   // index stays, and every language system names it.
   void OptimizeDuplicateFeatures();
   void DeleteUnreferenced();
+  // Every lookup's SaveToInternalStream (the reverse chaining ones flatten).
+  void PrepareReverseChainLookups();
   void CreateGeneratedNames();
   void CleanUpGlyphClasses();
   // Anchor classes (feature_set_optimizer_anchors.cpp): compaction of the

@@ -8,6 +8,8 @@
 
 #include "container/font_container.h"
 #include "fontdata/stream_bytes.h"
+#include "layout/anchors/anchor_class_list.h"
+#include "layout/anchors/glyph_anchors.h"
 #include "layout/model/feature.h"
 #include "layout/model/feature_params.h"
 #include "layout/model/feature_set.h"
@@ -24,15 +26,6 @@ namespace {
 constexpr uint32_t kOldestVersion = 2;
 // The first older version that carries feature parameters.
 constexpr uint32_t kParamsVersion = 9;
-
-// Anchor classes and glyph anchors have no objects in the set yet: their
-// sections are an empty count, and a stream that holds some is refused.
-void SaveEmptySection(TStream& aStream) { stream_bytes::WriteLittleEndian<4>(aStream, 0); }
-
-void LoadEmptySection(TStream& aStream, const char16_t* aWhat) {
-  if (project_stream::ReadInt32(aStream) != 0)
-    TOpenTypeFeatureSet::RaiseError(u"Reading %s from a project stream is not supported yet.", {TText(aWhat)});
-}
 
 // Ids of the classes the GDEF lists name, so that they can be named again
 // after the set was rebuilt from a copy.
@@ -58,8 +51,8 @@ void TOpenTypeFeatureSet::SaveToProjectStreamEx(TStream& aStream) {
 }
 
 void TOpenTypeFeatureSet::SaveToProjectStream(TStream& aStream) const {
-  SaveEmptySection(aStream);
-  SaveEmptySection(aStream);
+  fAnchorClasses->SaveToStreamTL14(aStream);
+  fAnchors->SaveToProjectStream(aStream);
   fGlyphClasses->SaveToProjectStream(aStream);
   fLookups->SaveToProjectStream(aStream);
   fFeatures->SaveToProjectStream(aStream);
@@ -69,8 +62,8 @@ void TOpenTypeFeatureSet::SaveToProjectStream(TStream& aStream) const {
 }
 
 void TOpenTypeFeatureSet::LoadFromProjectStreamTL14(TStream& aStream) {
-  LoadEmptySection(aStream, u"anchor classes");
-  LoadEmptySection(aStream, u"glyph anchors");
+  fAnchorClasses->LoadFromStreamTL14(aStream);
+  fAnchors->LoadFromStreamTL14(aStream);
   fGlyphClasses->LoadFromProjectStream(aStream);
   fLookups->LoadFromProjectStream(aStream);
   fFeatures->LoadFromProjectStream(aStream);
@@ -98,7 +91,7 @@ void TOpenTypeFeatureSet::LoadFromProjectStreamEx(TStream& aStream) {
   const uint32_t version = project_stream::ReadUInt32LittleEndian(aStream);
   if (version < kOldestVersion || version > kVersion)
     RaiseError(u"Unsupported OpenType feature format %.8x", {version});
-  const bool keep = !IsEmpty() || !fVariations->Empty() || !fFeatureParams->IsEmpty();
+  const bool keep = !IsEmpty() || fAnchors->Count() > 0 || !fVariations->Empty() || !fFeatureParams->IsEmpty();
   std::unique_ptr<TOpenTypeFeatureSet> before;
   std::vector<int32_t> attach;
   std::vector<int32_t> filter;
@@ -136,13 +129,13 @@ void TOpenTypeFeatureSet::SaveToUndoStream(TStream& aStream) {
   PrepareForGlyphDeletion();
   fGlyphClasses->SaveToUndoStream(aStream);
   for (const TAbstractFeatureSetLookup* lookup : *fLookups) lookup->SaveToUndoStream(aStream);
-  SaveEmptySection(aStream);
+  fAnchors->SaveToUndoStream(aStream);
 }
 
 void TOpenTypeFeatureSet::ReadUndoStream(TStream& aStream) {
   fGlyphClasses->LoadFromUndoStream(aStream);
   for (TAbstractFeatureSetLookup* lookup : *fLookups) lookup->LoadFromUndoStream(aStream);
-  LoadEmptySection(aStream, u"glyph anchors");
+  fAnchors->LoadFromUndoStream(aStream);
 }
 
 // The record is read into a copy first: a damaged one changes nothing.
@@ -160,12 +153,12 @@ void TOpenTypeFeatureSet::LoadFromUndoStream(TStream& aStream) {
 void TOpenTypeFeatureSet::SaveToUndoStreamMasters(TStream& aStream) {
   RebuildIds();
   for (const TAbstractFeatureSetLookup* lookup : *fLookups) lookup->SaveToUndoStreamMasters(aStream);
-  SaveEmptySection(aStream);
+  fAnchors->SaveToUndoStreamMasters(aStream);
 }
 
 void TOpenTypeFeatureSet::ReadUndoStreamMasters(TStream& aStream) {
   for (TAbstractFeatureSetLookup* lookup : *fLookups) lookup->LoadFromUndoStreamMasters(aStream);
-  LoadEmptySection(aStream, u"glyph anchors");
+  fAnchors->LoadFromUndoStreamMasters(aStream);
 }
 
 void TOpenTypeFeatureSet::LoadFromUndoStreamMasters(TStream& aStream) {

@@ -1,9 +1,7 @@
 // The GPOS value interpolator as the value layers see it: prepared once over
 // a list's layers, it answers the value at any location and the regions with
-// their deltas. The variation model installs its interpolator through the
-// factory; until then a list whose usable layers all hold the default value
-// answers that value everywhere (and has no regions), and any other list
-// raises EValueInterpolationNotSupported.
+// their deltas (gpos_value_headers.h holds the default one). A factory can
+// install another.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +16,7 @@ namespace glyphtide {
 class TGPOSValueLayerMaster;
 class TGPOSValueLayers;
 class TVariationAxes;
+class TVariationRegion;
 
 GLYPHTIDE_DECLARE_EXCEPTION(EValueInterpolationNotSupported, Exception);
 
@@ -31,13 +30,15 @@ class IGPOSValueInterpolator {
   virtual int32_t RegionCount() const = 0;
   // A region's delta for a device member (vfXPlaDevice .. vfYAdvDevice).
   virtual int32_t RegionDelta(int32_t aRegion, TValueFormat aDeviceMember) const = 0;
+  // The region of a delta (for the item variation store).
+  virtual const TVariationRegion& Region(int32_t aRegion) const = 0;
 };
 
 // aAxes is nil for a set without a font container.
 using TGPOSValueInterpolatorFactory =
     std::function<std::unique_ptr<IGPOSValueInterpolator>(TVariationAxes* aAxes, const TGPOSValueLayers& aLayers)>;
 
-// An empty factory restores the default-value interpolator.
+// An empty factory restores the default interpolator.
 void SetGPOSValueInterpolatorFactory(TGPOSValueInterpolatorFactory aFactory);
 std::unique_ptr<IGPOSValueInterpolator> CreateGPOSValueInterpolator(TVariationAxes* aAxes,
                                                                     const TGPOSValueLayers& aLayers);

@@ -12,6 +12,7 @@
 #include "foundation/rounding.h"
 #include "layout/model/gpos_value.h"
 #include "layout/shaping/glyph_run_segment.h"
+#include "layout/shaping/smart_text.h"
 #include "variations/base_layer_instance.h"
 
 namespace glyphtide {
@@ -40,7 +41,7 @@ int16_t Sum16(int16_t a, int32_t b) { return static_cast<int16_t>(static_cast<ui
 }  // namespace
 
 TGlyphPositioning::TGlyphPositioning(TGlyphRunSegment* aScriptSegment, TGlyphContainer* aGlyph,
-                                     const TBaseLayer& aLayer, TSmartTextItem* aSmartChar,
+                                     const TBaseLayer& aLayer, TSmartChar* aSmartChar,
                                      int32_t aOriginalCodepoint) {
   Init(aScriptSegment, aGlyph, aLayer, aSmartChar, aOriginalCodepoint);
 }
@@ -55,10 +56,29 @@ TGlyphPositioning::TGlyphPositioning(TGlyphRunSegment* aScriptSegment, TGlyphCon
   fBidiClass = aOrgGlyphPositioning->fBidiClass;
 }
 
-TGlyphPositioning::~TGlyphPositioning() = default;
+TGlyphPositioning::~TGlyphPositioning() {
+  for (TSmartChar* item : fLinkedItems) item->Detach(this);
+}
+
+void TGlyphPositioning::LinkItem(TSmartChar* aItem) {
+  if (std::find(fLinkedItems.begin(), fLinkedItems.end(), aItem) != fLinkedItems.end()) return;
+  fLinkedItems.push_back(aItem);
+  aItem->Attach(this);
+}
+
+void TGlyphPositioning::ForgetSmartChar(const TSmartChar* aItem) {
+  std::erase(fLinkedItems, aItem);
+  if (fSmartChar == aItem) fSmartChar = nullptr;
+}
+
+bool TGlyphPositioning::IsSelected() const { return fSmartChar != nullptr && fSmartChar->InSelection(); }
+
+bool TGlyphPositioning::IsPlaceholder() const {
+  return fSmartChar != nullptr && fSmartChar->CharType() == ctPlaceholder;
+}
 
 void TGlyphPositioning::Init(TGlyphRunSegment* aScriptSegment, TGlyphContainer* aGlyph, const TBaseLayer& aLayer,
-                             TSmartTextItem* aSmartChar, int32_t aOriginalCodepoint) {
+                             TSmartChar* aSmartChar, int32_t aOriginalCodepoint) {
   if (aGlyph == nullptr) RaiseError(u"A glyph record needs a glyph");
   fScriptSegment = aScriptSegment;
   fGlyph = aGlyph;
@@ -73,6 +93,10 @@ void TGlyphPositioning::Init(TGlyphRunSegment* aScriptSegment, TGlyphContainer* 
   fOrgOTTypeUsed = aGlyph->OTTypeUsed();
   fJoiningType = JoiningTypeOf(aOriginalCodepoint, fOriginalGeneralCategory);
   TakeLayerMetrics();
+  if (aSmartChar != nullptr) {
+    LinkItem(aSmartChar);
+    aSmartChar->SetDestination(this);
+  }
 }
 
 void TGlyphPositioning::TakeLayerMetrics() {
@@ -177,8 +201,10 @@ void TGlyphPositioning::ForgetRecord(const TGlyphPositioning* aRecord) {
   if (fPlacementGlyphAdjkPos == aRecord) fPlacementGlyphAdjkPos = nullptr;
 }
 
-void TGlyphPositioning::PassSmartChar(TGlyphPositioning* /*aRecord*/) {
-  // The smart-text item's destination; records of plain text have none.
+void TGlyphPositioning::PassSmartChar(TGlyphPositioning* aRecord) {
+  if (fSmartChar == nullptr || aRecord == nullptr) return;
+  aRecord->LinkItem(fSmartChar);
+  fSmartChar->SetDestination(aRecord);
 }
 
 void TGlyphPositioning::ReplaceGlyph(TGlyphContainer* aGlyph) {

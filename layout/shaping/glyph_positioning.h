@@ -22,7 +22,7 @@ class TGlyphLayerNew;
 class TGlyphRunSegment;
 class TLayerInstance;
 class TOTGPOSValue;
-class TSmartTextItem;
+class TSmartChar;
 
 enum TJoiningType : uint8_t {
   jtNone = 0,
@@ -37,7 +37,7 @@ enum TJoiningType : uint8_t {
 class TGlyphPositioning : public TObjectEx {
  public:
   TGlyphPositioning(TGlyphRunSegment* aScriptSegment, TGlyphContainer* aGlyph, const TBaseLayer& aLayer,
-                    TSmartTextItem* aSmartChar, int32_t aOriginalCodepoint);
+                    TSmartChar* aSmartChar, int32_t aOriginalCodepoint);
   // Derived from aOrgGlyphPositioning (none: code point -1 facts): its smart
   // item, the glyph's preferred code point, and its category, joining type
   // and bidi class.
@@ -53,12 +53,14 @@ class TGlyphPositioning : public TObjectEx {
   void SetScriptSegment(TGlyphRunSegment* aSegment) { fScriptSegment = aSegment; }
   TGlyphContainer* Glyph() const { return fGlyph; }
   TGlyphLayerNew& Layer() const;
-  TSmartTextItem* SmartChar() const { return fSmartChar; }
+  TSmartChar* SmartChar() const { return fSmartChar; }
   bool IsCurrent() const { return fIsCurrent; }
   void SetIsCurrent(bool aValue) { fIsCurrent = aValue; }
   // The smart-text item's flags; false without an item.
-  bool IsSelected() const { return false; }
-  bool IsPlaceholder() const { return false; }
+  bool IsSelected() const;
+  bool IsPlaceholder() const;
+  // The item is going: the record no longer refers to it.
+  void ForgetSmartChar(const TSmartChar* aItem);
   int32_t OriginalCodepoint() const { return fOriginalCodepoint; }
   TGeneralCategory OriginalGeneralCategory() const { return fOriginalGeneralCategory; }
   const TUnicodeMapping* UnicodeMapping() const { return fUnicodeMapping; }
@@ -74,6 +76,8 @@ class TGlyphPositioning : public TObjectEx {
   // --- metrics and adjustments (font units)
   int32_t LeftSideBearing() const;
   int32_t AdvanceWidth() const;
+  // The layer's rounded advance, also for marks and line breaks.
+  int32_t LayerAdvanceWidth() const { return fAdvanceWidth; }
   int32_t TotalBaseWidth() const;
   int16_t XAdvance() const { return fXAdvance; }
   int16_t YAdvance() const { return fYAdvance; }
@@ -134,6 +138,7 @@ class TGlyphPositioning : public TObjectEx {
   TGlyphDrawMode GlyphDrawMode() const { return fGlyphDrawMode; }
   TPointF GetGlyphDrawPos() const { return TPointF{float(fLeft), float(fBase)}; }
   void ResetPosition();
+  void MarkBoxStale() { fBoundingBoxRetrieved = false; }
   void Scroll(double aX, double aY);
   void Offset(double aDx, double aDy);
   const TDoubleRect& RetrieveBoundingBox();
@@ -154,12 +159,15 @@ class TGlyphPositioning : public TObjectEx {
 
  private:
   void Init(TGlyphRunSegment* aScriptSegment, TGlyphContainer* aGlyph, const TBaseLayer& aLayer,
-            TSmartTextItem* aSmartChar, int32_t aOriginalCodepoint);
+            TSmartChar* aSmartChar, int32_t aOriginalCodepoint);
   void TakeLayerMetrics();
+  void LinkItem(TSmartChar* aItem);
 
   TGlyphRunSegment* fScriptSegment = nullptr;  // owns the record
   TGlyphContainer* fGlyph = nullptr;           // not owned
-  TSmartTextItem* fSmartChar = nullptr;        // not owned
+  TSmartChar* fSmartChar = nullptr;        // not owned
+  // Items that know this record (its own and those passed to it).
+  std::vector<TSmartChar*> fLinkedItems;
   int32_t fOriginalCodepoint = -1;
   std::unique_ptr<TLayerInstance> fInstanceObject;
   bool fIsCurrent = false;

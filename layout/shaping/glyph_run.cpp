@@ -75,7 +75,7 @@ void TGlyphRun::AddString(TTextView aText, const TBaseLayer& aLayer) {
   }
 }
 
-TGlyphPositioning* TGlyphRun::AddChar(int32_t aUCS4Char, TSmartTextItem* aSmartChar, const TBaseLayer& aLayer) {
+TGlyphPositioning* TGlyphRun::AddChar(int32_t aUCS4Char, TSmartChar* aSmartChar, const TBaseLayer& aLayer) {
   int32_t codepoint = FontCodepoint(aUCS4Char);
   if (codepoint == 9) codepoint = 32;
   if (codepoint == 10) return AddPlaceholderGlyph(aSmartChar, 10, aLayer);
@@ -86,7 +86,7 @@ TGlyphPositioning* TGlyphRun::AddChar(int32_t aUCS4Char, TSmartTextItem* aSmartC
   return AddPlaceholderGlyph(aSmartChar, codepoint, aLayer);
 }
 
-TGlyphPositioning* TGlyphRun::AddPlaceholderGlyph(TSmartTextItem* aSmartChar, int32_t aCodepoint,
+TGlyphPositioning* TGlyphRun::AddPlaceholderGlyph(TSmartChar* aSmartChar, int32_t aCodepoint,
                                                   const TBaseLayer& aLayer) {
   if (fFontContainer.Count() == 0) return nullptr;
   return &AddGlyph(fFontContainer.Glyph(0), aSmartChar, aCodepoint, false, aLayer);
@@ -107,7 +107,7 @@ bool TGlyphRun::JoinsLastSegment(TGlyphRunSegment& aSegment, TOpenTypeScriptTag 
   return IsNeutralScript(aScript) || aScript == aSegment.Script();
 }
 
-TGlyphPositioning& TGlyphRun::AddGlyph(TGlyphContainer* aGlyph, TSmartTextItem* aSmartChar,
+TGlyphPositioning& TGlyphRun::AddGlyph(TGlyphContainer* aGlyph, TSmartChar* aSmartChar,
                                        int32_t aOriginalCodepoint, bool aAllowGSUB, const TBaseLayer& aLayer) {
   if (aGlyph == nullptr) RaiseError(u"A glyph record needs a glyph");
   // The record reads the character data once; it joins its segment below.

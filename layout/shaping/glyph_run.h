@@ -23,6 +23,7 @@ namespace glyphtide {
 
 class TBaseLayer;
 class TFontContainer;
+class TSmartText;
 class TVariationMetrics;
 
 // Milliseconds of a steady clock.
@@ -45,14 +46,17 @@ class TGlyphRun : public TObjectEx {
   // Text with slash escapes for glyphs and feature settings; aActiveGlyph
   // (or none) stands for "/?".
   void AddText(TTextView aText, TGlyphContainer* aActiveGlyph, const TBaseLayer& aLayer);
+  // The items of a smart text, each record linked to its item; answers
+  // the record of the current item, or none (glyph_run_smart_text.cpp).
+  TGlyphPositioning* AddSmartText(TSmartText& aSmartText, const TBaseLayer& aLayer);
   // Plain text; CR LF gives one line break.
   void AddString(TTextView aText, const TBaseLayer& aLayer);
-  TGlyphPositioning* AddChar(int32_t aUCS4Char, TSmartTextItem* aSmartChar, const TBaseLayer& aLayer);
-  TGlyphPositioning& AddGlyph(TGlyphContainer* aGlyph, TSmartTextItem* aSmartChar, int32_t aOriginalCodepoint,
+  TGlyphPositioning* AddChar(int32_t aUCS4Char, TSmartChar* aSmartChar, const TBaseLayer& aLayer);
+  TGlyphPositioning& AddGlyph(TGlyphContainer* aGlyph, TSmartChar* aSmartChar, int32_t aOriginalCodepoint,
                               bool aAllowGSUB, const TBaseLayer& aLayer);
   TGlyphPositioning& AddGlyph(TGlyphContainer* aGlyph, const TBaseLayer& aLayer);
   // The font's first glyph, substitutions off; none in a font without glyphs.
-  TGlyphPositioning* AddPlaceholderGlyph(TSmartTextItem* aSmartChar, int32_t aCodepoint, const TBaseLayer& aLayer);
+  TGlyphPositioning* AddPlaceholderGlyph(TSmartChar* aSmartChar, int32_t aCodepoint, const TBaseLayer& aLayer);
   TGlyphRunSegment& AddSegment(TOpenTypeScriptTag aScript, TBidiClass aBidiClass, const TBaseLayer& aLayer);
   void AddFeatureSettings(TTextView aText);
 
@@ -101,6 +105,11 @@ class TGlyphRun : public TObjectEx {
   void ResetPositions();
   void Scroll(double aX, double aY);
   void Adjust(double aDX);
+  // The record under a device point (none at scale 0), or under a point
+  // already divided by the scale; the segments in order, the first wins.
+  TGlyphPositioning* GlyphAtPos(double aX, double aY, bool aPrecise) const;
+  TGlyphPositioning* GlyphAtPos(const TPointF& aPos, bool aPrecise) const;
+  void AddGlyphsInRect(const TRect& aRect, TGlyphPositioningList& aList) const;
 
   // --- last layout, kept for drawing and line layout
   int32_t Bottom() const { return fBottom; }
@@ -125,6 +134,10 @@ class TGlyphRun : public TObjectEx {
   int32_t FontCodepoint(int32_t aCodepoint) const;
   // The escape at aText[aPos] ("/"); answers where reading goes on.
   size_t AddEscape(const std::u32string& aText, size_t aPos, TGlyphContainer* aActiveGlyph, const TBaseLayer& aLayer);
+  // The record of one item's content, linked to aLinkTo; none when the
+  // item makes none.
+  TGlyphPositioning* AddSmartContent(const TSmartChar& aContent, TSmartChar* aLinkTo, bool aAllowGSUB,
+                                     const TBaseLayer& aLayer);
   bool JoinsLastSegment(TGlyphRunSegment& aSegment, TOpenTypeScriptTag aScript, TBidiClass aBidiClass,
                         const TBaseLayer& aLayer) const;
 

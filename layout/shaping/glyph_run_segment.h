@@ -147,6 +147,24 @@ class TGlyphRunSegment : public TScriptSegment, public TObjectEx {
   int32_t GetJoiningForm(int32_t aIndex) const;
   bool GetWordPositionForm(uint32_t aFeatureTag, int32_t aIndex) const;
 
+  // --- character-level preparation: glyph_run_segment_preparation.cpp
+  // Mirroring, the invalid-mark check, then normalisation.
+  void ScriptShapeOpenType();
+  void ApplyCharacterMirroring();
+  void DecomposeSaraAm();
+  void CheckInvalidCombiningMarks();
+  void InsertDottedCircle(int32_t aIndex);
+  void NormalizeSegment();
+  // The decomposed, reordered code points of the cluster starting at
+  // aIndex; answers the records it spans (a cluster needs two).
+  int32_t CollectCluster(int32_t aIndex, std::vector<int32_t>& aCodepoints) const;
+  // Canonical composition onto the first code point; false when nothing composed.
+  bool ComposeCluster(std::vector<int32_t>& aCodepoints) const;
+  void ValidateGlyphType();
+  bool IsSpacingCharAt(int32_t aIndex) const;
+  bool IsNonspacingMarkAt(int32_t aIndex) const;
+  TGlyphPositioning& InsertGlyphPositioning(int32_t aIndex, std::unique_ptr<TGlyphPositioning> aGlyphPositioning);
+
   // --- line layout: line_layout.cpp
   // Lays the segment out from the pen rectangle aCurrentPos (Left: pen x,
   // Top: baseline, Right: the line's end), which then holds where the next
@@ -156,6 +174,11 @@ class TGlyphRunSegment : public TScriptSegment, public TObjectEx {
                      TGlyphDrawMode aGlyphDrawMode, bool& aIsNewLine);
   // By the first record with a strong direction, else the segment's.
   TAlignment Alignment() const;
+  // Hit tests with a point already divided by the scale: marks with
+  // outlines first, then the other records with outlines, then the cells
+  // of records without outlines.
+  TGlyphPositioning* GlyphAtPos(const TPointF& aPos, bool aPrecise) const;
+  void AddGlyphsInRect(const TRect& aRect, TGlyphPositioningList& aList) const;
   void ShiftGlyphs(int32_t aFirst, int32_t aLast, double aDx, double aDy);
   // The smallest Left and the largest Right of the range.
   void LineExtent(int32_t aFirst, int32_t aLast, double& aLeft, double& aRight) const;
@@ -172,6 +195,13 @@ class TGlyphRunSegment : public TScriptSegment, public TObjectEx {
 
  private:
   void CheckIndex(int32_t aIndex) const;
+  // Line layout steps (line_layout.cpp).
+  void PlaceRecords(double aScale, double& aPenX, double aBaseline);
+  void PlaceFirstInstance(double aScale, double& aPenX, double aBaseline);
+  void WrapLines(const TDoubleRect& aRect, int32_t aLineHeight, bool aSingleLine, bool aAutoWrap, TAlignment aAlign,
+                 bool& aIsNewLine, TLineWrap& aWrap);
+  void AlignFinishedLine(TAlignment aAlign, const TLineWrap& aWrap, int32_t aLastWordEnd, int32_t aLast);
+  void AlignLastLine(const TDoubleRect& aRect, bool aFirst, TAlignment aAlign, const TLineWrap& aWrap);
   // The record for aGlyph derived from aSource, inserted at aIndex, with
   // aSource's actions, smart item and ligature numbers.
   TGlyphPositioning& InsertDerived(int32_t aIndex, TGlyphContainer* aGlyph, const TGlyphPositioning& aSource);

@@ -1,6 +1,7 @@
 #include "layout/shaping/line_layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "container/font_container.h"
 #include "fontdata/double_rect.h"
@@ -45,13 +46,17 @@ double Advance(const TGlyphPositioning& aRecord) { return aRecord.AdvanceWidth()
 
 // --- the run
 
+bool ValidLayoutScale(double aScale) { return std::isfinite(aScale) && aScale > 0; }
+
 void TGlyphRun::CalcPositions(const TDoubleRect& aRect, double aScale, TPointF aOrigin, bool aSingleLine,
                               bool aAutoWrap, const TVariationMetrics& aActiveMetrics, bool aFixBaseLine,
                               bool aForceLeftJustify, TGlyphDrawMode aGlyphDrawMode) {
+  if (!ValidLayoutScale(aScale)) RaiseError(u"The layout scale must be a positive finite number");
+  for (const auto& segment : fSegments)
+    for (int32_t i = 0; i < segment->Count(); ++i) segment->Record(i).MarkBoxStale();
   bool empty = true;
   for (const auto& segment : fSegments) empty = empty && segment->Count() == 0;
   if (empty) return;
-  if (fAllInstances) RaiseError(u"The layout of all instances is not supported yet");
   const TLinePixels line = LinePixelsOf(fFontContainer, aActiveMetrics, aScale);
   fScale = aScale;
   if (aFixBaseLine) aOrigin.Y += float(line.Ascent);
@@ -66,7 +71,8 @@ void TGlyphRun::CalcPositions(const TDoubleRect& aRect, double aScale, TPointF a
     pen = segment.NextPos();
   }
   fBottom = RoundToInt(pen.Top) - line.Ascent;
-  fLineCount = line.LineHeight <= 0 ? 1 : RoundToInt(pen.Top) / line.LineHeight + 1;
+  // Lines below the first baseline, plus the first.
+  fLineCount = line.LineHeight <= 0 ? 1 : (RoundToInt(pen.Top) - RoundToInt(aOrigin.Y)) / line.LineHeight + 1;
 }
 
 void TGlyphRun::ResetPositions() {
@@ -92,23 +98,7 @@ TAlignment TGlyphRunSegment::Alignment() const {
   return LTR() ? taLeftJustify : taRightJustify;
 }
 
-void TGlyphRunSegment::CalcPositions(const TDoubleRect& aRect, double aScale, TPointF aOrigin,
-                                     TDoubleRect& aCurrentPos, bool aFirst, bool aSingleLine, bool aAutoWrap,
-                                     TAlignment aAlign, const TVariationMetrics& aActiveMetrics,
-                                     TGlyphDrawMode aGlyphDrawMode, bool& aIsNewLine) {
-  if (fRecords.empty()) {
-    fNextPos = aCurrentPos;
-    return;
-  }
-  if (aAutoWrap && !aSingleLine) RaiseError(u"Word wrapping is not supported yet");
-  const TLinePixels line = LinePixelsOf(fRoot->FontContainer(), aActiveMetrics, aScale);
-  double penX = aCurrentPos.Left;
-  const double baseline = aCurrentPos.Top;
-  double lineY = aCurrentPos.Top;
-  const double lineStartX = aCurrentPos.Left;
-  const double lineEndX = aCurrentPos.Right;
-
-  // Placement, then extents.
+void TGlyphRunSegment::PlaceRecords(double aScale, double& aPenX, double aBaseline) {
   TBidiClass direction = LTR() ? bcLeftToRight : bcRightToLeft;
   for (const auto& pointer : fRecords) {
     TGlyphPositioning& record = *pointer;
@@ -118,68 +108,187 @@ void TGlyphRunSegment::CalcPositions(const TDoubleRect& aRect, double aScale, TP
     const bool leftToRight = direction == bcLeftToRight || record.BidiClass() == bcEuropeanNumber ||
                              record.BidiClass() == bcArabicNumber;
     if (leftToRight) {
-      values.Left = anchor != nullptr ? anchor->Left() : penX;
-      values.Base = anchor != nullptr ? anchor->Base() : baseline;
+      values.Left = anchor != nullptr ? anchor->Left() : aPenX;
+      values.Base = anchor != nullptr ? anchor->Base() : aBaseline;
       if (anchor != nullptr && record.PlacementGlyphAdjkPos() != nullptr) values.Left += Advance(*anchor) * aScale;
       values.Left += record.XPlacementMrk() * aScale;
       values.Base -= record.YPlacement() * aScale;
       if ((record.AdvanceWidth() != 0 || record.XAdvance() != 0) &&
           record.OriginalGeneralCategory() != gcNonspacingMark)
-        penX = values.Left + Advance(record) * aScale;
+        aPenX = values.Left + Advance(record) * aScale;
       values.Left += record.XPlacementVal() * aScale;
     } else {
-      penX -= Advance(record) * aScale;
-      values.Left = anchor != nullptr ? anchor->Left() : penX;
-      values.Base = anchor != nullptr ? anchor->Base() : baseline;
+      aPenX -= Advance(record) * aScale;
+      values.Left = anchor != nullptr ? anchor->Left() : aPenX;
+      values.Base = anchor != nullptr ? anchor->Base() : aBaseline;
       values.Base -= record.YPlacement() * aScale;
       values.Left += record.XPlacementMrk() * aScale;
-      if (!record.ActsAsMark()) penX = values.Left;
+      if (!record.ActsAsMark()) aPenX = values.Left;
       values.Left += record.XPlacementVal() * aScale;
     }
     values.Right = values.Left + Advance(record) * aScale;
-    values.LineHeight = line.LineHeight;
+    values.Base = values.Base;
     values.Scale = aScale;
-    values.GlyphDrawMode = aGlyphDrawMode;
-    values.Top = values.Base - line.Ascent;
-    values.Bottom = values.Base - line.Descent;
     record.SetLayoutValues(values);
   }
+}
 
-  // Without wrapping the first break candidate only ends a pending new line.
-  for (const auto& record : fRecords)
-    if (!record->ActsAsMark() && !record->IsSpaceChar()) {
-      aIsNewLine = false;
-      break;
-    }
-
-  // The line aligned and the pen handed on.
-  const int32_t last = Count() - 1;
-  fNextPos = aCurrentPos;
-  if (aAlign == taRightJustify) {
-    double left = 0, right = 0;
-    LineExtent(0, last, left, right);
-    ShiftGlyphs(0, last, lineEndX - right, 0);
-    fNextPos.Left = aRect.Left;
-    fNextPos.Right = LTR() ? fRecords.front()->Left() : fRecords.back()->Left();
-  } else if (LTR()) {
-    if (!aFirst) ShiftGlyphs(0, last, lineStartX - fRecords.front()->Left(), 0);
-    fNextPos.Left = fRecords.back()->Right();
-    fNextPos.Right = aRect.Right;
-  } else {
-    double left = 0, right = 0;
-    LineExtent(0, last, left, right);
-    ShiftGlyphs(0, last, lineStartX - left, 0);
-    fNextPos.Left = fRecords.front()->Right();
-    fNextPos.Right = aRect.Right;
+void TGlyphRunSegment::PlaceFirstInstance(double aScale, double& aPenX, double aBaseline) {
+  TGlyphPositioning& first = *fRecords.front();
+  const int32_t unitsPerEm = fRoot->FontContainer().GlobalMetrics().UnitsPerEm();
+  const double margin = double(unitsPerEm / 8) * aScale;
+  const TDoubleRect ink = first.Layer().BoundingBoxByMode(gdmMonochrome);
+  TGlyphPositioning::TLayoutValues values;
+  values.Left = aPenX + margin - ink.Left * aScale;
+  values.Base = aBaseline;
+  values.Right = values.Left + 2 * margin + (ink.Right - ink.Left) * aScale;
+  values.Scale = aScale;
+  first.SetLayoutValues(values);
+  aPenX = values.Right;
+  for (size_t i = 1; i < fRecords.size(); ++i) {
+    TGlyphPositioning::TLayoutValues rest;
+    rest.Left = rest.Right = aPenX;
+    rest.Base = aBaseline;
+    rest.Scale = aScale;
+    fRecords[i]->SetLayoutValues(rest);
   }
+}
+
+void TGlyphRunSegment::CalcPositions(const TDoubleRect& aRect, double aScale, TPointF aOrigin,
+                                     TDoubleRect& aCurrentPos, bool aFirst, bool aSingleLine, bool aAutoWrap,
+                                     TAlignment aAlign, const TVariationMetrics& aActiveMetrics,
+                                     TGlyphDrawMode aGlyphDrawMode, bool& aIsNewLine) {
+  if (fRecords.empty()) {
+    fNextPos = aCurrentPos;
+    return;
+  }
+  const TLinePixels line = LinePixelsOf(fRoot->FontContainer(), aActiveMetrics, aScale);
+  double penX = aCurrentPos.Left;
+  if (fRoot->AllInstances())
+    PlaceFirstInstance(aScale, penX, aCurrentPos.Top);
+  else
+    PlaceRecords(aScale, penX, aCurrentPos.Top);
+
+  TLineWrap wrap{aCurrentPos.Top, aCurrentPos.Left, aCurrentPos.Right, 0};
+  WrapLines(aRect, line.LineHeight, aSingleLine, aAutoWrap, aAlign, aIsNewLine, wrap);
+  AlignLastLine(aRect, aFirst, aAlign, wrap);
   if (EndsWithNewLine() && !aIsNewLine && !aSingleLine) {
     aIsNewLine = true;
-    lineY += line.LineHeight;
+    wrap.LineY += line.LineHeight;
     fNextPos.Left = aOrigin.X;
     fNextPos.Right = aRect.Right;
   }
-  fNextPos.Top = lineY;
+  for (const auto& record : fRecords) {
+    TGlyphPositioning::TLayoutValues values;
+    values.Left = record->Left();
+    values.Right = record->Right();
+    values.Base = record->Base();
+    values.Top = record->Base() - line.Ascent;
+    values.Bottom = record->Base() - line.Descent;
+    values.LineHeight = line.LineHeight;
+    values.Scale = aScale;
+    values.GlyphDrawMode = aGlyphDrawMode;
+    record->SetLayoutValues(values);
+  }
+  fNextPos.Top = wrap.LineY;
   fNextPos.Bottom = aRect.Bottom;
+}
+
+void TGlyphRunSegment::WrapLines(const TDoubleRect& aRect, int32_t aLineHeight, bool aSingleLine, bool aAutoWrap,
+                                 TAlignment aAlign, bool& aIsNewLine, TLineWrap& aWrap) {
+  const int32_t count = Count();
+  int32_t lastWordEnd = 0, lastWordStart = -1;
+  // The offset of the records from the line start on, applied once a line
+  // is finished (and at the end), so each record moves once per line break.
+  double pendingX = 0, pendingY = 0;
+  const auto left = [&](int32_t k) { return Record(k).Left() + (k >= aWrap.LineStart ? pendingX : 0); };
+  const auto right = [&](int32_t k) { return Record(k).Right() + (k >= aWrap.LineStart ? pendingX : 0); };
+  const auto applyPending = [&](int32_t aFirst, int32_t aLast) {
+    if (pendingX != 0 || pendingY != 0) ShiftGlyphs(aFirst, aLast, pendingX, pendingY);
+  };
+  int32_t i = 0;
+  while (i < count) {
+    const TGlyphPositioning& record = Record(i);
+    const bool candidate = fRoot->AllInstances() || (!record.ActsAsMark() && !record.IsSpaceChar());
+    if (!candidate) {
+      if (!record.ActsAsMark() && record.IsSpaceChar() && i > 0 && !Record(i - 1).IsSpaceChar()) lastWordEnd = i - 1;
+      ++i;
+      continue;
+    }
+    const bool spans = aWrap.LineStartX == aRect.Left && aWrap.LineEndX == aRect.Right;
+    bool overflow = false;
+    if (aSingleLine || aIsNewLine || !aAutoWrap) {
+      aIsNewLine = false;
+    } else {
+      const double used = LTR() ? right(i) - left(aWrap.LineStart) : right(aWrap.LineStart) - left(i);
+      // A line that spans the rectangle keeps at least its first record.
+      overflow = used >= aWrap.LineEndX - aWrap.LineStartX && (i > aWrap.LineStart || !spans);
+    }
+    if (!overflow) {
+      if (i > 0 && Record(i - 1).IsSpaceChar()) lastWordStart = i;
+      ++i;
+      continue;
+    }
+    aIsNewLine = true;
+    aWrap.LineY += aLineHeight;
+    if (lastWordStart < 0 && !spans) {
+      i = aWrap.LineStart;
+    } else {
+      if (lastWordStart > lastWordEnd && lastWordStart > aWrap.LineStart) i = lastWordStart;
+      applyPending(aWrap.LineStart, i - 1);
+      AlignFinishedLine(aAlign, aWrap, std::max(lastWordEnd, aWrap.LineStart), i - 1);
+    }
+    pendingY += aLineHeight;
+    if (LTR()) pendingX += aRect.Left - left(i);
+    aWrap.LineStartX = aRect.Left;
+    aWrap.LineEndX = aRect.Right;
+    aWrap.LineStart = lastWordEnd = i;
+    aWrap.FirstLine = false;
+  }
+  applyPending(aWrap.LineStart, count - 1);
+}
+
+void TGlyphRunSegment::AlignFinishedLine(TAlignment aAlign, const TLineWrap& aWrap, int32_t aLastWordEnd,
+                                         int32_t aLast) {
+  const int32_t start = aWrap.LineStart;
+  if (aLast < start) return;
+  const int32_t wordEnd = std::min(aLastWordEnd, aLast);
+  double dx = 0;
+  if (aAlign == taLeftJustify)
+    dx = aWrap.LineStartX - Record(LTR() ? start : wordEnd).Left();
+  else if (aAlign == taRightJustify)
+    dx = aWrap.LineEndX - Record(LTR() ? wordEnd : start).Right();
+  if (dx != 0) ShiftGlyphs(start, aLast, dx, 0);
+}
+
+void TGlyphRunSegment::AlignLastLine(const TDoubleRect& aRect, bool aFirst, TAlignment aAlign, const TLineWrap& aWrap) {
+  const int32_t last = Count() - 1;
+  const int32_t start = aWrap.LineStart;
+  TGlyphPositioning& startRecord = *fRecords[size_t(start)];
+  fNextPos.Left = aRect.Left;
+  fNextPos.Right = aRect.Right;
+  if (aAlign == taRightJustify) {
+    double left = 0, right = 0;
+    LineExtent(start, last, left, right);
+    ShiftGlyphs(start, last, aWrap.LineEndX - right, 0);
+    fNextPos.Right = LTR() ? startRecord.Left() : fRecords.back()->Left();
+  } else if (aAlign == taLeftJustify) {
+    if (LTR()) {
+      if (!(aFirst && aWrap.FirstLine)) ShiftGlyphs(start, last, aWrap.LineStartX - startRecord.Left(), 0);
+      fNextPos.Left = fRecords.back()->Right();
+    } else {
+      double left = 0, right = 0;
+      LineExtent(start, last, left, right);
+      ShiftGlyphs(start, last, aWrap.LineStartX - left, 0);
+      fNextPos.Left = startRecord.Right();
+    }
+  } else {
+    // Centred lines are not shifted; the next segment follows the line's
+    // right end in either direction.
+    double left = 0, right = 0;
+    LineExtent(start, last, left, right);
+    fNextPos.Left = right;
+  }
 }
 
 void TGlyphRunSegment::ShiftGlyphs(int32_t aFirst, int32_t aLast, double aDx, double aDy) {

@@ -97,20 +97,16 @@ TEST(FontMasters, MetricsOfAnIntermediateMasterAreAnEvaluatedSnapshot) {
   EXPECT_EQ(instance->Metrics().TypoAscender(), 800);
 }
 
-TEST(FontMasters, MastersWithDifferentMetricsAreNotSupportedYet) {
+TEST(FontMasters, MastersWithDifferentMetricsInterpolate) {
   TwoAxisFont font;
   TVarTuple bold = Tuple({1, 0});
   font.masters.ForceMaster(bold, false).Metrics().SetTypoAscender(850);
   font.masters.InvalidateInstance();
   TVarTuple between = Tuple({0.5, 0.5});
-  try {
-    font.masters.ForceMaster(between, false);
-    FAIL() << "no error";
-  } catch (const Exception& e) {
-    EXPECT_NE(Show(e.Message()).find("not supported yet"), std::string::npos) << Show(e.Message());
-  }
-  EXPECT_EQ(font.masters.Count(), 2) << "nothing added";
-  EXPECT_THROW(font.masters.HasVariableMetrics(), Exception);
+  TFontMaster& made = font.masters.ForceMaster(between, false);
+  EXPECT_EQ(font.masters.Count(), 3);
+  EXPECT_EQ(made.Metrics().TypoAscender(), 825) << "halfway along wght; wdth does not vary";
+  EXPECT_TRUE(font.masters.HasVariableMetrics());
 }
 
 TEST(FontMasters, AddAndInsertMaster) {
@@ -161,7 +157,7 @@ TEST(FontMasters, DeletingTheDefaultKeepsTheMetricsOfAnIntermediateSuccessor) {
   EXPECT_EQ(font.masters.MetricsNeeded(intermediate)->Metrics().TypoAscender(), 800);
 }
 
-TEST(FontMasters, DeletingTheDefaultBeforeMastersOfOtherMetricsFailsAndKeepsTheList) {
+TEST(FontMasters, DeletingTheDefaultBeforeMastersOfOtherMetricsEvaluatesTheSuccessor) {
   TwoAxisFont font;
   TVarTuple bold = Tuple({1, 0});
   font.masters.ForceMaster(bold, false).Metrics().SetTypoAscender(850);
@@ -169,18 +165,11 @@ TEST(FontMasters, DeletingTheDefaultBeforeMastersOfOtherMetricsFailsAndKeepsTheL
   TFontMaster& intermediate = font.masters.AppendMaster(light, false);
   font.masters.ForceIntermediate(intermediate);
   font.masters.SortByTags();
-  TFontMaster* regular = font.masters.DefaultMaster();
-  try {
-    font.masters.DeleteMaster(1);
-    FAIL() << "no error";
-  } catch (const Exception& e) {
-    EXPECT_NE(Show(e.Message()).find("not supported yet"), std::string::npos) << Show(e.Message());
-  }
-  ASSERT_EQ(font.masters.Count(), 3) << "nothing deleted";
-  EXPECT_EQ(font.masters.DefaultMaster(), regular);
-  EXPECT_EQ(&font.masters.Items(1), regular);
-  EXPECT_EQ(regular->ItemIndex(), 1);
-  EXPECT_FALSE(intermediate.IsPrimary());
+  font.masters.DeleteMaster(1);
+  ASSERT_EQ(font.masters.Count(), 2);
+  EXPECT_EQ(font.masters.DefaultMaster(), &intermediate);
+  EXPECT_TRUE(intermediate.IsPrimary());
+  EXPECT_EQ(intermediate.Metrics().TypoAscender(), 800) << "evaluated with the old default: no master below it";
 }
 
 // A stream without a default flag leaves the list without a default master:

@@ -11,6 +11,7 @@
 #include "layout/model/feature_set.h"
 #include "layout/model/glyph_class.h"
 #include "layout/model/glyph_class_list.h"
+#include "fontdata/stream_bytes.h"
 
 namespace glyphtide {
 namespace {
@@ -244,6 +245,174 @@ TEST(MarkAttachmentHostile, SharedLigatureAttachmentsCannotMultiplyTheAnchors) {
   const TFontState before = State(f);
   EXPECT_THROW(testing::ReadAnchorSubTable(f.Sub(), t.b), Exception);
   EXPECT_EQ(State(f), before);
+}
+
+// Project streams: the anchor classes and the glyph anchors are the first
+// two sections of the feature set's stream.
+
+std::vector<uint8_t> FontProjectBytes(const TFontContainer& aFont) {
+  TMemoryStream stream;
+  aFont.SaveToProjectStreamEx(stream);
+  return stream.Bytes();
+}
+
+std::vector<uint8_t> SetProjectBytes(TOpenTypeFeatureSet& aSet) {
+  TMemoryStream stream;
+  aSet.SaveToProjectStreamEx(stream);
+  return stream.Bytes();
+}
+
+TEST(MarkAttachmentStreams, AProjectSavesAndLoadsItsAnchorClassesAndAnchors) {
+  struct TCase {
+    int32_t Type;
+    std::vector<uint8_t> Bytes;
+  };
+  for (const TCase& c : {TCase{4, MarkBase()}, TCase{5, MarkLig()}, TCase{3, Cursive()}}) {
+    TAnchorLookupFont f(8, c.Type);
+    testing::ReadAnchorSubTable(f.Sub(), c.Bytes);
+    const std::vector<std::string> map = testing::AnchorModelMap(f);
+    ASSERT_FALSE(map.empty()) << c.Type;
+    const std::vector<uint8_t> bytes = FontProjectBytes(f.font);
+
+    TAnchorLookupFont loaded(2, 1);
+    TMemoryStream in(bytes);
+    loaded.font.LoadFromProjectStreamEx(in);
+    loaded.lookup = loaded.Set().Lookups().First();
+    ASSERT_NE(loaded.lookup, nullptr) << c.Type;
+    EXPECT_EQ(testing::AnchorModelMap(loaded), map) << c.Type;
+    EXPECT_EQ(loaded.Set().AnchorClasses().Count(), f.Set().AnchorClasses().Count()) << c.Type;
+    EXPECT_EQ(loaded.Set().Anchors().Count(), f.Set().Anchors().Count()) << c.Type;
+    for (int32_t i = 0; i < f.Set().AnchorClasses().Count(); ++i)
+      EXPECT_EQ(loaded.Set().AnchorClasses().Items(i)->Name(), f.Set().AnchorClasses().Items(i)->Name());
+    EXPECT_TRUE(loaded.Set().EqualContent(f.Set())) << c.Type;
+    EXPECT_EQ(FontProjectBytes(loaded.font), bytes) << c.Type;
+  }
+}
+
+TEST(MarkAttachmentStreams, TheFeatureSetStreamCarriesTheAnchorsOfEveryMaster) {
+  TAnchorLookupFont f(8, 4);
+  testing::ReadAnchorSubTable(f.Sub(), MarkBase());
+  TFontMaster& bold = f.font.FontMasters().AddMaster();
+  TAnchorClass* anchorClass = f.Set().AnchorClasses().Items(0);
+  TOTGPOSAnchor& at = f.Set().Anchors().ForceAnchor(*f.font.Glyph(1), anchorClass, false, 0, &bold);
+  at.SetXCoord(123);
+  at.SetYCoord(-45);
+  const std::vector<uint8_t> bytes = SetProjectBytes(f.Set());
+  // Behind the version: one class per anchor class of the subtable, as many
+  // containers as anchored glyphs.
+  TMemoryStream head(bytes);
+  EXPECT_EQ(stream_bytes::ReadLittleEndian<4>(head), 11u);
+  EXPECT_EQ(int32_t(stream_bytes::ReadLittleEndian<4>(head)), f.Set().AnchorClasses().Count());
+
+  TAnchorLookupFont loaded(8, 4);
+  TFontMaster& loadedBold = loaded.font.FontMasters().AddMaster();
+  TMemoryStream in(bytes);
+  loaded.Set().LoadFromProjectStreamEx(in);
+  EXPECT_EQ(in.Position(), in.Size());
+  loaded.lookup = loaded.Set().Lookups().First();
+  EXPECT_EQ(testing::AnchorModelMap(loaded), testing::AnchorModelMap(f));
+  const TOTGPOSAnchor* read =
+      loaded.Set().Anchors().FindAnchor(loaded.font.Glyph(1), loaded.Set().AnchorClasses().Items(0), false, 0,
+                                        &loadedBold);
+  ASSERT_TRUE(TOTGPOSAnchor::IsValid(read));
+  EXPECT_EQ(read->XCoord(), 123);
+  EXPECT_EQ(read->YCoord(), -45);
+  EXPECT_EQ(SetProjectBytes(loaded.Set()), bytes);
+}
+
+void Le32(std::vector<uint8_t>& aBytes, int32_t aValue) {
+  for (int shift = 0; shift < 32; shift += 8) aBytes.push_back(uint8_t(uint32_t(aValue) >> shift));
+}
+
+// A version 11 stream of one anchor class "top" and one anchor set, then
+// empty glyph classes and lookups and nothing else.
+std::vector<uint8_t> AnchorSections(int32_t aGlyph, int32_t aClassId, int32_t aMaster, int32_t aAnchors) {
+  std::vector<uint8_t> b;
+  Le32(b, 11);
+  Le32(b, 1);
+  b.insert(b.end(), {0, 6, 0, 't', 0, 'o', 0, 'p'});
+  Le32(b, 1);
+  Le32(b, aGlyph);
+  Le32(b, 1);
+  Le32(b, aClassId);
+  b.push_back(0);
+  Le32(b, 1);
+  Le32(b, aMaster);
+  Le32(b, aAnchors);
+  for (int32_t i = 0; i < std::min(aAnchors, 2); ++i) {
+    b.push_back(0);
+    for (int k = 0; k < 8; ++k) b.push_back(0);
+  }
+  return b;
+}
+
+TEST(MarkAttachmentStreams, DamagedAnchorSectionsFailAndLeaveTheSetAsItWas) {
+  struct TCase {
+    const char* What;
+    std::vector<uint8_t> Bytes;
+  };
+  std::vector<TCase> cases = {
+      {"glyph -2", AnchorSections(-2, 0, 0, 1)},
+      {"glyph = count", AnchorSections(8, 0, 0, 1)},
+      {"class id -2", AnchorSections(1, -2, 0, 1)},
+      {"class id = count", AnchorSections(1, 1, 0, 1)},
+      {"master -2", AnchorSections(1, 0, -2, 1)},
+      {"master = count", AnchorSections(1, 0, 1, 1)},
+      {"anchor count 0x7FFFFFFF", AnchorSections(1, 0, 0, 0x7FFFFFFF)},
+      {"anchor count -1", AnchorSections(1, 0, 0, -1)},
+  };
+  std::vector<uint8_t> good = AnchorSections(1, 0, 0, 1);
+  for (size_t cut = 4; cut < good.size(); cut += 3) cases.push_back({"cut", {good.begin(), good.begin() + long(cut)}});
+  for (TCase& c : cases) {
+    TAnchorLookupFont f(8, 4);
+    testing::ReadAnchorSubTable(f.Sub(), MarkBase());
+    const std::vector<uint8_t> before = SetProjectBytes(f.Set());
+    TMemoryStream in(c.Bytes);
+    EXPECT_THROW(f.Set().LoadFromProjectStreamEx(in), Exception) << c.What;
+    EXPECT_EQ(SetProjectBytes(f.Set()), before) << c.What;
+  }
+  // The undamaged stream loads, with the later sections of an empty set.
+  TAnchorLookupFont f(8, 4);
+  TFontContainer empty;
+  const std::vector<uint8_t> rest = SetProjectBytes(empty.FeatureSet());
+  good.insert(good.end(), rest.begin() + 12, rest.end());
+  TMemoryStream in(good);
+  f.Set().LoadFromProjectStreamEx(in);
+  ASSERT_EQ(f.Set().AnchorClasses().Count(), 1);
+  EXPECT_EQ(f.Set().AnchorClasses().Items(0)->Name(), u"top");
+  EXPECT_TRUE(TOTGPOSAnchor::IsValid(
+      f.Set().Anchors().FindAnchor(f.font.Glyph(1), f.Set().AnchorClasses().Items(0), false, 0, nullptr)));
+}
+
+TEST(MarkAttachmentStreams, ASetWithoutAFontReadsItsEmptyAnchorSections) {
+  TOpenTypeFeatureSet set(nullptr);
+  const std::vector<uint8_t> bytes = SetProjectBytes(set);
+  TMemoryStream in(bytes);
+  set.LoadFromProjectStreamEx(in);
+  EXPECT_EQ(in.Position(), in.Size());
+  TMemoryStream undo;
+  set.SaveToUndoStreamMasters(undo);
+  TMemoryStream undoIn(undo.Bytes());
+  set.LoadFromUndoStreamMasters(undoIn);
+  EXPECT_EQ(undoIn.Position(), undoIn.Size());
+}
+
+TEST(MarkAttachmentStreams, GlyphDeletionUndoBringsBackTheDeletedGlyphsAnchors) {
+  TAnchorLookupFont f(8, 4);
+  testing::ReadAnchorSubTable(f.Sub(), MarkBase());
+  const std::vector<std::string> map = testing::AnchorModelMap(f);
+  const int32_t containers = f.Set().Anchors().Count();
+  f.font.Glyph(2)->MarkForDeletion();
+  TMemoryStream undo;
+  f.Set().SaveToUndoStream(undo);
+  f.Set().Anchors().DeleteMarkedGlyphs();
+  ASSERT_EQ(f.Set().Anchors().Count(), containers - 1);
+  ASSERT_NE(testing::AnchorModelMap(f), map);
+  TMemoryStream read(undo.Bytes());
+  f.Set().LoadFromUndoStream(read);
+  EXPECT_EQ(read.Position(), read.Size());
+  EXPECT_EQ(f.Set().Anchors().Count(), containers);
+  EXPECT_EQ(testing::AnchorModelMap(f), map);
 }
 
 }  // namespace

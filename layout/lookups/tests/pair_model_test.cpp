@@ -141,10 +141,12 @@ TEST(PairModel, ValueFormatsOfALookupsSubtables) {
   EXPECT_EQ(ValueFormatWord(only.Sub().GetValueFormatsLeft()), 0);
 }
 
-TEST(PairModel, CountsInputClassesAndAutoClassIsNotSupportedYet) {
+TEST(PairModel, CountsInputClassesAndAutoClassRegroupsTheirGlyphPairs) {
   TPairTestFont f(8);
   TGPOSPairLookupSub& sub = f.Sub();
-  f.AddPair(sub, f.Class({1, 2}), f.Class({3, 4, 5}), -20);
+  TGlyphClass* first = f.Class({1, 2});
+  TGlyphClass* second = f.Class({3, 4, 5});
+  f.AddPair(sub, first, second, -20);
   f.AddPair(sub, f.Single(2), f.Single(6), -10);
   EXPECT_EQ(sub.GetItemCount(), 2);
   EXPECT_EQ(sub.GetFullItemCount(), 7);
@@ -155,14 +157,14 @@ TEST(PairModel, CountsInputClassesAndAutoClassIsNotSupportedYet) {
   EXPECT_EQ(firsts.Glyphs().Count(), 2);
   EXPECT_EQ(seconds.Glyphs().Count(), 4);
   EXPECT_EQ(none.Glyphs().Count(), 0);
-  try {
-    sub.AutoClass();
-    ADD_FAILURE() << "AutoClass converted something";
-  } catch (const Exception& e) {
-    EXPECT_NE(ToUtf8(e.Message()).find("not supported yet"), std::string::npos) << ToUtf8(e.Message());
-  }
+  const testing::TPairMap before = testing::ModelMap(sub);
+  // Broken into glyph pairs, the 2 x 3 rectangle comes back as the pair of
+  // the two equal classes.
+  sub.AutoClass();
   EXPECT_EQ(sub.GetItemCount(), 2);
-  EXPECT_FALSE(sub.Items().First()->ClassFirst()->IsSingleClass());
+  EXPECT_EQ(sub.Items().First()->ClassFirst(), first);
+  EXPECT_EQ(sub.Items().First()->ClassSecond(), second);
+  EXPECT_EQ(testing::ModelMap(sub), before);
 }
 
 TEST(PairModel, DeletingTheOnlyMasterDeletesThePair) {

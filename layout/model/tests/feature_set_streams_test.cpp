@@ -344,7 +344,7 @@ TEST_F(FeatureSetStreams, GlyphDeletionUndoRestoresTheLookupsRecords) {
 }
 
 // The pass subtables keep no master record: what remains is the glyph
-// anchors' part, empty, which a record with anchors is refused for.
+// anchors' part, empty here; a count of entries that are not there fails.
 TEST_F(FeatureSetStreams, MastersUndoReadsItsWholeRecord) {
   TMemoryStream undo;
   Set().SaveToUndoStreamMasters(undo);

@@ -244,6 +244,21 @@ class AnchorLayers : public ::testing::Test {
   std::vector<std::unique_ptr<TVarAnchorLayers>> fLists;
 };
 
+// An anchor index a master lacks (a placeholder there) gets a (0, 0) delta:
+// between the masters it stays where the default layer has it.
+TEST_F(AnchorLayers, AMissingAnchorDoesNotMove) {
+  TVarAnchorLayers& layers = NewLayers(fFont);
+  TOTGPOSAnchorList& regular = layers.ForceMaster(*fDefault, false).Anchors();
+  regular.ForceAnchor(0).SetXCoord(100);
+  regular.ForceAnchor(1).SetYCoord(50);
+  TOTGPOSAnchorList& bold = layers.ForceMaster(*fBold, false).Anchors();
+  bold.ForceAnchor(0).SetXCoord(141);
+  bold.ForceAnchor(1).SetYCoord(90);
+  bold.DeleteAnchor(1);
+  TLayerInterpolated between(TVarTuple{0.5});
+  EXPECT_EQ(Describe(layers.InstanceNeededEx(between)->Layer().Anchors()), "R(120,0) R(0,50)") << "100 + 20.5 rounds to 120";
+}
+
 TEST_F(AnchorLayers, InstancesAndInterpolation) {
   TVarAnchorLayers& layers = NewLayers(fFont);
   layers.ForceMaster(*fDefault, false).Anchors().ForceAnchor(0).SetXCoord(100);
@@ -254,11 +269,11 @@ TEST_F(AnchorLayers, InstancesAndInterpolation) {
   EXPECT_TRUE(instance->OwnsLayer());
   EXPECT_EQ(Describe(instance->Layer().Anchors()), "R(100,0)");
   EXPECT_EQ(Describe(layers.Reinterpolate(*fBold).Anchors()), "R(100,0)");
-  // A master whose own anchor differs keeps it; elsewhere that needs the variation model.
+  // A master whose own anchor differs keeps it; between the masters it is interpolated.
   layers.FindByLayer(fBold)->Anchors().Items(0)->SetXCoord(140);
   EXPECT_EQ(Describe(layers.Reinterpolate(*fBold).Anchors()), "R(140,0)");
   TLayerInterpolated between(TVarTuple{0.5});
-  EXPECT_THROW(layers.InstanceNeededEx(between), EAnchorInterpolationNotSupported);
+  EXPECT_EQ(Describe(layers.InstanceNeededEx(between)->Layer().Anchors()), "R(120,0)");
   EXPECT_FALSE(layers.FindByLayer(fBold)->Ignore());
   const TVarAnchorLayerInstance empty(between);
   EXPECT_TRUE(empty.Layer().Anchors().Empty());

@@ -189,22 +189,22 @@ TEST_F(GPOSValues, LayersFromInterpolationTakeTheDefaultValue) {
   EXPECT_EQ(&own->Layer(), forced.Items(1));
 }
 
-TEST_F(GPOSValues, ValuesThatDifferAcrossMastersDoNotInterpolateYet) {
+TEST_F(GPOSValues, ValuesThatDifferAcrossMastersInterpolate) {
   TGPOSValueLayers& layers = NewLayers();
   Set(layers, *fDefault, MakeValue(0, 0, 0, 0));
   Set(layers, *fBold, MakeValue(0, 0, 40, 0));
   TLayerInterpolated between(TVarTuple{0.5});
-  EXPECT_THROW(layers.InstanceNeededEx(between), EValueInterpolationNotSupported);
+  EXPECT_EQ(layers.InstanceNeededEx(between)->Value().XAdvance(), 20);
   // A master's own layer needs no interpolation, and an enabled master
   // keeps its value when reinterpolated.
   EXPECT_EQ(layers.InstanceNeededEx(*fBold)->Value().XAdvance(), 40);
   EXPECT_EQ(layers.Reinterpolate(*fBold).Value().XAdvance(), 40);
   EXPECT_FALSE(layers.Items(1)->Ignore());
-  // A disabled master is interpolated: not yet, and Ignore is reset.
+  // A disabled master is interpolated from the others, and Ignore is reset.
   fBold->SetEnabled(false);
   TFontMaster& light = fFont.FontMasters().AddMaster(TVarTuple{-1.0});
   Set(layers, light, MakeValue(0, 0, 10, 0));
-  EXPECT_THROW(layers.Reinterpolate(*fBold), EValueInterpolationNotSupported);
+  EXPECT_NE(layers.Reinterpolate(*fBold).Value().XAdvance(), 40);
   EXPECT_FALSE(layers.Items(1)->Ignore());
   // Left out of the interpolation, the disabled master's own value no longer counts.
   layers.Items(2)->Value().SetXAdvance(0);

@@ -11,6 +11,7 @@
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
 #include "layout/model/feature_set_lookup_sub.h"
+#include "layout/model/feature_variation.h"
 #include "layout/model/gpos_value.h"
 #include "layout/model/language_system.h"
 #include "layout/model/lookup_reference_list.h"
@@ -56,9 +57,11 @@ TOpenTypeScriptTag Script(const char (&aTag)[5]) { return TOpenTypeScriptTag(OTS
 
 class FeatureStagesTest : public ::testing::Test {
  protected:
-  // Lookups in list order: kern1 (GPOS), liga1 (GSUB), both1 (GSUB, in
-  // 'liga' and 'kern'), mark1 (GPOS); 'kern' lists kern1 and both1.
+  // Lookups in list order: smcp1 (GSUB, in 'smcp'), kern1 (GPOS), liga1
+  // (GSUB), both1 (GSUB, in 'liga' and 'kern'), mark1 (GPOS); 'kern' lists
+  // kern1 and both1.
   void SetUp() override {
+    smcp1 = AddLookup(u"smcp1", 11, false);
     kern1 = AddLookup(u"kern1", 2, true);
     liga1 = AddLookup(u"liga1", 11, false);
     both1 = AddLookup(u"both1", 12, false);
@@ -68,6 +71,7 @@ class FeatureStagesTest : public ::testing::Test {
     Set().AddLookupToFeature(Script("latn"), Tag("kern"), kern1, false);
     Set().AddLookupToFeature(Script("latn"), Tag("kern"), both1, false);
     Set().AddLookupToFeature(Script("latn"), Tag("mark"), mark1, false);
+    Set().AddLookupToFeature(Script("latn"), Tag("smcp"), smcp1, false);
   }
   TOpenTypeFeatureSet& Set() { return fFont.Font().FeatureSet(); }
   TAbstractFeatureSetLookup* AddLookup(const char16_t* aName, TLookupTypeKind aKind, bool aKerns) {
@@ -80,21 +84,33 @@ class FeatureStagesTest : public ::testing::Test {
     Set().Lookups().Add(std::move(lookup));
     return added;
   }
-  TGlyphRunSegment& Shape(TTextView aText, std::vector<TOpenTypeFeatureTagRec> aTags) {
+  TGlyphRunSegment& Shape(TTextView aText, std::vector<TOpenTypeFeatureTagRec> aTags, bool aStaged = false) {
     fRun->AddString(aText, fFont.Layer());
     fRun->Prepare(0);
     fTags.Clear();
     for (TOpenTypeFeatureTagRec tag : aTags) fTags.AddFeature(tag);
     TGlyphRunSegment& segment = fRun->Segment(0);
-    ApplyToRun(Set(), segment, fTags, 0, false);
+    ApplyToRun(Set(), segment, fTags, 0, aStaged);
     return segment;
+  }
+  // The lookups logged, each once, in order.
+  std::vector<std::string> LookupsRun() const {
+    std::vector<std::string> names;
+    for (const std::string& entry : fLog) {
+      const std::string name = entry.substr(0, entry.find('@'));
+      if (names.empty() || names.back() != name) names.push_back(name);
+    }
+    return names;
+  }
+  TOpenTypeFeature* LatinFeature(const char (&aTag)[5]) {
+    return Set().Scripts().FindByTag(Script("latn"))->DefaultLanguage()->Features().FindByTag(Tag(aTag));
   }
 
   TShapingTestFont fFont{{u"a", 'a'}, {u"b", 'b'}, {u"space", ' '}, {u"alef-hb", 0x05D0}, {u"shin-hb", 0x05E9}};
   std::unique_ptr<TGlyphRun> fRun = fFont.NewRun();
   TOpenTypeFeatureTagRecList fTags;
   std::vector<std::string> fLog;
-  TAbstractFeatureSetLookup *kern1 = nullptr, *liga1 = nullptr, *both1 = nullptr, *mark1 = nullptr;
+  TAbstractFeatureSetLookup *kern1 = nullptr, *liga1 = nullptr, *both1 = nullptr, *mark1 = nullptr, *smcp1 = nullptr;
 };
 
 TEST_F(FeatureStagesTest, PlainModeAppliesTheListedFeaturesSubstitutionsFirstInListOrder) {
@@ -106,7 +122,7 @@ TEST_F(FeatureStagesTest, PlainModeAppliesTheListedFeaturesSubstitutionsFirstInL
       {{Tag("kern")}, {"both1@0", "both1@1", "kern1@0", "kern1@1"}},
       {{Tag("liga")}, {"liga1@0", "liga1@1", "both1@0", "both1@1"}},
       {{Tag("mark"), Tag("liga")}, {"liga1@0", "liga1@1", "both1@0", "both1@1", "mark1@0", "mark1@1"}},
-      {{Tag("smcp")}, {}},
+      {{Tag("onum")}, {}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(fLog.size());
@@ -168,15 +184,92 @@ TEST_F(FeatureStagesTest, AFeatureSettingsSegmentChangesTheCallersList) {
   EXPECT_EQ(fRun->Segment(fRun->Count() - 1).Record(0).XAdvance(), -40);
 }
 
-TEST_F(FeatureStagesTest, StagedModeAndNormalizingRaiseBeforeTheSegmentChanges) {
-  fRun->AddString(u"ab", fFont.Layer());
-  fRun->Prepare(0);
-  fTags.AddFeature(Tag("kern"));
-  EXPECT_THROW(ApplyToRun(Set(), fRun->Segment(0), fTags, 0, true), EShapingError);
-  fTags.AddFeature(TOpenTypeFeatureTagRec(kNormalizeFeatureTag));
-  EXPECT_THROW(ApplyToRun(Set(), fRun->Segment(0), fTags, 0, false), EShapingError);
+TEST_F(FeatureStagesTest, StagedLatinAppliesTheStageFeaturesThenTheCallersOthers) {
+  struct TCase {
+    const char* name;
+    std::vector<TOpenTypeFeatureTagRec> tags;
+    std::vector<std::string> lookups;
+  };
+  // kern1 is a positioning lookup: it waits for the positioning pass
+  // although 'kern' stands in the Latin stage.
+  const TCase cases[] = {
+      {"empty list", {}, {"liga1", "both1", "kern1", "mark1"}},
+      {"a feature outside the stages comes after them", {Tag("smcp")}, {"liga1", "both1", "smcp1", "kern1", "mark1"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fLog.clear();
+    fRun->ClearAndInit(false);
+    TGlyphRunSegment& segment = Shape(u"ab", c.tags, true);
+    EXPECT_EQ(LookupsRun(), c.lookups);
+    EXPECT_EQ(segment.Record(0).XAdvance(), -40);
+  }
+}
+
+TEST_F(FeatureStagesTest, StagedOtherScriptsRunEachLookupInTheFirstStageThatNamesIt) {
+  // 'hebr': liga1 under 'liga' (a late stage), both1 under 'ccmp' and
+  // 'liga', smcp1 under 'rtlm' (right to left, before everything).
+  Set().AddLookupToFeature(Script("hebr"), Tag("liga"), liga1, false);
+  Set().AddLookupToFeature(Script("hebr"), Tag("liga"), both1, false);
+  Set().AddLookupToFeature(Script("hebr"), Tag("ccmp"), both1, false);
+  Set().AddLookupToFeature(Script("hebr"), Tag("rtlm"), smcp1, false);
+  Set().AddLookupToFeature(Script("hebr"), Tag("ltrm"), kern1, false);
+  Shape(u"\u05D0\u05E9", {}, true);
+  EXPECT_EQ(LookupsRun(), (std::vector<std::string>{"smcp1", "both1", "liga1"}));
+  EXPECT_EQ(std::count(fLog.begin(), fLog.end(), "both1@0"), 1);
+  // Plain mode with nothing listed applies nothing.
+  fLog.clear();
+  fRun->ClearAndInit(false);
+  Shape(u"\u05D0\u05E9", {}, false);
   EXPECT_TRUE(fLog.empty());
-  EXPECT_EQ(fRun->Segment(0).Record(0).XAdvance(), 0);
+}
+
+TEST_F(FeatureStagesTest, StagedArabicOnAnotherScriptIsAMismatchLeftUnshaped) {
+  TShapingTestFont font{{u"beh-ar", 0x0628}, {u"alef-ar", 0x0627}};
+  std::unique_ptr<TGlyphRun> run = font.NewRun();
+  run->AddString(u"\u0628\u0627", font.Layer());
+  run->Prepare(0);
+  TOpenTypeFeatureScript* latin = Set().Scripts().FindByTag(Script("latn"));
+  TGlyphRunSegment& segment = run->Segment(0);
+  ApplyToRunSL(Set(), latin, latin->DefaultLanguage(), segment, fTags, 0, true);
+  bool mismatch = false;
+  for (int32_t i = 0; i < segment.DebugData().Count(); ++i)
+    mismatch = mismatch || segment.DebugData().Child(i).DisplayName().find(
+                               u"Script mismatch; ensure the OpenType features are within the correct script") !=
+                               TText::npos;
+  EXPECT_TRUE(mismatch);
+  EXPECT_TRUE(fLog.empty());
+  // Plain mode knows no mismatch.
+  ApplyToRunSL(Set(), latin, latin->DefaultLanguage(), segment, fTags, 0, false);
+  EXPECT_TRUE(fLog.empty());
+}
+
+TEST_F(FeatureStagesTest, AVariationMakesTheSubstitutesLookupsCountAsTheFeatures) {
+  TOpenTypeFeature* substitute = Set().AddVarFeature(Tag("liga"));
+  substitute->Lookups().AddRef(smcp1);
+  TOpenTypeFeatureVariation* variation = Set().Variations().AddVariation();
+  variation->Substitutions().AddSubstitution(LatinFeature("liga"), substitute);
+  Shape(u"ab", {Tag("liga")}, true);
+  // 'liga' now runs smcp1 instead of liga1 and both1 (both1 still runs as 'kern').
+  EXPECT_EQ(LookupsRun(), (std::vector<std::string>{"smcp1", "both1", "kern1", "mark1"}));
+  bool traced = false;
+  for (int32_t i = 0; i < fRun->Segment(0).DebugData().Count(); ++i)
+    traced = traced || dynamic_cast<const TOTLFDebugVariation*>(&fRun->Segment(0).DebugData().Child(i)) != nullptr;
+  EXPECT_TRUE(traced);
+}
+
+TEST_F(FeatureStagesTest, NormalizeTurnsOnThePreparationInPlainMode) {
+  TShapingTestFont font{{u"a", 'a'}, {u"aacute", 0x00E1}, {u"acutecomb", 0x0301, TGlyphOpenTypeType::gotMark, 0}};
+  for (bool normalize : {false, true}) {
+    SCOPED_TRACE(normalize);
+    std::unique_ptr<TGlyphRun> run = font.NewRun();
+    run->AddString(u"a\u0301", font.Layer());
+    run->Prepare(0);
+    TOpenTypeFeatureTagRecList tags;
+    if (normalize) tags.AddFeature(TOpenTypeFeatureTagRec(kNormalizeFeatureTag));
+    ApplyToRun(font.Font().FeatureSet(), run->Segment(0), tags, 0, false);
+    EXPECT_EQ(run->Segment(0).Count(), normalize ? 1 : 2);
+  }
 }
 
 TEST_F(FeatureStagesTest, OutOfTimeReachesTheCaller) {

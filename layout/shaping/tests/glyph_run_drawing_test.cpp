@@ -93,6 +93,44 @@ TEST_F(RunDrawingTest, DrawingStopsAfter200RecordsOnceASecondHasPassed) {
   EXPECT_EQ(Draw(picture), 250);
 }
 
+TEST_F(RunDrawingTest, FiveHundredRecordsStopAtTheFirstPast200ThatSeesASecondGone) {
+  fRun->AddString(std::u16string(500, u'a'), StandardFont().Layer());
+  LayOutOneLine(*fRun, 0.01);
+  // The clock moves 5 ms at each reading (the start, then after each
+  // record past the 200th): record 401 is the first to find more than
+  // 1000 ms gone; all 500 would take 1.5 s.
+  int64_t now = 0;
+  fRun->SetClock([&] {
+    const int64_t value = now;
+    now += 5;
+    return value;
+  });
+  TBitmap32 picture(40, 40);
+  EXPECT_EQ(Draw(picture), 401);
+}
+
+TEST_F(RunDrawingTest, WithoutSelectionOrGlyphTypeColoursEveryRecordTakesTheTextColour) {
+  // A base and a mark on one spot each: 'a' at 25..75, the mark's square at 125..175.
+  fRun->AddString(u"a\u0301", StandardFont().Layer());
+  LayOutOneLine(*fRun, 0.5);
+  fRun->Segment(0).Record(1).SetLayoutValues({.Left = 100, .Right = 100, .Base = 100, .Scale = 0.5});
+  TPreviewDrawColors colors = Colors();
+  colors.TextColor = 0xFF0000FF;
+  colors.MarkColor = kRed;
+  colors.BaseColor = 0xFF00FF00;
+  colors.SelectedColor = 0xFF00FFFF;
+  colors.ColorByGlyphType = false;
+  TBitmap32 picture(200, 120);
+  EXPECT_EQ(DrawGlyphRunOnBitmap(picture, *fRun, nullptr, TRect{0, 0, 200, 120}, 0.5, Options(), colors), 2);
+  const TColor32 base = picture.ScanLine(75)[50], mark = picture.ScanLine(75)[150];
+  EXPECT_EQ(base, mark);
+  EXPECT_NE(base & 0xFFFFFF, 0xFFFFFFu);
+  colors.ColorByGlyphType = true;
+  DrawGlyphRunOnBitmap(picture, *fRun, nullptr, TRect{0, 0, 200, 120}, 0.5, Options(), colors);
+  EXPECT_NE(picture.ScanLine(75)[50], picture.ScanLine(75)[150]);
+  EXPECT_NE(picture.ScanLine(75)[50], base);
+}
+
 TEST_F(RunDrawingTest, ThePoolBitmapIsGivenBackWhenALayerRaises) {
   fRun->AddString(u"ab", StandardFont().Layer());
   LayOutOneLine(*fRun, 0.5);

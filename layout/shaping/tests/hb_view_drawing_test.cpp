@@ -1,6 +1,6 @@
 // A line of DejaVu Sans drawn by DrawGlyphRunOnBitmap beside HarfBuzz's
 // hb-view picture of the same line and hb-shape's glyph extents, at 100
-// pixels per em.
+// pixels per em; and the ink of the whole line at 64 pixels per em.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,12 +33,12 @@ constexpr const char* kOracle = R"(
 import json, subprocess, sys
 from fontTools.ttLib import TTFont
 from PIL import Image
-font, line, folder = sys.argv[1], sys.argv[2], sys.argv[3]
+font, line, folder, size = sys.argv[1], sys.argv[2], sys.argv[3], float(sys.argv[4])
 cmap = TTFont(font).getBestCmap()
 print("upem", TTFont(font)["head"].unitsPerEm, "ascent", TTFont(font)["hhea"].ascent)
 for c in sorted(set(line)):
     print("cmap", ord(c), TTFont(font).getGlyphID(cmap[ord(c)]))
-subprocess.run(["hb-view", "--font-size=100", "--margin=0", "--features=-kern,-liga", "--output-format=png",
+subprocess.run(["hb-view", "--font-size=%g" % size, "--margin=0", "--features=-kern,-liga", "--output-format=png",
                 "-o", folder + "/line.png", font, line], check=True)
 image = Image.open(folder + "/line.png").convert("L")
 image.save(folder + "/line.pgm")
@@ -51,13 +51,13 @@ pen = 0.0
 for k, g in enumerate(shaped):
     # The glyph alone at its pen position (the left margin carries the fraction),
     # with room on the right for overhangs.
-    subprocess.run(["hb-view", "--font-size=100", "--margin=0 100 0 %.6f" % pen, "--features=-kern,-liga",
+    subprocess.run(["hb-view", "--font-size=%g" % size, "--margin=0 100 0 %.6f" % pen, "--features=-kern,-liga",
                     "--output-format=png", "-o", folder + "/glyph.png", font, line[k]], check=True)
     ink = 255 - numpy.array(Image.open(folder + "/glyph.png").convert("L"))
     ys, xs = numpy.nonzero(ink > 0)
     box = "%d %d %d %d" % (xs.min(), xs.max(), ys.min(), ys.max()) if len(xs) else "-1 -2 -1 -2"
     print("glyph", g["g"], g["ax"], box)
-    pen += g["ax"] * 100.0 / upem
+    pen += g["ax"] * size / upem
 )";
 
 struct THbGlyph {
@@ -76,11 +76,13 @@ std::string ReadFile(const std::filesystem::path& aPath) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TOracle RunOracle(const glyphtide::testing::TempDir& aFolder) {
+TOracle RunOracle(const glyphtide::testing::TempDir& aFolder, double aPixelsPerEm = kPixelsPerEm,
+                  std::u16string_view aLine = kLine) {
   std::ofstream(aFolder.path() / "oracle.py") << kOracle;
   std::string output;
   const std::string script = "import sys, runpy\nsys.argv = ['oracle', '" + std::string(kFont) + "', '" +
-                             ToUtf8(kLine) + "', '" + aFolder.path().string() + "']\nrunpy.run_path('" +
+                             ToUtf8(aLine) + "', '" + aFolder.path().string() + "', '" + std::to_string(aPixelsPerEm) +
+                             "']\nrunpy.run_path('" +
                              (aFolder.path() / "oracle.py").string() + "')\n";
   if (glyphtide::testing::RunPython(script, output) != 0) throw std::runtime_error("the oracle failed: " + output);
   TOracle oracle;
@@ -232,6 +234,61 @@ TEST(HbViewDrawing, EveryGlyphsInkBoxWithinAPixelOfHarfBuzz) {
   std::printf("hb-view line %dx%d: largest ink-box edge difference %d px over %d glyphs, mean coverage difference "
               "%.5f per pixel, ink ours/hb-view %.4f\n",
               oracle.fWidth, oracle.fHeight, worst, inked, mean, ourInk / theirInk);
+}
+
+TEST(HbViewDrawing, TheGplsFirstLineAt64PixelsPerEmInksAsHbView) {
+  constexpr double kSize = 64;
+  std::ifstream gpl("/usr/share/common-licenses/GPL-3");
+  std::string first;
+  ASSERT_TRUE(std::getline(gpl, first)) << "no GPL-3 text";
+  const TText text = FromUtf8(first);
+  ASSERT_FALSE(text.empty());
+  glyphtide::testing::TempDir folder;
+  const TOracle oracle = RunOracle(folder, kSize, text);
+  ASSERT_GT(oracle.fUpem, 0);
+  TFontContainer font;
+  if (GlobalDataModule() == nullptr) InitFontData();
+  glyphtide::testing::LoadSfntGlyphs(glyphtide::testing::ReadSfntFile(kFont), font);
+  for (auto [codepoint, glyph] : oracle.fCmap) font.AddCharacter(codepoint, glyph);
+  TGlyphRun run(font);
+  run.AddString(text, *font.FontMasters().DefaultMaster());
+  run.Prepare(0);
+  const double scale = kSize / oracle.fUpem;
+  // hb-view's picture (cairo) puts every glyph origin and the baseline on
+  // whole pixels; the run is laid out the same way.
+  double pen = 0;
+  for (int32_t s = 0; s < run.Count(); ++s)
+    for (int32_t i = 0; i < run.Segment(s).Count(); ++i) {
+      TGlyphPositioning& record = run.Segment(s).Record(i);
+      record.SetLayoutValues(
+          {.Left = std::round(pen), .Right = std::round(pen) + record.AdvanceWidth() * scale,
+           .Base = std::round(oracle.fAscent * scale), .Scale = scale});
+      pen += record.AdvanceWidth() * scale;
+    }
+  TOutlineDrawOptions options;
+  options.GlyphOutlineMode = gomFMX_Winding;
+  options.FillOutline = true;
+  options.FillBackground = true;
+  options.BackgroundColor = 0;
+  TPreviewDrawColors colors;
+  InitPreviewDrawColors(colors);
+  colors.KeepFillColor = false;
+  colors.TextColor = 0xFF000000;
+  TBitmap32 line(oracle.fWidth, oracle.fHeight);
+  DrawGlyphRunOnBitmap(line, run, nullptr, TRect{0, 0, oracle.fWidth, oracle.fHeight}, scale, options, colors);
+  // Ink: at least half coverage.
+  int64_t both = 0, either = 0;
+  for (int32_t y = 0; y < oracle.fHeight; ++y)
+    for (int32_t x = 0; x < oracle.fWidth; ++x) {
+      const bool ours = (line.ScanLine(y)[x] >> 24) >= 128;
+      const bool theirs = oracle.fCoverage[size_t(y) * size_t(oracle.fWidth) + size_t(x)] >= 128;
+      both += ours && theirs;
+      either += ours || theirs;
+    }
+  ASSERT_GT(either, 0);
+  const double iou = double(both) / double(either);
+  EXPECT_GE(iou, 0.97);
+  std::printf("hb-view line at 64 px/em %dx%d: ink IoU %.4f\n", oracle.fWidth, oracle.fHeight, iou);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "fontdata/double_rect.h"
 #include "fontdata/tag.h"
 #include "layout/model/gpos_value.h"
@@ -120,12 +123,134 @@ TEST_F(LineLayoutTest, AnEmptyRunKeepsItsLastLayout) {
   EXPECT_EQ(fRun->LineCount(), 7);
 }
 
-TEST_F(LineLayoutTest, WrappingIsRefusedUntilItExists) {
-  fRun->AddString(u"ab", fFont.Layer());
+// Wrapped layout at 0.1 pixels per unit: letters 50 pixels, a space 25.
+class WrapTest : public LineLayoutTest {
+ protected:
+  void Wrap(TTextView aText, TDoubleRect aRect, TPointF aOrigin = TPointF{0, 100}, double aScale = 0.1) {
+    fRun->AddString(aText, fFont.Layer());
+    fRun->Prepare(0);
+    fRun->CalcPositions(aRect, aScale, aOrigin, false, true, Metrics(), false, false, gdmMonochrome);
+  }
+  // Per record: its line (from the first baseline) and its left edge.
+  std::vector<std::pair<int32_t, double>> Lines() {
+    const double h = Record(0, 0).LineHeight();
+    std::vector<std::pair<int32_t, double>> lines;
+    for (int32_t s = 0; s < fRun->Count(); ++s)
+      for (int32_t i = 0; i < fRun->Segment(s).Count(); ++i) {
+        const TGlyphPositioning& record = fRun->Segment(s).Record(i);
+        lines.emplace_back(int32_t(std::lround((record.Base() - 100) / h)), record.Left());
+      }
+    return lines;
+  }
+};
+
+TEST_F(WrapTest, AWordThatDoesNotFitMovesDownAndTheSpaceStaysBehind) {
+  Wrap(u"ab ab ab", TDoubleRect{0, 0, 160, 1000});
+  ASSERT_GT(Record(0, 0).LineHeight(), 0);
+  using L = std::vector<std::pair<int32_t, double>>;
+  EXPECT_EQ(Lines(), (L{{0, 0}, {0, 50}, {0, 100}, {1, 0}, {1, 50}, {1, 100}, {2, 0}, {2, 50}}));
+  EXPECT_EQ(fRun->LineCount(), 3);
+}
+
+TEST_F(WrapTest, AWordWiderThanTheBoxBreaksBeforeTheGlyphThatOverflows) {
+  Wrap(u"aaaa", TDoubleRect{0, 0, 120, 1000});
+  using L = std::vector<std::pair<int32_t, double>>;
+  EXPECT_EQ(Lines(), (L{{0, 0}, {0, 50}, {1, 0}, {1, 50}}));
+}
+
+TEST_F(WrapTest, AGlyphWiderThanTheBoxGetsItsOwnLine) {
+  Wrap(u"ab", TDoubleRect{0, 0, 30, 1000});
+  using L = std::vector<std::pair<int32_t, double>>;
+  EXPECT_EQ(Lines(), (L{{0, 0}, {1, 0}}));
+  EXPECT_EQ(fRun->LineCount(), 2);
+}
+
+TEST_F(WrapTest, HostileBoxesAndAdvancesEndWithOneRecordPerLineAtLeast) {
+  struct TCase {
+    const char* name;
+    TDoubleRect rect;
+    int16_t xAdvance;
+  };
+  const TCase cases[] = {{"1-pixel box", {0, 0, 1, 1000}, 0},
+                         {"zero-width box", {0, 0, 0, 1000}, 0},
+                         {"negative-width box", {0, 0, -500, 1000}, 0},
+                         {"advance of 30,000", {0, 0, 400, 1000}, 30000}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fRun = fFont.NewRun();
+    fRun->AddString(u"abab", fFont.Layer());
+    fRun->Prepare(0);
+    for (int32_t i = 0; i < 4; ++i) Record(0, i).SetLayoutPosValue(TOTGPOSValue(0, 0, c.xAdvance, 0));
+    fRun->CalcPositions(c.rect, 0.1, TPointF{0, 100}, false, true, Metrics(), false, false, gdmMonochrome);
+    const auto lines = Lines();
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].first, int32_t(i));
+    EXPECT_EQ(fRun->LineCount(), 4);
+  }
+}
+
+TEST_F(WrapTest, TenThousandShortWordsTakeALineEach) {
+  std::u16string text;
+  for (int32_t i = 0; i < 10000; ++i) text += u"ab ";
+  Wrap(text, TDoubleRect{0, 0, 160, 1e9});
+  EXPECT_EQ(fRun->LineCount(), 10000);
+  const TGlyphPositioning& last = fRun->Segment(0).Record(29997);  // the last word's first letter
+  EXPECT_DOUBLE_EQ(last.Left(), 0);
+  EXPECT_DOUBLE_EQ(last.Base(), 100 + 9999.0 * last.LineHeight());
+}
+
+TEST_F(WrapTest, ASingleLineLayoutNeverBreaks) {
+  fRun->AddString(u"ab ab ab", fFont.Layer());
   fRun->Prepare(0);
-  EXPECT_THROW(
-      fRun->CalcPositions(kRect, 0.1, TPointF{16, 12}, false, true, Metrics(), false, false, gdmMonochrome),
-      EShapingError);
+  fRun->CalcPositions(TDoubleRect{0, 0, 160, 1000}, 0.1, TPointF{0, 100}, true, true, Metrics(), false, false,
+                      gdmMonochrome);
+  for (const auto& [line, left] : Lines()) EXPECT_EQ(line, 0);
+  EXPECT_EQ(fRun->LineCount(), 1);
+}
+
+TEST_F(WrapTest, OneLineCountsOneFromItsBaselineWhereverItStands) {
+  Lay(u"ab", 0.1, TPointF{16, 100});
+  EXPECT_EQ(fRun->LineCount(), 1);
+}
+
+TEST_F(WrapTest, ABadScaleFailsBeforeAnythingChanges) {
+  Lay(u"ab", 0.1, TPointF{16, 12});
+  const double left = Record(0, 1).Left();
+  for (double scale : {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(scale);
+    EXPECT_THROW(
+        fRun->CalcPositions(kRect, scale, TPointF{0, 0}, true, false, Metrics(), false, false, gdmMonochrome),
+        EShapingError);
+    EXPECT_EQ(fRun->Scale(), 0.1);
+    EXPECT_EQ(Record(0, 1).Left(), left);
+  }
+}
+
+TEST_F(WrapTest, HitTestsFindMarksFirstAndNothingAtScaleZero) {
+  // Squares 10 pixels wide, 5 pixels into each cell: 'a' at 5..15, the
+  // unattached mark and 'b' both at 55..65.
+  Lay(u"a\u0301b", 0.1, TPointF{0, 100});
+  EXPECT_EQ(fRun->GlyphAtPos(60, 95, false), &Record(0, 1));
+  EXPECT_EQ(fRun->GlyphAtPos(10, 95, true), &Record(0, 0));
+  EXPECT_EQ(fRun->GlyphAtPos(30, 95, true), nullptr);
+  TGlyphPositioningList inRect;
+  fRun->AddGlyphsInRect(TRect{0, 80, 20, 99}, inRect);
+  EXPECT_EQ(inRect, (TGlyphPositioningList{&Record(0, 0)}));
+  inRect.clear();
+  fRun->AddGlyphsInRect(TRect{55, 80, 70, 99}, inRect);
+  EXPECT_EQ(inRect, (TGlyphPositioningList{&Record(0, 1), &Record(0, 2)}));
+  fRun->SetScale(0);
+  EXPECT_EQ(fRun->GlyphAtPos(10, 95, false), nullptr);
+}
+
+TEST_F(WrapTest, AllInstancesPlacesTheFirstRecordWithMargins) {
+  fRun->SetAllInstances(true);
+  fRun->AddString(u"a", fFont.Layer());
+  fRun->Prepare(0);
+  fRun->CalcPositions(kRect, 0.1, TPointF{16, 100}, true, false, Metrics(), false, false, gdmMonochrome);
+  const double margin = (fFont.Font().GlobalMetrics().UnitsPerEm() / 8) * 0.1;
+  // The square's ink runs from 50 to 150 units.
+  EXPECT_DOUBLE_EQ(Record(0, 0).Left(), 16 + margin - 5);
+  EXPECT_DOUBLE_EQ(Record(0, 0).Right(), Record(0, 0).Left() + 2 * margin + 10);
 }
 
 TEST_F(LineLayoutTest, ResetPositionsDropsTheAdjustments) {

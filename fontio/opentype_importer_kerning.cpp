@@ -1,0 +1,42 @@
+// The import's kerning from a legacy 'kern' table.
+#include "container/font_container.h"
+#include "fontdata/kern_table.h"
+#include "fontio/opentype_importer.h"
+#include "layout/lookups/kerning_converter.h"
+#include "layout/model/feature.h"
+#include "layout/model/feature_array.h"
+#include "layout/model/feature_set.h"
+#include "layout/model/feature_set_lookup.h"
+#include "layout/model/language_system.h"
+#include "layout/model/script.h"
+
+namespace glyphtide {
+
+namespace {
+
+constexpr TOpenTypeFeatureTagRec kKernFeature{OTSignature("kern")};
+constexpr TOpenTypeScriptTag kLatinScript{OTSignature("latn")};
+
+}  // namespace
+
+void TOpenTypeImporter::ImportLegacyKerning() {
+  TOpenTypeFeatureSet& set = fFontContainer->FeatureSet();
+  if (const TTableKern* kern = FontTableKern(); kern != nullptr) {
+    fLegacyKern = true;
+    TKerningConverter().KernToGPOS(set, *kern);
+  }
+  TAbstractFeatureSetLookup* converted = set.Lookups().FindByName(TKerningConverter::kLookupName);
+  if (converted == nullptr) return;
+  if (TOpenTypeFeatureArray::HasPairAdjustmentFeature(set, kKernFeature)) {
+    // The font's own pair kerning wins.
+    set.DeleteLookup(converted);
+    return;
+  }
+  TOpenTypeFeatureLanguage* language = set.Scripts().ForceByTag(kLatinScript)->ForceLanguage(cDefaultLanguageTag);
+  TOpenTypeFeature* feature = set.AddFeature(kKernFeature, false);
+  feature->SetName(TKerningConverter::kLookupName);
+  language->Features().AddRef(feature);
+  feature->Lookups().AddRef(converted);
+}
+
+}  // namespace glyphtide
