@@ -52,6 +52,20 @@ TEST(ImportLayout, NormalAndProjectImportsReadTheLayoutTables) {
   }
 }
 
+TEST(ImportLayout, DejaVuSansKeepsOnlyItsGposKerning) {
+  TFontContainer font;
+  TOpenTypeImporter importer(font);
+  RegisterLookupClasses();
+  importer.ImportFromFile(testing::kDejaVuSans);
+  EXPECT_TRUE(importer.LegacyKern());
+  const TOpenTypeFeatureSet& set = font.FeatureSet();
+  EXPECT_EQ(set.Lookups().FindByName(u"KerningFromKernTable"), nullptr);
+  const TOpenTypeFeature* kern = set.Features().FindByTag(TOpenTypeFeatureTagRec(OTSignature("kern")));
+  ASSERT_NE(kern, nullptr);
+  EXPECT_GT(kern->Lookups().Count(), 0);
+  EXPECT_EQ(set.Features().FindByName(u"KerningFromKernTable"), nullptr);
+}
+
 TEST(ImportLayout, AWebFontImportReadsNoLayout) {
   TFontContainer font;
   Import(font, testing::kDejaVuSans, TImportContext::ForWoffExport);
