@@ -16,6 +16,7 @@
 #include "layout/model/feature_params.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
+#include "layout/model/glyph_class.h"
 #include "layout/model/glyph_class_reference_list.h"
 #include "layout/model/script.h"
 #include "testing/sfnt_test_support.h"
@@ -50,6 +51,20 @@ TEST(ImportLayout, NormalAndProjectImportsReadTheLayoutTables) {
     for (const TText& warning : TWarningCollector::Warnings())
       EXPECT_EQ(ToUtf8(warning).find("layout tables are not read"), std::string::npos);
   }
+}
+
+TEST(ImportLayout, DejaVuSansKeepsOnlyItsGposKerning) {
+  TFontContainer font;
+  TOpenTypeImporter importer(font);
+  RegisterLookupClasses();
+  importer.ImportFromFile(testing::kDejaVuSans);
+  EXPECT_TRUE(importer.LegacyKern());
+  const TOpenTypeFeatureSet& set = font.FeatureSet();
+  EXPECT_EQ(set.Lookups().FindByName(u"KerningFromKernTable"), nullptr);
+  const TOpenTypeFeature* kern = set.Features().FindByTag(TOpenTypeFeatureTagRec(OTSignature("kern")));
+  ASSERT_NE(kern, nullptr);
+  EXPECT_GT(kern->Lookups().Count(), 0);
+  EXPECT_EQ(set.Features().FindByName(u"KerningFromKernTable"), nullptr);
 }
 
 TEST(ImportLayout, AWebFontImportReadsNoLayout) {

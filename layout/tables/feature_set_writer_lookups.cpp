@@ -20,6 +20,14 @@ namespace {
 constexpr int32_t kExtensionGSUB = 7;
 constexpr int32_t kExtensionGPOS = 9;
 
+// The anchors the lookups' subtables name: a half of a split set shares the
+// source set's lookups, whose anchors stay in the source set.
+const IAnchorStore& AnchorStoreOf(const TOpenTypeFeatureSet& aSet) {
+  for (const TAbstractFeatureSetLookup* lookup : aSet.Lookups())
+    if (lookup->FeatureSet() != nullptr) return lookup->FeatureSet()->Anchors().OptimizerView();
+  return aSet.Anchors().OptimizerView();
+}
+
 void CutBack(TStream& aStream, int64_t aSize) {
   aStream.SetSize(aSize);
   aStream.SetPosition(aSize);
@@ -43,7 +51,7 @@ void TOpenTypeFeatureSetWriter::WriteLookupList(TStream& aStream) {
   TMemoryStream head;
   WriteUInt16BE(head, static_cast<int32_t>(lookupCount));
   TTableOptimizer optimizer(fSubTableStream, fSubTableStream.Size());
-  optimizer.fAnchorStore = &fFeatureSet->Anchors().OptimizerView();
+  optimizer.fAnchorStore = &AnchorStoreOf(*fFeatureSet);
   for (int32_t i = 0; i < fHelper->Count(); ++i) {
     TLookup& entry = fHelper->Items(i);
     if (entry.fDupe) {
@@ -121,7 +129,7 @@ void TOpenTypeFeatureSetWriter::WriteExtensionSubTables(TLookup& aEntry) {
 void TOpenTypeFeatureSetWriter::WriteExtensionAttempt(TLookup& aEntry, bool aShared) {
   static const uint8_t kEmptyRecord[kExtensionRecordSize] = {};
   TTableOptimizer optimizer(fExtensionStream, fExtensionStream.Size());
-  optimizer.fAnchorStore = &fFeatureSet->Anchors().OptimizerView();
+  optimizer.fAnchorStore = &AnchorStoreOf(*fFeatureSet);
   for (int32_t i = 0; i < aEntry.SubCount(); ++i) {
     TLookupSub& sub = aEntry.Sub(i);
     WriteSubTableOffset(aEntry);

@@ -2,7 +2,7 @@
 # shapes the GPL-3 text and the Greek, Russian, Vietnamese, Arabic, Hebrew,
 # Thai and Hindi country and language names of iso-codes with both fonts
 # (hb-shape, default features, LC_ALL=C.UTF-8); every line must give the
-# same glyphs (by id: the export keeps the glyph order), clusters, advances and offsets. fontTools then
+# same glyphs (by name: the export may reorder them), clusters, advances and offsets. fontTools then
 # lists per language system the features with their lookup types and flags.
 #
 #   layout_roundtrip_oracle.py ORIGINAL EXPORTED WORKDIR
@@ -40,7 +40,7 @@ def texts():
 def shape(font, path):
     env = {k: v for k, v in os.environ.items() if k != "LANG"}
     env["LC_ALL"] = "C.UTF-8"
-    out = subprocess.run(["hb-shape", "--output-format=json", "--no-glyph-names", "--text-file=" + path, font],
+    out = subprocess.run(["hb-shape", "--output-format=json", "--text-file=" + path, font],
                          capture_output=True, text=True, env=env, check=True).stdout
     rows = []
     for line in out.splitlines():

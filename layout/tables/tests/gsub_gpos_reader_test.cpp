@@ -22,6 +22,7 @@
 #include "layout/model/glyph_class_reference_list.h"
 #include "layout/model/language_system.h"
 #include "layout/model/script.h"
+#include "layout/model/table_lookup_bases.h"
 #include "layout/tables/gsub_gpos_reader.h"
 #include "layout/tables/tests/layout_table_builder.h"
 
@@ -246,7 +247,20 @@ TEST_F(GsubGposReaderTest, AnUnknownGposTypeStandingAloneIsDropped) {
   EXPECT_EQ(fLastLookupPlaces[0], nullptr);
 }
 
+// Stands in for the unknown-lookup class where the lookups of this build do
+// not register one: a GPOS lookup of internal type 0.
+class TStandInUnknownLookup : public TAbstractGPOSLookup {
+ public:
+  using TAbstractGPOSLookup::TAbstractGPOSLookup;
+};
+
 TEST_F(GsubGposReaderTest, AnUnknownGposTypeWrappedLeavesAnEmptyUnknownLookup) {
+  const TAbstractFeatureSetLookupClass unknown = TOpenTypeFeatureSet::GetGPOSLookupType(10);
+  if (!TLookupClassRegistry::IsRegistered(unknown)) {
+    TLookupClassRegistry::Register(unknown, [](TOpenTypeFeatureSet* aSet) {
+      return std::unique_ptr<TAbstractFeatureSetObject>(std::make_unique<TStandInUnknownLookup>(aSet));
+    });
+  }
   ReadGPOS({{}, {}, {{9, 0, 0, {Extension(10, {0, 1, 0, 0})}}}});
   ASSERT_EQ(Set().Lookups().Count(), 1);
   EXPECT_TRUE(Set().Lookups().Items(0)->IsUnknown());
