@@ -98,8 +98,7 @@ class TGlyphLayerIntermediate : public TGlyphLayerNew {
   ~TGlyphLayerIntermediate() override;
 
   const TBaseLayer* BaseLayer() const override { return fLayer.get(); }
-  // The issues still go: they describe the outline.
-  void OutlineChanged(const TObjectEx*) override { InvalidateIssues(); }
+  void OutlineChanged(const TObjectEx*) override {}
   void MarkOutlineChanged(const TObjectEx*) override {}
   void SelectionChanged() override;
   TGlyphLayerSelection* Selection() const override;
