@@ -31,6 +31,7 @@
 #include "layout/model/feature_set_lookup.h"
 #include "layout/tables/table_optimizer.h"
 #include "variations/font_masters.h"
+#include "glyphtide_source_dir.h"
 
 namespace {
 

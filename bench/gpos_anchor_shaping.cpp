@@ -33,6 +33,7 @@
 #include "layout/model/feature_set_lookup.h"
 #include "layout/shaping/glyph_run.h"
 #include "variations/font_masters.h"
+#include "glyphtide_source_dir.h"
 
 namespace glyphtide::bench {
 

@@ -20,6 +20,7 @@
 #include "fontdata/warning_collector.h"
 #include "layout/tables/class_def.h"
 #include "layout/tables/coverage_table.h"
+#include "glyphtide_source_dir.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geometry/outline_contours.h"
+#include "glyphtide_source_dir.h"
 
 namespace glyphtide {
 

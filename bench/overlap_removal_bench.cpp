@@ -10,6 +10,7 @@
 
 #include "geometry/contour_msi_manager.h"
 #include "geometry/outline_contours.h"
+#include "glyphtide_source_dir.h"
 
 namespace glyphtide {
 namespace {

@@ -12,6 +12,7 @@
 
 #include "container/tests/layers_test_support.h"
 #include "geometry/contour.h"
+#include "glyphtide_source_dir.h"
 
 namespace glyphtide {
 namespace {

@@ -6,6 +6,7 @@
 #include "fontdata/resource_archive.h"
 #include "foundation/stream_compression.h"
 #include "testing/test_support.h"
+#include "glyphtide_source_dir.h"
 
 namespace glyphtide {
 namespace {

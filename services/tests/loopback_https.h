@@ -24,6 +24,7 @@
 #include "services/base64.h"
 #include "services/installer_signature.h"
 #include "testing/test_support.h"
+#include "glyphtide_source_dir.h"
 
 extern char** environ;
 

@@ -11,7 +11,7 @@ if(GLYPHTIDE_BUILD_TESTS)
   add_executable(font_step_smoke ${CMAKE_CURRENT_SOURCE_DIR}/shell/generation/smoke/font_step_smoke.cpp
                  ${CMAKE_CURRENT_SOURCE_DIR}/testing/screenshot_check.cpp
                  ${CMAKE_CURRENT_SOURCE_DIR}/testing/smoke_main.cpp)
-  target_link_libraries(font_step_smoke PRIVATE glyphtide_shell)
+  target_link_libraries(font_step_smoke PRIVATE glyphtide_shell glyphtide_source_dir)
   add_test(NAME font_step_smoke
            COMMAND ${XVFB_RUN} -a $<TARGET_FILE:font_step_smoke> ${GLYPHTIDE_SCREENSHOT_DIR}/font_step.png)
   set_tests_properties(font_step_smoke PROPERTIES TIMEOUT 300
@@ -22,7 +22,7 @@ if(GLYPHTIDE_BUILD_TESTS)
   add_executable(adjust_metrics_smoke ${CMAKE_CURRENT_SOURCE_DIR}/shell/generation/smoke/adjust_metrics_smoke.cpp
                  ${CMAKE_CURRENT_SOURCE_DIR}/testing/screenshot_check.cpp
                  ${CMAKE_CURRENT_SOURCE_DIR}/testing/smoke_main.cpp)
-  target_link_libraries(adjust_metrics_smoke PRIVATE glyphtide_shell)
+  target_link_libraries(adjust_metrics_smoke PRIVATE glyphtide_shell glyphtide_source_dir)
   add_test(NAME adjust_metrics_smoke
            COMMAND ${XVFB_RUN} -a $<TARGET_FILE:adjust_metrics_smoke> ${GLYPHTIDE_SCREENSHOT_DIR}/adjust_metrics.png)
   set_tests_properties(adjust_metrics_smoke PROPERTIES TIMEOUT 300

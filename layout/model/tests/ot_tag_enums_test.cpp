@@ -9,6 +9,7 @@
 #include "layout/model/ot_features.h"
 #include "layout/model/ot_languages.h"
 #include "testing/test_support.h"
+#include "glyphtide_source_dir.h"
 
 namespace glyphtide {
 namespace {

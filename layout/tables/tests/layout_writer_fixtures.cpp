@@ -10,6 +10,7 @@
 #include "layout/model/glyph_class_list.h"
 #include "layout/tables/table_optimizer.h"
 #include "testing/test_support.h"
+#include "glyphtide_source_dir.h"
 
 namespace glyphtide::testing {
 

@@ -16,6 +16,7 @@
 #include "services/widgets/welcome_dialog.h"
 #include "shell/generation/font_generate_setup_form.h"
 #include "shell/main_window/main_form.h"
+#include "glyphtide_source_dir.h"
 
 namespace glyphtide::testing {
 

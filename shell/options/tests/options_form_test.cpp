@@ -17,6 +17,7 @@
 #include "shell/generation/tests/message_recorder.h"
 #include "shell/main_window/prompts.h"
 #include "testing/test_support.h"
+#include "glyphtide_source_dir.h"
 
 namespace glyphtide {
 namespace {
