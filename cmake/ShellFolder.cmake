@@ -29,7 +29,7 @@ function(glyphtide_shell_folder folder)
   string(REPLACE "/" "_" name ${folder})
   add_executable(${name}_tests ${test_sources})
   set_target_properties(${name}_tests PROPERTIES AUTOMOC ON)
-  target_link_libraries(${name}_tests PRIVATE glyphtide_shell GTest::gtest GTest::gmock ${test_main})
+  target_link_libraries(${name}_tests PRIVATE glyphtide_shell GTest::gtest GTest::gmock ${test_main} glyphtide_source_dir)
   target_compile_definitions(${name}_tests PRIVATE
     GLYPHTIDE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tests/data")
   glyphtide_test_code(${name}_tests)

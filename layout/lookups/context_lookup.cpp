@@ -1,30 +1,22 @@
-#include "fontdata/stream_bytes.h"
 #include "layout/lookups/context_lookup.h"
+#include "layout/lookups/subtable_undo_entries.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/lookup_classes.h"
-#include "layout/model/project_stream_reading.h"
 
 namespace glyphtide {
 
-namespace {
-
-template <class TLookup>
-void RegisterClass(TAbstractFeatureSetLookupClass aClass) {
-  TLookupClassRegistry::Register(aClass, [](TOpenTypeFeatureSet* aFeatureSet) {
-    return std::unique_ptr<TAbstractFeatureSetObject>(std::make_unique<TLookup>(aFeatureSet));
-  });
+void TGSUBContextLookup::Register() {
+  TLookupClassRegistry::RegisterClassOf<TGSUBContextLookup>(u"TGSUBContextLookup");
 }
-
-void WriteInt32(TStream& aStream, int32_t aValue) {
-  stream_bytes::WriteLittleEndian<4>(aStream, static_cast<uint32_t>(aValue));
+void TGSUBChainedContextLookup::Register() {
+  TLookupClassRegistry::RegisterClassOf<TGSUBChainedContextLookup>(u"TGSUBChainedContextLookup");
 }
-
-}  // namespace
-
-void TGSUBContextLookup::Register() { RegisterClass<TGSUBContextLookup>(u"TGSUBContextLookup"); }
-void TGSUBChainedContextLookup::Register() { RegisterClass<TGSUBChainedContextLookup>(u"TGSUBChainedContextLookup"); }
-void TGPOSContextLookup::Register() { RegisterClass<TGPOSContextLookup>(u"TGPOSContextLookup"); }
-void TGPOSChainedContextLookup::Register() { RegisterClass<TGPOSChainedContextLookup>(u"TGPOSChainedContextLookup"); }
+void TGPOSContextLookup::Register() {
+  TLookupClassRegistry::RegisterClassOf<TGPOSContextLookup>(u"TGPOSContextLookup");
+}
+void TGPOSChainedContextLookup::Register() {
+  TLookupClassRegistry::RegisterClassOf<TGPOSChainedContextLookup>(u"TGPOSChainedContextLookup");
+}
 
 std::unique_ptr<TAbstractFeatureSetLookupSub> TGSUBContextLookup::NewSubTable() {
   return std::make_unique<TGSUBContextLookupSub>(FeatureSet(), this);
@@ -44,43 +36,17 @@ TAbstractContextBaseLookupSub* TAbstractContextBaseLookup::SubTable(int32_t aInd
 }
 
 void TAbstractContextBaseLookup::SaveToUndoStream(TStream& aStream) const {
-  SaveFilterClass(aStream);
-  const int64_t countPosition = aStream.Position();
-  WriteInt32(aStream, 0);
-  int32_t count = 0;
-  for (int32_t i = 0; i < SubTables().Count(); ++i) {
-    const TAbstractContextBaseLookupSub* sub = SubTable(i);
-    if (sub == nullptr || sub->Flags().Empty()) continue;
-    WriteInt32(aStream, i);
-    stream_bytes::WriteLittleEndian<1>(aStream, sub->Flags().Contains(ccfDelete) ? 1 : 0);
-    sub->SaveToUndoStream(aStream);
-    ++count;
-  }
-  const int64_t end = aStream.Position();
-  aStream.SetPosition(countPosition);
-  WriteInt32(aStream, count);
-  aStream.SetPosition(end);
+  SaveSubTableUndoEntries(aStream, *this, [](const TAbstractFeatureSetLookupSub& aSub) -> std::optional<bool> {
+    const auto* sub = dynamic_cast<const TAbstractContextBaseLookupSub*>(&aSub);
+    if (sub == nullptr || sub->Flags().Empty()) return std::nullopt;
+    return sub->Flags().Contains(ccfDelete);
+  });
 }
 
 void TAbstractContextBaseLookup::LoadFromUndoStream(TStream& aStream) {
-  LoadFilterClass(aStream);
-  const int32_t count = project_stream::ReadCount(aStream, 5, u"context undo entry");
-  for (int32_t i = 0; i < count; ++i) {
-    const int32_t index = project_stream::ReadInt32(aStream);
-    const bool inserted = project_stream::ReadUInt8(aStream) == 1;
-    if (index < 0 || index > SubTables().Count() || (!inserted && index == SubTables().Count()))
-      RaiseErrorAs<EContextLookupError>(SafeFormat(u"Undo/Redo stream error: Chain index out of bounds (%d)", {index}));
-    TAbstractFeatureSetLookupSub* sub = nullptr;
-    if (inserted) {
-      std::unique_ptr<TAbstractFeatureSetLookupSub> made = CreateSubTable();
-      sub = made.get();
-      SubTables().Insert(index, std::move(made));
-    } else {
-      sub = SubTables().Items(index);
-    }
-    sub->LoadFromUndoStream(aStream);
-  }
-  ResolveReferences(nullptr);
+  LoadSubTableUndoEntries(aStream, *this, u"context undo entry", [](int32_t aIndex) {
+    RaiseErrorAs<EContextLookupError>(SafeFormat(u"Undo/Redo stream error: Chain index out of bounds (%d)", {aIndex}));
+  });
 }
 
 void TAbstractContextBaseLookup::DeleteMarkedGlyphs() {

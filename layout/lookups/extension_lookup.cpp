@@ -4,26 +4,28 @@
 #include "fontdata/warning_collector.h"
 #include "layout/lookups/gsub_simple_io.h"
 #include "layout/model/feature_set.h"
+#include "layout/model/lookup_classes.h"
 
 namespace glyphtide {
 
 namespace {
 
-template <class TLookup>
-void RegisterClass(TAbstractFeatureSetLookupClass aClass) {
-  TLookupClassRegistry::Register(aClass, [](TOpenTypeFeatureSet* aFeatureSet) {
-    return std::unique_ptr<TAbstractFeatureSetObject>(std::make_unique<TLookup>(aFeatureSet));
-  });
-}
-
 constexpr size_t kExtensionHeaderBytes = 8;
 
 }  // namespace
 
-void TGSUBExtensionLookup::Register() { RegisterClass<TGSUBExtensionLookup>(u"TGSUBExtensionLookup"); }
-void TGPOSExtensionLookup::Register() { RegisterClass<TGPOSExtensionLookup>(u"TGPOSExtensionLookup"); }
-void TGSUBUnknownLookup::Register() { RegisterClass<TGSUBUnknownLookup>(u"TGSUBUnknownLookup"); }
-void TGPOSUnknownLookup::Register() { RegisterClass<TGPOSUnknownLookup>(u"TGPOSUnknownLookup"); }
+void TGSUBExtensionLookup::Register() {
+  TLookupClassRegistry::RegisterClassOf<TGSUBExtensionLookup>(u"TGSUBExtensionLookup");
+}
+void TGPOSExtensionLookup::Register() {
+  TLookupClassRegistry::RegisterClassOf<TGPOSExtensionLookup>(u"TGPOSExtensionLookup");
+}
+void TGSUBUnknownLookup::Register() {
+  TLookupClassRegistry::RegisterClassOf<TGSUBUnknownLookup>(u"TGSUBUnknownLookup");
+}
+void TGPOSUnknownLookup::Register() {
+  TLookupClassRegistry::RegisterClassOf<TGPOSUnknownLookup>(u"TGPOSUnknownLookup");
+}
 
 std::unique_ptr<TAbstractFeatureSetLookupSub> TGSUBUnknownLookup::NewSubTable() {
   return std::make_unique<TGSUBUnknownLookupSub>(FeatureSet(), this);

@@ -52,9 +52,7 @@ struct TEntryExitRead {
 }  // namespace
 
 void TGPOSCursiveLookup::Register() {
-  TLookupClassRegistry::Register(u"TGPOSCursiveLookup", [](TOpenTypeFeatureSet* aFeatureSet) {
-    return std::unique_ptr<TAbstractFeatureSetObject>(std::make_unique<TGPOSCursiveLookup>(aFeatureSet));
-  });
+  TLookupClassRegistry::RegisterClassOf<TGPOSCursiveLookup>(u"TGPOSCursiveLookup");
 }
 
 std::unique_ptr<TAbstractFeatureSetLookupSub> TGPOSCursiveLookup::NewSubTable() {
@@ -91,8 +89,8 @@ bool TGPOSCursiveLookupSub::Matches(const TAbstractFeatureSetLookupSub& aOther) 
   if (&aOther == this) return false;
   const auto* other = dynamic_cast<const TGPOSCursiveLookupSub*>(&aOther);
   if (other == nullptr || Parent() == nullptr || other->Parent() == nullptr) return false;
-  return Parent()->GetLookupType() == other->Parent()->GetLookupType() &&
-         fBases->Values() == other->fBases->Values() && fMarks->Values() == other->fMarks->Values();
+  return Parent()->GetLookupType() == other->Parent()->GetLookupType() && fBases->Values() == other->fBases->Values() &&
+         fMarks->Values() == other->fMarks->Values();
 }
 
 void TGPOSCursiveLookupSub::ReferenceAnchors() {
@@ -109,7 +107,8 @@ void TGPOSCursiveLookupSub::ReferenceAnchors() {
 bool TGPOSCursiveLookupSub::ApplyToRun(TScriptSegment& aScriptSegment, int32_t aIndex, int32_t /*aAlternateIndex*/) {
   if (aScriptSegment.AtBreakPoint() || aIndex <= 0 || aIndex >= aScriptSegment.Count()) return false;
   const uint16_t flags = Parent()->Flags();
-  const int32_t p = aScriptSegment.GetPrecedingBaseGlyph(aIndex, flags, Parent()->FilterClass(), kLookupCursiveAttachment);
+  const int32_t p =
+      aScriptSegment.GetPrecedingBaseGlyph(aIndex, flags, Parent()->FilterClass(), kLookupCursiveAttachment);
   if (p < 0) return false;
   const TGlyphContainer* exitGlyph = aScriptSegment.Record(p).Glyph();
   const TGlyphContainer* entryGlyph = aScriptSegment.Record(aIndex).Glyph();
@@ -195,10 +194,12 @@ void TGPOSCursiveLookupSub::SaveToFontStream(TOpenTypeFeatureFontStream& aStream
   for (const TGlyphContainer* glyph : covered->Glyphs()) {
     const int64_t entryAt = aStream.Position();
     pair_pos_io::WriteUInt16(
-        aStream, entries.count(glyph) ? aOptimizer->OptStoreAnchorEx(aStream, entryAt, ofuint16, glyph, entryExit, true, 0) : 0);
+        aStream,
+        entries.count(glyph) ? aOptimizer->OptStoreAnchorEx(aStream, entryAt, ofuint16, glyph, entryExit, true, 0) : 0);
     const int64_t exitAt = aStream.Position();
     pair_pos_io::WriteUInt16(
-        aStream, exits.count(glyph) ? aOptimizer->OptStoreAnchorEx(aStream, exitAt, ofuint16, glyph, entryExit, false, 0) : 0);
+        aStream,
+        exits.count(glyph) ? aOptimizer->OptStoreAnchorEx(aStream, exitAt, ofuint16, glyph, entryExit, false, 0) : 0);
   }
 }
 

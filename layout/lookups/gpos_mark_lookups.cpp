@@ -5,28 +5,20 @@
 
 namespace glyphtide {
 
-namespace {
-
-template <class TLookup>
-void RegisterClass(const char16_t* aName) {
-  TLookupClassRegistry::Register(aName, [](TOpenTypeFeatureSet* aFeatureSet) {
-    return std::unique_ptr<TAbstractFeatureSetObject>(std::make_unique<TLookup>(aFeatureSet));
-  });
-}
-
-}  // namespace
-
 void TGPOSMarkToXXXLookup::Register() {
-  RegisterClass<TGPOSMarkToXXXLookup>(u"TGPOSMarkToXXXLookup");
-  RegisterClass<TGPOSMarkToMarkLookup>(u"TGPOSMarkToMarkLookup");
-  RegisterClass<TGPOSMarkToLigatureLookup>(u"TGPOSMarkToLigatureLookup");
+  TLookupClassRegistry::RegisterClassOf<TGPOSMarkToXXXLookup>(u"TGPOSMarkToXXXLookup");
+  TLookupClassRegistry::RegisterClassOf<TGPOSMarkToMarkLookup>(u"TGPOSMarkToMarkLookup");
+  TLookupClassRegistry::RegisterClassOf<TGPOSMarkToLigatureLookup>(u"TGPOSMarkToLigatureLookup");
 }
 
 TLookupTypeKind TGPOSMarkToXXXLookup::GetLookupType() const {
   switch (fMarkType) {
-    case mtMarkToBase: return 3;
-    case mtMarkToMark: return 4;
-    case mtMarkToLigature: return 6;
+    case mtMarkToBase:
+      return 3;
+    case mtMarkToMark:
+      return 4;
+    case mtMarkToLigature:
+      return 6;
   }
   TOpenTypeFeatureSet::RaiseError(u"Unknown lookup type");
 }

@@ -49,11 +49,7 @@ uint32_t TGPOSPairLookup::GetLogTag() {
   return tag;
 }
 
-void TGPOSPairLookup::Register() {
-  TLookupClassRegistry::Register(u"TGPOSPairLookup", [](TOpenTypeFeatureSet* aFeatureSet) {
-    return std::unique_ptr<TAbstractFeatureSetObject>(std::make_unique<TGPOSPairLookup>(aFeatureSet));
-  });
-}
+void TGPOSPairLookup::Register() { TLookupClassRegistry::RegisterClassOf<TGPOSPairLookup>(u"TGPOSPairLookup"); }
 
 std::unique_ptr<TAbstractFeatureSetLookupSub> TGPOSPairLookup::NewSubTable() {
   return std::make_unique<TGPOSPairLookupSub>(FeatureSet(), this);

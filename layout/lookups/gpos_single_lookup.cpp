@@ -39,11 +39,7 @@ TGlyphClass* ResolveClass(TOpenTypeFeatureSet& aSet, const TGlyphClass& aSource)
 
 }  // namespace
 
-void TGPOSSingleLookup::Register() {
-  TLookupClassRegistry::Register(u"TGPOSSingleLookup", [](TOpenTypeFeatureSet* aFeatureSet) {
-    return std::unique_ptr<TAbstractFeatureSetObject>(std::make_unique<TGPOSSingleLookup>(aFeatureSet));
-  });
-}
+void TGPOSSingleLookup::Register() { TLookupClassRegistry::RegisterClassOf<TGPOSSingleLookup>(u"TGPOSSingleLookup"); }
 
 std::unique_ptr<TAbstractFeatureSetLookupSub> TGPOSSingleLookup::NewSubTable() {
   return std::make_unique<TGPOSSingleLookupSub>(FeatureSet(), this);
@@ -82,8 +78,10 @@ void TGPOSSingleLookup::ImportMaster(TFontMaster* aDstMaster, const TAbstractFea
         item = made.get();
         target->Items().Add(std::move(made));
       }
-      item->Layers().ForceMaster(*aDstMaster, false).Value().Assign(
-          sourceItem->Layers().InstanceNeededEx(*aSrcMaster)->Value());
+      item->Layers()
+          .ForceMaster(*aDstMaster, false)
+          .Value()
+          .Assign(sourceItem->Layers().InstanceNeededEx(*aSrcMaster)->Value());
     }
   }
 }

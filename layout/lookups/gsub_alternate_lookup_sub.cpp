@@ -13,9 +13,7 @@ namespace glyphtide {
 // The lookup
 
 void TGSUBAlternateLookup::Register() {
-  TLookupClassRegistry::Register(u"TGSUBAlternateLookup", [](TOpenTypeFeatureSet* aFeatureSet) {
-    return std::unique_ptr<TAbstractFeatureSetObject>(std::make_unique<TGSUBAlternateLookup>(aFeatureSet));
-  });
+  TLookupClassRegistry::RegisterClassOf<TGSUBAlternateLookup>(u"TGSUBAlternateLookup");
 }
 
 std::unique_ptr<TAbstractFeatureSetLookupSub> TGSUBAlternateLookup::NewSubTable() {

@@ -14,9 +14,7 @@ namespace glyphtide {
 // The lookup
 
 void TGSUBLigatureLookup::Register() {
-  TLookupClassRegistry::Register(u"TGSUBLigatureLookup", [](TOpenTypeFeatureSet* aFeatureSet) {
-    return std::unique_ptr<TAbstractFeatureSetObject>(std::make_unique<TGSUBLigatureLookup>(aFeatureSet));
-  });
+  TLookupClassRegistry::RegisterClassOf<TGSUBLigatureLookup>(u"TGSUBLigatureLookup");
 }
 
 std::unique_ptr<TAbstractFeatureSetLookupSub> TGSUBLigatureLookup::NewSubTable() {

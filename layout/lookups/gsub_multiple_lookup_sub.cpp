@@ -13,9 +13,7 @@ namespace glyphtide {
 // The lookup
 
 void TGSUBMultipleLookup::Register() {
-  TLookupClassRegistry::Register(u"TGSUBMultipleLookup", [](TOpenTypeFeatureSet* aFeatureSet) {
-    return std::unique_ptr<TAbstractFeatureSetObject>(std::make_unique<TGSUBMultipleLookup>(aFeatureSet));
-  });
+  TLookupClassRegistry::RegisterClassOf<TGSUBMultipleLookup>(u"TGSUBMultipleLookup");
 }
 
 std::unique_ptr<TAbstractFeatureSetLookupSub> TGSUBMultipleLookup::NewSubTable() {
@@ -51,8 +49,7 @@ void TGSUBMultipleLookupSub::BreakAllItems() {
   for (int32_t i = Items().Count() - 1; i >= 0; --i) BreakItem(i);
 }
 
-bool TGSUBMultipleLookupSub::ApplyToRun(TScriptSegment& aScriptSegment, int32_t aIndex,
-                                        int32_t /*aAlternateIndex*/) {
+bool TGSUBMultipleLookupSub::ApplyToRun(TScriptSegment& aScriptSegment, int32_t aIndex, int32_t /*aAlternateIndex*/) {
   if (aScriptSegment.AtBreakPoint() || !aScriptSegment.Record(aIndex).IncludeGSUB) return false;
   TGlyphContainer* glyph = aScriptSegment.Record(aIndex).Glyph();
   for (const TGSUBSimpleItem* item : Items()) {

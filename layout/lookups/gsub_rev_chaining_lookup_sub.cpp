@@ -5,6 +5,7 @@
 #include "layout/lookups/context_explorer.h"
 #include "layout/lookups/gsub_rev_chaining_lookup.h"
 #include "layout/lookups/gsub_single_lookup.h"
+#include "layout/lookups/subtable_undo_entries.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/glyph_class.h"
 #include "layout/model/lookup_classes.h"
@@ -31,9 +32,7 @@ bool IncludesGlyph(const TAbstractFeatureSetLookup* aLookup, const TGlyphContain
 // The lookup
 
 void TGSUBRevChainingContextLookup::Register() {
-  TLookupClassRegistry::Register(u"TGSUBRevChainingContextLookup", [](TOpenTypeFeatureSet* aFeatureSet) {
-    return std::unique_ptr<TAbstractFeatureSetObject>(std::make_unique<TGSUBRevChainingContextLookup>(aFeatureSet));
-  });
+  TLookupClassRegistry::RegisterClassOf<TGSUBRevChainingContextLookup>(u"TGSUBRevChainingContextLookup");
 }
 
 std::unique_ptr<TAbstractFeatureSetLookupSub> TGSUBRevChainingContextLookup::NewSubTable() {
@@ -45,44 +44,18 @@ TGSUBRevChainingContextLookupSub* TGSUBRevChainingContextLookup::SubTable(int32_
 }
 
 void TGSUBRevChainingContextLookup::SaveToUndoStream(TStream& aStream) const {
-  SaveFilterClass(aStream);
-  const int64_t countPosition = aStream.Position();
-  WriteInt32(aStream, 0);
-  int32_t count = 0;
-  for (int32_t i = 0; i < SubTables().Count(); ++i) {
-    const TGSUBRevChainingContextLookupSub* sub = SubTable(i);
-    if (sub == nullptr || !sub->Flags().Contains(ccfDelete)) continue;
-    WriteInt32(aStream, i);
-    stream_bytes::WriteLittleEndian<1>(aStream, 1);
-    sub->SaveToUndoStream(aStream);
-    ++count;
-  }
-  const int64_t end = aStream.Position();
-  aStream.SetPosition(countPosition);
-  WriteInt32(aStream, count);
-  aStream.SetPosition(end);
+  SaveSubTableUndoEntries(aStream, *this, [](const TAbstractFeatureSetLookupSub& aSub) -> std::optional<bool> {
+    const auto* sub = dynamic_cast<const TGSUBRevChainingContextLookupSub*>(&aSub);
+    if (sub == nullptr || !sub->Flags().Contains(ccfDelete)) return std::nullopt;
+    return true;
+  });
 }
 
 void TGSUBRevChainingContextLookup::LoadFromUndoStream(TStream& aStream) {
-  LoadFilterClass(aStream);
-  const int32_t count = project_stream::ReadCount(aStream, 5, u"reverse chaining undo entry");
-  for (int32_t i = 0; i < count; ++i) {
-    const int32_t index = project_stream::ReadInt32(aStream);
-    const bool inserted = project_stream::ReadUInt8(aStream) == 1;
-    if (index < 0 || index > SubTables().Count() || (!inserted && index == SubTables().Count()))
-      RaiseErrorAs<ERevChainingContextError>(
-          SafeFormat(u"Undo/Redo stream error: Chain index out of bounds (%d)", {index}));
-    TAbstractFeatureSetLookupSub* sub = nullptr;
-    if (inserted) {
-      std::unique_ptr<TAbstractFeatureSetLookupSub> made = CreateSubTable();
-      sub = made.get();
-      SubTables().Insert(index, std::move(made));
-    } else {
-      sub = SubTables().Items(index);
-    }
-    sub->LoadFromUndoStream(aStream);
-  }
-  ResolveReferences(nullptr);
+  LoadSubTableUndoEntries(aStream, *this, u"reverse chaining undo entry", [](int32_t aIndex) {
+    RaiseErrorAs<ERevChainingContextError>(
+        SafeFormat(u"Undo/Redo stream error: Chain index out of bounds (%d)", {aIndex}));
+  });
 }
 
 void TGSUBRevChainingContextLookup::DeleteMarkedGlyphs() {

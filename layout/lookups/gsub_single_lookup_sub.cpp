@@ -30,11 +30,7 @@ bool ContinuesRun(const TGSUBSimpleItem& aPrevious, const TGSUBSimpleItem& aNext
 
 // The lookup
 
-void TGSUBSingleLookup::Register() {
-  TLookupClassRegistry::Register(u"TGSUBSingleLookup", [](TOpenTypeFeatureSet* aFeatureSet) {
-    return std::unique_ptr<TAbstractFeatureSetObject>(std::make_unique<TGSUBSingleLookup>(aFeatureSet));
-  });
-}
+void TGSUBSingleLookup::Register() { TLookupClassRegistry::RegisterClassOf<TGSUBSingleLookup>(u"TGSUBSingleLookup"); }
 
 std::unique_ptr<TAbstractFeatureSetLookupSub> TGSUBSingleLookup::NewSubTable() {
   return std::make_unique<TGSUBSingleLookupSub>(FeatureSet(), this);

@@ -31,6 +31,15 @@ class TLookupClassRegistry {
   static std::unique_ptr<TAbstractFeatureSetObject> Create(TAbstractFeatureSetLookupClass aClass,
                                                            TOpenTypeFeatureSet* aFeatureSet);
   static bool IsRegistered(TAbstractFeatureSetLookupClass aClass);
+
+  // Enters the constructor of TLookup, made from its feature set (the
+  // lookup and feature-set object types complete where this is called).
+  template <class TLookup>
+  static void RegisterClassOf(TAbstractFeatureSetLookupClass aClass) {
+    Register(aClass, [](TOpenTypeFeatureSet* aFeatureSet) -> std::unique_ptr<TAbstractFeatureSetObject> {
+      return std::make_unique<TLookup>(aFeatureSet);
+    });
+  }
 };
 
 }  // namespace glyphtide
