@@ -47,8 +47,12 @@ void TVarImporter::InstantiateMasters() {
   const std::vector<TVarTuple> tuples = DistinctVariationTuples();
   TFontMasters& masters = fFontContainer->FontMasters();
   for (const TVarTuple& tuple : tuples) {
-    TVarTuple location(tuple);
-    masters.ForceMaster(location, false);
+    TFontMaster* found = nullptr;
+    if (masters.FindByTuple(tuple, found)) continue;
+    // Before MVAR every master's metrics are the default's: a copy is what
+    // an evaluation gives, without a metric interpolator per new master.
+    TFontMaster& master = masters.AddMaster(tuple);
+    if (!tuple.OnAxis()) masters.ForceIntermediate(master);
   }
   ApplyMetricVariations();
   for (const auto& glyph : fGlyphVariations) {

@@ -56,18 +56,18 @@ TFvarHeader ReadFvarHeader(TFontReader& aReader) {
 
 // Sizes and counts against the table: every record lies inside it.
 void CheckFvarLayout(const TFvarHeader& aHeader, size_t aTableSize) {
-  const size_t minInstanceSize = 4 * size_t(aHeader.fAxisCount) + 4;
   if (aHeader.fAxisCount > 0 && aHeader.fAxisSize < kMinAxisRecordSize)
     RaiseFontExceptionFmt(u"fvar: axisSize %d is below 20", {int32_t(aHeader.fAxisSize)});
-  if (aHeader.fInstanceCount > 0 && aHeader.fInstanceSize < minInstanceSize)
-    RaiseFontExceptionFmt(u"fvar: instanceSize %d is below 4 * axisCount + 4 (%d)",
-                          {int32_t(aHeader.fInstanceSize), static_cast<int64_t>(minInstanceSize)});
   if (aHeader.fAxesArrayOffset > aTableSize)
     RaiseFontExceptionFmt(u"fvar: axesArrayOffset %d passes the end of the table",
                           {int32_t(aHeader.fAxesArrayOffset)});
   const size_t axesEnd = aHeader.fAxesArrayOffset + size_t(aHeader.fAxisCount) * aHeader.fAxisSize;
   if (axesEnd > aTableSize)
     RaiseFontExceptionFmt(u"fvar: axisCount %d passes the end of the table", {int32_t(aHeader.fAxisCount)});
+  const size_t minInstanceSize = 4 * size_t(aHeader.fAxisCount) + 4;
+  if (aHeader.fInstanceCount > 0 && aHeader.fInstanceSize < minInstanceSize)
+    RaiseFontExceptionFmt(u"fvar: instanceSize %d is below 4 * axisCount + 4 (%d)",
+                          {int32_t(aHeader.fInstanceSize), static_cast<int64_t>(minInstanceSize)});
   if (axesEnd + size_t(aHeader.fInstanceCount) * aHeader.fInstanceSize > aTableSize)
     RaiseFontExceptionFmt(u"fvar: instanceCount %d passes the end of the table", {int32_t(aHeader.fInstanceCount)});
 }

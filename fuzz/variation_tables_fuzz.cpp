@@ -123,7 +123,8 @@ void FillFont(TFontContainer& aFont) {
   aFont.SetGlyphCount(kGlyphs);
   aFont.ForceDefaultInstance();
   TContour& contour = aFont.Glyph(1)->MainOutline()->Elements().AddPath(bcQuadraticTTF)->Contour();
-  for (const auto& [x, y] : {std::pair{100, 0}, {100, 700}, {500, 700}, {500, 0}}) contour.AddNewPointDouble(x, y, true);
+  constexpr double kBox[4][2] = {{100, 0}, {100, 700}, {500, 700}, {500, 0}};
+  for (const auto& point : kBox) contour.AddNewPointDouble(point[0], point[1], true);
   aFont.Glyph(1)->MainOutline()->Changed();
 }
 

@@ -12,6 +12,7 @@
 #include "container/glyph_layers.h"
 #include "fontdata/warning_collector.h"
 #include "fontio/opentype_importer.h"
+#include "fontio/var_importer.h"
 #include "fontio/tests/sfnt_fixture.h"
 #include "geometry/contour.h"
 #include "outline/outline_base.h"
@@ -128,10 +129,12 @@ TEST_F(VariableImportTest, AxesAndInstancesOfFvar) {
     const float expected[3][2] = {{400, 100}, {700, 100}, {900, 75}};
     for (int32_t i = 0; i < 3; ++i) {
       EXPECT_TRUE(instances[i].Include());
-      EXPECT_GT(instances[i].SubfamilyNameID, 255);
+      // fontBuilder's ids: Regular reuses name 2; 256 and 257 name the axes.
+      const int32_t subfamilyIds[2][3] = {{2, 258, 259}, {2, 259, 261}};
+      EXPECT_EQ(instances[i].SubfamilyNameID, subfamilyIds[withPostScript][i]);
       EXPECT_EQ(instances[i].Coordinates().Values(), std::vector<float>(expected[i], expected[i] + 2));
       if (withPostScript)
-        EXPECT_GT(instances[i].PostScriptNameID, 255);
+        EXPECT_EQ(instances[i].PostScriptNameID, 258 + 2 * i);
       else
         EXPECT_EQ(instances[i].PostScriptNameID, -1);
     }
@@ -157,13 +160,13 @@ TEST_F(VariableImportTest, StatValuesAndAnAxisFvarLacks) {
     const char* tags;
     std::vector<double> positions;
   };
-  const TExpected expected[] = {{3, "wght", {400}}, {2, "wght", {700}},          {1, "wght", {100}},
-                                {1, "wdth", {100}}, {1, "ital", {0}},           {4, "wghtwdth", {900, 75}}};
+  const TExpected expected[] = {{4, "wghtwdth", {900, 75}}, {3, "wght", {400}}, {2, "wght", {700}},
+                                {1, "wght", {100}},          {1, "wdth", {100}}, {1, "ital", {0}}};
   for (int32_t i = 0; i < values.Count(); ++i) {
     const TStatAxisValue& value = values[i];
     SCOPED_TRACE(i);
     EXPECT_EQ(value.format, expected[i].format);
-    EXPECT_GT(value.valueNameID, 255);
+    EXPECT_GT(value.valueNameID, 0);  // "Regular" reuses name 2
     ASSERT_EQ(value.axisCombinations.Count(), static_cast<int32_t>(expected[i].positions.size()));
     for (int32_t k = 0; k < value.axisCombinations.Count(); ++k) {
       EXPECT_EQ(value.axisCombinations.Items(k).axis->AxisTag, TTag(std::string(expected[i].tags + 4 * k, 4)));
@@ -171,11 +174,12 @@ TEST_F(VariableImportTest, StatValuesAndAnAxisFvarLacks) {
     }
   }
   EXPECT_TRUE(values[0].Selected());
-  EXPECT_TRUE(values[0].Elidable());
-  EXPECT_EQ(values[0].linkedValue, 700);
-  EXPECT_EQ(values[1].rangeMinValue.ToDouble(), 550);
-  EXPECT_EQ(values[1].rangeMaxValue.ToDouble(), 800);
   EXPECT_FALSE(values[1].Selected());
+  EXPECT_TRUE(values[1].Elidable());
+  EXPECT_EQ(values[1].linkedValue, 700);
+  EXPECT_FALSE(values[2].Elidable());
+  EXPECT_EQ(values[2].rangeMinValue.ToDouble(), 550);
+  EXPECT_EQ(values[2].rangeMaxValue.ToDouble(), 800);
 }
 
 TEST_F(VariableImportTest, EachTupleGivesItsMasterAndLayer) {
@@ -224,10 +228,10 @@ struct THostileCase {
   const char16_t* fWarning;  // nullptr: none expected
 };
 
-// The first STAT axis value record's offset in the table.
-size_t FirstStatValue(const Bytes& aStat) {
+// The offset of STAT axis value aIndex in the table.
+size_t StatValue(const Bytes& aStat, size_t aIndex) {
   const uint32_t offsets = GetUInt32(aStat, 14);
-  return offsets + GetUInt16(aStat, offsets);
+  return offsets + GetUInt16(aStat, offsets + 2 * aIndex);
 }
 
 const THostileCase kHostileCases[] = {
@@ -259,9 +263,9 @@ const THostileCase kHostileCases[] = {
      nullptr},
     {"GvarOffsetsDecrease", "gvar",
      [](Bytes& b) {
-       // Short offsets: glyph 1 (A) ends before it starts.
+       // Short offsets: glyph 1 (A) starts after its end.
        ASSERT_EQ(GetUInt16(b, 14) & 1, 0);
-       PutUInt16(b, 20 + 2 * 2, GetUInt16(b, 20 + 2 * 1) - 1);
+       PutUInt16(b, 20 + 2 * 1, GetUInt16(b, 20 + 2 * 2) + 1);
      },
      nullptr, u"gvar: the variation data of glyph 1 (A) are skipped: its data offsets decrease"},
     {"GvarDataPastTheEnd", "gvar", [](Bytes& b) { PutUInt32(b, 16, static_cast<uint32_t>(b.size()) - 2); }, nullptr,
@@ -282,8 +286,18 @@ const THostileCase kHostileCases[] = {
      nullptr, u"STAT: the offsets of the 6 axis values pass the end of the table"},
     {"StatValueOutside", "STAT", [](Bytes& b) { PutUInt16(b, GetUInt32(b, 14), 0xFFF0); }, nullptr,
      u"STAT: axis value 0 is skipped: its offset 65520 passes the end of the table"},
-    {"StatAxisIndexPastDesignAxes", "STAT", [](Bytes& b) { PutUInt16(b, FirstStatValue(b) + 2, 7); }, nullptr,
-     u"STAT: axis value 0 is skipped: its axis index 7 passes the 3 design axes"},
+    {"StatAxisIndexPastDesignAxes", "STAT",
+     [](Bytes& b) {
+       ASSERT_EQ(GetUInt16(b, StatValue(b, 1)), 3);  // format 3: axisIndex follows
+       PutUInt16(b, StatValue(b, 1) + 2, 7);
+     },
+     nullptr, u"STAT: axis value 1 is skipped: its axis index 7 passes the 3 design axes"},
+    {"StatPairsPastTheRecord", "STAT",
+     [](Bytes& b) {
+       ASSERT_EQ(GetUInt16(b, StatValue(b, 0)), 4);  // format 4: axisCount follows
+       PutUInt16(b, StatValue(b, 0) + 2, 0xFFFF);
+     },
+     nullptr, u"STAT: axis value 0 is skipped: its record is cut short"},
 };
 
 class HostileVariationTables : public VariableImportTest, public ::testing::WithParamInterface<THostileCase> {};
@@ -334,10 +348,33 @@ TEST_F(VariableImportTest, DisorderedAxisImportsStatic) {
   EXPECT_EQ(imported.fFont->Glyph(imported.fFont->GlyphIndexByCodepoint('A'))->Layers()->Count(), 1);
 }
 
+// 4,095 headers of one glyph at 4,095 distinct peaks: refused before any
+// master is made (a hang fails at the CTest timeout).
+TEST_F(VariableImportTest, TooManyLocationsAreRefusedBeforeAnyMaster) {
+  const TImported imported = Import(Fixture("many_peaks.ttf").Build());
+  EXPECT_EQ(imported.fError,
+            u"The glyph variations of this font lie at more than 512 locations; at most 512 masters are imported.");
+  EXPECT_EQ(imported.fFont->FontMasters().Count(), 1);
+}
+
+TEST_F(VariableImportTest, ManyHeadersOverFewPeaksImport) {
+  const TImported imported = Import(Fixture("some_peaks.ttf").Build());
+  ASSERT_EQ(imported.fError, u"");
+  EXPECT_EQ(imported.fFont->FontMasters().Count(), 301);
+  // At the highest peak (300 / 4096) only the 13 headers peaking there
+  // count: A's left edge moves by 13, its right edge by 13 * 2.
+  TFontMaster* top = imported.MasterAt({300.0 / 4096});
+  ASSERT_NE(top, nullptr);
+  const TGlyphLayers& layers = *imported.fFont->Glyph(imported.fFont->GlyphIndexByCodepoint('A'))->Layers();
+  ASSERT_NE(layers.FindByMaster(*top), nullptr);
+  EXPECT_EQ(layers.Count(), 301);
+  EXPECT_EQ(PointsOf(*layers.FindByMaster(*top)), "113,0 113,700 526,700 526,0 aw 613");
+}
+
 // --- avar and MVAR of a varLib build
 
 // Per line: "avar from to" (F2Dot14), "instance normalised-mapped",
-// "master tuple xhgt cpht hasc hcla".
+// "hvar tuple gid delta", "master tuple xhgt cpht hasc hcla".
 constexpr char kThreeMastersOracle[] = R"(
 import sys, os
 from fontTools.ttLib import TTFont
@@ -351,6 +388,13 @@ for k in sorted(segments):
 for inst in font['fvar'].instances:
     n = normalizeValue(inst.coordinates['wght'], (axis.minValue, axis.defaultValue, axis.maxValue))
     print('instance %.6f' % piecewiseLinearMap(n, segments))
+from fontTools.varLib.varStore import VarStoreInstancer
+hvar = font['HVAR'].table
+for tuple_ in (-1, 1):
+    instancer = VarStoreInstancer(hvar.VarStore, font['fvar'].axes, {'wght': tuple_})
+    for gid, name in enumerate(font.getGlyphOrder()):
+        index = hvar.AdvWidthMap.mapping[name] if hvar.AdvWidthMap else gid
+        print('hvar %d %d %d' % (tuple_, gid, round(instancer[index])))
 for tuple_, name in ((-1, 'Light'), (0, 'Regular'), (1, 'Bold')):
     os2 = TTFont(os.path.join(folder, 'master_%s.ttf' % name))['OS/2']
     print('master %d %d %d %d %d' % (tuple_, os2.sxHeight, os2.sCapHeight, os2.sTypoAscender, os2.usWinAscent))
@@ -367,7 +411,11 @@ TEST_F(VariableImportTest, AvarAndMvarOfAVarLibBuild) {
   const TVariationAxis& axis = imported.fFont->VariationAxes()[0];
   TAvarSegmentMap expectedMaps;
   std::vector<double> expectedInstances;
-  int32_t masterLines = 0;
+  int32_t masterLines = 0, hvarLines = 0;
+  // HVAR is read for inspection only: its advance deltas as fontTools gives them.
+  TSfntFixture fixture = Fixture("three_masters.ttf");
+  TVarImporter hvar(*imported.fFont);
+  ASSERT_TRUE(hvar.LoadFromStreamHVAR(fixture.Table("HVAR")));
   for (const std::string& line : testing::SplitLines(output)) {
     std::istringstream in(line);
     std::string kind;
@@ -380,6 +428,12 @@ TEST_F(VariableImportTest, AvarAndMvarOfAVarLibBuild) {
       double value = 0;
       in >> value;
       expectedInstances.push_back(value);
+    } else if (kind == "hvar") {
+      double tuple = 0;
+      int32_t gid = 0, delta = 0;
+      in >> tuple >> gid >> delta;
+      EXPECT_EQ(hvar.AdvanceDelta(gid, TVarTuple({tuple})), delta) << line;
+      ++hvarLines;
     } else if (kind == "master") {
       double tuple = 0;
       int32_t xhgt = 0, cpht = 0, hasc = 0, hcla = 0;
@@ -396,6 +450,7 @@ TEST_F(VariableImportTest, AvarAndMvarOfAVarLibBuild) {
     }
   }
   EXPECT_EQ(masterLines, 3);
+  EXPECT_EQ(hvarLines, 2 * imported.fFont->Count());
   EXPECT_EQ(axis.SaveValueMaps(), expectedMaps);
   // The maps move the instances: their design coordinates normalise to
   // fontTools' mapped values.
@@ -417,7 +472,7 @@ const THostileCase kThreeMasterCases[] = {
      u"MVAR: the 65535 value records pass the end of the table; the table is ignored."},
     {"MvarRecordSize", "MVAR", [](Bytes& b) { PutUInt16(b, 6, 6); }, nullptr,
      u"MVAR: valueRecordSize 6 is below 8; the table is ignored."},
-    {"MvarStoreDamaged", "MVAR", [](Bytes& b) { PutUInt16(b, 10, static_cast<uint16_t>(b.size() - 4)); }, nullptr,
+    {"MvarStoreDamaged", "MVAR", [](Bytes& b) { PutUInt32(b, GetUInt16(b, 10) + 2, 0xFFFFFFF0); }, nullptr,
      u"MVAR: the item variation store is damaged"},
     {"MvarWithoutStore", "MVAR", [](Bytes& b) { PutUInt16(b, 10, 0); }, nullptr, nullptr},
 };

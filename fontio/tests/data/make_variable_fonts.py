@@ -5,6 +5,9 @@
 #                     STAT with an 'ital' axis that fvar lacks and values of
 #                     formats 1 to 4.
 #   two_axes_nops.ttf the same without PostScript names (instanceSize 4n + 4).
+#   many_peaks.ttf    one wght axis; glyph 'A' has 4,095 tuples, each with
+#                     its own embedded peak.
+#   some_peaks.ttf    the same 4,095 tuples over 300 distinct peaks.
 #   three_masters.ttf varLib.build over three fontBuilder masters on wght
 #                     with a designspace axis map (avar) and OS/2 metrics
 #                     that differ (MVAR): the bold master's x-height is 20
@@ -103,6 +106,17 @@ def three_masters(folder):
     font.save(os.path.join(folder, 'three_masters.ttf'))
 
 
+def peaks(path, distinct):
+    fb = base_font()
+    fb.setupFvar([('wght', 100, 400, 900, 'Weight')], [])
+    deltas = [(1, 0), (1, 0), (2, 0), (2, 0), (0, 0), (1, 0), (0, 0), (0, 0)]
+    fb.setupGvar({'A': [TupleVariation({'wght': (0, (1 + k % distinct) / 4096, (1 + k % distinct) / 4096)}, deltas)
+                        for k in range(4095)]})
+    fb.save(path)
+
+
 two_axes(os.path.join(out, 'two_axes.ttf'), True)
+peaks(os.path.join(out, 'many_peaks.ttf'), 4095)
+peaks(os.path.join(out, 'some_peaks.ttf'), 300)
 two_axes(os.path.join(out, 'two_axes_nops.ttf'), False)
 three_masters(out)
