@@ -3,9 +3,11 @@
 // then the masters. The first byte picks the table; every table but fvar
 // is read after a fixed two-axis fvar. Seeds are small valid tables built
 // here, the item variation stores by our writer.
+#include <stdexcept>
 #include <vector>
 
 #include "container/font_container.h"
+#include "container/glyph_layers.h"
 #include "fontio/var_importer.h"
 #include "fuzz/fuzz_support.h"
 #include "geometry/contour.h"
@@ -122,10 +124,15 @@ std::vector<uint8_t> HvarTable(const TVariationAxes& aAxes) {
 void FillFont(TFontContainer& aFont) {
   aFont.SetGlyphCount(kGlyphs);
   aFont.ForceDefaultInstance();
-  TContour& contour = aFont.Glyph(1)->MainOutline()->Elements().AddPath(bcQuadraticTTF)->Contour();
+  // As the importer gives each glyph its default-master layer.
+  for (int32_t i = 0; i < kGlyphs; ++i) aFont.Glyph(i)->Layers()->AddMaster(*aFont.FontMasters().DefaultMaster());
+  TOutlineBase* main = aFont.Glyph(1)->Layers()->MainOutline();
+  if (main == nullptr) throw std::logic_error("the fuzz font has no default layer");
+  TOutlineBase& outline = *main;
+  TContour& contour = outline.Elements().AddPath(bcQuadraticTTF)->Contour();
   constexpr double kBox[4][2] = {{100, 0}, {100, 700}, {500, 700}, {500, 0}};
   for (const auto& point : kBox) contour.AddNewPointDouble(point[0], point[1], true);
-  aFont.Glyph(1)->MainOutline()->Changed();
+  outline.Changed();
 }
 
 void ReadTable(uint8_t aChoice, std::span<const uint8_t> aTable) {

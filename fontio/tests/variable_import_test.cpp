@@ -475,6 +475,16 @@ const THostileCase kThreeMasterCases[] = {
     {"MvarStoreDamaged", "MVAR", [](Bytes& b) { PutUInt32(b, GetUInt16(b, 10) + 2, 0xFFFFFFF0); }, nullptr,
      u"MVAR: the item variation store is damaged"},
     {"MvarWithoutStore", "MVAR", [](Bytes& b) { PutUInt16(b, 10, 0); }, nullptr, nullptr},
+    // 65,535 rows of no bytes: read in linear time (the fuzzer's timeout).
+    {"MvarStoreOfEmptyRows", "MVAR",
+     [](Bytes& b) {
+       b.resize(GetUInt16(b, 10));
+       const Bytes store = {0, 1, 0, 0, 0, 12, 0, 1, 0, 0, 0, 16,  // format, regions at 12, one subtable at 16
+                            0, 1, 0, 0,                            // one axis, no region
+                            0xFF, 0xFF, 0, 0, 0, 0};               // 65,535 rows, no column
+       b.insert(b.end(), store.begin(), store.end());
+     },
+     nullptr, nullptr},
 };
 
 class HostileMetricTables : public VariableImportTest, public ::testing::WithParamInterface<THostileCase> {};
