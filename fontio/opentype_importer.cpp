@@ -7,6 +7,7 @@
 #include "fontdata/name_table.h"
 #include "fontdata/warning_collector.h"
 #include "fontio/import_slant.h"
+#include "fontio/var_importer.h"
 #include "foundation/exception_handler.h"
 #include "foundation/performance_manager.h"
 #include "layout/model/feature_set.h"
@@ -33,16 +34,6 @@ namespace {
 
 constexpr char16_t kLoadingFont[] = u"Loading Font...";
 
-// Tables whose readers come later: the font imports without their data.
-struct TUnreadTableGroup {
-  const char* fTags[8];
-  const char16_t* fWarning;
-};
-constexpr TUnreadTableGroup kUnreadTableGroups[] = {
-    {{"fvar", "avar", "gvar", "HVAR", "MVAR", "STAT"},
-     u"The variation tables are not read yet; the font is imported as its default instance."},
-};
-
 }  // namespace
 
 TOpenTypeImporter::TOpenTypeImporter(TFontContainer& aFontContainer)
@@ -68,9 +59,11 @@ void TOpenTypeImporter::ImportFromStream(TStream& aStream, TImportContext aConte
     try {
       RunImportSteps(aStream, aContext, fixAlways);
     } catch (...) {
+      ReleaseVariationImporter();
       CloseUpdateBracketQuietly();
       throw;
     }
+    ReleaseVariationImporter();
     fFontContainer->EndUpdate(true);
   } catch (const std::exception& e) {
     // A report of its own, then on to the caller, who shows the message.
@@ -136,7 +129,7 @@ void TOpenTypeImporter::RunImportSteps(TStream& aStream, TImportContext aContext
   }
   HandOverKeptTables();
   ImportGaspRanges();
-  WarnUnreadTables();
+  ImportVariationAxes();
   ForceDefaultInstance();
   ImportInstanceValues();
 
@@ -145,9 +138,11 @@ void TOpenTypeImporter::RunImportSteps(TStream& aStream, TImportContext aContext
   ImportDefaultMasterMetrics();
   if (!fAllowNonZeroOffset) ImportGlyphMetricsEarly();
   if (CheckAbort()) return;
+  if (!ImportVariations()) return;
   ItalicAnglesFromSlantAxes(*fFontContainer);
   fFontContainer->CalcCaretOffsets();
   if (CheckAbort() || CheckAbort()) return;
+  ReleaseVariationImporter();
   if (aContext == TImportContext::ForWoffExport) return;
 
   ImportColour();
@@ -181,18 +176,6 @@ void TOpenTypeImporter::NameGlyphs(TImportContext aContext, bool aFixAlways) {
   const bool automatic = aFixAlways || (fFixGlyphNames == fgnAuto && aContext == TImportContext::Normal &&
                                         !fFontWasCFF && !HasPostscriptNames());
   if (automatic) fFontContainer->AutoNameGlyphs();
-}
-
-// One warning per group of tables present whose reader does not exist yet.
-void TOpenTypeImporter::WarnUnreadTables() {
-  for (const TUnreadTableGroup& group : kUnreadTableGroups) {
-    for (const char* tag : group.fTags) {
-      if (tag != nullptr && fFontTables->TableByName(tag) != nullptr) {
-        TWarningCollector::Add(group.fWarning);
-        break;
-      }
-    }
-  }
 }
 
 void TOpenTypeImporter::DoProgress(int32_t aPercentage) {

@@ -13,7 +13,8 @@
 // tables, names), opentype_importer_outlines.cpp (glyf/loca),
 // opentype_importer_metrics.cpp (default-master and per-glyph metrics),
 // opentype_importer_colour.cpp (palettes, colour layers, SVG documents),
-// opentype_importer_layout.cpp (GDEF, GSUB and GPOS).
+// opentype_importer_layout.cpp (GDEF, GSUB and GPOS),
+// opentype_importer_variations.cpp (the variation tables).
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,7 @@ class TTableKern;
 class TTableCOLR;
 class TTableCPAL;
 class TTableSVG;
+class TVarImporter;
 
 enum class TImportContext { Normal, FromProject, ForWoffExport };
 enum TFixGlyphNames { fgnNever, fgnAlways, fgnAuto };
@@ -134,7 +136,6 @@ class TOpenTypeImporter : public TObjectEx {
   void CloseUpdateBracketQuietly();
   void DoProgress(int32_t aPercentage);
   bool CheckAbort();
-  void WarnUnreadTables();
   void NameGlyphs(TImportContext aContext, bool aFixAlways);
 
   // --- opentype_importer_directory.cpp
@@ -174,6 +175,14 @@ class TOpenTypeImporter : public TObjectEx {
   // --- opentype_importer_layout.cpp
   void ImportLayout();
 
+  // --- opentype_importer_variations.cpp
+  // Creates the variation importer; fvar's axes and named instances.
+  void ImportVariationAxes();
+  // gvar, avar, STAT and MVAR, then the masters; false when aborted.
+  bool ImportVariations();
+  // Hands the variation importer to the deferred freeing.
+  void ReleaseVariationImporter();
+
   // --- opentype_importer_outlines.cpp
   void ImportOutlines();
   void ReadGlyfOutlines();
@@ -197,6 +206,7 @@ class TOpenTypeImporter : public TObjectEx {
   bool fLastResort = false;
   bool fIsReadOnly = false;
   bool fAllowNonZeroOffset = false;
+  std::unique_ptr<TVarImporter> fVarImporter;  // alive from the axes to the masters
 };
 
 }  // namespace glyphtide

@@ -32,21 +32,21 @@ void TOpenTypeImporter::ImportGaspRanges() {
 void TOpenTypeImporter::ForceDefaultInstance() { fFontContainer->ForceDefaultInstance(); }
 
 void TOpenTypeImporter::ImportInstanceValues() {
-  if (fFontTables->TableByName("STAT") != nullptr)
-    TWarningCollector::Add(u"The STAT axis values of the named instances are not kept yet.");
-  const TTableOS_2* os2 = FontTableOS_2();
-  if (os2 == nullptr) return;
-  TVarInstance& standard = fFontContainer->GetDefaultVarInstance();
-  os2->VarInstanceImport(standard);
-  TVarInstances& instances = fFontContainer->VarInstances();
-  for (int32_t i = 0; i < instances.Count(); ++i) {
-    TVarInstance& instance = instances[i];
-    if (&instance == &standard) continue;
-    instance.SetWeightClass(standard.WeightClass());
-    instance.SetWidthClass(standard.WidthClass());
-    instance.SetFamilyClass(standard.FamilyClass());
-    instance.SetPanose(standard.Panose());
+  if (const TTableOS_2* os2 = FontTableOS_2()) {
+    TVarInstance& standard = fFontContainer->GetDefaultVarInstance();
+    os2->VarInstanceImport(standard);
+    TVarInstances& instances = fFontContainer->VarInstances();
+    for (int32_t i = 0; i < instances.Count(); ++i) {
+      TVarInstance& instance = instances[i];
+      if (&instance == &standard) continue;
+      instance.SetWeightClass(standard.WeightClass());
+      instance.SetWidthClass(standard.WidthClass());
+      instance.SetFamilyClass(standard.FamilyClass());
+      instance.SetPanose(standard.Panose());
+    }
   }
+  // UPDATE-AXIS-VALUES: the container's UpdateAxisValues runs here for every
+  // instance (weight and width class, PANOSE weight from the coordinates).
 }
 
 }  // namespace glyphtide

@@ -103,8 +103,12 @@ bool TItemVariationStore::LoadFromStream(TFontReader& aReader, int32_t aAxesCoun
   for (int32_t i = 0; i < subtables.Count(); ++i) {
     auto subtable = std::make_unique<TItemVariationDataSubtable>();
     subtable->RegionIndexes.Assign(subtables[i].RegionIndexes);
+    // Taken from the back: one row at a time from the front moves the rest
+    // each time (rows squared on 65,535 rows).
     TDeltaSets& rows = subtables[i].DeltaSets;
-    while (rows.Count() > 0) subtable->DeltaSets.Add(rows.Extract(0));
+    std::vector<std::unique_ptr<TDeltaSet>> taken;
+    while (rows.Count() > 0) taken.push_back(rows.Extract(rows.Count() - 1));
+    for (auto row = taken.rbegin(); row != taken.rend(); ++row) subtable->DeltaSets.Add(std::move(*row));
     fItemVariationDataSubtables.Add(std::move(subtable));
   }
   return true;

@@ -15,6 +15,8 @@ if(TARGET fontio_tests)
       fontio_web_font_oracles *WebFontOracles*
       fontio_web_font_browser WebFontBrowser.*
       fontio_cff_export *CFFExport.*
+      fontio_inter_import InterImport.*
+      fontio_variable_import VariableImportTest.*:TwoAxisFont/*:ThreeMasterFont/*
       fontio_layout_roundtrip WithoutContextLookups/LayoutRoundTrip.*
       fontio_layout_roundtrip_context WithContextLookups/LayoutRoundTrip.*)
   set(excluded "")

@@ -14,6 +14,9 @@
 #include "outline/outline_metrics.h"
 #include "testing/test_support.h"
 #include "variations/font_master.h"
+#include "variations/stat_axis_values.h"
+#include "variations/style_attributes.h"
+#include "variations/variation_axes.h"
 
 namespace glyphtide {
 namespace {
@@ -249,8 +252,8 @@ TEST(ImportGlyphs, GaspRangesGoToTheContainerAndTheDefaultMaster) {
 // The steps after the outlines, each on a value the font's tables leave
 // open: the caret offset of the oblique default master from 'I' (its slanted
 // bearings 50 and 349.79), the linked metrics of a use-my-metrics composite,
-// and the name and colour of the unnamed default master. What the import
-// cannot keep yet (variation sequences, STAT axis values) is warned about.
+// and the name and colour of the unnamed default master; the variation
+// sequence and the STAT value are kept.
 TEST(ImportGlyphs, CaretOffsetsLinkedMetricsAndMasterNamesAreDerived) {
   const TImported result = Import(FontToolsFixture("italic-steps"));
   ASSERT_TRUE(result.fError.empty()) << Show(result.fError);
@@ -269,7 +272,15 @@ TEST(ImportGlyphs, CaretOffsetsLinkedMetricsAndMasterNamesAreDerived) {
 
   ASSERT_EQ(result.fFont->UniVarSequences().Count(), 1);  // the default (U+0041, U+FE00)
   EXPECT_EQ(result.fFont->UniVarSequences().Items(0).Glyph, &plain);
-  EXPECT_EQ(result.CountWarnings(u"The STAT axis values of the named instances are not kept yet."), 1);
+  // The static font's STAT: its axis unused, its value kept.
+  const TVariationAxis* slant = result.fFont->VariationAxes().FindByTag(TTag("slnt"));
+  ASSERT_NE(slant, nullptr);
+  EXPECT_FALSE(slant->axisUsed);
+  const TStatAxisValues& values = result.fFont->StyleAttributes().StatAxisValues;
+  ASSERT_EQ(values.Count(), 1);
+  ASSERT_EQ(values[0].axisCombinations.Count(), 1);
+  EXPECT_EQ(values[0].axisCombinations.Items(0).axis, slant);
+  EXPECT_EQ(values[0].axisCombinations.Items(0).value, -12);
 }
 
 TEST(ImportSlant, PrimaryMastersTakeTheirSlntCoordinateAsItalicAngle) {

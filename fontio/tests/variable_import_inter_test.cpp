@@ -1,0 +1,267 @@
+// A real variable font (Inter) imported against fontTools: axes, named
+// instances and STAT values as fontTools reads them, and at every master
+// the import makes, each glyph's layer equal to fontTools' instancer output
+// at that location within one unit, advances included.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+
+#include "container/font_container.h"
+#include "container/glyph_layers.h"
+#include "fontdata/warning_collector.h"
+#include "fontio/opentype_importer.h"
+#include "geometry/contour.h"
+#include "outline/outline_base.h"
+#include "outline/outline_elements.h"
+#include "outline/outline_metrics.h"
+#include "testing/sfnt_test_support.h"
+#include "testing/test_support.h"
+#include "variations/font_master.h"
+#include "variations/font_masters.h"
+#include "variations/stat_axis_values.h"
+#include "variations/style_attributes.h"
+#include "variations/var_instances.h"
+#include "variations/variation_axes.h"
+
+namespace glyphtide {
+namespace {
+
+constexpr char kInter[] = "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf";
+
+// "axis tag min def max flags nameID", "instance subfamily ps coords...",
+// "design tag nameID ordering", "value format flags nameID tag:value...
+// [min max | linked]"; then per location given "location L" and per glyph
+// "S gid aw x,y ..." or "C gid aw dx,dy ..." of instancer's static font.
+constexpr char kInterOracle[] = R"(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.varLib import instancer
+path = sys.argv[1]
+font = TTFont(path)
+fvar = font['fvar']
+for a in fvar.axes:
+    print('axis %s %g %g %g %d %d' % (a.axisTag, a.minValue, a.defaultValue, a.maxValue, a.flags, a.axisNameID))
+for i in fvar.instances:
+    print('instance %d %d %s' % (i.subfamilyNameID, getattr(i, 'postscriptNameID', 0xFFFF),
+                                 ' '.join('%g' % i.coordinates[a.axisTag] for a in fvar.axes)))
+stat = font['STAT'].table
+design = [r.AxisTag for r in stat.DesignAxisRecord.Axis]
+for r in stat.DesignAxisRecord.Axis:
+    print('design %s %d %d' % (r.AxisTag, r.AxisNameID, r.AxisOrdering))
+for v in stat.AxisValueArray.AxisValue:
+    if v.Format == 4:
+        pairs = [(design[r.AxisIndex], r.Value) for r in v.AxisValueRecord]
+    else:
+        pairs = [(design[v.AxisIndex], v.NominalValue if v.Format == 2 else v.Value)]
+    extra = ''
+    if v.Format == 2:
+        extra = ' %g %g' % (v.RangeMinValue, v.RangeMaxValue)
+    elif v.Format == 3:
+        extra = ' %g' % v.LinkedValue
+    print('value %d %d %d %s%s' % (v.Format, v.Flags, v.ValueNameID,
+                                   ' '.join('%s:%g' % p for p in pairs), extra))
+for loc in sys.argv[2:]:
+    location = dict((k, float(v)) for k, v in (p.split('=') for p in loc.split(',')))
+    static = instancer.instantiateVariableFont(TTFont(path), location)
+    glyf, hmtx = static['glyf'], static['hmtx']
+    print('location ' + loc)
+    for gid, name in enumerate(static.getGlyphOrder()):
+        g = glyf[name]
+        if g.isComposite():
+            print('C %d %d %s' % (gid, hmtx[name][0], ' '.join('%d,%d' % (c.x, c.y) for c in g.components)))
+        else:
+            coords = g.getCoordinates(glyf)[0] if g.numberOfContours > 0 else []
+            print('S %d %d %s' % (gid, hmtx[name][0], ' '.join('%d,%d' % tuple(p) for p in coords)))
+)";
+
+struct TOracleGlyph {
+  bool fComposite = false;
+  double fAdvance = 0;
+  std::vector<std::pair<double, double>> fPoints;
+};
+
+struct TOracle {
+  std::vector<std::string> fAxes, fInstances, fDesignAxes, fValues;
+  std::map<std::string, std::map<int32_t, TOracleGlyph>> fLocations;
+};
+
+TOracle ParseOracle(const std::string& aOutput) {
+  TOracle result;
+  std::map<int32_t, TOracleGlyph>* location = nullptr;
+  for (const std::string& line : testing::SplitLines(aOutput)) {
+    std::istringstream in(line);
+    std::string kind;
+    in >> kind;
+    const std::string rest = line.size() > kind.size() + 1 ? line.substr(kind.size() + 1) : "";
+    if (kind == "axis") result.fAxes.push_back(rest);
+    if (kind == "instance") result.fInstances.push_back(rest);
+    if (kind == "design") result.fDesignAxes.push_back(rest);
+    if (kind == "value") result.fValues.push_back(rest);
+    if (kind == "location") location = &result.fLocations[rest];
+    if ((kind == "S" || kind == "C") && location != nullptr) {
+      int32_t gid = 0;
+      TOracleGlyph glyph;
+      glyph.fComposite = kind == "C";
+      in >> gid >> glyph.fAdvance;
+      std::string item;
+      while (in >> item) {
+        std::pair<double, double> p;
+        std::sscanf(item.c_str(), "%lf,%lf", &p.first, &p.second);
+        glyph.fPoints.push_back(p);
+      }
+      (*location)[gid] = glyph;
+    }
+  }
+  return result;
+}
+
+std::string G(double aValue) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", aValue);
+  return text;
+}
+
+std::string OurAxis(const TVariationAxis& aAxis) {
+  return aAxis.AxisTag.AsString() + " " + G(aAxis.minValue) + " " + G(aAxis.defaultValue) + " " + G(aAxis.maxValue) +
+         " " + std::to_string(aAxis.Flags()) + " " + std::to_string(aAxis.axisNameID);
+}
+
+std::string OurInstance(const TVarInstance& aInstance, const TVariationAxes& aAxes) {
+  std::string result = std::to_string(aInstance.SubfamilyNameID) + " " +
+                       std::to_string(aInstance.PostScriptNameID < 0 ? 0xFFFF : aInstance.PostScriptNameID);
+  for (int32_t a = 0; a < aInstance.Coordinates().Count(); ++a)
+    result += " " + G(aAxes.UsedAxes()[size_t(a)]->DesignSpaceToUser(aInstance.Coordinates()[a]));
+  return result;
+}
+
+std::string OurValue(const TStatAxisValue& aValue) {
+  std::string result = std::to_string(aValue.format) + " " + std::to_string(aValue.Flags()) + " " +
+                       std::to_string(aValue.valueNameID);
+  for (int32_t k = 0; k < aValue.axisCombinations.Count(); ++k) {
+    const TAxisItem& item = aValue.axisCombinations.Items(k);
+    result += (k == 0 ? " " : " ") + item.axis->AxisTag.AsString() + ":" + G(item.value);
+  }
+  if (aValue.format == 2) result += " " + G(aValue.rangeMinValue.ToDouble()) + " " + G(aValue.rangeMaxValue.ToDouble());
+  if (aValue.format == 3) result += " " + G(aValue.linkedValue);
+  return result;
+}
+
+// instancer's location of a master: user values per used axis.
+std::string UserLocation(const TFontMaster& aMaster, const TVariationAxes& aAxes) {
+  std::string result;
+  const std::vector<TVariationAxis*> used = aAxes.UsedAxes();
+  for (size_t a = 0; a < used.size(); ++a)
+    result += (a ? "," : "") + used[a]->AxisTag.AsString() + "=" + G(used[a]->NormalizedToUser(aMaster.Tuple()[int32_t(a)]));
+  return result;
+}
+
+// A failure text, or "" when the layer matches within one unit.
+std::string CompareLayer(const TBaseGlyphLayer& aLayer, const TOracleGlyph& aOracle) {
+  if (std::fabs(aLayer.Metrics().ValueAW() - aOracle.fAdvance) > 1)
+    return "advance " + G(aLayer.Metrics().ValueAW()) + " vs " + G(aOracle.fAdvance);
+  std::vector<std::pair<double, double>> ours;
+  TOutlineBase& outline = aLayer.Outline();
+  if (aOracle.fComposite) {
+    TOutlineComponents& members = outline.Elements().OutlineComponents();
+    for (int32_t k = 0; k < members.Count(); ++k) ours.emplace_back(members.Items(k)->offsetX, members.Items(k)->offsetY);
+  } else {
+    for (const TContour* contour : outline.Elements().OutlineContours())
+      for (const TTrueTypePoint* point : *contour) ours.emplace_back(point->Coordinate.X, point->Coordinate.Y);
+  }
+  if (ours.size() != aOracle.fPoints.size())
+    return "entries " + std::to_string(ours.size()) + " vs " + std::to_string(aOracle.fPoints.size());
+  for (size_t k = 0; k < ours.size(); ++k)
+    if (std::fabs(ours[k].first - aOracle.fPoints[k].first) > 1 || std::fabs(ours[k].second - aOracle.fPoints[k].second) > 1)
+      return "entry " + std::to_string(k) + ": " + G(ours[k].first) + "," + G(ours[k].second) + " vs " +
+             G(aOracle.fPoints[k].first) + "," + G(aOracle.fPoints[k].second);
+  return "";
+}
+
+class InterImport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TWarningCapture warnings;
+    TOpenTypeImporter importer(fFont);
+    importer.ImportFromFile(kInter);
+    fWarnings = warnings.Warnings();
+  }
+  std::string RunOracle(const std::vector<std::string>& aLocations) {
+    std::string arguments = "import sys\nsys.argv = ['', '" + std::string(kInter) + "'";
+    for (const std::string& location : aLocations) arguments += ", '" + location + "'";
+    std::string output;
+    EXPECT_EQ(testing::RunPython(arguments + "]\n" + kInterOracle, output), 0) << output.substr(0, 2000);
+    return output;
+  }
+
+  TFontContainer fFont;
+  std::vector<TText> fWarnings;
+};
+
+TEST_F(InterImport, AxesInstancesAndStatAsFontToolsReadsThem) {
+  const TOracle oracle = ParseOracle(RunOracle({}));
+  // No note from the variation readers (GDEF's store is read elsewhere).
+  for (const TText& warning : fWarnings)
+    for (const char16_t* reader : {u"fvar", u"avar", u"gvar", u"STAT", u"MVAR", u"variation data"})
+      EXPECT_EQ(warning.find(reader), TText::npos) << ToUtf8(warning);
+  const TVariationAxes& axes = fFont.VariationAxes();
+  ASSERT_EQ(oracle.fAxes.size(), 2u);
+  ASSERT_EQ(axes.Used(), 2);
+  for (int32_t a = 0; a < 2; ++a) EXPECT_EQ(OurAxis(axes[a]), oracle.fAxes[size_t(a)]);
+  const TVarInstances& instances = fFont.VarInstances();
+  ASSERT_EQ(instances.Count(), static_cast<int32_t>(oracle.fInstances.size()));
+  for (int32_t i = 0; i < instances.Count(); ++i) EXPECT_EQ(OurInstance(instances[i], axes), oracle.fInstances[size_t(i)]);
+  ASSERT_EQ(axes.Count(), static_cast<int32_t>(oracle.fDesignAxes.size()));
+  for (const std::string& design : oracle.fDesignAxes) {
+    std::istringstream in(design);
+    std::string tag;
+    int32_t nameID = 0, ordering = 0;
+    in >> tag >> nameID >> ordering;
+    const TVariationAxis* axis = axes.FindByTag(TTag(tag));
+    ASSERT_NE(axis, nullptr) << tag;
+    EXPECT_EQ(axis->axisOrdering, ordering) << tag;
+  }
+  const TStatAxisValues& values = fFont.StyleAttributes().StatAxisValues;
+  ASSERT_EQ(values.Count(), static_cast<int32_t>(oracle.fValues.size()));
+  for (int32_t i = 0; i < values.Count(); ++i) EXPECT_EQ(OurValue(values[i]), oracle.fValues[size_t(i)]);
+}
+
+TEST_F(InterImport, MastersHoldInstancerOutlinesAtTheirLocations) {
+  const TFontMasters& masters = fFont.FontMasters();
+  std::vector<const TFontMaster*> varied;
+  std::vector<std::string> locations;
+  for (int32_t m = 0; m < masters.Count(); ++m) {
+    if (masters[m].IsDefault()) continue;
+    varied.push_back(&masters[m]);
+    locations.push_back(UserLocation(masters[m], fFont.VariationAxes()));
+  }
+  // Inter's regions: wght -1 and 1, slnt -1, and their corners.
+  ASSERT_EQ(varied.size(), 5u);
+  const TOracle oracle = ParseOracle(RunOracle(locations));
+  ASSERT_EQ(oracle.fLocations.size(), varied.size());
+  int32_t compared = 0, failures = 0;
+  for (size_t m = 0; m < varied.size(); ++m) {
+    const auto& glyphs = oracle.fLocations.at(locations[m]);
+    ASSERT_EQ(static_cast<int32_t>(glyphs.size()), fFont.Count());
+    for (const auto& [gid, expected] : glyphs) {
+      const TGlyphLayers& layers = *fFont.Glyph(gid)->Layers();
+      const TBaseGlyphLayer* layer = layers.FindByMaster(*varied[m]);
+      // A glyph without a layer there must not vary at all.
+      if (layer == nullptr && layers.Count() == 1) layer = layers.DefaultMaster();
+      if (layer == nullptr) continue;
+      ++compared;
+      const std::string difference = CompareLayer(*layer, expected);
+      if (!difference.empty() && ++failures <= 10)
+        ADD_FAILURE() << "glyph " << gid << " at " << locations[m] << ": " << difference;
+    }
+  }
+  EXPECT_EQ(failures, 0);
+  EXPECT_GT(compared, 5 * 2000);
+  // 'slnt' gives the italic angle of the masters on it.
+  for (const TFontMaster* master : varied)
+    if (master->IsPrimary() && master->Tuple()[1] < 0) EXPECT_EQ(master->MetricsEx().ItalicAngle(), -10);
+}
+
+}  // namespace
+}  // namespace glyphtide

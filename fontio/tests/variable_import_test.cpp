@@ -1,0 +1,514 @@
+// Variable fonts on import (data/make_variable_fonts.py): axes, instances,
+// STAT values, masters with their layers and metrics, avar and MVAR
+// against fontTools' reading of a varLib build, and damaged variation
+// tables, each of which gives a clean error or a warning.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <sstream>
+
+#include "container/font_container.h"
+#include "container/glyph_layers.h"
+#include "fontdata/warning_collector.h"
+#include "fontio/opentype_importer.h"
+#include "fontio/var_importer.h"
+#include "fontio/tests/sfnt_fixture.h"
+#include "geometry/contour.h"
+#include "outline/outline_base.h"
+#include "outline/outline_elements.h"
+#include "outline/outline_metrics.h"
+#include "testing/sfnt_test_support.h"
+#include "testing/test_support.h"
+#include "variations/font_master.h"
+#include "variations/font_masters.h"
+#include "variations/stat_axis_values.h"
+#include "variations/style_attributes.h"
+#include "variations/var_instances.h"
+#include "variations/variation_axes.h"
+
+namespace glyphtide {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Bytes;
+using testing::GetUInt16;
+using testing::GetUInt32;
+using testing::PutUInt16;
+using testing::PutUInt32;
+using testing::TSfntFixture;
+
+struct TImported {
+  std::unique_ptr<TFontContainer> fFont = std::make_unique<TFontContainer>();
+  std::vector<TText> fWarnings;
+  TText fError;
+
+  bool Warned(TTextView aText) const {
+    for (const TText& w : fWarnings)
+      if (w.find(aText) != TText::npos) return true;
+    return false;
+  }
+  TFontMaster* MasterAt(std::initializer_list<double> aTuple) const {
+    TVarTuple tuple(aTuple);
+    TFontMaster* master = nullptr;
+    return fFont->FontMasters().FindByTuple(tuple, master) ? master : nullptr;
+  }
+};
+
+TImported Import(const Bytes& aFont) {
+  TImported result;
+  TOpenTypeImporter importer(*result.fFont);
+  TMemoryStream stream(aFont);
+  TWarningCapture warnings;
+  try {
+    importer.ImportFromStream(stream, TImportContext::Normal);
+  } catch (const Exception& e) {
+    result.fError = e.Message();
+  }
+  result.fWarnings = warnings.Warnings();
+  return result;
+}
+
+std::string Joined(const std::vector<TText>& aWarnings) {
+  std::string result;
+  for (const TText& w : aWarnings) result += ToUtf8(w) + "\n";
+  return result;
+}
+
+// "x,y x,y ..." of a layer's points, then "aw" and its advance.
+std::string PointsOf(const TBaseGlyphLayer& aLayer) {
+  std::ostringstream out;
+  for (const TContour* contour : aLayer.Outline().Elements().OutlineContours())
+    for (const TTrueTypePoint* point : *contour) out << point->Coordinate.X << "," << point->Coordinate.Y << " ";
+  out << "aw " << aLayer.Metrics().ValueAW();
+  return out.str();
+}
+
+class VariableImportTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    fDir = new testing::TempDir;
+    const std::vector<uint8_t> script = ReadFileBytes(GLYPHTIDE_TEST_DATA "/make_variable_fonts.py");
+    std::string output;
+    ASSERT_EQ(testing::RunPython("import sys\nsys.argv = ['', '" + fDir->path().string() + "']\n" +
+                                     std::string(script.begin(), script.end()),
+                                 output),
+              0)
+        << output;
+  }
+  static void TearDownTestSuite() {
+    delete fDir;
+    fDir = nullptr;
+  }
+  static fs::path Font(const char* aName) { return fDir->path() / aName; }
+  static TSfntFixture Fixture(const char* aName) { return TSfntFixture::FromFile(Font(aName)); }
+
+  static testing::TempDir* fDir;
+};
+
+testing::TempDir* VariableImportTest::fDir = nullptr;
+
+TEST_F(VariableImportTest, AxesAndInstancesOfFvar) {
+  for (const bool withPostScript : {true, false}) {
+    SCOPED_TRACE(withPostScript);
+    const TImported imported = Import(Fixture(withPostScript ? "two_axes.ttf" : "two_axes_nops.ttf").Build());
+    ASSERT_EQ(imported.fError, u"");
+    const TVariationAxes& axes = imported.fFont->VariationAxes();
+    ASSERT_EQ(axes.Used(), 2);
+    EXPECT_EQ(axes[0].AxisTag, TTag("wght"));
+    EXPECT_EQ(axes[0].minValue, 100);
+    EXPECT_EQ(axes[0].defaultValue, 400);
+    EXPECT_EQ(axes[0].maxValue, 900);
+    EXPECT_TRUE(axes[0].Selected());
+    EXPECT_EQ(axes[1].AxisTag, TTag("wdth"));
+    EXPECT_EQ(axes[1].minValue, 75);
+    EXPECT_FALSE(axes[1].Selected());
+    const TVarInstances& instances = imported.fFont->VarInstances();
+    // Regular lies at the default location: no instance is added for it.
+    ASSERT_EQ(instances.Count(), 3);
+    const float expected[3][2] = {{400, 100}, {700, 100}, {900, 75}};
+    for (int32_t i = 0; i < 3; ++i) {
+      EXPECT_TRUE(instances[i].Include());
+      // fontBuilder's ids: Regular reuses name 2; 256 and 257 name the axes.
+      const int32_t subfamilyIds[2][3] = {{2, 258, 259}, {2, 259, 261}};
+      EXPECT_EQ(instances[i].SubfamilyNameID, subfamilyIds[withPostScript][i]);
+      EXPECT_EQ(instances[i].Coordinates().Values(), std::vector<float>(expected[i], expected[i] + 2));
+      if (withPostScript)
+        EXPECT_EQ(instances[i].PostScriptNameID, 258 + 2 * i);
+      else
+        EXPECT_EQ(instances[i].PostScriptNameID, -1);
+    }
+  }
+}
+
+TEST_F(VariableImportTest, StatValuesAndAnAxisFvarLacks) {
+  const TImported imported = Import(Fixture("two_axes.ttf").Build());
+  ASSERT_EQ(imported.fError, u"");
+  const TVariationAxes& axes = imported.fFont->VariationAxes();
+  ASSERT_EQ(axes.Count(), 3);
+  const TVariationAxis& ital = axes[2];
+  EXPECT_EQ(ital.AxisTag, TTag("ital"));
+  EXPECT_FALSE(ital.axisUsed);
+  EXPECT_GT(ital.axisNameID, 255);
+  EXPECT_EQ(ital.axisOrdering, 2);
+  EXPECT_EQ(axes.Used(), 2);
+
+  const TStatAxisValues& values = imported.fFont->StyleAttributes().StatAxisValues;
+  ASSERT_EQ(values.Count(), 6);
+  struct TExpected {
+    int16_t format;
+    const char* tags;
+    std::vector<double> positions;
+  };
+  const TExpected expected[] = {{4, "wghtwdth", {900, 75}}, {3, "wght", {400}}, {2, "wght", {700}},
+                                {1, "wght", {100}},          {1, "wdth", {100}}, {1, "ital", {0}}};
+  for (int32_t i = 0; i < values.Count(); ++i) {
+    const TStatAxisValue& value = values[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(value.format, expected[i].format);
+    EXPECT_GT(value.valueNameID, 0);  // "Regular" reuses name 2
+    ASSERT_EQ(value.axisCombinations.Count(), static_cast<int32_t>(expected[i].positions.size()));
+    for (int32_t k = 0; k < value.axisCombinations.Count(); ++k) {
+      EXPECT_EQ(value.axisCombinations.Items(k).axis->AxisTag, TTag(std::string(expected[i].tags + 4 * k, 4)));
+      EXPECT_EQ(value.axisCombinations.Items(k).value, expected[i].positions[static_cast<size_t>(k)]);
+    }
+  }
+  EXPECT_TRUE(values[0].Selected());
+  EXPECT_FALSE(values[1].Selected());
+  EXPECT_TRUE(values[1].Elidable());
+  EXPECT_EQ(values[1].linkedValue, 700);
+  EXPECT_FALSE(values[2].Elidable());
+  EXPECT_EQ(values[2].rangeMinValue.ToDouble(), 550);
+  EXPECT_EQ(values[2].rangeMaxValue.ToDouble(), 800);
+}
+
+TEST_F(VariableImportTest, EachTupleGivesItsMasterAndLayer) {
+  const TImported imported = Import(Fixture("two_axes.ttf").Build());
+  ASSERT_EQ(imported.fError, u"");
+  TFontMaster* bold = imported.MasterAt({1, 0});
+  TFontMaster* narrow = imported.MasterAt({0, -1});
+  TFontMaster* corner = imported.MasterAt({1, 1});
+  ASSERT_NE(bold, nullptr);
+  ASSERT_NE(narrow, nullptr);
+  ASSERT_NE(corner, nullptr);
+  EXPECT_TRUE(bold->IsPrimary());
+  EXPECT_TRUE(narrow->IsPrimary());
+  EXPECT_FALSE(corner->IsPrimary());
+  EXPECT_EQ(bold->Coordinates().Values(), (std::vector<float>{900, 100}));
+  EXPECT_EQ(narrow->Coordinates().Values(), (std::vector<float>{400, 75}));
+  // The default, the three peaks and the corner's start and end (0, 0) and
+  // (1, 1): nothing else.
+  EXPECT_EQ(imported.fFont->FontMasters().Count(), 4);
+
+  const int32_t a = imported.fFont->GlyphIndexByCodepoint('A');
+  const int32_t x = imported.fFont->GlyphIndexByCodepoint('x');
+  const int32_t h = imported.fFont->GlyphIndexByCodepoint('H');
+  const TGlyphLayers& aLayers = *imported.fFont->Glyph(a)->Layers();
+  ASSERT_NE(aLayers.FindByMaster(*bold), nullptr);
+  ASSERT_NE(aLayers.FindByMaster(*narrow), nullptr);
+  EXPECT_EQ(aLayers.FindByMaster(*corner), nullptr);
+  EXPECT_EQ(PointsOf(*aLayers.DefaultMaster()), "100,0 100,700 500,700 500,0 aw 600");
+  EXPECT_EQ(PointsOf(*aLayers.FindByMaster(*bold)), "140,0 140,700 580,700 580,0 aw 660");
+  EXPECT_EQ(PointsOf(*aLayers.FindByMaster(*narrow)), "100,0 100,700 450,700 450,0 aw 550");
+  const TGlyphLayers& xLayers = *imported.fFont->Glyph(x)->Layers();
+  ASSERT_NE(xLayers.FindByMaster(*corner), nullptr);
+  EXPECT_EQ(PointsOf(*xLayers.FindByMaster(*corner)), "60,0 60,530 450,530 450,0 aw 610");
+  EXPECT_EQ(xLayers.FindByMaster(*bold), nullptr);
+  // No variation data: no extra layer.
+  EXPECT_EQ(imported.fFont->Glyph(h)->Layers()->Count(), 1);
+}
+
+// Patches of the two-axis font and what each gives: an error text or a
+// warning text, with the import otherwise going through.
+struct THostileCase {
+  const char* fName;
+  const char* fTag;
+  std::function<void(Bytes&)> fPatch;
+  const char16_t* fError;    // nullptr: the import ends normally
+  const char16_t* fWarning;  // nullptr: none expected
+};
+
+// The offset of STAT axis value aIndex in the table.
+size_t StatValue(const Bytes& aStat, size_t aIndex) {
+  const uint32_t offsets = GetUInt32(aStat, 14);
+  return offsets + GetUInt16(aStat, offsets + 2 * aIndex);
+}
+
+const THostileCase kHostileCases[] = {
+    {"FvarVersion", "fvar", [](Bytes& b) { PutUInt16(b, 0, 2); }, u"Unknown fvar table version (2.0)", nullptr},
+    {"FvarCountsIn16Bytes", "fvar",
+     [](Bytes& b) {
+       b.resize(16);
+       PutUInt16(b, 8, 0xFFFF);
+       PutUInt16(b, 12, 0xFFFF);
+     },
+     u"fvar: axisCount 65535 passes the end of the table", nullptr},
+    {"FvarInstanceCount", "fvar", [](Bytes& b) { PutUInt16(b, 12, 0xFFFF); },
+     u"fvar: instanceCount 65535 passes the end of the table", nullptr},
+    {"FvarAxisSize", "fvar", [](Bytes& b) { PutUInt16(b, 10, 16); }, u"fvar: axisSize 16 is below 20", nullptr},
+    {"FvarInstanceSize", "fvar", [](Bytes& b) { PutUInt16(b, 14, 10); },
+     u"fvar: instanceSize 10 is below 4 * axisCount + 4 (12)", nullptr},
+    {"FvarAxisOffset", "fvar", [](Bytes& b) { PutUInt16(b, 4, 0xFFF0); },
+     u"fvar: axesArrayOffset 65520 passes the end of the table", nullptr},
+    {"FvarMinimumAboveDefault", "fvar", [](Bytes& b) { PutUInt32(b, 16 + 4, 500u << 16); }, nullptr,
+     u"fvar: the axis 'wght' has minimum 500, default 400 and maximum 900 out of order"},
+    {"GvarVersion", "gvar", [](Bytes& b) { PutUInt16(b, 0, 3); }, u"Unknown gvar table version (3.0)", nullptr},
+    {"GvarAxisCount", "gvar", [](Bytes& b) { PutUInt16(b, 4, 1); }, u"Unexpected value for AxisCount in gvar",
+     nullptr},
+    {"GvarGlyphCount", "gvar", [](Bytes& b) { PutUInt16(b, 12, 3); }, u"Unexpected value for GlyphCount in gvar",
+     nullptr},
+    {"GvarSharedTupleCount", "gvar", [](Bytes& b) { PutUInt16(b, 6, 0xFFFF); },
+     u"gvar: the 65535 shared tuples pass the end of the table", nullptr},
+    {"GvarOffsetsCut", "gvar", [](Bytes& b) { b.resize(24); }, u"gvar: the glyph variation data offsets pass the end",
+     nullptr},
+    {"GvarOffsetsDecrease", "gvar",
+     [](Bytes& b) {
+       // Short offsets: glyph 1 (A) starts after its end.
+       ASSERT_EQ(GetUInt16(b, 14) & 1, 0);
+       PutUInt16(b, 20 + 2 * 1, GetUInt16(b, 20 + 2 * 2) + 1);
+     },
+     nullptr, u"gvar: the variation data of glyph 1 (A) are skipped: its data offsets decrease"},
+    {"GvarDataPastTheEnd", "gvar", [](Bytes& b) { PutUInt32(b, 16, static_cast<uint32_t>(b.size()) - 2); }, nullptr,
+     u"gvar: the variation data of glyph 1 (A) are skipped: its data pass the end of the table"},
+    {"GvarRecordDamaged", "gvar",
+     [](Bytes& b) {
+       // Glyph A's record: tupleVariationCount far above what it holds.
+       PutUInt16(b, GetUInt32(b, 16) + 2 * GetUInt16(b, 20 + 2), 0x0FFF);
+     },
+     nullptr, u"The variation data of glyph 1 (A) are damaged"},
+    {"StatDesignAxesHuge", "STAT",
+     [](Bytes& b) {
+       PutUInt16(b, 4, 0xFFFF);
+       PutUInt16(b, 6, 0xFFFF);
+     },
+     nullptr, u"STAT: the 65535 design axes pass the end of the table"},
+    {"StatValueOffsetsOutside", "STAT", [](Bytes& b) { PutUInt32(b, 14, static_cast<uint32_t>(b.size()) - 2); },
+     nullptr, u"STAT: the offsets of the 6 axis values pass the end of the table"},
+    {"StatValueOutside", "STAT", [](Bytes& b) { PutUInt16(b, GetUInt32(b, 14), 0xFFF0); }, nullptr,
+     u"STAT: axis value 0 is skipped: its offset 65520 passes the end of the table"},
+    {"StatAxisIndexPastDesignAxes", "STAT",
+     [](Bytes& b) {
+       ASSERT_EQ(GetUInt16(b, StatValue(b, 1)), 3);  // format 3: axisIndex follows
+       PutUInt16(b, StatValue(b, 1) + 2, 7);
+     },
+     nullptr, u"STAT: axis value 1 is skipped: its axis index 7 passes the 3 design axes"},
+    {"StatPairsPastTheRecord", "STAT",
+     [](Bytes& b) {
+       ASSERT_EQ(GetUInt16(b, StatValue(b, 0)), 4);  // format 4: axisCount follows
+       PutUInt16(b, StatValue(b, 0) + 2, 0xFFFF);
+     },
+     nullptr, u"STAT: axis value 0 is skipped: its record is cut short"},
+};
+
+class HostileVariationTables : public VariableImportTest, public ::testing::WithParamInterface<THostileCase> {};
+
+TEST_P(HostileVariationTables, FailCleanly) {
+  const THostileCase& c = GetParam();
+  TSfntFixture font = Fixture("two_axes.ttf");
+  c.fPatch(font.Table(c.fTag));
+  const TImported imported = Import(font.Build());
+  if (c.fError != nullptr) {
+    EXPECT_NE(imported.fError.find(c.fError), TText::npos) << ToUtf8(imported.fError);
+  } else {
+    EXPECT_EQ(imported.fError, u"");
+    EXPECT_EQ(imported.fFont->Count(), 5);
+  }
+  if (c.fWarning != nullptr) {
+    EXPECT_TRUE(imported.Warned(c.fWarning)) << Joined(imported.fWarnings);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoAxisFont, HostileVariationTables, ::testing::ValuesIn(kHostileCases),
+                         [](const ::testing::TestParamInfo<THostileCase>& aInfo) { return aInfo.param.fName; });
+
+TEST_F(VariableImportTest, OneBadGlyphRecordLeavesTheOthers) {
+  TSfntFixture font = Fixture("two_axes.ttf");
+  Bytes& gvar = font.Table("gvar");
+  PutUInt16(gvar, GetUInt32(gvar, 16) + 2 * GetUInt16(gvar, 20 + 2), 0x0FFF);
+  const TImported imported = Import(font.Build());
+  ASSERT_EQ(imported.fError, u"");
+  const int32_t a = imported.fFont->GlyphIndexByCodepoint('A');
+  const int32_t x = imported.fFont->GlyphIndexByCodepoint('x');
+  EXPECT_EQ(imported.fFont->Glyph(a)->Layers()->Count(), 1);
+  EXPECT_EQ(PointsOf(*imported.fFont->Glyph(a)->Layers()->DefaultMaster()), "100,0 100,700 500,700 500,0 aw 600");
+  TFontMaster* corner = imported.MasterAt({1, 1});
+  ASSERT_NE(corner, nullptr);
+  EXPECT_NE(imported.fFont->Glyph(x)->Layers()->FindByMaster(*corner), nullptr);
+}
+
+TEST_F(VariableImportTest, DisorderedAxisImportsStatic) {
+  TSfntFixture font = Fixture("two_axes.ttf");
+  PutUInt32(font.Table("fvar"), 16 + 12, 300u << 16);  // wght maximum below its default
+  const TImported imported = Import(font.Build());
+  ASSERT_EQ(imported.fError, u"");
+  EXPECT_TRUE(imported.Warned(u"imported as its default instance"));
+  EXPECT_EQ(imported.fFont->VariationAxes().Used(), 0);
+  EXPECT_EQ(imported.fFont->FontMasters().Count(), 1);
+  EXPECT_EQ(imported.fFont->VarInstances().Count(), 1);
+  EXPECT_EQ(imported.fFont->Glyph(imported.fFont->GlyphIndexByCodepoint('A'))->Layers()->Count(), 1);
+}
+
+// 4,095 headers of one glyph at 4,095 distinct peaks: refused before any
+// master is made (a hang fails at the CTest timeout).
+TEST_F(VariableImportTest, TooManyLocationsAreRefusedBeforeAnyMaster) {
+  const TImported imported = Import(Fixture("many_peaks.ttf").Build());
+  EXPECT_EQ(imported.fError,
+            u"The glyph variations of this font lie at more than 512 locations; at most 512 masters are imported.");
+  EXPECT_EQ(imported.fFont->FontMasters().Count(), 1);
+}
+
+TEST_F(VariableImportTest, ManyHeadersOverFewPeaksImport) {
+  const TImported imported = Import(Fixture("some_peaks.ttf").Build());
+  ASSERT_EQ(imported.fError, u"");
+  EXPECT_EQ(imported.fFont->FontMasters().Count(), 301);
+  // At the highest peak (300 / 4096) only the 13 headers peaking there
+  // count: A's left edge moves by 13, its right edge by 13 * 2.
+  TFontMaster* top = imported.MasterAt({300.0 / 4096});
+  ASSERT_NE(top, nullptr);
+  const TGlyphLayers& layers = *imported.fFont->Glyph(imported.fFont->GlyphIndexByCodepoint('A'))->Layers();
+  ASSERT_NE(layers.FindByMaster(*top), nullptr);
+  EXPECT_EQ(layers.Count(), 301);
+  EXPECT_EQ(PointsOf(*layers.FindByMaster(*top)), "113,0 113,700 526,700 526,0 aw 613");
+}
+
+// --- avar and MVAR of a varLib build
+
+// Per line: "avar from to" (F2Dot14), "instance normalised-mapped",
+// "hvar tuple gid delta", "master tuple xhgt cpht hasc hcla".
+constexpr char kThreeMastersOracle[] = R"(
+import sys, os
+from fontTools.ttLib import TTFont
+from fontTools.varLib.models import normalizeValue, piecewiseLinearMap
+folder = sys.argv[1]
+font = TTFont(os.path.join(folder, 'three_masters.ttf'))
+axis = font['fvar'].axes[0]
+segments = font['avar'].segments['wght']
+for k in sorted(segments):
+    print('avar %d %d' % (round(k * 16384), round(segments[k] * 16384)))
+for inst in font['fvar'].instances:
+    n = normalizeValue(inst.coordinates['wght'], (axis.minValue, axis.defaultValue, axis.maxValue))
+    print('instance %.6f' % piecewiseLinearMap(n, segments))
+from fontTools.varLib.varStore import VarStoreInstancer
+hvar = font['HVAR'].table
+for tuple_ in (-1, 1):
+    instancer = VarStoreInstancer(hvar.VarStore, font['fvar'].axes, {'wght': tuple_})
+    for gid, name in enumerate(font.getGlyphOrder()):
+        index = hvar.AdvWidthMap.mapping[name] if hvar.AdvWidthMap else gid
+        print('hvar %d %d %d' % (tuple_, gid, round(instancer[index])))
+for tuple_, name in ((-1, 'Light'), (0, 'Regular'), (1, 'Bold')):
+    os2 = TTFont(os.path.join(folder, 'master_%s.ttf' % name))['OS/2']
+    print('master %d %d %d %d %d' % (tuple_, os2.sxHeight, os2.sCapHeight, os2.sTypoAscender, os2.usWinAscent))
+)";
+
+TEST_F(VariableImportTest, AvarAndMvarOfAVarLibBuild) {
+  std::string output;
+  ASSERT_EQ(testing::RunPython("import sys\nsys.argv = ['', '" + fDir->path().string() + "']\n" + kThreeMastersOracle,
+                               output),
+            0)
+      << output;
+  const TImported imported = Import(Fixture("three_masters.ttf").Build());
+  ASSERT_EQ(imported.fError, u"");
+  const TVariationAxis& axis = imported.fFont->VariationAxes()[0];
+  TAvarSegmentMap expectedMaps;
+  std::vector<double> expectedInstances;
+  int32_t masterLines = 0, hvarLines = 0;
+  // HVAR is read for inspection only: its advance deltas as fontTools gives them.
+  TSfntFixture fixture = Fixture("three_masters.ttf");
+  TVarImporter hvar(*imported.fFont);
+  ASSERT_TRUE(hvar.LoadFromStreamHVAR(fixture.Table("HVAR")));
+  for (const std::string& line : testing::SplitLines(output)) {
+    std::istringstream in(line);
+    std::string kind;
+    in >> kind;
+    if (kind == "avar") {
+      int32_t from = 0, to = 0;
+      in >> from >> to;
+      expectedMaps.push_back({static_cast<int16_t>(from), static_cast<int16_t>(to)});
+    } else if (kind == "instance") {
+      double value = 0;
+      in >> value;
+      expectedInstances.push_back(value);
+    } else if (kind == "hvar") {
+      double tuple = 0;
+      int32_t gid = 0, delta = 0;
+      in >> tuple >> gid >> delta;
+      EXPECT_EQ(hvar.AdvanceDelta(gid, TVarTuple({tuple})), delta) << line;
+      ++hvarLines;
+    } else if (kind == "master") {
+      double tuple = 0;
+      int32_t xhgt = 0, cpht = 0, hasc = 0, hcla = 0;
+      in >> tuple >> xhgt >> cpht >> hasc >> hcla;
+      SCOPED_TRACE(line);
+      TFontMaster* master = imported.MasterAt({tuple});
+      ASSERT_NE(master, nullptr);
+      ASSERT_TRUE(master->IsPrimary());
+      EXPECT_EQ(master->Metrics().xHeight(), xhgt);
+      EXPECT_EQ(master->Metrics().CapHeight(), cpht);
+      EXPECT_EQ(master->Metrics().TypoAscender(), hasc);
+      EXPECT_EQ(master->Metrics().WinAscent(), hcla);
+      ++masterLines;
+    }
+  }
+  EXPECT_EQ(masterLines, 3);
+  EXPECT_EQ(hvarLines, 2 * imported.fFont->Count());
+  EXPECT_EQ(axis.SaveValueMaps(), expectedMaps);
+  // The maps move the instances: their design coordinates normalise to
+  // fontTools' mapped values.
+  const TVarInstances& instances = imported.fFont->VarInstances();
+  ASSERT_EQ(instances.Count(), static_cast<int32_t>(expectedInstances.size()));
+  for (int32_t i = 0; i < instances.Count(); ++i)
+    EXPECT_NEAR(axis.DesignSpaceToNormalized(instances[i].Coordinates()[0]), expectedInstances[size_t(i)], 1e-4) << i;
+  // The SemiBold instance (user 600) lies elsewhere than without the maps.
+  EXPECT_GT(std::fabs(instances[1].Coordinates()[0] - 600), 10);
+  // The bold master's x-height is 20 above the regular one's.
+  EXPECT_EQ(imported.MasterAt({1})->Metrics().xHeight() - imported.MasterAt({0})->Metrics().xHeight(), 20);
+}
+
+const THostileCase kThreeMasterCases[] = {
+    {"AvarMoreMapsThanAxes", "avar", [](Bytes& b) { PutUInt16(b, 6, 2); }, nullptr,
+     u"avar table has 2 segment maps for 1 axes; ignored"},
+    {"MvarVersion", "MVAR", [](Bytes& b) { PutUInt16(b, 0, 2); }, u"Unknown MVAR table version (2.0)", nullptr},
+    {"MvarRecordCount", "MVAR", [](Bytes& b) { PutUInt16(b, 8, 0xFFFF); }, nullptr,
+     u"MVAR: the 65535 value records pass the end of the table; the table is ignored."},
+    {"MvarRecordSize", "MVAR", [](Bytes& b) { PutUInt16(b, 6, 6); }, nullptr,
+     u"MVAR: valueRecordSize 6 is below 8; the table is ignored."},
+    {"MvarStoreDamaged", "MVAR", [](Bytes& b) { PutUInt32(b, GetUInt16(b, 10) + 2, 0xFFFFFFF0); }, nullptr,
+     u"MVAR: the item variation store is damaged"},
+    {"MvarWithoutStore", "MVAR", [](Bytes& b) { PutUInt16(b, 10, 0); }, nullptr, nullptr},
+    // 65,535 rows of no bytes: read in linear time (the fuzzer's timeout).
+    {"MvarStoreOfEmptyRows", "MVAR",
+     [](Bytes& b) {
+       b.resize(GetUInt16(b, 10));
+       const Bytes store = {0, 1, 0, 0, 0, 12, 0, 1, 0, 0, 0, 16,  // format, regions at 12, one subtable at 16
+                            0, 1, 0, 0,                            // one axis, no region
+                            0xFF, 0xFF, 0, 0, 0, 0};               // 65,535 rows, no column
+       b.insert(b.end(), store.begin(), store.end());
+     },
+     nullptr, nullptr},
+};
+
+class HostileMetricTables : public VariableImportTest, public ::testing::WithParamInterface<THostileCase> {};
+
+TEST_P(HostileMetricTables, FailCleanly) {
+  const THostileCase& c = GetParam();
+  TSfntFixture font = Fixture("three_masters.ttf");
+  c.fPatch(font.Table(c.fTag));
+  const TImported imported = Import(font.Build());
+  if (c.fError != nullptr) {
+    EXPECT_NE(imported.fError.find(c.fError), TText::npos) << ToUtf8(imported.fError);
+    return;
+  }
+  ASSERT_EQ(imported.fError, u"");
+  if (c.fWarning != nullptr) EXPECT_TRUE(imported.Warned(c.fWarning)) << Joined(imported.fWarnings);
+  // An MVAR that is not read leaves every master with the default metrics.
+  if (std::string(c.fTag) == "MVAR") {
+    ASSERT_NE(imported.MasterAt({1}), nullptr);
+    EXPECT_EQ(imported.MasterAt({1})->Metrics().xHeight(), imported.MasterAt({0})->Metrics().xHeight());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeMasterFont, HostileMetricTables, ::testing::ValuesIn(kThreeMasterCases),
+                         [](const ::testing::TestParamInfo<THostileCase>& aInfo) { return aInfo.param.fName; });
+
+}  // namespace
+}  // namespace glyphtide
