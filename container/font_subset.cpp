@@ -37,32 +37,42 @@ bool Outside(const TVarCoordinates& aCoordinates, const TVarCoordinates& aMinimu
   return aCoordinates.Less(aMinimum) || aCoordinates.More(aMaximum);
 }
 
+[[noreturn]] void RaiseNoDiscreteDefault(const TFontContainer& aFont, const TVarCoordinates& aLocation) {
+  RaiseFontExceptionFmt(u"No default master defined at location (%s) for variable font with discrete axis.",
+                        {aFont.VariationAxes().DisplayName(aLocation)});
+}
+
 // Discrete axes keep the masters at their default; true when there are any.
+// A selection that would leave no master raises before any is deleted.
 bool SelectDiscreteMasters(TFontContainer& aFont, const TVarCoordinates& aDesignDefault) {
   TFontMaster* defaultMaster = aFont.FontMasters().DefaultMaster();
   TVarCoordinates location;
   if (defaultMaster != nullptr) location.Assign(defaultMaster->Coordinates());
   else location.Assign(aDesignDefault);
-  bool discrete = false;
-  for (const TVariationAxis* axis : aFont.VariationAxes().UsedAxes()) {
-    if (!axis->axisDiscrete) continue;
-    discrete = true;
-    const int32_t index = axis->LocationIndex();
-    const double value = aDesignDefault[index];
-    if (axis->AxisTag == TTag("ital") && !AlmostEqual(value, 0)) {
+  std::vector<const TVariationAxis*> discrete;
+  for (const TVariationAxis* axis : aFont.VariationAxes().UsedAxes())
+    if (axis->axisDiscrete) discrete.push_back(axis);
+  if (discrete.empty()) return false;
+  auto selected = [&](const TFontMaster& aMaster, const TVariationAxis& aAxis) {
+    const int32_t index = aAxis.LocationIndex();
+    return aMaster.Coordinates().ValidIndex(index) && AlmostEqual(aMaster.Coordinates()[index], aDesignDefault[index]);
+  };
+  for (const TVariationAxis* axis : discrete)
+    if (location.ValidIndex(axis->LocationIndex()))
+      location.SetItem(axis->LocationIndex(), aDesignDefault[axis->LocationIndex()]);
+  const bool anyKept = std::any_of(aFont.FontMasters().begin(), aFont.FontMasters().end(), [&](const auto& master) {
+    return std::all_of(discrete.begin(), discrete.end(), [&](const TVariationAxis* a) { return selected(*master, *a); });
+  });
+  if (!anyKept) RaiseNoDiscreteDefault(aFont, location);
+  for (const TVariationAxis* axis : discrete) {
+    if (axis->AxisTag == TTag("ital") && !AlmostEqual(aDesignDefault[axis->LocationIndex()], 0)) {
       aFont.StyleAttributes().ElidedFallbackNames.Clear();
       aFont.StyleAttributes().ElidedFallbackNames.SetDefaultName(u"Italic");
     }
-    if (location.ValidIndex(index)) location.SetItem(index, static_cast<float>(value));
-    DeleteMastersWhere(aFont, [&](const TFontMaster& aMaster) {
-      return !aMaster.Coordinates().ValidIndex(index) || !AlmostEqual(aMaster.Coordinates()[index], value);
-    });
+    DeleteMastersWhere(aFont, [&](const TFontMaster& aMaster) { return !selected(aMaster, *axis); });
   }
-  if (!discrete) return false;
   TFontMaster* master = nullptr;
-  if (!aFont.FontMasters().FindByCoordinates(location, master))
-    RaiseFontExceptionFmt(u"No default master defined at location (%s) for variable font with discrete axis.",
-                          {aFont.VariationAxes().DisplayName(location)});
+  if (!aFont.FontMasters().FindByCoordinates(location, master)) RaiseNoDiscreteDefault(aFont, location);
   aFont.FontMasters().SetDefaultMaster(*master);
   return true;
 }

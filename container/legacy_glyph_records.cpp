@@ -52,58 +52,81 @@ void StoreHorizontalExpressions(TGlyphContainer& aGlyph, const TText& aLSB, cons
 }
 
 void ApplyLegacyTag(TGlyphContainer& aGlyph, int32_t aTag) {
-  const int32_t tags = aGlyph.FontContainer()->Tags().Count();
-  if (aTag < 0 || aTag > tags) RaiseLegacyError(u"tag", aTag);
   if (aTag == 0) aGlyph.TagObject().SetTagType(ttNone);
   else aGlyph.TagObject().SetTagIndex(aTag - 1);
 }
 
 }  // namespace
 
-void LoadPropertiesFromStreamTL13(TGlyphContainer& aGlyph, TStream& aStream, int32_t aVersion) {
-  CheckVersion(aVersion, 1);
-  const TText name = ReadSizedUnicodeBEStrict(aStream);
+namespace {
+
+// The fields of one properties record as read, before any is applied.
+struct TLegacyProperties {
+  TText Name;
+  int32_t Tag = 0;
+  int32_t Type = -1;
+  int32_t Components = 0;
+  int32_t Metrics[4] = {};
+  int32_t ExportOptions = -1;
+  int32_t AutoAttach = -1;
+  TText Expressions[3];
+};
+
+TLegacyProperties ReadProperties(TStream& aStream, int32_t aVersion) {
+  TLegacyProperties p;
+  p.Name = ReadSizedUnicodeBEStrict(aStream);
   RequireStreamBytes(aStream, 4);
-  const int32_t tag = ReadInteger(aStream);
-  ApplyLegacyTag(aGlyph, tag);
-  aGlyph.SetName(name);
+  p.Tag = ReadInteger(aStream);
   if (aVersion >= 2) {
     RequireStreamBytes(aStream, 8);
-    const int32_t type = ReadInteger(aStream) & 0xFF;
-    if (type > static_cast<int32_t>(gotAuto)) RaiseLegacyError(u"OpenType glyph class", type);
-    aGlyph.SetOTType(static_cast<TGlyphOpenTypeType>(type));
-    const int32_t components = ReadInteger(aStream);
-    StoreDirectly(aGlyph, [&] { aGlyph.SetLigaCompCount(components); });
+    p.Type = ReadInteger(aStream) & 0xFF;
+    if (p.Type > static_cast<int32_t>(gotAuto)) RaiseLegacyError(u"OpenType glyph class", p.Type);
+    p.Components = ReadInteger(aStream);
   }
-  if (aVersion >= 3) {
-    RequireStreamBytes(aStream, 16);
-    TOutlineMetrics& metrics = DefaultLayer(aGlyph).Metrics();
-    const int32_t lsb = ReadInt32BEChecked(aStream);
-    const int32_t aw = ReadInt32BEChecked(aStream);
-    metrics.InitMetricsTL13(lsb, aw);
-    const int32_t tsb = ReadInt32BEChecked(aStream);
-    const int32_t ah = ReadInt32BEChecked(aStream);
-    metrics.InitVerticalMetrics(tsb, ah);
-  }
+  if (aVersion >= 3)
+    for (int32_t& value : p.Metrics) value = ReadInt32BEChecked(aStream);
   if (aVersion >= 4) {
     RequireStreamBytes(aStream, 2);
-    const uint16_t options = ReadUInt16BE(aStream) & kExportOptionBits;
-    StoreDirectly(aGlyph, [&] { aGlyph.SetExportOptions(TGlyphExportOptions::FromBits(options)); });
+    p.ExportOptions = ReadUInt16BE(aStream) & kExportOptionBits;
   }
   if (aVersion >= 5) {
     RequireStreamBytes(aStream, 1);
-    const bool autoAttach = ReadBoolean(aStream);
-    StoreDirectly(aGlyph, [&] { aGlyph.SetAutoAttach(autoAttach); });
+    p.AutoAttach = ReadBoolean(aStream) ? 1 : 0;
   }
-  if (aVersion >= 6) {
-    const TText lsb = ReadSizedUnicodeBEStrict(aStream);
-    const TText rsb = ReadSizedUnicodeBEStrict(aStream);
-    const TText aw = ReadSizedUnicodeBEStrict(aStream);
-    StoreHorizontalExpressions(aGlyph, lsb, rsb, aw);
+  if (aVersion >= 6)
+    for (TText& expression : p.Expressions) expression = ReadSizedUnicodeBEStrict(aStream);
+  return p;
+}
+
+}  // namespace
+
+// Read whole and checked before the glyph changes.
+void LoadPropertiesFromStreamTL13(TGlyphContainer& aGlyph, TStream& aStream, int32_t aVersion) {
+  CheckVersion(aVersion, 1);
+  const TLegacyProperties p = ReadProperties(aStream, aVersion);
+  if (p.Tag < 0 || p.Tag > aGlyph.FontContainer()->Tags().Count()) RaiseLegacyError(u"tag", p.Tag);
+  aGlyph.SetName(p.Name);
+  ApplyLegacyTag(aGlyph, p.Tag);
+  if (aVersion >= 2) {
+    aGlyph.SetOTType(static_cast<TGlyphOpenTypeType>(p.Type));
+    StoreDirectly(aGlyph, [&] { aGlyph.SetLigaCompCount(p.Components); });
+  }
+  if (aVersion >= 3) {
     TOutlineMetrics& metrics = DefaultLayer(aGlyph).Metrics();
-    if (!lsb.empty()) metrics.SetTargetLSB(etGlyph);
-    if (!rsb.empty()) metrics.SetTargetRSB(etGlyph);
-    if (!aw.empty()) metrics.SetTargetAW(etGlyph);
+    metrics.InitMetricsTL13(p.Metrics[0], p.Metrics[1]);
+    metrics.InitVerticalMetrics(p.Metrics[2], p.Metrics[3]);
+  }
+  if (p.ExportOptions >= 0) {
+    const auto options = static_cast<uint32_t>(p.ExportOptions);
+    StoreDirectly(aGlyph, [&] { aGlyph.SetExportOptions(TGlyphExportOptions::FromBits(options)); });
+  }
+  if (p.AutoAttach >= 0) StoreDirectly(aGlyph, [&] { aGlyph.SetAutoAttach(p.AutoAttach == 1); });
+  if (aVersion >= 6) {
+    StoreHorizontalExpressions(aGlyph, p.Expressions[0], p.Expressions[1], p.Expressions[2]);
+    TOutlineMetrics& metrics = DefaultLayer(aGlyph).Metrics();
+    if (!p.Expressions[0].empty()) metrics.SetTargetLSB(etGlyph);
+    if (!p.Expressions[1].empty()) metrics.SetTargetRSB(etGlyph);
+    if (!p.Expressions[2].empty()) metrics.SetTargetAW(etGlyph);
   }
 }
 
