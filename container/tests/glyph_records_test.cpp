@@ -304,6 +304,48 @@ TEST_F(GlyphRecordsTest, OlderProjectRecordsFindTheirLayersAndExchangeFormColour
   }
 }
 
+TEST_F(GlyphRecordsTest, AProjectRecordWithoutColourEndsWithTwoZeroCounts) {
+  TMemoryStream stream;
+  fSource.Glyph(1)->SaveGlyphToStreamTL14(stream);
+  const std::vector<uint8_t> bytes = Bytes(stream);
+  ASSERT_EQ(GetInt32(bytes, 0), static_cast<int32_t>(bytes.size()));
+  ASSERT_GE(bytes.size(), 28u);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 8, bytes.end()), std::vector<uint8_t>(8, 0));
+  EXPECT_EQ(GetInt32(bytes, 8), static_cast<int32_t>(bytes.size()) - 8);
+}
+
+// A damaged project record raises; what follows the record in the stream
+// is never read as part of it.
+TEST_F(GlyphRecordsTest, DamagedProjectRecordsRaise) {
+  TMemoryStream stream;
+  fSource.Glyph(0)->SaveGlyphToStreamTL14(stream);
+  const std::vector<uint8_t> good = Bytes(stream);
+  const auto size = static_cast<int32_t>(good.size());
+  const int32_t layers = GetInt32(good, 4);
+  const int32_t color = GetInt32(good, 8);
+  struct TCase {
+    const char* Name;
+    int32_t Size, Layers, Color;
+  };
+  const TCase cases[] = {{"layers into the header", size, 8, color},
+                         {"colour past the end", size, layers, size + 1},
+                         {"colour before the layers", size, layers, layers - 2},
+                         {"size past the stream", size + 64, layers, color},
+                         {"colour block cut off by the size", color + 2, layers, color}};
+  for (const TCase& c : cases) {
+    std::vector<uint8_t> bytes = good;
+    PutInt32(bytes, 0, c.Size);
+    PutInt32(bytes, 4, c.Layers);
+    PutInt32(bytes, 8, c.Color);
+    // Bytes after the record that a reader running past its end would take.
+    bytes.insert(bytes.end(), 32, 0x11);
+    TMemoryStream in(bytes);
+    fTarget.BeginUpdate();
+    EXPECT_THROW(fTarget.Glyph(2)->LoadGlyphFromStreamTL14(in, 10), EReadError) << c.Name;
+    fTarget.EndUpdate();
+  }
+}
+
 // An older properties record: name, tag, class, components, metrics,
 // export options, auto attach, three expressions.
 std::vector<uint8_t> PropertiesRecord(int32_t aVersion, int32_t aTag, int32_t aClass) {
