@@ -30,17 +30,19 @@ struct TRegisteredValue {
   std::optional<double> Linked;
 };
 
-void AddRegisteredValues(TFontContainer& aFont, TVariationAxis& aAxis, std::initializer_list<TRegisteredValue> aValues) {
+void AddRegisteredValues(TFontContainer& aFont, TVariationAxis& aAxis,
+                         std::initializer_list<TRegisteredValue> aValues) {
   for (const TRegisteredValue& value : aValues) {
-    if (value.Linked) AddAxisValueLinked(aFont, aAxis, value.Value, *value.Linked, value.Name, value.Elided);
-    else AddAxisValue(aFont, aAxis, value.Value, value.Name, value.Elided);
+    if (value.Linked)
+      AddAxisValueLinked(aFont, aAxis, value.Value, *value.Linked, value.Name, value.Elided);
+    else
+      AddAxisValue(aFont, aAxis, value.Value, value.Name, value.Elided);
   }
 }
 
 void AddWeightDefaults(TFontContainer& aFont, TVariationAxis& aAxis) {
   if (aAxis.minValue < 75)
-    AddRegisteredValues(aFont, aAxis,
-                        {{50, u"Thin"}, {100, u"ExtraLight"}, {200, u"Light"}, {300, u"SemiLight"}});
+    AddRegisteredValues(aFont, aAxis, {{50, u"Thin"}, {100, u"ExtraLight"}, {200, u"Light"}, {300, u"SemiLight"}});
   else
     AddRegisteredValues(aFont, aAxis, {{100, u"Thin"}, {200, u"ExtraLight"}, {300, u"Light"}});
   AddRegisteredValues(aFont, aAxis,
@@ -122,8 +124,8 @@ TStatAxisValue* AddAxisValueRange(TFontContainer& aFont, TVariationAxis& aAxis, 
   return value;
 }
 
-TStatAxisValue* AddAxisValueCombi(TFontContainer& aFont, TVariationAxis& aAxis1, double aValue1,
-                                  TVariationAxis& aAxis2, double aValue2, TTextView aName, bool aElided) {
+TStatAxisValue* AddAxisValueCombi(TFontContainer& aFont, TVariationAxis& aAxis1, double aValue1, TVariationAxis& aAxis2,
+                                  double aValue2, TTextView aName, bool aElided) {
   TStatAxisValue* value = AddAxisValue(aFont, aAxis1, aValue1, aName, aElided);
   if (value != nullptr) {
     value->format = 4;
@@ -159,14 +161,12 @@ void GenerateDefaultAxisValues(TFontContainer& aFont) {
                          {96, u"96pt"}});
   if (axes.FindUsedByTag(TTag("ital"), axis))
     AddRegisteredValues(aFont, *axis, {{0, u"Roman", true, 1}, {1, u"Italic"}});
-  if (axes.FindUsedByTag(TTag("CASL"), axis))
-    AddRegisteredValues(aFont, *axis, {{0, u"Linear", true}, {1, u"Casual"}});
+  if (axes.FindUsedByTag(TTag("CASL"), axis)) AddRegisteredValues(aFont, *axis, {{0, u"Linear", true}, {1, u"Casual"}});
   if (axes.FindUsedByTag(TTag("slnt"), axis)) AddSlantDefaults(aFont, *axis);
   if (axes.FindUsedByTag(TTag("FILL"), axis)) AddRegisteredValues(aFont, *axis, {{0, u"Normal", true}, {1, u"Fill"}});
   if (axes.FindUsedByTag(TTag("MONO"), axis))
     AddRegisteredValues(aFont, *axis, {{0, u"Proportional", true}, {1, u"Mono"}});
-  if (axes.FindUsedByTag(TTag("WONK"), axis))
-    AddRegisteredValues(aFont, *axis, {{0, u"Normal", true}, {1, u"Wonky"}});
+  if (axes.FindUsedByTag(TTag("WONK"), axis)) AddRegisteredValues(aFont, *axis, {{0, u"Normal", true}, {1, u"Wonky"}});
 }
 
 // A used axis without maps, masters or conditions keeps its range.
@@ -206,8 +206,10 @@ void UpdateAxisValues(TFontContainer& aFont, TVarInstance& aVarInstance) {
   for (const TVariationAxis* axis : aFont.VariationAxes().UsedAxes()) {
     if (!coordinates.ValidIndex(axis->LocationIndex())) continue;
     const double user = axis->DesignSpaceToUser(coordinates[axis->LocationIndex()]);
-    if (axis->AxisTag == TTag("wght")) aVarInstance.SetWeightClass(RoundToInt(user));
-    else if (axis->AxisTag == TTag("wdth")) aVarInstance.SetWidthClass(WidthPercentToWidthClass(user));
+    if (axis->AxisTag == TTag("wght"))
+      aVarInstance.SetWeightClass(RoundToInt(user));
+    else if (axis->AxisTag == TTag("wdth"))
+      aVarInstance.SetWidthClass(WidthPercentToWidthClass(user));
   }
   TPanose panose = aVarInstance.Panose();
   if (panose.FamilyType >= 2 && panose.FamilyType <= 4) {

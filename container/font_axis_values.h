@@ -23,8 +23,8 @@ TStatAxisValue* AddAxisValueLinked(TFontContainer& aFont, TVariationAxis& aAxis,
 TStatAxisValue* AddAxisValueRange(TFontContainer& aFont, TVariationAxis& aAxis, TFixedRec aMin, double aValue,
                                   TFixedRec aMax, TTextView aName, bool aElided);
 // Format 4: the first pair checked against its range, the second taken as it is.
-TStatAxisValue* AddAxisValueCombi(TFontContainer& aFont, TVariationAxis& aAxis1, double aValue1,
-                                  TVariationAxis& aAxis2, double aValue2, TTextView aName, bool aElided);
+TStatAxisValue* AddAxisValueCombi(TFontContainer& aFont, TVariationAxis& aAxis1, double aValue1, TVariationAxis& aAxis2,
+                                  double aValue2, TTextView aName, bool aElided);
 
 // The registered values of the used registered axes.
 void GenerateDefaultAxisValues(TFontContainer& aFont);

@@ -42,8 +42,10 @@ void AddGroupValue(TFontContainer& aFont, TVariationAxis& aAxis, const TVarAxisV
   } else if (aAxis.AxisTag == TTag("opsz")) {
     TFixedRec minimum, maximum;
     if (aIndex > 0) minimum = Midpoint(aGroups.fItems[aIndex - 1]->fValue, v);
-    if (aIndex + 1 < aGroups.fItems.size()) maximum = Midpoint(v, aGroups.fItems[aIndex + 1]->fValue);
-    else maximum.SetIsMax();
+    if (aIndex + 1 < aGroups.fItems.size())
+      maximum = Midpoint(v, aGroups.fItems[aIndex + 1]->fValue);
+    else
+      maximum.SetIsMax();
     AddAxisValueRange(aFont, aAxis, minimum, v, maximum, text, elided);
   } else {
     AddAxisValue(aFont, aAxis, v, text, elided);

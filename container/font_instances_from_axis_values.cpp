@@ -30,8 +30,10 @@ class TInstanceGenerator {
   void Apply(const TVariationAxis& aAxis, double aValue) {
     if (!aAxis.axisUsed || !fCoordinates.ValidIndex(aAxis.LocationIndex())) return;
     fCoordinates.SetItem(aAxis.LocationIndex(), static_cast<float>(aAxis.UserToDesignSpace(aValue)));
-    if (aAxis.AxisTag == TTag("wght")) fWeightClass = RoundToInt(aValue);
-    else if (aAxis.AxisTag == TTag("wdth")) fWidthClass = WidthPercentToWidthClass(aValue);
+    if (aAxis.AxisTag == TTag("wght"))
+      fWeightClass = RoundToInt(aValue);
+    else if (aAxis.AxisTag == TTag("wdth"))
+      fWidthClass = WidthPercentToWidthClass(aValue);
   }
 
   static TText Extended(TTextView aName, const TStatAxisValue& aValue) {

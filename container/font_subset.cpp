@@ -47,8 +47,10 @@ bool Outside(const TVarCoordinates& aCoordinates, const TVarCoordinates& aMinimu
 bool SelectDiscreteMasters(TFontContainer& aFont, const TVarCoordinates& aDesignDefault) {
   TFontMaster* defaultMaster = aFont.FontMasters().DefaultMaster();
   TVarCoordinates location;
-  if (defaultMaster != nullptr) location.Assign(defaultMaster->Coordinates());
-  else location.Assign(aDesignDefault);
+  if (defaultMaster != nullptr)
+    location.Assign(defaultMaster->Coordinates());
+  else
+    location.Assign(aDesignDefault);
   std::vector<const TVariationAxis*> discrete;
   for (const TVariationAxis* axis : aFont.VariationAxes().UsedAxes())
     if (axis->axisDiscrete) discrete.push_back(axis);
@@ -61,7 +63,8 @@ bool SelectDiscreteMasters(TFontContainer& aFont, const TVarCoordinates& aDesign
     if (location.ValidIndex(axis->LocationIndex()))
       location.SetItem(axis->LocationIndex(), aDesignDefault[axis->LocationIndex()]);
   const bool anyKept = std::any_of(aFont.FontMasters().begin(), aFont.FontMasters().end(), [&](const auto& master) {
-    return std::all_of(discrete.begin(), discrete.end(), [&](const TVariationAxis* a) { return selected(*master, *a); });
+    return std::all_of(discrete.begin(), discrete.end(),
+                       [&](const TVariationAxis* a) { return selected(*master, *a); });
   });
   if (!anyKept) RaiseNoDiscreteDefault(aFont, location);
   for (const TVariationAxis* axis : discrete) {
@@ -141,8 +144,7 @@ void SubSet(TFontContainer& aFont, const TVFVariableFont& aVariableFont) {
     maximum.SetItem(index, static_cast<float>(limits.Maximum));
   }
   SubSetToRange(aFont, minimum, def, maximum);
-  if (aFont.FontMasters().Count() == 0)
-    RaiseFontExceptionFmt(u"No masters found in subset %s", {aVariableFont.Name()});
+  if (aFont.FontMasters().Count() == 0) RaiseFontExceptionFmt(u"No masters found in subset %s", {aVariableFont.Name()});
   aFont.VarInstances().Dummy().StyleName().SetDefaultName(aVariableFont.Name());
 }
 
@@ -163,9 +165,8 @@ void SubSetToRange(TFontContainer& aFont, const TVarCoordinates& aMinimum, const
   ForceIntersections(aFont, designMinimum, designDefault, designMaximum);
   TFontMaster* atDefault = nullptr;
   if (masters.FindByCoordinates(designDefault, atDefault)) masters.SetDefaultMaster(*atDefault);
-  DeleteMastersWhere(aFont, [&](const TFontMaster& aMaster) {
-    return Outside(aMaster.Coordinates(), designMinimum, designMaximum);
-  });
+  DeleteMastersWhere(
+      aFont, [&](const TFontMaster& aMaster) { return Outside(aMaster.Coordinates(), designMinimum, designMaximum); });
   TVarInstances& instances = aFont.VarInstances();
   for (int32_t i = instances.Count() - 1; i >= 0; --i)
     if (Outside(instances[i].Coordinates(), designMinimum, designMaximum)) aFont.DeleteInstance(i);

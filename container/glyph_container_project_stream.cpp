@@ -153,8 +153,10 @@ void TGlyphContainer::LoadGlyphFromStreamTL14(TStream& aStream, int32_t aVersion
   record.SetPosition(layers);
   fLayers.LoadGlyphFromStreamTL14(record, aVersion);
   record.SetPosition(color);
-  if (aVersion >= 8) LoadColorDataFromStream(record);
-  else LoadColorDataFromStreamCB(record);
+  if (aVersion >= 8)
+    LoadColorDataFromStream(record);
+  else
+    LoadColorDataFromStreamCB(record);
   ColorSVGDocumentFromStreamEx(record);
   aStream.SetPosition(start + size);
 }

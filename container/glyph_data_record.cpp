@@ -81,8 +81,10 @@ void ApplyCodepoints(TGlyphContainer& aGlyph, const std::vector<int32_t>& aCodep
 
 // An index tag takes this font's tag of the same colour, added when missing.
 void ApplyTag(TGlyphContainer& aGlyph, const TTagObject& aTag) {
-  if (aTag.TagType() == ttIndex) aGlyph.TagObject().SetTagIndex(aGlyph.FontContainer()->Tags().ForceColor(aTag.TagColor()));
-  else aGlyph.TagObject().Assign(aTag);
+  if (aTag.TagType() == ttIndex)
+    aGlyph.TagObject().SetTagIndex(aGlyph.FontContainer()->Tags().ForceColor(aTag.TagColor()));
+  else
+    aGlyph.TagObject().Assign(aTag);
 }
 
 // The blocks that the glyph's own readers take are walked first, so that

@@ -34,8 +34,8 @@ void SaveInstanceToUniversalStream(TGlyphContainer& aGlyph, TStream& aStream, co
 // Into the layer of master aBaseLayer (made without interpolation when
 // missing); the anchors with gpAnchors. The stream is left where the last
 // block read ended.
-void LoadInstanceFromUniversalStream(TGlyphContainer& aGlyph, TStream& aStream, TFontMaster& aBaseLayer,
-                                     bool aSameFont, double aScale, TGlyphPropertyFlags aGlyphPropertyFlags,
+void LoadInstanceFromUniversalStream(TGlyphContainer& aGlyph, TStream& aStream, TFontMaster& aBaseLayer, bool aSameFont,
+                                     double aScale, TGlyphPropertyFlags aGlyphPropertyFlags,
                                      TMetricsPropertyFlags aMetricsPropertyFlags);
 
 }  // namespace glyphtide

@@ -37,8 +37,8 @@ void SaveInstanceToUniversalStream(TGlyphContainer& aGlyph, TStream& aStream, co
 
 // The layer block is read from a copy of its bytes alone (the offsets
 // must ascend), so it cannot run into the anchors.
-void LoadInstanceFromUniversalStream(TGlyphContainer& aGlyph, TStream& aStream, TFontMaster& aBaseLayer,
-                                     bool aSameFont, double aScale, TGlyphPropertyFlags aGlyphPropertyFlags,
+void LoadInstanceFromUniversalStream(TGlyphContainer& aGlyph, TStream& aStream, TFontMaster& aBaseLayer, bool aSameFont,
+                                     double aScale, TGlyphPropertyFlags aGlyphPropertyFlags,
                                      TMetricsPropertyFlags aMetricsPropertyFlags) {
   const int64_t start = aStream.Position();
   RequireStreamBytes(aStream, kExchangeHeaderBytes);
@@ -57,8 +57,7 @@ void LoadInstanceFromUniversalStream(TGlyphContainer& aGlyph, TStream& aStream, 
   aStream.SetPosition(start + layerOffset + layerBytes.Position());
   if (!aGlyphPropertyFlags.Contains(gpAnchors)) return;
   aStream.SetPosition(start + anchorsOffset);
-  aGlyph.FontContainer()->FeatureSet().Anchors().LoadFromUniversalStreamInstance(aStream, aGlyph, aScale,
-                                                                                &aBaseLayer);
+  aGlyph.FontContainer()->FeatureSet().Anchors().LoadFromUniversalStreamInstance(aStream, aGlyph, aScale, &aBaseLayer);
 }
 
 }  // namespace glyphtide

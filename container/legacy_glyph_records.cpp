@@ -44,16 +44,18 @@ void StoreDirectly(TGlyphContainer& aGlyph, Setter aSetter) {
 // block would put them; the vertical ones stay.
 void StoreHorizontalExpressions(TGlyphContainer& aGlyph, const TText& aLSB, const TText& aRSB, const TText& aAW) {
   TMemoryStream block;
-  for (const TText* expression : {&aLSB, &aRSB, &aAW, &aGlyph.ExpressionTSB(), &aGlyph.ExpressionBSB(),
-                                  &aGlyph.ExpressionAH()})
+  for (const TText* expression :
+       {&aLSB, &aRSB, &aAW, &aGlyph.ExpressionTSB(), &aGlyph.ExpressionBSB(), &aGlyph.ExpressionAH()})
     WriteString(block, *expression);
   block.SetPosition(0);
   aGlyph.LoadExpressionsFromStream(block);
 }
 
 void ApplyLegacyTag(TGlyphContainer& aGlyph, int32_t aTag) {
-  if (aTag == 0) aGlyph.TagObject().SetTagType(ttNone);
-  else aGlyph.TagObject().SetTagIndex(aTag - 1);
+  if (aTag == 0)
+    aGlyph.TagObject().SetTagType(ttNone);
+  else
+    aGlyph.TagObject().SetTagIndex(aTag - 1);
 }
 
 }  // namespace

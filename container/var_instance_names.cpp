@@ -122,8 +122,7 @@ void TVarInstanceNames::DropCommonLastWords() {
     if (first.fMatchCount <= 0) return;
     const TText& last = first.fMatchingWords[static_cast<size_t>(first.fMatchCount - 1)];
     for (const auto& group : groups) {
-      if (group->fMatchCount <= 0 || group->fMatchingWords[static_cast<size_t>(group->fMatchCount - 1)] != last)
-        return;
+      if (group->fMatchCount <= 0 || group->fMatchingWords[static_cast<size_t>(group->fMatchCount - 1)] != last) return;
     }
     for (const auto& group : groups) --group->fMatchCount;
   }

@@ -58,11 +58,11 @@ TEST(AxisValuesFontTools, InstanceClassesAgreeWithTheMutator) {
   for (const bool mapped : {false, true}) {
     const std::string maps = mapped ? "'map': [(100, 20), (400, 80), (900, 200)], " : "";
     const std::string widthMaps = mapped ? "'map': [(50, 10), (100, 20), (200, 40)], " : "";
-    std::string script = VariableFontScript(
-        "[{'tag': 'wght', 'name': 'Weight', " + maps +
-            "'minimum': 100, 'default': 400, 'maximum': 900}, {'tag': 'wdth', 'name': 'Width', " + widthMaps +
-            "'minimum': 50, 'default': 100, 'maximum': 200}]",
-        "[]");
+    std::string script =
+        VariableFontScript("[{'tag': 'wght', 'name': 'Weight', " + maps +
+                               "'minimum': 100, 'default': 400, 'maximum': 900}, {'tag': 'wdth', 'name': 'Width', " +
+                               widthMaps + "'minimum': 50, 'default': 100, 'maximum': 200}]",
+                           "[]");
     script +=
         "from fontTools.varLib import mutator\n"
         "for w, d in LOCATIONS:\n"
@@ -91,8 +91,10 @@ TEST(AxisValuesFontTools, InstanceClassesAgreeWithTheMutator) {
     width.defaultValue = 100;
     width.maxValue = 200;
     if (mapped) {
-      for (auto [user, design] : {std::pair{100, 20}, std::pair{400, 80}, std::pair{900, 200}}) weight.AddMap(user, design);
-      for (auto [user, design] : {std::pair{50, 10}, std::pair{100, 20}, std::pair{200, 40}}) width.AddMap(user, design);
+      for (auto [user, design] : {std::pair{100, 20}, std::pair{400, 80}, std::pair{900, 200}})
+        weight.AddMap(user, design);
+      for (auto [user, design] : {std::pair{50, 10}, std::pair{100, 20}, std::pair{200, 40}})
+        width.AddMap(user, design);
     }
     for (const TLocation& l : Locations()) {
       int32_t weightClass = 0, widthClass = 0;
@@ -145,19 +147,22 @@ TEST(AxisValuesFontTools, SubsetAgreesWithTheInstancer) {
       {"weight range, width pinned at its default",
        "{'wght': instancer.AxisTriple(400, 400, 700), 'wdth': 100}",
        {{400, 400, 700}, {}}},
-      {"both axes whole", "{'wght': instancer.AxisTriple(100, 400, 900), 'wdth': instancer.AxisTriple(75, 100, 100)}",
+      {"both axes whole",
+       "{'wght': instancer.AxisTriple(100, 400, 900), 'wdth': instancer.AxisTriple(75, 100, 100)}",
        {{100, 400, 900}, {75, 100, 100}}},
-      {"weight pinned off its default", "{'wght': 700, 'wdth': instancer.AxisTriple(75, 100, 100)}",
+      {"weight pinned off its default",
+       "{'wght': 700, 'wdth': instancer.AxisTriple(75, 100, 100)}",
        {{700}, {75, 100, 100}}},
       {"a new weight default", "{'wght': instancer.AxisTriple(100, 700, 900), 'wdth': 75}", {{100, 700, 900}, {75}}},
   };
   for (const TLimits& c : cases) {
-    std::string script =
-        VariableFontScript("[{'tag': 'wght', 'name': 'Weight', 'minimum': 100, 'default': 400, 'maximum': 900},"
-                           " {'tag': 'wdth', 'name': 'Width', 'minimum': 75, 'default': 100, 'maximum': 100}]",
-                           instances);
-    script += std::string("from fontTools.varLib import instancer\n"
-                          "r = instancer.instantiateVariableFont(font, ") +
+    std::string script = VariableFontScript(
+        "[{'tag': 'wght', 'name': 'Weight', 'minimum': 100, 'default': 400, 'maximum': 900},"
+        " {'tag': 'wdth', 'name': 'Width', 'minimum': 75, 'default': 100, 'maximum': 100}]",
+        instances);
+    script += std::string(
+                  "from fontTools.varLib import instancer\n"
+                  "r = instancer.instantiateVariableFont(font, ") +
               c.Python +
               ")\n"
               "for a in r['fvar'].axes: print('%s %g %g %g' % (a.axisTag, a.minValue, a.defaultValue, a.maxValue))\n"

@@ -97,8 +97,7 @@ TEST_F(AxisValuesTest, SixInstancesWithAGlobalItalicAxisNameWeightsThenItalic) {
   AddInstance({700}, u"Bold Italic");
   GenerateAxisValuesFromInstances(fFont);
   EXPECT_EQ(Values(), (std::vector<std::string>{"wght 300 Light f1", "wght 400 Regular f3 >700 elided",
-                                                "wght 700 Bold f1", "ital 0 Roman f3 >1 elided",
-                                                "ital 1 Italic f1"}));
+                                                "wght 700 Bold f1", "ital 0 Roman f3 >1 elided", "ital 1 Italic f1"}));
 }
 
 TEST_F(AxisValuesTest, ACommonLastWordIsLeftForTheNextAxis) {
@@ -170,10 +169,10 @@ TEST_F(AxisValuesTest, RegisteredValuesOfSlantAndTheSmallerAxes) {
   AddAxis("MONO", 0, 0, 1);
   AddAxis("opsz", 6, 12, 20);
   GenerateDefaultAxisValues(fFont);
-  EXPECT_EQ(Values(), (std::vector<std::string>{"opsz 8 8pt f1", "opsz 12 12pt f1", "opsz 18 18pt f1",
-                                                "slnt -12 Slanted f1", "slnt 0 Upright f3 >-12 elided",
-                                                "slnt 5 Backslanted f1", "MONO 0 Proportional f1 elided",
-                                                "MONO 1 Mono f1"}));
+  EXPECT_EQ(Values(),
+            (std::vector<std::string>{"opsz 8 8pt f1", "opsz 12 12pt f1", "opsz 18 18pt f1", "slnt -12 Slanted f1",
+                                      "slnt 0 Upright f3 >-12 elided", "slnt 5 Backslanted f1",
+                                      "MONO 0 Proportional f1 elided", "MONO 1 Mono f1"}));
 }
 
 TEST_F(AxisValuesTest, OpticalSizesGetRangesBetweenTheirMidpoints) {
@@ -208,8 +207,10 @@ TEST_F(AxisValuesTest, InstancesFromStatValuesAreTheCrossProduct) {
     font.ClearAll();
     TVariationAxis& weight = AddAxis("wght", 300, 400, 700);
     TVariationAxis& italic = AddAxis("ital", 0, 0, 1, c.GlobalItalic);
-    if (c.GlobalItalic) AddMaster({400}, u"Book");
-    else AddMaster({400, 0}, u"Book");
+    if (c.GlobalItalic)
+      AddMaster({400}, u"Book");
+    else
+      AddMaster({400, 0}, u"Book");
     font.FontMasters().SetDefaultMaster(font.FontMasters()[0]);
     font.StyleAttributes().ElidedFallbackNames.Clear();
     if (*c.Fallback != 0) font.StyleAttributes().ElidedFallbackNames.SetDefaultName(c.Fallback);

@@ -42,8 +42,7 @@ class SubsetTest : public ::testing::Test {
     fFont.EndUpdate();
     glyph.SetName(u"A");
     for (const auto& master : fFont.FontMasters())
-      testing::AddSquare(glyph.Layers()->ForceMaster(*master, false).Outline(), 0, 0,
-                         master->Coordinates()[0]);
+      testing::AddSquare(glyph.Layers()->ForceMaster(*master, false).Outline(), 0, 0, master->Coordinates()[0]);
   }
 
   std::vector<std::string> Masters() const {

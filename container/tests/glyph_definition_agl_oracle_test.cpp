@@ -18,9 +18,10 @@ constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans
 
 TEST(GlyphDefinitionAglOracle, EveryAglfnFormFindsTheGlyphOfItsCodePoint) {
   testing::EnsureFontData();
-  const std::string script = std::string("from fontTools.ttLib import TTFont\n"
-                                         "from fontTools import agl\n"
-                                         "font = TTFont('") +
+  const std::string script = std::string(
+                                 "from fontTools.ttLib import TTFont\n"
+                                 "from fontTools import agl\n"
+                                 "font = TTFont('") +
                              kDejaVuSans +
                              "')\n"
                              "order = font.getGlyphOrder()\n"
@@ -74,8 +75,10 @@ TEST(GlyphDefinitionAglOracle, EveryAglfnFormFindsTheGlyphOfItsCodePoint) {
     // A glyph of that very name comes first; else the glyph of the code point.
     TGlyphContainer* named = nullptr;
     int32_t expected = -1;
-    if (font.GlyphByName(FromUtf8(form), named)) expected = named->GlyphIndex();
-    else if (const auto it = cmap.find(codepoint); it != cmap.end()) expected = it->second;
+    if (font.GlyphByName(FromUtf8(form), named))
+      expected = named->GlyphIndex();
+    else if (const auto it = cmap.find(codepoint); it != cmap.end())
+      expected = it->second;
     TGlyphContainer* glyph = nullptr;
     const bool found = font.GlyphFromDefinition(FromUtf8(form), glyph);
     EXPECT_EQ(found, expected >= 0) << form;

@@ -89,8 +89,7 @@ class GlyphRecordsTest : public ::testing::Test {
   TFontContainer fSource, fTarget;
 };
 
-const TGlyphPropertyFlags kAllGroups{gpfName,  gpNoteTagExport, gpType,
-                                     gpAllLayers, gpExpressions, gpOutlineColor};
+const TGlyphPropertyFlags kAllGroups{gpfName, gpNoteTagExport, gpType, gpAllLayers, gpExpressions, gpOutlineColor};
 
 TEST_F(GlyphRecordsTest, AGlyphDataRecordCarriesEveryGroup) {
   LoadData(DataRecord(), kAllGroups, cpfAdd);
@@ -233,8 +232,8 @@ TEST_F(GlyphRecordsTest, DamagedExchangeRecordsRaise) {
     PutInt32(bytes, 0, c.Layer);
     PutInt32(bytes, 4, c.Anchors);
     TMemoryStream in(bytes);
-    EXPECT_THROW(LoadInstanceFromUniversalStream(*fTarget.Glyph(2), in, *fTarget.FontMasters().DefaultMaster(),
-                                                 false, 1, {gpOutline, gpAnchors}, {}),
+    EXPECT_THROW(LoadInstanceFromUniversalStream(*fTarget.Glyph(2), in, *fTarget.FontMasters().DefaultMaster(), false,
+                                                 1, {gpOutline, gpAnchors}, {}),
                  EReadError)
         << c.Name;
   }
@@ -394,9 +393,9 @@ TEST_F(GlyphRecordsTest, OlderPropertiesWithAClassOrTagOutOfRangeRaise) {
     const char* Name;
     int32_t Version, Tag, Class;
   };
-  const TCase cases[] = {{"class 6", 2, 0, 6},       {"class 0x1FF", 2, 0, 0x1FF}, {"tag -1", 2, -1, 0},
-                         {"tag past the list", 2, tags + 1, 0}, {"version 0", 0, 0, 0},
-                         {"version 0x7FFFFFFF", 0x7FFFFFFF, 0, 0}};
+  const TCase cases[] = {{"class 6", 2, 0, 6},   {"class 0x1FF", 2, 0, 0x1FF},
+                         {"tag -1", 2, -1, 0},   {"tag past the list", 2, tags + 1, 0},
+                         {"version 0", 0, 0, 0}, {"version 0x7FFFFFFF", 0x7FFFFFFF, 0, 0}};
   for (const TCase& c : cases) {
     TMemoryStream in(PropertiesRecord(c.Version, c.Tag, c.Class));
     EXPECT_THROW(LoadPropertiesFromStreamTL13(*fTarget.Glyph(1), in, c.Version), EReadError) << c.Name;
