@@ -6,6 +6,7 @@
 #include "fontdata/comparisons.h"
 #include "foundation/text.h"
 #include "container/copied_member_glyphs.h"
+#include "container/font_axis_values.h"
 #include "container/gasp_ranges.h"
 #include "container/glyph_layers.h"
 #include "fontdata/font_exception.h"
@@ -255,15 +256,20 @@ void TFontContainer::InvalidateVariations() {
 void TFontContainer::AxesChanged() {
   fHaveAxesChanged = true;
   InvalidateVariations();
+  UpdateAxesValues(*this);
 }
 
 void TFontContainer::MastersChanged() {
   fHaveMastersChanged = true;
   if (TFontMaster* master = fFontMasters->DefaultMaster()) fLayerInstance->SetLayer(*master);
   InvalidateVariations();
+  UpdateAxesValues(*this);
 }
 
-void TFontContainer::MastersLocationChanged() { InvalidateVariations(); }
+void TFontContainer::MastersLocationChanged() {
+  InvalidateVariations();
+  UpdateAxesValues(*this);
+}
 
 }  // namespace glyphtide
 

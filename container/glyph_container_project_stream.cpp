@@ -122,8 +122,10 @@ void TGlyphContainer::SaveGlyphToStreamTL14(TStream& aStream) const {
   aStream.SetPosition(start + end);
 }
 
-// The record's size and both offsets are checked against the stream
-// before any field is read; the reader ends at the record's end.
+// The record's size and both offsets (after the header, in writing order)
+// are checked against the stream; the record is then read from a copy of
+// its bytes, so no field reads past its end. The reader ends at the
+// record's end.
 void TGlyphContainer::LoadGlyphFromStreamTL14(TStream& aStream, int32_t aVersion) {
   const int64_t start = aStream.Position();
   RequireStreamBytes(aStream, kGlyphRecordHeaderBytes);
@@ -131,24 +133,31 @@ void TGlyphContainer::LoadGlyphFromStreamTL14(TStream& aStream, int32_t aVersion
   if (size < kGlyphRecordHeaderBytes || size > aStream.Size() - start) RaiseRecordError(u"size", size);
   const int64_t layers = CheckedRecordOffset(ReadInteger(aStream), size, u"layers at");
   const int64_t color = CheckedRecordOffset(ReadInteger(aStream), size, u"colour data at");
-  fLastChange = LongDateTimeToDateTime(ReadInt64(aStream));
-  fName = ReadSizedUnicodeBEStrict(aStream);
+  if (color < layers) RaiseRecordError(u"colour data before its layers at", color);
+  aStream.SetPosition(start);
+  TMemoryStream record;
+  record.CopyFrom(aStream, size);
+  record.SetPosition(12);
+  fLastChange = LongDateTimeToDateTime(ReadInt64(record));
+  fName = ReadSizedUnicodeBEStrict(record);
   SortInputsChanged();
-  fGlyphNote = ReadSizedUnicodeBEStrict(aStream);
-  fTagObject.LoadFromStream(aStream);
-  const uint16_t type = ReadWord(aStream);
+  fGlyphNote = ReadSizedUnicodeBEStrict(record);
+  fTagObject.LoadFromStream(record);
+  const uint16_t type = ReadWord(record);
   if (type > static_cast<uint16_t>(gotAuto)) RaiseRecordError(u"OpenType glyph class", type);
   SetOTType(static_cast<TGlyphOpenTypeType>(type));
-  SetLigaCompCount(ReadWord(aStream));
-  SetExportOptions(TGlyphExportOptions::FromBits(ReadWord(aStream) & kExportOptionBits));
-  SetAutoAttach(ReadBoolean(aStream));
-  if (aVersion >= 6) LoadExpressionsFromStream(aStream);
-  aStream.SetPosition(start + layers);
-  fLayers.LoadGlyphFromStreamTL14(aStream, aVersion);
-  aStream.SetPosition(start + color);
-  if (aVersion >= 8) LoadColorDataFromStream(aStream);
-  else LoadColorDataFromStreamCB(aStream);
-  ColorSVGDocumentFromStreamEx(aStream);
+  SetLigaCompCount(ReadWord(record));
+  SetExportOptions(TGlyphExportOptions::FromBits(ReadWord(record) & kExportOptionBits));
+  SetAutoAttach(ReadBoolean(record));
+  if (aVersion >= 6) LoadExpressionsFromStream(record);
+  record.SetPosition(layers);
+  fLayers.LoadGlyphFromStreamTL14(record, aVersion);
+  record.SetPosition(color);
+  if (aVersion >= 8)
+    LoadColorDataFromStream(record);
+  else
+    LoadColorDataFromStreamCB(record);
+  ColorSVGDocumentFromStreamEx(record);
   aStream.SetPosition(start + size);
 }
 

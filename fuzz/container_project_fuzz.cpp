@@ -2,12 +2,16 @@
 // first byte: the whole project stream (read into a font that must keep its
 // content when the stream is refused), a glyph record, a glyph's layer
 // list and its masters' undo record, the gasp project record, and the
-// container's undo pieces. A stream read is written back. Seeds are
-// streams of our own writers.
+// container's undo pieces, the glyph data and exchange records, the glyph
+// record of an older sub-version and the older glyph sections. A stream
+// read is written back. Seeds are streams of our own writers.
 #include <functional>
 
 #include "container/font_container.h"
+#include "container/glyph_data_record.h"
 #include "container/glyph_layers.h"
+#include "container/legacy_glyph_streams.h"
+#include "fontdata/font_stream_helper.h"
 #include "fontdata/project_stream_values.h"
 #include "fuzz/fuzz_support.h"
 #include "layout/model/feature_set.h"
@@ -123,6 +127,32 @@ const std::vector<TReader>& Readers() {
         f.LoadUVSUndo(s);
         SaveBack(f);
       },
+      [](TStream& s, TFontContainer& f) {
+        const TGlyphPropertyFlags all{gpfName, gpNoteTagExport, gpType, gpAllLayers, gpExpressions, gpOutlineColor};
+        f.BeginUpdate();
+        LoadGlyphDataFromStream(*f.Glyph(2), s, all, {}, cpfOverrule);
+        f.EndUpdate();
+        TMemoryStream saved;
+        SaveGlyphDataToStream(*f.Glyph(2), saved);
+      },
+      [](TStream& s, TFontContainer& f) {
+        LoadInstanceFromUniversalStream(*f.Glyph(2), s, f.FontMasters()[1], false, 1.5,
+                                        {gpOutline, gpMetrics, gpAnchors}, {mpLSB, mpAW});
+        TMemoryStream saved;
+        SaveInstanceToUniversalStream(*f.Glyph(2), saved, f.FontMasters()[1]);
+      },
+      [](TStream& s, TFontContainer& f) {
+        RequireStreamBytes(s, 1);
+        const int32_t version = ReadByte(s) % 10 + 1;
+        f.BeginUpdate();
+        f.Glyph(2)->LoadGlyphFromStreamTL14(s, version);
+        f.EndUpdate();
+      },
+      [](TStream& s, TFontContainer& f) {
+        LoadGlyphPropsFromStreamTL13(f, s, f.Count());
+        LoadGlyphOutlinesFromStreamTL13(f, s, true);
+        SaveBack(f);
+      },
   };
   return readers;
 }
@@ -160,6 +190,36 @@ void WriteFuzzSeeds(TSeedWriter& aSeeds) {
   AddSeed(aSeeds, 6, [](TStream& s, TFontContainer& f) {
     f.SaveGlyphOutlinesToProjectStream(s);
     f.SaveUVSMarkedForDeletion(s);
+  });
+  AddSeed(aSeeds, 7, [](TStream& s, TFontContainer& f) { SaveGlyphDataToStream(*f.Glyph(0), s); });
+  AddSeed(aSeeds, 8, [](TStream& s, TFontContainer& f) {
+    SaveInstanceToUniversalStream(*f.Glyph(0), s, *f.FontMasters().DefaultMaster());
+  });
+  AddSeed(aSeeds, 9, [](TStream& s, TFontContainer& f) {
+    WriteByte(s, 6);
+    f.Glyph(0)->SaveGlyphToStreamTL14(s);
+  });
+  // Older sections: properties of version 3 for every glyph, then two
+  // empty outlines of version 1 with their advances.
+  AddSeed(aSeeds, 10, [](TStream& s, TFontContainer& f) {
+    WriteInteger(s, 3);
+    WriteInteger(s, 0);
+    for (int32_t i = 0; i < f.Count(); ++i) {
+      WriteSizedUnicodeBE(s, u"g");
+      WriteInteger(s, 1);
+      WriteInteger(s, 1);
+      WriteInteger(s, 0);
+      for (uint32_t v : {10u, 500u, 20u, 1000u}) WriteUInt32BE(s, v);
+    }
+    WriteUInt32BE(s, 1);
+    WriteUInt32BE(s, 2);
+    WriteUInt32BE(s, 16 + 10);
+    WriteUInt32BE(s, 16 + 20);
+    for (uint32_t advance : {600u, 700u}) {
+      WriteUInt16BE(s, 0);
+      WriteUInt32BE(s, 0);
+      WriteUInt32BE(s, advance);
+    }
   });
 }
 
