@@ -1,5 +1,6 @@
 // Font-wide values of head, OS/2, maxp and meta; the gasp ranges; the
 // default instance and the values OS/2 gives the instances.
+#include "container/font_axis_values.h"
 #include "container/font_container.h"
 #include "fontdata/global_metrics.h"
 #include "fontdata/warning_collector.h"
@@ -45,8 +46,9 @@ void TOpenTypeImporter::ImportInstanceValues() {
       instance.SetPanose(standard.Panose());
     }
   }
-  // UPDATE-AXIS-VALUES: the container's UpdateAxisValues runs here for every
-  // instance (weight and width class, PANOSE weight from the coordinates).
+  // Weight and width class and PANOSE weight from each instance's coordinates.
+  TVarInstances& instances = fFontContainer->VarInstances();
+  for (int32_t i = 0; i < instances.Count(); ++i) UpdateAxisValues(*fFontContainer, instances[i]);
 }
 
 }  // namespace glyphtide

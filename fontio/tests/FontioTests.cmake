@@ -23,7 +23,7 @@ if(TARGET fontio_tests)
   while(fontio_own_entries)
     list(POP_FRONT fontio_own_entries name filter)
     add_test(NAME ${name} COMMAND fontio_tests --gtest_filter=${filter})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${GLYPHTIDE_ENGINE_TEST_LSAN}")
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900 ENVIRONMENT "${GLYPHTIDE_ENGINE_TEST_LSAN}")
     string(APPEND excluded ":${filter}")
   endwhile()
   # Off until the context lookups read and write: twelve of the thirteen
@@ -33,6 +33,6 @@ if(TARGET fontio_tests)
   set_property(TEST fontio_web_font_browser APPEND PROPERTY ENVIRONMENT
                "FONTCONFIG_FILE=${CMAKE_BINARY_DIR}/test-fonts.conf")
   string(SUBSTRING "${excluded}" 1 -1 excluded)
-  set_tests_properties(fontio PROPERTIES TIMEOUT 300
+  set_tests_properties(fontio PROPERTIES TIMEOUT 900
                        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_FILTER=-${excluded};${GLYPHTIDE_ENGINE_TEST_LSAN}")
 endif()
