@@ -153,7 +153,7 @@ TEST_F(TwoMasterFont, AFolderOfMastersWritesEveryGlyphAtEachMaster) {
   }
 }
 
-TEST_F(TwoMasterFont, AStaticExportKeepsTheAxesAsGlobalOnesAndSaysThatSTATIsNotWritten) {
+TEST_F(TwoMasterFont, AStaticExportKeepsTheAxesAsGlobalOnesInItsSTAT) {
   for (TFontMaster* master : {fLight, fBold}) {
     TVarInstance& instance = fFont.AddVarInstance();
     instance.Coordinates().Assign(master->Coordinates());
@@ -174,8 +174,11 @@ TEST_F(TwoMasterFont, AStaticExportKeepsTheAxesAsGlobalOnesAndSaysThatSTATIsNotW
   EXPECT_EQ(copy.FontMasters()[0].Name(), u"Bold");
   ASSERT_EQ(copy.VarInstances().Count(), 1);
   EXPECT_EQ(copy.VarInstances().Items(0).StyleName().DefaultName(), u"Bold");
-  EXPECT_TRUE(warnings.Contains(u"exporting STAT is not supported yet")) << warnings.Count();
-  EXPECT_EQ(ReadBack(stream.Bytes())["tables"].count("STAT"), 0u);
+  EXPECT_EQ(warnings.Count(), 0);
+  // STAT 1.2 with its one design axis at offset 20, and no axis value.
+  const json tables = ReadBack(stream.Bytes())["tables"];
+  ASSERT_EQ(tables.count("STAT"), 1u);
+  EXPECT_EQ(tables["STAT"].get<std::string>().substr(0, 40), "0001000200080001000000140000000000000100");
 }
 
 TEST_F(ExportPreparationTest, TheGeneratedNotdefFollowsTheCapHeight) {
