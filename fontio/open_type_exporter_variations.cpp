@@ -15,7 +15,7 @@ namespace glyphtide {
 
 namespace {
 
-// A new table of aTag's class written by aSave.
+// A new table of class TTable, its bytes written by aSave.
 template <class TTable, class F>
 void AddTable(TFontTables& aTables, F&& aSave) {
   auto table = std::make_unique<TTable>();

@@ -175,10 +175,14 @@ TEST_F(TwoMasterFont, AStaticExportKeepsTheAxesAsGlobalOnesInItsSTAT) {
   ASSERT_EQ(copy.VarInstances().Count(), 1);
   EXPECT_EQ(copy.VarInstances().Items(0).StyleName().DefaultName(), u"Bold");
   EXPECT_EQ(warnings.Count(), 0);
-  // STAT 1.2 with its one design axis at offset 20, and no axis value.
+  // STAT 1.2 with its one design axis at offset 20, no axis value, and an
+  // elided fallback name of the font's own.
   const json tables = ReadBack(stream.Bytes())["tables"];
   ASSERT_EQ(tables.count("STAT"), 1u);
-  EXPECT_EQ(tables["STAT"].get<std::string>().substr(0, 40), "0001000200080001000000140000000000000100");
+  const std::string stat = tables["STAT"];
+  EXPECT_EQ(stat.substr(0, 36), "000100020008000100000014000000000000");
+  EXPECT_GE(std::stoi(stat.substr(36, 4), nullptr, 16), 256);
+  EXPECT_EQ(stat.substr(40, 8), "77676874");  // wght
 }
 
 TEST_F(ExportPreparationTest, TheGeneratedNotdefFollowsTheCapHeight) {

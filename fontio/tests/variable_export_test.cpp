@@ -15,6 +15,7 @@
 #include "fontio/tests/export_test_font.h"
 #include "fontio/tests/export_test_support.h"
 #include "fontio/var_exporter.h"
+#include "outline/outline_elements.h"
 #include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"
 #include "variations/font_masters.h"
@@ -32,7 +33,7 @@ using testing::TTestLayer;
 
 // The raw headers, the instances, the STAT values, the MVAR and HVAR
 // deltas at the bold master and glyph A at each instance, as fontTools'
-// instancer cuts it.
+// instancer cuts it (coordinates rounded).
 const char kReadVariable[] = R"(
 import json, struct
 from fontTools.ttLib import TTFont
@@ -80,11 +81,14 @@ if 'fvar' in f:
         cut = instantiateVariableFont(TTFont(FONT), dict(i.coordinates))
         glyf = cut['glyf']
         cuts[names.get(i.subfamilyNameID)] = {
-            'A': [list(p) for p in glyf['A'].getCoordinates(glyf)[0]],
+            'A': [[round(x), round(y)] for x, y in glyf['A'].getCoordinates(glyf)[0]],
+            'members': {g: [[round(x), round(y)] for x, y in glyf[g].getCoordinates(glyf)[0]]
+                        for g in ('Ahalf', 'Ashift') if g in glyf},
             'advance': cut['hmtx']['A'][0],
             'xHeight': cut['OS/2'].sxHeight, 'capHeight': cut['OS/2'].sCapHeight,
             'ascender': cut['OS/2'].sTypoAscender}
     out['cuts'] = cuts
+    out['composites'] = [g for g in f.getGlyphOrder() if f['glyf'][g].isComposite()]
 if 'STAT' in f:
     stat = raw('STAT')
     out['statHeader'] = list(struct.unpack('>HHHHIHIH', stat[:20]))
@@ -405,7 +409,7 @@ TEST_F(VariableFontExport, GvarOffsetsAre16BitPaddedEvenOr32BitPast0x20000) {
     BuildVariableFont(font, {});
     for (int32_t g = 0; g < c.glyphs; ++g) {
       TGlyphContainer& glyph =
-          testing::AddTestGlyph(font, u"p" + IntToText(g), {}, Polygon(c.points, 300, 0));
+          testing::AddTestGlyph(font, u"p" + IntToText(g), {0xE100 + g}, Polygon(c.points, 300, 0));
       testing::SetTestLayer(font, glyph, u"Bold", Polygon(c.points, 300, g + 1));
     }
     const json out = Export(font);
@@ -419,6 +423,37 @@ TEST_F(VariableFontExport, GvarOffsetsAre16BitPaddedEvenOr32BitPast0x20000) {
       if (name[0] == 'p' && count.get<int>() > 0) ++varying;
     EXPECT_EQ(varying, c.glyphs);
   }
+}
+
+// A composite of A whose member is scaled at Bold cannot vary as a
+// composite and becomes outlines; one whose member only moves stays.
+TEST_F(VariableFontExport, CompositesWithVaryingMemberScalesBecomeOutlines) {
+  TFontContainer font;
+  BuildVariableFont(font, {});
+  TTestLayer member;
+  member.Members = {{u"A", 0, 0}};
+  member.AdvanceWidth = 500;
+  TFontMaster* bold = nullptr;
+  ASSERT_TRUE(font.FontMasters().FindByName(u"Bold", bold));
+  for (const char16_t* name : {u"Ahalf", u"Ashift"}) {
+    TGlyphContainer& composite = testing::AddTestGlyph(font, name, {name[1] == u'h' ? 0xE000 : 0xE001}, member);
+    testing::SetTestLayer(font, composite, u"Bold", member);
+    TOutlineBase& outline = composite.Layers()->FindByMaster(*bold)->Outline();
+    TOutlineComponent* component = nullptr;
+    ASSERT_TRUE(outline.Elements().FindFirstComponent(component));
+    if (TText(name) == u"Ahalf")
+      component->Component().xScale = 0.5;
+    else
+      component->Component().offsetX = 100;
+    outline.Changed();
+  }
+  const json out = Export(font);
+  EXPECT_EQ(out["composites"], json({"Ashift"}));
+  EXPECT_EQ(out["cuts"]["Regular"]["members"]["Ahalf"], Rect(0, 0, 400, 700));
+  EXPECT_EQ(out["cuts"]["Bold"]["members"]["Ahalf"], Rect(0, 0, 300, 700));
+  EXPECT_EQ(out["cuts"]["Semi"]["members"]["Ahalf"], Rect(0, 0, 360, 700));
+  EXPECT_EQ(out["cuts"]["Regular"]["members"]["Ashift"], Rect(0, 0, 400, 700));
+  EXPECT_EQ(out["cuts"]["Bold"]["members"]["Ashift"], Rect(100, 0, 700, 700));
 }
 
 TEST_F(VariableFontExport, VariableFontDefinitionsAreNotSupportedYet) {
