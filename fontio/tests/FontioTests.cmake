@@ -15,6 +15,7 @@ if(TARGET fontio_tests)
       fontio_web_font_oracles *WebFontOracles*
       fontio_web_font_browser WebFontBrowser.*
       fontio_cff_export *CFFExport.*
+      fontio_variable_export VariableFontExport.*
       fontio_layout_roundtrip WithoutContextLookups/LayoutRoundTrip.*
       fontio_layout_roundtrip_context WithContextLookups/LayoutRoundTrip.*)
   set(excluded "")
