@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 
 #include "container/font_container.h"
@@ -16,6 +17,10 @@
 #include "fontio/tests/export_test_support.h"
 #include "fontio/var_exporter.h"
 #include "outline/outline_elements.h"
+#include "container/glyph_layer_interpolator.h"
+#include "container/glyph_layers.h"
+#include "variations/tuple_variation_headers.h"
+#include "variations/var_tuples.h"
 #include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"
 #include "variations/font_masters.h"
@@ -83,7 +88,7 @@ if 'fvar' in f:
         cuts[names.get(i.subfamilyNameID)] = {
             'A': [[round(x), round(y)] for x, y in glyf['A'].getCoordinates(glyf)[0]],
             'members': {g: [[round(x), round(y)] for x, y in glyf[g].getCoordinates(glyf)[0]]
-                        for g in ('Ahalf', 'Ashift') if g in glyf},
+                        for g in ('Ahalf', 'Ashift', 'p0', 'p1', 'p2') if g in glyf},
             'advance': cut['hmtx']['A'][0],
             'xHeight': cut['OS/2'].sxHeight, 'capHeight': cut['OS/2'].sCapHeight,
             'ascender': cut['OS/2'].sTypoAscender}
@@ -188,8 +193,9 @@ class VariableFontExport : public ::testing::Test {
     const std::filesystem::path file = fDir.path() / "Vary.ttf";
     exporter.ExportToFile(file);
     EXPECT_EQ(testing::RunOts(file), "ots 0");
-    const std::string out = testing::RunFontTools(file, kReadVariable);
-    return json::parse(testing::SplitLines(out).back());
+    const std::vector<std::string> lines = testing::SplitLines(testing::RunFontTools(file, kReadVariable));
+    if (lines.empty()) throw std::runtime_error("fontTools printed nothing");
+    return json::parse(lines.back());
   }
 
   static json Rect(int aLeft, int aBottom, int aRight, int aTop) {
@@ -390,7 +396,7 @@ TTestLayer Polygon(int32_t aPoints, double aRadius, int32_t aSeed) {
   layer.Contours.emplace_back();
   for (int32_t i = 0; i < aPoints; ++i) {
     const double angle = 2 * M_PI * i / aPoints;
-    const double wobble = aSeed == 0 ? 0 : 130 + (i * 37 + aSeed * 11) % 400;
+    const double wobble = aSeed == 0 ? 0 : (i * 37 + aSeed * 11) % 400;
     layer.Contours.back().emplace_back(std::round(500 + (aRadius + wobble) * std::cos(angle)),
                                        std::round(500 + (aRadius + wobble) * std::sin(angle)), true);
   }
@@ -404,15 +410,29 @@ TEST_F(VariableFontExport, GvarOffsetsAre16BitPaddedEvenOr32BitPast0x20000) {
     int32_t points;
     int flags;
   };
-  for (const TCase& c : {TCase{3, 7, 0}, TCase{300, 240, 1}}) {
+  for (const TCase& c : {TCase{4, 7, 0}, TCase{300, 240, 1}}) {
     TFontContainer font;
     BuildVariableFont(font, {});
+    // Glyphs of 7, 8 and 9 points: some record has an odd length.
+    int32_t oddRecords = 0;
     for (int32_t g = 0; g < c.glyphs; ++g) {
+      const int32_t points = c.points + g % 3;
       TGlyphContainer& glyph =
-          testing::AddTestGlyph(font, u"p" + IntToText(g), {0xE100 + g}, Polygon(c.points, 300, 0));
-      testing::SetTestLayer(font, glyph, u"Bold", Polygon(c.points, 300, g + 1));
+          testing::AddTestGlyph(font, u"p" + IntToText(g), {0xE100 + g}, Polygon(points, 300, 0));
+      testing::SetTestLayer(font, glyph, u"Bold", Polygon(points, 300, g + 1));
+      TMemoryStream record;
+      TVarTuples shared;
+      glyph.Layers()->Interpolator().TupleVariationHeaders()->SaveToStream(record, shared);
+      if (record.Size() % 2 == 1 && g + 1 < c.glyphs) ++oddRecords;
     }
+    ASSERT_GT(oddRecords, 0) << c.glyphs;
     const json out = Export(font);
+    for (int32_t g = 0; g < 3; ++g) {
+      const TTestLayer polygon = Polygon(c.points + g % 3, 300, g + 1);
+      json bold = json::array();
+      for (const auto& [x, y, on] : polygon.Contours[0]) bold.push_back({x, y});
+      EXPECT_EQ(out["cuts"]["Bold"]["members"]["p" + std::to_string(g)], bold) << c.glyphs << " p" << g;
+    }
     EXPECT_EQ(out["gvarHeader"][6], c.flags) << c.glyphs;
     const json& offsets = out["gvarOffsets"];
     const int32_t dataStart = out["gvarHeader"][7];
