@@ -2,10 +2,13 @@
 // same masters. fontTools' instancer cuts Inter at six masters (wght 100,
 // 400 and 900 at slnt 0 and -10) into static TrueType files; we import
 // each and join them into one container (ImportMaster), the peer gets a
-// designspace over the same files. Timed: our evVariable export to memory
+// designspace over the same files. The masters carry no layout tables:
+// variable anchors are not written yet, and both sides then build the
+// same tables. Timed: our evVariable export to memory
 // beside varLib.build (master fonts loaded before the clock starts),
-// rounds interleaved; medians, minima, the ratio, and the sizes of gvar
-// and HVAR of ours, of varLib's and of Inter's.
+// rounds interleaved; medians, minima, the ratio, the sizes of gvar and
+// HVAR of ours, of varLib's and of Inter's, and how far our font cut at
+// each master lies from that master.
 //
 //   build/bench/variable_export_compare [ROUNDS]
 #include <unistd.h>
@@ -57,13 +60,29 @@ for tag, name, lo, default, hi in (('wght', 'Weight', 100, 400, 900), ('slnt', '
     doc.addAxis(a)
 for w, s in masters:
     path = '%s/master-%g-%g.ttf' % (folder, w, s)
-    instantiateVariableFont(TTFont(inter), {'wght': w, 'slnt': s}, updateFontNames=False).save(path)
+    cut = instantiateVariableFont(TTFont(inter), {'wght': w, 'slnt': s}, updateFontNames=False)
+    for tag in ('GSUB', 'GPOS', 'GDEF'):
+        if tag in cut:
+            del cut[tag]
+    cut.save(path)
     src = SourceDescriptor(); src.path = path; src.location = {'Weight': w, 'Slant': s}
     doc.addSource(src)
 doc.write(folder + '/masters.designspace')
 print('ready', flush=True)
 for line in sys.stdin:
     job = line.split()
+    if job[0] == 'check':
+        worst = 0
+        for w, s in masters:
+            a = instantiateVariableFont(TTFont(job[1]), {'wght': w, 'slnt': s})
+            b = TTFont('%s/master-%g-%g.ttf' % (folder, w, s))
+            for g in b.getGlyphOrder():
+                if g not in a['glyf']:
+                    continue
+                for p, q in zip(a['glyf'][g].getCoordinates(a['glyf'])[0], b['glyf'][g].getCoordinates(b['glyf'])[0]):
+                    worst = max(worst, abs(p[0] - q[0]), abs(p[1] - q[1]))
+        print(worst, flush=True)
+        continue
     if job[0] == 'size':
         f = TTFont(inter)
         print(len(f.reader[job[1]]), flush=True)
@@ -175,6 +194,14 @@ int Run(int argc, char** argv) {
   const std::string interGvar = peer.Ask("size gvar"), interHvar = peer.Ask("size HVAR");
   std::printf("gvar bytes: ours %zu, varLib %zu, Inter %s\n", TableSize(ours, "gvar"), theirGvar, interGvar.c_str());
   std::printf("HVAR bytes: ours %zu, varLib %zu, Inter %s\n", TableSize(ours, "HVAR"), theirHvar, interHvar.c_str());
+  const std::filesystem::path written = folder / "ours.ttf";
+  {
+    TMemoryStream stream;
+    stream.WriteBuffer(ours.data(), static_cast<int64_t>(ours.size()));
+    stream.SaveToFile(written);
+  }
+  std::printf("ours at the masters (fontTools' instancer): largest point difference %s units\n",
+              peer.Ask("check " + written.string()).c_str());
   peer.Finish();
   std::filesystem::remove_all(folder);
   return 0;
