@@ -36,12 +36,12 @@ namespace {
 
 constexpr const char* kInter = "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf";
 
-struct TMasterSpec {
+struct TMasterLocation {
   double fWeight;
   double fSlant;
 };
 // The default first.
-constexpr TMasterSpec kMasters[] = {{400, 0}, {100, 0}, {900, 0}, {400, -10}, {100, -10}, {900, -10}};
+constexpr TMasterLocation kMasters[] = {{400, 0}, {100, 0}, {900, 0}, {400, -10}, {100, -10}, {900, -10}};
 
 // Cuts the masters and writes the designspace, then answers "size TAG" for
 // Inter's tables and "build" with the seconds of one varLib.build and the
@@ -98,7 +98,7 @@ for line in sys.stdin:
     print(elapsed, len(f.reader['gvar']), len(f.reader['HVAR']), flush=True)
 )";
 
-std::string MasterPath(const std::filesystem::path& aFolder, const TMasterSpec& aMaster) {
+std::string MasterPath(const std::filesystem::path& aFolder, const TMasterLocation& aMaster) {
   char name[64];
   std::snprintf(name, sizeof name, "master-%g-%g.ttf", aMaster.fWeight, aMaster.fSlant);
   return (aFolder / name).string();
@@ -118,15 +118,15 @@ void JoinMasters(const std::filesystem::path& aFolder, TFontContainer& aFont) {
   slant.defaultValue = 0;
   slant.maxValue = 0;
   axes.RebuildIds();
-  for (const TMasterSpec& spec : kMasters) {
+  for (const TMasterLocation& master : kMasters) {
     TFontContainer source;
     {
       TOpenTypeImporter importer(source);
-      importer.ImportFromFile(MasterPath(aFolder, spec));
+      importer.ImportFromFile(MasterPath(aFolder, master));
     }
     TVarCoordinates coordinates;
-    coordinates.Add(static_cast<float>(spec.fWeight));
-    coordinates.Add(static_cast<float>(spec.fSlant));
+    coordinates.Add(static_cast<float>(master.fWeight));
+    coordinates.Add(static_cast<float>(master.fSlant));
     aFont.ImportMaster(source, coordinates);
   }
 }
@@ -158,10 +158,10 @@ int Run(int argc, char** argv) {
   const std::filesystem::path folder = "/tmp/variable_export_compare." + std::to_string(getpid());
   std::filesystem::create_directories(folder);
   std::vector<std::string> arguments = {kInter, folder.string()};
-  for (const TMasterSpec& spec : kMasters) {
-    char master[64];
-    std::snprintf(master, sizeof master, "%g:%g", spec.fWeight, spec.fSlant);
-    arguments.emplace_back(master);
+  for (const TMasterLocation& master : kMasters) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g:%g", master.fWeight, master.fSlant);
+    arguments.emplace_back(text);
   }
   bench::TPythonPeer peer = bench::TPythonPeer::Script(kPeer, arguments);
   if (peer.ReadLine() != "ready") throw std::runtime_error("the peer did not start");

@@ -112,7 +112,7 @@ if 'STAT' in f:
 print(json.dumps(out))
 )";
 
-struct TVariableFontSpec {
+struct TVariableFontOptions {
   bool fSecondAxisUsed = false;
   bool fPostScriptNames = false;
   bool fWeightMaps = false;
@@ -123,7 +123,7 @@ struct TVariableFontSpec {
 // Regular (default) and Bold on wght; glyph A a box that widens from 400 to
 // 600 (advance 500 to 700), B a box only at Regular; instances Regular,
 // Semi (600) and Bold.
-void BuildVariableFont(TFontContainer& aFont, const TVariableFontSpec& aSpec) {
+void BuildVariableFont(TFontContainer& aFont, const TVariableFontOptions& aOptions) {
   aFont.GlobalMetrics().SetUnitsPerEm(1000);
   aFont.GlobalMetrics().FontName().SetDefaultName(u"Vary Sans");
   TVariationAxis& weight = aFont.VariationAxes().AddVariationAxis();
@@ -131,7 +131,7 @@ void BuildVariableFont(TFontContainer& aFont, const TVariableFontSpec& aSpec) {
   weight.minValue = 100;
   weight.defaultValue = 400;
   weight.maxValue = 900;
-  if (aSpec.fWeightMaps) {
+  if (aOptions.fWeightMaps) {
     weight.AddMap(100, 20);
     weight.AddMap(400, 80);
     weight.AddMap(600, 120);
@@ -142,7 +142,7 @@ void BuildVariableFont(TFontContainer& aFont, const TVariableFontSpec& aSpec) {
   width.minValue = 75;
   width.defaultValue = 100;
   width.maxValue = 125;
-  width.axisUsed = aSpec.fSecondAxisUsed;
+  width.axisUsed = aOptions.fSecondAxisUsed;
   aFont.VariationAxes().RebuildIds();
   const int32_t used = aFont.VariationAxes().Used();
   TVarTuple regular, bold;
@@ -155,7 +155,7 @@ void BuildVariableFont(TFontContainer& aFont, const TVariableFontSpec& aSpec) {
   masters.SetDefaultMaster(masters[0]);
   TFontMaster& boldMaster = masters.AppendMaster(bold, true);
   boldMaster.SetName(u"Bold");
-  if (aSpec.fBoldMetrics) {
+  if (aOptions.fBoldMetrics) {
     boldMaster.Metrics().ProcessDelta(TTag("xhgt"), 20);
     boldMaster.Metrics().ProcessDelta(TTag("cpht"), 30);
     boldMaster.Metrics().ProcessDelta(TTag("hasc"), 10);
@@ -171,7 +171,7 @@ void BuildVariableFont(TFontContainer& aFont, const TVariableFontSpec& aSpec) {
     instance.Coordinates().Assign(coordinates);
     instance.StyleName().SetDefaultName(aStyle);
     instance.NameFontFamily().SetDefaultName(u"Vary Sans");
-    if (aSpec.fPostScriptNames && aUserWeight == 900) instance.NamePostScript().SetDefaultName(u"VarySans-Bold");
+    if (aOptions.fPostScriptNames && aUserWeight == 900) instance.NamePostScript().SetDefaultName(u"VarySans-Bold");
     instance.SetInclude(true);
   };
   addInstance(u"Regular", 400);
