@@ -4,7 +4,8 @@
 // With ROUNDS, the round trip repeats and the medians are printed (for
 // profiling). OUTPUT's extension names the format written: .otf (any case)
 // CFF outlines, .woff and .woff2 convert the exported TrueType font into
-// that web font, anything else writes TrueType outlines.
+// that web font, anything else writes TrueType outlines. A variable font
+// is written as one variable font (fvar, gvar, HVAR and STAT with it).
 //
 //   build/bench/font_roundtrip INPUT OUTPUT [ROUNDS]
 #include <algorithm>

@@ -1,6 +1,7 @@
 // The two halves of a font round trip, timed: a font file imported
 // into a container as ImportFromFile does, and the container exported to
-// a stream with the default options (the font's own hinting kept).
+// a stream with the default options (the font's own hinting kept; a
+// variable font stays variable).
 #pragma once
 
 #include <filesystem>

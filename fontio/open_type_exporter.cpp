@@ -11,6 +11,8 @@
 #include "layout/model/feature_variation.h"
 #include "variations/base_layer_instance.h"
 #include "variations/var_instances.h"
+#include "variations/variation_axes.h"
+#include "variations/vf_subsets.h"
 
 namespace glyphtide {
 
@@ -95,8 +97,9 @@ void TOpenTypeExporter::ExportToFile(const std::filesystem::path& aFilename) {
   if (fFontContainerOrg.IsVariable() && fOptions.ExportVar != evSingleInstance) fOptions.ExportVar = evVariable;
   NormalizeOptions();
   if (fOptions.ExportVar == evVariable)
-    RaiseError(u"Exporting a variable font as one variable font (evVariable) is not supported yet");
-  PrepareSingleInstance();
+    PrepareVariableFont(-1);
+  else
+    PrepareSingleInstance();
   ExportTarget(aFilename);
 }
 
@@ -105,7 +108,10 @@ void TOpenTypeExporter::ExportToFolder(const std::filesystem::path& aFolder) {
   NormalizeOptions();
   switch (fOptions.ExportVar) {
     case evVariable:
-      RaiseError(u"Exporting a variable font as one variable font (evVariable) is not supported yet");
+      fNumberOfExports = 1;
+      PrepareVariableFont(-1);
+      ExportNamedFile(aFolder);
+      break;
     case evAllMasters: {
       const TFontMasters& masters = fFontContainerOrg.FontMasters();
       fNumberOfExports = masters.Count();
@@ -137,10 +143,14 @@ void TOpenTypeExporter::ExportToFolder(const std::filesystem::path& aFolder) {
 void TOpenTypeExporter::ExportToStream(TStream& aStream) {
   ResetRun();
   NormalizeOptions();
-  if (fOptions.ExportVar == evVariable)
-    RaiseError(u"Exporting a variable font as one variable font (evVariable) is not supported yet");
-  if (fOptions.ExportVar != evSingleInstance) throw Exception(u"This ExportVar is not supported!");
-  PrepareSingleInstance();
+  if (fOptions.ExportVar == evVariable) {
+    fNumberOfExports = 1;
+    PrepareVariableFont(-1);
+  } else if (fOptions.ExportVar == evSingleInstance) {
+    PrepareSingleInstance();
+  } else {
+    throw Exception(u"This ExportVar is not supported!");
+  }
   // The caller's stream receives the font only when it is complete.
   TMemoryStream font;
   WriteFontStream(font);
@@ -214,6 +224,31 @@ void TOpenTypeExporter::PrepareInstance(const TVarInstance& aInstance) {
     fFontContainer->VarInstances().ForceInstance(aInstance.Coordinates()).Assign(aInstance);
   if (fMasterDst->Name().empty()) fMasterDst->SetNameFromCoordinates();
   PrepareFontForExport();
+}
+
+// aIndex < 0: the whole font cut to the axes' current ranges. Variable-font
+// definitions (one entry of the font's list, or the default entry of its
+// discrete axes) are refused until sub-setting is built.
+void TOpenTypeExporter::PrepareVariableFont(int32_t aIndex) {
+  if (aIndex >= 0 || HasVariableFontDefinitions())
+    RaiseError(u"Exporting a variable-font definition (SubSet) is not supported yet");
+  CopySourceFont();
+  TFontContainer& font = *fFontContainer;
+  font.TruncateVariableFont();
+  font.FontMasters().SortByTags();
+  font.VarInstances().SortByTags();
+  fMasterDst = font.FontMasters().DefaultMaster();
+  if (fMasterDst == nullptr) RaiseError(u"The variable font has no default master");
+  PrepareFontForExport();
+}
+
+// The font's own variable-font list, or a discrete used axis, which makes
+// the default entry.
+bool TOpenTypeExporter::HasVariableFontDefinitions() const {
+  if (fFontContainerOrg.VariableFonts().Count() > 0) return true;
+  for (const TVariationAxis* axis : fFontContainerOrg.VariationAxes().UsedAxes())
+    if (axis->axisDiscrete) return true;
+  return false;
 }
 
 void TOpenTypeExporter::PrepareMaster(const TFontMaster& aMaster) {

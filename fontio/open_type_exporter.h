@@ -7,6 +7,7 @@
 //
 // Sections: open_type_exporter.cpp (runs, options, preparing the copy),
 // open_type_exporter_tables.cpp (table assembly),
+// open_type_exporter_variations.cpp (STAT and the variable-font tables),
 // open_type_exporter_glyphs.cpp (glyph loop, character mapping, metrics),
 // open_type_exporter_names.cpp (name table),
 // open_type_exporter_layout.cpp (GSUB, GPOS, GDEF, DSIG and usMaxContext),
@@ -37,6 +38,7 @@ class TTableCmap;
 class TTemporaryFile;
 class TVarInstance;
 class TWOFFExporter;
+class TVarExporter;
 class TVarInstances;
 
 // Whether a file is one of the installed fonts; by default the
@@ -100,6 +102,8 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
   void PrepareSingleInstance();
   void PrepareMaster(const TFontMaster& aMaster);
   void PrepareInstance(const TVarInstance& aInstance);
+  void PrepareVariableFont(int32_t aIndex);
+  bool HasVariableFontDefinitions() const;
   void PrepareFontForExport();
   void SelectExportedGlyphs();
   void ResetRun();
@@ -112,6 +116,8 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
   void BuildRemainingTables();
   void CopyHintingTables();
   void BuildVariableTables();
+  // Part of BuildVariableTables: the tables of a variable export.
+  void BuildVariationTables(TVarExporter& aWriter);
   // --- open_type_exporter_colour.cpp
   void CheckColorLayerEntries();
   void ConvertColorGlyphs();

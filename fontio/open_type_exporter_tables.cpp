@@ -84,6 +84,9 @@ void TOpenTypeExporter::PrepareForSave() {
   if (fOptions.IncludeGlyphNames == gnsRelease || asCFF) font.ForceValidPostScriptNames(asCFF);
   ReportProgress(asCFF ? u"Force cubic bezier curves" : u"Force quadratic bezier curves", 15);
   operations.PrepareOutlinesForSave(font, asCFF);
+  // A variable font keeps only composites whose members vary as TrueType
+  // can express; the others become outlines.
+  if (fOptions.ExportVar == evVariable) font.ConvertVariableComposites();
   SetStyleBits();
   CheckAbort();
   CheckAbort();
@@ -179,18 +182,6 @@ void TOpenTypeExporter::BuildRemainingTables() {
 void TOpenTypeExporter::CopyHintingTables() {
   if (fOptions.ExportAsCFF || fOptions.IncludeHinting != tsvDefault) return;
   for (const auto& table : fFontContainer->HintingTables()) fFontTables->Add(CopyOfTable(*table));
-}
-
-void TOpenTypeExporter::BuildVariableTables() {
-  TFontContainer& font = *fFontContainer;
-  ReportProgress(u"Collecting variable font data", 47);
-  // Every export here is static (variable ones are refused before): the
-  // font keeps its default master and instance, its axes become global.
-  font.RemoveVar();
-  if (font.VariationAxes().Count() > 0)
-    TWarningCollector::Add(
-        u"The STAT table of the variation axes is not written: exporting STAT is not supported yet.");
-  ReportPercent(65);
 }
 
 // When the export changed the glyph order, a table that may refer to

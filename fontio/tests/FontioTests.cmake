@@ -17,6 +17,7 @@ if(TARGET fontio_tests)
       fontio_cff_export *CFFExport.*
       fontio_inter_import InterImport.*
       fontio_variable_import VariableImportTest.*:TwoAxisFont/*:ThreeMasterFont/*
+      fontio_variable_export VariableFontExport.*
       fontio_layout_roundtrip WithoutContextLookups/LayoutRoundTrip.*
       fontio_layout_roundtrip_context WithContextLookups/LayoutRoundTrip.*)
   set(excluded "")

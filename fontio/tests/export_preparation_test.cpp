@@ -153,7 +153,7 @@ TEST_F(TwoMasterFont, AFolderOfMastersWritesEveryGlyphAtEachMaster) {
   }
 }
 
-TEST_F(TwoMasterFont, AStaticExportKeepsTheAxesAsGlobalOnesAndSaysThatSTATIsNotWritten) {
+TEST_F(TwoMasterFont, AStaticExportKeepsTheAxesAsGlobalOnesInItsSTAT) {
   for (TFontMaster* master : {fLight, fBold}) {
     TVarInstance& instance = fFont.AddVarInstance();
     instance.Coordinates().Assign(master->Coordinates());
@@ -174,8 +174,15 @@ TEST_F(TwoMasterFont, AStaticExportKeepsTheAxesAsGlobalOnesAndSaysThatSTATIsNotW
   EXPECT_EQ(copy.FontMasters()[0].Name(), u"Bold");
   ASSERT_EQ(copy.VarInstances().Count(), 1);
   EXPECT_EQ(copy.VarInstances().Items(0).StyleName().DefaultName(), u"Bold");
-  EXPECT_TRUE(warnings.Contains(u"exporting STAT is not supported yet")) << warnings.Count();
-  EXPECT_EQ(ReadBack(stream.Bytes())["tables"].count("STAT"), 0u);
+  EXPECT_EQ(warnings.Count(), 0);
+  // STAT 1.2 with its one design axis at offset 20, no axis value, and an
+  // elided fallback name of the font's own.
+  const json tables = ReadBack(stream.Bytes())["tables"];
+  ASSERT_EQ(tables.count("STAT"), 1u);
+  const std::string stat = tables["STAT"];
+  EXPECT_EQ(stat.substr(0, 36), "000100020008000100000014000000000000");
+  EXPECT_GE(std::stoi(stat.substr(36, 4), nullptr, 16), 256);
+  EXPECT_EQ(stat.substr(40, 8), "77676874");  // wght
 }
 
 TEST_F(ExportPreparationTest, TheGeneratedNotdefFollowsTheCapHeight) {

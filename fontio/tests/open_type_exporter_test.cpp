@@ -2,7 +2,7 @@
 // stream give the same bytes, ots-sanitize accepts them, and fontTools
 // reads the glyphs, cmap, loca, glyf, metrics and names the container
 // holds. Then the glyph-data rule, symbol fonts, glyph selection, limits,
-// abort, existing files, folders of masters and the unsupported cases.
+// abort, existing files, folders of masters, one variable font and the unsupported cases.
 #include "fontio/open_type_exporter.h"
 
 #include <gtest/gtest.h>
@@ -540,13 +540,18 @@ TEST_F(VariableExportTest, StreamOfAllMastersIsNotSupported) {
   EXPECT_EQ(stream.Size(), 0);
 }
 
-TEST_F(VariableExportTest, OneVariableFontIsNotSupportedYet) {
+TEST_F(VariableExportTest, OneVariableFontGoesToTheStreamAndTheFolder) {
   TCustomTTFExportOptions options;
   options.ExportVar = evVariable;
   TOpenTypeExporter exporter(fVariable, options, nullptr);
   TMemoryStream stream;
-  EXPECT_THROW(exporter.ExportToStream(stream), FontException);
-  EXPECT_EQ(stream.Size(), 0);
+  exporter.ExportToStream(stream);
+  const json tables = ReadBack(stream.Bytes())["tables"];
+  for (const char* tag : {"fvar", "gvar", "HVAR", "STAT"})
+    EXPECT_NE(std::find(tables.begin(), tables.end(), tag), tables.end()) << tag;
+  TOpenTypeExporter folder(fVariable, options, nullptr);
+  folder.ExportToFolder(fDir.path());
+  EXPECT_TRUE(std::filesystem::exists(fDir.path() / "MyFamily-VF.ttf"));
 }
 
 }  // namespace
