@@ -1,11 +1,14 @@
 #include "fontio/open_type_exporter.h"
 
+#include "container/font_axis_values.h"
 #include "container/font_container.h"
+#include "container/font_subset.h"
 #include "fontdata/font_exception.h"
 #include "fontdata/long_date_time.h"
 #include "fontio/export_font_operations.h"
 #include "fontio/installed_fonts.h"
 #include "foundation/date_time.h"
+#include "foundation/system_utils.h"
 #include "layout/model/feature.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_variation.h"
@@ -41,7 +44,8 @@ TOpenTypeExporter::TOpenTypeExporter(const TFontContainer& aFontContainer, TAbst
       fOptions(aOptions),
       fLayerInstanceSrc(std::make_unique<TBaseLayerInstance>()),
       fFontTables(std::make_unique<TFontTables>()),
-      fVarInstances(std::make_unique<TVarInstances>(aFontContainer.VariationAxes())) {
+      fVarInstances(std::make_unique<TVarInstances>(aFontContainer.VariationAxes())),
+      fVariableFonts(std::make_unique<TVFVariableFonts>()) {
   IsInstalledFont = [](const std::filesystem::path& aFileName) { return InstalledFonts().InFontsRegistry(aFileName); };
   if (aLayer != nullptr) fLayerInstanceSrc->SetLayer(const_cast<TBaseLayer&>(*aLayer));
 }
@@ -74,10 +78,12 @@ bool TOpenTypeExporter::IsGlyphExported(const TGlyphContainer& aGlyph) const {
 
 void TOpenTypeExporter::NormalizeOptions() {
   if (!fFontContainerOrg.IsVariable()) fOptions.ExportVar = evSingleInstance;
-  if (fOptions.ExportVar == evAllInstances || fOptions.ExportVar == evFromAxisValues) {
-    if (fOptions.ExportVar == evFromAxisValues)
-      RaiseError(u"Exporting instances from STAT axis values (evFromAxisValues) is not supported yet");
-    fVarInstances->Assign(fFontContainerOrg.VarInstances());
+  if (fOptions.ExportVar == evAllInstances) fVarInstances->Assign(fFontContainerOrg.VarInstances());
+  if (fOptions.ExportVar == evFromAxisValues) {
+    // Generated on a copy: the source font stays as the caller gave it.
+    CopySourceFont();
+    GenerateInstancesFromAxisValues(*fFontContainer, *fVarInstances);
+    fOptions.ExportVar = evAllInstances;
   }
   if (fOptions.ExportVar == evVariable) fOptions.ExportAsCFF = false;
   // Symbol fonts are not run through the outside hinter (read from the
@@ -94,10 +100,11 @@ void TOpenTypeExporter::ResetRun() {
 
 void TOpenTypeExporter::ExportToFile(const std::filesystem::path& aFilename) {
   ResetRun();
+  SetupVariableFonts();
   if (fFontContainerOrg.IsVariable() && fOptions.ExportVar != evSingleInstance) fOptions.ExportVar = evVariable;
   NormalizeOptions();
   if (fOptions.ExportVar == evVariable)
-    PrepareVariableFont(-1);
+    PrepareVariableFont(FirstVariableFont());
   else
     PrepareSingleInstance();
   ExportTarget(aFilename);
@@ -105,12 +112,22 @@ void TOpenTypeExporter::ExportToFile(const std::filesystem::path& aFilename) {
 
 void TOpenTypeExporter::ExportToFolder(const std::filesystem::path& aFolder) {
   ResetRun();
+  SetupVariableFonts();
   NormalizeOptions();
   switch (fOptions.ExportVar) {
     case evVariable:
-      fNumberOfExports = 1;
-      PrepareVariableFont(-1);
-      ExportNamedFile(aFolder);
+      if (fVariableFonts->Count() == 0) {
+        fNumberOfExports = 1;
+        PrepareVariableFont(-1);
+        ExportNamedFile(aFolder);
+        break;
+      }
+      fNumberOfExports = fVariableFonts->Count();
+      for (int32_t i = 0; i < fVariableFonts->Count(); ++i) {
+        PrepareVariableFont(i);
+        ExportTarget(aFolder / ToPath(VariableFontFileName(fVariableFonts->Items(i))));
+        ++fCurrentExport;
+      }
       break;
     case evAllMasters: {
       const TFontMasters& masters = fFontContainerOrg.FontMasters();
@@ -142,10 +159,11 @@ void TOpenTypeExporter::ExportToFolder(const std::filesystem::path& aFolder) {
 
 void TOpenTypeExporter::ExportToStream(TStream& aStream) {
   ResetRun();
+  SetupVariableFonts();
   NormalizeOptions();
   if (fOptions.ExportVar == evVariable) {
     fNumberOfExports = 1;
-    PrepareVariableFont(-1);
+    PrepareVariableFont(FirstVariableFont());
   } else if (fOptions.ExportVar == evSingleInstance) {
     PrepareSingleInstance();
   } else {
@@ -226,15 +244,15 @@ void TOpenTypeExporter::PrepareInstance(const TVarInstance& aInstance) {
   PrepareFontForExport();
 }
 
-// aIndex < 0: the whole font cut to the axes' current ranges. Variable-font
-// definitions (one entry of the font's list, or the default entry of its
-// discrete axes) are refused until sub-setting is built.
+// aIndex < 0: the whole font cut to the axes' current ranges; otherwise the
+// copy restricted to entry aIndex of the variable-font list.
 void TOpenTypeExporter::PrepareVariableFont(int32_t aIndex) {
-  if (aIndex >= 0 || HasVariableFontDefinitions())
-    RaiseError(u"Exporting a variable-font definition (SubSet) is not supported yet");
   CopySourceFont();
   TFontContainer& font = *fFontContainer;
-  font.TruncateVariableFont();
+  if (aIndex < 0)
+    font.TruncateVariableFont();
+  else
+    SubSet(font, fVariableFonts->Items(aIndex));
   font.FontMasters().SortByTags();
   font.VarInstances().SortByTags();
   fMasterDst = font.FontMasters().DefaultMaster();
@@ -242,13 +260,35 @@ void TOpenTypeExporter::PrepareVariableFont(int32_t aIndex) {
   PrepareFontForExport();
 }
 
-// The font's own variable-font list, or a discrete used axis, which makes
-// the default entry.
-bool TOpenTypeExporter::HasVariableFontDefinitions() const {
-  if (fFontContainerOrg.VariableFonts().Count() > 0) return true;
-  for (const TVariationAxis* axis : fFontContainerOrg.VariationAxes().UsedAxes())
-    if (axis->axisDiscrete) return true;
-  return false;
+// A copy of the source font's list; when that is empty, a default entry
+// named by the family, kept only when a used axis is discrete (it is then
+// pinned at its default while the continuous axes keep their ranges).
+void TOpenTypeExporter::SetupVariableFonts() {
+  fVariableFonts->Assign(fFontContainerOrg.VariableFonts());
+  if (fVariableFonts->Count() > 0) return;
+  TVFVariableFonts defaults;
+  TVFVariableFont& entry = defaults.Add();
+  entry.SetFileName(fFontContainerOrg.GlobalMetrics().FontName().DefaultName());
+  bool needed = false;
+  for (const TVariationAxis* axis : fFontContainerOrg.VariationAxes().UsedAxes()) {
+    if (axis->axisDiscrete)
+      needed = true;
+    else
+      entry.AddSubset().SetName(axis->Names.DefaultName());
+  }
+  if (needed) fVariableFonts->Assign(defaults);
+}
+
+int32_t TOpenTypeExporter::FirstVariableFont() const { return fVariableFonts->Count() > 0 ? 0 : -1; }
+
+// The entry's file name without extension, else its name, else "Font", with
+// the export's extension. The name comes from the project: anything that
+// would leave the folder is replaced.
+TText TOpenTypeExporter::VariableFontFileName(const TVFVariableFont& aVariableFont) const {
+  TText name = Trim(FromPath(ToPath(Trim(aVariableFont.FileName())).stem()));
+  if (name.empty()) name = Trim(aVariableFont.Name());
+  if (name.empty()) name = u"Font";
+  return TSystemUtils::GetValidFileName(name + fOptions.FileExtension());
 }
 
 void TOpenTypeExporter::PrepareMaster(const TFontMaster& aMaster) {

@@ -37,6 +37,8 @@ class TGlyphContainer;
 class TTableCmap;
 class TTemporaryFile;
 class TVarInstance;
+class TVFVariableFont;
+class TVFVariableFonts;
 class TWOFFExporter;
 class TVarExporter;
 class TVarInstances;
@@ -103,7 +105,10 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
   void PrepareMaster(const TFontMaster& aMaster);
   void PrepareInstance(const TVarInstance& aInstance);
   void PrepareVariableFont(int32_t aIndex);
-  bool HasVariableFontDefinitions() const;
+  void SetupVariableFonts();
+  // The entry an export to one file or stream cuts: the first, or -1.
+  int32_t FirstVariableFont() const;
+  TText VariableFontFileName(const TVFVariableFont& aVariableFont) const;
   void PrepareFontForExport();
   void SelectExportedGlyphs();
   void ResetRun();
@@ -172,6 +177,7 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
   int32_t fNumberOfExports = 1;
   int32_t fCurrentExport = 0;
   std::unique_ptr<TVarInstances> fVarInstances;
+  std::unique_ptr<TVFVariableFonts> fVariableFonts;
   // Every glyph of the copy keeps its source index (nothing inserted,
   // moved or deleted): tables that refer to glyphs by index stay valid.
   bool fGlyphOrderKept = true;

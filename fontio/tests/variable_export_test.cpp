@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "container/font_container.h"
@@ -21,6 +24,7 @@
 #include "container/glyph_layers.h"
 #include "variations/tuple_variation_headers.h"
 #include "variations/var_tuples.h"
+#include "variations/vf_subsets.h"
 #include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"
 #include "variations/font_masters.h"
@@ -476,21 +480,43 @@ TEST_F(VariableFontExport, CompositesWithVaryingMemberScalesBecomeOutlines) {
   EXPECT_EQ(out["cuts"]["Bold"]["members"]["Ashift"], Rect(100, 0, 700, 700));
 }
 
-TEST_F(VariableFontExport, VariableFontDefinitionsAreNotSupportedYet) {
+// The definition narrows Weight to 400 .. 900: the file has that range.
+TEST_F(VariableFontExport, AVariableFontDefinitionCutsItsAxisRange) {
   TFontContainer font;
   BuildVariableFont(font, {});
-  font.VariableFonts().Add().SetName(u"Upright");
+  TVFVariableFont& upright = font.VariableFonts().Add();
+  upright.SetName(u"Upright");
+  TVFSubset& weight = upright.AddSubset();
+  weight.SetName(u"Weight");
+  weight.SetUserMinimum(400);
+  weight.SetUserDefault(400);
+  weight.SetUserMaximum(900);
+  const json out = Export(font);
+  EXPECT_EQ(out["axes"], json::array({json::array({"wght", 400.0, 400.0, 900.0, 0})}));
+  EXPECT_EQ(out["cuts"]["Bold"]["A"], Rect(0, 0, 600, 700));
+}
+
+// One file per definition, named by its file name without extension, else
+// its name; names from the project never leave the folder.
+TEST_F(VariableFontExport, EveryDefinitionGoesToItsOwnFileInTheFolder) {
+  TFontContainer font;
+  BuildVariableFont(font, {});
+  font.VariableFonts().Add().SetFileName(u"  Vary Upright.otf ");
+  font.VariableFonts().Add().SetName(u"../../Escaped");
+  font.VariableFonts().Add();
   TCustomTTFExportOptions options;
   options.ExportVar = evVariable;
   TOpenTypeExporter exporter(font, options, nullptr);
-  TMemoryStream stream;
-  try {
-    exporter.ExportToStream(stream);
-    ADD_FAILURE() << "exported";
-  } catch (const FontException& e) {
-    EXPECT_NE(e.Message().find(u"not supported yet"), TText::npos) << testing::Show(e.Message());
-  }
-  EXPECT_EQ(stream.Size(), 0);
+  const std::filesystem::path folder = fDir.path() / "out";
+  std::filesystem::create_directory(folder);
+  exporter.ExportToFolder(folder);
+  EXPECT_EQ(exporter.NumberOfExports(), 3);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"....Escaped.ttf", "Font.ttf", "Vary Upright.ttf"}));
+  EXPECT_FALSE(std::filesystem::exists(fDir.path() / "Escaped.ttf"));
+  for (const std::string& name : names) EXPECT_EQ(testing::RunOts(folder / name), "ots 0") << name;
 }
 
 }  // namespace
