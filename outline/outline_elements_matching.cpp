@@ -15,7 +15,7 @@ namespace {
 
 // Comparisons cost about the square of the point count each; a matching
 // that would pass this much work stops, leaving the rest as it stands.
-constexpr double kMaxMatchWork = 5e7;
+constexpr double kMaxMatchWork = 6e6;
 
 const TObjectEx* GlyphAt(const TOutlineElements& aList, int32_t aIndex) {
   if (!aList.ValidIndex(aIndex)) return nullptr;
@@ -154,10 +154,6 @@ void TOutlineElements::MatchPaths(const TOutlineElements& aMainElements) {
     TComparedContours recorded;
     recorded.Valid = false;
     for (int32_t pass = 0; pass < 6; ++pass) {
-      if (comparisons.OverBudget()) {
-        TWarningCollector::Add(u"The paths of a layer were matched only in part: the outline is too large");
-        return;
-      }
       int32_t best = -1;
       double bestDistance = -1;
       recorded.Valid = false;
@@ -166,6 +162,10 @@ void TOutlineElements::MatchPaths(const TOutlineElements& aMainElements) {
       current.Valid = false;
       if (s) recorded = current = comparisons.Compare(*a, *s);
       for (int32_t j = i + 1; j < Count(); ++j) {
+        if (comparisons.OverBudget()) {
+          TWarningCollector::Add(u"The paths of a layer were matched only in part: the outline is too large");
+          return;
+        }
         const TContour* t = ContourAt(*this, j);
         if (t == nullptr) continue;
         const TComparedContours r1 = comparisons.Compare(*a, *t);

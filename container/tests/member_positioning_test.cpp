@@ -312,6 +312,7 @@ TEST(LinkedMetrics, ExpressionsOfTheGlyphFollowTheirReferences) {
   SetLayerExpression(n, edAW, u"aw(o)+10");
   f.font.ProcessAutoAttach();
   EXPECT_EQ(TLayersFont::Main(n).Metrics().IntValueAW(), 510);
+  f.bold->SetName(u"Bold");
   SetLayerExpression(n, edAW, u"aw(o,Bold)");
   f.font.ProcessAutoAttach();
   EXPECT_EQ(TLayersFont::Main(n).Metrics().IntValueAW(), 560);

@@ -39,7 +39,7 @@ void AddRect(TOutlineBase& aOutline, double aLeft, double aBottom, double aRight
 }
 
 // An outline with something on most lists: two crossing squares, a
-// duplicate of one, a knot, a two-point path, a hole running the wrong way
+// duplicate of one, a knot in a hole, a two-point path, a hole running the wrong way
 // (clockwise inside another), a scaled, an empty and a duplicate member.
 struct TIssuesFixture {
   TTestFont font;
@@ -55,7 +55,9 @@ struct TIssuesFixture {
     AddRect(outline, 0, 0, 100, 100);
     AddRect(outline, 300, 0, 400, 100);
     AddRect(outline, 320, 20, 380, 80);
-    outline.Elements()[4]->AsPath()->Contour().InsertNewPointDouble(1, 320, 20, true);
+    // An off-curve point on its on-curve neighbour: a duplicate knot.
+    outline.Elements()[4]->AsPath()->Contour().InsertNewPointDouble(1, 320, 20, false);
+    outline.Elements()[4]->AsPath()->Contour().InsertNewPointDouble(2, 320, 50, false);
     TContour& two = outline.Elements().AddPath(bcQuadraticTTF)->Contour();
     two.AddNewPointDouble(600, 0, true);
     two.AddNewPointDouble(600, 10, true);
@@ -111,7 +113,7 @@ TEST(OutlineIssues, ListsHoldWhatTheChecksFind) {
   EXPECT_EQ(lists.intersecting, (std::vector<int32_t>{0, 1}));  // the duplicate at 2 takes no part
   EXPECT_EQ(lists.contourPoints, (std::vector<TCoordinatePoint>{{50, 100}, {100, 50}}));
   EXPECT_EQ(lists.components, (std::vector<int32_t>{}));  // the duplicate member takes no part
-  EXPECT_EQ(lists.knots, (std::vector<std::pair<int32_t, int32_t>>{{4, 0}}));
+  EXPECT_EQ(lists.knots, (std::vector<std::pair<int32_t, int32_t>>{{4, 1}}));
   EXPECT_EQ(lists.oneTwo, (std::vector<int32_t>{5}));
   EXPECT_EQ(lists.overlapping, (std::vector<int32_t>{0, 1, 2}));
   EXPECT_EQ(lists.glyphs, (std::vector<int32_t>{9}));

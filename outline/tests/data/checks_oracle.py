@@ -1,6 +1,6 @@
 # fontTools as the oracle of the outline hit tests and direction checks: for
 # every simple glyph of a font, each contour's signed area (AreaPen) and
-# nesting depth (how many other contours hold a point of it, PointInsidePen),
+# nesting depth (how many other contours hold most of its points, PointInsidePen),
 # and for sampled points inside the glyph's box the contours that hold them.
 #
 # usage: checks_oracle.py FONT GLYPHS POINTS_PER_GLYPH SEED
@@ -45,11 +45,28 @@ def inside(contour, point):
     return pen.getResult()
 
 
-def first_point(contour):
-    for op, args in contour:
-        if args:
-            return args[-1]
-    return None
+def outline_points(glyph, index):
+    """The on-curve and implied on-curve points of contour index, moved by a
+    hair so that none shares a coordinate with a vertex of another contour
+    (PointInsidePen counts such rays ambiguously)."""
+    coords, ends, flags = glyph.getCoordinates(glyf)
+    start = 0 if index == 0 else ends[index - 1] + 1
+    pts = [(coords[k], flags[k] & 1) for k in range(start, ends[index] + 1)]
+    result = []
+    for k, (p, on) in enumerate(pts):
+        q, q_on = pts[(k + 1) % len(pts)]
+        if on:
+            result.append(p)
+        elif not q_on:
+            result.append(((p[0] + q[0]) / 2, (p[1] + q[1]) / 2))
+    return [(x + 1e-3, y + 1.7e-3) for x, y in result]
+
+
+def depth_of(glyph, contours, index):
+    """How many other contours hold most of the contour's points."""
+    points = outline_points(glyph, index)
+    return sum(1 for j, other in enumerate(contours)
+               if j != index and 2 * sum(1 for p in points if inside(other, p)) > len(points))
 
 
 out = []
@@ -66,9 +83,7 @@ for gid, name in enumerate(order):
     for i, contour in enumerate(contours):
         area = AreaPen(glyph_set)
         replay(contour, area)
-        start = first_point(contour)
-        depth = sum(1 for j, other in enumerate(contours) if j != i and start is not None and inside(other, start))
-        words += [repr(area.value), str(depth)]
+        words += [repr(area.value), str(depth_of(glyph, contours, i))]
     out.append(" ".join(words))
     for _ in range(per_glyph):
         x = rng.uniform(glyph.xMin, glyph.xMax)
