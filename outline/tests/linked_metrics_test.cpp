@@ -161,6 +161,39 @@ TEST(LinkedMetrics, SidesFollowOtherGlyphsAtTheLayerOrAtAMaster) {
   }
 }
 
+// Results are whole units: a fractional side that already rounds to its
+// result is not moved, so evaluating again and again never shifts the
+// outline; one that rounds elsewhere is set exactly.
+TEST(LinkedMetrics, ASideThatRoundsToItsResultStands) {
+  struct Case {
+    const char16_t* expression;
+    TExpressionDestination side;
+    double left, aw;
+  };
+  // n: ink 50.3..450, advance 500.4.
+  const Case cases[] = {
+      {u"50", edLSB, 50.3, 500.4},
+      {u"lsb(n,Bold)", edLSB, 50.3, 500.4},
+      {u"51", edLSB, 51, 501.1},
+      {u"50.4", edRSB, 50.3, 500.4},
+      {u"52", edRSB, 50.3, 502},
+      {u"500", edAW, 50.3, 500.4},
+      {u"501", edAW, 50.3, 501},
+  };
+  for (const Case& c : cases) {
+    TLinkedFont font;
+    TLinkedLayerFixture& n = font.Add(u"n", 50.3, 450, 500.4);
+    SetLayerExpression(n, c.side, c.expression);
+    for (int pass = 0; pass < 2; ++pass) {
+      n.fMetrics.UpdateLinkedMetrics();
+      const auto text = ToUtf8(c.expression) + " pass " + std::to_string(pass);
+      EXPECT_TRUE(n.fMetrics.ExpressionValid(c.side)) << text;
+      EXPECT_NEAR(n.fOutline.BoundingBoxInk().Left - n.fMetrics.HorizontalOffset(), c.left, 1e-9) << text;
+      EXPECT_NEAR(n.fMetrics.ValueAW(), c.aw, 1e-9) << text;
+    }
+  }
+}
+
 TEST(LinkedMetrics, NestedParenthesesFailCleanly) {
   TLinkedFont font;
   TLinkedLayerFixture& n = font.Add(u"n", 50, 450, 500);
