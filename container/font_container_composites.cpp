@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "container/changing_members.h"
+#include "container/component_decomposition.h"
 #include "container/font_container.h"
 #include "container/glyph_layers.h"
 #include "foundation/performance_manager.h"
@@ -17,22 +18,6 @@ namespace glyphtide {
 namespace {
 
 constexpr int32_t kGlyphReorderBase = 1008197300;
-
-bool DecomposesForAction(TComponentAction aAction, const TGlyphLayers& aLayers) {
-  switch (aAction) {
-    case comNoChange:
-      return false;
-    case comDecomposeOverlapping:
-      return aLayers.ContainsOverlappingComponents();
-    case comDecomposeScaled:
-      return aLayers.ContainsScaledComponent();
-    case comDecomposeOverScal:
-      return aLayers.ContainsScaledComponent() || aLayers.ContainsOverlappingComponents();
-    case comDecomposeAll:
-      return true;
-  }
-  return false;
-}
 
 // A scope that ends the fast glyph-name search also on failure.
 class TFastNameSearch {
