@@ -1,6 +1,7 @@
 // Making a layer's elements correspond to a main layer's, element by
 // element and point by point: members placed, swapped by their offsets and
-// trimmed, then paths exchanged, rotated and reversed by comparison scores.
+// trimmed, then paths exchanged, rotated and reversed by comparison scores
+// and by their placement relative to the pair, size set aside.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -40,6 +41,30 @@ double OffsetDistance(const TOutlineComponent& aFirst, const TOutlineComponent& 
 
 TCoordinatePoint Midpoint(const TCoordinatePoint& a, const TCoordinatePoint& b) {
   return {(a.X + b.X) / 2, (a.Y + b.Y) / 2};
+}
+
+// The summed distance of the points of two contours from a reference point.
+double Spread(const TContour& aFirst, const TContour& aSecond, const TCoordinatePoint& aReference) {
+  double sum = 0;
+  for (const TContour* contour : {&aFirst, &aSecond})
+    for (int32_t i = 0; i < contour->Count(); ++i) sum += CoordinateDistance(aReference, contour->Items(i)->Coordinate);
+  return sum;
+}
+
+// TComparedContours::CalcDistance with aSecond's offsets from its reference
+// scaled by aScale, so that a pair of paths drawn larger in one layer
+// compares by shape and placement rather than by size.
+double ScaledDistance(const TComparedContours& aComparison, const TContour& aFirst, const TContour& aSecond,
+                      const TCoordinatePoint& aReference1, const TCoordinatePoint& aReference2, double aScale) {
+  const int32_t n = aFirst.Count();
+  if (n <= 0 || aSecond.Count() != n) return -1;
+  double sum = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const TCoordinatePoint& p = aSecond.RealPoint(aSecond.RealIndexOf(aComparison.MappedIndex(i)))->Coordinate;
+    const TCoordinatePoint offset{(aReference2.X - p.X) * aScale, (aReference2.Y - p.Y) * aScale};
+    sum += CoordinateDistance(aReference1 - aFirst.Items(i)->Coordinate, offset);
+  }
+  return sum;
 }
 
 // CompareEx results by contour pair: the contours of both lists keep their
@@ -182,11 +207,14 @@ void TOutlineElements::MatchPaths(const TOutlineElements& aMainElements) {
         if (b == nullptr) continue;
         const TComparedContours r2 = comparisons.Compare(*b, *s);
         const TComparedContours r3 = comparisons.Compare(*b, *t);
-        if (!r2.Valid || !r3.Valid || !((current.Score + r3.Score) * 2 > r1.Score + r2.Score)) continue;
+        // Shapes alike up to size score alike: their placement decides.
+        if (!r2.Valid || !r3.Valid || !((current.Score + r3.Score) * 2 >= r1.Score + r2.Score)) continue;
         const TCoordinatePoint pm = Midpoint(a->CalcCenter(), b->CalcCenter());
         const TCoordinatePoint ps = Midpoint(s->CalcCenter(), t->CalcCenter());
-        const double e = current.CalcDistance(*a, *s, pm, ps), f = r3.CalcDistance(*b, *t, pm, ps);
-        const double g = r1.CalcDistance(*a, *t, pm, ps), h = r2.CalcDistance(*b, *s, pm, ps);
+        const double spread = Spread(*s, *t, ps);
+        const double k = spread > 0 ? Spread(*a, *b, pm) / spread : 1;
+        const double e = ScaledDistance(current, *a, *s, pm, ps, k), f = ScaledDistance(r3, *b, *t, pm, ps, k);
+        const double g = ScaledDistance(r1, *a, *t, pm, ps, k), h = ScaledDistance(r2, *b, *s, pm, ps, k);
         const double m = (g + h) / 2;
         if (!(e > m && f > m)) continue;
         if (best < 0) {

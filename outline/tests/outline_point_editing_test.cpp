@@ -208,6 +208,21 @@ TEST(MakeCompatible, PathsAreReorderedRotatedAndReversed) {
   EXPECT_EQ(second[2]->Coordinate, (TCoordinatePoint{505, 52}));
 }
 
+// A box and its inset hole, drawn 10% larger and hole first in the layer:
+// the larger hole is about the size of the box, so placement decides once
+// sizes are set aside.
+TEST(MakeCompatible, ALargerLayerGetsItsNestedPathsByPlacement) {
+  TMatchFixture f;
+  AddRect(f.main, 100, 0, 900, 1600);
+  AddRect(f.main, 150, 50, 850, 1550);
+  const auto scaled = [](double v, double shift) { return v * 1.1 + shift; };
+  AddRect(f.layer, scaled(150, 7), scaled(50, -3), scaled(850, 7), scaled(1550, -3));
+  AddRect(f.layer, scaled(100, 7), scaled(0, -3), scaled(900, 7), scaled(1600, -3));
+  f.layer.PerformMakeCompatible(f.main);
+  EXPECT_EQ(f.layer[0]->AsPath()->Contour()[0]->Coordinate, (TCoordinatePoint{scaled(100, 7), scaled(0, -3)}));
+  EXPECT_EQ(f.layer[1]->AsPath()->Contour()[0]->Coordinate, (TCoordinatePoint{scaled(150, 7), scaled(50, -3)}));
+}
+
 TEST(MakeCompatible, ManyLongPathsEndWithinTheWorkLimit) {
   TOutlineElements main(nullptr), layer(nullptr);
   for (TOutlineElements* list : {&main, &layer})
