@@ -9,11 +9,11 @@ glyphtide_precompile(glyphtide_shell engine qt)
 
 if(GLYPHTIDE_BUILD_TESTS)
   add_library(glyphtide_qt_test_main STATIC testing/qt_test_main.cpp testing/test_support.cpp)
-  target_link_libraries(glyphtide_qt_test_main PUBLIC glyphtide_engine GTest::gtest Qt6::Widgets)
+  target_link_libraries(glyphtide_qt_test_main PUBLIC glyphtide_engine GTest::gtest Qt6::Widgets glyphtide_source_dir)
   # The same under the shell's application object, for the shell's tests.
   add_library(glyphtide_shell_test_main STATIC testing/qt_test_main.cpp testing/test_support.cpp)
   target_compile_definitions(glyphtide_shell_test_main PRIVATE GLYPHTIDE_SHELL_APPLICATION)
-  target_link_libraries(glyphtide_shell_test_main PUBLIC glyphtide_shell GTest::gtest)
+  target_link_libraries(glyphtide_shell_test_main PUBLIC glyphtide_shell GTest::gtest glyphtide_source_dir)
 
   # Fonts of the Qt tests: the six files of fonts-dejavu-core, nothing else.
   set(GLYPHTIDE_TEST_FONT_DIR ${CMAKE_BINARY_DIR}/test-fonts)

@@ -416,9 +416,9 @@ class TFontContainer : public TGlyphListEx {
   // cycle stay in gsChanging.
   void ProcessLinkedMetrics();
   void SetAutoUpdateLinkedMetrics(bool aValue);
-  // The glyph's own linked-metrics update (UpdateLinkedMetrics of the
-  // glyph); nil: the passes only order and mark the glyphs.
-  std::function<void(TGlyphContainer& aGlyph, bool aHasMemberChanges)> OnUpdateLinkedMetrics;
+  // Some layer of some glyph has an effective linked-metrics expression;
+  // without one the passes order and mark the glyphs and change nothing.
+  bool HasLinkedMetricsExpressions() const;
   // The kerning of two member glyphs at a master, as the font's "kern"
   // feature shapes them; unassigned or without an answer: not kerned. A
   // new container answers with ShapedMemberKerning.

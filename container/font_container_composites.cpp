@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "container/changing_members.h"
+#include "container/component_decomposition.h"
 #include "container/font_container.h"
 #include "container/glyph_layers.h"
 #include "foundation/performance_manager.h"
@@ -93,11 +94,9 @@ void TFontContainer::SetUseMetricsExpressions() {
 
 void TFontContainer::ProcessComponentAction(TComponentAction aComponentAction) {
   if (aComponentAction == comNoChange) return;
-  if (aComponentAction == comDecomposeOverlapping || aComponentAction == comDecomposeOverScal)
-    RaiseError(u"Decomposing overlapping components is not supported yet");
   for (int32_t i = 0; i < Count(); ++i) {
     TGlyphLayers& layers = *Glyph(i)->Layers();
-    if (aComponentAction == comDecomposeAll || layers.ContainsScaledComponent()) layers.Decompose();
+    if (DecomposesForAction(aComponentAction, layers)) layers.Decompose();
   }
 }
 
@@ -161,13 +160,19 @@ void TFontContainer::InitGlyphReordering() {
 
 void TFontContainer::AdjustKerningPairs(int32_t, int32_t, int32_t) {}
 
-// Without the hook nothing enters gsChanging during the passes, so the
-// members' answers can be kept from one glyph and pass to the next, and the
-// passes change no member: the member list still stands after them.
+bool TFontContainer::HasLinkedMetricsExpressions() const {
+  for (int32_t i = 0; i < Count(); ++i)
+    if (Glyph(i)->Layers()->HasLinkedMetricsExpressions()) return true;
+  return false;
+}
+
+// Without expressions the passes change nothing, so the members' answers can
+// be kept from one glyph and pass to the next, and the member list still
+// stands after them.
 void TFontContainer::ProcessLinkedMetrics() {
   std::optional<TChangingMembers> own;
   TChangingMembers* members = nullptr;
-  if (!OnUpdateLinkedMetrics) {
+  if (!HasLinkedMetricsExpressions()) {
     if (fReportMembers)
       members = StandingMembers(true);
     else if (own.emplace(*this); own->Usable())
@@ -219,7 +224,7 @@ void TFontContainer::SetAutoUpdateLinkedMetrics(bool aValue) {
 
 // The font keeps no glyph anchors yet, so there are no internal anchor
 // flags to clear before the pass. Names are looked up only by member
-// positioning and the linked-metrics hook; without either no search opens.
+// positioning and linked-metrics expressions; without either no search opens.
 void TFontContainer::ProcessAutoAttach() {
   // Anchors inherited in the previous round become was-inherited ones.
   fFeatureSet->Anchors().ClearInternalFlags();
@@ -229,7 +234,7 @@ void TFontContainer::ProcessAutoAttach() {
     positions = positions || glyph->AutoAttach();
   }
   std::optional<TFastNameSearch> search;
-  if (positions || (fAutoUpdateLinkedMetrics && OnUpdateLinkedMetrics)) search.emplace(*this);
+  if (positions || (fAutoUpdateLinkedMetrics && HasLinkedMetricsExpressions())) search.emplace(*this);
   {
     TTimerScope timer(u"TFontContainerList.ProcessAutoAttach DoPositionGlyphMembers");
     for (int32_t i = 0; i < Count(); ++i)

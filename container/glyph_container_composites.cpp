@@ -113,7 +113,7 @@ void TGlyphContainer::UpdateLinkedMetrics(bool aInvalidateBoundingBoxes) {
   DoStateChange({gsProcessedLinkedMetrics}, {gsChanging});
   if (aInvalidateBoundingBoxes)
     for (const auto& layer : fLayers) layer->Outline().Changed();
-  if (fFontContainer->OnUpdateLinkedMetrics) fFontContainer->OnUpdateLinkedMetrics(*this, aInvalidateBoundingBoxes);
+  for (const auto& layer : fLayers) layer->Metrics().UpdateLinkedMetrics();
 }
 
 void TGlyphContainer::DoPositionGlyphMembers() {

@@ -5,6 +5,7 @@
 #include "container/glyph_layers.h"
 #include "fontdata/comparisons.h"
 #include "foundation/streams.h"
+#include "outline/outline_issues.h"
 
 namespace glyphtide {
 
@@ -29,6 +30,16 @@ TBaseGlyphLayer::~TBaseGlyphLayer() {
   fSelectionBoundingBoxes.OnChange = nullptr;
   fTagObject.OnChange = nullptr;
   fSelection.reset();
+  fIssues.reset();
+}
+
+TOutlineIssues& TBaseGlyphLayer::Issues() const {
+  if (!fIssues) fIssues = std::make_unique<TOutlineIssues>([this]() -> const TOutlineBase& { return Outline(); });
+  return *fIssues;
+}
+
+void TBaseGlyphLayer::InvalidateIssues() {
+  if (fIssues) fIssues->Invalidate();
 }
 
 TGlyphLayerSelection& TBaseGlyphLayer::OwnSelection() const {
@@ -123,7 +134,8 @@ void TBaseGlyphLayer::LoadOutlineFromStream(TStream& aStream, int32_t aVersion) 
 // The overlap flag needs the intersecting-element check of the outline
 // issues; with the export setting off, as it always is, none is written.
 void TBaseGlyphLayer::SaveToStreamTTF(TStream& StreamData, bool aIncludeHinting) const {
-  Outline().SaveToStreamTTF(StreamData, false, aIncludeHinting, false);
+  const bool overlap = ExportOverlapFlags && !Issues().IntersectingElements().Empty();
+  Outline().SaveToStreamTTF(StreamData, overlap, aIncludeHinting, false);
 }
 
 // --- outline operations

@@ -7,7 +7,8 @@
 // Sections: glyph_layer.cpp (life cycle, copying, outline operations,
 // selection modes), glyph_layer_checks.cpp (boxes, metrics checks, hit
 // tests), glyph_layer_overlap.cpp (boolean operations, overlap removal),
-// glyph_layer_drawing.cpp (drawing onto canvases and pictures).
+// glyph_layer_drawing.cpp (drawing onto canvases and pictures),
+// glyph_layer_linked_metrics.cpp (what linked metrics look up).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include "fontdata/int_geometry.h"
 #include "geometry/millisecond_clock.h"
 #include "outline/drawing/position_scale_transform.h"
+#include "outline/linked_metrics_owner.h"
 #include "outline/outline_font.h"
 #include "outline/outline_metrics.h"
 
@@ -38,6 +40,7 @@ class TFontContainer;
 class TGlyphContainer;
 class TGlyphLayerSelection;
 class TGlyphLayers;
+class TOutlineIssues;
 class TSelectionBoundingBoxes;
 class TStream;
 
@@ -61,7 +64,10 @@ struct TOutlineSelectionInfo {
   void Init() { *this = TOutlineSelectionInfo{}; }
 };
 
-class TBaseGlyphLayer : public TObjectEx, public IOutlineOwner, public IOutlineMetricsOwner {
+class TBaseGlyphLayer : public TObjectEx,
+                        public IOutlineOwner,
+                        public IOutlineMetricsOwner,
+                        public ILinkedMetricsOwner {
  public:
   // The clock of the boolean operations' time limit; empty: the steady clock.
   static inline TMillisecondClock BooleanOperationClock;
@@ -75,6 +81,14 @@ class TBaseGlyphLayer : public TObjectEx, public IOutlineOwner, public IOutlineM
   TOutlineData& Main() const { return fMain; }
   TOutlineBase& Outline() const { return *fMain.Outline(); }
   TOutlineMetrics& Metrics() const { return fMain.Metrics(); }
+  // Process-wide export setting: overlap flags on glyphs with intersecting
+  // elements. Off, and nothing turns it on.
+  static inline bool ExportOverlapFlags = false;
+
+  // The validation lists of the outline (made on first use; a new one has
+  // nothing current, as an invalidated one).
+  TOutlineIssues& Issues() const;
+  void InvalidateIssues();
   // Made on first use: most layers are never selected.
   TGlyphLayerSelection& OwnSelection() const;
   // Whether OwnSelection has been made; an absent selection is empty.
@@ -113,6 +127,18 @@ class TBaseGlyphLayer : public TObjectEx, public IOutlineOwner, public IOutlineM
   TOutlineBase& MetricsOutline() const override { return Outline(); }
   void MoveCompositeMembers(double aDiffX) override;
   TText GlyphExpression(TExpressionDestination aSide) const override;
+  ILinkedMetricsOwner* LinkedMetricsOwner() const override { return const_cast<TBaseGlyphLayer*>(this); }
+
+  // --- ILinkedMetricsOwner (glyph_layer_linked_metrics.cpp)
+  const TObjectEx* LinkedGlyph() const override;
+  const TBaseLayer* LinkedBaseLayer() const override { return BaseLayer(); }
+  bool GlyphAutoAttachProcessed() const override;
+  const TObjectEx* LinkedGlyphByName(TTextView aName) const override;
+  const TBaseLayer* LinkedMasterByName(TTextView aName) const override;
+  bool LinkedFontMetrics(const TBaseLayer& aLayer, TLinkedFontMetrics& aMetrics) const override;
+  void UpdateGlyphLinkedMetrics(const TObjectEx* aGlyph) override;
+  TLinkedLayer LinkedGlyphLayer(const TObjectEx* aGlyph, const TBaseLayer& aLayer) const override;
+  double LinkedItalicAngle(const TBaseLayer& aLayer) const override;
 
   // --- copying
   // aMembers: a whole-font copy's members (TOutlineElements::AssignUniversal).
@@ -206,6 +232,7 @@ class TBaseGlyphLayer : public TObjectEx, public IOutlineOwner, public IOutlineM
   mutable TSelectionBoundingBoxes fSelectionBoundingBoxes;
   TLayerStates fStates;
   mutable TTagObject fTagObject;
+  mutable std::unique_ptr<TOutlineIssues> fIssues;  // see Issues
   // Last: made after the other parts and freed before them.
   mutable TOutlineData fMain;
 };

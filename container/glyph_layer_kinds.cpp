@@ -118,6 +118,7 @@ const TBaseLayer* TGlyphLayerMaster::BaseLayer() const { return fMaster; }
 
 void TGlyphLayerMaster::OutlineChanged(const TObjectEx* aSender) {
   if (aSender == Main().Outline() && !States().Contains(lsInterpolating)) Owner().InvalidateInstance();
+  InvalidateIssues();
   SelectionBoundingBoxes().Invalidate();
   DoStateChange({lsOutlineChanged}, {});
   Owner().Changed();

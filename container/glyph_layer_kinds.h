@@ -98,7 +98,8 @@ class TGlyphLayerIntermediate : public TGlyphLayerNew {
   ~TGlyphLayerIntermediate() override;
 
   const TBaseLayer* BaseLayer() const override { return fLayer.get(); }
-  void OutlineChanged(const TObjectEx*) override {}
+  // The issues still go: they describe the outline.
+  void OutlineChanged(const TObjectEx*) override { InvalidateIssues(); }
   void MarkOutlineChanged(const TObjectEx*) override {}
   void SelectionChanged() override;
   TGlyphLayerSelection* Selection() const override;

@@ -5,25 +5,13 @@
 #include "container/glyph_layer.h"
 #include "fontdata/warning_collector.h"
 #include "geometry/contour_msi_manager.h"
-#include "geometry/contour_pairs.h"
-#include "outline/contour_pair_collection.h"
 #include "outline/element_selection.h"
+#include "outline/outline_issues.h"
 
 namespace glyphtide {
 
-namespace {
-
-constexpr int32_t kOverlapDecimals = 3;
-
-}  // namespace
-
 void TBaseGlyphLayer::ContoursOverlapping(TElementSelection& aOverlapping) const {
-  aOverlapping.Clear();
-  TOutlineElements rounded(nullptr);
-  rounded.Assign(Outline().Elements());
-  rounded.RoundCoordinatesEx(kOverlapDecimals);
-  TContourPairs pairs;
-  CollectContourPairs(rounded, pairs, &aOverlapping);
+  aOverlapping.Assign(Issues().ContoursOverlapping());
 }
 
 // Only the selected paths take part and only they are replaced; selected

@@ -8,6 +8,7 @@
 #include "container/member_glyphs.h"
 #include "foundation/member_structure_epoch.h"
 #include "geometry/geometry_types.h"
+#include "outline/outline_issues.h"
 #include "variations/font_master.h"
 #include "variations/font_master_reference_list.h"
 
@@ -298,6 +299,28 @@ bool TGlyphLayers::ContainsScaledComponent() const {
   return false;
 }
 
+// Crossing members count too: the intersecting elements leave pairs of
+// members out.
+bool TGlyphLayers::ContainsOverlappingComponents() const {
+  for (const auto& layer : fItems) {
+    if (!layer->Outline().HasComposites()) continue;
+    TOutlineIssues& issues = layer->Issues();
+    if (!issues.IntersectingElements().Empty() || !issues.IntersectingComponents().Empty()) return true;
+  }
+  return false;
+}
+
+bool TGlyphLayers::HasLinkedMetricsExpressions() const {
+  for (const auto& layer : fItems)
+    for (const TExpressionDestination side : {edLSB, edRSB, edAW, edTSB, edBSB, edAH})
+      if (!layer->Metrics().EffectiveExpression(side).empty()) return true;
+  return false;
+}
+
+void TGlyphLayers::ClearInvalidExpressions() {
+  for (const auto& layer : fItems) layer->Metrics().ClearInvalidExpressions();
+}
+
 bool TGlyphLayers::HasComponentsMarkedForDeletion() const {
   bool result = false;
   for (const auto& layer : fItems) {
@@ -395,6 +418,10 @@ void TGlyphLayers::ResetComposites() {
 
 void TGlyphLayers::ResetControlPointContour() {
   for (const auto& layer : fItems) layer->SelectionBoundingBoxes().ResetControlPointContour();
+}
+
+void TGlyphLayers::InvalidateValidationIssues() {
+  for (const auto& layer : fItems) layer->InvalidateIssues();
 }
 
 void TGlyphLayers::InvalidateSelectionBoxes() {

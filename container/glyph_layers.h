@@ -112,6 +112,12 @@ class TGlyphLayers : public TObjectEx {
   // --- members and their glyphs
   bool UsesGlyph(int32_t aGlyphIndex) const;
   bool ContainsScaledComponent() const;
+  // Some layer with members lists crossing elements or crossing members.
+  bool ContainsOverlappingComponents() const;
+  // Some layer's metrics have an effective linked-metrics expression.
+  bool HasLinkedMetricsExpressions() const;
+  // Every layer's invalid linked-metrics sides fall back to their values.
+  void ClearInvalidExpressions();
   // Some layer's outline or mask has a member whose glyph is pending deletion.
   bool HasComponentsMarkedForDeletion() const;
   // aMasters cleared, then the layers asked in order until one answers true.
@@ -144,6 +150,7 @@ class TGlyphLayers : public TObjectEx {
   void ResetComposites();
   void ResetControlPointContour();
   void InvalidateSelectionBoxes();
+  void InvalidateValidationIssues();
   void ColorSelectionChanged();
   void ClearTags();
   bool HasTags() const;

@@ -1,4 +1,5 @@
 // The exporter's font operations through the glyph layers.
+#include "container/component_decomposition.h"
 #include "container/font_container.h"
 #include "container/member_glyphs.h"
 #include "fontdata/font_exception.h"
@@ -24,22 +25,6 @@ const TBaseGlyphLayer* LayerAt(const TGlyphContainer& aGlyph, const TFontMaster&
   if (layers == nullptr) return nullptr;
   if (const TGlyphLayerMaster* layer = layers->FindByMaster(aMaster)) return layer;
   return layers->DefaultMaster();
-}
-
-void ApplyComponentAction(TGlyphLayers& aLayers, TComponentAction aAction) {
-  switch (aAction) {
-    case comNoChange:
-      return;
-    case comDecomposeAll:
-      aLayers.Decompose();
-      return;
-    case comDecomposeScaled:
-      if (aLayers.ContainsScaledComponent()) aLayers.Decompose();
-      return;
-    case comDecomposeOverlapping:
-    case comDecomposeOverScal:
-      Missing(u"decomposing overlapping members (comDecomposeOverlapping, comDecomposeOverScal)");
-  }
 }
 
 }  // namespace
@@ -89,7 +74,7 @@ void TLayerExportFontOperations::ProcessOutlinesForExport(TFontContainer& aFont,
     Missing(u"stroking open contours (ocSingleStroke, ocDoubleStroke)");
   for (TGlyphContainer* glyph : aFont) {
     if (aOptions.OpenContours == ocExclude) glyph->Layers()->DeleteOpenContours();
-    ApplyComponentAction(*glyph->Layers(), aOptions.ComponentAction);
+    if (DecomposesForAction(aOptions.ComponentAction, *glyph->Layers())) glyph->Layers()->Decompose();
   }
   if (aOptions.ContourAction == conRemoveOverlap) {
     for (TGlyphContainer* glyph : aFont) {

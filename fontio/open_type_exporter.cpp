@@ -183,6 +183,9 @@ void TOpenTypeExporter::CopySourceFont() {
   ReportProgress(u"Preparing font for export...", 1);
   fMasterDst = nullptr;
   fFontContainer = std::make_unique<TFontContainer>();
+  // The copy writes the metrics the source has: flattening and decomposing
+  // members must not evaluate expressions that name members again.
+  fFontContainer->SetAutoUpdateLinkedMetrics(false);
   fGlyphOrderKept = true;
   ExportFontOperations().CopyFont(fFontContainerOrg, *fFontContainer);
   ForceNotdefGlyph();

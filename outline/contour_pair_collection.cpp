@@ -2,6 +2,7 @@
 
 #include "geometry/contour_pairs.h"
 #include "geometry/coordinate_list.h"
+#include "outline/box_pairs.h"
 #include "outline/element_selection.h"
 #include "outline/outline_elements.h"
 
@@ -17,15 +18,22 @@ bool InsideBeyondTouching(const TContour& aInner, const TContour& aOuter, const 
 
 }  // namespace
 
+// Paths whose boxes do not meet neither cross nor nest: only the pairs the
+// box sweep finds are tested, in the order of the full pairwise walk.
 void CollectContourPairs(const TOutlineElements& aElements, TContourPairs& aPairs, TElementSelection* aOverlapping) {
+  std::vector<TDoubleRect> boxes;
+  boxes.reserve(static_cast<size_t>(aElements.Count()));
+  for (int32_t i = 0; i < aElements.Count(); ++i) {
+    const TOutlinePath* path = aElements[i]->AsPath();
+    boxes.push_back(path ? path->Contour().CalculateFullBoundingBox() : NoQueryBox());
+  }
+  const TBoxNeighbours neighbours = MeetingBoxNeighbours(boxes);
   for (int32_t i = 0; i < aElements.Count(); ++i) {
     const TOutlinePath* first = aElements[i]->AsPath();
     if (first == nullptr) continue;
     const TContour& a = first->Contour();
-    for (int32_t j = i + 1; j < aElements.Count(); ++j) {
-      const TOutlinePath* second = aElements[j]->AsPath();
-      if (second == nullptr) continue;
-      const TContour& b = second->Contour();
+    for (const int32_t j : neighbours[static_cast<size_t>(i)]) {
+      const TContour& b = aElements[j]->AsPath()->Contour();
       TCoordinateList touching;
       if (a.OverlapsWithContourInternaly(b, false, nullptr, &touching)) {
         if (aOverlapping != nullptr) {

@@ -6,7 +6,8 @@
 // Sections: outline_base.cpp (life cycle, counts, boxes, transforms,
 // members, conversions, hinting data), outline_base_selection.cpp (selection
 // forms of the conversions, member glyph states), outline_base_repairs.cpp
-// (contour repairs, checks and fixes, compatibility), outline_base_streams.cpp (precise,
+// (contour repairs, checks and fixes, compatibility), outline_base_queries.cpp
+// (probes), outline_base_streams.cpp (precise,
 // project and universal streams), glyf_reader.cpp and glyf_writer.cpp (the glyf
 // record and the WOFF 2.0 composite form), drawing/outline_base_drawing.cpp
 // (drawing onto a canvas).
@@ -163,6 +164,9 @@ class TOutlineBase : public TObjectEx {
   // Checks and fixes of the element list that need no decomposed views.
   // On a copy rounded to 3 decimals.
   bool CheckContourDirection(TElementSelection& aContoursWrongDirection, TElementSelection& aContoursOverlapping) const;
+  // The overlapping paths of that check alone (the contour pairs, without
+  // directions), into the emptied selection.
+  void ContoursOverlapping(TElementSelection& aContoursOverlapping) const;
   bool CorrectContourDirections() { return fElements->CorrectContourDirections(0); }
   bool CheckDuplicateKnots(TPointSelection& aSelection) const;
   bool CheckRedundantPoints(TPointSelection& aRedundantPoints, TPointSelection& aSuspiciousPoints,
@@ -187,6 +191,33 @@ class TOutlineBase : public TObjectEx {
   bool PointsInContour(const TContour& aContour, TPointSelection& aSelection);
   bool PointsInRectangle(const TDoubleRect& aRect, TPointSelection& aSelection);
   bool PointOnOutline(const TCoordinatePoint& aPos, double aMargin) const;
+
+  // Queries over decomposed views and shape passes (outline_base_queries.cpp).
+  bool CheckIntersectingElements(TElementSelection& aIntersectingElements, TElementSelection& aIntersectingComponents,
+                                 TCoordinateList& aContoursPoints, TCoordinateList& aComponentsPoints) const {
+    return fElements->CheckIntersectingElements(aIntersectingElements, aIntersectingComponents, aContoursPoints,
+                                                aComponentsPoints);
+  }
+  bool IntersectsWithContour(const TContour& aContour, TCoordinateList* aIntersectingPoints) const {
+    return fElements->IntersectsWithContour(aContour, aIntersectingPoints);
+  }
+  // Every element lies inside the contour (true without elements).
+  bool GlyphInContour(const TContour& aContour) const { return fElements->ElementsInContour(aContour, nullptr, true); }
+  // The elements inside it are added; true when there is one.
+  bool ElementsInContour(const TContour& aContour, TElementSelection& aSelection) const {
+    return fElements->ElementsInContour(aContour, &aSelection, false);
+  }
+  // Probes: the crossings of the outline with the region above y = aYPos
+  // (the first three) or right of x = aXPos (the last two); false, the point
+  // untouched, when there is none.
+  bool HasPointOnCenterLeftStem(double aYPos, TCoordinatePoint& aPoint) const;
+  bool HasPointOnOutlineMostLeft(double aYPos, TCoordinatePoint& aPoint) const;
+  bool HasPointOnOutlineMostRight(double aYPos, TCoordinatePoint& aPoint) const;
+  bool HasPointOnOutlineMostTop(double aXPos, TCoordinatePoint& aPoint) const;
+  bool HasPointOnOutlineVertTopBot(double aXPos, TCoordinatePoint& aPoint) const;
+  void MakeHollow(int32_t SizeX, int32_t SizeY) { fElements->MakeHollow(SizeX, SizeY); }
+  void ProcessContours(TOutlineElements::TContourProcess aProcess) { fElements->ProcessContours(aProcess); }
+  void OptimizeSelectedContours(const TElementSelection& aSelection) { fElements->OptimizeSelectedContours(aSelection); }
 
   // Members.
   bool AddGlyphMember(const TObjectEx* aGlyph);

@@ -1,7 +1,10 @@
 // The outline's contour repairs whose work lies in the contours themselves
 // (thickness, optimisation, on-curve extremes), the checks and fixes of its
 // element list, and the interpolation compatibility of two outlines.
+#include "geometry/contour_pairs.h"
 #include "geometry/coordinate_list.h"
+#include "outline/contour_pair_collection.h"
+#include "outline/element_selection.h"
 #include "outline/outline_base.h"
 
 namespace glyphtide {
@@ -45,6 +48,15 @@ bool TOutlineBase::CheckContourDirection(TElementSelection& aContoursWrongDirect
   rounded.Assign(*fElements);
   rounded.RoundCoordinatesEx(3);
   return rounded.CheckContourDirection(aContoursWrongDirection, aContoursOverlapping);
+}
+
+void TOutlineBase::ContoursOverlapping(TElementSelection& aContoursOverlapping) const {
+  aContoursOverlapping.Clear();
+  TOutlineElements rounded(this);
+  rounded.Assign(*fElements);
+  rounded.RoundCoordinatesEx(3);
+  TContourPairs pairs;
+  CollectContourPairs(rounded, pairs, &aContoursOverlapping);
 }
 
 bool TOutlineBase::CheckDuplicateKnots(TPointSelection& aSelection) const {

@@ -19,6 +19,7 @@
 namespace glyphtide {
 
 class IOutlinePathSink;
+class TCoordinateList;
 class TMemberWalk;
 class TOutlineContours;
 class TOutlineElements;
@@ -88,6 +89,20 @@ class TOutlineElement : public TObjectEx {
   virtual bool IsEqual(const TOutlineElement& aElement) const = 0;
   virtual bool OutOfBounds() const = 0;
 
+  // Decomposed views (outline_element_queries.cpp): a component's member
+  // glyph as paths, built by the list around each query through aWalk and
+  // freed after it; the four queries below read it.
+  virtual void BuildDecomposed(TMemberWalk& /*aWalk*/) const {}
+  virtual void FreeDecomposed() const {}
+  virtual bool ElementInContour(const TContour& aContour) const = 0;
+  // The contour under the point: the own contour, or for a component the
+  // contour of the first path its view selects there; nullptr when none.
+  virtual const TContour* PointInElement(const TCoordinatePoint& aPoint, double aMargin) const = 0;
+  virtual bool IntersectsWithContour(const TContour& aContour, TCoordinateList* aIntersectingPoints) const = 0;
+  virtual bool IntersectsWithElement(const TOutlineElement& aElement, TCoordinateList* aPoints) const = 0;
+  // A box that holds every point of the element (its view for a component).
+  virtual TDoubleRect QueryBox() const = 0;
+
  private:
   const TElementType fType;  // fixed by the subclass; read by every cast
 };
@@ -125,6 +140,11 @@ class TOutlinePath : public TOutlineElement {
   TDoubleRect VisualBoundingBox() const override { return fContour.CalculateVisualBoundingBox(); }
   bool IsEqual(const TOutlineElement& aElement) const override;
   bool OutOfBounds() const override { return fContour.OutOfBounds(); }
+  bool ElementInContour(const TContour& aContour) const override;
+  const TContour* PointInElement(const TCoordinatePoint& aPoint, double aMargin) const override;
+  bool IntersectsWithContour(const TContour& aContour, TCoordinateList* aIntersectingPoints) const override;
+  bool IntersectsWithElement(const TOutlineElement& aElement, TCoordinateList* aPoints) const override;
+  TDoubleRect QueryBox() const override { return fContour.CalculateFullBoundingBox(); }
 
   static TPointF MapPoint(const TCM& aMatrix, const TCoordinatePoint& aPoint);
 
@@ -137,7 +157,8 @@ class TOutlinePath : public TOutlineElement {
 
 class TOutlineComponent : public TOutlineElement {
  public:
-  explicit TOutlineComponent(TOutlineElements* aParent) : TOutlineElement(aParent, etComponent) {}
+  explicit TOutlineComponent(TOutlineElements* aParent);
+  ~TOutlineComponent() override;
 
   // Slots of a per-thread pool, as paths.
   static void* operator new(std::size_t aSize);
@@ -167,6 +188,15 @@ class TOutlineComponent : public TOutlineElement {
   TDoubleRect VisualBoundingBox() const override;
   bool IsEqual(const TOutlineElement& aElement) const override;
   bool OutOfBounds() const override { return fCompositeMember.OutOfBounds(); }
+  void BuildDecomposed(TMemberWalk& aWalk) const override;
+  void FreeDecomposed() const override;
+  bool ElementInContour(const TContour& aContour) const override;
+  const TContour* PointInElement(const TCoordinatePoint& aPoint, double aMargin) const override;
+  bool IntersectsWithContour(const TContour& aContour, TCoordinateList* aIntersectingPoints) const override;
+  bool IntersectsWithElement(const TOutlineElement& aElement, TCoordinateList* aPoints) const override;
+  TDoubleRect QueryBox() const override;
+  // The view while a query runs; nullptr otherwise.
+  const TOutlineElements* Decomposed() const { return fDecomposed.get(); }
 
   // The member glyph's name and current index in this list's font (empty
   // and GlyphIndexOrg while unbound).
@@ -174,7 +204,11 @@ class TOutlineComponent : public TOutlineElement {
   int32_t MemberGlyphIndex() const;
 
  private:
+  // The view must be built: queries outside the list's guard raise.
+  const TOutlineElements& View() const;
+
   TCompositeMember fCompositeMember;
+  mutable std::unique_ptr<TOutlineElements> fDecomposed;
 };
 
 inline TOutlinePath* TOutlineElement::AsPath() {

@@ -10,7 +10,10 @@
 // (dependencies, nested positioning, member differences, generated names),
 // outline_elements_checks.cpp (checks and fixes without decomposed views),
 // outline_elements_directions.cpp (contour direction check and fix),
-// outline_elements_streams.cpp.
+// outline_elements_queries.cpp (queries over decomposed views),
+// outline_elements_contour_passes.cpp (passes over the paths),
+// outline_elements_points.cpp (point editing), outline_elements_matching.cpp
+// (master matching), outline_elements_streams.cpp.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +32,7 @@ class IMemberGlyphMap;
 class IOutlineFont;
 class IOutlineOwner;
 class TBaseLayer;
+class TCoordinateList;
 class TElementSelection;
 class TOutlineBase;
 class TPointSelection;
@@ -140,8 +144,8 @@ class TOutlineElements {
   // Stroke passes (outline_elements_contour_passes.cpp).
   // The contour's stroke conversion on every path in order, then one
   // DoChange when the list holds a path.
-  void PerformSingleStroke();
-  void PerformDoubleStroke();
+  void PerformSingleStroke() { ProcessContours(TContourProcess::cpPerformSingleStroke); }
+  void PerformDoubleStroke() { ProcessContours(TContourProcess::cpPerformDoubleStroke); }
   // Deletes the components whose member glyph is empty; true when any.
   bool RemoveEmptyComponents();
   void MoveEx(int32_t aCurIndex, int32_t aNewIndex);
@@ -231,6 +235,64 @@ class TOutlineElements {
   bool PointsInContour(const TContour& aContour, TPointSelection& aSelection);
   bool PointOnOutline(const TCoordinatePoint& aPos, double aMargin) const;
 
+  // Queries and checks over decomposed views (outline_elements_queries.cpp).
+  // Each builds the view of every component first and frees them on every
+  // exit. The elements of those kinds under the position, the innermost
+  // (among crossing contours the shortest) first; aSelection is cleared.
+  bool ElementsAtPos(const TCoordinatePoint& aPos, double aMargin, TElementSelection& aSelection,
+                     TElementTypes aElementTypes) const;
+  // The elements inside the contour, added to aSelection when given (not
+  // cleared); with aAll whether all are (true for an empty list), else
+  // whether any is.
+  bool ElementsInContour(const TContour& aContour, TElementSelection* aSelection, bool aAll) const;
+  // Every element is asked; the crossings of all go to the list.
+  bool IntersectsWithContour(const TContour& aContour, TCoordinateList* aPoints) const;
+  bool IntersectsWithElement(const TOutlineElement& aElement, TCoordinateList* aPoints) const;
+  // Self-crossing paths and crossing pairs (pairs of members apart), later
+  // duplicates left out; elements whose boxes do not meet are not compared.
+  // Nothing is cleared first.
+  bool CheckIntersectingElements(TElementSelection& aIntersectingElements, TElementSelection& aIntersectingComponents,
+                                 TCoordinateList& aContoursPoints, TCoordinateList& aComponentsPoints) const;
+  // The union of the elements' query boxes; an inverted box for none.
+  TDoubleRect QueryBox() const;
+  // Private steps of the queries, paired by TDecomposedViews.
+  void BuildDecomposedViews(TMemberWalk& aWalk) const;
+  void FreeDecomposedViews() const;
+
+  // Fixes and shape passes over the paths (outline_elements_contour_passes.cpp).
+  enum class TContourProcess { cpExtendCorners, cpPerformSingleStroke, cpPerformDoubleStroke, cpInitContourFlags };
+  // One pass on every path in order, then one DoChange when there was a path.
+  void ProcessContours(TContourProcess aProcess);
+  void ExtendCorners() { ProcessContours(TContourProcess::cpExtendCorners); }
+  void InitContourFlags() { ProcessContours(TContourProcess::cpInitContourFlags); }
+  // OptimizeContour (tolerance 2) of every selected element; every index is
+  // checked (EListError) before any changes.
+  void OptimizeSelectedContours(const TElementSelection& aSelection);
+  // Every path becomes the band along it: an outer copy offset by half the
+  // sizes in front of it, itself offset inwards, the two opposed.
+  void MakeHollow(int32_t SizeX, int32_t SizeY);
+
+  // Point editing (outline_elements_points.cpp). Both reset the point
+  // flags, mark the selected points (items naming no point are skipped),
+  // write the undo record of what they change when given a stream, change
+  // the paths and notify. Deleting with an undo record removes the paths
+  // that lose every point; a contour of more than 65535 points then raises
+  // before anything is written or deleted.
+  void DoDeletePoints(const TPointSelection& aPointSelection, bool aSmart, double aMargin, TStream* aUndoStream);
+  void DoMovePoints(const TPointSelection& aPointSelection, double aOffsetX, double aOffsetY, TPointActions aActions,
+                    TStream* aUndoStream);
+  // The first path that can cuts its segment under the position; the new
+  // point becomes the selection (cleared first, empty when none could).
+  void SplitContourSegmentAtPos(const TCoordinatePoint& aPos, double aMargin, TPointSelection& aPointSelection);
+  void PerformSegmentMove(const TCoordinatePoint& aPosStart, const TCoordinatePoint& aPosEnd, double aMargin);
+
+  // Master matching (outline_elements_matching.cpp): members placed as the
+  // main list has them, then paths exchanged, rotated and reversed to match
+  // the main list's point by point; one notice at the end.
+  void PerformMakeCompatible(const TOutlineElements& aMainElements);
+  void MatchComponents(const TOutlineElements& aMainElements);
+  void MatchPaths(const TOutlineElements& aMainElements);
+
   // Contour directions (outline_elements_directions.cpp): the cached
   // direction of every path is recomputed, then the closed paths of more
   // than two points that run against their nesting depth are added (the
@@ -275,6 +337,15 @@ class TOutlineElements {
   // Whether a component of aGlyph may join this list without a cycle.
   bool AcceptsMember(const TObjectEx* aGlyph) const;
   TOutlineComponent* AddBoundCopy(const TCompositeMember& aSource, const TObjectEx* aGlyph, TElementFlags aFlags);
+  // Steps of point editing and member matching.
+  void MarkSelectionPoints(const TPointSelection& aPointSelection, TTrueTypePointFlag aFlag) const;
+  void CheckDeletionUndoFits() const;
+  void SaveDeletionUndo(TStream& aStream);
+  void SaveMoveUndo(TStream& aStream) const;
+  bool ComponentInPlace(const TOutlineElements& aMain, int32_t aIndex, int32_t aTarget) const;
+  void PlaceComponents(const TOutlineElements& aMain);
+  void SwapComponentsByOffsets(const TOutlineElements& aMain);
+  void DeleteSurplusComponents(const TOutlineElements& aMain);
   // AddElement, the member's glyph found through aMembers when given.
   TOutlineElement* AddCopy(const TOutlineElement& aElement, IMemberGlyphMap* aMembers);
 

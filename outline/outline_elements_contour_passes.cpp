@@ -1,5 +1,7 @@
-// Passes of the element list over its paths: the stroke conversions of
-// every contour.
+// Passes of the element list over its paths: the stroke conversions, corner
+// extension and flag reset of every contour, optimising selected paths and
+// the hollow outline.
+#include "outline/element_selection.h"
 #include "outline/outline_element.h"
 #include "outline/outline_elements.h"
 
@@ -7,27 +9,59 @@ namespace glyphtide {
 
 namespace {
 
-// aProcess on the contour of every path in order; one DoChange after them
-// when there was a path.
-template <typename TProcess>
-void ProcessContours(TOutlineElements& aElements, TProcess aProcess) {
-  bool anyPath = false;
-  for (int32_t i = 0; i < aElements.Count(); ++i)
-    if (TOutlinePath* path = aElements[i]->AsPath()) {
-      aProcess(path->Contour());
-      anyPath = true;
-    }
-  if (anyPath) aElements.DoChange();
+void ProcessContour(TContour& aContour, TOutlineElements::TContourProcess aProcess) {
+  using enum TOutlineElements::TContourProcess;
+  switch (aProcess) {
+    case cpExtendCorners:
+      aContour.ExtendCorners();
+      break;
+    case cpPerformSingleStroke:
+      aContour.PerformSingleStroke();
+      break;
+    case cpPerformDoubleStroke:
+      aContour.PerformDoubleStroke();
+      break;
+    case cpInitContourFlags:
+      aContour.InitFlags();
+      break;
+  }
 }
+
+// Whole halves towards zero, as integer division does.
+int32_t Half(int32_t aSize) { return aSize / 2; }
 
 }  // namespace
 
-void TOutlineElements::PerformSingleStroke() {
-  ProcessContours(*this, [](TContour& aContour) { aContour.PerformSingleStroke(); });
+void TOutlineElements::ProcessContours(TContourProcess aProcess) {
+  bool anyPath = false;
+  for (int32_t i = 0; i < Count(); ++i)
+    if (TOutlinePath* path = Items(i)->AsPath()) {
+      ProcessContour(path->Contour(), aProcess);
+      anyPath = true;
+    }
+  if (anyPath) DoChange();
 }
 
-void TOutlineElements::PerformDoubleStroke() {
-  ProcessContours(*this, [](TContour& aContour) { aContour.PerformDoubleStroke(); });
+void TOutlineElements::OptimizeSelectedContours(const TElementSelection& aSelection) {
+  for (int32_t i = 0; i < aSelection.Count(); ++i) Items(aSelection[i]);
+  for (int32_t i = 0; i < aSelection.Count(); ++i) Items(aSelection[i])->OptimizeContour(2.0);
+}
+
+void TOutlineElements::MakeHollow(int32_t SizeX, int32_t SizeY) {
+  for (int32_t i = Count() - 1; i >= 0; --i) {
+    TOutlinePath* path = Items(i)->AsPath();
+    if (path == nullptr) continue;
+    TContour& inner = path->Contour();
+    if (!inner.CommonDirection()) inner.ChangeDirection();
+    TContour& outer = InsertPath(i, bcQuadraticTTF)->Contour();
+    outer.Assign(inner);
+    outer.ChangeThickness(Half(SizeX), Half(SizeY));
+    inner.ChangeThickness(-Half(SizeX), -Half(SizeY));
+    if (outer.CommonDirection())
+      inner.ChangeDirection();
+    else
+      outer.ChangeDirection();
+  }
 }
 
 }  // namespace glyphtide

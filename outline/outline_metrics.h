@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "fontdata/double_rect.h"
 #include "fontdata/font_enums.h"
@@ -20,6 +21,7 @@
 
 namespace glyphtide {
 
+class ILinkedMetricsOwner;
 class TOutlineBase;
 class TStream;
 
@@ -34,7 +36,13 @@ class IOutlineMetricsOwner {
   virtual void MoveCompositeMembers(double aDiffX) = 0;
   // The glyph's own linked-metrics expression of a side.
   virtual TText GlyphExpression(TExpressionDestination aSide) const = 0;
+  // What expressions look up; without it every name is invalid.
+  virtual ILinkedMetricsOwner* LinkedMetricsOwner() const { return nullptr; }
 };
+
+// References from one glyph's expressions to another's evaluate that glyph
+// first; a chain deeper than this is invalid.
+inline constexpr int32_t kMaxLinkedMetricsDepth = 64;
 
 inline constexpr int32_t kMetricSideCount = 6;
 
@@ -141,6 +149,18 @@ class TOutlineMetrics : public TObjectEx {
   GLYPHTIDE_METRICS_SIDE(BSB)
   GLYPHTIDE_METRICS_SIDE(AH)
 #undef GLYPHTIDE_METRICS_SIDE
+
+  // Linked metrics (linked_metrics.cpp). Every validity flag is set, then
+  // the effective expressions are evaluated side by side (LSB, RSB, AW, TSB,
+  // BSB, AH) and applied; a side that fails keeps its value, its flag false.
+  void UpdateLinkedMetrics();
+  // UpdateLinkedMetrics, then every invalid side's target becomes etValue.
+  void ClearInvalidExpressions();
+  // The expression of a side that its target chooses; empty for none.
+  TText EffectiveExpression(TExpressionDestination aSide) const;
+  // Resolves one name or function of an expression of side aDestination.
+  void LinkedMetricsResolver(TExpressionDestination aDestination, const TText& aFunction,
+                             const std::vector<TText>& aParams, bool& aValid, double& aValue) const;
 
   bool UseBaseLeft() const { return UsesBase(edLSB); }
   bool UseBaseWidth() const { return UsesBase(edAW); }

@@ -14,6 +14,7 @@ namespace glyphtide {
 namespace {
 
 using testing::AddSquare;
+using testing::SetLayerExpression;
 using testing::SetMembers;
 using testing::TLayersFont;
 
@@ -212,7 +213,7 @@ TEST(ChangingMembers, HoldWhileNoMemberOrGlyphMoved) {
 // Without the hook the passes keep the members' answers (where the walk
 // would refuse nothing); with it every answer comes from the walk. Both
 // leave every glyph in the same states.
-TEST(LinkedMetricsOrder, WithoutTheHookEveryGlyphEndsAsWithIt) {
+TEST(LinkedMetricsOrder, WithoutExpressionsEveryGlyphEndsAsWithThem) {
   const std::vector<TStructure> structures = {
       {"diamond after its users", {{3, 3}, {2}, {}, {1, 2}}, {}},
       {"a cycle beside a chain", {{}, {0}, {3}, {2}, {1}}, {}},
@@ -221,10 +222,12 @@ TEST(LinkedMetricsOrder, WithoutTheHookEveryGlyphEndsAsWithIt) {
   };
   for (const TStructure& s : structures) {
     std::vector<std::vector<TGlyphContainerStates>> ends;
-    for (bool hook : {true, false}) {
+    for (bool expressions : {true, false}) {
       TLayersFont f(!s.bold.empty());
       const std::vector<TGlyphContainer*> glyphs = Build(f, s);
-      if (hook) f.font.OnUpdateLinkedMetrics = [](TGlyphContainer&, bool) {};
+      // An expression that refers to its own side is invalid and changes
+      // nothing, but the passes then ask every answer afresh.
+      if (expressions) SetLayerExpression(*glyphs.back(), edLSB, u"lsb()");
       f.font.BeginUpdate();
       // Only the first glyph's outline changed: its users find member changes.
       for (TGlyphContainer* glyph : glyphs) glyph->ResetStates();

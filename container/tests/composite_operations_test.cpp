@@ -7,13 +7,24 @@
 #include "container/tests/layers_test_support.h"
 #include "outline/element_selection.h"
 #include "outline/outline_base.h"
+#include "outline/outline_issues.h"
+#include "fontdata/font_stream.h"
+#include "foundation/streams.h"
 
 namespace glyphtide {
 namespace {
 
 using testing::AddSquare;
+using testing::OnMetricsChange;
+using testing::SetLayerExpression;
 using testing::SetMembers;
 using testing::TLayersFont;
+
+std::vector<int32_t> Indexes(const TElementSelection& aSelection) {
+  std::vector<int32_t> indexes;
+  for (int32_t i = 0; i < aSelection.Count(); ++i) indexes.push_back(aSelection[i]);
+  return indexes;
+}
 
 TEST(ForceNotdefOutline, BoxFromCapHeightOrUnitsPerEm) {
   struct Case {
@@ -96,10 +107,14 @@ TEST(LinkedMetricsOrder, MemberFirstThenTheGlyphUsingIt) {
   SetMembers(TLayersFont::Main(b), {&a});
   std::vector<TText> order;
   std::vector<bool> bWaitedForA;
-  f.font.OnUpdateLinkedMetrics = [&](TGlyphContainer& aGlyph, bool) {
-    order.push_back(aGlyph.Name());
-    bWaitedForA.push_back(a.States().Contains(gsChanged));
-  };
+  // Advance expressions that change the advances show when each glyph runs.
+  SetLayerExpression(a, edAW, u"600");
+  SetLayerExpression(b, edAW, u"601");
+  for (TGlyphContainer* glyph : {&a, &b})
+    OnMetricsChange(*glyph, [&, glyph] {
+      order.push_back(glyph->Name());
+      bWaitedForA.push_back(a.States().Contains(gsChanged));
+    });
   f.font.BeginUpdate();
   a.MarkChanging();
   b.MarkChanging();
@@ -122,7 +137,10 @@ TEST(LinkedMetricsOrder, GlyphsUsingEachOtherStayChanging) {
   SetMembers(TLayersFont::Main(b), {&a});
   AddSquare(TLayersFont::Main(c).Outline(), 0, 0, 10);
   int32_t updates = 0;
-  f.font.OnUpdateLinkedMetrics = [&](TGlyphContainer&, bool) { ++updates; };
+  for (TGlyphContainer* glyph : {&a, &b, &c}) {
+    SetLayerExpression(*glyph, edAW, u"600");
+    OnMetricsChange(*glyph, [&] { ++updates; });
+  }
   f.font.BeginUpdate();
   for (TGlyphContainer* g : {&a, &b, &c}) g->MarkChanging();
   f.font.ProcessLinkedMetrics();
@@ -176,6 +194,74 @@ TEST(ProcessComponentAction, ScaledMemberInOneMasterDecomposesAll) {
   for (const auto& layer : *scaled.Layers()) EXPECT_FALSE(layer->Outline().HasComposites());
   for (const auto& layer : *plain.Layers()) EXPECT_TRUE(layer->Outline().HasComposites());
   EXPECT_TRUE(f.font.HasDependancy(base.GlyphIndex()));
+}
+
+// Two squares as members; in "overlapping" the second is moved onto the
+// first, in "apart" it stays clear of it.
+struct TOverlapFont {
+  TLayersFont f;
+  TGlyphContainer& base = f.Glyph(u"base");
+  TGlyphContainer& overlapping = f.Glyph(u"overlapping");
+  TGlyphContainer& apart = f.Glyph(u"apart");
+  TOverlapFont() {
+    AddSquare(TLayersFont::Main(base).Outline(), 0, 0, 100);
+    for (TGlyphContainer* g : {&overlapping, &apart}) {
+      SetMembers(TLayersFont::Main(*g), {&base, &base});
+      TLayersFont::Main(*g).Outline().Elements()[1]->AsComponent()->Component().offsetX = g == &apart ? 300 : 50;
+      TLayersFont::Main(*g).Outline().Changed();
+    }
+  }
+};
+
+TEST(ProcessComponentAction, OverlappingMembersAreDecomposed) {
+  TOverlapFont o;
+  EXPECT_TRUE(o.overlapping.Layers()->ContainsOverlappingComponents());
+  EXPECT_FALSE(o.apart.Layers()->ContainsOverlappingComponents());
+  EXPECT_FALSE(o.base.Layers()->ContainsOverlappingComponents());  // paths only
+  o.f.font.ProcessComponentAction(comDecomposeOverlapping);
+  EXPECT_FALSE(TLayersFont::Main(o.overlapping).Outline().HasComposites());
+  EXPECT_EQ(TLayersFont::Main(o.overlapping).Outline().NumberOfContours(), 2);
+  EXPECT_TRUE(TLayersFont::Main(o.apart).Outline().HasComposites());
+  // Scaled or overlapping: the apart glyph only when scaled.
+  TLayersFont::Main(o.apart).Outline().Elements()[0]->AsComponent()->Component().xScale = 2;
+  TLayersFont::Main(o.apart).Outline().Changed();
+  o.f.font.ProcessComponentAction(comDecomposeOverScal);
+  EXPECT_FALSE(TLayersFont::Main(o.apart).Outline().HasComposites());
+}
+
+TEST(OutlineIssues, TheLayerDropsItsIssuesWhenTheOutlineChanges) {
+  TOverlapFont o;
+  TGlyphLayerMaster& layer = TLayersFont::Main(o.apart);
+  EXPECT_TRUE(layer.Issues().IntersectingComponents().Empty());
+  const int64_t runs = layer.Issues().ChecksRun();
+  layer.Issues().IntersectingComponents();
+  EXPECT_EQ(layer.Issues().ChecksRun(), runs);  // kept
+  layer.Outline().Elements()[1]->AsComponent()->Component().offsetX = 50;
+  layer.Outline().Changed();
+  EXPECT_EQ(Indexes(layer.Issues().IntersectingComponents()), (std::vector<int32_t>{0, 1}));
+  o.apart.Layers()->InvalidateValidationIssues();
+  EXPECT_FALSE(layer.Issues().IntersectingComponents().Empty());
+  EXPECT_GT(layer.Issues().ChecksRun(), runs + 1);
+}
+
+TEST(OutlineIssues, NoOverlapFlagWhileTheExportSettingIsOff) {
+  TLayersFont f;
+  TGlyphContainer& g = f.Glyph(u"g");
+  AddSquare(TLayersFont::Main(g).Outline(), 0, 0, 100);
+  AddSquare(TLayersFont::Main(g).Outline(), 50, 50, 100);
+  ASSERT_FALSE(TLayersFont::Main(g).Issues().IntersectingElements().Empty());
+  // The first point's flag byte follows the header (10 bytes), the end
+  // points (2 x 2) and the instruction length (2).
+  const auto firstFlag = [&](bool aSetting) {
+    TBaseGlyphLayer::ExportOverlapFlags = aSetting;
+    TMemoryStream stream;
+    TLayersFont::Main(g).SaveToStreamTTF(stream, false);
+    TBaseGlyphLayer::ExportOverlapFlags = false;
+    stream.SetPosition(16);
+    return ReadByte(stream);
+  };
+  EXPECT_EQ(firstFlag(false) & 0x40, 0);
+  EXPECT_EQ(firstFlag(true) & 0x40, 0x40);
 }
 
 // A path of the given on-curve points, open or closed.

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "container/glyph_layer_selection.h"
 #include "container/tests/container_test_support.h"
+#include "outline/outline_metrics.h"
 #include "variations/variation_axes.h"
 #include "variations/variation_axis.h"
 
@@ -70,6 +72,33 @@ inline TOutlinePath* FirstPath(TOutlineBase& aOutline) {
   TOutlinePath* path = nullptr;
   if (!aOutline.Elements().FindFirstPath(path)) ADD_FAILURE() << "no contour";
   return path;
+}
+
+// Calls aSeen after every change of the metrics of the glyph's default
+// layer, once the layer has heard of it: an advance expression whose value
+// differs from the advance shows when the glyph's linked metrics run.
+inline void OnMetricsChange(TGlyphContainer& aGlyph, std::function<void()> aSeen) {
+  TOutlineMetrics& metrics = TLayersFont::Main(aGlyph).Metrics();
+  auto previous = metrics.OnChange;
+  metrics.OnChange = [previous, aSeen](TOutlineMetrics& aSender) {
+    if (previous) previous(aSender);
+    aSeen();
+  };
+}
+
+inline void SetLayerExpression(TGlyphContainer& aGlyph, TExpressionDestination aSide, TTextView aExpression) {
+  TOutlineMetrics& metrics = TLayersFont::Main(aGlyph).Metrics();
+  metrics.SetTarget(aSide, etLayer);
+  metrics.SetExpression(aSide, aExpression);
+}
+
+// Marks the default layer's LSB invalid; the glyph's linked metrics, when
+// they run, set every flag again.
+inline void MarkLinkedMetricsUnrun(TGlyphContainer& aGlyph) {
+  TLayersFont::Main(aGlyph).Metrics().SetExpressionValid(edLSB, false);
+}
+inline bool LinkedMetricsRan(TGlyphContainer& aGlyph) {
+  return TLayersFont::Main(aGlyph).Metrics().ExpressionValidLSB();
 }
 
 }  // namespace glyphtide::testing

@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "container/tests/layers_test_support.h"
+#include "layout/anchors/anchor_class_list.h"
+#include "layout/anchors/glyph_anchors.h"
+#include "layout/model/feature_set.h"
+#include "layout/model/gpos_anchor.h"
 #include "outline/outline_base.h"
 #include "variations/font_master_reference_list.h"
 
@@ -12,6 +16,9 @@ namespace glyphtide {
 namespace {
 
 using testing::AddSquare;
+using testing::LinkedMetricsRan;
+using testing::MarkLinkedMetricsUnrun;
+using testing::SetLayerExpression;
 using testing::SetMembers;
 using testing::TLayersFont;
 
@@ -130,6 +137,90 @@ TEST(MemberPositioning, MarksWithoutACommonAnchorClassAreReset) {
   EXPECT_EQ(TLayersFont::Main(leading).Metrics().IntValueAW(), 500);
 }
 
+// Anchors of the font: a class "top" and real anchors on the default master.
+struct TAnchorPositioningFont : TPositioningFont {
+  TGlyphAnchors& anchors = font.FeatureSet().Anchors();
+  TAnchorClass* top = font.FeatureSet().AnchorClasses().CreateClass(u"top");
+
+  void Set(TOTGPOSAnchor& aAnchor, int16_t aX, int16_t aY) {
+    aAnchor.SetIsNULL(false);
+    aAnchor.SetXCoord(aX);
+    aAnchor.SetYCoord(aY);
+  }
+  TGlyphContainer& Mark(TTextView aName, int32_t aCodepoint, int16_t aX, int16_t aY) {
+    TGlyphContainer& mark = Base(aName, aCodepoint, 0, 0);
+    font.BeginUpdate();
+    mark.SetOTType(gotMark);
+    font.EndUpdate(false);
+    for (TFontMaster* master : {regular, bold}) Set(anchors.ForceAnchor(mark, top, true, 0, master), aX, aY);
+    return mark;
+  }
+};
+
+TEST(MemberPositioning, MarksMeetTheirBaseAnchors) {
+  TAnchorPositioningFont f;
+  TGlyphContainer& a = f.Base(u"a", 0x61, 500, 500);
+  for (TFontMaster* master : {f.regular, f.bold}) f.Set(f.anchors.ForceAnchor(a, f.top, false, 0, master), 250, 700);
+  TGlyphContainer& acute = f.Mark(u"acutecomb", 0x0301, 50, 10);
+  TGlyphContainer& aacute = f.Composite(u"aacute", {&a, &acute});
+  f.Position(aacute);
+  for (TFontMaster* master : {f.regular, f.bold}) {
+    TGlyphLayerMaster& layer = *aacute.Layers()->FindByMaster(*master);
+    EXPECT_EQ(Member(layer, 1).offsetX, 200);
+    EXPECT_EQ(Member(layer, 1).offsetY, 690);
+    EXPECT_EQ(layer.Metrics().IntValueAW(), 500);
+  }
+  // The base's anchor came over to the composite.
+  const TOTGPOSAnchor* carried = f.anchors.FindAnchor(&aacute, f.top, false, 0, f.regular);
+  ASSERT_TRUE(TOTGPOSAnchor::IsValid(carried));
+  EXPECT_EQ(carried->XCoord(), 250);
+}
+
+TEST(MemberPositioning, MarksOnALigatureTakeItsComponentsInTurn) {
+  TAnchorPositioningFont f;
+  TGlyphContainer& lig = f.Base(u"f_f_i", -1, 900, 900);
+  f.font.BeginUpdate();
+  lig.SetOTType(gotLigature);
+  lig.SetLigaCompCount(3);
+  f.font.EndUpdate(false);
+  for (int32_t c = 0; c < 3; ++c)
+    for (TFontMaster* master : {f.regular, f.bold})
+      f.Set(f.anchors.ForceAnchor(lig, f.top, false, c, master), static_cast<int16_t>(100 + 300 * c), 700);
+  TGlyphContainer& dot = f.Mark(u"dotaccentcomb", 0x0307, 0, 0);
+  TGlyphContainer& composite = f.Composite(u"f_f_i.dots", {&lig, &dot, &dot, &dot, &dot});
+  f.Position(composite);
+  std::vector<double> offsets;
+  for (int32_t j = 1; j <= 4; ++j) offsets.push_back(Member(TLayersFont::Main(composite), j).offsetX);
+  EXPECT_EQ(offsets, (std::vector<double>{100, 400, 700, 700}));
+}
+
+TEST(MemberPositioning, CursiveBasesJoinExitToEntry) {
+  TAnchorPositioningFont f;
+  TGlyphContainer& x = f.Base(u"x", 0x78, 500, 500);
+  TGlyphContainer& y = f.Base(u"y", 0x79, 600, 600);
+  for (TFontMaster* master : {f.regular, f.bold}) {
+    f.Set(f.anchors.ForceEntry(x, master), 0, 5);
+    f.Set(f.anchors.ForceExit(x, master), 400, 100);
+    f.Set(f.anchors.ForceEntry(y, master), 50, 20);
+    f.Set(f.anchors.ForceExit(y, master), 550, 30);
+  }
+  TGlyphContainer& xy = f.Composite(u"x_y", {&x, &y});
+  f.Position(xy);
+  TGlyphLayerMaster& layer = TLayersFont::Main(xy);
+  EXPECT_EQ(Member(layer, 1).offsetX, 350);
+  EXPECT_EQ(Member(layer, 1).offsetY, 80);
+  // Left to right the pen stands after the joined base, as HarfBuzz has it.
+  EXPECT_EQ(layer.Metrics().IntValueAW(), 950);
+  const TOTGPOSAnchor* entry = f.anchors.FindEntry(&xy, f.regular);
+  const TOTGPOSAnchor* exit = f.anchors.FindExit(&xy, f.regular);
+  ASSERT_TRUE(TOTGPOSAnchor::IsValid(entry));
+  ASSERT_TRUE(TOTGPOSAnchor::IsValid(exit));
+  EXPECT_EQ(entry->XCoord(), 0);
+  EXPECT_EQ(entry->YCoord(), 5);
+  EXPECT_EQ(exit->XCoord(), 900);
+  EXPECT_EQ(exit->YCoord(), 110);
+}
+
 TEST(MemberPositioning, NestedCompositesFirstAndOncePerBracket) {
   TPositioningFont f;
   TGlyphContainer& a = f.Base(u"a", 0x61, 500, 500);
@@ -173,43 +264,60 @@ TEST(AutoAttach, ChangeReportRepositionsTheUsersOfAChangedGlyph) {
   TGlyphContainer& a = f.Base(u"a", 0x61, 500, 500);
   TGlyphContainer& b = f.Base(u"b", 0x62, 600, 600);
   TGlyphContainer& ab = f.Composite(u"a_b", {&a, &b});
-  std::vector<TText> updated;
-  f.font.OnUpdateLinkedMetrics = [&](TGlyphContainer& aGlyph, bool) { updated.push_back(aGlyph.Name()); };
   f.font.BeginUpdate();
+  for (TGlyphContainer* glyph : {&a, &b, &ab}) MarkLinkedMetricsUnrun(*glyph);
   TLayersFont::Main(a).Metrics().InitAW(700);
   a.TypePropertyChanged();
   f.font.EndUpdate();
   EXPECT_EQ(Member(TLayersFont::Main(ab), 1).offsetX, 700);
   EXPECT_EQ(TLayersFont::Main(ab).Metrics().IntValueAW(), 1300);
-  // Each glyph's linked metrics once, the composite's inside its positioning.
-  EXPECT_EQ(updated, (std::vector<TText>{u"a_b", u"a", u"b"}));
+  // Each glyph's linked metrics ran, the composite's inside its positioning.
+  for (TGlyphContainer* glyph : {&a, &b, &ab}) EXPECT_TRUE(LinkedMetricsRan(*glyph)) << ToUtf8(glyph->Name());
 
-  updated.clear();
   f.font.SetAutoUpdateLinkedMetrics(false);
   f.font.BeginUpdate();
+  for (TGlyphContainer* glyph : {&a, &b, &ab}) MarkLinkedMetricsUnrun(*glyph);
   a.TypePropertyChanged();
   f.font.EndUpdate();
-  EXPECT_EQ(updated, (std::vector<TText>{u"a_b"}));
+  EXPECT_TRUE(LinkedMetricsRan(ab));
+  EXPECT_FALSE(LinkedMetricsRan(a));
+  EXPECT_FALSE(LinkedMetricsRan(b));
 }
 
 TEST(LinkedMetrics, UpdateOncePerBracketAndDropBoxesWhenAsked) {
   TLayersFont f;
   TGlyphContainer& a = f.Glyph(u"a");
   AddSquare(TLayersFont::Main(a).Outline(), 0, 0, 100);
-  int32_t calls = 0;
-  f.font.OnUpdateLinkedMetrics = [&](TGlyphContainer&, bool) { ++calls; };
   TOutlineBase& outline = TLayersFont::Main(a).Outline();
   EXPECT_EQ(outline.BoundingBox().Right, 100);
   f.font.BeginUpdate();
   a.MarkChanging();
+  MarkLinkedMetricsUnrun(a);
   (*outline.Elements().OutlineContours()[0])[2]->Coordinate.X = 250;  // behind the outline's back
   a.UpdateLinkedMetrics(true);
   EXPECT_FALSE(a.States().Contains(gsChanging));
   EXPECT_TRUE(a.States().Contains(gsProcessedLinkedMetrics));
   EXPECT_EQ(outline.BoundingBox().Right, 250);
+  EXPECT_TRUE(LinkedMetricsRan(a));
+  MarkLinkedMetricsUnrun(a);
   a.UpdateLinkedMetrics(true);
   f.font.EndUpdate(false);
-  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(LinkedMetricsRan(a));  // once per bracket
+}
+
+TEST(LinkedMetrics, ExpressionsOfTheGlyphFollowTheirReferences) {
+  TPositioningFont f;
+  TGlyphContainer& o = f.Base(u"o", 0x6F, 500, 560);
+  TGlyphContainer& n = f.Base(u"n", 0x6E, 400, 400);
+  SetLayerExpression(n, edAW, u"aw(o)+10");
+  f.font.ProcessAutoAttach();
+  EXPECT_EQ(TLayersFont::Main(n).Metrics().IntValueAW(), 510);
+  f.bold->SetName(u"Bold");
+  SetLayerExpression(n, edAW, u"aw(o,Bold)");
+  f.font.ProcessAutoAttach();
+  EXPECT_EQ(TLayersFont::Main(n).Metrics().IntValueAW(), 560);
+  EXPECT_TRUE(TLayersFont::Main(n).Metrics().ExpressionValidAW());
+  (void)o;
 }
 
 TEST(DependencyCaches, MemberChangesReachTheUsersOnce) {

@@ -1,13 +1,18 @@
 // Glyphs on import: loca and glyf checks, sfnt versions, member cycles,
-// the metric defaults of missing tables and both hmtx passes.
+// the metric defaults of missing tables and both hmtx passes; composites
+// whose metrics follow their first member, read and written again.
 #include <gtest/gtest.h>
 
 #include "container/font_container.h"
 #include "fontdata/global_metrics.h"
 #include "fontdata/warning_collector.h"
+#include "fontio/export_options.h"
 #include "fontio/import_slant.h"
+#include "fontio/open_type_exporter.h"
 #include "fontio/opentype_importer.h"
+#include "fontio/tests/export_test_support.h"
 #include "fontio/tests/sfnt_fixture.h"
+#include "outline/composite_member.h"
 #include "outline/outline_base.h"
 #include "outline/outline_element.h"
 #include "outline/outline_elements.h"
@@ -281,6 +286,66 @@ TEST(ImportGlyphs, CaretOffsetsLinkedMetricsAndMasterNamesAreDerived) {
   ASSERT_EQ(values[0].axisCombinations.Count(), 1);
   EXPECT_EQ(values[0].axisCombinations.Items(0).axis, slant);
   EXPECT_EQ(values[0].axisCombinations.Items(0).value, -12);
+}
+
+// The oblique fixture's use-my-metrics composites get "base()" expressions,
+// which the import's own bracket evaluates: the slanted side bearing of 'I'
+// is fractional, and the members, side bearing and advance must still be
+// the file's, also for the composite whose first member is nested.
+TEST(ImportGlyphs, LinkedCompositesKeepTheMembersAndMetricsOfTheFile) {
+  const TImported result = Import(FontToolsFixture("linked-members"));
+  ASSERT_TRUE(result.fError.empty()) << Show(result.fError);
+  struct Case {
+    char32_t code;
+    double lsb, aw;
+    std::vector<std::pair<double, double>> offsets;
+  };
+  const Case cases[] = {
+      {0xCD, 40, 400, {{0, 0}, {300, 0}}},
+      {0xE001, 50, 800, {{0, 0}, {450, 0}}},
+  };
+  for (const Case& c : cases) {
+    const TGlyphContainer& glyph = *result.fFont->Glyph(result.fFont->GlyphIndexByCodepoint(c.code));
+    EXPECT_EQ(Show(glyph.ExpressionLSB()), "base()") << Show(glyph.Name());
+    EXPECT_EQ(Show(glyph.ExpressionAW()), "base()") << Show(glyph.Name());
+    EXPECT_DOUBLE_EQ(glyph.DefaultMetrics()->ValueLSB(), c.lsb) << Show(glyph.Name());
+    EXPECT_DOUBLE_EQ(glyph.DefaultMetrics()->ValueAW(), c.aw) << Show(glyph.Name());
+    const TOutlineComponents& members = glyph.MainOutline()->Elements().OutlineComponents();
+    ASSERT_EQ(members.Count(), static_cast<int32_t>(c.offsets.size())) << Show(glyph.Name());
+    for (int32_t i = 0; i < members.Count(); ++i) {
+      EXPECT_DOUBLE_EQ(members.Items(i)->offsetX, c.offsets[size_t(i)].first) << Show(glyph.Name()) << " " << i;
+      EXPECT_DOUBLE_EQ(members.Items(i)->offsetY, c.offsets[size_t(i)].second) << Show(glyph.Name()) << " " << i;
+    }
+  }
+}
+
+// The export flattens 'barIacute' to 'bar', 'I', 'acute': its "base()"
+// expressions would then name 'bar', advance 400. fontTools finds the
+// source's decomposed points and horizontal metrics in the written font.
+TEST(ImportGlyphs, LinkedCompositesAreWrittenAsTheFileHasThem) {
+  testing::TempDir dir;
+  const auto source = dir.path() / "source.ttf";
+  const auto exported = dir.path() / "exported.ttf";
+  WriteFileBytes(source, FontToolsFixture("linked-members"));
+  {
+    TFontContainer font;
+    TOpenTypeImporter importer(font);
+    importer.ImportFromFile(source);
+    TCustomTTFExportOptions options;
+    options.ExistingFiles = efaOverwrite;
+    TOpenTypeExporter exporter(font, options, nullptr);
+    exporter.ExportToFile(exported);
+  }
+  const std::string output = testing::RunFontTools(exported, "from fontTools.ttLib import TTFont\n"
+                                                             "def facts(f, code):\n"
+                                                             "    name = f.getBestCmap()[code]\n"
+                                                             "    points = f['glyf'][name].getCoordinates(f['glyf'])[0]\n"
+                                                             "    return [tuple(p) for p in points], tuple(f['hmtx'][name])\n"
+                                                             "source, written = TTFont(r'" + source.string() + "'), TTFont(FONT)\n"
+                                                             "for code in (0xCD, 0xE001):\n"
+                                                             "    a, b = facts(source, code), facts(written, code)\n"
+                                                             "    print(hex(code), 'same' if a == b else f'{b} source {a}')\n");
+  EXPECT_EQ(output, "0xcd same\n0xe001 same\n");
 }
 
 TEST(ImportSlant, PrimaryMastersTakeTheirSlntCoordinateAsItalicAngle) {

@@ -292,6 +292,38 @@ TEST_F(OpenTypeExporterTest, NotExportedAndUnusedGlyphsGoAndTheirMembersAreDecom
   EXPECT_EQ(font.Count(), 6);
 }
 
+// Two squares as members: crossing in "crossing", clear of each other in
+// "apart"; a decomposed glyph is written with the members' two contours.
+TEST_F(OpenTypeExporterTest, ComponentActionsDecomposeCrossingMembers) {
+  struct Case {
+    TComponentAction action;
+    int crossing, apart;  // numberOfContours of the written glyphs
+  };
+  const Case cases[] = {
+      {comNoChange, -1, -1},
+      {comDecomposeOverlapping, 2, -1},
+      {comDecomposeScaled, -1, -1},
+      {comDecomposeOverScal, 2, -1},
+      {comDecomposeAll, 2, 2},
+  };
+  for (const Case& c : cases) {
+    TFontContainer font;
+    BuildFont(font);
+    testing::AddTestGlyph(font, u"square", {0x25A1}, Box(0, 0, 100, 100, 200));
+    TTestLayer crossing{{}, {{u"square", 0, 0}, {u"square", 50, 50}}, 200};
+    TTestLayer apart{{}, {{u"square", 0, 0}, {u"square", 300, 0}}, 400};
+    testing::AddTestGlyph(font, u"crossing", {0x25A2}, crossing);
+    testing::AddTestGlyph(font, u"apart", {0x25A3}, apart);
+    TCustomTTFExportOptions options;
+    options.IncludeGlyphNames = gnsProduction;
+    options.ComponentAction = c.action;
+    const json read = ReadBack(ExportToStream(options, &font));
+    EXPECT_EQ(read["contours"]["crossing"], c.crossing) << int(c.action);
+    EXPECT_EQ(read["contours"]["apart"], c.apart) << int(c.action);
+    EXPECT_EQ(read["contours"]["square"], 1) << int(c.action);
+  }
+}
+
 TEST_F(OpenTypeExporterTest, ExistingGlyphNamedNotdefMovesToIndexZero) {
   TFontContainer font;
   BuildFont(font);

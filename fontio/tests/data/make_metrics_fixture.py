@@ -6,9 +6,14 @@
 #     and 'Aacute' made of 'A' (use-my-metrics, advance 600 as its own) and
 #     'acute', for the steps that derive caret offsets, linked metrics and
 #     master names; with a variation sequence (cmap 0/5) and a STAT table,
-#     which the import does not keep yet.
+#     which the import does not keep yet;
+#   linked-members: an oblique font (post italic angle -12) whose 'I' has
+#     its leftmost points above the baseline, so its slanted side bearing
+#     is fractional; 'Iacute' is 'I' (use-my-metrics) and 'acute' at 300;
+#     'barIacute' is the nested 'barI' (use-my-metrics, advance 800 as its
+#     own, made of 'bar', advance 400, and 'I' at 400) and 'acute' at 450.
 #
-# usage: make_metrics_fixture.py OUTPUT with-letters|without-letters|italic-steps
+# usage: make_metrics_fixture.py OUTPUT with-letters|without-letters|italic-steps|linked-members
 import math
 import sys
 
@@ -58,6 +63,20 @@ if kind == "italic-steps":
     cmap = {0x49: "I", 0x41: "A", 0xB4: "acute", 0xC1: "Aacute"}
     advances = {".notdef": 500, "I": 500, "A": 600, "acute": 400, "Aacute": 600}
     style = "Oblique"
+elif kind == "linked-members":
+    order = [".notdef", "I", "acute", "Iacute", "bar", "barI", "barIacute"]
+    glyphs = {
+        ".notdef": box(600),
+        "I": polygon([(40, 100), (200, 700), (260, 700), (100, 100)]),
+        "acute": box(900, 200, 300),
+        "Iacute": composite([("I", 0, USE_MY_METRICS), ("acute", 300, 0)]),
+        "bar": box(700, 50, 350),
+        "barI": composite([("bar", 0, 0), ("I", 400, 0)]),
+        "barIacute": composite([("barI", 0, USE_MY_METRICS), ("acute", 450, 0)]),
+    }
+    cmap = {0x49: "I", 0xB4: "acute", 0xCD: "Iacute", 0x7C: "bar", 0xE000: "barI", 0xE001: "barIacute"}
+    advances = {".notdef": 500, "I": 400, "acute": 400, "Iacute": 400, "bar": 400, "barI": 800, "barIacute": 800}
+    style = "Oblique"
 else:
     letters = kind == "with-letters"
     order = [".notdef", "x", "H"] if letters else [".notdef", "y"]
@@ -72,7 +91,7 @@ glyf = builder.font["glyf"]
 builder.setupHorizontalMetrics({n: (advances[n], glyf[n].xMin if glyf[n].numberOfContours else 0) for n in order})
 builder.setupHorizontalHeader(ascent=800, descent=-200)
 builder.setupNameTable({"familyName": "Metric Fixture", "styleName": style}, mac=False)
-builder.setupPost(italicAngle=-12 if kind == "italic-steps" else 0)
+builder.setupPost(italicAngle=0 if style == "Regular" else -12)
 builder.setupMaxp()
 if kind == "italic-steps":
     builder.setupStat([dict(tag="slnt", name="Slant", values=[dict(value=-12, name="Oblique")])])
