@@ -235,6 +235,8 @@ TEST_P(KernClassesOracle, AutoClassKeepsEveryPairsAdvance) {
   EXPECT_EQ(ours, FontToolsKernPairs(source));
 
   const TWritten after = WriteLookup(*classes);
+  // Class pairs stay classes where that writes smaller: never larger.
+  EXPECT_LE(after.fBytes, before.fBytes);
   const TOracleResult oracle = RunOracle(font.Count(), table, before, after);
   ASSERT_EQ(oracle.fShaped.size(), table.size());
   int32_t differing = 0;

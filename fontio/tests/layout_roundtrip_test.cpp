@@ -59,26 +59,29 @@ TEST_P(LayoutRoundTrip, ExportShapesAsTheSource) {
   EXPECT_GT(result["lines"].get<int>(), 600);
   EXPECT_EQ(result["mismatches"], 0) << result["examples"].dump(1);
   EXPECT_EQ(result["structure_count"], 0) << result["structure"].dump(1);
-  std::cout << source.filename().string() << ": " << result["lines"] << " lines shaped alike\n";
+  std::cout << source.filename().string() << ": " << result["lines"] << " lines, " << result["mismatches"]
+            << " shaped otherwise\n";
 }
 
-// Noto Sans Hebrew has no context lookups; the other twelve of the thirteen
-// fonts wait for them (their CTest entry is off until then).
-INSTANTIATE_TEST_SUITE_P(WithoutContextLookups, LayoutRoundTrip,
-                         ::testing::Values("/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf"));
-INSTANTIATE_TEST_SUITE_P(WithContextLookups, LayoutRoundTrip,
+INSTANTIATE_TEST_SUITE_P(LatinFonts, LayoutRoundTrip,
                          ::testing::Values("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                            "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
-                                           "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
                                            "/usr/share/fonts/truetype/freefont/FreeSerif.ttf",
                                            "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
                                            "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf",
                                            "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
-                                           "/usr/share/fonts/truetype/noto/NotoSerif-Regular.ttf",
+                                           "/usr/share/fonts/truetype/noto/NotoSerif-Regular.ttf"));
+INSTANTIATE_TEST_SUITE_P(OtherScriptFonts, LayoutRoundTrip,
+                         ::testing::Values("/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf",
                                            "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
-                                           "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf",
                                            "/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf",
                                            "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf"));
+// Known faults, their CTest entry off until they are mended: FreeSans'
+// export drops the glyphs only 'pnum' reaches (fit.0 ...), and the feature
+// with them; Noto Naskh Arabic's glyph "_1008" is renamed on export.
+INSTANTIATE_TEST_SUITE_P(KnownDifferences, LayoutRoundTrip,
+                         ::testing::Values("/usr/share/fonts/truetype/freefont/FreeSans.ttf",
+                                           "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf"));
 
 }  // namespace
 }  // namespace glyphtide

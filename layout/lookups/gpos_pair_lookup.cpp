@@ -1,5 +1,7 @@
 #include "layout/lookups/gpos_pair_lookup.h"
 
+#include <vector>
+
 #include "container/font_container.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/glyph_class.h"
@@ -67,8 +69,11 @@ TGPOSPair* TGPOSPairLookup::FindPairByClassNames(TTextView aFirstName, TTextView
 }
 
 void TGPOSPairLookup::PrepareForFontSave() {
+  // The subtables as they stand: those the format choice adds have theirs.
+  std::vector<TGPOSPairLookupSub*> subs;
   for (int32_t i = 0; i < SubTables().Count(); ++i)
-    if (TGPOSPairLookupSub* sub = SubTable(i)) sub->DetermineSaveFormat();
+    if (TGPOSPairLookupSub* sub = SubTable(i)) subs.push_back(sub);
+  for (TGPOSPairLookupSub* sub : subs) sub->DetermineSaveFormat();
   TAbstractGPOSLookup::PrepareForFontSave();
 }
 

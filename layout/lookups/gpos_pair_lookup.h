@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "fontdata/font_reader.h"
 #include "layout/lookups/gpos_pair.h"
@@ -99,6 +100,10 @@ class TGPOSPairLookupSub : public TAbstractGPOSLookupSub {
   void BreakAllItems();
 
   // Format choice, size check and split (pair_pos_split.cpp).
+  // Class subtables whose classes overlap are sorted into class subtables
+  // and a glyph-pair subtable ahead (pair_pos_overlaps.cpp) when those
+  // write smaller than the glyph pairs; else the subtable breaks into
+  // glyph pairs.
   void DetermineSaveFormat();
   void DetermineFormat();
   TOverlappingClasses OverlappingClasses() const;
@@ -122,6 +127,13 @@ class TGPOSPairLookupSub : public TAbstractGPOSLookupSub {
   // One subtable behind this one takes the later half of the first classes;
   // false (and nothing made) with fewer than two first classes.
   bool SplitByFirstClasses();
+  // False (the items as they were) when no class pair can stay one;
+  // aMade receives the subtables made beside this one.
+  bool SeparateOverlappingPairs(std::vector<TGPOSPairLookupSub*>& aMade);
+  int64_t MeasureBrokenSize() const;
+  // The bytes of this subtable and those of aMade, each sorted first.
+  int64_t MeasureWith(const std::vector<TGPOSPairLookupSub*>& aMade);
+  void Rejoin(const std::vector<TGPOSPairLookupSub*>& aMade);
   TGPOSPairLookupSub* CreateSplitSubTable(int32_t aPosition);
   // aAction on both layer sets of every pair.
   template <class TAction>

@@ -143,21 +143,44 @@ void TGPOSPairLookupSub::LoadFormat2(TFontReader& aSub) {
   TGPOSValueLayers first(FeatureSet()), second(FeatureSet());
   aSub.Seek(kFormat2HeaderSize);
   std::vector<TGlyphClass*> seconds(class2Count, nullptr);
+  const auto secondClass = [&](int32_t aIndex) {
+    if (seconds[size_t(aIndex)] == nullptr) seconds[size_t(aIndex)] = resolved.Resolve(classDef2.GetClass(aIndex));
+    return seconds[size_t(aIndex)];
+  };
+  // A covered first class whose records are all empty still ends the
+  // search for its glyphs: one empty pair keeps it covered.
+  int32_t holder = 0;
+  const auto holderClass = [&]() -> TGlyphClass* {
+    for (holder = std::max(holder, 1); holder < class2Count; ++holder)
+      if (TGlyphClass* found = secondClass(holder)) return found;
+    return nullptr;
+  };
+  const auto add = [&](TGlyphClass* aFirst, TGlyphClass* aSecond, bool aEmpty) {
+    auto pair = std::make_unique<TGPOSPair>(FeatureSet(), aFirst, aSecond);
+    pair->LayersFirst().Assign(first);
+    pair->LayersSecond().Assign(second);
+    if (aEmpty) {
+      pair->LayersFirst().ClearValues();
+      pair->LayersSecond().ClearValues();
+    }
+    fItems->Add(std::move(pair));
+  };
   for (int32_t i = 0; i < class1Count; ++i) {
     TGlyphClass* firstClass = resolved.Resolve(classDef1.GetClass(i));
+    bool rowHasPair = false;
     for (int32_t j = 0; j < class2Count; ++j) {
       first.ReadValueRecord(aSub, format1);
       second.ReadValueRecord(aSub, format2);
       if (aSub.Failed()) RaiseError(u"PairPos format 2: the class records end early");
       if (first.AllEmpty() && second.AllEmpty()) continue;
       if (firstClass == nullptr || j == 0) continue;
-      if (seconds[size_t(j)] == nullptr) seconds[size_t(j)] = resolved.Resolve(classDef2.GetClass(j));
-      if (seconds[size_t(j)] == nullptr) continue;
-      auto pair = std::make_unique<TGPOSPair>(FeatureSet(), firstClass, seconds[size_t(j)]);
-      pair->LayersFirst().Assign(first);
-      pair->LayersSecond().Assign(second);
-      fItems->Add(std::move(pair));
+      if (TGlyphClass* found = secondClass(j)) {
+        add(firstClass, found, false);
+        rowHasPair = true;
+      }
     }
+    if (rowHasPair || firstClass == nullptr) continue;
+    if (TGlyphClass* found = holderClass()) add(firstClass, found, true);
   }
 }
 

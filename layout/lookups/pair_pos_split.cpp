@@ -6,7 +6,9 @@
 // no pair for the second lets the next subtable try. A class subtable
 // answers for every first glyph it covers, pair or not, so it is split by
 // its first classes only: each first glyph stays in exactly one subtable.
+#include <algorithm>
 #include <atomic>
+#include <vector>
 #include <unordered_set>
 
 #include "layout/lookups/distinct_classes.h"
@@ -15,6 +17,7 @@
 #include "layout/model/feature_set_lookup.h"
 #include "layout/model/glyph_class.h"
 #include "layout/model/glyph_class_reference_list.h"
+#include "layout/model/gpos_value_layers.h"
 #include "layout/tables/table_optimizer.h"
 
 namespace glyphtide {
@@ -72,10 +75,56 @@ void TGPOSPairLookupSub::DetermineSaveFormat() {
     fSaveFormat = plsfSingle;
     return;
   }
-  if (AnyClassesOverlap(sides.Firsts) || AnyClassesOverlap(sides.Seconds)) {
-    BreakReferencedClasses();
-    fSaveFormat = plsfSingle;
+  if (!AnyClassesOverlap(sides.Firsts) && !AnyClassesOverlap(sides.Seconds)) return;
+  // The sorted subtables stay when they write smaller than the glyph pairs.
+  const int64_t broken = MeasureBrokenSize();
+  std::vector<TGPOSPairLookupSub*> made;
+  if (SeparateOverlappingPairs(made) && MeasureWith(made) < broken) return;
+  Rejoin(made);
+  BreakReferencedClasses();
+  fSaveFormat = plsfSingle;
+}
+
+int64_t TGPOSPairLookupSub::MeasureBrokenSize() const {
+  std::unique_ptr<TAbstractFeatureSetLookupSub> made = Parent()->CreateSubTable();
+  auto* copy = dynamic_cast<TGPOSPairLookupSub*>(made.get());
+  if (copy == nullptr) RaiseError(u"Lookup \"%s\" cannot hold pair subtables", {Parent()->Name()});
+  for (const TGPOSPair* pair : *fItems) {
+    auto item = std::make_unique<TGPOSPair>(FeatureSet(), pair->ClassFirst(), pair->ClassSecond());
+    item->LayersFirst().Assign(pair->LayersFirst());
+    item->LayersSecond().Assign(pair->LayersSecond());
+    copy->fItems->Add(std::move(item));
   }
+  copy->fSaveFormat = plsfSingle;
+  copy->BreakAllItems();
+  copy->SortItems();
+  copy->RemoveDuplicateItems();
+  return copy->MeasureSize();
+}
+
+int64_t TGPOSPairLookupSub::MeasureWith(const std::vector<TGPOSPairLookupSub*>& aMade) {
+  int64_t size = 0;
+  for (TAbstractFeatureSetLookupSub* sub : Parent()->SubTables().Values()) {
+    auto* pairs = dynamic_cast<TGPOSPairLookupSub*>(sub);
+    if (pairs == nullptr || (pairs != this && std::find(aMade.begin(), aMade.end(), pairs) == aMade.end())) continue;
+    pairs->SortItems();
+    pairs->RemoveDuplicateItems();
+    size += pairs->MeasureSize();
+  }
+  return size;
+}
+
+// The items of the made subtables back into this one, in subtable order.
+void TGPOSPairLookupSub::Rejoin(const std::vector<TGPOSPairLookupSub*>& aMade) {
+  if (aMade.empty()) return;
+  std::vector<std::unique_ptr<TGPOSPair>> items;
+  for (TAbstractFeatureSetLookupSub* sub : Parent()->SubTables().Values()) {
+    auto* pairs = dynamic_cast<TGPOSPairLookupSub*>(sub);
+    if (pairs == nullptr || (pairs != this && std::find(aMade.begin(), aMade.end(), pairs) == aMade.end())) continue;
+    for (std::unique_ptr<TGPOSPair>& pair : pairs->fItems->ExtractAll()) items.push_back(std::move(pair));
+  }
+  for (TGPOSPairLookupSub* sub : aMade) Parent()->SubTables().Remove(sub);
+  for (std::unique_ptr<TGPOSPair>& pair : items) fItems->Add(std::move(pair));
 }
 
 void TGPOSPairLookupSub::DetermineFormat() {

@@ -12,6 +12,18 @@ namespace {
 
 constexpr TOpenTypeFeatureTagRec kSizeTag{OTSignature("size")};
 
+// The script a shaper falls back to for scripts the table does not list.
+const TOpenTypeFeatureScript* FallbackScript(const TOpenTypeFeatureSet& aHalf) {
+  for (const uint32_t tag : {OTSignature("DFLT"), OTSignature("dflt"), OTSignature("latn")})
+    if (const TOpenTypeFeatureScript* script = aHalf.Scripts().FindByTag(TOpenTypeScriptTag(tag))) return script;
+  return nullptr;
+}
+
+bool FallbackHasFeatures(const TOpenTypeFeatureSet& aHalf) {
+  const TOpenTypeFeatureScript* script = FallbackScript(aHalf);
+  return script != nullptr && script->DefaultLanguage() != nullptr && !script->DefaultLanguage()->Features().Empty();
+}
+
 }  // namespace
 
 TOpenTypeFeatureSplitter::TOpenTypeFeatureSplitter(TOpenTypeFeatureSet& aFeatureSet)
@@ -51,6 +63,21 @@ void TOpenTypeFeatureSplitter::SplitScripts() {
     fStack.Script = script;
     SplitLanguage(script->DefaultLanguage(), true);
     for (TOpenTypeFeatureLanguage* language : script->Languages()) SplitLanguage(language, false);
+  }
+  KeepScriptsApart(fGSUB);
+  KeepScriptsApart(fGPOS);
+}
+
+// A script without features in a half is listed there, empty, when leaving
+// it out would give its text the fallback script's features.
+void TOpenTypeFeatureSplitter::KeepScriptsApart(THalf& aHalf) {
+  TOpenTypeFeatureSet& half = *aHalf.Set;
+  if (!FallbackHasFeatures(half)) return;
+  for (const TOpenTypeFeatureScript* source : fFeatureSet->Scripts()) {
+    if (half.Scripts().FindByTag(source->Tag()) != nullptr) continue;
+    TOpenTypeFeatureScript* script = half.AddScript(source->Tag());
+    if (const TOpenTypeFeatureLanguage* language = source->DefaultLanguage())
+      script->SetDefaultLanguage(std::make_unique<TOpenTypeFeatureLanguage>(&half, &script->Languages(), language->Tag()));
   }
 }
 

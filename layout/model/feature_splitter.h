@@ -57,6 +57,7 @@ class TOpenTypeFeatureSplitter : public TObjectEx {
   void SplitLookups();
   void SplitLookup(TAbstractFeatureSetLookup* aLookup);
   void SplitScripts();
+  void KeepScriptsApart(THalf& aHalf);
   void SplitLanguage(TOpenTypeFeatureLanguage* aLanguage, bool aDefault);
   void SplitFeature(TOpenTypeFeature* aFeature);
   void SplitVariations();

@@ -1,5 +1,6 @@
 // The script list: scripts, their language systems and the merging of a
-// table's scripts into those the set already holds. A language system never
+// table's scripts into those the set already holds; a script only one side
+// lists takes the other side's fallback features. A language system never
 // lists a feature twice.
 #include <unordered_map>
 #include <unordered_set>
@@ -12,6 +13,7 @@
 #include "layout/model/script.h"
 #include "layout/tables/gsub_gpos_reader.h"
 #include "layout/tables/gsub_gpos_reader_tags.h"
+#include "layout/tables/script_fallback.h"
 
 namespace glyphtide {
 
@@ -63,8 +65,15 @@ void TOpenTypeFeatureSetReader::ReadScriptList(const TFontReader& aTable, uint32
   }
   TOpenTypeFeatureScriptList& scripts = fFeatureSet->Scripts();
   std::unordered_map<uint32_t, TOpenTypeFeatureScript*> byTag;
-  for (TOpenTypeFeatureScript* script : scripts) byTag.try_emplace(script->Tag().Signature, script);
-  bool added = false;
+  TScriptFallback earlier;
+  for (TOpenTypeFeatureScript* script : scripts) {
+    byTag.try_emplace(script->Tag().Signature, script);
+    earlier.Consider(*script);
+  }
+  const std::vector<TOpenTypeFeatureScript*> before(scripts.begin(), scripts.end());
+  std::vector<TOpenTypeFeatureScript*> added;
+  std::unordered_set<uint32_t> listed;
+  TScriptFallback own;
   for (int32_t i = 0; i < count && !fBudget->Exhausted(); ++i) {
     TOpenTypeScriptTag tag(reader_tags::ReadTag(list));
     const uint16_t offset = list.ReadUInt16();
@@ -73,16 +82,25 @@ void TOpenTypeFeatureSetReader::ReadScriptList(const TFontReader& aTable, uint32
     if (!Visit(kVisitScript, at, 1 + aTable.PeekUInt16(at + 2))) break;
     std::unique_ptr<TOpenTypeFeatureScript> script = NewScript(tag);
     ReadScript(aTable, at, *script);
+    own.Consider(*script);
+    listed.insert(tag.Signature);
     const auto existing = byTag.find(tag.Signature);
     if (existing == byTag.end()) {
       byTag.emplace(tag.Signature, script.get());
+      added.push_back(script.get());
       scripts.Add(std::move(script));
-      added = true;
     } else {
       MergeScript(*existing->second, *script);
     }
   }
-  if (added) scripts.SortByName();
+  // What text of a script one side lists gets from the other side; a list
+  // read only in part leaves the rest alone.
+  if (!before.empty() && !fBudget->Exhausted()) {
+    for (TOpenTypeFeatureScript* script : added) earlier.AppendTo(*script);
+    for (TOpenTypeFeatureScript* script : before)
+      if (!listed.contains(script->Tag().Signature)) own.AppendTo(*script);
+  }
+  if (!added.empty()) scripts.SortByName();
 }
 
 void TOpenTypeFeatureSetReader::ReadScript(const TFontReader& aTable, uint32_t aOffset,

@@ -3,7 +3,10 @@
 # Thai and Hindi country and language names of iso-codes with both fonts
 # (hb-shape, default features, LC_ALL=C.UTF-8); every line must give the
 # same glyphs (by name: the export may reorder them), clusters, advances and offsets. fontTools then
-# lists per language system the features with their lookup types and flags.
+# lists per language system of either font the features with their lookup
+# types and flags, each system resolved as a shaper does (a missing
+# language falls back to the script's default, a missing script to DFLT,
+# dflt or latn).
 #
 #   layout_roundtrip_oracle.py ORIGINAL EXPORTED WORKDIR
 # prints one JSON object: lines, mismatches, examples, structure.
@@ -37,15 +40,39 @@ def texts():
     return result
 
 
-def shape(font, path):
+def shape(font, path, notdef_advance=True):
     env = {k: v for k, v in os.environ.items() if k != "LANG"}
     env["LC_ALL"] = "C.UTF-8"
     out = subprocess.run(["hb-shape", "--output-format=json", "--text-file=" + path, font],
                          capture_output=True, text=True, env=env, check=True).stdout
     rows = []
     for line in out.splitlines():
-        rows.append([(g["g"], g["cl"], g["ax"], g["ay"], g["dx"], g["dy"]) for g in json.loads(line)])
+        rows.append([(g["g"], g["cl"], g["ax"] if notdef_advance or g["g"] != ".notdef" else None, g["ay"],
+                      g["dx"], g["dy"]) for g in json.loads(line)])
     return rows
+
+
+def has_gpos_kern(font):
+    return "GPOS" in font and font["GPOS"].table.FeatureList is not None and any(
+        r.FeatureTag == "kern" for r in font["GPOS"].table.FeatureList.FeatureRecord)
+
+
+def shaping_source(path, workdir):
+    """The import drops a 'kern' table beside GPOS kerning; HarfBuzz would
+    apply it to scripts whose GPOS language system has no 'kern' feature,
+    so the source is shaped without it."""
+    font = TTFont(path)
+    if "kern" not in font or not has_gpos_kern(font):
+        return path
+    del font["kern"]
+    out = os.path.join(workdir, "source-without-kern.ttf")
+    font.save(out)
+    return out
+
+
+def notdef_advance(path):
+    font = TTFont(path)
+    return font["hmtx"][font.getGlyphOrder()[0]][0]
 
 
 MARK_FLAGS = 0xFF10  # mark attachment type and mark filtering set: either names a mark class
@@ -58,45 +85,83 @@ def lookup_kind(table_tag, lookup):
     # Context lookups are written as chained ones.
     kind = {("GSUB", 5): 6, ("GPOS", 7): 8}.get((table_tag, kind), kind)
     flag = lookup.LookupFlag
-    return "%d/%d%s" % (kind, flag & 0x000F, "m" if flag & MARK_FLAGS else "")
+    # With IgnoreMarks set no mark is seen: a mark class named beside it does nothing.
+    marks = flag & MARK_FLAGS and not flag & 0x0008
+    return "%d/%d%s" % (kind, flag & 0x000F, "m" if marks else "")
 
 
-def structure(path):
+def language_systems(path):
+    """Per table the scripts, each a map of language tag ("dflt" for the
+    default) to its feature index list, the required feature first."""
     font = TTFont(path)
-    result = {}
+    tables = {}
     for tag in ("GSUB", "GPOS"):
         if tag not in font:
             continue
         table = font[tag].table
         if not table.ScriptList or not table.FeatureList:
             continue
-        features = table.FeatureList.FeatureRecord
-        lookups = table.LookupList.Lookup if table.LookupList else []
+        scripts = {}
         for script in table.ScriptList.ScriptRecord:
             systems = [("dflt", script.Script.DefaultLangSys)] if script.Script.DefaultLangSys else []
             systems += [(l.LangSysTag, l.LangSys) for l in script.Script.LangSysRecord]
+            languages = scripts.setdefault(script.ScriptTag, {})
             for lang_tag, lang in systems:
                 indexes = list(lang.FeatureIndex)
                 if lang.ReqFeatureIndex != 0xFFFF:
                     indexes.insert(0, lang.ReqFeatureIndex)
-                entry = {}
-                for index in indexes:
-                    record = features[index]
-                    kinds = [lookup_kind(tag, lookups[i]) for i in record.Feature.LookupListIndex]
-                    entry.setdefault(record.FeatureTag, set()).update(kinds)
-                key = "%s %s %s" % (tag, script.ScriptTag, lang_tag)
-                result[key] = {k: sorted(v) for k, v in entry.items()}
+                languages.setdefault(lang_tag, indexes)
+        tables[tag] = (table, scripts)
+    return tables
+
+
+def resolve(scripts, script_tag, lang_tag):
+    """The language system a shaper takes for the pair of tags: the script,
+    else DFLT, dflt or latn; in it the language, else the default."""
+    for tag in (script_tag, "DFLT", "dflt", "latn"):
+        if tag in scripts:
+            languages = scripts[tag]
+            return languages.get(lang_tag, languages.get("dflt"))
+    return None
+
+
+def features(table_tag, table, indexes):
+    if indexes is None:
+        return None
+    records = table.FeatureList.FeatureRecord
+    lookups = table.LookupList.Lookup if table.LookupList else []
+    entry = {}
+    for index in indexes:
+        record = records[index]
+        kinds = [lookup_kind(table_tag, lookups[i]) for i in record.Feature.LookupListIndex]
+        entry.setdefault(record.FeatureTag, set()).update(kinds)
+    return {k: sorted(v) for k, v in entry.items()}
+
+
+def structure(tables, systems):
+    """Every language system of systems as the font's tables resolve it."""
+    result = {}
+    for table_tag, script_tag, lang_tag in systems:
+        key = "%s %s %s" % (table_tag, script_tag, lang_tag)
+        if table_tag not in tables:
+            result[key] = None
+            continue
+        table, scripts = tables[table_tag]
+        result[key] = features(table_tag, table, resolve(scripts, script_tag, lang_tag))
     return result
 
 
 os.makedirs(workdir, exist_ok=True)
+source = shaping_source(original, workdir)
+# An empty .notdef gets a drawn box on export, with the box's advance.
+same_notdef = notdef_advance(original) == notdef_advance(exported)
 lines = mismatches = 0
 examples = []
 for name, content in texts().items():
     path = os.path.join(workdir, name + ".txt")
     with open(path, "w", encoding="utf-8") as f:
         f.write("\n".join(content) + "\n")
-    before, after = shape(original, path), shape(exported, path)
+    before, after = shape(source, path, same_notdef), shape(exported, path, same_notdef)
     for i, (a, b) in enumerate(zip(before, after)):
         lines += 1
         if a != b:
@@ -106,7 +171,14 @@ for name, content in texts().items():
     if len(before) != len(after):
         mismatches += abs(len(before) - len(after))
 
-a, b = structure(original), structure(exported)
+# The language systems either font lists, each resolved in both: a system
+# the export leaves out must fall back to the same features.
+before_tables, after_tables = language_systems(original), language_systems(exported)
+systems = set()
+for tables in (before_tables, after_tables):
+    for table_tag, (_, scripts) in tables.items():
+        systems.update((table_tag, s, l) for s, languages in scripts.items() for l in languages)
+a, b = structure(before_tables, systems), structure(after_tables, systems)
 differences = []
 for key in sorted(set(a) | set(b)):
     if a.get(key) != b.get(key):

@@ -58,7 +58,6 @@ TEST(PairPosFormats, TheFormatFollowsTheClassesAndFontToolsReadsTheModel) {
       {"glyph pairs", {{{1}, {2}}, {{1}, {3}}, {{4}, {2}}}, 1},
       {"separate classes", {{{1, 2}, {5, 6}}, {{3}, {5, 6}}, {{1, 2}, {7}}}, 2},
       {"overlapping first classes", {{{1, 2}, {5}}, {{2, 3}, {6}}}, 1},
-      {"overlapping second classes", {{{1}, {5, 6}}, {{2}, {6, 7}}}, 1},
   };
   for (const TCase& c : cases) {
     TPairTestFont f(10);
@@ -77,6 +76,58 @@ TEST(PairPosFormats, TheFormatFollowsTheClassesAndFontToolsReadsTheModel) {
     if (c.format == 1)
       for (const TGPOSPair* pair : f.Sub().Items())
         EXPECT_TRUE(pair->ClassFirst()->IsSingleClass() && pair->ClassSecond()->IsSingleClass()) << c.name;
+  }
+}
+
+// Glyph pairs whose glyphs sit in the class pairs' classes (as AutoClass
+// leaves them) are written in a glyph-pair subtable ahead of the class
+// subtables; first classes whose second classes overlap another first
+// class's go to a class subtable of their own. First classes overlapping
+// each other, or with overlapping second classes, break into glyph pairs,
+// and so does all when glyph pairs write smaller.
+TEST(PairPosFormats, GlyphPairsInsideTheClassesGoAheadOfTheClassSubtable) {
+  using TPairs = std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>>;
+  const auto range = [](int32_t aFirst, int32_t aCount) {
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < aCount; ++i) ids.push_back(aFirst + i);
+    return ids;
+  };
+  const std::vector<int32_t> a = range(1, 8), b = range(9, 8), x = range(20, 8), y = range(24, 8);
+  struct TCase {
+    const char* name;
+    TPairs pairs;
+    std::vector<uint32_t> formats;
+    std::vector<int32_t> items;
+  } cases[] = {
+      {"first and second glyph inside", {{a, x}, {{1}, {40}}, {{17}, {21}}, {{18}, {41}}}, {1, 2}, {2, 2}},
+      {"repeated glyph pairs", {{a, x}, {{2}, {40}}, {{2}, {40}}, {{17}, {20}}}, {1, 2}, {2, 1}},
+      {"glyph pairs apart from the classes", {{a, x}, {{17}, {40}}}, {2}, {2}},
+      {"two first classes sharing second glyphs", {{a, x}, {b, y}, {{17}, {20}}}, {1, 2, 2}, {1, 1, 1}},
+      {"first classes overlapping each other", {{{1, 2}, {5}}, {{2, 3}, {6}}, {{1}, {7}}}, {1}, {5}},
+      {"overlapping second classes of one first class", {{{1, 2}, {5, 6}}, {{1, 2}, {6, 7}}}, {1}, {6}},
+      {"small classes, smaller as glyph pairs", {{{1}, {5, 6}}, {{2}, {6, 7}}}, {1}, {4}},
+  };
+  for (const TCase& c : cases) {
+    TPairTestFont f(48);
+    int16_t value = -10;
+    for (const auto& [firsts, seconds] : c.pairs) {
+      TGlyphClass* first = firsts.size() == 1 ? f.Single(firsts[0]) : f.Class(firsts);
+      TGlyphClass* second = seconds.size() == 1 ? f.Single(seconds[0]) : f.Class(seconds);
+      f.AddPair(f.Sub(), first, second, value, int16_t(-value / 2));
+      value = int16_t(value - 10);
+    }
+    const TPairMap model = testing::ModelMap(f.Sub());
+    const std::vector<std::vector<uint8_t>> written = Save(f);
+    ASSERT_EQ(written.size(), c.formats.size()) << c.name;
+    // The first subtable holding a pair decides; no pair of these is
+    // covered by an earlier class subtable.
+    TPairMap read;
+    for (size_t i = 0; i < written.size(); ++i) {
+      EXPECT_EQ(Word(written[i], 0), c.formats[i]) << c.name << " subtable " << i;
+      EXPECT_EQ(f.Sub(int32_t(i)).Items().Count(), c.items[i]) << c.name << " subtable " << i;
+      read.merge(testing::FontToolsMap(written[i], 0, 48));
+    }
+    EXPECT_EQ(read, model) << c.name;
   }
 }
 
@@ -145,6 +196,25 @@ TEST(PairPosFormats, ReadingKeepsFormat1EmptyRecordsButNotFormat2Ones) {
   ASSERT_EQ(read.Sub().GetItemCount(), 1);
   EXPECT_EQ(read.Sub().Items().First()->ClassSecond()->PrimaryGlyphIndex(), 7);
   EXPECT_EQ(read.Sub().Items().First()->ClassFirst()->Name().substr(0, 9), u"KernClass");
+}
+
+// A shaper stops at a class subtable for every first glyph it covers, even
+// when the glyph's class records are all empty: reading keeps such a class
+// covered with one empty pair, so the written subtable covers it again.
+TEST(PairPosFormats, ReadingFormat2KeepsAFirstClassOfEmptyRecordsCovered) {
+  TPairTestFont classes(12);
+  classes.AddPair(classes.Sub(), classes.Class({1, 2}), classes.Class({5, 6}), 0);
+  classes.AddPair(classes.Sub(), classes.Class({3, 4}), classes.Class({5, 6}), -7);
+  const std::vector<uint8_t> format2 = Save(classes)[0];
+  ASSERT_EQ(Word(format2, 0), 2u);
+  ASSERT_EQ(Listed(format2, Word(format2, 2), false).size(), 4u);
+  TPairTestFont read(12);
+  testing::ReadSubTable(read.Sub(), format2);
+  ASSERT_EQ(read.Sub().GetItemCount(), 2);
+  EXPECT_EQ(testing::ModelMap(read.Sub()), testing::ModelMap(classes.Sub()));
+  const std::vector<uint8_t> again = Save(read)[0];
+  ASSERT_EQ(Word(again, 0), 2u);
+  EXPECT_EQ(Listed(again, Word(again, 2), false), Listed(format2, Word(format2, 2), false));
 }
 
 TEST(PairPosFormats, ReadingFormat2KeepsOnlyCoveredFirstGlyphs) {

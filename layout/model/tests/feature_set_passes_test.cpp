@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "container/font_container.h"
@@ -193,6 +194,51 @@ TEST_F(FeatureSetPasses, AScriptWithoutDefaultLanguageKeepsItsOthers) {
   EXPECT_EQ(half->DefaultLanguage(), nullptr);
   ASSERT_EQ(half->Languages().Count(), 1);
   EXPECT_EQ(half->Languages().First()->Features().Count(), 1);
+}
+
+// "tag:default features" per script of a half, "-" for no default.
+std::vector<std::string> ScriptSummary(const TOpenTypeFeatureSet& aHalf) {
+  std::vector<std::string> out;
+  for (const TOpenTypeFeatureScript* script : aHalf.Scripts()) {
+    const TOpenTypeFeatureLanguage* dflt = script->DefaultLanguage();
+    out.push_back(script->Tag().ToAnsiString2() + ":" + (dflt ? std::to_string(dflt->Features().Count()) : "-") +
+                  "/" + std::to_string(script->Languages().Count()));
+  }
+  return out;
+}
+
+// A script without features of a half is listed there empty when the
+// half's fallback script (DFLT, dflt, latn) has features: else its text
+// would take them.
+TEST_F(FeatureSetPasses, AScriptWithoutFeaturesOfAHalfIsListedThereWhenTheFallbackHasSome) {
+  TAbstractFeatureSetLookup* sub = AddLookup(u"sub", false);
+  TAbstractFeatureSetLookup* pos = AddLookup(u"pos", true);
+  TOpenTypeFeature* ccmp = AddFeature("ccmp", u"Composition", {sub});
+  TOpenTypeFeature* kern = AddFeature("kern", u"Kerning", {pos});
+  DefaultLanguage("DFLT")->Features().AddRef(ccmp);
+  DefaultLanguage("latn")->Features().AddRef(kern);
+  DefaultLanguage("grek")->Features().AddRef(ccmp);
+  Set().Scripts().ForceByTag(Script("arab"))->ForceLanguage(Language("URD "))->Features().AddRef(ccmp);
+  TOpenTypeFeatureSplitter splitter(Set());
+  splitter.Split();
+  // GPOS: no DFLT, so latn is the fallback: the others are listed empty,
+  // arab without a default language system as in the source.
+  EXPECT_EQ(ScriptSummary(splitter.GPOSSet()),
+            (std::vector<std::string>{"DFLT:0/0", "arab:-/0", "grek:0/0", "latn:1/0"}));
+  // GSUB: DFLT's features are the fallback; latn has none of them.
+  EXPECT_EQ(ScriptSummary(splitter.GSUBSet()),
+            (std::vector<std::string>{"DFLT:1/0", "arab:-/1", "grek:1/0", "latn:0/0"}));
+}
+
+TEST_F(FeatureSetPasses, WithoutAFallbackScriptAHalfListsOnlyItsOwnScripts) {
+  TAbstractFeatureSetLookup* sub = AddLookup(u"sub", false);
+  TAbstractFeatureSetLookup* pos = AddLookup(u"pos", true);
+  DefaultLanguage("hebr")->Features().AddRef(AddFeature("ccmp", u"Composition", {sub}));
+  DefaultLanguage("arab")->Features().AddRef(AddFeature("mark", u"Marks", {pos}));
+  TOpenTypeFeatureSplitter splitter(Set());
+  splitter.Split();
+  EXPECT_EQ(ScriptSummary(splitter.GPOSSet()), (std::vector<std::string>{"arab:1/0"}));
+  EXPECT_EQ(ScriptSummary(splitter.GSUBSet()), (std::vector<std::string>{"hebr:1/0"}));
 }
 
 TEST_F(FeatureSetPasses, HalvesShareTheClassesTheirLookupsName) {

@@ -3,6 +3,7 @@
 // mark filtering sets, extensions and feature parameters.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,48 @@ TEST_F(GsubGposReaderTest, GposLanguageGetsItsFeaturesThenTheGsubDefaultOnes) {
   ReadGPOS({{{"latn", {{"", {0}}, {"TRK", {0, 1}}}}}, {{"kern", {}}, {"mark", {}}}, {}});
   EXPECT_EQ(Features("latn", "TRK"), "kern mark liga ccmp");
   EXPECT_EQ(Features("latn", ""), "liga ccmp kern");
+}
+
+// A script only one table lists gets what the other table gives its text:
+// the features of that table's DFLT, else dflt, else latn script (its
+// language system of the same tag, else its default).
+TEST_F(GsubGposReaderTest, AScriptOnlyOneTableListsTakesTheOtherTablesFallback) {
+  struct TCase {
+    const char* name;
+    TLayoutTableSpec gsub, gpos;
+    std::vector<std::array<std::string, 3>> expected;  // script, language, features
+  } cases[] = {
+      {"GSUB only: GPOS DFLT",
+       {{{"DFLT", {{"", {0}}}}, {"arab", {{"", {1}}, {"URD", {1, 2}}}}}, {{"ccmp", {}}, {"init", {}}, {"locl", {}}}, {}},
+       {{{"DFLT", {{"", {0}}, {"URD", {0, 1}}}}}, {{"kern", {}}, {"mark", {}}}, {}},
+       {{"arab", "", "init kern"}, {"arab", "URD", "init locl kern mark"}, {"DFLT", "", "ccmp kern"}}},
+      {"GPOS only: GSUB latn",
+       {{{"latn", {{"", {0}}}}}, {{"liga", {}}}, {}},
+       {{{"grek", {{"", {0}}}}, {"latn", {{"", {1}}}}}, {{"mark", {}}, {"kern", {}}}, {}},
+       {{"grek", "", "mark liga"}, {"latn", "", "liga kern"}}},
+      {"dflt before latn",
+       {{{"cyrl", {{"", {0}}}}, {"latn", {{"", {1}}}}}, {{"locl", {}}, {"liga", {}}}, {}},
+       {{{"dflt", {{"", {0}}}}, {"latn", {{"", {1}}}}}, {{"mark", {}}, {"kern", {}}}, {}},
+       {{"cyrl", "", "locl mark"}, {"latn", "", "liga kern"}}},
+      {"an empty fallback gives nothing",
+       {{{"arab", {{"", {0}}}}}, {{"init", {}}}, {}},
+       {{{"DFLT", {{"", {}}}}, {"latn", {{"", {0}}}}}, {{"kern", {}}}, {}},
+       {{"arab", "", "init"}, {"latn", "", "kern"}}},
+      {"no fallback script",
+       {{{"arab", {{"", {0}}}}}, {{"init", {}}}, {}},
+       {{{"hebr", {{"", {0}}}}}, {{"mark", {}}}, {}},
+       {{"arab", "", "init"}, {"hebr", "", "mark"}}},
+  };
+  for (const TCase& c : cases) {
+    Set().Clear(true);
+    ReadGSUB(c.gsub);
+    ReadGPOS(c.gpos);
+    for (const auto& [script, language, features] : c.expected) {
+      char tag[5] = {};
+      script.copy(tag, 4);
+      EXPECT_EQ(Features(tag, language), features) << c.name << ": " << script << " " << language;
+    }
+  }
 }
 
 TEST_F(GsubGposReaderTest, MergedLanguageSystemsHoldEachFeatureOnce) {
