@@ -9,6 +9,12 @@
 # subtables; writes it to OUT, shapes the glyph pairs of the file PAIRS
 # ("first second" per line) with hb-shape and prints per pair
 # "first second advance" (the shaped advance of the first glyph).
+#
+#   pair_shaping_oracle.py single GLYPHS ADVANCE OUT BEFORE... -- AFTER...
+#
+# Two such fonts whose lookup is a SinglePos lookup of the subtable files
+# of each set; shapes glyphs 1 ... GLYPHS-1 in both and prints per glyph
+# "glyph id ax dx dy ax dx dy" (before, then after).
 import json
 import struct
 import subprocess
@@ -19,7 +25,7 @@ from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib.tables.DefaultTable import DefaultTable
 
 
-def gpos(subtables):
+def gpos(subtables, lookup_type=2):
     header = 10
     script_list = struct.pack(">H4sH", 1, b"DFLT", 8) + struct.pack(">HH", 4, 0) + struct.pack(">HHHH", 0, 0xFFFF, 1, 0)
     feature_list = struct.pack(">H4sH", 1, b"kern", 8) + struct.pack(">HHH", 0, 1, 0)
@@ -34,7 +40,7 @@ def gpos(subtables):
     position = data_start
     blobs = []
     for i, sub in enumerate(subtables):
-        body += struct.pack(">HHI", 1, 2, position - offsets[i])
+        body += struct.pack(">HHI", 1, lookup_type, position - offsets[i])
         padded = sub + (b"\0" if len(sub) % 2 else b"")
         blobs.append(padded)
         position += len(padded)
@@ -45,9 +51,7 @@ def gpos(subtables):
     return struct.pack(">HHHHH", 1, 0, script_at, feature_at, lookup_at) + script_list + feature_list + lookup_list
 
 
-def main():
-    glyphs, advance, pairs_path, out = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4]
-    subtables = [open(p, "rb").read() for p in sys.argv[5:]]
+def build(glyphs, advance, subtables, out, lookup_type=2):
     order = ["g%d" % i for i in range(glyphs)]
     builder = FontBuilder(1000, isTTF=True)
     builder.setupGlyphOrder(order)
@@ -60,16 +64,40 @@ def main():
     builder.setupOS2()
     builder.setupPost()
     table = DefaultTable("GPOS")
-    table.data = gpos(subtables)
+    table.data = gpos(subtables, lookup_type)
     builder.font["GPOS"] = table
     builder.save(out)
+
+
+def shape(font, text):
+    text_path = font + ".txt"
+    open(text_path, "w", encoding="utf-8").write(text)
+    shaped = subprocess.run(["hb-shape", "--output-format=json", "--no-glyph-names", "--text-file=" + text_path, font],
+                            check=True, capture_output=True, text=True).stdout
+    return [g for line in shaped.splitlines() if line.strip() for g in json.loads(line)]
+
+
+def single(glyphs, advance, out, files):
+    split = files.index("--")
+    positioned = []
+    for name, part in (("before", files[:split]), ("after", files[split + 1:])):
+        font = out + "." + name + ".ttf"
+        build(glyphs, advance, [open(p, "rb").read() for p in part], font, lookup_type=1)
+        positioned.append(shape(font, "".join(chr(0xE000 + i) for i in range(1, glyphs))))
+    for i, (a, b) in enumerate(zip(*positioned), start=1):
+        print("glyph", i, a["ax"], a["dx"], a["dy"], b["ax"], b["dx"], b["dy"])
+
+
+def main():
+    if sys.argv[1] == "single":
+        single(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4], sys.argv[5:])
+        return
+    glyphs, advance, pairs_path, out = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4]
+    subtables = [open(p, "rb").read() for p in sys.argv[5:]]
+    build(glyphs, advance, subtables, out)
     pairs = [tuple(map(int, line.split())) for line in open(pairs_path) if line.strip()]
     text = "".join(chr(0xE000 + a) + chr(0xE000 + b) for a, b in pairs)
-    text_path = out + ".txt"
-    open(text_path, "w", encoding="utf-8").write(text)
-    shaped = subprocess.run(["hb-shape", "--output-format=json", "--no-glyph-names", "--text-file=" + text_path, out],
-                            check=True, capture_output=True, text=True).stdout
-    glyphs_out = [g for line in shaped.splitlines() if line.strip() for g in json.loads(line)]
+    glyphs_out = shape(out, text)
     for k, (a, b) in enumerate(pairs):
         first = glyphs_out[2 * k]
         print(a, b, first["ax"])
