@@ -9,12 +9,20 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <iostream>
 #include <regex>
 #include <string>
 
+#include "container/font_container.h"
+#include "fontio/open_type_exporter.h"
+#include "fontio/opentype_importer.h"
 #include "fontio/tests/export_test_support.h"
 #include "fontio/tests/web_font_oracles.h"
 #include "generation_fixtures.h"
+#include "layout/lookups/gpos_pair_lookup.h"
+#include "layout/lookups/lookup_registration.h"
+#include "layout/model/feature_set.h"
+#include "layout/model/glyph_class.h"
 #include "foundation/streams.h"
 #include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"
@@ -154,6 +162,101 @@ TEST_F(GenerateFontTool, ErrorsWriteNoFile) {
     EXPECT_FALSE(std::filesystem::exists(output)) << c.Line;
   }
   EXPECT_EQ(RunTool("--filter rough out.ttf page.png").ExitCode, 2);
+}
+
+// hb-shape of every pair of mapped characters: the first glyph's advance per
+// pair, one line of "first second advance" per pair and font, and the
+// GPOS size of each font.
+constexpr const char* kPairAdvances = R"(
+import json, subprocess, sys
+from fontTools.ttLib import TTFont
+for path in sys.argv[1:]:
+    font = TTFont(path)
+    chars = sorted(c for c in font.getBestCmap() if c > 0x20)
+    pairs = [(a, b) for a in chars for b in chars]
+    text = path + '.txt'
+    open(text, 'w', encoding='utf-8').write(''.join(chr(a) + chr(b) for a, b in pairs))
+    out = subprocess.run(['hb-shape', '--output-format=json', '--no-glyph-names', '--text-file=' + text, path],
+                         check=True, capture_output=True, text=True).stdout
+    glyphs = [g for line in out.splitlines() if line.strip() for g in json.loads(line)]
+    hmtx = font['hmtx'].metrics
+    order = font.getGlyphOrder()
+    kerned = sum(1 for k in range(len(pairs)) if glyphs[2 * k]['ax'] != hmtx[order[glyphs[2 * k]['g']]][0])
+    print('font', len(pairs), kerned, len(font.getTableData('GPOS')))
+    for k, (a, b) in enumerate(pairs):
+        print(a, b, glyphs[2 * k]['ax'])
+)";
+
+struct TShapedPairs {
+  int32_t Pairs = 0;
+  int32_t Kerned = 0;
+  int32_t GposBytes = 0;
+  std::vector<std::string> Advances;
+};
+
+std::vector<TShapedPairs> ShapePairs(const std::vector<std::filesystem::path>& aFonts) {
+  std::string script = std::string("import sys\nsys.argv = ['pairs'");
+  for (const auto& font : aFonts) script += ", r'''" + font.string() + "'''";
+  std::string output;
+  EXPECT_EQ(testing::RunPython(script + "]\n" + kPairAdvances, output), 0) << output.substr(0, 2000);
+  std::vector<TShapedPairs> shaped;
+  for (const std::string& line : testing::SplitLines(output)) {
+    if (line.rfind("font ", 0) == 0) {
+      shaped.emplace_back();
+      std::sscanf(line.c_str(), "font %d %d %d", &shaped.back().Pairs, &shaped.back().Kerned, &shaped.back().GposBytes);
+    } else if (!shaped.empty() && !line.empty()) {
+      shaped.back().Advances.push_back(line);
+    }
+  }
+  return shaped;
+}
+
+// The optical kerning job's class pairs, imported and run through AutoClass
+// (broken into glyph pairs and classed anew), shape every pair as the
+// tool's own export does.
+TEST_F(GenerateFontTool, TheKerningJobsPairsShapeAlikeAfterAutoClass) {
+  RegisterLookupClasses();  // the export's working copy of the set
+  // Letters of like sides, so that pairs of equal values form rectangles.
+  const auto folder = Folder() / "kerning";
+  std::filesystem::create_directories(folder);
+  const auto pages = testing::DrawTemplatePages(*fTemplate, folder, "--dpi 150 --write --only AHMNOQTVWYaceodhnmuvwy");
+  const auto kerned = folder / "Kerned.ttf";
+  const TToolRun run = RunTool("--kerning " + Quoted(kerned) + PageArguments(pages));
+  ASSERT_EQ(run.ExitCode, 0) << (run.Lines.empty() ? "" : run.Lines.back());
+  const auto plain = folder / "KernedAgain.ttf";
+  const auto classed = folder / "KernedClasses.ttf";
+  int32_t classPairs = 0;
+  for (const auto& [output, autoClass] : {std::pair{plain, false}, std::pair{classed, true}}) {
+    TFontContainer font;
+    TOpenTypeImporter(font).ImportFromFile(kerned);
+    int32_t subTables = 0;
+    for (TAbstractFeatureSetLookup* lookup : font.FeatureSet().Lookups()) {
+      auto* pairs = dynamic_cast<TGPOSPairLookup*>(lookup);
+      if (pairs == nullptr) continue;
+      for (int32_t i = 0; i < pairs->SubTables().Count(); ++i, ++subTables) {
+        if (autoClass) pairs->SubTable(i)->AutoClass();
+        for (const TGPOSPair* pair : pairs->SubTable(i)->Items())
+          if (autoClass && (!pair->ClassFirst()->IsSingleClass() || !pair->ClassSecond()->IsSingleClass())) ++classPairs;
+      }
+    }
+    ASSERT_GT(subTables, 0);
+    TCustomTTFExportOptions options;
+    options.ExistingFiles = efaOverwrite;
+    TOpenTypeExporter(font, options, nullptr).ExportToFile(output);
+    EXPECT_EQ(testing::RunOts(output), "ots 0") << output;
+  }
+  EXPECT_GT(classPairs, 0);
+  const std::vector<TShapedPairs> shaped = ShapePairs({kerned, plain, classed});
+  ASSERT_EQ(shaped.size(), 3u);
+  EXPECT_GT(shaped[0].Kerned, 0);
+  EXPECT_GT(shaped[0].Pairs, 400);
+  for (size_t i = 1; i < shaped.size(); ++i) {
+    EXPECT_EQ(shaped[i].Kerned, shaped[0].Kerned) << i;
+    EXPECT_EQ(shaped[i].Advances, shaped[0].Advances) << i;
+  }
+  std::cout << shaped[0].Pairs << " pairs, " << shaped[0].Kerned << " kerned; GPOS bytes: tool " << shaped[0].GposBytes
+            << ", imported " << shaped[1].GposBytes << ", after AutoClass " << shaped[2].GposBytes << " (" << classPairs
+            << " class pairs)\n";
 }
 
 // The whole character set written by hand (as the generation benchmark
