@@ -8,6 +8,7 @@
 #include "layout/model/feature_array.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
+#include "layout/model/glyph_class_list.h"
 #include "layout/model/language_system.h"
 #include "layout/model/script.h"
 
@@ -31,8 +32,9 @@ void TOpenTypeImporter::ImportLegacyKerning() {
   TAbstractFeatureSetLookup* converted = set.Lookups().FindByName(TKerningConverter::kLookupName);
   if (converted == nullptr) return;
   if (TOpenTypeFeatureArray::HasPairAdjustmentFeature(set, kKernFeature)) {
-    // The font's own pair kerning wins.
+    // The font's own pair kerning wins; the conversion's one-glyph classes go with it.
     set.DeleteLookup(converted);
+    set.GlyphClasses().CleanClasses({gcfSingleOnly});
     return;
   }
   TOpenTypeFeatureLanguage* language = set.Scripts().ForceByTag(kLatinScript)->ForceLanguage(cDefaultLanguageTag);

@@ -17,6 +17,7 @@
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
 #include "layout/model/glyph_class.h"
+#include "layout/model/glyph_class_list.h"
 #include "layout/model/glyph_class_reference_list.h"
 #include "layout/model/script.h"
 #include "testing/sfnt_test_support.h"
@@ -65,6 +66,10 @@ TEST(ImportLayout, DejaVuSansKeepsOnlyItsGposKerning) {
   ASSERT_NE(kern, nullptr);
   EXPECT_GT(kern->Lookups().Count(), 0);
   EXPECT_EQ(set.Features().FindByName(u"KerningFromKernTable"), nullptr);
+  // The dropped conversion leaves none of its one-glyph classes behind.
+  const int32_t classes = set.GlyphClasses().Count();
+  font.FeatureSet().GlyphClasses().CleanClasses({gcfSingleOnly});
+  EXPECT_EQ(set.GlyphClasses().Count(), classes);
 }
 
 TEST(ImportLayout, AWebFontImportReadsNoLayout) {
