@@ -14,6 +14,9 @@ if(GLYPHTIDE_BUILD_TESTS)
   add_library(glyphtide_shell_test_main STATIC testing/qt_test_main.cpp testing/test_support.cpp)
   target_compile_definitions(glyphtide_shell_test_main PRIVATE GLYPHTIDE_SHELL_APPLICATION)
   target_link_libraries(glyphtide_shell_test_main PUBLIC glyphtide_shell GTest::gtest glyphtide_source_dir)
+  # The screenshot check and the start of the smoke programs, built once for all of them.
+  add_library(glyphtide_smoke_support STATIC testing/screenshot_check.cpp testing/smoke_main.cpp)
+  target_link_libraries(glyphtide_smoke_support PUBLIC glyphtide_shell)
 
   # Fonts of the Qt tests: the six files of fonts-dejavu-core, nothing else.
   set(GLYPHTIDE_TEST_FONT_DIR ${CMAKE_BINARY_DIR}/test-fonts)
@@ -85,10 +88,10 @@ if(GLYPHTIDE_BUILD_TESTS)
   # Smoke test on a virtual X server: the German test dialog, shown, its
   # screenshot in build*/screenshots/translated_dialog.png.
   find_program(XVFB_RUN xvfb-run REQUIRED)
-  add_executable(translated_dialog_smoke testing/translated_dialog_smoke.cpp testing/screenshot_check.cpp
+  add_executable(translated_dialog_smoke testing/translated_dialog_smoke.cpp
                  services/widgets/tests/test_forms.h)
   set_target_properties(translated_dialog_smoke PROPERTIES AUTOMOC ON)
-  target_link_libraries(translated_dialog_smoke PRIVATE glyphtide_shell)
+  target_link_libraries(translated_dialog_smoke PRIVATE glyphtide_smoke_support)
   add_test(NAME translated_dialog_smoke
            COMMAND ${XVFB_RUN} -a $<TARGET_FILE:translated_dialog_smoke>
                    ${GLYPHTIDE_SCREENSHOT_DIR}/translated_dialog.png
@@ -98,10 +101,10 @@ if(GLYPHTIDE_BUILD_TESTS)
 
   # The shell's base form at 150 % with icons and a painted panel, shown,
   # its screenshot in build*/screenshots/base_form.png.
-  add_executable(base_form_smoke testing/base_form_smoke.cpp testing/screenshot_check.cpp
+  add_executable(base_form_smoke testing/base_form_smoke.cpp
                  shell/tests/shell_test_forms.h)
   set_target_properties(base_form_smoke PROPERTIES AUTOMOC ON)
-  target_link_libraries(base_form_smoke PRIVATE glyphtide_shell)
+  target_link_libraries(base_form_smoke PRIVATE glyphtide_smoke_support)
   add_test(NAME base_form_smoke
            COMMAND ${XVFB_RUN} -a $<TARGET_FILE:base_form_smoke>
                    ${GLYPHTIDE_SCREENSHOT_DIR}/base_form.png
@@ -111,8 +114,8 @@ if(GLYPHTIDE_BUILD_TESTS)
 
   # The welcome dialog in German, shown, its screenshot in
   # build*/screenshots/welcome_dialog.png.
-  add_executable(welcome_dialog_smoke testing/welcome_dialog_smoke.cpp testing/screenshot_check.cpp)
-  target_link_libraries(welcome_dialog_smoke PRIVATE glyphtide_shell)
+  add_executable(welcome_dialog_smoke testing/welcome_dialog_smoke.cpp)
+  target_link_libraries(welcome_dialog_smoke PRIVATE glyphtide_smoke_support)
   add_test(NAME welcome_dialog_smoke
            COMMAND ${XVFB_RUN} -a $<TARGET_FILE:welcome_dialog_smoke>
                    ${GLYPHTIDE_SCREENSHOT_DIR}/welcome_dialog.png

@@ -2,10 +2,8 @@
 # an answer, shown, its screenshot in build*/screenshots/update_dialog.png.
 if(GLYPHTIDE_BUILD_TESTS)
   find_program(XVFB_RUN xvfb-run REQUIRED)
-  add_executable(update_dialog_smoke ${CMAKE_CURRENT_SOURCE_DIR}/services/widgets/smoke/update_dialog_smoke.cpp
-                 ${CMAKE_CURRENT_SOURCE_DIR}/testing/screenshot_check.cpp
-                 ${CMAKE_CURRENT_SOURCE_DIR}/testing/smoke_main.cpp)
-  target_link_libraries(update_dialog_smoke PRIVATE glyphtide_shell)
+  add_executable(update_dialog_smoke ${CMAKE_CURRENT_SOURCE_DIR}/services/widgets/smoke/update_dialog_smoke.cpp)
+  target_link_libraries(update_dialog_smoke PRIVATE glyphtide_smoke_support)
   add_test(NAME update_dialog_smoke
            COMMAND ${XVFB_RUN} -a $<TARGET_FILE:update_dialog_smoke> ${GLYPHTIDE_SCREENSHOT_DIR}/update_dialog.png)
   set_tests_properties(update_dialog_smoke PROPERTIES TIMEOUT 120

@@ -21,10 +21,8 @@ if(GLYPHTIDE_BUILD_TESTS)
   find_program(XVFB_RUN xvfb-run REQUIRED)
   # The program started fresh on a virtual X server; the first step's
   # screenshot in build*/screenshots/main_window.png.
-  add_executable(main_window_smoke ${CMAKE_CURRENT_SOURCE_DIR}/shell/main_window/program/main_window_smoke.cpp
-                 ${CMAKE_CURRENT_SOURCE_DIR}/testing/screenshot_check.cpp
-                 ${CMAKE_CURRENT_SOURCE_DIR}/testing/smoke_main.cpp)
-  target_link_libraries(main_window_smoke PRIVATE glyphtide_shell)
+  add_executable(main_window_smoke ${CMAKE_CURRENT_SOURCE_DIR}/shell/main_window/program/main_window_smoke.cpp)
+  target_link_libraries(main_window_smoke PRIVATE glyphtide_smoke_support)
   add_test(NAME main_window_smoke
            COMMAND ${XVFB_RUN} -a $<TARGET_FILE:main_window_smoke> ${GLYPHTIDE_SCREENSHOT_DIR}/main_window.png)
   set_tests_properties(main_window_smoke PROPERTIES TIMEOUT 120
