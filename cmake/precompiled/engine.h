@@ -1,7 +1,7 @@
 // Standard headers nearly every engine source includes, and the foundation,
-// font data and contour headers that a third or more of them reach: parsing
-// these once per target instead of once per source takes most of the
-// front end's time off a cold sanitizer build.
+// font data and contour headers that a third or more of them reach: parsed
+// once per target instead of once per source, they take about a third off
+// a cold sanitizer build.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
