@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 // The sanitizer runtimes' allocation hook; absent without a sanitizer.
@@ -54,6 +55,32 @@ int RunPython(const std::string& aScript, std::string& aOutput) {
   while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) aOutput.append(buffer.data(), n);
   const int status = pclose(pipe);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+namespace {
+
+// A Python string literal of any bytes: every byte as an escape.
+std::string PythonBytesLiteral(const std::string& aText) {
+  std::string literal = "b'";
+  char escape[5];
+  for (const unsigned char c : aText) {
+    std::snprintf(escape, sizeof escape, "\\x%02x", c);
+    literal += escape;
+  }
+  return literal + "'";
+}
+
+}  // namespace
+
+int RunPython(const std::string& aScript, const std::vector<std::string>& aArguments, std::string& aOutput) {
+  std::string prologue = "import os, sys\nsys.argv = [''";
+  for (const std::string& argument : aArguments) prologue += ", os.fsdecode(" + PythonBytesLiteral(argument) + ")";
+  return RunPython(prologue + "]\n" + aScript, aOutput);
+}
+
+std::string ReadText(const std::filesystem::path& aFile) {
+  std::ifstream in(aFile, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 namespace {

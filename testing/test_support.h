@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,11 @@ class ScopedEnv {
 // Runs Debian's python3 with a script; returns its exit code and fills
 // aOutput with what it printed on standard output.
 int RunPython(const std::string& aScript, std::string& aOutput);
+// The same with sys.argv[1:] set to aArguments, each passed whole as a
+// Python string whatever characters it holds.
+int RunPython(const std::string& aScript, const std::vector<std::string>& aArguments, std::string& aOutput);
+// The text of a file (a script of the test data); empty when it cannot be read.
+std::string ReadText(const std::filesystem::path& aFile);
 
 // The largest single heap allocation made while the probe lives, seen
 // through the sanitizers' allocation hook. Without a sanitizer runtime the

@@ -80,7 +80,7 @@ TEST(FontStatisticsFontTools, MaxpHheaAndHeadAgreeWithFontTools) {
   testing::TempDir dir;
   const std::string path = (dir.path() / "oracle.ttf").string();
   std::string output;
-  ASSERT_EQ(testing::RunPython("import sys\nsys.argv = ['', '" + path + "']\n" + kBuildScript, output), 0) << output;
+  ASSERT_EQ(testing::RunPython(kBuildScript, {path}, output), 0) << output;
   std::istringstream figures(output);
   std::vector<int> theirs;
   for (int value = 0; figures >> value;) theirs.push_back(value);

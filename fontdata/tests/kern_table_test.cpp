@@ -235,10 +235,7 @@ TEST(KernTableFontTools, TableBuiltWithFontToolsReadsToItsPairs) {
 
 TEST(KernTableFontTools, DejaVuKernTableReadsToFontToolsPairs) {
   std::string output;
-  ASSERT_EQ(testing::RunPython("import sys\nsys.argv = ['', '" + testing::kDejaVuSans.string() + "']\n" + kPairsScript,
-                               output),
-            0)
-      << output;
+  ASSERT_EQ(testing::RunPython(kPairsScript, {testing::kDejaVuSans.string()}, output), 0) << output;
   const std::vector<Pair> expected = ParsePairs(testing::SplitLines(output), 0);
   ASSERT_GT(expected.size(), 1000u);
   TTableKern table;

@@ -49,9 +49,7 @@ TEST(NameTableFontTools, DejaVuNamesSurviveOurWriter) {
   EXPECT_LT(output.Size(), static_cast<int64_t>(original.size()));  // the shared strings
 
   std::string result;
-  const std::string arguments =
-      "import sys\nsys.argv = ['', '" + testing::kDejaVuSans.string() + "', '" + written.string() + "']\n";
-  ASSERT_EQ(testing::RunPython(arguments + kCompareScript, result), 0) << result;
+  ASSERT_EQ(testing::RunPython(kCompareScript, {testing::kDejaVuSans.string(), written.string()}, result), 0) << result;
   const std::vector<std::string> lines = testing::SplitLines(result);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "same " + std::to_string(lines.size() - 1));

@@ -44,9 +44,7 @@ print('notices', 'Copyright (c) 2003 by Bitstream' in names[0], 'trademark' in n
 
 TEST(AccentFont, FontToolsReadsThirteenGlyphsThreeCmapsAndTheBands) {
   std::string output;
-  ASSERT_EQ(testing::RunPython("import sys\nsys.argv = ['', '" + kAccentsFont.string() + "']\n" + kCheckScript, output),
-            0)
-      << output;
+  ASSERT_EQ(testing::RunPython(kCheckScript, {kAccentsFont.string()}, output), 0) << output;
   const std::vector<std::string> lines = testing::SplitLines(output);
   ASSERT_EQ(lines.size(), 1u + 3 + 12 + 3) << output;
   EXPECT_EQ(lines[0], "glyphs 13 upem 2048");

@@ -52,14 +52,13 @@ std::string ImportDamaged(const Bytes& aFont) {
   return "";
 }
 
-std::string TextOf(const Bytes& aBytes) { return std::string(aBytes.begin(), aBytes.end()); }
-
 std::filesystem::path SubsetOfDejaVuSans(const testing::TempDir& aDir) {
   const std::filesystem::path subset = aDir.path() / "subset.ttf";
   std::string output;
-  const std::string script = "import sys\nsys.argv = ['', '" + testing::kDejaVuSans.string() + "', '" +
-                             subset.string() + "']\n" + TextOf(ReadFileBytes(GLYPHTIDE_TEST_DATA "/make_subset.py"));
-  EXPECT_EQ(testing::RunPython(script, output), 0) << output;
+  EXPECT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA "/make_subset.py"),
+                               {testing::kDejaVuSans.string(), subset.string()}, output),
+            0)
+      << output;
   return subset;
 }
 

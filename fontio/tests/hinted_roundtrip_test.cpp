@@ -121,11 +121,11 @@ class TFreeTypeLibrary {
 };
 
 json PairGlyphs(const fs::path& aSource, const fs::path& aExported, const fs::path& aResult) {
-  const std::vector<uint8_t> oracle = ReadFileBytes(GLYPHTIDE_TEST_DATA "/hinting_oracle.py");
-  const std::string script = "import sys\nsys.argv = ['', '" + aSource.string() + "', '" + aExported.string() + "', '" +
-                             aResult.string() + "']\n" + std::string(oracle.begin(), oracle.end());
   std::string output;
-  EXPECT_EQ(testing::RunPython(script, output), 0) << output;
+  EXPECT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA "/hinting_oracle.py"),
+                               {aSource.string(), aExported.string(), aResult.string()}, output),
+            0)
+      << output;
   const std::vector<uint8_t> result = ReadFileBytes(aResult);
   return json::parse(result.begin(), result.end());
 }

@@ -79,10 +79,8 @@ Bytes CompositeRecord(uint16_t aMember) {
 Bytes FontToolsFixture(const char* aKind) {
   testing::TempDir dir;
   const auto path = dir.path() / "fixture.ttf";
-  const std::vector<uint8_t> script = ReadFileBytes(GLYPHTIDE_TEST_DATA "/make_metrics_fixture.py");
   std::string output;
-  EXPECT_EQ(testing::RunPython("import sys\nsys.argv = ['', '" + path.string() + "', '" + aKind + "']\n" +
-                                   std::string(script.begin(), script.end()),
+  EXPECT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA "/make_metrics_fixture.py"), {path.string(), aKind},
                                output),
             0)
       << output;

@@ -24,10 +24,8 @@ class HostileFontTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     fDir = new testing::TempDir;
-    const std::vector<uint8_t> script = ReadFileBytes(GLYPHTIDE_TEST_DATA "/make_hostile_fonts.py");
     std::string output;
-    ASSERT_EQ(testing::RunPython("import sys\nsys.argv = ['', '" + fDir->path().string() + "']\n" +
-                                     std::string(script.begin(), script.end()),
+    ASSERT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA "/make_hostile_fonts.py"), {fDir->path().string()},
                                  output),
               0)
         << output;

@@ -75,11 +75,7 @@ TEST(ProjectStreamExport, DejaVuSansExportsAlikeDirectlyAndThroughAProjectStream
   ExportTo(loaded, reloaded);
 
   std::string output;
-  ASSERT_EQ(testing::RunPython("import sys\nsys.argv = ['', '" + direct.string() + "', '" + reloaded.string() + "']\n" +
-                                   kCompareTables,
-                               output),
-            0)
-      << output;
+  ASSERT_EQ(testing::RunPython(kCompareTables, {direct.string(), reloaded.string()}, output), 0) << output;
   const std::vector<std::string> lines = testing::SplitLines(output);
   ASSERT_FALSE(lines.empty());
   EXPECT_GT(std::stoi(lines.front().substr(7)), 15) << lines.front();

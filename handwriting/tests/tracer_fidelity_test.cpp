@@ -48,8 +48,7 @@ TEST(TracerFidelity, RenderedGlyphsFillBackToTheirInk) {
   testing::TempDir dir;
   const std::string characters = "agO&k";
   std::string output;
-  const std::string arguments = "import sys\nsys.argv = ['', '" + dir.path().string() + "', '" + characters + "']\n";
-  ASSERT_EQ(testing::RunPython(arguments + kRenderCells, output), 0) << output;
+  ASSERT_EQ(testing::RunPython(kRenderCells, {dir.path().string(), characters}, output), 0) << output;
   for (size_t i = 0; i < characters.size(); ++i) {
     TBitmap32 cell;
     LoadPageImage(cell, dir.path() / ("cell" + std::to_string(i) + ".png"), 0);

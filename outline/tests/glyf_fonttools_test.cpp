@@ -23,13 +23,6 @@ struct TFontCase {
   bool fAssemble;
 };
 
-std::string ReadFile(const std::filesystem::path& aPath) {
-  std::ifstream in(aPath);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string Number(double aValue) {
   std::ostringstream text;
   text.precision(17);
@@ -127,10 +120,11 @@ TEST_P(GlyfFontToolsTest, EveryGlyphReadsAndWritesAsFontToolsSeesIt) {
     }
   }
   const std::string assembled = font.fAssemble ? (dir.path() / "assembled.ttf").string() : "-";
-  const std::string script = "import sys\nsys.argv = ['', '" + std::string(font.fPath) + "', '" + records.string() +
-                             "', '" + assembled + "']\n" + ReadFile(GLYPHTIDE_TEST_DATA "/glyf_oracle.py");
   std::string output;
-  ASSERT_EQ(testing::RunPython(script, output), 0) << output.substr(0, 2000);
+  ASSERT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA "/glyf_oracle.py"), {font.fPath, records.string(), assembled},
+                               output),
+            0)
+      << output.substr(0, 2000);
   const std::vector<std::string> lines = SplitLines(output);
   ASSERT_GE(lines.size(), static_cast<size_t>(font.fGlyphs));
 

@@ -54,10 +54,8 @@ else:
 
 std::string RunCmapScript(const std::string& aMode, const std::filesystem::path& aIn,
                           const std::filesystem::path& aOut) {
-  const std::string arguments =
-      "import sys\nsys.argv = ['', '" + aMode + "', '" + aIn.string() + "', '" + aOut.string() + "']\n";
   std::string output;
-  const int rc = RunPython(arguments + kCmapScript, output);
+  const int rc = RunPython(kCmapScript, {aMode, aIn.string(), aOut.string()}, output);
   EXPECT_EQ(rc, 0) << output;
   return output;
 }

@@ -319,8 +319,7 @@ for doc, start, end in font['SVG '].docList:
     print(start, end, doc)
 )";
   std::string output;
-  const std::string argv = "import sys\nsys.argv = ['', '" + dir.path().string() + "']\n";
-  ASSERT_EQ(RunPython(argv + build, output), 0) << output;
+  ASSERT_EQ(RunPython(build, {dir.path().string()}, output), 0) << output;
   auto load = [&](TFontTable& aTable, const char* aName) {
     TMemoryStream file;
     file.LoadFromFile(dir.path() / (std::string(aName) + ".bin"));
@@ -333,7 +332,7 @@ for doc, start, end in font['SVG '].docList:
   load(colr, "COLR");
   load(cpal, "CPAL");
   load(svg, "SVG");
-  ASSERT_EQ(RunPython(argv + read, output), 0) << output;
+  ASSERT_EQ(RunPython(read, {dir.path().string()}, output), 0) << output;
   EXPECT_EQ(output,
             "glyph3 [('glyph4', 0), ('glyph5', 65535)]\n"
             "glyph6 [('glyph7', 1)]\n"

@@ -146,12 +146,12 @@ std::map<std::string, std::string> DecodeWithFontTools(const std::string& aTag, 
   TempDir dir;
   const auto path = dir.path() / "table.bin";
   TMemoryStream(aBytes).SaveToFile(path);
-  const std::string arguments = "import sys\nsys.argv = ['', '" + aTag + "', '" + path.string() + "', '" +
-                                std::to_string(aCounts.NumGlyphs) + "', '" + std::to_string(aCounts.NumberOfHMetrics) +
-                                "', '" + std::to_string(aCounts.NumberOfVMetrics) + "', '" +
-                                std::to_string(aCounts.IndexToLocFormat) + "']\n";
   std::string output;
-  const int rc = RunPython(arguments + kDecodeScript, output);
+  const int rc = RunPython(kDecodeScript,
+                           {aTag, path.string(), std::to_string(aCounts.NumGlyphs),
+                            std::to_string(aCounts.NumberOfHMetrics), std::to_string(aCounts.NumberOfVMetrics),
+                            std::to_string(aCounts.IndexToLocFormat)},
+                           output);
   EXPECT_EQ(rc, 0) << output;
   std::map<std::string, std::string> fields;
   size_t start = 0;

@@ -440,8 +440,7 @@ TEST_P(RealFontRoundTrip, SevenTablesWrittenBackEqualTheOriginalInFontTools) {
   testing::WriteSfntFile(font, copy);
 
   std::string output;
-  const std::string arguments = "import sys\nsys.argv = ['', '" + path.string() + "', '" + copy.string() + "']\n";
-  ASSERT_EQ(testing::RunPython(arguments + kRoundTripScript, output), 0) << output;
+  ASSERT_EQ(testing::RunPython(kRoundTripScript, {path.string(), copy.string()}, output), 0) << output;
   EXPECT_EQ(output, "same " + Int(glyphs) + "\n");
 }
 
