@@ -1,0 +1,33 @@
+# FontForge's glyph validation as the oracle of the outline issue lists:
+# the validation flags that our lists also judge (open path 0x2,
+# intersection 0x4, wrong direction 0x8, missing extremum 0x20) of every
+# glyph in a range of glyph ids and of every glyph their members name,
+# members of members included.
+#
+# usage: validate_oracle.py FONT FIRST_GID END_GID
+# output: "em UNITS_PER_EM", then "v GID FLAGS" per glyph with contours or
+# references (FLAGS in hexadecimal, without the validated bit), by glyph id,
+# then "glyphs N".
+import sys
+
+import fontforge
+
+OPEN, INTERSECTING, DIRECTION, EXTREMA = 0x2, 0x4, 0x8, 0x20
+
+font_path, first, end = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+font = fontforge.open(font_path)
+wanted = [glyph for glyph in font.glyphs() if first <= glyph.originalgid < end]
+flags = {}
+while wanted:
+    glyph = wanted.pop()
+    if glyph.originalgid in flags:
+        continue
+    if len(glyph.foreground) == 0 and not glyph.references:
+        flags[glyph.originalgid] = None
+        continue
+    flags[glyph.originalgid] = glyph.validate(True) & (OPEN | INTERSECTING | DIRECTION | EXTREMA)
+    wanted.extend(font[name] for name, _, _ in glyph.references)
+lines = ["v %d %x" % (gid, value) for gid, value in sorted(flags.items()) if value is not None]
+print("em", font.em)
+print("\n".join(lines))
+print("glyphs", len(lines))
