@@ -2,8 +2,8 @@
 // glyph.validate) on parts of DejaVu Sans, Liberation Sans and FreeSans:
 // glyph by glyph, FontForge's intersection, direction and missing-extremum
 // flags agree with our lists, but for differences of rule, each explained
-// by a cause that the glyph is checked to have. FontForge runs once for the
-// whole suite.
+// by a cause that the glyph is checked to have. FontForge runs once per font
+// for the whole suite.
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -70,21 +70,26 @@ struct TOracleFont {
   double UnitsPerEm = 0;
 };
 
+bool InRanges(const TOracleCase& aCase, int32_t aGid) {
+  for (const auto& [first, end] : aCase.Ranges)
+    if (aGid >= first && aGid < end) return true;
+  return false;
+}
+
 void RunFontForge(const TOracleCase& aCase, TOracleFont& aFont) {
-  for (const auto& [first, end] : aCase.Ranges) {
-    const std::string script = "import sys\nsys.argv = ['', '" + std::string(aCase.Path) + "', '" +
-                               std::to_string(first) + "', '" + std::to_string(end) + "']\n" +
-                               ReadFile(GLYPHTIDE_TEST_DATA "/validate_oracle.py");
-    std::string output;
-    ASSERT_EQ(testing::RunPython(script, output), 0) << output.substr(0, 2000);
-    for (const std::string& line : testing::SplitLines(output)) {
-      const std::vector<std::string> words = testing::SplitWords(line);
-      if (words.size() == 2 && words[0] == "em") aFont.UnitsPerEm = std::stod(words[1]);
-      if (words.size() != 3 || words[0] != "v") continue;
-      const int32_t gid = std::stoi(words[1]);
-      aFont.Flags[gid] = static_cast<uint32_t>(std::stoul(words[2], nullptr, 16));
-      if (gid >= first && gid < end) aFont.Ours[gid] = {};
-    }
+  std::string arguments = "'" + std::string(aCase.Path) + "'";
+  for (const auto& [first, end] : aCase.Ranges) arguments += ", '" + std::to_string(first) + "', '" + std::to_string(end) + "'";
+  const std::string script =
+      "import sys\nsys.argv = ['', " + arguments + "]\n" + ReadFile(GLYPHTIDE_TEST_DATA "/validate_oracle.py");
+  std::string output;
+  ASSERT_EQ(testing::RunPython(script, output), 0) << output.substr(0, 2000);
+  for (const std::string& line : testing::SplitLines(output)) {
+    const std::vector<std::string> words = testing::SplitWords(line);
+    if (words.size() == 2 && words[0] == "em") aFont.UnitsPerEm = std::stod(words[1]);
+    if (words.size() != 3 || words[0] != "v") continue;
+    const int32_t gid = std::stoi(words[1]);
+    aFont.Flags[gid] = static_cast<uint32_t>(std::stoul(words[2], nullptr, 16));
+    if (InRanges(aCase, gid)) aFont.Ours[gid] = {};
   }
 }
 

@@ -1,10 +1,10 @@
 # FontForge's glyph validation as the oracle of the outline issue lists:
 # the validation flags that our lists also judge (open path 0x2,
 # intersection 0x4, wrong direction 0x8, missing extremum 0x20) of every
-# glyph in a range of glyph ids and of every glyph their members name,
+# glyph in the ranges of glyph ids and of every glyph their members name,
 # members of members included.
 #
-# usage: validate_oracle.py FONT FIRST_GID END_GID
+# usage: validate_oracle.py FONT FIRST_GID END_GID [FIRST_GID END_GID ...]
 # output: "em UNITS_PER_EM", then "v GID FLAGS" per glyph with contours or
 # references (FLAGS in hexadecimal, without the validated bit), by glyph id,
 # then "glyphs N".
@@ -14,9 +14,10 @@ import fontforge
 
 OPEN, INTERSECTING, DIRECTION, EXTREMA = 0x2, 0x4, 0x8, 0x20
 
-font_path, first, end = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+font_path, bounds = sys.argv[1], [int(value) for value in sys.argv[2:]]
+ranges = list(zip(bounds[0::2], bounds[1::2]))
 font = fontforge.open(font_path)
-wanted = [glyph for glyph in font.glyphs() if first <= glyph.originalgid < end]
+wanted = [glyph for glyph in font.glyphs() if any(first <= glyph.originalgid < end for first, end in ranges)]
 flags = {}
 while wanted:
     glyph = wanted.pop()
