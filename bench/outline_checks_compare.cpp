@@ -59,7 +59,7 @@ for line in sys.stdin:
 )";
 
 struct TListTotals {
-  int64_t Elements = 0;  // entries of the element and point lists
+  int64_t Elements = 0;   // entries of the element and point lists
   int64_t Positions = 0;  // entries of the coordinate lists
 };
 
@@ -156,8 +156,8 @@ void CompareWithFontForge(const std::vector<std::string>& aFonts, int aRounds) {
                 static_cast<long long>(jobs[i]->Totals.Positions));
     std::printf("    fontforge median %8.1f  min %8.1f  (glyphs flagged %d)\n", 1e3 * bench::Median(theirs),
                 1e3 * bench::Minimum(theirs), flagged[i]);
-    std::printf("    ratio ours/fontforge %.2fx (medians), %.2fx (minima)\n", bench::Median(ours) / bench::Median(theirs),
-                bench::Minimum(ours) / bench::Minimum(theirs));
+    std::printf("    ratio ours/fontforge %.2fx (medians), %.2fx (minima)\n",
+                bench::Median(ours) / bench::Median(theirs), bench::Minimum(ours) / bench::Minimum(theirs));
     PrintListShares(*jobs[i]);
   }
 }
@@ -263,8 +263,8 @@ void TimeLinkedMetrics(int aRounds) {
   TLinkedFont with, without;
   BuildLinkedFont(with, 2000, 20, true);
   BuildLinkedFont(without, 2000, 20, false);
-  const std::vector<std::vector<double>> times =
-      bench::RunInterleaved(aRounds, {[&] { return LinkedMetricsPass(with); }, [&] { return LinkedMetricsPass(without); }});
+  const std::vector<std::vector<double>> times = bench::RunInterleaved(
+      aRounds, {[&] { return LinkedMetricsPass(with); }, [&] { return LinkedMetricsPass(without); }});
   const TGlyphContainer& last = *with.Glyphs.back();
   std::printf("Linked metrics of a generated font of %zu glyphs (2,000 followers, 20 chains of 60), %d rounds:\n",
               with.Glyphs.size(), aRounds);

@@ -78,7 +78,8 @@ bool InRanges(const TOracleCase& aCase, int32_t aGid) {
 
 void RunFontForge(const TOracleCase& aCase, TOracleFont& aFont) {
   std::string arguments = "'" + std::string(aCase.Path) + "'";
-  for (const auto& [first, end] : aCase.Ranges) arguments += ", '" + std::to_string(first) + "', '" + std::to_string(end) + "'";
+  for (const auto& [first, end] : aCase.Ranges)
+    arguments += ", '" + std::to_string(first) + "', '" + std::to_string(end) + "'";
   const std::string script =
       "import sys\nsys.argv = ['', " + arguments + "]\n" + ReadFile(GLYPHTIDE_TEST_DATA "/validate_oracle.py");
   std::string output;
@@ -245,7 +246,8 @@ std::unique_ptr<TContour> ExplicitCopy(const TContour& aContour) {
     const TTrueTypePoint& a = *(*copy)[i];
     const TTrueTypePoint& b = *(*copy)[(i + 1) % copy->Count()];
     if (a.OnCurve || b.OnCurve) continue;
-    copy->InsertNewPointDouble(i + 1, (a.Coordinate.X + b.Coordinate.X) / 2, (a.Coordinate.Y + b.Coordinate.Y) / 2, true);
+    copy->InsertNewPointDouble(i + 1, (a.Coordinate.X + b.Coordinate.X) / 2, (a.Coordinate.Y + b.Coordinate.Y) / 2,
+                               true);
   }
   return copy;
 }
@@ -313,10 +315,13 @@ TEST_F(OutlineChecksFontForge, IntersectionsAgreeButForTheListedCauses) {
   TComparison comparison(
       {
           {"a path repeats an on-curve point in place, which FontForge counts as a crossing",
-           [](TOracleFont& f, int32_t g) { return GlyphOrMember(f, g, [&](int32_t m) { return RepeatsAPoint(f, m); }); }},
+           [](TOracleFont& f, int32_t g) {
+             return GlyphOrMember(f, g, [&](int32_t m) { return RepeatsAPoint(f, m); });
+           }},
           {"a member's own contours cross or touch, which FontForge judges in the composite",
            [](TOracleFont& f, int32_t g) {
-             return GlyphOrMember(f, g, [&](int32_t m) { return m != g && (FontForgeFlags(f, m) & kIntersecting) != 0; });
+             return GlyphOrMember(f, g,
+                                  [&](int32_t m) { return m != g && (FontForgeFlags(f, m) & kIntersecting) != 0; });
            }},
           {"paths meet without crossing, which FontForge counts as a crossing", PathsTouch},
       },
@@ -324,7 +329,8 @@ TEST_F(OutlineChecksFontForge, IntersectionsAgreeButForTheListedCauses) {
           {"a path of fewer than three points crosses another, which FontForge passes", ShortPathCrosses},
       });
   for (const auto& font : *sFonts)
-    for (const auto& [gid, ours] : font->Ours) comparison.Add(*font, gid, ours.Intersecting, (FontForgeFlags(*font, gid) & kIntersecting) != 0);
+    for (const auto& [gid, ours] : font->Ours)
+      comparison.Add(*font, gid, ours.Intersecting, (FontForgeFlags(*font, gid) & kIntersecting) != 0);
   comparison.Check();
 }
 
@@ -337,13 +343,13 @@ TEST_F(OutlineChecksFontForge, WrongDirectionsAgree) {
 }
 
 TEST_F(OutlineChecksFontForge, MissingExtremesAgreeButForTheListedCauses) {
-  TComparison comparison(
-      {}, {
-              {"the extremes lie at implied on-curve points, which FontForge makes points of their own",
-               ExtremesOnlyAtImpliedPoints},
-              {"the extremes lie on curve pieces shorter than 1/32 em, which FontForge lets pass",
-               ExtremesOnlyOnShortPieces},
-          });
+  TComparison comparison({},
+                         {
+                             {"the extremes lie at implied on-curve points, which FontForge makes points of their own",
+                              ExtremesOnlyAtImpliedPoints},
+                             {"the extremes lie on curve pieces shorter than 1/32 em, which FontForge lets pass",
+                              ExtremesOnlyOnShortPieces},
+                         });
   for (const auto& font : *sFonts)
     for (const auto& [gid, ours] : font->Ours)
       comparison.Add(*font, gid, ours.MissingExtremum, (FontForgeFlags(*font, gid) & kMissingExtremum) != 0);
