@@ -1,7 +1,8 @@
 // Making a layer's elements correspond to a main layer's, element by
 // element and point by point: members placed, swapped by their offsets and
 // trimmed, then paths exchanged, rotated and reversed by comparison scores
-// and by their placement relative to the pair, size set aside.
+// and by their placement relative to the pair (or, where no pair can be
+// judged, to the whole outline), size set aside.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -65,6 +66,29 @@ double ScaledDistance(const TComparedContours& aComparison, const TContour& aFir
     sum += CoordinateDistance(aReference1 - aFirst.Items(i)->Coordinate, offset);
   }
   return sum;
+}
+
+// The mean of every point of a list's paths, and the points' summed
+// distance from it.
+struct TPlacement {
+  TCoordinatePoint Centre;
+  double Spread = 0;
+};
+
+TPlacement PlacementOf(const TOutlineElements& aList) {
+  TPlacement placement;
+  int64_t points = 0;
+  for (int32_t i = 0; i < aList.Count(); ++i)
+    if (const TContour* contour = ContourAt(aList, i))
+      for (int32_t k = 0; k < contour->Count(); ++k, ++points)
+        placement.Centre = placement.Centre + contour->Items(k)->Coordinate;
+  if (points == 0) return placement;
+  placement.Centre = {placement.Centre.X / double(points), placement.Centre.Y / double(points)};
+  for (int32_t i = 0; i < aList.Count(); ++i)
+    if (const TContour* contour = ContourAt(aList, i))
+      for (int32_t k = 0; k < contour->Count(); ++k)
+        placement.Spread += CoordinateDistance(placement.Centre, contour->Items(k)->Coordinate);
+  return placement;
 }
 
 // CompareEx results by contour pair: the contours of both lists keep their
@@ -173,6 +197,10 @@ void TOutlineElements::MatchComponents(const TOutlineElements& aMainElements) {
 void TOutlineElements::MatchPaths(const TOutlineElements& aMainElements) {
   TComparisons comparisons;
   const TOutlineElements& main = aMainElements;
+  // Where a path lies in its outline, size set aside, for the positions no
+  // exchange test judges.
+  const TPlacement mainPlacement = PlacementOf(main), placement = PlacementOf(*this);
+  const double scale = placement.Spread > 0 ? mainPlacement.Spread / placement.Spread : 1;
   for (int32_t i = 0; i < main.Count() && ValidIndex(i); ++i) {
     const TContour* a = ContourAt(main, i);
     if (a == nullptr) continue;
@@ -186,6 +214,20 @@ void TOutlineElements::MatchPaths(const TOutlineElements& aMainElements) {
       TComparedContours current;
       current.Valid = false;
       if (s) recorded = current = comparisons.Compare(*a, *s);
+      // Where no exchange test can judge (the path at i matches nothing, or
+      // the main path at j cannot take it), the later path nearest to A in
+      // shape and placement takes i when it is nearer than the path there.
+      const auto offsetFromA = [&](const TComparedContours& aComparison, const TContour& aPath) {
+        return ScaledDistance(aComparison, *a, aPath, mainPlacement.Centre, placement.Centre, scale);
+      };
+      const double currentOffset = current.Valid ? offsetFromA(current, *s) : HUGE_VAL;
+      int32_t nearest = -1;
+      double nearestOffset = currentOffset;
+      TComparedContours nearestComparison;
+      const auto considerNearest = [&](int32_t aIndex, const TComparedContours& aComparison, const TContour& aPath) {
+        const double offset = offsetFromA(aComparison, aPath);
+        if (offset < nearestOffset) nearest = aIndex, nearestOffset = offset, nearestComparison = aComparison;
+      };
       for (int32_t j = i + 1; j < Count(); ++j) {
         if (comparisons.OverBudget()) {
           TWarningCollector::Add(u"The paths of a layer were matched only in part: the outline is too large");
@@ -196,7 +238,7 @@ void TOutlineElements::MatchPaths(const TOutlineElements& aMainElements) {
         const TComparedContours r1 = comparisons.Compare(*a, *t);
         if (!r1.Valid) continue;
         if (!current.Valid) {
-          best = j, bestDistance = -1, recorded = r1;
+          considerNearest(j, r1, *t);
           continue;
         }
         if (!main.ValidIndex(j)) {
@@ -204,11 +246,14 @@ void TOutlineElements::MatchPaths(const TOutlineElements& aMainElements) {
           continue;
         }
         const TContour* b = ContourAt(main, j);
-        if (b == nullptr) continue;
-        const TComparedContours r2 = comparisons.Compare(*b, *s);
+        const TComparedContours r2 = b ? comparisons.Compare(*b, *s) : TComparedContours{};
+        if (b == nullptr || !r2.Valid) {
+          considerNearest(j, r1, *t);
+          continue;
+        }
         const TComparedContours r3 = comparisons.Compare(*b, *t);
         // Shapes alike up to size score alike: their placement decides.
-        if (!r2.Valid || !r3.Valid || !((current.Score + r3.Score) * 2 >= r1.Score + r2.Score)) continue;
+        if (!r3.Valid || !((current.Score + r3.Score) * 2 >= r1.Score + r2.Score)) continue;
         const TCoordinatePoint pm = Midpoint(a->CalcCenter(), b->CalcCenter());
         const TCoordinatePoint ps = Midpoint(s->CalcCenter(), t->CalcCenter());
         const double spread = Spread(*s, *t, ps);
@@ -223,6 +268,7 @@ void TOutlineElements::MatchPaths(const TOutlineElements& aMainElements) {
           best = j, bestDistance = -1, recorded = r1;
         }
       }
+      if (best < 0 && nearest >= 0) best = nearest, recorded = nearestComparison;
       if (best < 0) break;
       std::swap(fItems[static_cast<size_t>(i)], fItems[static_cast<size_t>(best)]);
     }

@@ -1,7 +1,7 @@
 // Master matching against fontTools' interpolatable check on DejaVu Sans:
 // a copy of each simple glyph, scaled, its contours shuffled, started at
 // another point and partly reversed, is matched to the glyph; the check
-// finds only the known problems below, and a change either way fails.
+// finds no problem.
 #include <algorithm>
 #include <fstream>
 #include <random>
@@ -17,24 +17,6 @@ namespace {
 
 constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int32_t kGlyphs = 400;
-
-// Glyphs whose paths the pairwise exchanges leave out of order: three or
-// more paths where the partner at the other position is not the one to
-// exchange with (eight, theta, uni0444), or a one-point path beside two
-// alike dots (uni0308).
-const char* const kKnownProblems[] = {
-    R"({"glyph": "g27", "type": "contour_order", "master_1": "main", "master_2": "layer", "value_1": "[0, 1, 2]", "value_2": "[2, 1, 0]"})",
-    R"({"glyph": "g697", "type": "contour_order", "master_1": "main", "master_2": "layer", "value_1": "[0, 1, 2]", "value_2": "[1, 0, 2]"})",
-    R"({"glyph": "g774", "type": "contour_order", "master_1": "main", "master_2": "layer", "value_1": "[0, 1, 2]", "value_2": "[2, 1, 0]"})",
-    R"({"glyph": "g845", "type": "contour_order", "master_1": "main", "master_2": "layer", "value_1": "[0, 1, 2]", "value_2": "[1, 0, 2]"})",
-    R"({"glyph": "g845", "type": "wrong_start_point", "contour": "0", "master_1": "main", "master_2": "layer"})",
-    R"({"glyph": "g845", "type": "wrong_start_point", "contour": "1", "master_1": "main", "master_2": "layer"})",
-    R"({"glyph": "g985", "type": "contour_order", "master_1": "main", "master_2": "layer", "value_1": "[0, 1, 2]", "value_2": "[2, 1, 0]"})",
-    R"({"glyph": "g985", "type": "wrong_start_point", "contour": "0", "master_1": "main", "master_2": "layer"})",
-    R"({"glyph": "g985", "type": "wrong_start_point", "contour": "2", "master_1": "main", "master_2": "layer"})",
-    R"({"glyph": "g1570", "type": "contour_order", "master_1": "main", "master_2": "layer", "value_1": "[0, 1, 2, 3, 4]", "value_2": "[1, 0, 2, 3, 4]"})",
-    R"({"glyph": "g1596", "type": "contour_order", "master_1": "main", "master_2": "layer", "value_1": "[0, 1, 2]", "value_2": "[2, 1, 0]"})",
-};
 
 std::string ReadFile(const std::filesystem::path& aPath) {
   std::ifstream in(aPath);
@@ -105,9 +87,9 @@ TEST(MakeCompatibleFontTools, ADisturbedScaledCopyMatchesEveryGlyph) {
   ASSERT_EQ(testing::RunPython(script, output), 0) << output.substr(0, 2000);
   std::vector<std::string> lines = testing::SplitLines(output);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "problems " + std::to_string(std::size(kKnownProblems)));
+  EXPECT_EQ(lines.back(), "problems 0");
   lines.pop_back();
-  EXPECT_EQ(lines, std::vector<std::string>(std::begin(kKnownProblems), std::end(kKnownProblems)));
+  EXPECT_EQ(lines, std::vector<std::string>{});
 }
 
 }  // namespace

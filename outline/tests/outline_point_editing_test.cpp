@@ -223,6 +223,32 @@ TEST(MakeCompatible, ALargerLayerGetsItsNestedPathsByPlacement) {
   EXPECT_EQ(f.layer[1]->AsPath()->Contour()[0]->Coordinate, (TCoordinatePoint{scaled(150, 7), scaled(50, -3)}));
 }
 
+// Two holes of one shape about a larger path of another point count, all
+// in another order in the layer: a hole whose partner position holds the
+// larger path cannot be exchanged pairwise, so placement decides (the top
+// hole lies at the bottom hole's place first).
+TEST(MakeCompatible, PathsThatNoExchangeTestJudgesGoByPlacement) {
+  TMatchFixture f;
+  const auto addDiamond = [](TOutlineElements& aList, double aX, double aY, double aSize) {
+    TContour& contour = aList.AddPath(bcQuadraticTTF)->Contour();
+    for (const TCoordinatePoint p : {TCoordinatePoint{aX, aY}, {aX + aSize, aY + aSize}, {aX + 2 * aSize, aY},
+                                     {aX + aSize * 1.5, aY - aSize / 2}, {aX + aSize, aY - aSize}})
+      contour.AddNewPointDouble(p.X, p.Y, true);
+  };
+  const auto scaled = [](double v) { return v * 1.1 + 7; };
+  AddRect(f.main, 100, 100, 200, 200);  // bottom hole
+  addDiamond(f.main, 0, 400, 300);      // the larger path
+  AddRect(f.main, 100, 600, 200, 700);  // top hole
+  AddRect(f.layer, scaled(100), scaled(600), scaled(200), scaled(700));
+  AddRect(f.layer, scaled(100), scaled(100), scaled(200), scaled(200));
+  addDiamond(f.layer, scaled(0), scaled(400), 330);
+  f.layer.PerformMakeCompatible(f.main);
+  ASSERT_EQ(f.layer.Count(), 3);
+  EXPECT_EQ(f.layer[0]->AsPath()->Contour()[0]->Coordinate, (TCoordinatePoint{scaled(100), scaled(100)}));
+  EXPECT_EQ(f.layer[1]->AsPath()->Contour().Count(), 5);
+  EXPECT_EQ(f.layer[2]->AsPath()->Contour()[0]->Coordinate, (TCoordinatePoint{scaled(100), scaled(600)}));
+}
+
 TEST(MakeCompatible, ManyLongPathsEndWithinTheWorkLimit) {
   TOutlineElements main(nullptr), layer(nullptr);
   for (TOutlineElements* list : {&main, &layer})
