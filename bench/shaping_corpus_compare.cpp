@@ -60,7 +60,6 @@ int Run(int32_t aLimit, int32_t aExamples) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::GuardedMain("shaping_corpus_compare", [&] {
-    return Run(argc > 1 ? std::atoi(argv[1]) : 0, argc > 2 ? std::atoi(argv[2]) : 3);
-  });
+  return bench::GuardedMain("shaping_corpus_compare",
+                            [&] { return Run(argc > 1 ? std::atoi(argv[1]) : 0, argc > 2 ? std::atoi(argv[2]) : 3); });
 }

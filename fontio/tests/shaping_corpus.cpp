@@ -124,8 +124,7 @@ std::string FontName(const std::string& aPath) {
   return name.substr(0, name.find_last_of('.'));
 }
 
-TCorpusVerdict Compare(const TCorpusSegment& aOurs, const std::vector<TCorpusGlyph>& aHarfBuzz,
-                       int32_t aDottedCircle) {
+TCorpusVerdict Compare(const TCorpusSegment& aOurs, const std::vector<TCorpusGlyph>& aHarfBuzz, int32_t aDottedCircle) {
   const std::vector<TCorpusGlyph>& ours = aOurs.Glyphs;
   auto sameIds = [](const std::vector<TCorpusGlyph>& a, const std::vector<TCorpusGlyph>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
@@ -136,8 +135,8 @@ TCorpusVerdict Compare(const TCorpusSegment& aOurs, const std::vector<TCorpusGly
     std::vector<TCorpusGlyph> without;
     for (const TCorpusGlyph& g : aHarfBuzz)
       if (g.Glyph != aDottedCircle) without.push_back(g);
-    const bool oursHaveNone = std::none_of(ours.begin(), ours.end(),
-                                           [&](const TCorpusGlyph& g) { return g.Glyph == aDottedCircle; });
+    const bool oursHaveNone =
+        std::none_of(ours.begin(), ours.end(), [&](const TCorpusGlyph& g) { return g.Glyph == aDottedCircle; });
     return oursHaveNone && sameIds(ours, without) ? TCorpusVerdict::cvDottedCircle : TCorpusVerdict::cvGlyphs;
   }
   if (ours.empty()) return TCorpusVerdict::cvSame;

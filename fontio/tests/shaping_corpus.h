@@ -35,7 +35,7 @@ struct TCorpusGlyph {
 struct TCorpusSegment {
   std::string Script;  // OpenType tag
   bool RightToLeft = false;
-  std::string Text;    // UTF-8, logical order
+  std::string Text;  // UTF-8, logical order
   std::vector<TCorpusGlyph> Glyphs;
 };
 
@@ -73,8 +73,7 @@ enum class TCorpusVerdict : uint8_t {
   cvGlyphs,        // other glyphs
 };
 const char* VerdictName(TCorpusVerdict aVerdict);
-TCorpusVerdict Compare(const TCorpusSegment& aOurs, const std::vector<TCorpusGlyph>& aHarfBuzz,
-                       int32_t aDottedCircle);
+TCorpusVerdict Compare(const TCorpusSegment& aOurs, const std::vector<TCorpusGlyph>& aHarfBuzz, int32_t aDottedCircle);
 
 // The corpus from aOracle (the path of shaping_corpus_oracle.py): every
 // source's first aLimit lines (0: all) for every font of its language.

@@ -68,8 +68,8 @@ TEST(ShapingCorpus, EveryLineAgreesWithHarfBuzzOrHasAListedCause) {
     ++seen[key];
     if (known.count(key) == 0)
       ADD_FAILURE() << font << ' ' << testing::ModeName(outcome.Mode) << " line " << outcome.Line->Index << " ("
-                    << outcome.Line->Text << "): " << testing::VerdictName(outcome.Verdict) << "\n  ours:     "
-                    << outcome.Ours << "\n  HarfBuzz: " << outcome.Theirs;
+                    << outcome.Line->Text << "): " << testing::VerdictName(outcome.Verdict)
+                    << "\n  ours:     " << outcome.Ours << "\n  HarfBuzz: " << outcome.Theirs;
   }
   for (const auto& [key, difference] : known) {
     const auto& [font, language, mode, verdict] = key;
