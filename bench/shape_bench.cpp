@@ -4,7 +4,9 @@
 // timing, every line's glyph ids and advances must equal HarfBuzz's in both
 // trace modes. The font's 'latn' ligatures and kerning classes are read with
 // fontTools, the ligatures into ligature substitution lookups, the kerning
-// classes into a bench-only lookup (shape_bench_lookups.h).
+// classes into a bench-only lookup (shape_bench_lookups.h). Then the
+// shaping stages on the fonts' own layout tables and MemberKerning
+// (shape_bench_stages.h).
 //
 // usage: shape_bench [ROUNDS]
 #include <hb.h>
@@ -24,15 +26,16 @@
 #include "bench/bench_statistics.h"
 #include "bench/python_peer.h"
 #include "bench/shape_bench_lookups.h"
+#include "bench/shape_bench_stages.h"
 #include "container/font_container.h"
 #include "container/glyph_container.h"
 #include "fontdata/font_data_module.h"
 #include "fontio/opentype_importer.h"
 #include "layout/lookups/gsub_ligature_lookup.h"
-#include "layout/model/feature_set.h"
-#include "layout/model/glyph_class_list.h"
 #include "layout/model/feature.h"
 #include "layout/model/feature_ex_list.h"
+#include "layout/model/feature_set.h"
+#include "layout/model/glyph_class_list.h"
 #include "layout/shaping/glyph_run.h"
 #include "variations/font_masters.h"
 
@@ -93,9 +96,12 @@ using TRecordStates = std::vector<std::vector<int32_t>>;
 class TOurShaper {
  public:
   TOurShaper(TFontContainer& aFont, const nlohmann::json& aLookups)
-      : fFont(aFont), fLiga(&aFont.FeatureSet(), TOpenTypeFeatureTagRec(OTSignature("liga"))),
-        fKern(&aFont.FeatureSet(), TOpenTypeFeatureTagRec(OTSignature("kern"))), fLigaEx(&aFont.FeatureSet()),
-        fKernEx(&aFont.FeatureSet()), fRun(aFont) {
+      : fFont(aFont),
+        fLiga(&aFont.FeatureSet(), TOpenTypeFeatureTagRec(OTSignature("liga"))),
+        fKern(&aFont.FeatureSet(), TOpenTypeFeatureTagRec(OTSignature("kern"))),
+        fLigaEx(&aFont.FeatureSet()),
+        fKernEx(&aFont.FeatureSet()),
+        fRun(aFont) {
     fLiga.SetName(u"liga");
     fKern.SetName(u"kern");
     fLigaEx.SourceFeature = &fLiga;
@@ -286,9 +292,10 @@ int Run(int aRounds) {
       }
     }
   }
-  std::printf("%zu lines, %zu characters: glyph ids and advances equal HarfBuzz's with the trace on and off, "
-              "every record the same in both modes (%zu ligatures, %zu kerned glyphs)\n",
-              lines.size(), characters, ligatures, kerned);
+  std::printf(
+      "%zu lines, %zu characters: glyph ids and advances equal HarfBuzz's with the trace on and off, "
+      "every record the same in both modes (%zu ligatures, %zu kerned glyphs)\n",
+      lines.size(), characters, ligatures, kerned);
 
   std::vector<double> on, off, hb;
   for (int round = 0; round < aRounds; ++round) {
@@ -327,10 +334,11 @@ int Run(int aRounds) {
     for (const auto& line : lines) ours.Shape(line, trace, &phases);
     double total = 0;
     for (double p : phases) total += p;
-    std::printf("where the time goes, trace %s: ClearAndInit %.0f%%, AddString %.0f%%, Prepare %.0f%%, "
-                "GSUB %.0f%%, GPOS %.0f%%\n",
-                trace ? "on " : "off", 100 * phases[0] / total, 100 * phases[1] / total, 100 * phases[2] / total,
-                100 * phases[3] / total, 100 * phases[4] / total);
+    std::printf(
+        "where the time goes, trace %s: ClearAndInit %.0f%%, AddString %.0f%%, Prepare %.0f%%, "
+        "GSUB %.0f%%, GPOS %.0f%%\n",
+        trace ? "on " : "off", 100 * phases[0] / total, 100 * phases[1] / total, 100 * phases[2] / total,
+        100 * phases[3] / total, 100 * phases[4] / total);
   }
   return 0;
 }
@@ -338,5 +346,9 @@ int Run(int aRounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return GuardedMain("shape_bench", [&] { return Run(argc > 1 ? std::max(1, std::atoi(argv[1])) : 15); });
+  return GuardedMain("shape_bench", [&] {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    if (const int code = Run(rounds); code != 0) return code;
+    return RunShapingStages(rounds) != 0 ? 1 : RunMemberKerning(rounds);
+  });
 }
