@@ -3,8 +3,8 @@
 // written by us into a font that HarfBuzz shapes: on every input sequence
 // over the glyphs the rules name, our shaping gives HarfBuzz's glyphs, and
 // ots-sanitize accepts the font. Likewise chained and plain positioning
-// rules calling single and pair adjustments: HarfBuzz's pen positions and
-// offsets.
+// rules calling single and pair adjustments and mark-to-base attachment:
+// HarfBuzz's pen positions and offsets.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,7 +16,10 @@
 #include "container/glyph_container.h"
 #include "fontdata/double_rect.h"
 #include "foundation/rounding.h"
+#include "layout/anchors/anchor_class_list.h"
+#include "layout/anchors/glyph_anchors.h"
 #include "layout/lookups/context_lookup.h"
+#include "layout/lookups/gpos_mark_lookup.h"
 #include "layout/lookups/gpos_pair.h"
 #include "layout/lookups/gpos_pair_lookup.h"
 #include "layout/lookups/gpos_single_lookup.h"
@@ -37,6 +40,7 @@ namespace glyphtide {
 namespace {
 
 constexpr int32_t kGlyphs = 40;
+constexpr int16_t kMark = 9;  // a mark glyph of the positioning test
 
 class ContextHarfBuzz : public ::testing::Test {
  protected:
@@ -104,10 +108,11 @@ class ContextHarfBuzz : public ::testing::Test {
     }
     return placed;
   }
-  // Every lookup's subtables, the feature of aFeature's lookups and the
-  // inputs written for the oracle; its answer lines.
+  // Every lookup's subtables, the feature of aFeature's lookups, the mark
+  // glyphs (no advance, GDEF class 3) and the inputs written for the oracle;
+  // its answer lines.
   std::vector<std::string> Oracle(const std::vector<std::vector<int32_t>>& aInputs, const std::string& aTable,
-                                  const std::string& aFeature) {
+                                  const std::string& aFeature, const std::vector<int32_t>& aMarks = {}) {
     testing::TempDir folder;
     Set().Lookups().RebuildIds();
     Set().GlyphClasses().RebuildIds();
@@ -124,6 +129,10 @@ class ContextHarfBuzz : public ::testing::Test {
       }
     }
     std::ofstream(folder.path() / "feature.txt") << aFeature << "\n";
+    {
+      std::ofstream marks(folder.path() / "marks.txt");
+      for (int32_t id : aMarks) marks << id << '\n';
+    }
     {
       std::ofstream out(folder.path() / "inputs.txt");
       for (const auto& ids : aInputs) {
@@ -239,11 +248,28 @@ TEST_F(ContextHarfBuzz, AdjustmentsCalledByPositioningRulesPlaceGlyphsAsHarfBuzz
     pair.SubTable(0)->Items().Add(std::move(item));
   }
 
-  // Format 1: a single adjustment after 6, a pair before 7, two singles in one rule.
+  // The mark 9 on 1 and 4 at their "top" anchors.
+  fFont.Glyph(kMark)->DefaultMetrics()->InitAW(0);
+  fFont.Glyph(kMark)->SetOTType(gotMark);
+  auto& mark = Lookup<TGPOSMarkToXXXLookup>(u"TGPOSMarkToXXXLookup");
+  auto& marks = dynamic_cast<TGPOSMarkToXXXLookupSub&>(*mark.SubTables()[0]);
+  TAnchorClass* top = Set().AnchorClasses().CreateClass(u"top");
+  marks.Bases().AddRef(C({1, 4}));
+  marks.Marks().AddRef(S(kMark));
+  marks.Pairs().ForceAnchor(S(kMark), top);
+  for (const auto& [glyph, isMark, x, y] :
+       std::vector<std::array<int16_t, 4>>{{1, 0, 250, 500}, {4, 0, 310, 520}, {kMark, 1, 90, 450}}) {
+    TOTGPOSAnchor& anchor = Set().Anchors().ForceAnchor(*fFont.Glyph(glyph), top, isMark != 0, 0, nullptr);
+    anchor.SetXCoord(x);
+    anchor.SetYCoord(y);
+  }
+
+  // Format 1: a single adjustment after 6, a pair before 7, two singles in one rule, a mark on 4.
   auto& glyphs = PositioningContext<TAbstractChainedContextLookupSub>(u"TGPOSChainedContextLookup");
   Rule(glyphs, {S(6)}, {S(1)}, {}, &single);
   Rule(glyphs, {}, {S(4), S(5)}, {S(7)}, &pair);
   Rule(glyphs, {}, {S(2), S(3)}, {}, &single, 0)->SubstTables().Add(&single, 1);
+  Rule(glyphs, {}, {S(4), S(kMark)}, {S(5)}, &mark, 1);
   // Format 2 with class 0 in the backtrack, 6 excluded from it.
   auto& classes = PositioningContext<TAbstractChainedContextLookupSub>(u"TGPOSChainedContextLookup");
   Rule(classes, {}, {C({1, 2, 3})}, {C({7, 8})}, &single);
@@ -252,16 +278,18 @@ TEST_F(ContextHarfBuzz, AdjustmentsCalledByPositioningRulesPlaceGlyphsAsHarfBuzz
   // Format 3: a pair of classes after 6 or 7.
   auto& coverages = PositioningContext<TAbstractChainedContextLookupSub>(u"TGPOSChainedContextLookup");
   Rule(coverages, {C({6, 7})}, {C({2, 4}), C({4, 5})}, {}, &pair);
-  // A plain context rule: a single on its first glyph, a pair from its second.
+  // A plain context rule: a single on its first glyph, a pair from its
+  // second; another rule the mark on 1.
   auto& plain = PositioningContext<TAbstractContextLookupSub>(u"TGPOSContextLookup");
   Rule(plain, {}, {S(3), S(4), S(5)}, {}, &single, 0)->SubstTables().Add(&pair, 1);
+  Rule(plain, {}, {S(1), S(kMark)}, {}, &mark, 1);
 
   EXPECT_EQ(glyphs.ChooseFormat(), 1);
   EXPECT_EQ(classes.ChooseFormat(), 2);
   EXPECT_EQ(coverages.ChooseFormat(), 3);
 
-  const std::vector<std::vector<int32_t>> inputs = Sequences({1, 2, 3, 4, 5, 6, 7, 8});
-  const std::vector<std::string> output = Oracle(inputs, "GPOS", "2 3 4 5");
+  const std::vector<std::vector<int32_t>> inputs = Sequences({1, 2, 3, 4, 5, 6, 7, 8, kMark});
+  const std::vector<std::string> output = Oracle(inputs, "GPOS", "3 4 5 6", {kMark});
   int32_t cases = 0, moved = 0;
   for (const std::string& line : output) {
     if (line.rfind("OTS", 0) == 0) {

@@ -2,7 +2,8 @@
 #   FOLDER GLYPHS [TABLE]: FOLDER holds our subtables "<lookup>_<part>.<type>.bin"
 #     (lookup types of TABLE, GSUB or GPOS; lookups 0.. without gaps),
 #     "feature.txt" (the indices of the lookups of feature 'test') and
-#     "inputs.txt" (one glyph id sequence per line). A font of GLYPHS empty
+#     "inputs.txt" (one glyph id sequence per line), optionally "marks.txt"
+#     (mark glyph ids: no advance, GDEF class 3). A font of GLYPHS empty
 #     glyphs of 500 units (glyph i mapped to U+F0000 + i) gets a TABLE of
 #     those lookups, each through extension subtables; prints "OTS <message>"
 #     when ots-sanitize refuses it, then per input as hb-shape gives it with
@@ -17,6 +18,8 @@ import tempfile
 
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import newTable
+from fontTools.ttLib.tables import otTables
 from fontTools.ttLib.tables.DefaultTable import DefaultTable
 
 
@@ -53,14 +56,14 @@ def layout_table(lookups, feature, extension):
     return struct.pack(">HHHHH", 1, 0, script_at, feature_at, lookup_at) + script_list + feature_list + lookup_list
 
 
-def build_font(path, glyphs, lookups, feature, tag):
+def build_font(path, glyphs, lookups, feature, tag, marks):
     names = ["g%d" % i for i in range(glyphs)]
     fb = FontBuilder(1000, isTTF=True)
     fb.setupGlyphOrder(names)
     fb.setupCharacterMap({0xF0000 + i: names[i] for i in range(1, glyphs)})
     empty = TTGlyphPen(None).glyph()
     fb.setupGlyf({name: empty for name in names})
-    fb.setupHorizontalMetrics({name: (500, 0) for name in names})
+    fb.setupHorizontalMetrics({name: (0 if i in marks else 500, 0) for i, name in enumerate(names)})
     fb.setupHorizontalHeader(ascent=800, descent=-200)
     fb.setupNameTable({"familyName": "Oracle", "styleName": "Regular"})
     fb.setupOS2()
@@ -68,6 +71,16 @@ def build_font(path, glyphs, lookups, feature, tag):
     table = DefaultTable(tag)
     table.data = layout_table(lookups, feature, 7 if tag == "GSUB" else 9)
     fb.font[tag] = table
+    if marks:
+        gdef = newTable("GDEF")
+        gdef.table = otTables.GDEF()
+        gdef.table.Version = 0x00010000
+        gdef.table.GlyphClassDef = otTables.GlyphClassDef()
+        gdef.table.GlyphClassDef.classDefs = {name: 3 if i in marks else 1 for i, name in enumerate(names)}
+        gdef.table.AttachList = None
+        gdef.table.LigCaretList = None
+        gdef.table.MarkAttachClassDef = None
+        fb.font["GDEF"] = gdef
     fb.save(path)
 
 
@@ -86,7 +99,9 @@ def main():
     inputs = [[int(w) for w in line.split()] for line in open(os.path.join(folder, "inputs.txt")) if line.strip()]
     with tempfile.TemporaryDirectory() as work:
         path = os.path.join(work, "context.ttf")
-        build_font(path, glyphs, lookups, feature, tag)
+        marks_path = os.path.join(folder, "marks.txt")
+        marks = {int(w) for w in open(marks_path).read().split()} if os.path.exists(marks_path) else set()
+        build_font(path, glyphs, lookups, feature, tag, marks)
         sanitized = subprocess.run(["ots-sanitize", path], capture_output=True, text=True)
         if sanitized.returncode != 0:
             print("OTS", (sanitized.stdout + sanitized.stderr).replace("\n", " "))
