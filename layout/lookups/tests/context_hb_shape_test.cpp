@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "container/glyph_container.h"
+#include "container/glyph_layers.h"
 #include "fontdata/double_rect.h"
 #include "foundation/rounding.h"
 #include "layout/anchors/anchor_class_list.h"
@@ -26,6 +27,7 @@
 #include "layout/lookups/gsub_ligature_lookup.h"
 #include "layout/lookups/gsub_rev_chaining_lookup.h"
 #include "layout/lookups/gsub_single_lookup.h"
+#include "layout/lookups/tests/anchor_lookup_test_font.h"
 #include "layout/lookups/tests/gsub_test_font.h"
 #include "layout/model/glyph_class_list.h"
 #include "layout/model/gpos_value_layers.h"
@@ -108,6 +110,16 @@ class ContextHarfBuzz : public ::testing::Test {
     }
     return placed;
   }
+  // Through the set's anchor store; a plain context subtable goes out as
+  // the chained one of its rules.
+  std::vector<uint8_t> Written(TAbstractFeatureSetLookup& aLookup, TAbstractFeatureSetLookupSub& aSub) {
+    auto* plain = dynamic_cast<TAbstractContextLookupSub*>(&aSub);
+    if (plain == nullptr) return testing::WriteAnchorSubTable(aSub);
+    TGPOSChainedContextLookupSub chained(&Set(), &aLookup);
+    chained.AssignTL14(*plain);
+    chained.ResolveReferences(nullptr);
+    return testing::WriteAnchorSubTable(chained);
+  }
   // Every lookup's subtables, the feature of aFeature's lookups, the mark
   // glyphs (no advance, GDEF class 3) and the inputs written for the oracle;
   // its answer lines.
@@ -125,7 +137,7 @@ class ContextHarfBuzz : public ::testing::Test {
       for (int32_t part = 0; part < lookup.SubTables().Count(); ++part) {
         char name[40];
         std::snprintf(name, sizeof name, "%05d_%03d.%d.bin", i, part, type);
-        WriteFileBytes(folder.path() / name, testing::WriteSubTable(*lookup.SubTables()[part]));
+        WriteFileBytes(folder.path() / name, Written(lookup, *lookup.SubTables()[part]));
       }
     }
     std::ofstream(folder.path() / "feature.txt") << aFeature << "\n";
@@ -225,8 +237,8 @@ TEST_F(ContextHarfBuzz, OurShapingOfTheWrittenRulesIsHarfBuzzsOnEveryInput) {
 
 TEST_F(ContextHarfBuzz, AdjustmentsCalledByPositioningRulesPlaceGlyphsAsHarfBuzzDoes) {
   fFont.font.ForceDefaultInstance();
-  for (int32_t i = 0; i < kGlyphs; ++i) fFont.Glyph(i)->DefaultMetrics()->InitAW(500);
   TFontMaster& master = *fFont.font.FontMasters().DefaultMaster();
+  for (int32_t i = 0; i < kGlyphs; ++i) fFont.Glyph(i)->Layers()->ForceMaster(master, false).Metrics().InitAW(500);
   auto& single = Lookup<TGPOSSingleLookup>(u"TGPOSSingleLookup");
   // glyph: x placement, y placement, x advance
   for (const auto& [glyph, x, y, advance] :
