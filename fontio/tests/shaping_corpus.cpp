@@ -59,6 +59,12 @@ std::vector<TCorpusGlyph> PlacedGlyphs(const TGlyphRunSegment& aSegment) {
   return glyphs;
 }
 
+// One line from the origin at scale 1.
+void LayOut(TGlyphRun& aRun, const TFontMaster& aMaster) {
+  aRun.CalcPositions(TDoubleRect{0, 0, 1e9, 1e9}, 1.0, TPointF{0, 0}, true, false, aMaster.Metrics(), false, true,
+                     gdmMonochrome);
+}
+
 std::string GlyphsText(const std::vector<TCorpusGlyph>& aGlyphs) {
   std::ostringstream out;
   const int32_t shift = aGlyphs.empty() ? 0 : aGlyphs.front().X;
@@ -93,12 +99,19 @@ std::vector<TCorpusSegment> TCorpusFont::Shape(const std::string& aLine, TCorpus
     segment.Text = SegmentText(run.Segment(s));
     segments.push_back(std::move(segment));
   }
+  // The segments' glyphs before shaping, laid out the same way.
+  std::vector<std::vector<TCorpusGlyph>> unshaped;
+  LayOut(run, master);
+  for (int32_t s = 0; s < run.Count(); ++s) unshaped.push_back(PlacedGlyphs(run.Segment(s)));
   TOpenTypeFeatureTagRecList tags = FeaturesOf(aMode);
   for (int32_t s = 0; s < run.Count(); ++s)
     ApplyToRun(fFont->FeatureSet(), run.Segment(s), tags, 0, aMode == TCorpusMode::cmStaged);
-  run.CalcPositions(TDoubleRect{0, 0, 1e9, 1e9}, 1.0, TPointF{0, 0}, true, false, master.Metrics(), false, true,
-                    gdmMonochrome);
-  for (int32_t s = 0; s < run.Count(); ++s) segments[size_t(s)].Glyphs = PlacedGlyphs(run.Segment(s));
+  LayOut(run, master);
+  for (int32_t s = 0; s < run.Count(); ++s) {
+    const TGlyphRunSegment& segment = run.Segment(s);
+    segments[size_t(s)].Glyphs = PlacedGlyphs(segment);
+    segments[size_t(s)].Changed = segments[size_t(s)].Glyphs != unshaped[size_t(s)];
+  }
   return segments;
 }
 
@@ -216,15 +229,16 @@ std::vector<TCorpusOutcome> RunCorpus(const std::string& aOracle, const std::vec
     TCorpusOutcome& outcome = outcomes[line.Outcome];
     const int32_t circle = fonts[outcome.Line->Font]->DottedCircle();
     for (const TCorpusSegment& segment : line.Segments) {
+      outcome.Glyphs += int32_t(segment.Glyphs.size());
+      outcome.Changed = outcome.Changed || segment.Changed;
       const std::vector<TCorpusGlyph>& hb = theirs[next++];
       const TCorpusVerdict verdict = Compare(segment, hb, circle);
-      if (verdict > outcome.Verdict) {
-        if (outcome.Verdict == TCorpusVerdict::cvSame) {
-          outcome.Ours = GlyphsText(segment.Glyphs);
-          outcome.Theirs = GlyphsText(hb);
-        }
-        outcome.Verdict = verdict;
+      // The first segment, or the first that differs.
+      if (outcome.Ours.empty() || (verdict != TCorpusVerdict::cvSame && outcome.Verdict == TCorpusVerdict::cvSame)) {
+        outcome.Ours = GlyphsText(segment.Glyphs);
+        outcome.Theirs = GlyphsText(hb);
       }
+      outcome.Verdict = std::max(outcome.Verdict, verdict);
     }
   }
   return outcomes;

@@ -37,6 +37,7 @@ struct TCorpusSegment {
   bool RightToLeft = false;
   std::string Text;  // UTF-8, logical order
   std::vector<TCorpusGlyph> Glyphs;
+  bool Changed = false;  // shaping changed glyphs or positions
 };
 
 // A corpus line: font, language, index among its source's lines, text.
@@ -93,6 +94,8 @@ struct TCorpusOutcome {
   const TCorpusLine* Line = nullptr;
   TCorpusMode Mode = TCorpusMode::cmStaged;
   TCorpusVerdict Verdict = TCorpusVerdict::cvSame;
+  int32_t Glyphs = 0;        // ours, over the segments
+  bool Changed = false;      // ours differ from the line unshaped
   std::string Ours, Theirs;  // the first differing segment's glyphs, for reports
 };
 

@@ -5,6 +5,8 @@
 // bench/shaping_corpus_compare.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -49,6 +51,24 @@ std::map<TDifferenceKey, TKnownDifference> KnownDifferences() {
   return known;
 }
 
+TEST(ShapingCorpus, TheComparisonTellsShiftsDottedCirclesPositionsAndGlyphsApart) {
+  testing::TCorpusSegment ours;
+  ours.Glyphs = {{5, 100, 0}, {7, 600, 0}, {9, 650, 120}};
+  const struct {
+    std::vector<testing::TCorpusGlyph> HarfBuzz;
+    TCorpusVerdict Verdict;
+  } cases[] = {
+      {{{5, 0, 0}, {7, 500, 0}, {9, 550, 120}}, TCorpusVerdict::cvSame},  // one shift of the segment
+      {{{5, 0, 0}, {3, 500, 0}, {7, 500, 0}, {9, 550, 120}}, TCorpusVerdict::cvDottedCircle},
+      {{{5, 0, 0}, {7, 500, 0}, {9, 550, 100}}, TCorpusVerdict::cvPositions},
+      {{{5, 0, 0}, {7, 510, 0}, {9, 550, 120}}, TCorpusVerdict::cvPositions},
+      {{{5, 0, 0}, {8, 500, 0}, {9, 550, 120}}, TCorpusVerdict::cvGlyphs},
+      {{{5, 0, 0}, {7, 500, 0}}, TCorpusVerdict::cvGlyphs},
+  };
+  for (const auto& c : cases) EXPECT_EQ(testing::Compare(ours, c.HarfBuzz, 3), c.Verdict);
+  EXPECT_EQ(testing::Compare(ours, cases[1].HarfBuzz, -1), TCorpusVerdict::cvGlyphs);
+}
+
 TEST(ShapingCorpus, EveryLineAgreesWithHarfBuzzOrHasAListedCause) {
   const std::vector<testing::TCorpusLine> lines = testing::CorpusLines(kOracle, kLinesPerSource);
   ASSERT_GT(lines.size(), 300u);
@@ -56,8 +76,9 @@ TEST(ShapingCorpus, EveryLineAgreesWithHarfBuzzOrHasAListedCause) {
   const std::map<TDifferenceKey, TKnownDifference> known = KnownDifferences();
 
   std::map<TDifferenceKey, int32_t> seen;
-  std::map<std::string, int32_t> agreeing;  // per language
+  std::map<std::string, int32_t> agreeing, changed;  // lines per language
   for (const TCorpusOutcome& outcome : outcomes) {
+    changed[outcome.Line->Language] += outcome.Changed;
     const std::string font = testing::FontName(outcome.Line->Font);
     if (outcome.Verdict == TCorpusVerdict::cvSame) {
       ++agreeing[outcome.Line->Language];
@@ -76,8 +97,15 @@ TEST(ShapingCorpus, EveryLineAgreesWithHarfBuzzOrHasAListedCause) {
     EXPECT_EQ(seen[key], difference.Count)
         << font << ' ' << language << ' ' << mode << ' ' << verdict << " (" << difference.Cause << ")";
   }
-  // Most lines of every language agree.
-  for (const char* language : {"en", "el", "ru", "vi", "ar", "he", "th"}) EXPECT_GT(agreeing[language], 0) << language;
+  // Every language has lines that agree, and lines that shaping changed.
+  for (const char* language : {"en", "el", "ru", "vi", "ar", "he", "th"}) {
+    EXPECT_GT(agreeing[language], 0) << language;
+    EXPECT_GT(changed[language], 0) << language;
+    std::printf("%s: %d of %d shaped lines agree, %d changed by shaping\n", language, agreeing[language],
+                int32_t(std::count_if(outcomes.begin(), outcomes.end(),
+                                      [&](const TCorpusOutcome& o) { return o.Line->Language == language; })),
+                changed[language]);
+  }
 }
 
 }  // namespace
