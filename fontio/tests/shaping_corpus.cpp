@@ -215,7 +215,10 @@ std::vector<TCorpusOutcome> RunCorpus(const std::string& aOracle, const std::vec
     auto& font = fonts[line.Font];
     if (font == nullptr) font = std::make_unique<TCorpusFont>(line.Font);
     for (TCorpusMode mode : {TCorpusMode::cmStaged, TCorpusMode::cmPlain}) {
-      outcomes.push_back({&line, mode, TCorpusVerdict::cvSame, {}, {}});
+      TCorpusOutcome outcome;
+      outcome.Line = &line;
+      outcome.Mode = mode;
+      outcomes.push_back(std::move(outcome));
       shaped.push_back({outcomes.size() - 1, font->Shape(line.Text, mode)});
     }
   }
