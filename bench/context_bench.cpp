@@ -35,6 +35,7 @@
 #include "container/glyph_container.h"
 #include "fontio/opentype_importer.h"
 #include "foundation/streams.h"
+#include "layout/lookups/context_lookup.h"
 #include "layout/lookups/lookup_registration.h"
 #include "layout/lookups/tests/lookup_list_reader.h"
 #include "layout/model/feature_set.h"
@@ -206,6 +207,27 @@ TReadTable ReadTable(const TTableCase& aTable) {
   return read;
 }
 
+// The bytes written; a plain context subtable goes out as the chained one
+// of its rules, as context lookups are written.
+int64_t WriteSubTable(TAbstractFeatureSetLookup& aLookup, TAbstractFeatureSetLookupSub& aSub) {
+  std::unique_ptr<TAbstractChainedContextLookupSub> chained;
+  TAbstractFeatureSetLookupSub* written = &aSub;
+  if (auto* plain = dynamic_cast<TAbstractContextLookupSub*>(&aSub)) {
+    if (aLookup.IsGPOS())
+      chained = std::make_unique<TGPOSChainedContextLookupSub>(aLookup.FeatureSet(), &aLookup);
+    else
+      chained = std::make_unique<TGSUBChainedContextLookupSub>(aLookup.FeatureSet(), &aLookup);
+    chained->AssignTL14(*plain);
+    chained->ResolveReferences(nullptr);
+    written = chained.get();
+  }
+  TOpenTypeFeatureFontStream out;
+  TTableOptimizer optimizer(out, 0);
+  written->SaveToFontStream(out, &optimizer);
+  optimizer.ProcessAll(out, out.Position());
+  return out.Size();
+}
+
 // Every subtable read into a new lookup, its records resolved, then all
 // prepared and written; the fonts are made outside the time.
 double OursOnce(const TContextCorpus& aCorpus, int64_t& aWritten) {
@@ -240,13 +262,8 @@ double OursOnce(const TContextCorpus& aCorpus, int64_t& aWritten) {
     for (TAbstractFeatureSetLookup* lookup : made) {
       lookup->PrepareForFontSave();
       lookup->PrepareForSave();
-      for (int32_t part = 0; part < lookup->SubTables().Count(); ++part) {
-        TOpenTypeFeatureFontStream out;
-        TTableOptimizer optimizer(out, 0);
-        lookup->SubTables()[part]->SaveToFontStream(out, &optimizer);
-        optimizer.ProcessAll(out, out.Position());
-        aWritten += out.Size();
-      }
+      for (int32_t part = 0; part < lookup->SubTables().Count(); ++part)
+        aWritten += WriteSubTable(*lookup, *lookup->SubTables()[part]);
     }
   });
 }
