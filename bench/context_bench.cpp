@@ -12,7 +12,7 @@
 //    trace off) and by HarfBuzz in this process, per line in turns. Every
 //    line's glyph ids must agree first.
 //
-//   build/bench/context_bench [ROUNDS]
+//   build/bench/context_bench [ROUNDS] [subtables|calt]
 #include <hb.h>
 #include <unistd.h>
 
@@ -480,9 +480,10 @@ void RunCalt(int aRounds) {
               Minimum(theirTimes) * 1e3, double(characters) / Median(theirTimes));
 }
 
-int Run(int aRounds) {
-  RunSubTables(aRounds);
-  RunCalt(aRounds);
+// aPart: "subtables", "calt" or empty for both.
+int Run(int aRounds, const std::string& aPart) {
+  if (aPart.empty() || aPart == "subtables") RunSubTables(aRounds);
+  if (aPart.empty() || aPart == "calt") RunCalt(aRounds);
   return 0;
 }
 
@@ -490,6 +491,7 @@ int Run(int aRounds) {
 }  // namespace glyphtide
 
 int main(int argc, char** argv) {
-  return glyphtide::bench::GuardedMain("context_bench",
-                                       [&] { return glyphtide::Run(argc > 1 ? std::max(1, std::atoi(argv[1])) : 9); });
+  return glyphtide::bench::GuardedMain("context_bench", [&] {
+    return glyphtide::Run(argc > 1 ? std::max(1, std::atoi(argv[1])) : 9, argc > 2 ? argv[2] : "");
+  });
 }

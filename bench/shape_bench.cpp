@@ -8,7 +8,7 @@
 // shaping stages on the fonts' own layout tables and MemberKerning
 // (shape_bench_stages.h).
 //
-// usage: shape_bench [ROUNDS]
+// usage: shape_bench [ROUNDS] [lookups|stages|kerning]
 #include <hb.h>
 
 #include <algorithm>
@@ -348,7 +348,11 @@ int Run(int aRounds) {
 int main(int argc, char** argv) {
   return GuardedMain("shape_bench", [&] {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    if (const int code = Run(rounds); code != 0) return code;
-    return RunShapingStages(rounds) != 0 ? 1 : RunMemberKerning(rounds);
+    const std::string part = argc > 2 ? argv[2] : "";
+    if (part.empty() || part == "lookups")
+      if (const int code = Run(rounds); code != 0) return code;
+    if (part.empty() || part == "stages")
+      if (const int code = RunShapingStages(rounds); code != 0) return code;
+    return part.empty() || part == "kerning" ? RunMemberKerning(rounds) : 0;
   });
 }
