@@ -32,10 +32,10 @@
 #include "fontdata/font_data_module.h"
 #include "fontio/opentype_importer.h"
 #include "layout/lookups/gsub_ligature_lookup.h"
-#include "layout/model/feature.h"
-#include "layout/model/feature_ex_list.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/glyph_class_list.h"
+#include "layout/model/feature.h"
+#include "layout/model/feature_ex_list.h"
 #include "layout/shaping/glyph_run.h"
 #include "variations/font_masters.h"
 
@@ -96,12 +96,9 @@ using TRecordStates = std::vector<std::vector<int32_t>>;
 class TOurShaper {
  public:
   TOurShaper(TFontContainer& aFont, const nlohmann::json& aLookups)
-      : fFont(aFont),
-        fLiga(&aFont.FeatureSet(), TOpenTypeFeatureTagRec(OTSignature("liga"))),
-        fKern(&aFont.FeatureSet(), TOpenTypeFeatureTagRec(OTSignature("kern"))),
-        fLigaEx(&aFont.FeatureSet()),
-        fKernEx(&aFont.FeatureSet()),
-        fRun(aFont) {
+      : fFont(aFont), fLiga(&aFont.FeatureSet(), TOpenTypeFeatureTagRec(OTSignature("liga"))),
+        fKern(&aFont.FeatureSet(), TOpenTypeFeatureTagRec(OTSignature("kern"))), fLigaEx(&aFont.FeatureSet()),
+        fKernEx(&aFont.FeatureSet()), fRun(aFont) {
     fLiga.SetName(u"liga");
     fKern.SetName(u"kern");
     fLigaEx.SourceFeature = &fLiga;
@@ -292,10 +289,9 @@ int Run(int aRounds) {
       }
     }
   }
-  std::printf(
-      "%zu lines, %zu characters: glyph ids and advances equal HarfBuzz's with the trace on and off, "
-      "every record the same in both modes (%zu ligatures, %zu kerned glyphs)\n",
-      lines.size(), characters, ligatures, kerned);
+  std::printf("%zu lines, %zu characters: glyph ids and advances equal HarfBuzz's with the trace on and off, "
+              "every record the same in both modes (%zu ligatures, %zu kerned glyphs)\n",
+              lines.size(), characters, ligatures, kerned);
 
   std::vector<double> on, off, hb;
   for (int round = 0; round < aRounds; ++round) {
@@ -334,11 +330,10 @@ int Run(int aRounds) {
     for (const auto& line : lines) ours.Shape(line, trace, &phases);
     double total = 0;
     for (double p : phases) total += p;
-    std::printf(
-        "where the time goes, trace %s: ClearAndInit %.0f%%, AddString %.0f%%, Prepare %.0f%%, "
-        "GSUB %.0f%%, GPOS %.0f%%\n",
-        trace ? "on " : "off", 100 * phases[0] / total, 100 * phases[1] / total, 100 * phases[2] / total,
-        100 * phases[3] / total, 100 * phases[4] / total);
+    std::printf("where the time goes, trace %s: ClearAndInit %.0f%%, AddString %.0f%%, Prepare %.0f%%, "
+                "GSUB %.0f%%, GPOS %.0f%%\n",
+                trace ? "on " : "off", 100 * phases[0] / total, 100 * phases[1] / total, 100 * phases[2] / total,
+                100 * phases[3] / total, 100 * phases[4] / total);
   }
   return 0;
 }
