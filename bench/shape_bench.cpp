@@ -4,9 +4,11 @@
 // timing, every line's glyph ids and advances must equal HarfBuzz's in both
 // trace modes. The font's 'latn' ligatures and kerning classes are read with
 // fontTools, the ligatures into ligature substitution lookups, the kerning
-// classes into a bench-only lookup (shape_bench_lookups.h).
+// classes into a bench-only lookup (shape_bench_lookups.h). Then the
+// shaping stages on the fonts' own layout tables and MemberKerning
+// (shape_bench_stages.h).
 //
-// usage: shape_bench [ROUNDS]
+// usage: shape_bench [ROUNDS] [lookups|stages|kerning]
 #include <hb.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include "bench/bench_statistics.h"
 #include "bench/python_peer.h"
 #include "bench/shape_bench_lookups.h"
+#include "bench/shape_bench_stages.h"
 #include "container/font_container.h"
 #include "container/glyph_container.h"
 #include "fontdata/font_data_module.h"
@@ -338,5 +341,13 @@ int Run(int aRounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return GuardedMain("shape_bench", [&] { return Run(argc > 1 ? std::max(1, std::atoi(argv[1])) : 15); });
+  return GuardedMain("shape_bench", [&] {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const std::string part = argc > 2 ? argv[2] : "";
+    if (part.empty() || part == "lookups")
+      if (const int code = Run(rounds); code != 0) return code;
+    if (part.empty() || part == "stages")
+      if (const int code = RunShapingStages(rounds); code != 0) return code;
+    return part.empty() || part == "kerning" ? RunMemberKerning(rounds) : 0;
+  });
 }

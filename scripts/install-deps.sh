@@ -72,6 +72,8 @@ packages=(
   ttfautohint fonts-wqy-microhei fonts-noto-cjk
   # fonts of the anchor-lookup oracles (Noto Sans, Arabic, Devanagari, Nastaliq Urdu)
   fonts-noto-core
+  # the shaping corpus: translated country and language names (iso-codes catalogs)
+  iso-codes
 )
 
 missing=()

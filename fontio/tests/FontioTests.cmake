@@ -20,7 +20,8 @@ if(TARGET fontio_tests)
       fontio_variable_export VariableFontExport.*
       fontio_layout_roundtrip LatinFonts/LayoutRoundTrip.*
       fontio_layout_roundtrip_scripts OtherScriptFonts/LayoutRoundTrip.*
-      fontio_layout_roundtrip_pending KnownDifferences/LayoutRoundTrip.*)
+      fontio_layout_roundtrip_pending KnownDifferences/LayoutRoundTrip.*
+      fontio_shaping_corpus ShapingCorpus.*)
   set(excluded "")
   while(fontio_own_entries)
     list(POP_FRONT fontio_own_entries name filter)
