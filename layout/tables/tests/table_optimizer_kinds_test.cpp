@@ -233,13 +233,17 @@ TEST_F(OptimizerKinds, AnchorsOfAVariableFontGetDevicesWhereTheyVary) {
   EXPECT_EQ(fOptimizer.NodeCount(), 7);
   EXPECT_EQ(both.fCalls, (std::vector<std::tuple<int32_t, bool, TText>>{{0, true, u"GPOS"}, {0, true, u"GPOS"}}));
   // Four offsets, Anchor format 3 varying only in y (xDeviceOffset NULL),
-  // format 3 with both, the plain format 1, then the VariationIndex tables
-  // (1, 3) and (1, 2): the y table of both anchors is the one at 34.
-  EXPECT_EQ(Processed(), (std::vector<uint32_t>{18, 8, 18, 28,                 //
-                                               3, 7, 8, 0, 34 - 8,            //
-                                               3, 7, 8, 40 - 18, 34 - 18,     //
-                                               1, 5, W(-6),                   //
-                                               1, 3, 0x8000, 1, 2, 0x8000}));
+  // format 3 with both (the fourth offset shares it), the plain format 1,
+  // then the VariationIndex tables (1, 3) at 34 and (1, 2) at 39, on the
+  // last byte of the first; both anchors point at the one (1, 3).
+  const std::vector<uint32_t> words = Processed();
+  EXPECT_EQ(std::vector<uint32_t>(words.begin(), words.begin() + 17),
+            (std::vector<uint32_t>{28, 8, 18, 18,                  //
+                                   3, 7, 8, 0, 34 - 8,             //
+                                   3, 7, 8, 39 - 18, 34 - 18,      //
+                                   1, 5, W(-6)}));
+  EXPECT_EQ(std::vector<uint8_t>(fDest.Bytes().begin() + 34, fDest.Bytes().end()),
+            (std::vector<uint8_t>{0, 1, 0, 3, 0x80, 0, 1, 0, 2, 0x80, 0}));
 }
 
 TEST_F(OptimizerKinds, FormatThreeAnchorsAndCaretsShareOnlyWithTheSameDevices) {
@@ -339,7 +343,10 @@ TEST_F(OptimizerKinds, LigatureCaretsWithAPlaceholder) {
   optimizer.fAnchorStore = &fStore;
   WriteUInt16BE(dest, static_cast<int32_t>(optimizer.OptStoreLigatureGlyph(dest, 0, ofuint16, &varying)));
   optimizer.ProcessAll(dest, dest.Size());
-  EXPECT_EQ(WordsOf(dest), (std::vector<uint32_t>{2, 2, 14 - 2, 8 - 2, 3, 70, 18 - 8, 1, 50, 1, 4, 0x8000}));
+  // The LigGlyph at 2: caret 1 (format 3) at 8 with its VariationIndex at
+  // 14, caret 0 (format 1, coordinate 50) at 19 on that table's last byte.
+  EXPECT_EQ(dest.Bytes(), (std::vector<uint8_t>{0, 2, 0, 2, 0, 19 - 2, 0, 8 - 2, 0, 3, 0, 70, 0, 14 - 8,  //
+                                                0, 1, 0, 4, 0x80, 0, 1, 0, 50}));
   EXPECT_EQ(varying.fCalls, (std::vector<std::tuple<int32_t, bool, TText>>{{0, false, u"GDEF"}, {1, false, u"GDEF"}}));
   // Without a default layer: no carets.
   TTestAnchorSet empty({}, false);
