@@ -38,16 +38,18 @@ using testing::Box;
 const std::vector<int32_t> kWeights = {100, 250, 400, 650, 900};
 
 // The layout of the font (and of its cut at each weight of WEIGHTS): kerning
-// by glyph pair, mark and base anchors, carets, the formats of anchors and
-// carets and the DeltaFormat of every device; GDEF's version and store.
+// by glyph pair, mark and base anchors, carets, the formats of pair
+// subtables, anchors and carets, and the DeltaFormat of every device
+// (sorted, a NULL device of a format-3 anchor first); GDEF's version and
+// store.
 const char kReadLayout[] = R"(
 import json, struct
 from fontTools.ttLib import TTFont
 from fontTools.varLib.instancer import instantiateVariableFont
 
 def layout(f):
-    out = {'kern': {}, 'mark': {}, 'base': {}, 'carets': {}, 'anchorFormats': [], 'caretFormats': [],
-           'devices': []}
+    out = {'kern': {}, 'mark': {}, 'base': {}, 'carets': {}, 'pairFormats': [], 'anchorFormats': [],
+           'caretFormats': [], 'devices': []}
     def dev(d):
         if d is not None: out['devices'].append(d.DeltaFormat)
     def anchor(a):
@@ -61,6 +63,7 @@ def layout(f):
         for st in lookup.SubTable:
             kind = lookup.LookupType
             if kind == 9: kind, st = st.ExtensionLookupType, st.ExtSubTable
+            if kind == 2: out['pairFormats'].append(st.Format)
             if kind == 2 and st.Format == 1:
                 for g, ps in zip(st.Coverage.glyphs, st.PairSet):
                     for r in ps.PairValueRecord:
@@ -72,9 +75,11 @@ def layout(f):
                     row = st.Class1Record[c1.get(g1, 0)]
                     for g2 in order:
                         r = row.Class2Record[c2.get(g2, 0)]
-                        if c2.get(g2, 0) or g2 in c2:
+                        if c2.get(g2, 0):
                             out['kern'][g1 + ' ' + g2] = getattr(r.Value1, 'XAdvance', 0) or 0
-                            dev(getattr(r.Value1, 'XAdvDevice', None))
+                for row in st.Class1Record:
+                    for r in row.Class2Record:
+                        dev(getattr(r.Value1, 'XAdvDevice', None))
             elif kind == 4:
                 for g, r in zip(st.MarkCoverage.glyphs, st.MarkArray.MarkRecord):
                     out['mark'][g] = anchor(r.MarkAnchor)
@@ -87,6 +92,7 @@ def layout(f):
             for c in lig.CaretValue:
                 out['caretFormats'].append(c.Format)
                 if c.Format == 3: dev(c.DeviceTable)
+    out['devices'].sort(key=lambda d: -1 if d is None else d)
     return out
 
 f = TTFont(FONT)
@@ -102,8 +108,9 @@ print(json.dumps(result))
 )";
 
 // wght 100 .. 400 .. 900 with masters Light (100), Regular (400, default)
-// and Bold (900). Kerning A V, the mark acutecomb on A and V (V's anchor
-// varies only in y), one caret in f_i (mapped at U+FB01 so that it is exported).
+// and Bold (900). Kerning A V by glyphs and V, f_i before A by classes, the
+// mark acutecomb on A and V (V's anchor varies only in y), two carets in
+// f_i (mapped at U+FB01 so that it is exported).
 class VariableLayoutExport : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -139,8 +146,16 @@ class VariableLayoutExport : public ::testing::Test {
     return glyph;
   }
   TGlyphClass* Single(const char16_t* aName) { return Set().GlyphClasses().ForceByGlyph(G(aName)); }
-  void Anchor(const char16_t* aGlyph, TAnchorClass* aClass, bool aMark, TFontMaster* aMaster, int16_t aX, int16_t aY) {
-    TOTGPOSAnchor& anchor = Set().Anchors().ForceAnchor(*G(aGlyph), aClass, aMark, 0, aMaster);
+  TGlyphClass* Class(const char16_t* aName, std::initializer_list<const char16_t*> aGlyphs) {
+    std::unique_ptr<TGlyphClass> glyphClass = Set().GlyphClasses().AddGlyphClass(gcsUser, aName);
+    for (const char16_t* glyph : aGlyphs) glyphClass->AddGlyphByID(G(glyph)->GlyphIndex());
+    TGlyphClass* result = glyphClass.get();
+    Set().GlyphClasses().Add(std::move(glyphClass));
+    return result;
+  }
+  void Anchor(const char16_t* aGlyph, TAnchorClass* aClass, bool aMark, TFontMaster* aMaster, int16_t aX, int16_t aY,
+              int32_t aIndex = 0) {
+    TOTGPOSAnchor& anchor = Set().Anchors().ForceAnchor(*G(aGlyph), aClass, aMark, aIndex, aMaster);
     anchor.SetXCoord(aX);
     anchor.SetYCoord(aY);
   }
@@ -155,6 +170,14 @@ class VariableLayoutExport : public ::testing::Test {
       fKern->AddMaster(*master).Value().SetXAdvance(static_cast<int16_t>(value));
     pair->LayersSecond().AddMaster(*fRegular);
     pairs.Items().Add(std::move(pair));
+    // A pair of classes: a format-2 subtable, devices counted from its start.
+    auto& classes = dynamic_cast<TGPOSPairLookupSub&>(*kern->AddSubTable());
+    auto classPair = std::make_unique<TGPOSPair>(&Set(), Class(u"Left", {u"V", u"f_i"}), Class(u"Right", {u"A"}));
+    fClassKern = &classPair->LayersFirst();
+    for (const auto& [master, value] : {std::pair{fRegular, -20}, {fLight, -10}, {fBold, -60}})
+      fClassKern->AddMaster(*master).Value().SetXAdvance(static_cast<int16_t>(value));
+    classPair->LayersSecond().AddMaster(*fRegular);
+    classes.Items().Add(std::move(classPair));
     Set().AddLookupToFeature(latn, TOpenTypeFeatureTagRec(OTSignature("kern")), kern, false);
 
     TAbstractFeatureSetLookup* mark = Set().AddLookup(TOpenTypeFeatureSet::GetGPOSLookupType(4));
@@ -179,17 +202,22 @@ class VariableLayoutExport : public ::testing::Test {
     Anchor(u"f_i", caret, false, fRegular, 300, 0);
     Anchor(u"f_i", caret, false, fLight, 280, 0);
     Anchor(u"f_i", caret, false, fBold, 420, 0);
+    Anchor(u"f_i", caret, false, fRegular, 450, 0, 1);
+    Anchor(u"f_i", caret, false, fLight, 440, 0, 1);
+    Anchor(u"f_i", caret, false, fBold, 500, 0, 1);
   }
 
   // The other masters' values become the default master's.
   void MakeStatic() {
     for (TFontMaster* master : {fLight, fBold}) {
       fKern->ForceMaster(*master, false).Value().SetXAdvance(-50);
+      fClassKern->ForceMaster(*master, false).Value().SetXAdvance(-20);
       for (const char16_t* glyph : {u"acutecomb", u"A", u"V", u"f_i"}) {
         const bool isMark = TText(glyph) == u"acutecomb";
         TAnchorClass* anchorClass = Set().AnchorClasses().FindClass(TText(glyph) == u"f_i" ? u"caret" : u"top");
         const TOTGPOSAnchor* regular = Set().Anchors().FindAnchor(G(glyph), anchorClass, isMark, 0, fRegular);
         Anchor(glyph, anchorClass, isMark, master, regular->XCoord(), regular->YCoord());
+        if (TText(glyph) == u"f_i") Anchor(glyph, anchorClass, false, master, 450, 0, 1);
       }
     }
   }
@@ -202,19 +230,22 @@ class VariableLayoutExport : public ::testing::Test {
     TVarTuple tuple;
     fFont.VariationAxes().SetTuple(tuple, coordinates);
     const TLayerInterpolated layer(tuple);
-    const auto anchorAt = [&](const char16_t* aGlyph, const char16_t* aClass, bool aMark) {
+    const auto anchorAt = [&](const char16_t* aGlyph, const char16_t* aClass, bool aMark, int32_t aIndex = 0) {
       const TVarAnchorSet* set =
           Set().Anchors().FindAnchorSet(G(aGlyph), Set().AnchorClasses().FindClass(aClass), aMark);
       const auto instance = set->AnchorsLayers().InstanceNeededEx(layer);
-      const TOTGPOSAnchor* anchor = instance->Layer().Anchors().Items(0);
+      const TOTGPOSAnchor* anchor = instance->Layer().Anchors().Items(aIndex);
       return json::array({anchor->XCoord(), anchor->YCoord()});
     };
     json model;
     model["kern"]["A V"] = fKern->InstanceNeededEx(layer)->Value().XAdvance();
+    const int16_t classKern = fClassKern->InstanceNeededEx(layer)->Value().XAdvance();
+    model["kern"]["V A"] = classKern;
+    model["kern"]["f_i A"] = classKern;
     model["mark"]["acutecomb"] = anchorAt(u"acutecomb", u"top", true);
     model["base"]["A"] = anchorAt(u"A", u"top", false);
     model["base"]["V"] = anchorAt(u"V", u"top", false);
-    model["carets"]["f_i"] = json::array({anchorAt(u"f_i", u"caret", false)[0]});
+    model["carets"]["f_i"] = json::array({anchorAt(u"f_i", u"caret", false)[0], anchorAt(u"f_i", u"caret", false, 1)[0]});
     return model;
   }
 
@@ -259,6 +290,7 @@ class VariableLayoutExport : public ::testing::Test {
   TFontMaster* fLight = nullptr;
   TFontMaster* fBold = nullptr;
   TGPOSValueLayers* fKern = nullptr;
+  TGPOSValueLayers* fClassKern = nullptr;
 };
 
 TEST_F(VariableLayoutExport, TheInstancerFindsTheModelsValuesAtEveryWeight) {
@@ -268,11 +300,12 @@ TEST_F(VariableLayoutExport, TheInstancerFindsTheModelsValuesAtEveryWeight) {
   ASSERT_FALSE(out["store"].is_null());
   EXPECT_EQ(out["store"][0], 2);
   const json& variable = out["layout"];
-  // The kerning value, five anchor coordinates (V's x does not vary: a NULL
-  // device) and the caret.
-  EXPECT_EQ(variable["devices"], json({0x8000, 0x8000, 0x8000, 0x8000, 0x8000, nullptr, 0x8000, 0x8000}));
+  // Two kerning values, five anchor coordinates (V's x does not vary: a
+  // NULL device) and two carets.
+  EXPECT_EQ(variable["devices"], json({nullptr, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000}));
+  EXPECT_EQ(variable["pairFormats"], json({1, 2}));
   EXPECT_EQ(variable["anchorFormats"], json({3, 3, 3}));
-  EXPECT_EQ(variable["caretFormats"], json({3}));
+  EXPECT_EQ(variable["caretFormats"], json({3, 3}));
   ExpectNear(ModelAt(400), variable, "default");
   for (int32_t weight : kWeights) {
     const json model = ModelAt(weight);
@@ -293,7 +326,7 @@ TEST_F(VariableLayoutExport, ValuesThatDoNotVaryWriteNoStore) {
   const json& layout = out["layout"];
   EXPECT_EQ(layout["devices"], json::array());
   EXPECT_EQ(layout["anchorFormats"], json({1, 1, 1}));
-  EXPECT_EQ(layout["caretFormats"], json({1}));
+  EXPECT_EQ(layout["caretFormats"], json({1, 1}));
   ExpectNear(ModelAt(400), layout, "default");
 }
 
