@@ -72,7 +72,8 @@ class IAnchorSetSource {
   virtual bool SameEx(const IAnchorSetSource& aOther) const = 0;
   // Stores the deltas of anchor aIndex across the masters in the font's item
   // variation store: x, then y when aWithY. Rows past the store's limits
-  // raise FontException naming aTableName. A set without masters stores none.
+  // raise FontException naming aTableName. A source without masters (this
+  // base) stores none.
   virtual TAnchorVarRecords StoreVariations(int32_t /*aIndex*/, bool /*aWithY*/, TTextView /*aTableName*/) const {
     return {};
   }
