@@ -99,6 +99,7 @@ void TFontContainer::MoveVariationAxis(int32_t aIndexFrom, int32_t aIndexTo) {
 }
 
 void TFontContainer::ForceDefault(TFontMaster& aMaster) {
+  fFeatureSet->ForceDefault(&aMaster);
   ForEachGlyphLayers(*this, [&](TGlyphLayers& aLayers) { aLayers.ForceMaster(aMaster, true); });
   fFontMasters->SetDefaultMaster(aMaster);
 }
@@ -126,6 +127,7 @@ void TFontContainer::ForceGlobalAxes() {
 void TFontContainer::ForceSingleInstance() {
   const TFontMaster* master = fFontMasters->DefaultMaster();
   if (master == nullptr) return;
+  fFeatureSet->DeleteVarLayers();
   ForEachGlyphLayers(*this, [&](TGlyphLayers& aLayers) { aLayers.DeleteVarLayers(*master); });
 }
 

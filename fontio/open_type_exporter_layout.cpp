@@ -1,6 +1,7 @@
 // The layout tables of the export: the working copy's feature set split
 // into its GSUB and its GPOS lookups, each half written as its table, GDEF
-// from the whole set after both; then the tables left empty go, and the
+// from the whole set after both (with the item variation store their
+// varying values filled); then the tables left empty go, and the
 // DSIG stub and OS/2 usMaxContext follow what remains.
 #include <algorithm>
 
@@ -9,6 +10,7 @@
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_splitter.h"
 #include "layout/model/script.h"
+#include "variations/item_variation_store.h"
 #include "tables/dsig_table.h"
 #include "tables/ot_base_table.h"
 #include "tables/os2_table.h"
@@ -40,6 +42,8 @@ void TOpenTypeExporter::BuildLayoutTables() {
   ReportProgress(u"Collecting OpenType layout features", 22);
   set.FromGlobalToGlyph();
   set.PrepareBeforeSplit();
+  // GPOS values and anchors, then GDEF's carets fill the store GDEF writes.
+  fFontContainer->ItemVariationStore().Clear();
   TOpenTypeFeatureSplitter splitter(set);
   ReportPercent(23);
   splitter.Split();

@@ -182,27 +182,38 @@ int32_t TItemVariationStore::ForceRegion(const TVariationRegion& aVariationRegio
 }
 
 void TItemVariationStore::MergeVariation(const TItemVariationDataSubtable& aItemVariationDataSubtable,
-                                         TVarValueRecord& aValueRecord) {
+                                         TVarValueRecord& aValueRecord, TTextView aTableName) {
   if (aItemVariationDataSubtable.RegionIndexes.Count() == 0 || aItemVariationDataSubtable.DeltaSets.Count() == 0 ||
       aItemVariationDataSubtable.DeltaSets[0].AllZero()) {
     aValueRecord.deltaSetOuterIndex = kNoVariation;
     aValueRecord.deltaSetInnerIndex = kNoVariation;
     return;
   }
-  int32_t outer = fItemVariationDataSubtables.FindOptimalOuterIndex(aItemVariationDataSubtable);
-  if (outer < 0) {
-    outer = fItemVariationDataSubtables.Count();
-    AddDataSubtable().RegionIndexes.Assign(aItemVariationDataSubtable.RegionIndexes);
-  }
-  TItemVariationDataSubtable& subtable = fItemVariationDataSubtables[outer];
   const TDeltaSet& row = aItemVariationDataSubtable.DeltaSets[0];
-  int32_t inner = subtable.FindEqualSet(row);
-  if (inner < 0) inner = subtable.AppendCopy(row);
-  SetValueRecordIndexes(aValueRecord, outer, inner, u"item variation store");
+  int32_t outer = fItemVariationDataSubtables.FindOptimalOuterIndex(aItemVariationDataSubtable);
+  int32_t inner = outer >= 0 ? fItemVariationDataSubtables[outer].FindEqualSet(row) : -1;
+  if (inner < 0) {
+    // The checks come before the store changes: an ItemVariationData holds
+    // at most 65,535 rows, a store at most 65,535 of them (0xFFFF/0xFFFF
+    // stays "no variation").
+    if (outer >= 0 && fItemVariationDataSubtables[outer].DeltaSets.Count() >= 0xFFFF)
+      RaiseFontExceptionFmt(u"%s: a data subtable of the item variation store cannot hold more than 65,535 rows",
+                            {TText(aTableName)});
+    if (outer < 0 && fItemVariationDataSubtables.Count() >= 0xFFFF)
+      RaiseFontExceptionFmt(u"%s: the item variation store cannot hold more than 65,535 data subtables",
+                            {TText(aTableName)});
+    if (outer < 0) {
+      outer = fItemVariationDataSubtables.Count();
+      AddDataSubtable().RegionIndexes.Assign(aItemVariationDataSubtable.RegionIndexes);
+    }
+    inner = fItemVariationDataSubtables[outer].AppendCopy(row);
+  }
+  SetValueRecordIndexes(aValueRecord, outer, inner, aTableName);
 }
 
 std::unique_ptr<TVarValueRecord> TItemVariationStore::StoreAnchorVar(const TAnchorVariationHeadersEx& aHeaders,
-                                                                     int32_t aComponentIndex, bool aX) {
+                                                                     int32_t aComponentIndex, bool aX,
+                                                                     TTextView aTableName) {
   TItemVariationDataSubtable temporary;
   TDeltaSet& row = temporary.AddDeltaSet();
   for (const auto& header : aHeaders) {
@@ -214,7 +225,7 @@ std::unique_ptr<TVarValueRecord> TItemVariationStore::StoreAnchorVar(const TAnch
   }
   if (temporary.RegionIndexes.Count() == 0) return nullptr;
   auto result = std::make_unique<TVarValueRecord>();
-  MergeVariation(temporary, *result);
+  MergeVariation(temporary, *result, aTableName);
   return result;
 }
 

@@ -97,11 +97,14 @@ class TItemVariationStore : public TObjectEx {
   void ApplicableTuples(int32_t aDeltaOuter, TVarTupleRefs& aVarTupleList) const;
   int32_t ForceRegion(const TVariationRegion& aVariationRegion);
   // Stores a one-row subtable (the caller's) and fills the value record;
-  // all zeros give 0xFFFF/0xFFFF. Indexes beyond 65,535 raise FontException.
-  void MergeVariation(const TItemVariationDataSubtable& aItemVariationDataSubtable, TVarValueRecord& aValueRecord);
+  // all zeros give 0xFFFF/0xFFFF. A data subtable past 65,535 rows or a
+  // store past 65,535 data subtables raises FontException naming aTableName
+  // (the table whose VariationIndex needs the row) before a row is added.
+  void MergeVariation(const TItemVariationDataSubtable& aItemVariationDataSubtable, TVarValueRecord& aValueRecord,
+                      TTextView aTableName = u"item variation store");
   // The variation of one anchor coordinate; nullptr when it does not vary.
   std::unique_ptr<TVarValueRecord> StoreAnchorVar(const TAnchorVariationHeadersEx& aHeaders, int32_t aComponentIndex,
-                                                  bool aX);
+                                                  bool aX, TTextView aTableName = u"item variation store");
 
   // Grouping (item_variation_grouping.cpp). The store owns the entry.
   TItemVariationOptimizeEntry& CollectVariation(std::unique_ptr<TItemVariationOptimizeEntry> aEntry);

@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "container/tests/container_test_support.h"
+#include "layout/anchors/glyph_anchors.h"
+#include "layout/model/feature_set.h"
 #include "variations/axis_value_names.h"
 
 namespace glyphtide {
@@ -319,6 +321,29 @@ TEST_F(MastersTest, ForceDefaultGivesEveryGlyphALayerThenMovesTheDefault) {
   EXPECT_EQ(fFont.FontMasters().DefaultMaster(), &other);
   // A one-master glyph interpolates to a copy of its layer.
   EXPECT_TRUE(glyph.Layers()->MasterIsNotEmpty(other));
+}
+
+TEST_F(MastersTest, ForceDefaultAndSingleInstanceLeaveTheLayoutValuesOfTheLocation) {
+  AddAxis("wght", 100, 400, 900);
+  fFont.ForceDefaultInstance();
+  TFontMaster& regular = *fFont.FontMasters().DefaultMaster();
+  TFontMaster& bold = AddMasterAt({900}, u"Bold");
+  TGlyphContainer& glyph = *fFont.AddGlyph();
+  TAnchorClass* top = fFont.FeatureSet().AnchorClasses().CreateClass(u"top");
+  TGlyphAnchors& anchors = fFont.FeatureSet().Anchors();
+  anchors.ForceAnchor(glyph, top, false, 0, &regular).SetXCoord(100);
+  anchors.ForceAnchor(glyph, top, false, 0, &bold).SetXCoord(140);
+  // A master halfway to Bold gets the interpolated anchor and keeps only it.
+  TFontMaster& semi = AddMasterAt({650}, u"Semi");
+  fFont.ForceDefault(semi);
+  fFont.ForceSingleInstance();
+  const TVarAnchorSet* set = anchors.FindAnchorSetBase(&glyph, top);
+  ASSERT_NE(set, nullptr);
+  ASSERT_EQ(set->AnchorsLayers().Count(), 1);
+  EXPECT_EQ(&set->AnchorsLayers().First()->Master(), &semi);
+  int16_t x = 0, y = 0;
+  ASSERT_TRUE(set->DefaultAnchor(0, x, y));
+  EXPECT_EQ(x, 120);
 }
 
 TEST_F(MastersTest, InvalidationReachesEveryGlyph) {

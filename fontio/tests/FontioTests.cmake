@@ -18,6 +18,7 @@ if(TARGET fontio_tests)
       fontio_inter_import InterImport.*
       fontio_variable_import VariableImportTest.*:TwoAxisFont/*:ThreeMasterFont/*
       fontio_variable_export VariableFontExport.*
+      fontio_variable_layout_export VariableLayoutExport.*
       fontio_layout_roundtrip LatinFonts/LayoutRoundTrip.*
       fontio_layout_roundtrip_scripts OtherScriptFonts/LayoutRoundTrip.*
       fontio_layout_roundtrip_pending KnownDifferences/LayoutRoundTrip.*

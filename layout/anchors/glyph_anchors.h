@@ -5,7 +5,8 @@
 //
 // Sections: glyph_anchors.cpp (lookups, creation, removal, masters, flags,
 // geometry), var_anchor_sets.cpp (the container, the set list, the set),
-// glyph_anchors_copies.cpp (copying, merging, master import, class
+// var_anchor_set_variations.cpp (a set's deltas for the item variation
+// store), glyph_anchors_copies.cpp (copying, merging, master import, class
 // replacement, sorting), glyph_anchors_attach.cpp (attachment helpers, the
 // best mark class), glyph_anchors_streams.cpp (project, undo and interchange
 // streams).
@@ -71,6 +72,8 @@ class TVarAnchorSet : public TObjectEx, public IAnchorSetSource {
   int32_t DefaultAnchorCount() const override;
   bool DefaultAnchor(int32_t aIndex, int16_t& aX, int16_t& aY) const override;
   bool SameEx(const IAnchorSetSource& aOther) const override;
+  // var_anchor_set_variations.cpp
+  TAnchorVarRecords StoreVariations(int32_t aIndex, bool aWithY, TTextView aTableName) const override;
 
  private:
   const TVarAnchorLayerPrimary* DefaultLayer() const;

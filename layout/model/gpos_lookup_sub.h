@@ -15,9 +15,10 @@ class TAbstractGPOSLookupSub : public TAbstractFeatureSetLookupSub {
   using TAbstractFeatureSetLookupSub::TAbstractFeatureSetLookupSub;
 
   // The default value's fields of aFormats, big-endian, then a device offset
-  // for every device bit: 0 where the field does not vary across masters.
-  // A field that varies needs the item variation store and aOptimizer,
-  // which are not supported yet.
+  // for every device bit: 0 where the field does not vary across masters,
+  // else the placeholder of a VariationIndex table registered with
+  // aOptimizer, its row of region deltas stored in the font's item
+  // variation store. A row past the store's limits raises FontException.
   static void WriteValueRecord(TOpenTypeFeatureFontStream& aStream, TValueFormats aFormats,
                                const TGPOSValueLayers& aLayers, TTableOptimizer* aOptimizer);
   // A big-endian 0 for every set bit among bits 0 to 7.

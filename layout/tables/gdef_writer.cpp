@@ -11,6 +11,7 @@
 #include "layout/tables/coverage_table.h"
 #include "layout/tables/layout_table_fields.h"
 #include "layout/tables/table_optimizer.h"
+#include "variations/item_variation_store.h"
 
 namespace glyphtide {
 
@@ -96,11 +97,13 @@ void TGDEFOpenTypeFeatureSetWriter::WriteLigCaretList(TMemoryStream& aStream) co
 
 void TGDEFOpenTypeFeatureSetWriter::SaveToStream(TStream& aStream) {
   fStartPos = aStream.Position();
-  // No item variation store yet (it needs the variation store): versions 1.0 and 1.2.
+  // The carets may add rows to the store, so they come before the version.
   TMemoryStream ligCarets;
   WriteLigCaretList(ligCarets);
-  const bool withMarkSets = fFeatureSet->FilterClasses().Count() > 0;
-  const int64_t headerSize = withMarkSets ? 14 : 12;
+  const TItemVariationStore* store = VariationStore();
+  const bool withStore = store != nullptr;
+  const bool withMarkSets = withStore || fFeatureSet->FilterClasses().Count() > 0;
+  const int64_t headerSize = withStore ? 18 : withMarkSets ? 14 : 12;
   TMemoryStream body;
   TOTClassDef classDef;
   BuildGlyphClassDef(*fFeatureSet, classDef);
@@ -113,19 +116,28 @@ void TGDEFOpenTypeFeatureSetWriter::SaveToStream(TStream& aStream) {
   ligCarets.SaveToStream(body);
   const int64_t markGlyphSetsDefOffset = headerSize + body.Size();
   if (withMarkSets) WriteMarkGlyphSetsDef(body);
+  const int64_t itemVarStoreOffset = headerSize + body.Size();
+  if (withStore) store->SaveToStream(body, fFeatureSet->FontContainer()->VariationAxes(), u"GDEF");
 
   TMemoryStream table;
   WriteUInt16BE(table, 1);
-  WriteUInt16BE(table, withMarkSets ? 2 : 0);
+  WriteUInt16BE(table, withStore ? 3 : withMarkSets ? 2 : 0);
   WriteUInt16BE(table, static_cast<int32_t>(glyphClassDefOffset));
   WriteUInt16BE(table, 0);  // attachListOffset
   WriteUInt16Field(table, ligCaretListOffset, u"GDEF", u"header ligCaretListOffset");
   WriteUInt16BE(table, 0);  // markAttachClassDefOffset
   if (withMarkSets) WriteUInt16Field(table, markGlyphSetsDefOffset, u"GDEF", u"header markGlyphSetsDefOffset");
+  if (withStore) WriteUInt32BE(table, static_cast<uint32_t>(itemVarStoreOffset));
   body.SaveToStream(table);
   aStream.SetPosition(fStartPos);
   table.SaveToStream(aStream);
   aStream.Seek(0, soEnd);
+}
+
+const TItemVariationStore* TGDEFOpenTypeFeatureSetWriter::VariationStore() const {
+  const TFontContainer* font = fFeatureSet->FontContainer();
+  if (font == nullptr || font->ItemVariationStore().IsEmpty()) return nullptr;
+  return &font->ItemVariationStore();
 }
 
 void TGDEFOpenTypeFeatureSetWriter::WriteMarkGlyphSetsDef(TStream& aStream) const {

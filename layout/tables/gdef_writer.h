@@ -1,6 +1,8 @@
-// The GDEF table of a font: the glyph classes in use and the mark glyph
-// sets that the GSUB and GPOS writers numbered. It is written after GSUB
-// and GPOS, from the feature set that owns the lookups they wrote.
+// The GDEF table of a font: the glyph classes in use, the ligature carets,
+// the mark glyph sets that the GSUB and GPOS writers numbered and, when
+// some value, anchor or caret varies across masters, the font's item
+// variation store (version 1.3). It is written after GSUB and GPOS, from
+// the feature set that owns the lookups they wrote.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 
 namespace glyphtide {
 
+class TItemVariationStore;
 class TOTClassDef;
 class TOpenTypeFeatureSet;
 
@@ -27,6 +30,8 @@ class TGDEFOpenTypeFeatureSetWriter : public TObjectEx {
   void WriteMarkGlyphSetsDef(TStream& aStream) const;
   // Empty when no glyph has a caret.
   void WriteLigCaretList(TMemoryStream& aStream) const;
+  // The font's store; nullptr when it holds no data subtable.
+  const TItemVariationStore* VariationStore() const;
 
   TOpenTypeFeatureSet* fFeatureSet;  // not owned
   int64_t fStartPos = 0;

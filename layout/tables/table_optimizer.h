@@ -142,6 +142,8 @@ class TTableOptimizer : public TObjectEx {
   TTableOptimizerBase* StoreAnchor(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
                                    const IAnchorSetSource* aSet, int32_t aComponentIndex);
   TTableOptimizerBase* StoreCaret(TStream& aStream, const IAnchorSetSource& aSet, int32_t aIndex);
+  // The plain VariationIndex node of a format-3 anchor or caret.
+  TTableOptimizerBase* StoreVariationIndexNode(TStream& aStream, int64_t aPosition, const TVarValueRecord& aRecord);
   uint32_t StoreRuleSet(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
                         const TContextRuleRefs& aRules, const TChainedContextClassLists* aHelper);
   void PlaceRecursiveNodes(TStream& aStreamDest, bool aComplex);

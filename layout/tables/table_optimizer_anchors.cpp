@@ -12,10 +12,6 @@ namespace glyphtide {
 
 namespace {
 
-[[noreturn]] void RaiseVariableAnchors() {
-  RaiseFontException(u"Writing the anchors and carets of a variable font (formats 3) is not supported yet");
-}
-
 int32_t IndexOf(const TAnchorClassRefs& aClasses, const TAnchorClass* aClass) {
   for (size_t i = 0; i < aClasses.size(); ++i)
     if (aClasses[i] == aClass) return static_cast<int32_t>(i);
@@ -28,12 +24,27 @@ TTableOptimizerBase* TTableOptimizer::StoreAnchor(TStream& aStream, int64_t aPos
                                                   const IAnchorSetSource* aSet, int32_t aComponentIndex) {
   int16_t x = 0, y = 0;
   if (!aSet || !aSet->HasDefaultLayer() || !aSet->DefaultAnchor(aComponentIndex, x, y)) return nullptr;
-  if (fAnchorStore->FontIsVariable()) RaiseVariableAnchors();
-  TTableOptimizerBase& node = AddPlainNode(aStream, aPosition, aOffsetFormat);
-  WriteUInt16BE(node.fStream, 1);
-  WriteInt16BE(node.fStream, x);
-  WriteInt16BE(node.fStream, y);
+  TAnchorVarRecords records;
+  if (fAnchorStore->FontIsVariable()) records = aSet->StoreVariations(aComponentIndex, true, u"GPOS");
+  if (!records.X && !records.Y) {
+    TTableOptimizerBase& node = AddPlainNode(aStream, aPosition, aOffsetFormat);
+    WriteUInt16BE(node.fStream, 1);
+    WriteInt16BE(node.fStream, x);
+    WriteInt16BE(node.fStream, y);
+    return &node;
+  }
+  auto& node = AddRecursiveNode<TTableOptimizerAnchorFmt3>(aStream, aPosition, aOffsetFormat, x, y);
+  if (records.X) node.fVariationX = StoreVariationIndexNode(aStream, aPosition, *records.X);
+  if (records.Y) node.fVariationY = StoreVariationIndexNode(aStream, aPosition, *records.Y);
+  // A shared node's device tables are freed.
+  if (ShareWhenSame(node)) node.fVariationX = node.fVariationY = nullptr;
   return &node;
+}
+
+TTableOptimizerBase* TTableOptimizer::StoreVariationIndexNode(TStream& aStream, int64_t aPosition,
+                                                              const TVarValueRecord& aRecord) {
+  OptStoreVariationIndex(aStream, aPosition, ofuint16, aRecord);
+  return fNodes.back().get();
 }
 
 uint32_t TTableOptimizer::OptStoreAnchorEx(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
@@ -96,10 +107,17 @@ uint32_t TTableOptimizer::OptStoreLigatureAttach(TStream& aStream, int64_t aPosi
 TTableOptimizerBase* TTableOptimizer::StoreCaret(TStream& aStream, const IAnchorSetSource& aSet, int32_t aIndex) {
   int16_t x = 0, y = 0;
   const bool real = aSet.DefaultAnchor(aIndex, x, y);
-  if (real && fAnchorStore && fAnchorStore->FontIsVariable()) RaiseVariableAnchors();
-  TTableOptimizerBase& node = AddPlainNode(aStream, 0, ofuint16);
-  WriteUInt16BE(node.fStream, 1);
-  WriteInt16BE(node.fStream, real ? x : 0);
+  TAnchorVarRecords records;
+  if (real && fAnchorStore && fAnchorStore->FontIsVariable()) records = aSet.StoreVariations(aIndex, false, u"GDEF");
+  if (!records.X) {
+    TTableOptimizerBase& node = AddPlainNode(aStream, 0, ofuint16);
+    WriteUInt16BE(node.fStream, 1);
+    WriteInt16BE(node.fStream, real ? x : 0);
+    return &node;
+  }
+  auto& node = AddRecursiveNode<TTableOptimizerCaretFmt3>(aStream, 0, ofuint16, x);
+  node.fVariation = StoreVariationIndexNode(aStream, 0, *records.X);
+  if (ShareWhenSame(node)) node.fVariation = nullptr;
   return &node;
 }
 

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/text.h"
+#include "variations/var_value_record.h"
 
 namespace glyphtide {
 
@@ -50,6 +52,13 @@ class IMarkAnchorPairs {
   virtual const TAnchorClass* AnchorClassByGlyph(const TGlyphContainer* aGlyph) const = 0;
 };
 
+// Where the coordinates of a varying anchor find their deltas in the item
+// variation store; nullptr for a coordinate that does not vary.
+struct TAnchorVarRecords {
+  std::unique_ptr<TVarValueRecord> X;
+  std::unique_ptr<TVarValueRecord> Y;
+};
+
 // A glyph's anchor set for one anchor class and side.
 class IAnchorSetSource {
  public:
@@ -61,6 +70,13 @@ class IAnchorSetSource {
   virtual bool DefaultAnchor(int32_t aIndex, int16_t& aX, int16_t& aY) const = 0;
   // Both sets' layers equal.
   virtual bool SameEx(const IAnchorSetSource& aOther) const = 0;
+  // Stores the deltas of anchor aIndex across the masters in the font's item
+  // variation store: x, then y when aWithY. Rows past the store's limits
+  // raise FontException naming aTableName. A source without masters (this
+  // base) stores none.
+  virtual TAnchorVarRecords StoreVariations(int32_t /*aIndex*/, bool /*aWithY*/, TTextView /*aTableName*/) const {
+    return {};
+  }
 };
 
 // The glyph anchors of a feature set.

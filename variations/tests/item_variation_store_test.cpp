@@ -123,6 +123,40 @@ TEST(ItemVariationStore, MergeVariationSharesRowsAndSubtables) {
   EXPECT_NE(e.deltaSetOuterIndex, c.deltaSetOuterIndex) << "word count 1 against 2 and 3";
 }
 
+TEST(ItemVariationStore, MergeVariationRefusesRowsPastTheLimitsNamingTheTable) {
+  // 65,535 rows in the subtable the row would join; 65,535 subtables when
+  // it needs a new one.
+  TOneAxisStore rows;
+  TItemVariationDataSubtable& full = rows.store.AddDataSubtable();
+  full.RegionIndexes.Add(0);
+  for (int32_t i = 0; i < 0xFFFF; ++i) full.AppendCopy(Row({i - 0x8000}));
+  TOneAxisStore subtables;
+  for (int32_t i = 0; i < 0xFFFF; ++i) subtables.store.AddDataSubtable();
+  struct TCase {
+    TItemVariationStore* store;
+    const char* message;
+  };
+  for (const TCase& c : {TCase{&rows.store, "GPOS: a data subtable of the item variation store cannot hold more "
+                                            "than 65,535 rows"},
+                         TCase{&subtables.store, "GPOS: the item variation store cannot hold more than 65,535 data "
+                                                 "subtables"}}) {
+    TVarValueRecord record;
+    try {
+      c.store->MergeVariation(TOneRow({0}, {40000}).subtable, record, u"GPOS");
+      ADD_FAILURE() << "no exception: " << c.message;
+    } catch (const FontException& e) {
+      EXPECT_EQ(ToUtf8(e.Message()), c.message);
+    }
+    EXPECT_EQ(c.store->ItemVariationDataSubtables().Count(), c.store == &rows.store ? 1 : 0xFFFF);
+  }
+  EXPECT_EQ(full.DeltaSets.Count(), 0xFFFF);
+  // A row the full subtable holds is still found.
+  TVarValueRecord found;
+  rows.store.MergeVariation(TOneRow({0}, {-5}).subtable, found, u"GPOS");
+  EXPECT_EQ(found.deltaSetOuterIndex, 0);
+  EXPECT_EQ(found.deltaSetInnerIndex, 0x8000 - 5);
+}
+
 TEST(ItemVariationStore, GetDeltaRoundsHalfToEven) {
   TOneAxisStore s;
   TVarValueRecord record;

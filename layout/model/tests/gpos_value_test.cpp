@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "container/font_container.h"
+#include "fontdata/font_exception.h"
 #include "fontdata/font_reader.h"
 #include "fontdata/number_list.h"
 #include "fontdata/stream_bytes.h"
@@ -10,8 +11,10 @@
 #include "layout/model/gpos_lookup_sub.h"
 #include "layout/model/gpos_value_interpolator.h"
 #include "layout/model/gpos_value_layers.h"
+#include "layout/tables/table_optimizer.h"
 #include "testing/test_support.h"
 #include "variations/font_masters.h"
+#include "variations/item_variation_store.h"
 
 namespace glyphtide {
 namespace {
@@ -360,15 +363,73 @@ TEST_F(GPOSValues, WritingValueRecords) {
   TAbstractGPOSLookupSub::WriteEmptyValueRecord(empty, ValueFormatsFromWord(0x01C1));
   EXPECT_EQ(empty.Bytes(), (Bytes{0, 0, 0, 0, 0, 0}));
 
-  // A varying field asks for a device table: refused before a byte is written,
-  // while the static path still writes the default value.
+  // Without an optimiser a varying field is refused before a byte is
+  // written, while the static path still writes the default value.
   layers.Items(1)->Value().SetXAdvance(0);
   TOpenTypeFeatureFontStream varying;
   EXPECT_THROW(TAbstractGPOSLookupSub::WriteValueRecord(varying, ValueFormatsFromWord(0x0044), layers, nullptr),
-               EValueInterpolationNotSupported);
+               FontException);
   EXPECT_EQ(varying.Size(), 0);
+  EXPECT_TRUE(fFont.ItemVariationStore().IsEmpty());
   TAbstractGPOSLookupSub::WriteValueRecord(varying, ValueFormatsFromWord(0x0004), layers, nullptr);
   EXPECT_EQ(varying.Bytes(), (Bytes{0x12, 0x34}));
+}
+
+// The bytes of the VariationIndex tables the optimiser placed, by offset.
+Bytes Placed(TOpenTypeFeatureFontStream& aStream, TTableOptimizer& aOptimizer) {
+  aOptimizer.ProcessAll(aStream, aStream.Size());
+  return aStream.Bytes();
+}
+
+TEST_F(GPOSValues, VaryingFieldsPointAtVariationIndexTablesOfTheFontsStore) {
+  TGPOSValueLayers& layers = NewLayers();
+  Set(layers, *fDefault, MakeValue(5, 0, 100, 0));
+  Set(layers, *fBold, MakeValue(5, 0, 140, 0));
+  TGPOSValueLayers& same = NewLayers();
+  same.Assign(layers);
+  TOpenTypeFeatureFontStream stream;
+  TTableOptimizer optimizer(stream, 0);
+  // XPlacement does not vary: offset 0; XAdvance +40 at Bold.
+  TAbstractGPOSLookupSub::WriteValueRecord(stream, ValueFormatsFromWord(0x0055), layers, &optimizer);
+  TAbstractGPOSLookupSub::WriteValueRecord(stream, ValueFormatsFromWord(0x0055), same, &optimizer);
+  const TItemVariationStore& store = fFont.ItemVariationStore();
+  ASSERT_EQ(store.ItemVariationDataSubtables().Count(), 1);
+  EXPECT_EQ(store.VariationRegionList().Count(), 1);
+  EXPECT_EQ(store.ItemVariationDataSubtables()[0].DeltaSets.Count(), 1) << "equal rows are shared";
+  EXPECT_EQ(store.GetDelta(TVarTuple{1.0}, 0, 0), 40);
+  EXPECT_EQ(store.GetDelta(TVarTuple{0.5}, 0, 0), 20);
+  // Two records of 8 bytes, then the one VariationIndex (0, 0, 0x8000)
+  // both point at.
+  EXPECT_EQ(Placed(stream, optimizer),
+            (Bytes{0, 5, 0, 100, 0, 0, 0, 16, 0, 5, 0, 100, 0, 0, 0, 16, 0, 0, 0, 0, 0x80, 0}));
+}
+
+TEST_F(GPOSValues, AFullDataSubtableRaisesNamingGPOS) {
+  TGPOSValueLayers& layers = NewLayers();
+  Set(layers, *fDefault, MakeValue(0, 0, 100, 0));
+  Set(layers, *fBold, MakeValue(0, 0, 140, 0));
+  // The region and columns the value needs, already holding 65,535 rows.
+  std::unique_ptr<IGPOSValueInterpolator> interpolator = layers.NewInterpolator();
+  interpolator->Prepare();
+  ASSERT_EQ(interpolator->RegionCount(), 1);
+  TItemVariationStore& store = fFont.ItemVariationStore();
+  TItemVariationDataSubtable& full = store.AddDataSubtable();
+  full.RegionIndexes.Add(store.ForceRegion(interpolator->Region(0)));
+  for (int32_t i = 0; i < 0xFFFF; ++i) full.AppendCopy(TDeltaSet{i + 1000});
+  TOpenTypeFeatureFontStream stream;
+  TTableOptimizer optimizer(stream, 0);
+  try {
+    TAbstractGPOSLookupSub::WriteValueRecord(stream, ValueFormatsFromWord(0x0044), layers, &optimizer);
+    ADD_FAILURE() << "no exception";
+  } catch (const FontException& e) {
+    EXPECT_EQ(Show(e.Message()), "GPOS: a data subtable of the item variation store cannot hold more than 65,535 rows");
+  }
+  EXPECT_EQ(stream.Size(), 0);
+  EXPECT_EQ(full.DeltaSets.Count(), 0xFFFF);
+  // A row it already holds is found, not added.
+  Set(layers, *fBold, MakeValue(0, 0, 1100, 0));
+  TAbstractGPOSLookupSub::WriteValueRecord(stream, ValueFormatsFromWord(0x0044), layers, &optimizer);
+  EXPECT_EQ(full.DeltaSets.Count(), 0xFFFF);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "container/font_container.h"
 #include "container/glyph_container.h"
 #include "layout/anchors/glyph_anchors.h"
 #include "layout/model/feature_set.h"
@@ -78,6 +79,35 @@ TEST(GDEFWriter, CaretAnchorsGiveALigCaretListWithSharedLigGlyphs) {
   ASSERT_GE(list.size(), 4u);
   EXPECT_EQ(list[1], 2u);
   EXPECT_EQ(list[2], list[3]);
+}
+
+TEST(GDEFWriter, AVaryingCaretGivesVersion13WithTheFontsStore) {
+  TLayoutTestFont font(3);
+  font.Font().AddVariationAxis(-1, false).InitByTag(TTag("wght"));
+  TFontMaster& regular = font.Font().FontMasters().AddDefault();
+  TFontMaster& bold = font.Font().FontMasters().AddMaster(TVarTuple{1.0});
+  font.Font().FontMasters().RebuildIds();
+  for (int32_t g = 0; g < 3; ++g) font.Font().Glyph(g)->SetOTType(gotUnassigned);
+  TAnchorClass* caret = font.Set().AnchorClasses().CreateClass(u"caret");
+  TGlyphAnchors& anchors = font.Set().Anchors();
+  anchors.ForceAnchor(*font.Font().Glyph(2), caret, false, 0, &regular).SetXCoord(100);
+  anchors.ForceAnchor(*font.Font().Glyph(2), caret, false, 0, &bold).SetXCoord(160);
+  anchors.ForceAnchor(*font.Font().Glyph(2), caret, false, 1, &regular).SetXCoord(300);
+  anchors.ForceAnchor(*font.Font().Glyph(2), caret, false, 1, &bold).SetXCoord(300);
+  const std::vector<uint8_t> table = WriteGDEF(font.Set());
+  // Header 18: no ClassDef, the LigCaretList at 18, an empty
+  // MarkGlyphSetsDef, the 32-bit store offset.
+  const std::vector<uint32_t> words = WordsOf(table);
+  ASSERT_GE(words.size(), 9u);
+  EXPECT_EQ(std::vector<uint32_t>(words.begin(), words.begin() + 5), (std::vector<uint32_t>{1, 3, 0, 0, 18}));
+  const uint32_t markSets = words[6];
+  const uint32_t store = words[7] << 16 | words[8];
+  EXPECT_EQ(store, markSets + 4);
+  EXPECT_EQ(WordsOf({table.begin() + markSets, table.begin() + store}), (std::vector<uint32_t>{1, 0}));
+  const std::vector<std::string> expected = {"GDEF version 0x00010003",
+                                             "ligcaret 2 [(3, 100, 32768, 0, 0), (1, 300)]",
+                                             "varstore 1 regions [[[60]]]"};
+  EXPECT_EQ(FontToolsSummary(3, {{"GDEF", table}}), expected);
 }
 
 TEST(GDEFWriter, NoCaretClassNoLigCaretList) {

@@ -45,14 +45,35 @@ class TTestAnchorSet : public IAnchorSetSource {
     const auto* other = dynamic_cast<const TTestAnchorSet*>(&aOther);
     return other && other->fAnchors == fAnchors && other->fLayer == fLayer;
   }
+  // The rows of outer index 1 that fVariations names for the anchor.
+  TAnchorVarRecords StoreVariations(int32_t aIndex, bool aWithY, TTextView aTableName) const override {
+    fCalls.push_back({aIndex, aWithY, TText(aTableName)});
+    TAnchorVarRecords records;
+    const auto it = fVariations.find(aIndex);
+    if (it == fVariations.end()) return records;
+    const auto record = [](std::optional<uint16_t> aInner) {
+      std::unique_ptr<TVarValueRecord> made;
+      if (!aInner) return made;
+      made = std::make_unique<TVarValueRecord>();
+      made->deltaSetOuterIndex = 1;
+      made->deltaSetInnerIndex = *aInner;
+      return made;
+    };
+    records.X = record(it->second.first);
+    if (aWithY) records.Y = record(it->second.second);
+    return records;
+  }
   TAnchors fAnchors;
   bool fLayer;
+  std::map<int32_t, std::pair<std::optional<uint16_t>, std::optional<uint16_t>>> fVariations;
+  mutable std::vector<std::tuple<int32_t, bool, TText>> fCalls;
 };
 
 class TTestAnchorStore : public IAnchorStore {
  public:
-  void Add(const TGlyphContainer* aGlyph, int aClass, bool aMark, TAnchors aAnchors) {
-    fSets.emplace(std::make_tuple(aGlyph, AnchorClass(aClass), aMark), TTestAnchorSet(std::move(aAnchors)));
+  TTestAnchorSet& Add(const TGlyphContainer* aGlyph, int aClass, bool aMark, TAnchors aAnchors) {
+    return fSets.emplace(std::make_tuple(aGlyph, AnchorClass(aClass), aMark), TTestAnchorSet(std::move(aAnchors)))
+        .first->second;
   }
   const IAnchorSetSource* FindAnchorSet(const TGlyphContainer* aGlyph, const TAnchorClass* aClass,
                                         bool aMark) const override {
@@ -194,13 +215,35 @@ TEST_F(OptimizerKinds, AnchorsOfAStaticFont) {
   EXPECT_EQ(fOptimizer.NodeCount(), 1);
   Offset(kOffsetPlaceholder16);
   EXPECT_EQ(Processed(), (std::vector<uint32_t>{2, 1, 5, W(-6)}));
+  // A static font asks for no variation.
+  EXPECT_TRUE(fStore.fSets.begin()->second.fCalls.empty());
+}
+
+TEST_F(OptimizerKinds, AnchorsOfAVariableFontGetDevicesWhereTheyVary) {
   fStore.fVariable = true;
-  try {
-    fOptimizer.OptStoreAnchorEx(fDest, At(), ofuint16, Glyph(1), AnchorClass(0), false, 0);
-    ADD_FAILURE() << "no exception";
-  } catch (const FontException& e) {
-    EXPECT_EQ(e.Message(), u"Writing the anchors and carets of a variable font (formats 3) is not supported yet");
-  }
+  fStore.Add(Glyph(1), 0, false, {{{5, -6}}});
+  fStore.Add(Glyph(2), 0, false, {{{7, 8}}}).fVariations[0] = {std::nullopt, 3};
+  TTestAnchorSet& both = fStore.Add(Glyph(3), 0, false, {{{7, 8}}});
+  both.fVariations[0] = {2, 3};
+  for (int32_t glyph : {1, 2, 3})
+    Offset(fOptimizer.OptStoreAnchorEx(fDest, At(), ofuint16, Glyph(glyph), AnchorClass(0), false, 0));
+  // The same anchor and devices again: shared, its device tables freed.
+  EXPECT_EQ(fOptimizer.NodeCount(), 6);
+  Offset(fOptimizer.OptStoreAnchorEx(fDest, At(), ofuint16, Glyph(3), AnchorClass(0), false, 0));
+  EXPECT_EQ(fOptimizer.NodeCount(), 7);
+  EXPECT_EQ(both.fCalls, (std::vector<std::tuple<int32_t, bool, TText>>{{0, true, u"GPOS"}, {0, true, u"GPOS"}}));
+  // Four offsets, Anchor format 3 varying only in y (xDeviceOffset NULL),
+  // format 3 with both (the fourth offset shares it), the plain format 1,
+  // then the VariationIndex tables (1, 3) at 34 and (1, 2) at 39, on the
+  // last byte of the first; both anchors point at the one (1, 3).
+  const std::vector<uint32_t> words = Processed();
+  EXPECT_EQ(std::vector<uint32_t>(words.begin(), words.begin() + 17),
+            (std::vector<uint32_t>{28, 8, 18, 18,                  //
+                                   3, 7, 8, 0, 34 - 8,             //
+                                   3, 7, 8, 39 - 18, 34 - 18,      //
+                                   1, 5, W(-6)}));
+  EXPECT_EQ(std::vector<uint8_t>(fDest.Bytes().begin() + 34, fDest.Bytes().end()),
+            (std::vector<uint8_t>{0, 1, 0, 3, 0x80, 0, 1, 0, 2, 0x80, 0}));
 }
 
 TEST_F(OptimizerKinds, FormatThreeAnchorsAndCaretsShareOnlyWithTheSameDevices) {
@@ -290,6 +333,21 @@ TEST_F(OptimizerKinds, LigatureCaretsWithAPlaceholder) {
   fOptimizer.ProcessAll(fDest, fDest.Size());
   const std::vector<uint8_t> expected = {0, 4, 0, 4, 0, 3, 0, 8, 0, 12, 0, 15, 0, 1, 0, 50, 0, 1, 0, 0, 1, 0, 120};
   EXPECT_EQ(fDest.Bytes(), expected);
+  // In a variable font a caret whose x varies is CaretValue format 3; its y
+  // is never asked for.
+  fStore.fVariable = true;
+  TTestAnchorSet varying({{{50, 0}}, {{70, 0}}});
+  varying.fVariations[1] = {4, 5};
+  TMemoryStream dest;
+  TTableOptimizer optimizer(dest, 0);
+  optimizer.fAnchorStore = &fStore;
+  WriteUInt16BE(dest, static_cast<int32_t>(optimizer.OptStoreLigatureGlyph(dest, 0, ofuint16, &varying)));
+  optimizer.ProcessAll(dest, dest.Size());
+  // The LigGlyph at 2: caret 1 (format 3) at 8 with its VariationIndex at
+  // 14, caret 0 (format 1, coordinate 50) at 19 on that table's last byte.
+  EXPECT_EQ(dest.Bytes(), (std::vector<uint8_t>{0, 2, 0, 2, 0, 19 - 2, 0, 8 - 2, 0, 3, 0, 70, 0, 14 - 8,  //
+                                                0, 1, 0, 4, 0x80, 0, 1, 0, 50}));
+  EXPECT_EQ(varying.fCalls, (std::vector<std::tuple<int32_t, bool, TText>>{{0, false, u"GDEF"}, {1, false, u"GDEF"}}));
   // Without a default layer: no carets.
   TTestAnchorSet empty({}, false);
   TMemoryStream other;

@@ -82,6 +82,13 @@ def layout_lines(font, kind):
                 yield line
 
 
+def caret(value):
+    if value.Format == 3:
+        device = value.DeviceTable
+        return (3, value.Coordinate, device.DeltaFormat, device.StartSize, device.EndSize)
+    return (value.Format, value.Coordinate)
+
+
 def gdef_lines(font):
     table = font["GDEF"].table
     yield "GDEF version 0x%08X" % table.Version
@@ -91,11 +98,14 @@ def gdef_lines(font):
     carets = getattr(table, "LigCaretList", None)
     if carets:
         for name, glyph in zip(carets.Coverage.glyphs, carets.LigGlyph):
-            yield "ligcaret %d %s" % (gid(font, name), [(c.Format, c.Coordinate) for c in glyph.CaretValue])
+            yield "ligcaret %d %s" % (gid(font, name), [caret(c) for c in glyph.CaretValue])
     sets = getattr(table, "MarkGlyphSetsDef", None)
     if sets:
         for i, cov in enumerate(sets.Coverage):
             yield "markset %d %s" % (i, [gid(font, g) for g in cov.glyphs])
+    store = getattr(table, "VarStore", None)
+    if store:
+        yield "varstore %d regions %s" % (len(store.VarRegionList.Region), [d.Item for d in store.VarData])
 
 
 def main():
