@@ -12,6 +12,7 @@
 #include "container/glyph_layers.h"
 #include "fontdata/warning_collector.h"
 #include "fontio/opentype_importer.h"
+#include "fontio/tests/gpos_model_probe.h"
 #include "geometry/contour.h"
 #include "outline/outline_base.h"
 #include "outline/outline_elements.h"
@@ -20,6 +21,7 @@
 #include "testing/test_support.h"
 #include "variations/font_master.h"
 #include "variations/font_masters.h"
+#include "variations/item_variation_store.h"
 #include "variations/stat_axis_values.h"
 #include "variations/style_attributes.h"
 #include "variations/var_instances.h"
@@ -261,6 +263,53 @@ TEST_F(InterImport, MastersHoldInstancerOutlinesAtTheirLocations) {
   // 'slnt' gives the italic angle of the masters on it.
   for (const TFontMaster* master : varied)
     if (master->IsPrimary() && master->Tuple()[1] < 0) EXPECT_EQ(master->MetricsEx().ItalicAngle(), -10);
+}
+
+// Per location (instancer's form, "wght=900,slnt=0") and pair text:
+// "kern L first second value", the value being HarfBuzz's advance of the
+// first glyph with 'kern' less the one without.
+constexpr char kHbKernOracle[] = R"(
+import subprocess, sys
+path = sys.argv[1]
+def shape(text, location, features):
+    out = subprocess.run(['hb-shape', '--no-glyph-names', '--no-clusters', '--features=' + features,
+                          '--variations=' + location, path, text], capture_output=True, text=True, check=True)
+    return [tuple(int(v) for v in g.split('+')) for g in out.stdout.strip()[1:-1].split('|')]
+for location in sys.argv[2:]:
+    for text in ('AV', 'To', 'Ty', 'LT', 'Yo', 'Wa', 'P,'):
+        kerned, plain = shape(text, location, 'kern'), shape(text, location, '-kern')
+        print('kern %s %d %d %d' % (location, kerned[0][0], kerned[1][0], kerned[0][1] - plain[0][1]))
+)";
+
+TEST_F(InterImport, KerningAtTheMastersEqualsHarfBuzz) {
+  for (const TText& warning : fWarnings) EXPECT_EQ(warning.find(u"GPOS"), TText::npos) << ToUtf8(warning);
+  EXPECT_FALSE(fFont.ItemVariationStore().IsEmpty()) << "GDEF's store is read";
+  std::map<std::string, const TFontMaster*> byLocation;
+  std::string arguments = "import sys\nsys.argv = ['', '" + std::string(kInter) + "'";
+  const TFontMasters& masters = fFont.FontMasters();
+  for (int32_t m = 0; m < masters.Count(); ++m) {
+    const std::string location = UserLocation(masters[m], fFont.VariationAxes());
+    byLocation[location] = &masters[m];
+    arguments += ", '" + location + "'";
+  }
+  std::string output;
+  ASSERT_EQ(testing::RunPython(arguments + "]\n" + kHbKernOracle, output), 0) << output.substr(0, 2000);
+  int32_t compared = 0, kerned = 0, varying = 0;
+  for (const std::string& line : testing::SplitLines(output)) {
+    std::istringstream in(line);
+    std::string kind, location;
+    int32_t first = 0, second = 0, value = 0;
+    in >> kind >> location >> first >> second >> value;
+    ASSERT_EQ(kind, "kern") << line;
+    const testing::TGPOSModelProbe probe(fFont, *byLocation.at(location));
+    EXPECT_EQ(probe.Pair(TGlyphID(first), TGlyphID(second)), value) << line;
+    ++compared;
+    kerned += value != 0;
+    varying += probe.PairLayerCount(TGlyphID(first), TGlyphID(second)) > 1;
+  }
+  EXPECT_EQ(compared, 7 * masters.Count());
+  EXPECT_GT(kerned, compared / 2) << "the pairs chosen are kerned";
+  EXPECT_GT(varying, compared / 2) << "their values vary across the masters";
 }
 
 }  // namespace
