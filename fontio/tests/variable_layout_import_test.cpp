@@ -129,30 +129,48 @@ class VariableLayoutImport : public ::testing::Test {
 testing::TempDir* VariableLayoutImport::fDir = nullptr;
 std::string* VariableLayoutImport::fOracle = nullptr;
 
+// The oracle's lines compared with the model; the count compared.
+int32_t CompareWithInstancer(TFontContainer& aFont, const std::string& aOracle) {
+  const TVariationAxis& wght = aFont.VariationAxes()[0];
+  std::unique_ptr<TLayerInterpolated> layer;
+  int32_t compared = 0;
+  for (const std::string& line : testing::SplitLines(aOracle)) {
+    if (line.rfind("loc ", 0) == 0) {
+      layer = std::make_unique<TLayerInterpolated>(TVarTuple({wght.UserToNormalized(std::stod(line.substr(4)))}));
+      continue;
+    }
+    if (layer == nullptr) {
+      ADD_FAILURE() << "no location before " << line;
+      break;
+    }
+    const std::string ours = TModelValues(aFont, *layer).Answer(line);
+    EXPECT_TRUE(WithinOneUnit(ours, line)) << "at " << layer->Tuple()[0] << ": ours " << ours << ", instancer " << line;
+    ++compared;
+  }
+  return compared;
+}
+
 TEST_F(VariableLayoutImport, ValuesAnchorsAndCaretsEqualTheInstancerAtEveryLocation) {
   const TImported imported = Import(FontBytes());
   ASSERT_TRUE(imported.fError.empty()) << ToUtf8(imported.fError);
   TFontContainer& font = *imported.fFont;
-  for (const TText& warning : imported.fWarnings)
-    EXPECT_EQ(warning.find(u"GPOS"), TText::npos) << ToUtf8(warning);
+  for (const TText& warning : imported.fWarnings) EXPECT_EQ(warning.find(u"GPOS"), TText::npos) << ToUtf8(warning);
   EXPECT_FALSE(font.ItemVariationStore().IsEmpty()) << "GDEF's store is read";
-  const TVariationAxis& wght = font.VariationAxes()[0];
-  std::unique_ptr<TLayerInterpolated> layer;
-  int32_t compared = 0;
-  for (const std::string& line : testing::SplitLines(*fOracle)) {
-    if (line.rfind("loc ", 0) == 0) {
-      const double user = std::stod(line.substr(4));
-      layer = std::make_unique<TLayerInterpolated>(TVarTuple({wght.UserToNormalized(user)}));
-      continue;
-    }
-    ASSERT_NE(layer, nullptr) << line;
-    const std::string ours = TModelValues(font, *layer).Answer(line);
-    EXPECT_TRUE(WithinOneUnit(ours, line)) << "at " << layer->Tuple()[0] << ": ours " << ours << ", instancer " << line;
-    ++compared;
-  }
-  EXPECT_EQ(compared, 5 * 12);
+  EXPECT_EQ(CompareWithInstancer(font, *fOracle), 5 * 12);
   // The font's masters: the default and the two the regions name.
   EXPECT_EQ(font.FontMasters().Count(), 3);
+}
+
+TEST_F(VariableLayoutImport, AProjectStreamKeepsTheValuesOfEveryMaster) {
+  const TImported imported = Import(FontBytes());
+  ASSERT_TRUE(imported.fError.empty()) << ToUtf8(imported.fError);
+  TMemoryStream project;
+  imported.fFont->SaveToProjectStreamEx(project);
+  project.SetPosition(0);
+  TFontContainer loaded;
+  loaded.LoadFromProjectStreamEx(project);
+  ASSERT_EQ(loaded.FontMasters().Count(), 3);
+  EXPECT_EQ(CompareWithInstancer(loaded, *fOracle), 5 * 12);
 }
 
 // A font of ours without the store or with indexes past it: warnings, the

@@ -20,7 +20,8 @@ TFontReader WindowAt(const TFontReader& aWindow, uint32_t aOffset, TTextView aWh
 TAnchorRead ReadAnchorAt(const TFontReader& aWindow, uint16_t aOffset, bool aVariableFont, TTextView aWhat) {
   TAnchorRead result;
   if (aOffset == 0) return result;
-  TFontReader table = WindowAt(aWindow, aOffset, aWhat);
+  const TFontReader window = WindowAt(aWindow, aOffset, aWhat);
+  TFontReader table = window;
   const uint16_t format = table.ReadUInt16();
   result.X = table.ReadInt16();
   result.Y = table.ReadInt16();
@@ -33,8 +34,8 @@ TAnchorRead ReadAnchorAt(const TFontReader& aWindow, uint16_t aOffset, bool aVar
     const uint16_t xDevice = table.ReadUInt16();
     const uint16_t yDevice = table.ReadUInt16();
     if (table.Failed()) TOpenTypeFeatureSet::RaiseError(u"Invalid GPOS table: a %s anchor table is cut", {TText(aWhat)});
-    result.XIndex = variation_index_reads::ReadAt(aWindow.SubReaderFrom(aOffset), xDevice, u"GPOS");
-    result.YIndex = variation_index_reads::ReadAt(aWindow.SubReaderFrom(aOffset), yDevice, u"GPOS");
+    result.XIndex = variation_index_reads::ReadAt(window, xDevice, u"GPOS");
+    result.YIndex = variation_index_reads::ReadAt(window, yDevice, u"GPOS");
   } else if (format != 1 && format != 3) {
     TObjectEx::LogWarning(u"Unknown anchor table (Format %d) found!", {format});
   }
