@@ -57,7 +57,8 @@ std::string TGPOSModelProbe::Single(TGlyphID aGlyph) const {
       if (singles == nullptr) continue;
       for (const TGPOSSingleItem* item : singles->Items())
         if (ClassHolds(item->GlyphClass(), aGlyph)) {
-          const TOTGPOSValue& value = item->Layers().InstanceNeededEx(fLayer)->Value();
+          const std::unique_ptr<TGPOSLayerInstance> instance = item->Layers().InstanceNeededEx(fLayer);
+          const TOTGPOSValue& value = instance->Value();
           return std::to_string(value.XPlacement()) + " " + std::to_string(value.YPlacement());
         }
     }

@@ -16,6 +16,7 @@
 #include "variations/delta_sets.h"
 #include "variations/font_masters.h"
 #include "variations/item_variation_store.h"
+#include "variations/variation_axes.h"
 
 namespace glyphtide {
 namespace {
@@ -342,8 +343,14 @@ TEST_F(GPOSValues, StaticReadLeavesOneLayerAndEndsAfterTheRecord) {
 }
 
 // A store of two regions, wght (0, 1, 1) and (-1, -1, 0), and rows
-// (30, -10) and (0, 7) in one data subtable.
-void FillStore(TItemVariationStore& aStore) {
+// (30, -10) and (0, 7) in one data subtable; the axis gets its range
+// (100 .. 400 .. 900), so the regions' sides lie on it.
+void FillStore(TFontContainer& aFont) {
+  TVariationAxis& wght = aFont.VariationAxes()[0];
+  wght.minValue = 100;
+  wght.defaultValue = 400;
+  wght.maxValue = 900;
+  TItemVariationStore& aStore = aFont.ItemVariationStore();
   aStore.ForceRegion(TVariationRegion(TVarTuple{0.0}, TVarTuple{1.0}, TVarTuple{1.0}, nullptr));
   aStore.ForceRegion(TVariationRegion(TVarTuple{-1.0}, TVarTuple{-1.0}, TVarTuple{0.0}, nullptr));
   TItemVariationDataSubtable& data = aStore.AddDataSubtable();
@@ -363,7 +370,7 @@ Bytes VaryingRecord(uint16_t aOuter, uint16_t aInnerX, uint16_t aInnerY) {
 }
 
 TEST_F(GPOSValues, VariationIndexesGiveEachMasterOfTheirRegionsItsValue) {
-  FillStore(fFont.ItemVariationStore());
+  FillStore(fFont);
   const TValueFormats fields = ValueFormatsFromWord(0x00CC);
   TGPOSValueLayers& layers = NewLayers();
   const Bytes record = VaryingRecord(0, 0, 1);
@@ -386,7 +393,7 @@ TEST_F(GPOSValues, VariationIndexesGiveEachMasterOfTheirRegionsItsValue) {
 }
 
 TEST_F(GPOSValues, DamagedVariationIndexesWarnAndKeepTheDefault) {
-  FillStore(fFont.ItemVariationStore());
+  FillStore(fFont);
   const TValueFormats fields = ValueFormatsFromWord(0x00CC);
   struct TCase {
     const char* fName;

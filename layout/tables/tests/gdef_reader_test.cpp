@@ -25,6 +25,7 @@
 #include "variations/delta_sets.h"
 #include "variations/font_masters.h"
 #include "variations/item_variation_store.h"
+#include "variations/variation_axes.h"
 
 namespace glyphtide::testing {
 namespace {
@@ -143,7 +144,11 @@ class VariableGdef : public ::testing::Test {
   void SetUp() override { Fresh(); }
   void Fresh() {
     fFontOwned = std::make_unique<TFontContainer>();
-    fFontOwned->AddVariationAxis(-1, false).InitByTag(TTag("wght"));
+    TVariationAxis& wght = fFontOwned->AddVariationAxis(-1, false);
+    wght.InitByTag(TTag("wght"));
+    wght.minValue = 100;
+    wght.defaultValue = 400;
+    wght.maxValue = 900;
     fFontOwned->FontMasters().AddDefault();
     fFontOwned->SetGlyphCount(40);
   }
