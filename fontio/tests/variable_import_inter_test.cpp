@@ -183,11 +183,19 @@ std::string CompareLayer(const TBaseGlyphLayer& aLayer, const TOracleGlyph& aOra
 
 class InterImport : public ::testing::Test {
  protected:
-  void SetUp() override {
+  // One import for the suite: the tests only read the font.
+  static void SetUpTestSuite() {
+    fSharedFont = new TFontContainer;
     TWarningCapture warnings;
-    TOpenTypeImporter importer(fFont);
+    TOpenTypeImporter importer(*fSharedFont);
     importer.ImportFromFile(kInter);
-    fWarnings = warnings.Warnings();
+    fSharedWarnings = new std::vector<TText>(warnings.Warnings());
+  }
+  static void TearDownTestSuite() {
+    delete fSharedFont;
+    delete fSharedWarnings;
+    fSharedFont = nullptr;
+    fSharedWarnings = nullptr;
   }
   std::string RunOracle(const std::vector<std::string>& aLocations) {
     std::string arguments = "import sys\nsys.argv = ['', '" + std::string(kInter) + "'";
@@ -197,9 +205,14 @@ class InterImport : public ::testing::Test {
     return output;
   }
 
-  TFontContainer fFont;
-  std::vector<TText> fWarnings;
+  static TFontContainer* fSharedFont;
+  static std::vector<TText>* fSharedWarnings;
+  TFontContainer& fFont = *fSharedFont;
+  const std::vector<TText>& fWarnings = *fSharedWarnings;
 };
+
+TFontContainer* InterImport::fSharedFont = nullptr;
+std::vector<TText>* InterImport::fSharedWarnings = nullptr;
 
 TEST_F(InterImport, AxesInstancesAndStatAsFontToolsReadsThem) {
   const TOracle oracle = ParseOracle(RunOracle({}));
