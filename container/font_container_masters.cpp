@@ -98,7 +98,10 @@ void TFontContainer::MoveVariationAxis(int32_t aIndexFrom, int32_t aIndexTo) {
   FontSettingsChanged();
 }
 
+// The layout values and every glyph get a layer at aMaster before it
+// becomes the default.
 void TFontContainer::ForceDefault(TFontMaster& aMaster) {
+  fFeatureSet->ForceDefault(&aMaster);
   ForEachGlyphLayers(*this, [&](TGlyphLayers& aLayers) { aLayers.ForceMaster(aMaster, true); });
   fFontMasters->SetDefaultMaster(aMaster);
 }
@@ -126,6 +129,7 @@ void TFontContainer::ForceGlobalAxes() {
 void TFontContainer::ForceSingleInstance() {
   const TFontMaster* master = fFontMasters->DefaultMaster();
   if (master == nullptr) return;
+  fFeatureSet->DeleteVarLayers();
   ForEachGlyphLayers(*this, [&](TGlyphLayers& aLayers) { aLayers.DeleteVarLayers(*master); });
 }
 

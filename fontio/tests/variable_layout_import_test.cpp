@@ -2,8 +2,9 @@
 // over three masters (data/make_variable_layout.py) whose kerning, single
 // adjustments, mark and ligature anchors and ligature carets differ. At
 // several locations the model's values equal those of fontTools'
-// instancer within one unit. Damaged VariationIndex tables warn and keep
-// the default value.
+// instancer within one unit, also after a project stream round trip; static
+// exports at a master write that master's kerning. Damaged VariationIndex
+// tables warn and keep the default value.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,12 +14,16 @@
 
 #include "container/font_container.h"
 #include "fontdata/warning_collector.h"
+#include "fontio/open_type_exporter.h"
 #include "fontio/opentype_importer.h"
+#include "fontio/tests/export_test_font.h"
+#include "fontio/tests/export_test_support.h"
 #include "fontio/tests/gpos_model_probe.h"
 #include "fontio/tests/sfnt_fixture.h"
 #include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"
 #include "variations/base_layer.h"
+#include "variations/font_master.h"
 #include "variations/font_masters.h"
 #include "variations/item_variation_store.h"
 #include "variations/variation_axes.h"
@@ -171,6 +176,68 @@ TEST_F(VariableLayoutImport, AProjectStreamKeepsTheValuesOfEveryMaster) {
   loaded.LoadFromProjectStreamEx(project);
   ASSERT_EQ(loaded.FontMasters().Count(), 3);
   EXPECT_EQ(CompareWithInstancer(loaded, *fOracle), 5 * 12);
+}
+
+// The oracle's lines per location ("loc W" or "file N" heads a block),
+// keyed by what they name (kind, glyphs, component).
+std::map<std::string, std::map<std::string, std::string>> Blocks(const std::string& aOutput) {
+  static const std::map<std::string, size_t> kKeyWords = {{"pair", 3}, {"single", 2}, {"base", 2},
+                                                          {"mark", 2}, {"lig", 3},    {"caret", 3}};
+  std::map<std::string, std::map<std::string, std::string>> blocks;
+  std::string head;
+  for (const std::string& line : testing::SplitLines(aOutput)) {
+    if (line.rfind("loc ", 0) == 0 && head.rfind("file ", 0) == 0) continue;  // a file's own location
+    if (line.rfind("loc ", 0) == 0 || line.rfind("file ", 0) == 0) {
+      head = line;
+      continue;
+    }
+    std::istringstream in(line);
+    std::string word, key;
+    in >> word;
+    const auto words = kKeyWords.find(word);
+    if (words == kKeyWords.end()) continue;
+    key = word;
+    for (size_t k = 1; k < words->second && in >> word; ++k) key += " " + word;
+    blocks[head][key] = line;
+  }
+  return blocks;
+}
+
+// kerning_masters.ttf (the same kerning and single adjustments, no anchors
+// or carets) exported static at its default and at its bold master: each
+// file holds that master's values.
+TEST_F(VariableLayoutImport, StaticExportsAtTheMastersWriteTheirValues) {
+  const TImported imported = Import(ReadFileBytes(fDir->path() / "kerning_masters.ttf"));
+  ASSERT_TRUE(imported.fError.empty()) << ToUtf8(imported.fError);
+  TFontMaster* bold = nullptr;
+  ASSERT_TRUE(imported.fFont->FontMasters().FindByTuple(TVarTuple{1.0}, bold));
+  const testing::TScopedTestExportOperations operations;
+  const fs::path regular = fDir->path() / "static_regular.ttf", boldFile = fDir->path() / "static_bold.ttf";
+  for (const auto& [layer, file] : {std::pair<const TBaseLayer*, fs::path>{nullptr, regular}, {bold, boldFile}}) {
+    TCustomTTFExportOptions options;
+    options.ExportVar = evSingleInstance;
+    TOpenTypeExporter(*imported.fFont, options, layer).ExportToFile(file);
+    EXPECT_EQ(testing::RunOts(file), "ots 0") << file;
+  }
+  const std::vector<uint8_t> script = ReadFileBytes(GLYPHTIDE_TEST_DATA "/make_variable_layout.py");
+  std::string output;
+  ASSERT_EQ(testing::RunPython("import sys\nsys.argv = ['', '', '--report', '" + regular.string() + "', '" +
+                                   boldFile.string() + "']\n" + std::string(script.begin(), script.end()),
+                               output),
+            0)
+      << output;
+  auto ours = Blocks(output);
+  auto instancer = Blocks(*fOracle);
+  for (const auto& [file, location] : {std::pair<std::string, std::string>{"file 0", "loc 400"}, {"file 1", "loc 900"}}) {
+    int32_t compared = 0;
+    for (const auto& [key, line] : instancer[location]) {
+      if (key.rfind("pair", 0) != 0 && key.rfind("single", 0) != 0) continue;
+      EXPECT_TRUE(WithinOneUnit(ours[file][key], line)) << file << ": ours " << ours[file][key] << ", instancer " << line;
+      ++compared;
+    }
+    EXPECT_EQ(compared, 6) << location;
+    EXPECT_EQ(ours[file].size(), 6u) << file << ":\n" << output;
+  }
 }
 
 // A font of ours without the store or with indexes past it: warnings, the

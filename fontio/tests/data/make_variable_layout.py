@@ -2,12 +2,15 @@
 # mark anchors and ligature carets differ between three masters on wght
 # (100, 400 = default, 900), built by varLib from fontBuilder masters with
 # feaLib features: GPOS VariationIndex devices, format 3 anchors and
-# carets, GDEF 1.3 with its item variation store.
-#   argv[1]        folder: writes layout_masters.ttf there
+# carets, GDEF 1.3 with its item variation store. kerning_masters.ttf holds
+# only the kerning and single adjustments (no anchors, no carets).
+#   argv[1]        folder: writes layout_masters.ttf and kerning_masters.ttf
 #   argv[2:]       user wght values: per value, instancer's static font as
 #                  "loc W", "pair L R xadv", "single G xpla ypla",
 #                  "base G x y", "mark G x y", "lig G component x y",
 #                  "caret G component x"
+# With argv[2] "--report", builds nothing and reports the static fonts
+# argv[3:] in the same form, each after "file N" (N its position).
 import os
 import sys
 
@@ -20,18 +23,20 @@ from fontTools import varLib
 
 ORDER = ['.notdef', 'A', 'V', 'T', 'o', 'f', 'i', 'f_i', 'acutecomb']
 CMAP = {0x41: 'A', 0x56: 'V', 0x54: 'T', 0x6F: 'o', 0x66: 'f', 0x69: 'i', 0x301: 'acutecomb'}
-FEA = '''
+KERN = '''
 languagesystem DFLT dflt;
 languagesystem latn dflt;
 @LEFT = [V f];
 @RIGHT = [A i];
-markClass acutecomb <anchor {mx} {my}> @TOP;
 feature kern {{
   pos A V {av};
   pos T o {to};
   pos @LEFT @RIGHT {cls};
   pos i <{ix} {iy} 0 0>;
 }} kern;
+'''
+MARKS = '''
+markClass acutecomb <anchor {mx} {my}> @TOP;
 feature mark {{
   pos base A <anchor {ax} {ay}> mark @TOP;
   pos base o <anchor {ox} 520> mark @TOP;
@@ -62,7 +67,7 @@ def box(x1, y1):
     return pen.glyph()
 
 
-def master(values, widen):
+def master(values, widen, anchors):
     fb = FontBuilder(1000, isTTF=True)
     fb.setupGlyphOrder(ORDER)
     fb.setupCharacterMap(CMAP)
@@ -73,25 +78,25 @@ def master(values, widen):
     fb.setupNameTable({'familyName': 'Varlayout', 'styleName': 'Regular'})
     fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
     fb.setupPost()
-    fb.addOpenTypeFeatures(FEA.format(**values))
+    fb.addOpenTypeFeatures((KERN + MARKS if anchors else KERN).format(**values))
     return fb
 
 
-def build(folder):
+def build(folder, name, anchors):
     doc = DesignSpaceDocument()
     axis = AxisDescriptor()
     axis.tag, axis.name = 'wght', 'Weight'
     axis.minimum, axis.default, axis.maximum = 100, 400, 900
     doc.addAxis(axis)
-    for k, (name, location, values) in enumerate(MASTERS):
-        path = os.path.join(folder, 'layout_master_%s.ttf' % name)
-        master(values, 40 * k).save(path)
+    for k, (style, location, values) in enumerate(MASTERS):
+        path = os.path.join(folder, '%s_master_%s.ttf' % (name, style))
+        master(values, 40 * k, anchors).save(path)
         source = SourceDescriptor()
-        source.path, source.styleName = path, name
+        source.path, source.styleName = path, style
         source.location = {'Weight': location}
         doc.addSource(source)
     font, _, _ = varLib.build(doc)
-    path = os.path.join(folder, 'layout_masters.ttf')
+    path = os.path.join(folder, '%s_masters.ttf' % name)
     font.save(path)
     return path
 
@@ -123,7 +128,7 @@ def pair(gpos, left, right):
 
 
 def report(static, user):
-    gpos, gdef = static['GPOS'].table, static['GDEF'].table
+    gpos, gdef = static['GPOS'].table, static['GDEF'].table if 'GDEF' in static else None
     print('loc %g' % user)
     for left, right in (('A', 'V'), ('T', 'o'), ('V', 'A'), ('f', 'i'), ('V', 'i')):
         print('pair %s %s %d' % (left, right, pair(gpos, left, right)))
@@ -141,12 +146,18 @@ def report(static, user):
             for k, component in enumerate(attach.ComponentRecord):
                 anchor = component.LigatureAnchor[0]
                 print('lig %s %d %d %d' % (glyph, k, anchor.XCoordinate, anchor.YCoordinate))
-    carets = gdef.LigCaretList
-    for glyph, lig in zip(carets.Coverage.glyphs, carets.LigGlyph):
+    carets = gdef.LigCaretList if gdef else None
+    for glyph, lig in zip(carets.Coverage.glyphs, carets.LigGlyph) if carets else ():
         for k, value in enumerate(lig.CaretValue):
             print('caret %s %d %d' % (glyph, k, value.Coordinate))
 
 
-path = build(sys.argv[1])
-for user in sys.argv[2:]:
-    report(instancer.instantiateVariableFont(TTFont(path), {'wght': float(user)}), float(user))
+if sys.argv[2:3] == ['--report']:
+    for k, static in enumerate(sys.argv[3:]):
+        print('file %d' % k)
+        report(TTFont(static), 0)
+else:
+    build(sys.argv[1], 'kerning', False)
+    path = build(sys.argv[1], 'layout', True)
+    for user in sys.argv[2:]:
+        report(instancer.instantiateVariableFont(TTFont(path), {'wght': float(user)}), float(user))
