@@ -78,4 +78,28 @@ std::string TGPOSModelProbe::Anchor(TGlyphID aGlyph, bool aMark, bool aCaret, in
   return "no set";
 }
 
+std::string TGPOSModelProbe::BaseAnchorForMark(TGlyphID aBase, TGlyphID aMark) const {
+  const TAnchorContainer* marks = fFont.FeatureSet().Anchors().ByGlyph(fFont.Glyph(aMark));
+  if (marks == nullptr) return "no mark anchors";
+  for (const TVarAnchorSet* markSet : marks->VarAnchorSetList()) {
+    if (!markSet->Mark()) continue;
+    const TVarAnchorSet* base =
+        fFont.FeatureSet().Anchors().FindAnchorSet(fFont.Glyph(aBase), markSet->AnchorClass(), false);
+    if (base == nullptr) return "no base set";
+    TVarAnchorLayerInstance instance(base->AnchorsLayers(), fLayer);
+    const TOTGPOSAnchor* anchor = instance.Layer().Anchors().FindAnchor(0);
+    if (anchor == nullptr) return "no base anchor";
+    return std::to_string(anchor->XCoord()) + " " + std::to_string(anchor->YCoord());
+  }
+  return "no mark set";
+}
+
+int32_t TGPOSModelProbe::VaryingAnchorSets() const {
+  const TGlyphAnchors& anchors = fFont.FeatureSet().Anchors();
+  int32_t result = 0;
+  for (int32_t i = 0; i < anchors.Count(); ++i)
+    for (const TVarAnchorSet* set : anchors.Items(i).VarAnchorSetList()) result += set->AnchorsLayers().Count() > 1;
+  return result;
+}
+
 }  // namespace glyphtide::testing

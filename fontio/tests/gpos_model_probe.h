@@ -27,6 +27,11 @@ class TGPOSModelProbe {
   // "x y" (or "x") of one anchor of the first set of that side; aCaret
   // picks the "caret" class, else any other.
   std::string Anchor(TGlyphID aGlyph, bool aMark, bool aCaret, int32_t aComponent, bool aWithY = true) const;
+  // "x y" of the base glyph's anchor of the class that the mark glyph's
+  // first mark anchor set has.
+  std::string BaseAnchorForMark(TGlyphID aBase, TGlyphID aMark) const;
+  // How many anchor sets of the font have more than one master layer.
+  int32_t VaryingAnchorSets() const;
   // How many master layers the first pair item holding both glyphs has.
   int32_t PairLayerCount(TGlyphID aLeft, TGlyphID aRight) const;
 

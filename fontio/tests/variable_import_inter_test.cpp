@@ -294,6 +294,70 @@ for location in sys.argv[2:]:
         print('kern %s %d %d %d' % (location, kerned[0][0], kerned[1][0], kerned[0][1] - plain[0][1]))
 )";
 
+// Per location: "anchor L base mark x y" for the first 12 base records of
+// the mark-to-base subtable, the anchor of the class of its first mark,
+// evaluated by fontTools' VarStoreInstancer over GDEF's store.
+constexpr char kAnchorOracle[] = R"(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.varLib.varStore import VarStoreInstancer
+font = TTFont(sys.argv[1])
+order = font.getGlyphOrder()
+store = font['GDEF'].table.VarStore
+lookups = font['GPOS'].table.LookupList.Lookup
+sub = next(l.SubTable[0] for l in lookups if l.LookupType == 4)
+marks = {}
+for glyph, record in zip(sub.MarkCoverage.glyphs, sub.MarkArray.MarkRecord):
+    marks.setdefault(record.Class, glyph)
+def coordinate(value, device, instancer):
+    if device is None or device.DeltaFormat != 0x8000:
+        return value
+    return value + round(instancer[(device.StartSize << 16) + device.EndSize])
+for location in sys.argv[2:]:
+    coords = dict((k, float(v)) for k, v in (p.split('=') for p in location.split(',')))
+    axes = font['fvar'].axes
+    normal = {}
+    for a in axes:
+        v = coords[a.axisTag]
+        normal[a.axisTag] = 0 if v == a.defaultValue else ((v - a.defaultValue) / (a.maxValue - a.defaultValue)
+                                                             if v > a.defaultValue else (v - a.defaultValue) / (a.defaultValue - a.minValue))
+    instancer = VarStoreInstancer(store, axes, normal)
+    for glyph, record in list(zip(sub.BaseCoverage.glyphs, sub.BaseArray.BaseRecord))[:12]:
+        k = next(k for k in range(sub.ClassCount) if record.BaseAnchor[k] is not None and k in marks)
+        anchor = record.BaseAnchor[k]
+        x = coordinate(anchor.XCoordinate, getattr(anchor, 'XDeviceTable', None), instancer)
+        y = coordinate(anchor.YCoordinate, getattr(anchor, 'YDeviceTable', None), instancer)
+        print('anchor %s %d %d %d %d' % (location, order.index(glyph), order.index(marks[k]), x, y))
+)";
+
+TEST_F(InterImport, MarkAnchorsAtTheMastersEqualFontTools) {
+  std::map<std::string, const TFontMaster*> byLocation;
+  std::string arguments = "import sys\nsys.argv = ['', '" + std::string(kInter) + "'";
+  const TFontMasters& masters = fFont.FontMasters();
+  for (int32_t m = 0; m < masters.Count(); ++m) {
+    const std::string location = UserLocation(masters[m], fFont.VariationAxes());
+    byLocation[location] = &masters[m];
+    arguments += ", '" + location + "'";
+  }
+  std::string output;
+  ASSERT_EQ(testing::RunPython(arguments + "]\n" + kAnchorOracle, output), 0) << output.substr(0, 2000);
+  int32_t compared = 0;
+  for (const std::string& line : testing::SplitLines(output)) {
+    std::istringstream in(line);
+    std::string kind, location, expected;
+    int32_t base = 0, mark = 0;
+    in >> kind >> location >> base >> mark;
+    std::getline(in, expected);
+    ASSERT_EQ(kind, "anchor") << line;
+    const testing::TGPOSModelProbe probe(fFont, *byLocation.at(location));
+    EXPECT_EQ(" " + probe.BaseAnchorForMark(TGlyphID(base), TGlyphID(mark)), expected) << line;
+    ++compared;
+  }
+  EXPECT_EQ(compared, 12 * masters.Count());
+  const testing::TGPOSModelProbe probe(fFont, *masters.DefaultMaster());
+  EXPECT_GT(probe.VaryingAnchorSets(), 1000) << "Inter's format 3 anchors vary";
+}
+
 TEST_F(InterImport, KerningAtTheMastersEqualsHarfBuzz) {
   for (const TText& warning : fWarnings) EXPECT_EQ(warning.find(u"GPOS"), TText::npos) << ToUtf8(warning);
   EXPECT_FALSE(fFont.ItemVariationStore().IsEmpty()) << "GDEF's store is read";
