@@ -1,6 +1,7 @@
 // The GPOS and GDEF variations of a variable font on import: a varLib build
 // over three masters (data/make_variable_layout.py) whose kerning, single
-// adjustments, mark and ligature anchors and ligature carets differ. At
+// adjustments, mark, ligature and cursive anchors and ligature carets
+// differ. At
 // several locations the model's values equal those of fontTools'
 // instancer within one unit, also after a project stream round trip; static
 // exports at a master write that master's kerning. Damaged VariationIndex
@@ -81,7 +82,8 @@ class TModelValues : public testing::TGPOSModelProbe {
     }
     if (kind == "single") return head + Single(id);
     if (kind == "base") return head + Anchor(id, false, false, 0);
-    if (kind == "mark") return head + Anchor(id, true, false, 0);
+    if (kind == "mark" || kind == "entry") return head + Anchor(id, true, false, 0);
+    if (kind == "exit") return head + Anchor(id, false, false, 0);
     int32_t component = 0;
     in >> component;
     head += std::to_string(component) + " ";
@@ -161,7 +163,7 @@ TEST_F(VariableLayoutImport, ValuesAnchorsAndCaretsEqualTheInstancerAtEveryLocat
   TFontContainer& font = *imported.fFont;
   for (const TText& warning : imported.fWarnings) EXPECT_EQ(warning.find(u"GPOS"), TText::npos) << ToUtf8(warning);
   EXPECT_FALSE(font.ItemVariationStore().IsEmpty()) << "GDEF's store is read";
-  EXPECT_EQ(CompareWithInstancer(font, *fOracle), 5 * 12);
+  EXPECT_EQ(CompareWithInstancer(font, *fOracle), 5 * 14);
   // The font's masters: the default and the two the regions name.
   EXPECT_EQ(font.FontMasters().Count(), 3);
 }
@@ -175,14 +177,15 @@ TEST_F(VariableLayoutImport, AProjectStreamKeepsTheValuesOfEveryMaster) {
   TFontContainer loaded;
   loaded.LoadFromProjectStreamEx(project);
   ASSERT_EQ(loaded.FontMasters().Count(), 3);
-  EXPECT_EQ(CompareWithInstancer(loaded, *fOracle), 5 * 12);
+  EXPECT_EQ(CompareWithInstancer(loaded, *fOracle), 5 * 14);
 }
 
 // The oracle's lines per location ("loc W" or "file N" heads a block),
 // keyed by what they name (kind, glyphs, component).
 std::map<std::string, std::map<std::string, std::string>> Blocks(const std::string& aOutput) {
   static const std::map<std::string, size_t> kKeyWords = {{"pair", 3}, {"single", 2}, {"base", 2},
-                                                          {"mark", 2}, {"lig", 3},    {"caret", 3}};
+                                                          {"mark", 2}, {"lig", 3},    {"caret", 3},
+                                                          {"entry", 2}, {"exit", 2}};
   std::map<std::string, std::map<std::string, std::string>> blocks;
   std::string head;
   for (const std::string& line : testing::SplitLines(aOutput)) {

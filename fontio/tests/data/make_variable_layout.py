@@ -1,5 +1,5 @@
 # A variable font whose kerning, single adjustments, mark anchors, ligature
-# mark anchors and ligature carets differ between three masters on wght
+# mark anchors, cursive anchors and ligature carets differ between three masters on wght
 # (100, 400 = default, 900), built by varLib from fontBuilder masters with
 # feaLib features: GPOS VariationIndex devices, format 3 anchors and
 # carets, GDEF 1.3 with its item variation store. kerning_masters.ttf holds
@@ -8,6 +8,7 @@
 #   argv[2:]       user wght values: per value, instancer's static font as
 #                  "loc W", "pair L R xadv", "single G xpla ypla",
 #                  "base G x y", "mark G x y", "lig G component x y",
+#                  "entry G x y", "exit G x y",
 #                  "caret G component x"
 # With argv[2] "--report", builds nothing and reports the static fonts
 # argv[3:] in the same form, each after "file N" (N its position).
@@ -42,6 +43,9 @@ feature mark {{
   pos base o <anchor {ox} 520> mark @TOP;
   pos ligature f_i <anchor {l0} 700> mark @TOP ligComponent <anchor {l1} {l1y}> mark @TOP;
 }} mark;
+feature curs {{
+  pos cursive T <anchor {ce} 300> <anchor {cx} 320>;
+}} curs;
 table GDEF {{
   GlyphClassDef [A V T o f i], [f_i], [acutecomb], ;
   LigatureCaretByPos f_i {caret};
@@ -49,11 +53,11 @@ table GDEF {{
 '''
 MASTERS = [
     ('Light', 100, dict(mx=-120, my=500, av=-60, to=-40, cls=-20, ix=5, iy=10, ax=290, ay=700, ox=240,
-                        l0=140, l1=420, l1y=690, caret=240)),
+                        l0=140, l1=420, l1y=690, caret=240, ce=40, cx=560)),
     ('Regular', 400, dict(mx=-150, my=500, av=-80, to=-60, cls=-30, ix=10, iy=20, ax=300, ay=710, ox=250,
-                          l0=150, l1=450, l1y=700, caret=260)),
+                          l0=150, l1=450, l1y=700, caret=260, ce=50, cx=600)),
     ('Bold', 900, dict(mx=-190, my=530, av=-130, to=-75, cls=-55, ix=30, iy=20, ax=360, ay=730, ox=290,
-                       l0=170, l1=510, l1y=720, caret=300)),
+                       l0=170, l1=510, l1y=720, caret=300, ce=70, cx=660)),
 ]
 
 
@@ -146,6 +150,10 @@ def report(static, user):
             for k, component in enumerate(attach.ComponentRecord):
                 anchor = component.LigatureAnchor[0]
                 print('lig %s %d %d %d' % (glyph, k, anchor.XCoordinate, anchor.YCoordinate))
+    for sub in subtables(gpos, 3):
+        for glyph, record in zip(sub.Coverage.glyphs, sub.EntryExitRecord):
+            print('entry %s %d %d' % (glyph, record.EntryAnchor.XCoordinate, record.EntryAnchor.YCoordinate))
+            print('exit %s %d %d' % (glyph, record.ExitAnchor.XCoordinate, record.ExitAnchor.YCoordinate))
     carets = gdef.LigCaretList if gdef else None
     for glyph, lig in zip(carets.Coverage.glyphs, carets.LigGlyph) if carets else ():
         for k, value in enumerate(lig.CaretValue):
