@@ -468,8 +468,8 @@ TEST_F(VariableImportTest, AvarAndMvarOfAVarLibBuild) {
   EXPECT_EQ(imported.MasterAt({1})->Metrics().xHeight() - imported.MasterAt({0})->Metrics().xHeight(), 20);
 }
 
-// Per file (argv[2] the source, argv[3] ours): "avar from to" (F2Dot14);
-// then per user weight of argv[4:] "metric W table.field source ours" of
+// Per file (argv[2] the source, argv[3] ours): "avar name from:to ..."
+// (F2Dot14) and "mvar name tags..." in the table's order; then per user weight of argv[4:] "metric W table.field source ours" of
 // instancer's static fonts.
 constexpr char kMetricsRoundTripOracle[] = R"(
 import sys
@@ -480,6 +480,7 @@ for name, path in (('source', source), ('ours', ours)):
     segments = TTFont(path)['avar'].segments['wght']
     print('avar %s %s' % (name, ' '.join('%d:%d' % (round(k * 16384), round(segments[k] * 16384))
                                          for k in sorted(segments))))
+    print('mvar %s %s' % (name, ' '.join(r.ValueTag for r in TTFont(path)['MVAR'].table.ValueRecord)))
 FIELDS = [('OS/2', f) for f in ('sxHeight', 'sCapHeight', 'sTypoAscender', 'sTypoDescender', 'sTypoLineGap',
                                'usWinAscent', 'usWinDescent', 'ySubscriptYOffset', 'ySuperscriptYOffset',
                                'yStrikeoutPosition', 'yStrikeoutSize')]
@@ -508,16 +509,16 @@ TEST_F(VariableImportTest, AvarAndMvarSurviveAVariableExport) {
                                output),
             0)
       << output;
-  std::map<std::string, std::string> avar;
+  std::map<std::string, std::string> avar, mvar;
   int32_t metrics = 0, varying = 0;
   for (const std::string& line : testing::SplitLines(output)) {
     std::istringstream in(line);
     std::string kind;
     in >> kind;
-    if (kind == "avar") {
+    if (kind == "avar" || kind == "mvar") {
       std::string which;
       in >> which;
-      std::getline(in, avar[which]);
+      std::getline(in, (kind == "avar" ? avar : mvar)[which]);
       continue;
     }
     ASSERT_EQ(kind, "metric") << line;
@@ -530,6 +531,8 @@ TEST_F(VariableImportTest, AvarAndMvarSurviveAVariableExport) {
   }
   ASSERT_EQ(avar.count("source"), 1u) << output;
   EXPECT_EQ(avar["ours"], avar["source"]) << "the avar segments";
+  EXPECT_EQ(mvar["ours"], mvar["source"]) << "the MVAR tags, sorted";
+  EXPECT_EQ(mvar["source"], " cpht hasc hcla stro undo xhgt");
   EXPECT_EQ(metrics, 6 * 19);
   EXPECT_EQ(varying, 520) << "the bold master's x-height varies the source";
 }
