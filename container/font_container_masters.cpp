@@ -98,6 +98,8 @@ void TFontContainer::MoveVariationAxis(int32_t aIndexFrom, int32_t aIndexTo) {
   FontSettingsChanged();
 }
 
+// The layout values and every glyph get a layer at aMaster before it
+// becomes the default.
 void TFontContainer::ForceDefault(TFontMaster& aMaster) {
   fFeatureSet->ForceDefault(&aMaster);
   ForEachGlyphLayers(*this, [&](TGlyphLayers& aLayers) { aLayers.ForceMaster(aMaster, true); });

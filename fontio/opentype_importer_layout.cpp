@@ -9,6 +9,7 @@
 #include "layout/anchors/anchor_class_list.h"
 #include "layout/lookups/lookup_registration.h"
 #include "layout/model/feature_set.h"
+#include "layout/model/variation_index_reads.h"
 #include "layout/tables/gdef_reader.h"
 #include "layout/tables/gsub_gpos_reader.h"
 #include "tables/ot_base_table.h"
@@ -48,6 +49,7 @@ void TOpenTypeImporter::ImportLayout() {
   if (gdef == nullptr && gsub == nullptr && gpos == nullptr) return;
   // The readers create lookups by class; a program that did not register them yet gets them here.
   RegisterLookupClasses();
+  const variation_index_reads::TWarnOnceScope warnOnce;
   ReadLayoutTable<TGDEFOpenTypeFeatureSetReader>(set, gdef, u"TOpenTypeImporter.ImportOpenTypeFeatures GDEF");
   ReadLayoutTable<TGSUBOpenTypeFeatureSetReader>(set, gsub, u"TOpenTypeImporter.ImportOpenTypeFeatures GSUB");
   ReadLayoutTable<TGPOSOpenTypeFeatureSetReader>(set, gpos, u"TOpenTypeImporter.ImportOpenTypeFeatures GPOS");

@@ -12,6 +12,7 @@
 #include "container/glyph_layers.h"
 #include "fontdata/warning_collector.h"
 #include "fontio/opentype_importer.h"
+#include "fontio/tests/gpos_model_probe.h"
 #include "geometry/contour.h"
 #include "outline/outline_base.h"
 #include "outline/outline_elements.h"
@@ -20,6 +21,7 @@
 #include "testing/test_support.h"
 #include "variations/font_master.h"
 #include "variations/font_masters.h"
+#include "variations/item_variation_store.h"
 #include "variations/stat_axis_values.h"
 #include "variations/style_attributes.h"
 #include "variations/var_instances.h"
@@ -181,11 +183,19 @@ std::string CompareLayer(const TBaseGlyphLayer& aLayer, const TOracleGlyph& aOra
 
 class InterImport : public ::testing::Test {
  protected:
-  void SetUp() override {
+  // One import for the suite: the tests only read the font.
+  static void SetUpTestSuite() {
+    fSharedFont = new TFontContainer;
     TWarningCapture warnings;
-    TOpenTypeImporter importer(fFont);
+    TOpenTypeImporter importer(*fSharedFont);
     importer.ImportFromFile(kInter);
-    fWarnings = warnings.Warnings();
+    fSharedWarnings = new std::vector<TText>(warnings.Warnings());
+  }
+  static void TearDownTestSuite() {
+    delete fSharedFont;
+    delete fSharedWarnings;
+    fSharedFont = nullptr;
+    fSharedWarnings = nullptr;
   }
   std::string RunOracle(const std::vector<std::string>& aLocations) {
     std::string arguments = "import sys\nsys.argv = ['', '" + std::string(kInter) + "'";
@@ -195,9 +205,14 @@ class InterImport : public ::testing::Test {
     return output;
   }
 
-  TFontContainer fFont;
-  std::vector<TText> fWarnings;
+  static TFontContainer* fSharedFont;
+  static std::vector<TText>* fSharedWarnings;
+  TFontContainer& fFont = *fSharedFont;
+  const std::vector<TText>& fWarnings = *fSharedWarnings;
 };
+
+TFontContainer* InterImport::fSharedFont = nullptr;
+std::vector<TText>* InterImport::fSharedWarnings = nullptr;
 
 TEST_F(InterImport, AxesInstancesAndStatAsFontToolsReadsThem) {
   const TOracle oracle = ParseOracle(RunOracle({}));
@@ -261,6 +276,117 @@ TEST_F(InterImport, MastersHoldInstancerOutlinesAtTheirLocations) {
   // 'slnt' gives the italic angle of the masters on it.
   for (const TFontMaster* master : varied)
     if (master->IsPrimary() && master->Tuple()[1] < 0) EXPECT_EQ(master->MetricsEx().ItalicAngle(), -10);
+}
+
+// Per location (instancer's form, "wght=900,slnt=0") and pair text:
+// "kern L first second value", the value being HarfBuzz's advance of the
+// first glyph with 'kern' less the one without.
+constexpr char kHbKernOracle[] = R"(
+import subprocess, sys
+path = sys.argv[1]
+def shape(text, location, features):
+    out = subprocess.run(['hb-shape', '--no-glyph-names', '--no-clusters', '--features=' + features,
+                          '--variations=' + location, path, text], capture_output=True, text=True, check=True)
+    return [tuple(int(v) for v in g.split('+')) for g in out.stdout.strip()[1:-1].split('|')]
+for location in sys.argv[2:]:
+    for text in ('AV', 'To', 'Ty', 'LT', 'Yo', 'Wa', 'P,'):
+        kerned, plain = shape(text, location, 'kern'), shape(text, location, '-kern')
+        print('kern %s %d %d %d' % (location, kerned[0][0], kerned[1][0], kerned[0][1] - plain[0][1]))
+)";
+
+// Per location: "anchor L base mark x y" for the first 12 base records of
+// the mark-to-base subtable, the anchor of the class of its first mark,
+// evaluated by fontTools' VarStoreInstancer over GDEF's store.
+constexpr char kAnchorOracle[] = R"(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.varLib.varStore import VarStoreInstancer
+font = TTFont(sys.argv[1])
+order = font.getGlyphOrder()
+store = font['GDEF'].table.VarStore
+lookups = font['GPOS'].table.LookupList.Lookup
+sub = next(l.SubTable[0] for l in lookups if l.LookupType == 4)
+marks = {}
+for glyph, record in zip(sub.MarkCoverage.glyphs, sub.MarkArray.MarkRecord):
+    marks.setdefault(record.Class, glyph)
+def coordinate(value, device, instancer):
+    if device is None or device.DeltaFormat != 0x8000:
+        return value
+    return value + round(instancer[(device.StartSize << 16) + device.EndSize])
+for location in sys.argv[2:]:
+    coords = dict((k, float(v)) for k, v in (p.split('=') for p in location.split(',')))
+    axes = font['fvar'].axes
+    normal = {}
+    for a in axes:
+        v = coords[a.axisTag]
+        normal[a.axisTag] = 0 if v == a.defaultValue else ((v - a.defaultValue) / (a.maxValue - a.defaultValue)
+                                                             if v > a.defaultValue else (v - a.defaultValue) / (a.defaultValue - a.minValue))
+    instancer = VarStoreInstancer(store, axes, normal)
+    for glyph, record in list(zip(sub.BaseCoverage.glyphs, sub.BaseArray.BaseRecord))[:12]:
+        k = next(k for k in range(sub.ClassCount) if record.BaseAnchor[k] is not None and k in marks)
+        anchor = record.BaseAnchor[k]
+        x = coordinate(anchor.XCoordinate, getattr(anchor, 'XDeviceTable', None), instancer)
+        y = coordinate(anchor.YCoordinate, getattr(anchor, 'YDeviceTable', None), instancer)
+        print('anchor %s %d %d %d %d' % (location, order.index(glyph), order.index(marks[k]), x, y))
+)";
+
+TEST_F(InterImport, MarkAnchorsAtTheMastersEqualFontTools) {
+  std::map<std::string, const TFontMaster*> byLocation;
+  std::string arguments = "import sys\nsys.argv = ['', '" + std::string(kInter) + "'";
+  const TFontMasters& masters = fFont.FontMasters();
+  for (int32_t m = 0; m < masters.Count(); ++m) {
+    const std::string location = UserLocation(masters[m], fFont.VariationAxes());
+    byLocation[location] = &masters[m];
+    arguments += ", '" + location + "'";
+  }
+  std::string output;
+  ASSERT_EQ(testing::RunPython(arguments + "]\n" + kAnchorOracle, output), 0) << output.substr(0, 2000);
+  int32_t compared = 0;
+  for (const std::string& line : testing::SplitLines(output)) {
+    std::istringstream in(line);
+    std::string kind, location, expected;
+    int32_t base = 0, mark = 0;
+    in >> kind >> location >> base >> mark;
+    std::getline(in, expected);
+    ASSERT_EQ(kind, "anchor") << line;
+    const testing::TGPOSModelProbe probe(fFont, *byLocation.at(location));
+    EXPECT_EQ(" " + probe.BaseAnchorForMark(TGlyphID(base), TGlyphID(mark)), expected) << line;
+    ++compared;
+  }
+  EXPECT_EQ(compared, 12 * masters.Count());
+  const testing::TGPOSModelProbe probe(fFont, *masters.DefaultMaster());
+  EXPECT_GT(probe.VaryingAnchorSets(), 1000) << "Inter's format 3 anchors vary";
+}
+
+TEST_F(InterImport, KerningAtTheMastersEqualsHarfBuzz) {
+  for (const TText& warning : fWarnings) EXPECT_EQ(warning.find(u"GPOS"), TText::npos) << ToUtf8(warning);
+  EXPECT_FALSE(fFont.ItemVariationStore().IsEmpty()) << "GDEF's store is read";
+  std::map<std::string, const TFontMaster*> byLocation;
+  std::string arguments = "import sys\nsys.argv = ['', '" + std::string(kInter) + "'";
+  const TFontMasters& masters = fFont.FontMasters();
+  for (int32_t m = 0; m < masters.Count(); ++m) {
+    const std::string location = UserLocation(masters[m], fFont.VariationAxes());
+    byLocation[location] = &masters[m];
+    arguments += ", '" + location + "'";
+  }
+  std::string output;
+  ASSERT_EQ(testing::RunPython(arguments + "]\n" + kHbKernOracle, output), 0) << output.substr(0, 2000);
+  int32_t compared = 0, kerned = 0, varying = 0;
+  for (const std::string& line : testing::SplitLines(output)) {
+    std::istringstream in(line);
+    std::string kind, location;
+    int32_t first = 0, second = 0, value = 0;
+    in >> kind >> location >> first >> second >> value;
+    ASSERT_EQ(kind, "kern") << line;
+    const testing::TGPOSModelProbe probe(fFont, *byLocation.at(location));
+    EXPECT_EQ(probe.Pair(TGlyphID(first), TGlyphID(second)), value) << line;
+    ++compared;
+    kerned += value != 0;
+    varying += probe.PairLayerCount(TGlyphID(first), TGlyphID(second)) > 1;
+  }
+  EXPECT_EQ(compared, 7 * masters.Count());
+  EXPECT_GT(kerned, compared / 2) << "the pairs chosen are kerned";
+  EXPECT_GT(varying, compared / 2) << "their values vary across the masters";
 }
 
 }  // namespace

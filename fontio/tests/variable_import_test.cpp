@@ -6,12 +6,16 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "container/font_container.h"
 #include "container/glyph_layers.h"
 #include "fontdata/warning_collector.h"
+#include "fontio/open_type_exporter.h"
 #include "fontio/opentype_importer.h"
+#include "fontio/tests/export_test_font.h"
+#include "fontio/tests/export_test_support.h"
 #include "fontio/var_importer.h"
 #include "fontio/tests/sfnt_fixture.h"
 #include "geometry/contour.h"
@@ -462,6 +466,75 @@ TEST_F(VariableImportTest, AvarAndMvarOfAVarLibBuild) {
   EXPECT_GT(std::fabs(instances[1].Coordinates()[0] - 600), 10);
   // The bold master's x-height is 20 above the regular one's.
   EXPECT_EQ(imported.MasterAt({1})->Metrics().xHeight() - imported.MasterAt({0})->Metrics().xHeight(), 20);
+}
+
+// Per file (argv[2] the source, argv[3] ours): "avar name from:to ..."
+// (F2Dot14) and "mvar name tags..." in the table's order; then per user weight of argv[4:] "metric W table.field source ours" of
+// instancer's static fonts.
+constexpr char kMetricsRoundTripOracle[] = R"(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.varLib import instancer
+source, ours = sys.argv[2], sys.argv[3]
+for name, path in (('source', source), ('ours', ours)):
+    segments = TTFont(path)['avar'].segments['wght']
+    print('avar %s %s' % (name, ' '.join('%d:%d' % (round(k * 16384), round(segments[k] * 16384))
+                                         for k in sorted(segments))))
+    print('mvar %s %s' % (name, ' '.join(r.ValueTag for r in TTFont(path)['MVAR'].table.ValueRecord)))
+FIELDS = [('OS/2', f) for f in ('sxHeight', 'sCapHeight', 'sTypoAscender', 'sTypoDescender', 'sTypoLineGap',
+                               'usWinAscent', 'usWinDescent', 'ySubscriptYOffset', 'ySuperscriptYOffset',
+                               'yStrikeoutPosition', 'yStrikeoutSize')]
+FIELDS += [('post', 'underlinePosition'), ('post', 'underlineThickness')]
+FIELDS += [('hhea', f) for f in ('ascent', 'descent', 'lineGap', 'caretSlopeRise', 'caretSlopeRun', 'caretOffset')]
+for user in sys.argv[4:]:
+    a = instancer.instantiateVariableFont(TTFont(source), {'wght': float(user)})
+    b = instancer.instantiateVariableFont(TTFont(ours), {'wght': float(user)})
+    for table, field in FIELDS:
+        print('metric %s %s.%s %d %d' % (user, table, field, getattr(a[table], field), getattr(b[table], field)))
+)";
+
+TEST_F(VariableImportTest, AvarAndMvarSurviveAVariableExport) {
+  const TImported imported = Import(Fixture("three_masters.ttf").Build());
+  ASSERT_EQ(imported.fError, u"");
+  const testing::TScopedTestExportOperations operations;
+  TCustomTTFExportOptions options;
+  options.ExportVar = evVariable;
+  const fs::path ours = fDir->path() / "three_masters_ours.ttf";
+  TOpenTypeExporter(*imported.fFont, options, nullptr).ExportToFile(ours);
+  EXPECT_EQ(testing::RunOts(ours), "ots 0");
+  std::string output;
+  ASSERT_EQ(testing::RunPython("import sys\nsys.argv = ['', '', '" + Font("three_masters.ttf").string() + "', '" +
+                                   ours.string() + "', '100', '250', '400', '550', '700', '900']\n" +
+                                   kMetricsRoundTripOracle,
+                               output),
+            0)
+      << output;
+  std::map<std::string, std::string> avar, mvar;
+  int32_t metrics = 0, varying = 0;
+  for (const std::string& line : testing::SplitLines(output)) {
+    std::istringstream in(line);
+    std::string kind;
+    in >> kind;
+    if (kind == "avar" || kind == "mvar") {
+      std::string which;
+      in >> which;
+      std::getline(in, (kind == "avar" ? avar : mvar)[which]);
+      continue;
+    }
+    ASSERT_EQ(kind, "metric") << line;
+    std::string user, field;
+    int32_t source = 0, ofOurs = 0;
+    in >> user >> field >> source >> ofOurs;
+    EXPECT_LE(std::abs(source - ofOurs), 1) << line;
+    ++metrics;
+    if (field == "OS/2.sxHeight" && user == "900") varying = source;
+  }
+  ASSERT_EQ(avar.count("source"), 1u) << output;
+  EXPECT_EQ(avar["ours"], avar["source"]) << "the avar segments";
+  EXPECT_EQ(mvar["ours"], mvar["source"]) << "the MVAR tags, sorted";
+  EXPECT_EQ(mvar["source"], " cpht hasc hcla stro undo xhgt");
+  EXPECT_EQ(metrics, 6 * 19);
+  EXPECT_EQ(varying, 520) << "the bold master's x-height varies the source";
 }
 
 const THostileCase kThreeMasterCases[] = {

@@ -8,6 +8,7 @@
 
 #include "fontdata/font_reader.h"
 #include "foundation/text.h"
+#include "layout/model/variation_index_reads.h"
 
 namespace glyphtide {
 
@@ -16,6 +17,7 @@ class TFontMaster;
 class TGlyphAnchors;
 class TGlyphContainer;
 class TOTGPOSAnchorList;
+class TVarAnchorSet;
 
 namespace anchor_table_io {
 
@@ -27,11 +29,16 @@ struct TAnchorRead {
   bool Present = false;
   int16_t X = 0;
   int16_t Y = 0;
+  // Format 3 of a variable font: the VariationIndex tables of x and y.
+  variation_index_reads::TVariationIndex XIndex;
+  variation_index_reads::TVariationIndex YIndex;
+  bool Varies() const { return XIndex.Present || YIndex.Present; }
 };
 
 // The Anchor table at aOffset of aWindow (0: none). Formats 2 and unknown
-// ones warn and keep x and y; format 3 of a variable font is not supported
-// yet; a table past the window or cut raises, naming aWhat.
+// ones warn and keep x and y; format 3 of a variable font reads its
+// VariationIndex tables (damaged ones warn and are left out); a table past
+// the window or cut raises, naming aWhat.
 TAnchorRead ReadAnchorAt(const TFontReader& aWindow, uint16_t aOffset, bool aVariableFont, TTextView aWhat);
 
 // The sub-window from aOffset; past the end raises, naming aWhat.
@@ -43,6 +50,8 @@ TFontReader WindowAt(const TFontReader& aWindow, uint32_t aOffset, TTextView aWh
 class TFreshAnchorSetter {
  public:
   TFreshAnchorSetter(TGlyphAnchors& aStore, bool aFreshClasses);
+  // A varying anchor also sets its position in every master its regions
+  // name, made where the font has none.
   void Set(TGlyphContainer& aGlyph, TAnchorClass* aClass, bool aMark, int32_t aComponent, const TAnchorRead& aAnchor);
 
  private:
@@ -58,10 +67,16 @@ class TFreshAnchorSetter {
     }
   };
 
+  void SetVariations(TVarAnchorSet& aSet, int32_t aComponent, const TAnchorRead& aAnchor);
+
   TGlyphAnchors& fStore;
   TFontMaster& fMaster;
   bool fFreshClasses;
-  std::unordered_map<TKey, TOTGPOSAnchorList*, THash> fLists;
+  struct TEntry {
+    TVarAnchorSet* Set = nullptr;
+    TOTGPOSAnchorList* Default = nullptr;  // the default master's anchors
+  };
+  std::unordered_map<TKey, TEntry, THash> fLists;
 };
 
 }  // namespace anchor_table_io

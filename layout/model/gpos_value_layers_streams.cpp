@@ -7,6 +7,7 @@
 #include "layout/model/gpos_value_interpolator.h"
 #include "layout/model/gpos_value_layers.h"
 #include "layout/model/project_stream_reading.h"
+#include "layout/model/variation_index_reads.h"
 #include "variations/font_masters.h"
 
 namespace glyphtide {
@@ -15,7 +16,6 @@ namespace {
 
 // int32 master index and four int16.
 constexpr int64_t kLayerRecordSize = 4 + 8;
-constexpr uint16_t kVariationIndexFormat = 0x8000;
 
 }  // namespace
 
@@ -47,6 +47,10 @@ void TGPOSValueLayers::SaveToStreamTL14(TStream& aStream) const {
   }
 }
 
+// In a variable font each VariationIndex device adds its deltas: every
+// master at a location of its regions gets a layer, and each layer the
+// default value plus the deltas at its master. Hinting Device tables and
+// damaged indexes leave the default value.
 void TGPOSValueLayers::ReadValueRecord(TFontReader& aReader, TValueFormats aFields) {
   Clear();
   TOTGPOSValue value;
@@ -59,19 +63,23 @@ void TGPOSValueLayers::ReadValueRecord(TFontReader& aReader, TValueFormats aFiel
   AddMaster(FontDefaultMaster()).Value().Assign(value);
   TFontContainer* font = FeatureSet() != nullptr ? FeatureSet()->FontContainer() : nullptr;
   if (font == nullptr || !font->IsVariable()) return;
-  // Device tables outside the subtable, and hinting Device tables, are ignored.
-  std::vector<TVarValValueRecord> records;
+  variation_index_reads::TVariationIndex indexes[4];
+  std::vector<TFontMaster*> masters;
   for (int i = 0; i < 4; ++i) {
-    const size_t offset = offsets[i];
-    if (offset == 0 || offset > aReader.Size() || aReader.Size() - offset < 6) continue;
-    if (aReader.PeekUInt16(offset + 4) != kVariationIndexFormat) continue;
-    TVarValValueRecord& record = records.emplace_back();
-    record.deltaSetOuterIndex = aReader.PeekUInt16(offset);
-    record.deltaSetInnerIndex = aReader.PeekUInt16(offset + 2);
-    record.ValueFormat = kDeviceMembers[i];
+    indexes[i] = variation_index_reads::ReadAt(aReader, offsets[i], u"GPOS");
+    if (!variation_index_reads::Resolvable(*font, indexes[i], u"GPOS")) indexes[i].Present = false;
+    if (indexes[i].Present) variation_index_reads::ForceMasters(*font, indexes[i], masters);
   }
-  if (!records.empty())
-    throw EValueInterpolationNotSupported(u"Reading GPOS values that vary across masters is not supported yet");
+  if (masters.empty()) return;
+  for (TFontMaster* master : masters) ForceMaster(*master, false);
+  LayersToDefault();
+  for (TGPOSValueLayerMasterPrimary* layer : *this)
+    for (int i = 0; i < 4; ++i) {
+      const int32_t delta = variation_index_reads::DeltaAt(*font, layer->Master(), indexes[i]);
+      if (delta == 0) continue;
+      const TValueFormat field = kValueMembers[i];
+      layer->Value().SetValueByFormat(field, variation_index_reads::AddClamped(layer->Value().ValueByFormat(field), delta));
+    }
 }
 
 }  // namespace glyphtide

@@ -14,6 +14,9 @@
 #include "layout/model/glyph_class_reference_list.h"
 #include "layout/tables/class_def.h"
 #include "layout/tables/coverage_table.h"
+#include "layout/model/variation_index_reads.h"
+#include "variations/font_master.h"
+#include "variations/item_variation_store.h"
 
 namespace glyphtide {
 
@@ -72,8 +75,7 @@ void TGDEFOpenTypeFeatureSetReader::LoadFromReader(const TFontReader& aTable) {
     return;
   }
   if (gdef.fGlyphClassDef != 0) ReadGlyphClassDef(aTable.SubReaderFrom(gdef.fGlyphClassDef));
-  if (gdef.fItemVarStore != 0)
-    DoWarning(u"GDEF: the item variation store is not read yet; its deltas are left out");
+  if (gdef.fItemVarStore != 0) ReadItemVarStore(aTable, gdef.fItemVarStore);
   if (gdef.fLigCaretList != 0) ReadLigCaretList(aTable.SubReaderFrom(gdef.fLigCaretList));
   if (gdef.fMarkAttachClassDef != 0) ReadMarkAttachClassDef(aTable.SubReaderFrom(gdef.fMarkAttachClassDef));
   if (gdef.fMarkGlyphSetsDef != 0) ReadMarkGlyphSets(aTable.SubReaderFrom(gdef.fMarkGlyphSetsDef));
@@ -127,7 +129,27 @@ void TGDEFOpenTypeFeatureSetReader::ReadLigCaretList(const TFontReader& aTable) 
   }
 }
 
-// One "caret" anchor per caret value of formats 1 and 3, in the default master.
+// Only a variable font's store is read: the GPOS reader resolves its
+// VariationIndex tables there. A damaged store leaves the font's empty.
+void TGDEFOpenTypeFeatureSetReader::ReadItemVarStore(const TFontReader& aTable, uint32_t aOffset) {
+  TFontContainer& font = *fFeatureSet->FontContainer();
+  if (!font.IsVariable()) return;
+  TFontReader store = aTable.SubReaderFrom(aOffset);
+  if (store.Failed()) {
+    DoWarning(SafeFormat(u"GDEF: the item variation store offset %d lies past the %d bytes of the table; its deltas "
+                         u"are left out",
+                         {int64_t(aOffset), int64_t(aTable.Size())}));
+    return;
+  }
+  TItemVariationStore& target = font.ItemVariationStore();
+  target.Clear();
+  if (!target.LoadFromStream(store, font.VariationAxes().Used(), u"GDEF"))
+    DoWarning(u"GDEF: the item variation store is damaged; its deltas are left out");
+}
+
+// One "caret" anchor per caret value of formats 1 and 3, in the default
+// master; a format 3 caret of a variable font also in each master its
+// VariationIndex names.
 void TGDEFOpenTypeFeatureSetReader::ReadLigGlyph(const TFontReader& aLigGlyph, int32_t aGlyph) {
   TFontReader ligGlyph = aLigGlyph;
   const uint16_t count = ligGlyph.ReadUInt16();
@@ -142,11 +164,26 @@ void TGDEFOpenTypeFeatureSetReader::ReadLigGlyph(const TFontReader& aLigGlyph, i
     const uint16_t format = value.ReadUInt16();
     const int16_t coordinate = value.ReadInt16();
     if (value.Failed() || (format != kCaretCoordinate && format != kCaretDevice)) continue;
-    if (format == kCaretDevice && value.ReadUInt16() != 0 && !fWarnedCaretDeltas) {
-      fWarnedCaretDeltas = true;
-      DoWarning(u"GDEF: the variation deltas of ligature carets are not read yet; the default carets are kept");
-    }
     fFeatureSet->Anchors().ForceAnchor(*font.Glyph(aGlyph), caret, false, component, nullptr).SetXCoord(coordinate);
+    const uint16_t device = format == kCaretDevice ? value.ReadUInt16() : 0;
+    if (device != 0 && font.IsVariable()) ReadCaretVariations(value, device, aGlyph, component, coordinate);
+  }
+}
+
+void TGDEFOpenTypeFeatureSetReader::ReadCaretVariations(const TFontReader& aCaretValue, uint16_t aDevice,
+                                                        int32_t aGlyph, int32_t aComponent, int16_t aCoordinate) {
+  using namespace variation_index_reads;
+  TFontContainer& font = *fFeatureSet->FontContainer();
+  const TVariationIndex index = ReadAt(aCaretValue, aDevice, u"GDEF");
+  if (!Resolvable(font, index, u"GDEF")) return;
+  std::vector<TFontMaster*> masters;
+  ForceMasters(font, index, masters);
+  TAnchorClass* caret = fFeatureSet->AnchorClasses().ForceClass(u"caret");
+  for (TFontMaster* master : masters) {
+    if (master->IsDefault()) continue;
+    fFeatureSet->Anchors()
+        .ForceAnchor(*font.Glyph(aGlyph), caret, false, aComponent, master)
+        .SetXCoord(AddClamped(aCoordinate, DeltaAt(font, *master, index)));
   }
 }
 

@@ -38,12 +38,14 @@ class TGDEFOpenTypeFeatureSetReader : public TObjectEx {
   void DoWarning(TTextView aMsg);
   void ReadGlyphClassDef(const TFontReader& aTable);
   void ReadLigCaretList(const TFontReader& aTable);
+  void ReadItemVarStore(const TFontReader& aTable, uint32_t aOffset);
   void ReadLigGlyph(const TFontReader& aLigGlyph, int32_t aGlyph);
+  void ReadCaretVariations(const TFontReader& aCaretValue, uint16_t aDevice, int32_t aGlyph, int32_t aComponent,
+                           int16_t aCoordinate);
   void ReadMarkAttachClassDef(const TFontReader& aTable);
   void ReadMarkGlyphSets(const TFontReader& aTable);
 
   TOpenTypeFeatureSet* fFeatureSet;  // not owned
-  bool fWarnedCaretDeltas = false;
 };
 
 }  // namespace glyphtide

@@ -11,7 +11,8 @@
 #   three_masters.ttf varLib.build over three fontBuilder masters on wght
 #                     with a designspace axis map (avar) and OS/2 metrics
 #                     that differ (MVAR): the bold master's x-height is 20
-#                     above the regular one's.
+#                     above the regular one's; underline and strikeout
+#                     positions differ too.
 # Then prints, per font, what fontTools reads (see the tests).
 import os
 import sys
@@ -38,7 +39,7 @@ def box(x0, y0, x1, y1):
     return pen.glyph()
 
 
-def base_font(weight_add=0, xheight=500, capheight=700, ascender=800):
+def base_font(weight_add=0, xheight=500, capheight=700, ascender=800, underline=-100, strikeout=250):
     fb = FontBuilder(1000, isTTF=True)
     fb.setupGlyphOrder(ORDER)
     fb.setupCharacterMap(CMAP)
@@ -50,8 +51,8 @@ def base_font(weight_add=0, xheight=500, capheight=700, ascender=800):
     fb.setupHorizontalHeader(ascent=ascender, descent=-200)
     fb.setupNameTable({'familyName': 'Varin', 'styleName': 'Regular'})
     fb.setupOS2(sTypoAscender=ascender, sTypoDescender=-200, usWinAscent=ascender, usWinDescent=200,
-                sxHeight=xheight, sCapHeight=capheight)
-    fb.setupPost()
+                sxHeight=xheight, sCapHeight=capheight, yStrikeoutPosition=strikeout, yStrikeoutSize=50)
+    fb.setupPost(underlinePosition=underline, underlineThickness=50)
     return fb
 
 
@@ -89,10 +90,11 @@ def three_masters(folder):
     axis.minimum, axis.default, axis.maximum = 100, 400, 900
     axis.map = [(100, 20), (400, 80), (700, 130), (900, 150)]
     doc.addAxis(axis)
-    masters = [('Light', 20, -40, 490, 690, 790), ('Regular', 80, 0, 500, 700, 800), ('Bold', 150, 60, 520, 720, 830)]
-    for name, design, add, xh, cap, asc in masters:
+    masters = [('Light', 20, -40, 490, 690, 790, -90, 240), ('Regular', 80, 0, 500, 700, 800, -100, 250),
+               ('Bold', 150, 60, 520, 720, 830, -130, 280)]
+    for name, design, add, xh, cap, asc, underline, strikeout in masters:
         path = os.path.join(folder, 'master_%s.ttf' % name)
-        base_font(add, xh, cap, asc).save(path)
+        base_font(add, xh, cap, asc, underline, strikeout).save(path)
         source = SourceDescriptor()
         source.path, source.styleName = path, name
         source.location = {'Weight': design}

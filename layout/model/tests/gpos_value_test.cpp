@@ -13,8 +13,12 @@
 #include "layout/model/gpos_value_layers.h"
 #include "layout/tables/table_optimizer.h"
 #include "testing/test_support.h"
+#include "fontdata/warning_collector.h"
+#include "variations/base_layer.h"
+#include "variations/delta_sets.h"
 #include "variations/font_masters.h"
 #include "variations/item_variation_store.h"
+#include "variations/variation_axes.h"
 
 namespace glyphtide {
 namespace {
@@ -317,23 +321,20 @@ TEST_F(GPOSValues, StaticReadLeavesOneLayerAndEndsAfterTheRecord) {
   EXPECT_EQ(&layers.First()->Master(), fDefault);
   EXPECT_EQ(Fields(layers.First()->Value()), (std::vector<int16_t>{10, -10, 100, 0}));
 
-  // In a variable font a hinting Device table makes no layer; a
-  // VariationIndex needs the item variation store.
+  // In a variable font a hinting Device table makes no layer, nor does a
+  // VariationIndex without a store (a warning).
   fFont.VariationAxes().AddVariationAxis(-1);
   ASSERT_TRUE(fFont.IsVariable());
-  struct TCase { uint16_t fDeltaFormat; bool fRefused; };
-  for (const TCase& c : {TCase{1, false}, TCase{3, false}, TCase{0x8000, true}}) {
+  for (const uint16_t deltaFormat : {1, 3, 0x8000}) {
     const Bytes record = {0x00, 0x05, 0x00, 0x04, 0x00, 0x0C, 0x00, 0x0E,
-                          static_cast<uint8_t>(c.fDeltaFormat >> 8), static_cast<uint8_t>(c.fDeltaFormat)};
+                          static_cast<uint8_t>(deltaFormat >> 8), static_cast<uint8_t>(deltaFormat)};
     TFontReader variable(record);
-    if (c.fRefused) {
-      EXPECT_THROW(layers.ReadValueRecord(variable, ValueFormatsFromWord(0x0011)), EValueInterpolationNotSupported);
-      continue;
-    }
+    TWarningCapture warnings;
     layers.ReadValueRecord(variable, ValueFormatsFromWord(0x0011));
     EXPECT_EQ(variable.Position(), 4u);
     ASSERT_EQ(layers.Count(), 1);
     EXPECT_EQ(layers.First()->Value().XPlacement(), 5);
+    EXPECT_EQ(warnings.Contains(u"the font has none"), deltaFormat == 0x8000) << deltaFormat;
   }
 
   // Cut after 6 of the 16 bytes: the reader fails, no layer is made.
@@ -341,6 +342,86 @@ TEST_F(GPOSValues, StaticReadLeavesOneLayerAndEndsAfterTheRecord) {
   layers.ReadValueRecord(cut, ValueFormatsFromWord(0x00FF));
   EXPECT_TRUE(cut.Failed());
   EXPECT_EQ(layers.Count(), 0);
+}
+
+// A store of two regions, wght (0, 1, 1) and (-1, -1, 0), and rows
+// (30, -10) and (0, 7) in one data subtable; the axis gets its range
+// (100 .. 400 .. 900), so the regions' sides lie on it.
+void FillStore(TFontContainer& aFont) {
+  TVariationAxis& wght = aFont.VariationAxes()[0];
+  wght.minValue = 100;
+  wght.defaultValue = 400;
+  wght.maxValue = 900;
+  TItemVariationStore& aStore = aFont.ItemVariationStore();
+  aStore.ForceRegion(TVariationRegion(TVarTuple{0.0}, TVarTuple{1.0}, TVarTuple{1.0}, nullptr));
+  aStore.ForceRegion(TVariationRegion(TVarTuple{-1.0}, TVarTuple{-1.0}, TVarTuple{0.0}, nullptr));
+  TItemVariationDataSubtable& data = aStore.AddDataSubtable();
+  data.RegionIndexes.Add(0);
+  data.RegionIndexes.Add(1);
+  data.AddDeltaSet().Assign(TDeltaSet({30, -10}));
+  data.AddDeltaSet().Assign(TDeltaSet({0, 7}));
+}
+
+// XAdvance 100 with a VariationIndex, YAdvance 0 with another: offsets
+// from the subtable start (here the record's first byte).
+Bytes VaryingRecord(uint16_t aOuter, uint16_t aInnerX, uint16_t aInnerY) {
+  return {0x00, 0x64, 0x00, 0x00, 0x00, 0x0C, 0x00, 0x12,  // XAdvance, YAdvance, two device offsets
+          0x00, 0x00, 0x00, 0x00,                          // padding
+          static_cast<uint8_t>(aOuter >> 8), static_cast<uint8_t>(aOuter), 0x00, static_cast<uint8_t>(aInnerX), 0x80, 0x00,
+          static_cast<uint8_t>(aOuter >> 8), static_cast<uint8_t>(aOuter), 0x00, static_cast<uint8_t>(aInnerY), 0x80, 0x00};
+}
+
+TEST_F(GPOSValues, VariationIndexesGiveEachMasterOfTheirRegionsItsValue) {
+  FillStore(fFont);
+  const TValueFormats fields = ValueFormatsFromWord(0x00CC);
+  TGPOSValueLayers& layers = NewLayers();
+  const Bytes record = VaryingRecord(0, 0, 1);
+  TFontReader reader(record);
+  layers.ReadValueRecord(reader, fields);
+  EXPECT_EQ(reader.Position(), 8u) << "reading ends after the record";
+  // The regions' tuples: 0 (the default), 1 (bold) and -1, a new master.
+  ASSERT_EQ(fFont.FontMasters().Count(), 3);
+  TFontMaster* light = nullptr;
+  ASSERT_TRUE(fFont.FontMasters().FindByTuple(TVarTuple{-1.0}, light));
+  ASSERT_EQ(layers.Count(), 3);
+  const auto at = [&](TFontMaster& aMaster) { return Fields(layers.ForceMaster(aMaster, false).Value()); };
+  EXPECT_EQ(at(*fDefault), (std::vector<int16_t>{0, 0, 100, 0}));
+  EXPECT_EQ(at(*fBold), (std::vector<int16_t>{0, 0, 130, 0}));
+  EXPECT_EQ(at(*light), (std::vector<int16_t>{0, 0, 90, 7}));
+  // Between the masters the interpolation answers the store's deltas.
+  const TLayerInterpolated half(TVarTuple{0.5});
+  EXPECT_EQ(layers.InstanceNeededEx(half)->Value().XAdvance(), 115);
+  EXPECT_EQ(layers.GetValueFormats().Bits(), 0x00C4u);
+}
+
+TEST_F(GPOSValues, DamagedVariationIndexesWarnAndKeepTheDefault) {
+  FillStore(fFont);
+  const TValueFormats fields = ValueFormatsFromWord(0x00CC);
+  struct TCase {
+    const char* fName;
+    Bytes fRecord;
+    const char16_t* fWarning;
+  };
+  Bytes outsideTable = VaryingRecord(0, 0, 1);
+  outsideTable[7] = 0xF0;  // the second offset points past the subtable
+  const TCase cases[] = {
+      {"outer past the store", VaryingRecord(5, 0, 1), u"(5, 0) lies past the item variation store"},
+      {"inner past the store", VaryingRecord(0, 2, 9), u"(0, 2) lies past the item variation store"},
+      {"device outside the table", outsideTable, u"a device table at offset 240 lies past the 24 bytes"},
+  };
+  for (const TCase& c : cases) {
+    TGPOSValueLayers& layers = NewLayers();
+    TFontReader reader(c.fRecord);
+    TWarningCapture warnings;
+    layers.ReadValueRecord(reader, fields);
+    EXPECT_TRUE(warnings.Contains(c.fWarning)) << c.fName;
+    const TLayerInterpolated bold(TVarTuple{1.0});
+    const TOTGPOSValue value = layers.InstanceNeededEx(bold)->Value();
+    // A good index beside a bad one still varies.
+    const bool xGood = std::string(c.fName) == "device outside the table";
+    EXPECT_EQ(value.XAdvance(), xGood ? 130 : 100) << c.fName;
+    EXPECT_EQ(value.YAdvance(), 0) << c.fName;
+  }
 }
 
 TEST_F(GPOSValues, WritingValueRecords) {

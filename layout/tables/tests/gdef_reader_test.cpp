@@ -21,7 +21,11 @@
 #include "layout/tables/glyph_id_list.h"
 #include "layout/tables/gsub_gpos_reader.h"
 #include "layout/tables/tests/layout_table_builder.h"
+#include "fontdata/warning_collector.h"
+#include "variations/delta_sets.h"
 #include "variations/font_masters.h"
+#include "variations/item_variation_store.h"
+#include "variations/variation_axes.h"
 
 namespace glyphtide::testing {
 namespace {
@@ -130,7 +134,114 @@ TEST_F(GdefReaderTest, LigatureCaretsBecomeCaretAnchors) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(first->XCoord(), 100);
   EXPECT_EQ(second->XCoord(), 200);
-  EXPECT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(warnings.empty()) << "a static font does not look at the device table";
+}
+
+// A variable font (wght) whose GDEF 1.3 holds a store of one region
+// (0, 1, 1) with rows 40 and -5, and one ligature caret of format 3.
+class VariableGdef : public ::testing::Test {
+ protected:
+  void SetUp() override { Fresh(); }
+  void Fresh() {
+    fFontOwned = std::make_unique<TFontContainer>();
+    TVariationAxis& wght = fFontOwned->AddVariationAxis(-1, false);
+    wght.InitByTag(TTag("wght"));
+    wght.minValue = 100;
+    wght.defaultValue = 400;
+    wght.maxValue = 900;
+    fFontOwned->FontMasters().AddDefault();
+    fFontOwned->SetGlyphCount(40);
+  }
+  TBytes Store() {
+    TItemVariationStore store;
+    store.ForceRegion(TVariationRegion(TVarTuple{0.0}, TVarTuple{1.0}, TVarTuple{1.0}, nullptr));
+    TItemVariationDataSubtable& data = store.AddDataSubtable();
+    data.RegionIndexes.Add(0);
+    data.AddDeltaSet().Assign(TDeltaSet({40}));
+    data.AddDeltaSet().Assign(TDeltaSet({-5}));
+    TMemoryStream stream;
+    store.SaveToStream(stream, Font().VariationAxes(), u"GDEF");
+    return stream.Bytes();
+  }
+  // The caret's VariationIndex names (aOuter, aInner); aStore at the end.
+  TBytes Table(uint16_t aOuter, uint16_t aInner, const TBytes& aStore) {
+    TByteWriter table;
+    table.U16(1).U16(3).U16(0).U16(0).U16(18).U16(0).U16(0).U32(0);  // header, 18 bytes
+    table.U16(6).U16(1).U16(12);                                      // LigCaretList at 18
+    table.Bytes(Coverage({20}));
+    table.U16(1).U16(4);                                              // LigGlyph at 30: one caret
+    table.U16(3).U16(200).U16(6);                                     // CaretValue format 3 at 34
+    table.U16(aOuter).U16(aInner).U16(0x8000);                        // VariationIndex at 40
+    if (!aStore.empty()) {
+      table.Patch32(14, static_cast<uint32_t>(table.Size()));
+      table.Bytes(aStore);
+    }
+    return table.Result();
+  }
+  std::vector<std::string> Read(const TBytes& aTable) {
+    std::vector<std::string> warnings;
+    TGDEFOpenTypeFeatureSetReader reader(&Font().FeatureSet());
+    reader.OnWarning = [&](TTextView aMsg, bool&) { warnings.push_back(ToUtf8(aMsg)); };
+    TMemoryStream stream{std::vector<uint8_t>(aTable)};
+    TWarningCapture captured;
+    reader.LoadFromStream(stream);
+    for (const TText& warning : captured.Warnings()) warnings.push_back(ToUtf8(warning));
+    return warnings;
+  }
+  const TOTGPOSAnchor* Caret(const TBaseLayer* aMaster) {
+    const TAnchorClass* caret = Font().FeatureSet().AnchorClasses().FindClass(u"caret");
+    return caret == nullptr ? nullptr : Font().FeatureSet().Anchors().FindAnchor(Font().Glyph(20), caret, false, 0, aMaster);
+  }
+
+  TFontContainer& Font() { return *fFontOwned; }
+
+  std::unique_ptr<TFontContainer> fFontOwned;
+};
+
+TEST_F(VariableGdef, TheStoreIsReadAndFormat3CaretsGetTheirMasters) {
+  const std::vector<std::string> warnings = Read(Table(0, 1, Store()));
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+  const TItemVariationStore& store = Font().ItemVariationStore();
+  ASSERT_EQ(store.ItemVariationDataSubtables().Count(), 1);
+  EXPECT_EQ(store.VariationRegionList().Count(), 1);
+  EXPECT_EQ(store.GetDelta(TVarTuple{1.0}, 0, 0), 40);
+  // The region's end tuple makes the bold master; its caret moves by -5.
+  TFontMaster* bold = nullptr;
+  ASSERT_TRUE(Font().FontMasters().FindByTuple(TVarTuple{1.0}, bold));
+  EXPECT_EQ(Font().FontMasters().Count(), 2);
+  ASSERT_NE(Caret(nullptr), nullptr);
+  EXPECT_EQ(Caret(nullptr)->XCoord(), 200);
+  ASSERT_NE(Caret(bold), nullptr);
+  EXPECT_EQ(Caret(bold)->XCoord(), 195);
+}
+
+TEST_F(VariableGdef, DamagedStoresAndIndexesWarnAndKeepTheDefaultCaret) {
+  TBytes damaged = Store();
+  damaged[6] = 0xFF;  // itemVariationDataCount 0xFFFF in a few bytes
+  damaged[7] = 0xFF;
+  TBytes pastTable = Table(0, 0, Store());
+  pastTable[14] = 0x7F;  // itemVarStoreOffset past the table
+  const struct {
+    const char* fName;
+    TBytes fTable;
+    const char* fWarning;
+  } cases[] = {
+      {"store damaged", Table(0, 0, damaged), "GDEF: the item variation store is damaged"},
+      {"store offset past the table", pastTable, "GDEF: the item variation store offset"},
+      {"no store", Table(0, 0, {}), "names an item variation store, but the font has none"},
+      {"outer past the store", Table(3, 0, Store()), "the VariationIndex (3, 0) lies past"},
+      {"inner past the store", Table(0, 2, Store()), "the VariationIndex (0, 2) lies past"},
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    const std::vector<std::string> warnings = Read(c.fTable);
+    bool found = false;
+    for (const std::string& warning : warnings) found = found || warning.find(c.fWarning) != std::string::npos;
+    EXPECT_TRUE(found) << c.fName;
+    EXPECT_EQ(Font().FontMasters().Count(), 1) << c.fName << ": no master is made";
+    ASSERT_NE(Caret(nullptr), nullptr) << c.fName;
+    EXPECT_EQ(Caret(nullptr)->XCoord(), 200) << c.fName;
+  }
 }
 
 struct THostileGdefCase {
@@ -155,12 +266,6 @@ TEST_F(GdefReaderTest, HostileTablesGiveWarningsNotCrashes) {
       {"a failing coverage stays an empty set", BuildGDEF(2, {}, {}, {badCoverage, Coverage({12})}), 2, 0},
       {"attachment class 300", BuildGDEF(0, {}, ClassDef(10, {300}), {}), 0, 256},
       {"header cut off", {0, 1, 0, 2, 0}, 0, 0},
-      {"item variation store", [] {
-         TBytes table = BuildGDEF(2, {}, {}, {});
-         table[3] = 3;
-         for (int i = 0; i < 4; ++i) table.push_back(i == 3 ? 14 : 0);
-         return table;
-       }(), 0, 0},
   };
   for (const THostileGdefCase& test : cases) {
     TFontContainer font;
