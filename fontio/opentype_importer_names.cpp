@@ -43,7 +43,7 @@ void TOpenTypeImporter::ImportNames() {
     if (TSingleNameList* list = fFontContainer->GetSingleNameListByNameID(id))
       name->FillSingleNameList(*list, id, symbol);
   }
-  // Records of the font-specific ids go to the axes and instances that use them.
+  // Records of the font-specific ids go to the axes, instances and style values that use them.
   if (const TNamePlatformList* windows = name->GetPlatform(kPlatformWindows, symbol ? 0 : 1)) {
     for (int32_t l = 0; l < windows->Count(); ++l) {
       const TNameLanguageList& language = windows->Get(l);
@@ -51,6 +51,7 @@ void TOpenTypeImporter::ImportNames() {
         const TNameField& field = language.Get(f);
         fFontContainer->VariationAxes().ProcessNaming(language.LanguageID, field.NameID, field.NameString());
         fFontContainer->VarInstances().ProcessNaming(language.LanguageID, field.NameID, field.NameString());
+        fFontContainer->StyleAttributes().ProcessNaming(language.LanguageID, field.NameID, field.NameString());
         fFontContainer->FeatureSet().FeatureParams().ProcessNaming(language.LanguageID, field.NameID,
                                                                   field.NameString());
       }

@@ -1,8 +1,11 @@
 // A real variable font (Inter) imported against fontTools: axes, named
 // instances and STAT values as fontTools reads them, and at every master
 // the import makes, each glyph's layer equal to fontTools' instancer output
-// at that location within one unit, advances included.
+// at that location within one unit, advances included; and the import
+// exported as a variable font again, against the original.
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <map>
@@ -11,7 +14,9 @@
 #include "container/font_container.h"
 #include "container/glyph_layers.h"
 #include "fontdata/warning_collector.h"
+#include "fontio/open_type_exporter.h"
 #include "fontio/opentype_importer.h"
+#include "fontio/tests/export_test_support.h"
 #include "fontio/tests/gpos_model_probe.h"
 #include "geometry/contour.h"
 #include "outline/outline_base.h"
@@ -387,6 +392,112 @@ TEST_F(InterImport, KerningAtTheMastersEqualsHarfBuzz) {
   EXPECT_EQ(compared, 7 * masters.Count());
   EXPECT_GT(kerned, compared / 2) << "the pairs chosen are kerned";
   EXPECT_GT(varying, compared / 2) << "their values vary across the masters";
+}
+
+// The original and our variable export of its import: ots-sanitize, fvar
+// (named instances in any order) and STAT as fontTools reads them (name IDs
+// by their texts), glyphs by name (those nothing reaches and members only
+// of composites written decomposed may go), fontTools'
+// instancer at every sixth named instance, the last one and 3 seeded
+// locations (points within 1 unit, advances equal), and hb-shape at every
+// named instance.
+const char kCompareExport[] = R"(
+import json, random, subprocess
+from fontTools import subset
+from fontTools.ttLib import TTFont
+from fontTools.varLib.instancer import instantiateVariableFont
+ours, theirs = TTFont(FONT), TTFont(THEIRS)
+def names(f):
+    return {r.nameID: r.toUnicode() for r in f['name'].names if r.platformID == 3 and r.langID == 0x409}
+def fvar(f):
+    n = names(f)
+    return {'axes': [[a.axisTag, a.minValue, a.defaultValue, a.maxValue, a.flags, n.get(a.axisNameID)]
+                     for a in f['fvar'].axes],
+            'instances': sorted([[n.get(i.subfamilyNameID), i.coordinates, n.get(i.postscriptNameID)]
+                                 for i in f['fvar'].instances], key=json.dumps)}
+def stat(f):
+    t, n = f['STAT'].table, names(f)
+    values = []
+    for v in t.AxisValueArray.AxisValue:
+        values.append([v.Format, v.Flags, n.get(v.ValueNameID), getattr(v, 'AxisIndex', None),
+                       getattr(v, 'Value', None), getattr(v, 'LinkedValue', None)])
+    return {'axes': [[a.AxisTag, a.AxisOrdering, n.get(a.AxisNameID)] for a in t.DesignAxisRecord.Axis],
+            'values': values, 'elided': n.get(t.ElidedFallbackNameID)}
+named = theirs['fvar'].instances
+locations = [dict(named[i].coordinates) for i in sorted(set(range(0, len(named), 6)) | {len(named) - 1})]
+rng = random.Random(20)
+for k in range(3):
+    locations.append({a.axisTag: rng.uniform(a.minValue, a.maxValue) for a in theirs['fvar'].axes})
+worst, advances, missing, shapes = 0, [], [], []
+# Glyphs nothing reaches (fontTools' closure over every code point and feature), which the export leaves out.
+options = subset.Options()
+options.layout_features = ['*']
+options.glyph_names = True
+closure = TTFont(THEIRS)
+subsetter = subset.Subsetter(options)
+subsetter.populate(unicodes=closure.getBestCmap().keys())
+subsetter.subset(closure)
+unreachable = set(theirs.getGlyphOrder()) - set(closure.getGlyphOrder())
+# Members of composites the export writes decomposed (their variations need it) may go too.
+users = {}
+for name in theirs.getGlyphOrder():
+    glyph = theirs['glyf'][name]
+    if glyph.isComposite():
+        for component in glyph.components:
+            users.setdefault(component.glyphName, []).append(name)
+for name, using in users.items():
+    if all(u in ours['glyf'] and not ours['glyf'][u].isComposite() for u in using):
+        unreachable.add(name)
+for loc in locations:
+    a = instantiateVariableFont(TTFont(FONT), loc)
+    b = instantiateVariableFont(TTFont(THEIRS), loc)
+    for g in b.getGlyphOrder():
+        if g not in a['glyf']:
+            if g not in unreachable:
+                missing.append(g)
+            continue
+        ga = g
+        ca = a['glyf'][ga].getCoordinates(a['glyf'])[0]
+        cb = b['glyf'][g].getCoordinates(b['glyf'])[0]
+        if len(ca) != len(cb):
+            missing.append(g)
+            continue
+        for p, q in zip(ca, cb):
+            worst = max(worst, abs(p[0] - q[0]), abs(p[1] - q[1]))
+        if a['hmtx'][ga][0] != b['hmtx'][g][0]:
+            advances.append([g, loc, a['hmtx'][ga][0], b['hmtx'][g][0]])
+def shape(path, loc):
+    variations = ','.join('%s=%g' % item for item in sorted(loc.items()))
+    return subprocess.run(['hb-shape', '--no-clusters', '--variations=' + variations, path,
+                           'Sphinx of black quartz, judge my vow.'], capture_output=True, text=True, check=True).stdout
+for loc in [dict(i.coordinates) for i in named]:
+    a, b = shape(FONT, loc), shape(THEIRS, loc)
+    if a != b:
+        shapes.append([loc, a, b])
+print(json.dumps({'shapes': shapes[:5], 'fvar': [fvar(ours), fvar(theirs)], 'stat': [stat(ours), stat(theirs)], 'worst': worst,
+                  'advances': advances[:10], 'missing': sorted(set(missing))[:20]}))
+)";
+
+TEST_F(InterImport, AVariableExportAgreesWithTheOriginal) {
+  ASSERT_TRUE(fFont.IsVariable());
+  testing::TempDir dir;
+  TCustomTTFExportOptions options;
+  options.ExportVar = evVariable;
+  options.IncludeGlyphNames = gnsProduction;
+  const std::filesystem::path ours = dir.path() / "Inter.ttf";
+  TOpenTypeExporter(fFont, options, nullptr).ExportToFile(ours);
+  EXPECT_EQ(testing::RunOts(ours), "ots 0");
+  const std::string out =
+      testing::RunFontTools(ours, "THEIRS = r'''" + std::string(kInter) + "'''\n" + std::string(kCompareExport));
+  const std::vector<std::string> lines = testing::SplitLines(out);
+  ASSERT_FALSE(lines.empty());
+  const nlohmann::json result = nlohmann::json::parse(lines.back());
+  EXPECT_EQ(result["fvar"][0], result["fvar"][1]);
+  EXPECT_EQ(result["stat"][0], result["stat"][1]);
+  EXPECT_LE(result["worst"].get<double>(), 1.0);
+  EXPECT_EQ(result["advances"], nlohmann::json::array());
+  EXPECT_EQ(result["missing"], nlohmann::json::array());
+  EXPECT_EQ(result["shapes"], nlohmann::json::array());
 }
 
 }  // namespace
