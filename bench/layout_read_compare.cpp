@@ -3,7 +3,7 @@
 // same bytes (newTable(tag).decompile, then ensureDecompiled). Rounds of
 // ours and of the peer alternate; per font the medians, minima and ratio.
 //
-//   build/bench/layout_read_compare [rounds]
+//   build/bench/layout_read_compare [rounds] [part of a font's file name]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -96,7 +96,9 @@ int Run(int argc, char** argv) {
   RegisterLookupClasses();
   std::vector<TImported> fonts;
   std::vector<std::string> paths;
+  const std::string only = argc > 2 ? argv[2] : "";
   for (const char* path : kFonts) {
+    if (std::string(path).find(only) == std::string::npos) continue;
     fonts.push_back(Import(path));
     paths.emplace_back(path);
   }
@@ -106,8 +108,7 @@ int Run(int argc, char** argv) {
     const std::vector<std::vector<double>> times = bench::RunInterleaved(
         rounds, {[&] { return OursOnce(fonts[i]); }, [&] { return std::stod(peer.Ask(std::to_string(i))); }});
     const double ours = bench::Median(times[0]), theirs = bench::Median(times[1]);
-    std::printf("%-34s %9.2fms %9.2fms %9.2fms %9.2fms %8.4f\n",
-                std::string(kFonts[i]).substr(std::string(kFonts[i]).rfind('/') + 1).c_str(), ours * 1e3,
+    std::printf("%-34s %9.2fms %9.2fms %9.2fms %9.2fms %8.4f\n", paths[i].substr(paths[i].rfind('/') + 1).c_str(), ours * 1e3,
                 bench::Minimum(times[0]) * 1e3, theirs * 1e3, bench::Minimum(times[1]) * 1e3, ours / theirs);
   }
   peer.Finish();

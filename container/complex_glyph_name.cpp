@@ -222,6 +222,8 @@ bool TComplexGlyphName::BaseRemoveTail(TTextView aPart) {
 }
 
 bool TComplexGlyphName::ExpandLigatures() {
+  // No components ("_" names): nothing to rebuild, and the name would be lost.
+  if (fLigatures.empty()) return false;
   std::vector<TText> names;
   bool failed = false;
   for (int32_t i = 0; i < static_cast<int32_t>(fLigatures.size()); ++i) {

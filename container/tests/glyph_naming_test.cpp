@@ -58,6 +58,8 @@ TEST(ComplexGlyphName, ExpandsAndUpperCases) {
   TComplexGlyphName smallCap(u"uni0041.sc");
   ASSERT_TRUE(smallCap.ExpandLigatures());
   EXPECT_EQ(smallCap.GlyphName(), u"A.sc");
+  TComplexGlyphName hidden(u"_1008");
+  EXPECT_FALSE(hidden.ExpandLigatures());
   TComplexGlyphName unknown(u"glyph12");
   EXPECT_FALSE(unknown.ExpandLigatures());
   EXPECT_EQ(unknown.GlyphName(), u"glyph12");
@@ -364,6 +366,8 @@ TEST(GlyphNaming, AutoNameCases) {
        {u".notdef", u"f_i.liga", u"f_i", u"f_i.1"}},
       // Unnamed and unusable glyphs.
       {{u"", u"", u"uniZZZZ"}, {0x20, -1, -1}, {u"space", u"glyph1", u"uniZZZZ"}},
+      // A name starting with "_" has no components to rebuild and stays.
+      {{u"uni0041", u"_1008", u"_a_b"}, {0x41, -1, -1}, {u"A", u"_1008", u"_a_b"}},
   };
   for (const Case& c : cases) {
     TFontContainer font;

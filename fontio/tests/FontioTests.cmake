@@ -21,7 +21,7 @@ if(TARGET fontio_tests)
       fontio_variable_layout_export VariableLayoutExport.*
       fontio_layout_roundtrip LatinFonts/LayoutRoundTrip.*
       fontio_layout_roundtrip_scripts OtherScriptFonts/LayoutRoundTrip.*
-      fontio_layout_roundtrip_pending KnownDifferences/LayoutRoundTrip.*
+      fontio_layout_roundtrip_more MoreFonts/LayoutRoundTrip.*
       fontio_shaping_corpus ShapingCorpus.*)
   set(excluded "")
   while(fontio_own_entries)
@@ -30,8 +30,6 @@ if(TARGET fontio_tests)
     set_tests_properties(${name} PROPERTIES TIMEOUT 900 ENVIRONMENT "${GLYPHTIDE_ENGINE_TEST_LSAN}")
     string(APPEND excluded ":${filter}")
   endwhile()
-  # Off until the faults named beside its fonts are mended.
-  set_tests_properties(fontio_layout_roundtrip_pending PROPERTIES DISABLED TRUE)
   # Chromium lays the pages out with the fonts of the pinned configuration.
   set_property(TEST fontio_web_font_browser APPEND PROPERTY ENVIRONMENT
                "FONTCONFIG_FILE=${CMAKE_BINARY_DIR}/test-fonts.conf")

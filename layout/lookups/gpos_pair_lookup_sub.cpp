@@ -153,9 +153,9 @@ std::vector<std::unique_ptr<TGPOSPair>> TGPOSPairLookupSub::BrokenPairs(const TG
   const TGlyphContainerList& seconds = aPair.ClassSecond()->Glyphs();
   pairs.reserve(static_cast<size_t>(firsts.Count()) * static_cast<size_t>(seconds.Count()));
   for (TGlyphContainer* first : firsts) {
-    TGlyphClass* firstClass = classes.ForceByGlyphId(first->GlyphIndex());
+    TGlyphClass* firstClass = classes.ForceByGlyph(first);
     for (TGlyphContainer* second : seconds) {
-      auto pair = std::make_unique<TGPOSPair>(FeatureSet(), firstClass, classes.ForceByGlyphId(second->GlyphIndex()));
+      auto pair = std::make_unique<TGPOSPair>(FeatureSet(), firstClass, classes.ForceByGlyph(second));
       pair->LayersFirst().Assign(aPair.LayersFirst());
       pair->LayersSecond().Assign(aPair.LayersSecond());
       pairs.push_back(std::move(pair));

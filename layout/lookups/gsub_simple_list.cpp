@@ -105,7 +105,7 @@ void TGSUBSimpleList::RaiseTooManyItems(int64_t aCount) const {
 }
 
 TGlyphClass* TGSUBSimpleList::SingleClass(TGlyphContainer* aGlyph) const {
-  TGlyphClass* single = fFeatureSet->GlyphClasses().ForceByGlyphId(aGlyph->GlyphIndex());
+  TGlyphClass* single = fFeatureSet->GlyphClasses().ForceByGlyph(aGlyph);
   single->CalculateClassDeletionFlags();
   return single;
 }

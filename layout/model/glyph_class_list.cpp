@@ -171,14 +171,23 @@ bool TGlyphClassList::ForceByGlyphIds(const TGlyphIdList& aGlyphIds, TGlyphClass
   return ForceByClass(std::move(glyphClass), aResult);
 }
 
+// By the glyph itself, not by its index: while a deletion is under way the
+// container has moved the deleted glyphs behind the others and renumbers
+// them only afterwards, so the glyph at an index may be another one.
 TGlyphClass* TGlyphClassList::ForceByGlyph(TGlyphContainer* aGlyph) {
+  const int32_t glyphId = aGlyph->GlyphIndex();
+  const bool indexed = IsInFastGlyphId() && glyphId >= 0 && glyphId < kFastGlyphIdSlots;
+  TGlyphClass* slot = indexed ? (*fSingles)[static_cast<size_t>(glyphId)] : nullptr;
+  if (slot != nullptr && !slot->Glyphs().Empty() && slot->Glyphs().First() == aGlyph) return slot;
   TGlyphClass* found = nullptr;
-  if (FindByGlyph(aGlyph, found)) return found;
+  // An empty slot means no single-glyph class of the glyph.
+  if ((!indexed || slot != nullptr) && FindByGlyph(aGlyph, found)) return found;
   auto glyphClass = std::make_unique<TGlyphClass>(FeatureSet(), gcsSingle);
   glyphClass->AddUniqueByGlyph(aGlyph);
   TGlyphClass* result = glyphClass.get();
   Add(std::move(glyphClass));
   CreateUniqueClassName(*result, u"", nullptr);
+  if (indexed && slot == nullptr) (*fSingles)[static_cast<size_t>(glyphId)] = result;
   return result;
 }
 

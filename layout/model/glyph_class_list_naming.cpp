@@ -100,6 +100,22 @@ void TGlyphClassList::RenameClass(TGlyphClass& aClass, TText aName) {
 const TGlyphClassList::TNameIndex& TGlyphClassList::NameIndex() const {
   const uint64_t epoch = TObjectExData::NameEpoch();
   if (fNameIndex.Valid && fNameIndex.Epoch == epoch) return fNameIndex;
+  // The epoch moves with every object renamed (a rule, a lookup): when each
+  // class still has the name it is indexed by, the index stands.
+  const auto holds = [this] {
+    size_t named = 0;
+    for (const TGlyphClass* glyphClass : *this) {
+      if (glyphClass->IsSingleClass()) continue;
+      const auto entry = fNameIndex.NameOf.find(glyphClass);
+      if (entry == fNameIndex.NameOf.end() || entry->second != glyphClass->Name()) return false;
+      ++named;
+    }
+    return named == fNameIndex.NameOf.size();
+  };
+  if (fNameIndex.Valid && holds()) {
+    fNameIndex.Epoch = epoch;
+    return fNameIndex;
+  }
   fNameIndex.ByName.clear();
   fNameIndex.NameOf.clear();
   fNameIndex.Valid = true;

@@ -51,12 +51,8 @@ void TOTClassDef::AddRange(int32_t aClassId, TGlyphID aStart, TGlyphID aEnd) {
 }
 
 void TOTClassDef::AddFromGlyphClass(const TGlyphClass& aClass) {
-  OTLFTrace(SafeFormat(u"ClassDef.AddFromGlyphClass: %s", {aClass.DisplayName()}));
   TOTGlyphClass& glyphs = fClasses.Add();
-  for (const TGlyphContainer* glyph : aClass.Glyphs()) {
-    OTLFTrace(SafeFormat(u"- Add glyph %d (%s)", {glyph->GlyphIndex(), glyph->Name()}));
-    glyphs.Add(static_cast<TGlyphID>(glyph->GlyphIndex()));
-  }
+  for (const TGlyphContainer* glyph : aClass.Glyphs()) glyphs.Add(static_cast<TGlyphID>(glyph->GlyphIndex()));
 }
 
 void TOTClassDef::MoveToClass(TGlyphID aGlyphId, int32_t aOldClass, int32_t aNewClass) {

@@ -16,7 +16,6 @@ void ReadFormat1Body(TFontReader& aReader, TOTClassDef& aClassDef) {
   const int32_t start = aReader.ReadUInt16();
   const int32_t glyphCount = aReader.ReadUInt16();
   if (aReader.Failed()) TOTClassDef::RaiseError(u"ClassDef table: the format-1 header lies past the table's end");
-  OTLFTrace(SafeFormat(u"- ClassDef ReadFormat: 1 GlyphCount: %d", {glyphCount}));
   if (!aReader.CheckRecords(static_cast<size_t>(glyphCount), 2))
     TOTClassDef::RaiseError(u"ClassDef table: %d class values need %d bytes, %d are left",
                             {glyphCount, glyphCount * 2, static_cast<int64_t>(aReader.Remaining())});

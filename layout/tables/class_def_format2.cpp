@@ -10,7 +10,6 @@ namespace glyphtide::class_def {
 void ReadFormat2Body(TFontReader& aReader, TOTClassDef& aClassDef) {
   const uint16_t rangeCount = aReader.ReadUInt16();
   if (aReader.Failed()) TOTClassDef::RaiseError(u"ClassDef table: the range count lies past the table's end");
-  OTLFTrace(SafeFormat(u"- ClassDef ReadFormat: 2 ClassRangeCount: %d", {rangeCount}));
   if (!aReader.CheckRecords(rangeCount, 6))
     TOTClassDef::RaiseError(u"ClassDef table: %d ranges need %d bytes, %d are left",
                             {rangeCount, rangeCount * 6, static_cast<int64_t>(aReader.Remaining())});
@@ -19,7 +18,6 @@ void ReadFormat2Body(TFontReader& aReader, TOTClassDef& aClassDef) {
     const uint16_t start = aReader.ReadUInt16();
     const uint16_t end = aReader.ReadUInt16();
     const uint16_t value = aReader.ReadUInt16();
-    OTLFTrace(SafeFormat(u"- ClassID: %d Start: %d End: %d", {value, start, end}));
     if (end < start) {
       OTLFTrace(u"- TOTClassDef.ReadFormat2 -> vPivot^.Start > vPivot^.EndGlyph");
       aClassDef.ForceClass(value);

@@ -143,6 +143,21 @@ TEST_F(SimpleModel, DeletingTheGlyphOfASingleItemRemovesItWithAnEmptyReplacement
   EXPECT_EQ(stream_bytes::ReadLittleEndian<4>(undo), 0u) << "no replacement";
 }
 
+// The font moves a deleted glyph behind the others before the lookups drop
+// it and renumbers the glyphs afterwards: the expansion must take the
+// item's own glyphs, not the ones now at their old indexes (glyph 63's is
+// the deleted glyph's; y's is z's).
+TEST_F(SimpleModel, DeletingAnEarlierGlyphFromTheFontKeepsAClassItemWhole) {
+  f.AddItem(sub, {f.Class({a, b})}, {f.Class({y, 63})});
+  f.font.BeginUpdate();
+  f.Glyph(5)->MarkForDeletion();
+  f.font.PrepareForGlyphDeletion();
+  f.font.DataForUndoStored();
+  f.font.EndUpdate();
+  ASSERT_EQ(f.font.Count(), 63);
+  EXPECT_EQ(DescribeItems(sub), (Lines{"[1 2] > [11 62]"}));
+}
+
 // An undo stream of one record: index, replacement count, item a > x.
 TMemoryStream UndoRecord(TSubstTestFont& aFont, int32_t aIndex, int32_t aReplaced, int32_t aClassIndex) {
   aFont.Set().GlyphClasses().RebuildIds();

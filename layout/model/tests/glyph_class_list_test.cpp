@@ -289,17 +289,21 @@ TEST_F(GlyphClassList, FastGlyphIdModeNestsAndIndexes) {
   EXPECT_EQ(Classes().ForceByGlyphId(1), a);  // from the rebuilt index
   TGlyphClass* b = Classes().ForceByGlyphId(4);
   EXPECT_EQ(Classes().ForceByGlyphId(4), b);
-  // ForceByGlyph leaves the index alone, and a nested bracket does not rebuild it.
+  // ForceByGlyph finds and enters the index by the glyph itself; a nested
+  // bracket does not rebuild it.
+  EXPECT_EQ(Classes().ForceByGlyph(fFont.Items(4)), b);
   TGlyphClass* x = Classes().ForceByGlyph(fFont.Items(2));
   Classes().BeginFastGlyphId();
   Classes().EndFastGlyphId();
   EXPECT_TRUE(Classes().IsInFastGlyphId());
-  TGlyphClass* x2 = Classes().ForceByGlyphId(2);
-  EXPECT_NE(x2, x);
+  EXPECT_EQ(Classes().ForceByGlyphId(2), x);
   Classes().EndFastGlyphId();
   EXPECT_FALSE(Classes().IsInFastGlyphId());
-  EXPECT_EQ(Classes().ForceByGlyphId(2), x);  // the linear search finds the first
-  // With two classes of one glyph the index keeps the last.
+  EXPECT_EQ(Classes().ForceByGlyphId(2), x);
+  // With two classes of one glyph the linear search finds the first, the
+  // index the last.
+  TGlyphClass* x2 = Add(gcsSingle, {2});
+  EXPECT_EQ(Classes().ForceByGlyphId(2), x);
   Classes().BeginFastGlyphId();
   EXPECT_EQ(Classes().ForceByGlyphId(2), x2);
   // A class removed inside the mode leaves the index.
