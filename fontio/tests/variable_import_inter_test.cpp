@@ -202,12 +202,25 @@ class InterImport : public ::testing::Test {
     fSharedFont = nullptr;
     fSharedWarnings = nullptr;
   }
-  std::string RunOracle(const std::vector<std::string>& aLocations) {
-    std::string arguments = "import sys\nsys.argv = ['', '" + std::string(kInter) + "'";
-    for (const std::string& location : aLocations) arguments += ", '" + location + "'";
+  std::string RunOracle(const std::vector<std::string>& aLocations) { return RunScript(kInterOracle, aLocations); }
+  // aScript's output, run with Inter's path and then aLocations.
+  static std::string RunScript(const char* aScript, const std::vector<std::string>& aLocations) {
+    std::vector<std::string> arguments{kInter};
+    arguments.insert(arguments.end(), aLocations.begin(), aLocations.end());
     std::string output;
-    EXPECT_EQ(testing::RunPython(arguments + "]\n" + kInterOracle, output), 0) << output.substr(0, 2000);
+    EXPECT_EQ(testing::RunPython(aScript, arguments, output), 0) << output.substr(0, 2000);
     return output;
+  }
+  // aScript's output at the user location of every master; aByLocation
+  // gets the master of each location's text.
+  std::string RunAtMasters(const char* aScript, std::map<std::string, const TFontMaster*>& aByLocation) {
+    std::vector<std::string> locations;
+    const TFontMasters& masters = fFont.FontMasters();
+    for (int32_t m = 0; m < masters.Count(); ++m) {
+      locations.push_back(UserLocation(masters[m], fFont.VariationAxes()));
+      aByLocation[locations.back()] = &masters[m];
+    }
+    return RunScript(aScript, locations);
   }
 
   static TFontContainer* fSharedFont;
@@ -337,15 +350,8 @@ for location in sys.argv[2:]:
 
 TEST_F(InterImport, MarkAnchorsAtTheMastersEqualFontTools) {
   std::map<std::string, const TFontMaster*> byLocation;
-  std::string arguments = "import sys\nsys.argv = ['', '" + std::string(kInter) + "'";
+  const std::string output = RunAtMasters(kAnchorOracle, byLocation);
   const TFontMasters& masters = fFont.FontMasters();
-  for (int32_t m = 0; m < masters.Count(); ++m) {
-    const std::string location = UserLocation(masters[m], fFont.VariationAxes());
-    byLocation[location] = &masters[m];
-    arguments += ", '" + location + "'";
-  }
-  std::string output;
-  ASSERT_EQ(testing::RunPython(arguments + "]\n" + kAnchorOracle, output), 0) << output.substr(0, 2000);
   int32_t compared = 0;
   for (const std::string& line : testing::SplitLines(output)) {
     std::istringstream in(line);
@@ -367,15 +373,8 @@ TEST_F(InterImport, KerningAtTheMastersEqualsHarfBuzz) {
   for (const TText& warning : fWarnings) EXPECT_EQ(warning.find(u"GPOS"), TText::npos) << ToUtf8(warning);
   EXPECT_FALSE(fFont.ItemVariationStore().IsEmpty()) << "GDEF's store is read";
   std::map<std::string, const TFontMaster*> byLocation;
-  std::string arguments = "import sys\nsys.argv = ['', '" + std::string(kInter) + "'";
+  const std::string output = RunAtMasters(kHbKernOracle, byLocation);
   const TFontMasters& masters = fFont.FontMasters();
-  for (int32_t m = 0; m < masters.Count(); ++m) {
-    const std::string location = UserLocation(masters[m], fFont.VariationAxes());
-    byLocation[location] = &masters[m];
-    arguments += ", '" + location + "'";
-  }
-  std::string output;
-  ASSERT_EQ(testing::RunPython(arguments + "]\n" + kHbKernOracle, output), 0) << output.substr(0, 2000);
   int32_t compared = 0, kerned = 0, varying = 0;
   for (const std::string& line : testing::SplitLines(output)) {
     std::istringstream in(line);

@@ -14,6 +14,7 @@
 #include "fontdata/warning_collector.h"
 #include "fontio/open_type_exporter.h"
 #include "fontio/opentype_importer.h"
+#include "fontio/tests/import_capture.h"
 #include "fontio/tests/export_test_font.h"
 #include "fontio/tests/export_test_support.h"
 #include "fontio/var_importer.h"
@@ -42,36 +43,9 @@ using testing::PutUInt16;
 using testing::PutUInt32;
 using testing::TSfntFixture;
 
-struct TImported {
-  std::unique_ptr<TFontContainer> fFont = std::make_unique<TFontContainer>();
-  std::vector<TText> fWarnings;
-  TText fError;
+using testing::TImported;
 
-  bool Warned(TTextView aText) const {
-    for (const TText& w : fWarnings)
-      if (w.find(aText) != TText::npos) return true;
-    return false;
-  }
-  TFontMaster* MasterAt(std::initializer_list<double> aTuple) const {
-    TVarTuple tuple(aTuple);
-    TFontMaster* master = nullptr;
-    return fFont->FontMasters().FindByTuple(tuple, master) ? master : nullptr;
-  }
-};
-
-TImported Import(const Bytes& aFont) {
-  TImported result;
-  TOpenTypeImporter importer(*result.fFont);
-  TMemoryStream stream(aFont);
-  TWarningCapture warnings;
-  try {
-    importer.ImportFromStream(stream, TImportContext::Normal);
-  } catch (const Exception& e) {
-    result.fError = e.Message();
-  }
-  result.fWarnings = warnings.Warnings();
-  return result;
-}
+TImported Import(const Bytes& aFont) { return testing::ImportCapturing(aFont); }
 
 std::string Joined(const std::vector<TText>& aWarnings) {
   std::string result;
@@ -92,10 +66,8 @@ class VariableImportTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     fDir = new testing::TempDir;
-    const std::vector<uint8_t> script = ReadFileBytes(GLYPHTIDE_TEST_DATA "/make_variable_fonts.py");
     std::string output;
-    ASSERT_EQ(testing::RunPython("import sys\nsys.argv = ['', '" + fDir->path().string() + "']\n" +
-                                     std::string(script.begin(), script.end()),
+    ASSERT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA "/make_variable_fonts.py"), {fDir->path().string()},
                                  output),
               0)
         << output;

@@ -17,6 +17,7 @@
 #include "fontdata/warning_collector.h"
 #include "fontio/open_type_exporter.h"
 #include "fontio/opentype_importer.h"
+#include "fontio/tests/import_capture.h"
 #include "fontio/tests/export_test_font.h"
 #include "fontio/tests/export_test_support.h"
 #include "fontio/tests/gpos_model_probe.h"
@@ -39,30 +40,9 @@ constexpr const char* kLocations[] = {"100", "250", "400", "650", "900"};
 const std::map<std::string, TGlyphID> kGlyphs = {{"A", 1}, {"V", 2}, {"T", 3}, {"o", 4}, {"f", 5},
                                                  {"i", 6}, {"f_i", 7}, {"acutecomb", 8}};
 
-struct TImported {
-  std::unique_ptr<TFontContainer> fFont = std::make_unique<TFontContainer>();
-  std::vector<TText> fWarnings;
-  TText fError;
-  bool Warned(TTextView aText) const {
-    for (const TText& w : fWarnings)
-      if (w.find(aText) != TText::npos) return true;
-    return false;
-  }
-};
+using testing::TImported;
 
-TImported Import(const Bytes& aFont) {
-  TImported result;
-  TOpenTypeImporter importer(*result.fFont);
-  TMemoryStream stream(aFont);
-  TWarningCapture warnings;
-  try {
-    importer.ImportFromStream(stream, TImportContext::Normal);
-  } catch (const Exception& e) {
-    result.fError = e.Message();
-  }
-  result.fWarnings = warnings.Warnings();
-  return result;
-}
+TImported Import(const Bytes& aFont) { return testing::ImportCapturing(aFont); }
 
 // The model's lines in the oracle's form at one layer.
 class TModelValues : public testing::TGPOSModelProbe {
@@ -113,11 +93,11 @@ class VariableLayoutImport : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     fDir = new testing::TempDir;
-    const std::vector<uint8_t> script = ReadFileBytes(GLYPHTIDE_TEST_DATA "/make_variable_layout.py");
-    std::string arguments = "import sys\nsys.argv = ['', '" + fDir->path().string() + "'";
-    for (const char* location : kLocations) arguments += ", '" + std::string(location) + "'";
+    std::vector<std::string> arguments{fDir->path().string()};
+    arguments.insert(arguments.end(), std::begin(kLocations), std::end(kLocations));
     fOracle = new std::string;
-    ASSERT_EQ(testing::RunPython(arguments + "]\n" + std::string(script.begin(), script.end()), *fOracle), 0)
+    ASSERT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA "/make_variable_layout.py"), arguments, *fOracle),
+              0)
         << *fOracle;
   }
   static void TearDownTestSuite() {
