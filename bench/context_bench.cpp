@@ -47,6 +47,7 @@
 #include "layout/shaping/glyph_run.h"
 #include "layout/tables/table_optimizer.h"
 #include "variations/font_masters.h"
+#include "harfbuzz_shaper.h"
 
 namespace glyphtide {
 namespace {
@@ -383,51 +384,6 @@ class TOurCalt {
   TGlyphRun fRun;
 };
 
-class THarfBuzzCalt {
- public:
-  explicit THarfBuzzCalt(const std::string& aFont) {
-    hb_blob_t* blob = hb_blob_create_from_file_or_fail(aFont.c_str());
-    if (blob == nullptr) throw std::runtime_error("HarfBuzz cannot read the font");
-    hb_face_t* face = hb_face_create(blob, 0);
-    fFont = hb_font_create(face);
-    hb_face_destroy(face);
-    hb_blob_destroy(blob);
-    fBuffer = hb_buffer_create();
-    for (const char* f : {"calt", "-liga", "-kern", "-ccmp", "-locl", "-mark", "-mkmk", "-clig", "-rlig", "-rclt",
-                          "-curs", "-ltra", "-ltrm"}) {
-      hb_feature_t feature;
-      hb_feature_from_string(f, -1, &feature);
-      fFeatures.push_back(feature);
-    }
-  }
-  ~THarfBuzzCalt() {
-    hb_buffer_destroy(fBuffer);
-    hb_font_destroy(fFont);
-  }
-  THarfBuzzCalt(const THarfBuzzCalt&) = delete;
-  THarfBuzzCalt& operator=(const THarfBuzzCalt&) = delete;
-  void Shape(const std::u16string& aLine) {
-    hb_buffer_clear_contents(fBuffer);
-    hb_buffer_add_utf16(fBuffer, reinterpret_cast<const uint16_t*>(aLine.data()), int(aLine.size()), 0, -1);
-    hb_buffer_set_direction(fBuffer, HB_DIRECTION_LTR);
-    hb_buffer_set_script(fBuffer, HB_SCRIPT_LATIN);
-    hb_buffer_set_language(fBuffer, hb_language_from_string("en", -1));
-    hb_shape(fFont, fBuffer, fFeatures.data(), unsigned(fFeatures.size()));
-  }
-  std::vector<int32_t> Glyphs() const {
-    unsigned count = 0;
-    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(fBuffer, &count);
-    std::vector<int32_t> ids;
-    for (unsigned i = 0; i < count; ++i) ids.push_back(int32_t(info[i].codepoint));
-    return ids;
-  }
-
- private:
-  hb_font_t* fFont = nullptr;
-  hb_buffer_t* fBuffer = nullptr;
-  std::vector<hb_feature_t> fFeatures;
-};
-
 void RunCalt(int aRounds) {
   char pattern[] = "/tmp/context_bench_calt_XXXXXX";
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("no temporary folder");
@@ -438,7 +394,8 @@ void RunCalt(int aRounds) {
   TFontContainer font;
   TOpenTypeImporter(font).ImportFromFile(path);
   TOurCalt ours(font);
-  THarfBuzzCalt harfBuzz(path);
+  bench::THarfBuzzShaper harfBuzz(path, {"calt", "-liga", "-kern", "-ccmp", "-locl", "-mark", "-mkmk", "-clig", "-rlig",
+                                          "-rclt", "-curs", "-ltra", "-ltrm"});
   const std::vector<std::u16string> lines = GplLines();
   size_t characters = 0, substituted = 0;
   const int32_t plainGlyphs = 96;  // .notdef and U+0020..U+007E

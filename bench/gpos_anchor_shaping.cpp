@@ -34,6 +34,7 @@
 #include "layout/shaping/glyph_run.h"
 #include "variations/font_masters.h"
 #include "glyphtide_source_dir.h"
+#include "harfbuzz_shaper.h"
 
 namespace glyphtide::bench {
 
@@ -174,47 +175,6 @@ class TOurs {
   TGlyphRun fRun;
 };
 
-class THarfBuzz {
- public:
-  explicit THarfBuzz(const std::string& aFont) {
-    hb_blob_t* blob = hb_blob_create_from_file_or_fail(aFont.c_str());
-    if (blob == nullptr) throw std::runtime_error("HarfBuzz cannot read " + aFont);
-    hb_face_t* face = hb_face_create(blob, 0);
-    fFont = hb_font_create(face);
-    hb_face_destroy(face);
-    hb_blob_destroy(blob);
-    fBuffer = hb_buffer_create();
-  }
-  ~THarfBuzz() {
-    hb_buffer_destroy(fBuffer);
-    hb_font_destroy(fFont);
-  }
-  THarfBuzz(const THarfBuzz&) = delete;
-  THarfBuzz& operator=(const THarfBuzz&) = delete;
-
-  void Shape(const std::u16string& aLine) {
-    hb_buffer_clear_contents(fBuffer);
-    hb_buffer_add_utf16(fBuffer, reinterpret_cast<const uint16_t*>(aLine.data()), int(aLine.size()), 0, -1);
-    hb_buffer_set_direction(fBuffer, HB_DIRECTION_LTR);
-    hb_buffer_set_script(fBuffer, HB_SCRIPT_LATIN);
-    hb_buffer_set_language(fBuffer, hb_language_from_string("en", -1));
-    hb_shape(fFont, fBuffer, nullptr, 0);
-  }
-
-  std::vector<int32_t> Result() const {
-    unsigned count = 0;
-    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(fBuffer, &count);
-    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(fBuffer, &count);
-    std::vector<int32_t> out;
-    for (unsigned i = 0; i < count; ++i) out.insert(out.end(), {int32_t(info[i].codepoint), pos[i].x_offset, pos[i].y_offset});
-    return out;
-  }
-
- private:
-  hb_font_t* fFont = nullptr;
-  hb_buffer_t* fBuffer = nullptr;
-};
-
 // kLines lines of kPairsPerLine base-mark pairs of the 'latn' lookups, the pairs
 // taken with a stride so that each line mixes bases and marks.
 std::vector<std::u16string> Lines(const TPrepared& aPrepared) {
@@ -250,7 +210,7 @@ int RunAnchorShaping(int aRounds) {
   TFontContainer font;
   TOpenTypeImporter(font).ImportFromFile(subset);
   TOurs ours(font, prepared, work / "subtables");
-  THarfBuzz harfBuzz(subset);
+  THarfBuzzShaper harfBuzz(subset);
   const std::vector<std::u16string> lines = Lines(prepared);
   std::filesystem::remove_all(work);
 
@@ -259,7 +219,7 @@ int RunAnchorShaping(int aRounds) {
     characters += lines[i].size();
     ours.Shape(lines[i]);
     harfBuzz.Shape(lines[i]);
-    const std::vector<int32_t> a = ours.Result(), b = harfBuzz.Result();
+    const std::vector<int32_t> a = ours.Result(), b = harfBuzz.GlyphsAndOffsets();
     if (a != b) {
       size_t g = 0;
       while (g < std::min(a.size(), b.size()) && a[g] == b[g]) ++g;

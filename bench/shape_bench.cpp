@@ -38,6 +38,7 @@
 #include "layout/model/feature_ex_list.h"
 #include "layout/shaping/glyph_run.h"
 #include "variations/font_masters.h"
+#include "harfbuzz_shaper.h"
 
 namespace {
 
@@ -197,52 +198,6 @@ class TOurShaper {
   TGlyphRun fRun;
 };
 
-class THarfBuzzShaper {
- public:
-  THarfBuzzShaper() {
-    hb_blob_t* blob = hb_blob_create_from_file_or_fail(kFont);
-    if (blob == nullptr) throw std::runtime_error("HarfBuzz cannot read the font");
-    hb_face_t* face = hb_face_create(blob, 0);
-    fFont = hb_font_create(face);
-    hb_face_destroy(face);
-    hb_blob_destroy(blob);
-    fBuffer = hb_buffer_create();
-    for (const char* f : {"kern", "liga", "-ccmp", "-locl", "-mark", "-mkmk", "-calt", "-clig", "-rlig", "-curs"}) {
-      hb_feature_t feature;
-      hb_feature_from_string(f, -1, &feature);
-      fFeatures.push_back(feature);
-    }
-  }
-  ~THarfBuzzShaper() {
-    hb_buffer_destroy(fBuffer);
-    hb_font_destroy(fFont);
-  }
-  void Shape(const std::u16string& aLine) {
-    hb_buffer_clear_contents(fBuffer);
-    hb_buffer_add_utf16(fBuffer, reinterpret_cast<const uint16_t*>(aLine.data()), int(aLine.size()), 0, -1);
-    hb_buffer_set_direction(fBuffer, HB_DIRECTION_LTR);
-    hb_buffer_set_script(fBuffer, HB_SCRIPT_LATIN);
-    hb_buffer_set_language(fBuffer, hb_language_from_string("en", -1));
-    hb_shape(fFont, fBuffer, fFeatures.data(), unsigned(fFeatures.size()));
-  }
-  TShaped Result() const {
-    unsigned count = 0;
-    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(fBuffer, &count);
-    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(fBuffer, &count);
-    TShaped shaped;
-    for (unsigned i = 0; i < count; ++i) {
-      shaped.fGlyphs.push_back(int32_t(info[i].codepoint));
-      shaped.fAdvances.push_back(pos[i].x_advance);
-    }
-    return shaped;
-  }
-
- private:
-  hb_font_t* fFont = nullptr;
-  hb_buffer_t* fBuffer = nullptr;
-  std::vector<hb_feature_t> fFeatures;
-};
-
 std::vector<std::u16string> ReadLines() {
   std::ifstream in(kText);
   if (!in) throw std::runtime_error(std::string("cannot read ") + kText);
@@ -263,7 +218,7 @@ int Run(int aRounds) {
   TFontContainer font;
   TOpenTypeImporter(font).ImportFromFile(kFont);
   TOurShaper ours(font, lookups);
-  THarfBuzzShaper harfBuzz;
+  THarfBuzzShaper harfBuzz(kFont, {"kern", "liga", "-ccmp", "-locl", "-mark", "-mkmk", "-calt", "-clig", "-rlig", "-curs"});
 
   size_t ligatures = 0, kerned = 0;
   std::vector<TRecordStates> traced;
@@ -276,7 +231,7 @@ int Run(int aRounds) {
         return 1;
       }
       harfBuzz.Shape(lines[i]);
-      const TShaped a = ours.Result(), b = harfBuzz.Result();
+      const TShaped a = ours.Result(), b{harfBuzz.Glyphs(), harfBuzz.XAdvances()};
       if (!(a == b)) {
         std::fprintf(stderr, "line %zu (trace %s) differs from HarfBuzz: %zu glyphs against %zu\n", i + 1,
                      trace ? "on" : "off", a.fGlyphs.size(), b.fGlyphs.size());

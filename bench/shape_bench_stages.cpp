@@ -27,6 +27,7 @@
 #include "layout/shaping/glyph_run.h"
 #include "variations/font_master.h"
 #include "variations/font_masters.h"
+#include "harfbuzz_shaper.h"
 
 namespace glyphtide::bench {
 
@@ -143,60 +144,6 @@ class TStagesShaper {
   TGlyphRun fRun;
 };
 
-class THarfBuzz {
- public:
-  THarfBuzz(const char* aFont, hb_script_t aScript, hb_direction_t aDirection, const char* aLanguage,
-            const std::vector<const char*>& aFeatures)
-      : fScript(aScript), fDirection(aDirection), fLanguage(hb_language_from_string(aLanguage, -1)) {
-    hb_blob_t* blob = hb_blob_create_from_file_or_fail(aFont);
-    if (blob == nullptr) throw std::runtime_error("HarfBuzz cannot read the font");
-    hb_face_t* face = hb_face_create(blob, 0);
-    fFont = hb_font_create(face);
-    hb_face_destroy(face);
-    hb_blob_destroy(blob);
-    fBuffer = hb_buffer_create();
-    for (const char* f : aFeatures) {
-      hb_feature_t feature;
-      hb_feature_from_string(f, -1, &feature);
-      fFeatures.push_back(feature);
-    }
-  }
-  ~THarfBuzz() {
-    hb_buffer_destroy(fBuffer);
-    hb_font_destroy(fFont);
-  }
-  THarfBuzz(const THarfBuzz&) = delete;
-  THarfBuzz& operator=(const THarfBuzz&) = delete;
-
-  void Shape(const std::u16string& aText) {
-    hb_buffer_clear_contents(fBuffer);
-    hb_buffer_add_utf16(fBuffer, reinterpret_cast<const uint16_t*>(aText.data()), int(aText.size()), 0, -1);
-    hb_buffer_set_direction(fBuffer, fDirection);
-    hb_buffer_set_script(fBuffer, fScript);
-    hb_buffer_set_language(fBuffer, fLanguage);
-    hb_shape(fFont, fBuffer, fFeatures.data(), unsigned(fFeatures.size()));
-  }
-  TShapedLine Result() const {
-    unsigned count = 0;
-    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(fBuffer, &count);
-    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(fBuffer, &count);
-    TShapedLine shaped;
-    for (unsigned i = 0; i < count; ++i) {
-      shaped.Glyphs.push_back(int32_t(info[i].codepoint));
-      shaped.Advances.push_back(pos[i].x_advance);
-    }
-    return shaped;
-  }
-
- private:
-  hb_script_t fScript;
-  hb_direction_t fDirection;
-  hb_language_t fLanguage;
-  hb_font_t* fFont = nullptr;
-  hb_buffer_t* fBuffer = nullptr;
-  std::vector<hb_feature_t> fFeatures;
-};
-
 std::vector<const char*> PlainFeatures() {
   std::vector<const char*> features{"kern", "liga"};
   features.insert(features.end(), std::begin(kPlainOff), std::end(kPlainOff));
@@ -218,8 +165,8 @@ void RunSample(const TSample& aSample, int aRounds) {
   for (const auto& line : aSample.Lines) characters += line.size();
   TStagesShaper stagedOn(*font, true, true), stagedOff(*font, true, false), plainOn(*font, false, true),
       plainOff(*font, false, false);
-  THarfBuzz hbStaged(aSample.Font, aSample.Script, aSample.Direction, aSample.Language, {});
-  THarfBuzz hbPlain(aSample.Font, aSample.Script, aSample.Direction, aSample.Language, PlainFeatures());
+  THarfBuzzShaper hbStaged(aSample.Font, {}, {aSample.Script, aSample.Direction, aSample.Language});
+  THarfBuzzShaper hbPlain(aSample.Font, PlainFeatures(), {aSample.Script, aSample.Direction, aSample.Language});
 
   // Agreement first: glyph ids and advances per line, trace on and off alike.
   size_t sameStaged = 0, samePlain = 0;
@@ -232,8 +179,8 @@ void RunSample(const TSample& aSample, int aRounds) {
       throw std::runtime_error(std::string(aSample.Name) + ": the trace changes a line's glyphs or advances");
     hbStaged.Shape(line);
     hbPlain.Shape(line);
-    sameStaged += stagedOff.Result() == hbStaged.Result();
-    samePlain += plainOff.Result() == hbPlain.Result();
+    sameStaged += stagedOff.Result() == TShapedLine{hbStaged.Glyphs(), hbStaged.XAdvances()};
+    samePlain += plainOff.Result() == TShapedLine{hbPlain.Glyphs(), hbPlain.XAdvances()};
   }
   std::printf(
       "\n%s: %zu lines, %zu characters; glyph ids and advances equal HarfBuzz's on %zu lines staged, "
@@ -312,12 +259,12 @@ int RunMemberKerning(int aRounds) {
     }
   std::vector<const char*> kernOnly{"kern", "-liga"};
   kernOnly.insert(kernOnly.end(), std::begin(kPlainOff), std::end(kPlainOff));
-  THarfBuzz harfBuzz(kDejaVu, HB_SCRIPT_LATIN, HB_DIRECTION_LTR, "en", kernOnly);
+  THarfBuzzShaper harfBuzz(kDejaVu, kernOnly);
   size_t kerned = 0;
   for (size_t i = 0; i < pairs.size(); ++i) {
     const auto ours = font->MemberKerning(*pairs[i].first, *pairs[i].second, master);
     harfBuzz.Shape(texts[i]);
-    const TShapedLine theirs = harfBuzz.Result();
+    const TShapedLine theirs{harfBuzz.Glyphs(), harfBuzz.XAdvances()};
     const int32_t expected = theirs.Advances.at(0) - pairs[i].first->DefaultMetrics()->IntValueAW();
     if (!ours.has_value() || ours->XAdvance != expected)
       throw std::runtime_error("MemberKerning differs from HarfBuzz on " + ToUtf8(texts[i]));
