@@ -193,10 +193,12 @@ void ExpectFontToolsDecodes(TInterFont& aInter, const std::vector<TTupleVariatio
   blob.SaveToFile(dir.path() / "records.bin");
   shared.SaveToFile(dir.path() / "shared.bin");
   std::string output;
-  const std::string arguments = "import sys\nsys.argv = ['', '" + std::string(testing::kInterVariable) + "', '" +
-                                (dir.path() / "records.bin").string() + "', '" + (dir.path() / "index.txt").string() +
-                                "', '" + (dir.path() / "shared.bin").string() + "']\n";
-  ASSERT_EQ(testing::RunPython(arguments + kReadScript, output), 0) << output.substr(0, 2000);
+  ASSERT_EQ(testing::RunPython(kReadScript,
+                               {testing::kInterVariable, (dir.path() / "records.bin").string(),
+                                (dir.path() / "index.txt").string(), (dir.path() / "shared.bin").string()},
+                               output),
+            0)
+      << output.substr(0, 2000);
   const auto oracle = ParseOracle(output);
   aTuples = 0;
   int32_t failures = 0;
@@ -218,8 +220,7 @@ TEST(GlyphVariationsInter, EveryRecordReadsAsFontToolsReadsIt) {
   TInterFont inter;
   ASSERT_EQ(inter.font.Count(), 2548);
   std::string output;
-  ASSERT_EQ(testing::RunPython("import sys\nsys.argv = ['', '" + std::string(testing::kInterVariable) + "']\n" +
-                                   kReadScript, output), 0) << output.substr(0, 2000);
+  ASSERT_EQ(testing::RunPython(kReadScript, {testing::kInterVariable}, output), 0) << output.substr(0, 2000);
   const auto oracle = ParseOracle(output);
   int32_t tuples = 0, failures = 0;
   for (int32_t gid = 0; gid < inter.font.Count(); ++gid) {

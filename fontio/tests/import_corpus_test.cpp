@@ -128,12 +128,10 @@ void CompareFamily(const fs::path& aFolder) {
   const std::vector<fs::path> fonts = FontsIn(aFolder);
   ASSERT_FALSE(fonts.empty()) << aFolder;
   testing::TempDir dir;
-  std::string script = "import sys\nsys.argv = ['', '" + dir.path().string() + "'";
-  for (const fs::path& font : fonts) script += ", '" + font.string() + "'";
-  const std::vector<uint8_t> oracle = ReadFileBytes(GLYPHTIDE_TEST_DATA "/import_oracle.py");
-  script += "]\n" + std::string(oracle.begin(), oracle.end());
+  std::vector<std::string> arguments{dir.path().string()};
+  for (const fs::path& font : fonts) arguments.push_back(font.string());
   std::string output;
-  ASSERT_EQ(testing::RunPython(script, output), 0) << output;
+  ASSERT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA "/import_oracle.py"), arguments, output), 0) << output;
   for (const fs::path& font : fonts) CompareFont(font, ReadOracle(dir.path() / (font.filename().string() + ".txt")));
 }
 

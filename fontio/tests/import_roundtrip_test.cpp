@@ -38,11 +38,11 @@ void WriteImportedNames(TFontContainer& aFont, const fs::path& aFile) {
 }
 
 json CompareWithSource(const fs::path& aSource, const fs::path& aExported, const fs::path& aNames) {
-  const std::vector<uint8_t> oracle = ReadFileBytes(GLYPHTIDE_TEST_DATA "/roundtrip_oracle.py");
-  const std::string script = "import sys\nsys.argv = ['', '" + aSource.string() + "', '" + aExported.string() + "', '" +
-                             aNames.string() + "']\n" + std::string(oracle.begin(), oracle.end());
   std::string output;
-  EXPECT_EQ(testing::RunPython(script, output), 0) << output;
+  EXPECT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA "/roundtrip_oracle.py"),
+                               {aSource.string(), aExported.string(), aNames.string()}, output),
+            0)
+      << output;
   return json::parse(testing::SplitLines(output).back());
 }
 

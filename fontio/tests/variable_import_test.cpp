@@ -378,10 +378,7 @@ for tuple_, name in ((-1, 'Light'), (0, 'Regular'), (1, 'Bold')):
 
 TEST_F(VariableImportTest, AvarAndMvarOfAVarLibBuild) {
   std::string output;
-  ASSERT_EQ(testing::RunPython("import sys\nsys.argv = ['', '" + fDir->path().string() + "']\n" + kThreeMastersOracle,
-                               output),
-            0)
-      << output;
+  ASSERT_EQ(testing::RunPython(kThreeMastersOracle, {fDir->path().string()}, output), 0) << output;
   const TImported imported = Import(Fixture("three_masters.ttf").Build());
   ASSERT_EQ(imported.fError, u"");
   const TVariationAxis& axis = imported.fFont->VariationAxes()[0];

@@ -25,9 +25,7 @@ TEST(MemberFixture, MembersLandWhereFontToolsPutsThem) {
   testing::TempDir dir;
   const std::string path = (dir.path() / "members.ttf").string();
   std::string output;
-  ASSERT_EQ(testing::RunPython("import sys\nsys.argv = ['', '" + path + "']\n" + ReadScript("member_fixture.py"), output),
-            0)
-      << output;
+  ASSERT_EQ(testing::RunPython(ReadScript("member_fixture.py"), {path}, output), 0) << output;
   const std::vector<std::string> lines = testing::SplitLines(output);
   const testing::TGlyfFile file(path);
   ASSERT_EQ(file.GlyphCount(), static_cast<int32_t>(lines.size()));

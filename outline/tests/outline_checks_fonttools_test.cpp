@@ -43,10 +43,9 @@ bool WrongByArea(const TContourFacts& aFacts, bool aReversed) {
 class OutlineChecksFontTools : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string script = "import sys\nsys.argv = ['', '" + std::string(kFont) + "', '500', '20', '7']\n" +
-                               ReadFile(GLYPHTIDE_TEST_DATA "/checks_oracle.py");
     std::string output;
-    ASSERT_EQ(testing::RunPython(script, output), 0) << output.substr(0, 2000);
+    ASSERT_EQ(testing::RunPython(ReadFile(GLYPHTIDE_TEST_DATA "/checks_oracle.py"), {kFont, "500", "20", "7"}, output), 0)
+        << output.substr(0, 2000);
     fLines = SplitLines(output);
     const testing::TGlyfFile file(kFont);
     testing::LoadGlyfFont(file, fFont);
