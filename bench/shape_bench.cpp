@@ -209,7 +209,6 @@ std::vector<std::u16string> ReadLines() {
 }
 
 int Run(int aRounds) {
-  InitFontData();
   const std::vector<std::u16string> lines = ReadLines();
   size_t characters = 0;
   for (const auto& line : lines) characters += line.size();
@@ -297,6 +296,7 @@ int Run(int aRounds) {
 
 int main(int argc, char** argv) {
   return GuardedMain("shape_bench", [&] {
+    InitFontData();  // the Unicode data every part's segments need
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     const std::string part = argc > 2 ? argv[2] : "";
     if (part.empty() || part == "lookups")
