@@ -80,16 +80,8 @@ TEST(AxisValuesFontTools, InstanceClassesAgreeWithTheMutator) {
     std::istringstream lines(output);
 
     TFontContainer font;
-    TVariationAxis& weight = font.AddVariationAxis(-1, false);
-    weight.InitByTag(TTag("wght"));
-    weight.minValue = 100;
-    weight.defaultValue = 400;
-    weight.maxValue = 900;
-    TVariationAxis& width = font.AddVariationAxis(-1, false);
-    width.InitByTag(TTag("wdth"));
-    width.minValue = 50;
-    width.defaultValue = 100;
-    width.maxValue = 200;
+    TVariationAxis& weight = testing::AddAxis(font, "wght", 100, 400, 900);
+    TVariationAxis& width = testing::AddAxis(font, "wdth", 50, 100, 200);
     if (mapped) {
       for (auto [user, design] : {std::pair{100, 20}, std::pair{400, 80}, std::pair{900, 200}})
         weight.AddMap(user, design);
@@ -172,16 +164,8 @@ TEST(AxisValuesFontTools, SubsetAgreesWithTheInstancer) {
     ASSERT_EQ(testing::RunPython(script, expected), 0) << expected;
 
     TFontContainer font;
-    TVariationAxis& weight = font.AddVariationAxis(-1, false);
-    weight.InitByTag(TTag("wght"));
-    weight.minValue = 100;
-    weight.defaultValue = 400;
-    weight.maxValue = 900;
-    TVariationAxis& width = font.AddVariationAxis(-1, false);
-    width.InitByTag(TTag("wdth"));
-    width.minValue = 75;
-    width.defaultValue = 100;
-    width.maxValue = 100;
+    TVariationAxis& weight = testing::AddAxis(font, "wght", 100, 400, 900);
+    TVariationAxis& width = testing::AddAxis(font, "wdth", 75, 100, 100);
     for (double w : {100.0, 400.0, 900.0})
       for (double d : widths) {
         TFontMaster& master = font.FontMasters().AddMaster();

@@ -17,11 +17,7 @@ class AxisValuesTest : public ::testing::Test {
   void SetUp() override { testing::EnsureFontData(); }
 
   TVariationAxis& AddAxis(const char* aTag, double aMin, double aDef, double aMax, bool aGlobal = false) {
-    TVariationAxis& axis = fFont.AddVariationAxis(-1, aGlobal);
-    axis.InitByTag(TTag(aTag));
-    axis.minValue = aMin;
-    axis.defaultValue = aDef;
-    axis.maxValue = aMax;
+    TVariationAxis& axis = testing::AddAxis(fFont, aTag, aMin, aDef, aMax, aGlobal);
     axis.axisOrdering = static_cast<uint16_t>(fFont.VariationAxes().Count() - 1);
     return axis;
   }

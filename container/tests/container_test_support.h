@@ -17,6 +17,17 @@ inline void EnsureFontData() {
   if (!GlobalDataModule()) InitFontData();
 }
 
+// A new axis of the font with its tag's defaults and the given range.
+inline TVariationAxis& AddAxis(TFontContainer& aFont, const char* aTag, double aMin, double aDef, double aMax,
+                               bool aGlobal = false) {
+  TVariationAxis& axis = aFont.AddVariationAxis(-1, aGlobal);
+  axis.InitByTag(TTag(aTag));
+  axis.minValue = aMin;
+  axis.defaultValue = aDef;
+  axis.maxValue = aMax;
+  return axis;
+}
+
 // The font's default master, added when the font has none.
 inline TFontMaster& EnsureDefaultMaster(TFontContainer& aFont) {
   TFontMasters& masters = aFont.FontMasters();

@@ -18,12 +18,7 @@ class MastersTest : public ::testing::Test {
   void SetUp() override { testing::EnsureFontData(); }
 
   TVariationAxis& AddAxis(const char* aTag, double aMin, double aDef, double aMax, bool aGlobal = false) {
-    TVariationAxis& axis = fFont.AddVariationAxis(-1, aGlobal);
-    axis.InitByTag(TTag(aTag));
-    axis.minValue = aMin;
-    axis.defaultValue = aDef;
-    axis.maxValue = aMax;
-    return axis;
+    return testing::AddAxis(fFont, aTag, aMin, aDef, aMax, aGlobal);
   }
   TFontMaster& AddMasterAt(std::initializer_list<float> aCoordinates, const char16_t* aName = u"") {
     TFontMaster& master = fFont.FontMasters().AddMaster();
@@ -110,11 +105,7 @@ TEST_F(MastersTest, TheShownLayerLeavesADeletedMaster) {
                         {"RemoveVar", [](TFontContainer& aFont) { aFont.RemoveVar(); }}};
   for (const Case& c : cases) {
     TFontContainer font;
-    TVariationAxis& axis = font.AddVariationAxis(-1, false);
-    axis.InitByTag(TTag("wght"));
-    axis.minValue = 100;
-    axis.defaultValue = 400;
-    axis.maxValue = 900;
+    testing::AddAxis(font, "wght", 100, 400, 900);
     font.ForceDefaultInstance();
     TFontMaster& bold = font.FontMasters().AddMaster();
     bold.SetCoordinates(TVarCoordinates({700}));

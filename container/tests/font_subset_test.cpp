@@ -16,12 +16,7 @@ class SubsetTest : public ::testing::Test {
   void SetUp() override { testing::EnsureFontData(); }
 
   TVariationAxis& AddAxis(const char* aTag, double aMin, double aDef, double aMax) {
-    TVariationAxis& axis = fFont.AddVariationAxis(-1, false);
-    axis.InitByTag(TTag(aTag));
-    axis.minValue = aMin;
-    axis.defaultValue = aDef;
-    axis.maxValue = aMax;
-    return axis;
+    return testing::AddAxis(fFont, aTag, aMin, aDef, aMax);
   }
   TFontMaster& AddMaster(std::initializer_list<float> aCoordinates, const char16_t* aName) {
     TFontMaster& master = fFont.FontMasters().AddMaster();

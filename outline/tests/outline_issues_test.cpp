@@ -8,25 +8,15 @@
 #include "outline/outline_base.h"
 #include "outline/outline_issues.h"
 #include "outline/tests/outline_test_font.h"
+#include "outline/tests/selection_lists.h"
 
 namespace glyphtide {
 namespace {
 
+using testing::Indexes;
+using testing::Points;
 using testing::TTestFont;
 using testing::TTestGlyph;
-
-std::vector<int32_t> Indexes(const TElementSelection& aSelection) {
-  std::vector<int32_t> indexes;
-  for (int32_t i = 0; i < aSelection.Count(); ++i) indexes.push_back(aSelection[i]);
-  return indexes;
-}
-
-std::vector<std::pair<int32_t, int32_t>> Points(const TPointSelection& aSelection) {
-  std::vector<std::pair<int32_t, int32_t>> points;
-  for (int32_t i = 0; i < aSelection.Count(); ++i)
-    points.emplace_back(aSelection.Items(i).ElementIndex, aSelection.Items(i).PointIndex);
-  return points;
-}
 
 std::vector<TCoordinatePoint> Coordinates(const TCoordinateList& aList) { return {aList.begin(), aList.end()}; }
 

@@ -9,18 +9,14 @@
 #include "outline/element_selection.h"
 #include "outline/outline_base.h"
 #include "outline/tests/outline_test_font.h"
+#include "outline/tests/selection_lists.h"
 
 namespace glyphtide {
 namespace {
 
+using testing::Indexes;
 using testing::TTestFont;
 using testing::TTestGlyph;
-
-std::vector<int32_t> Indexes(const TElementSelection& aSelection) {
-  std::vector<int32_t> indexes;
-  for (int32_t i = 0; i < aSelection.Count(); ++i) indexes.push_back(aSelection[i]);
-  return indexes;
-}
 
 // Clockwise with y up (a TrueType outer contour); counter-clockwise with aReverse.
 TContour& AddRect(TOutlineElements& aElements, double aLeft, double aBottom, double aRight, double aTop,

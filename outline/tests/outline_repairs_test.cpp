@@ -12,23 +12,13 @@
 #include "outline/element_selection.h"
 #include "outline/outline_base.h"
 #include "outline/tests/outline_test_font.h"
+#include "outline/tests/selection_lists.h"
 
 namespace glyphtide {
 namespace {
 
-std::vector<int32_t> Indexes(const TElementSelection& aSelection) {
-  std::vector<int32_t> indexes;
-  for (int32_t i = 0; i < aSelection.Count(); ++i) indexes.push_back(aSelection[i]);
-  return indexes;
-}
-
-std::vector<std::pair<int32_t, int32_t>> Points(const TPointSelection& aSelection) {
-  std::vector<std::pair<int32_t, int32_t>> points;
-  for (int32_t i = 0; i < aSelection.Count(); ++i)
-    points.emplace_back(aSelection.Items(i).ElementIndex, aSelection.Items(i).PointIndex);
-  return points;
-}
-
+using testing::Indexes;
+using testing::Points;
 TContour& AddContour(TOutlineBase& aOutline, std::initializer_list<std::tuple<double, double, bool>> aPoints) {
   TContour& contour = aOutline.Elements().AddPath(bcQuadraticTTF)->Contour();
   for (const auto& [x, y, on] : aPoints) contour.AddNewPointDouble(x, y, on);

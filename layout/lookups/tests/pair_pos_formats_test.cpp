@@ -40,6 +40,20 @@ std::map<int32_t, int32_t> Listed(const std::vector<uint8_t>& aBytes, size_t aOf
   return out;
 }
 
+using TPairs = std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>>;
+
+// The pairs in order, one-glyph sides as single classes, values -10, -20 ...
+// with half as much the other way on the second glyph.
+void AddPairs(TPairTestFont& aFont, const TPairs& aPairs) {
+  int16_t value = -10;
+  for (const auto& [firsts, seconds] : aPairs) {
+    TGlyphClass* first = firsts.size() == 1 ? aFont.Single(firsts[0]) : aFont.Class(firsts);
+    TGlyphClass* second = seconds.size() == 1 ? aFont.Single(seconds[0]) : aFont.Class(seconds);
+    aFont.AddPair(aFont.Sub(), first, second, value, int16_t(-value / 2));
+    value = int16_t(value - 10);
+  }
+}
+
 // Prepares the lookup as the writer does and writes its subtables.
 std::vector<std::vector<uint8_t>> Save(TPairTestFont& aFont) {
   aFont.lookup->PrepareForFontSave();
@@ -52,7 +66,7 @@ std::vector<std::vector<uint8_t>> Save(TPairTestFont& aFont) {
 TEST(PairPosFormats, TheFormatFollowsTheClassesAndFontToolsReadsTheModel) {
   struct TCase {
     const char* name;
-    std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>> pairs;
+    TPairs pairs;
     uint32_t format;
   } cases[] = {
       {"glyph pairs", {{{1}, {2}}, {{1}, {3}}, {{4}, {2}}}, 1},
@@ -61,13 +75,7 @@ TEST(PairPosFormats, TheFormatFollowsTheClassesAndFontToolsReadsTheModel) {
   };
   for (const TCase& c : cases) {
     TPairTestFont f(10);
-    int16_t value = -10;
-    for (const auto& [firsts, seconds] : c.pairs) {
-      TGlyphClass* first = firsts.size() == 1 ? f.Single(firsts[0]) : f.Class(firsts);
-      TGlyphClass* second = seconds.size() == 1 ? f.Single(seconds[0]) : f.Class(seconds);
-      f.AddPair(f.Sub(), first, second, value, int16_t(-value / 2));
-      value = int16_t(value - 10);
-    }
+    AddPairs(f, c.pairs);
     const TPairMap model = testing::ModelMap(f.Sub());
     const std::vector<std::vector<uint8_t>> written = Save(f);
     ASSERT_EQ(written.size(), 1u) << c.name;
@@ -86,7 +94,6 @@ TEST(PairPosFormats, TheFormatFollowsTheClassesAndFontToolsReadsTheModel) {
 // each other, or with overlapping second classes, break into glyph pairs,
 // and so does all when glyph pairs write smaller.
 TEST(PairPosFormats, GlyphPairsInsideTheClassesGoAheadOfTheClassSubtable) {
-  using TPairs = std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>>;
   const auto range = [](int32_t aFirst, int32_t aCount) {
     std::vector<int32_t> ids;
     for (int32_t i = 0; i < aCount; ++i) ids.push_back(aFirst + i);
@@ -109,13 +116,7 @@ TEST(PairPosFormats, GlyphPairsInsideTheClassesGoAheadOfTheClassSubtable) {
   };
   for (const TCase& c : cases) {
     TPairTestFont f(48);
-    int16_t value = -10;
-    for (const auto& [firsts, seconds] : c.pairs) {
-      TGlyphClass* first = firsts.size() == 1 ? f.Single(firsts[0]) : f.Class(firsts);
-      TGlyphClass* second = seconds.size() == 1 ? f.Single(seconds[0]) : f.Class(seconds);
-      f.AddPair(f.Sub(), first, second, value, int16_t(-value / 2));
-      value = int16_t(value - 10);
-    }
+    AddPairs(f, c.pairs);
     const TPairMap model = testing::ModelMap(f.Sub());
     const std::vector<std::vector<uint8_t>> written = Save(f);
     ASSERT_EQ(written.size(), c.formats.size()) << c.name;
