@@ -20,9 +20,8 @@ if(GLYPHTIDE_BUILD_TESTS)
                  ${CMAKE_SOURCE_DIR}/fontio/tests/export_test_support.cpp
                  ${CMAKE_SOURCE_DIR}/fontio/tests/web_font_oracles.cpp)
   target_include_directories(generate_font_tool_tests PRIVATE ${CMAKE_SOURCE_DIR}/handwriting/tests)
-  target_compile_definitions(generate_font_tool_tests PRIVATE
-    GLYPHTIDE_TEST_DATA="${CMAKE_SOURCE_DIR}/handwriting/tests/data"
-    GENERATE_FONT_PATH="$<TARGET_FILE:generate_font>")
+  glyphtide_test_data(generate_font_tool_tests handwriting)
+  target_link_libraries(generate_font_tool_tests PRIVATE glyphtide_source_dir)
   target_link_libraries(generate_font_tool_tests PRIVATE glyphtide_engine GTest::gtest glyphtide_test_main
                         PkgConfig::FREETYPE)
   add_dependencies(generate_font_tool_tests generate_font)

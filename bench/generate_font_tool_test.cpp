@@ -19,6 +19,7 @@
 #include "fontio/tests/export_test_support.h"
 #include "fontio/tests/web_font_oracles.h"
 #include "generation_fixtures.h"
+#include "glyphtide_tool_paths.h"
 #include "layout/lookups/gpos_pair_lookup.h"
 #include "layout/lookups/lookup_registration.h"
 #include "layout/model/feature_set.h"

@@ -22,10 +22,19 @@ function(glyphtide_engine_folder folder)
   add_executable(${name}_tests ${test_sources})
   target_link_libraries(${name}_tests PRIVATE glyphtide_engine GTest::gtest GTest::gmock
                         glyphtide_test_main)
-  target_compile_definitions(${name}_tests PRIVATE
-    GLYPHTIDE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/tests/data")
+  target_link_libraries(${name}_tests PRIVATE glyphtide_source_dir)
+  glyphtide_test_data(${name}_tests ${folder})
   glyphtide_test_code(${name}_tests)
   glyphtide_precompile(${name}_tests engine tests)
   add_test(NAME ${name} COMMAND ${name}_tests)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${GLYPHTIDE_ENGINE_TEST_LSAN}")
+endfunction()
+
+# glyphtide_test_data(<target> <folder>)
+# Points GLYPHTIDE_TEST_DATA of the target's sources at <folder>/tests/data.
+# The path is spelt through GLYPHTIDE_SOURCE_DIR (glyphtide_source_dir.h), so
+# the command lines, and ccache's entries, are the same in every checkout.
+function(glyphtide_test_data target folder)
+  target_compile_definitions(${target} PRIVATE
+    "GLYPHTIDE_TEST_DATA=GLYPHTIDE_SOURCE_DIR\"/${folder}/tests/data\"")
 endfunction()

@@ -2,13 +2,21 @@
 
 include(cmake/PrecompiledHeaders.cmake)
 
+set(GLYPHTIDE_CCACHE_SIZE 20G CACHE STRING "Size limit of the compiler cache")
+
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  set(ccache_launcher ${CCACHE_PROGRAM})
+  # Paths under the checkout are hashed relative to it and the build folder
+  # is left out, so a clone in another folder (CI's) hits the cache; the
+  # sanitizer and optimised builds together fill about 6 GB.
+  set(ccache_launcher env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
+      CCACHE_MAXSIZE=${GLYPHTIDE_CCACHE_SIZE})
   if(GLYPHTIDE_PCH)
-    # ccache caches sources compiled with a precompiled header only so.
-    set(ccache_launcher env CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
+    # ccache caches sources compiled with a precompiled header only so (and
+    # only for one checkout: the header records its absolute paths).
+    list(APPEND ccache_launcher CCACHE_SLOPPINESS=pch_defines,time_macros)
   endif()
+  list(APPEND ccache_launcher ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${ccache_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${ccache_launcher})
 endif()

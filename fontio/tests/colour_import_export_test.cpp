@@ -12,6 +12,7 @@
 #include "fontio/open_type_exporter.h"
 #include "fontio/opentype_importer.h"
 #include "fontio/tests/export_test_support.h"
+#include "glyphtide_source_dir.h"
 #include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"
 

@@ -10,6 +10,7 @@
 #include "fontdata/warning_collector.h"
 #include "fontio/opentype_importer.h"
 #include "fontio/tests/sfnt_fixture.h"
+#include "glyphtide_source_dir.h"
 #include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"
 

@@ -10,6 +10,7 @@
 #include "fontio/open_type_exporter.h"
 #include "fontio/opentype_importer.h"
 #include "fontio/tests/export_test_support.h"
+#include "glyphtide_source_dir.h"
 #include "outline/outline_base.h"
 #include "testing/test_support.h"
 

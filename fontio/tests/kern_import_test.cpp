@@ -19,6 +19,7 @@
 #include "fontdata/kern_table.h"
 #include "fontio/opentype_importer.h"
 #include "foundation/streams.h"
+#include "glyphtide_source_dir.h"
 #include "layout/lookups/gpos_pair_lookup.h"
 #include "layout/lookups/kerning_converter.h"
 #include "layout/lookups/lookup_registration.h"

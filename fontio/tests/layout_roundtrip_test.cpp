@@ -14,6 +14,7 @@
 #include "fontio/open_type_exporter.h"
 #include "fontio/opentype_importer.h"
 #include "fontio/tests/export_test_support.h"
+#include "glyphtide_source_dir.h"
 #include "layout/lookups/lookup_registration.h"
 #include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"

@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "fontio/tests/shaping_corpus.h"
+#include "glyphtide_source_dir.h"
 
 namespace glyphtide {
 namespace {

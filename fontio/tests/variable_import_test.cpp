@@ -20,6 +20,7 @@
 #include "fontio/var_importer.h"
 #include "fontio/tests/sfnt_fixture.h"
 #include "geometry/contour.h"
+#include "glyphtide_source_dir.h"
 #include "outline/outline_base.h"
 #include "outline/outline_elements.h"
 #include "outline/outline_metrics.h"

@@ -22,6 +22,7 @@
 #include "fontio/tests/export_test_support.h"
 #include "fontio/tests/gpos_model_probe.h"
 #include "fontio/tests/sfnt_fixture.h"
+#include "glyphtide_source_dir.h"
 #include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"
 #include "variations/base_layer.h"

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "geometry/bezier.h"
+#include "glyphtide_source_dir.h"
 
 namespace glyphtide::testing {
 

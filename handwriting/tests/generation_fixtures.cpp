@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "container/font_container.h"
+#include "glyphtide_source_dir.h"
 #include "handwriting/font_templates.h"
 
 namespace glyphtide::testing {

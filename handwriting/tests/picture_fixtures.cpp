@@ -1,3 +1,4 @@
+#include "glyphtide_source_dir.h"
 #include "handwriting/tests/picture_fixtures.h"
 
 #include <cstdlib>

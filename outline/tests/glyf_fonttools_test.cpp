@@ -8,6 +8,7 @@
 
 #include "fontdata/warning_collector.h"
 #include "foundation/streams.h"
+#include "glyphtide_source_dir.h"
 #include "outline/tests/outline_test_font.h"
 #include "testing/test_support.h"
 

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "glyphtide_source_dir.h"
 #include "outline/outline_issues.h"
 #include "outline/tests/outline_test_font.h"
 #include "testing/test_support.h"

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "glyphtide_source_dir.h"
 #include "outline/element_selection.h"
 #include "outline/tests/outline_test_font.h"
 #include "testing/test_support.h"

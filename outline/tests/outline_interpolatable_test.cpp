@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "glyphtide_source_dir.h"
 #include "outline/tests/outline_test_font.h"
 #include "testing/test_support.h"
 

@@ -1,3 +1,4 @@
+#include "glyphtide_source_dir.h"
 #include "shell/data_modules.h"
 
 #include <QGuiApplication>

@@ -16,6 +16,7 @@
 
 #include "container/glyph_container.h"
 #include "fontdata/font_data_module.h"
+#include "glyphtide_source_dir.h"
 #include "layout/lookups/tests/anchor_lookup_test_font.h"
 #include "layout/lookups/tests/gsub_test_font.h"
 #include "layout/model/feature_set.h"

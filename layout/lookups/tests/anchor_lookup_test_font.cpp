@@ -1,3 +1,4 @@
+#include "glyphtide_source_dir.h"
 #include "layout/lookups/tests/anchor_lookup_test_font.h"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "fontdata/warning_collector.h"
+#include "glyphtide_source_dir.h"
 #include "layout/lookups/context_lookup.h"
 #include "layout/lookups/gsub_rev_chaining_lookup.h"
 #include "layout/lookups/tests/gsub_test_font.h"

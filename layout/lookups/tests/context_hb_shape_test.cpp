@@ -17,6 +17,7 @@
 #include "container/glyph_layers.h"
 #include "fontdata/double_rect.h"
 #include "foundation/rounding.h"
+#include "glyphtide_source_dir.h"
 #include "layout/anchors/anchor_class_list.h"
 #include "layout/anchors/glyph_anchors.h"
 #include "layout/lookups/context_lookup.h"

@@ -9,6 +9,7 @@
 
 #include "container/glyph_container.h"
 #include "fontdata/font_data_module.h"
+#include "glyphtide_source_dir.h"
 #include "layout/lookups/tests/gsub_test_font.h"
 #include "layout/shaping/glyph_run.h"
 #include "layout/shaping/tests/shaping_trace_context.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fontdata/warning_collector.h"
+#include "glyphtide_source_dir.h"
 #include "layout/tables/class_def.h"
 #include "layout/tables/coverage_table.h"
 #include "testing/sfnt_test_support.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/streams.h"
+#include "glyphtide_source_dir.h"
 #include "outline/drawing/bitmap_drawing.h"
 #include "outline/drawing/canvas_bitmap.h"
 #include "outline/drawing/tests/drawing_test_support.h"

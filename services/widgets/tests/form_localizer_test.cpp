@@ -1,3 +1,4 @@
+#include "glyphtide_source_dir.h"
 #include "services/widgets/form_localizer.h"
 
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+#include "glyphtide_source_dir.h"
 #include "services/widgets/qt_message_dialog.h"
 
 #include <QApplication>

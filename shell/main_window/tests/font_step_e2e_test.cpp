@@ -12,6 +12,7 @@
 #include <QImage>
 
 #include "font_step_window_fixture.h"
+#include "glyphtide_tool_paths.h"
 #include "handwriting/fixed_generation_clocks.h"
 #include "handwriting/generation_finishing.h"
 #include "handwriting/page_images.h"

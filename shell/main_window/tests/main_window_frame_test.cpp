@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "glyphtide_source_dir.h"
 #include "services/language_manager.h"
 #include "services/widgets/qt_text.h"
 #include "shell/main_window/tests/main_window_fixture.h"
