@@ -7,19 +7,19 @@
 // that web font, anything else writes TrueType outlines. A variable font
 // is written as one variable font (fvar, gvar, HVAR and STAT with it).
 //
-//   build/bench/font_roundtrip INPUT OUTPUT [ROUNDS]
+//   build/tools/font_roundtrip INPUT OUTPUT [ROUNDS]
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <vector>
 
-#include "bench/bench_main.h"
-#include "bench/bench_statistics.h"
-#include "bench/font_roundtrip_steps.h"
 #include "fontdata/font_data_module.h"
 #include "fontio/woff_exporter.h"
 #include "foundation/text.h"
+#include "tools/font_roundtrip_steps.h"
+#include "tools/tool_main.h"
 
 namespace glyphtide {
 namespace {
@@ -36,16 +36,15 @@ TOutputFormat FormatOf(const std::filesystem::path& aOutput) {
 
 // The exported font in the format, and the milliseconds of the conversion.
 double Convert(TMemoryStream& aFont, TOutputFormat aFormat, TMemoryStream& aOutput) {
-  return bench::SecondsOf([&] {
-           TWOFFExporter converter;
-           converter.LoadTTFFromStream(aFont);
-           if (aFormat == TOutputFormat::Woff) {
-             converter.SaveWOFFToStreamWoff(aOutput);
-           } else {
-             converter.SaveWOFFToStreamWoff2(aOutput);
-           }
-         }) *
-         1000;
+  const auto start = std::chrono::steady_clock::now();
+  TWOFFExporter converter;
+  converter.LoadTTFFromStream(aFont);
+  if (aFormat == TOutputFormat::Woff) {
+    converter.SaveWOFFToStreamWoff(aOutput);
+  } else {
+    converter.SaveWOFFToStreamWoff2(aOutput);
+  }
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 int Run(int argc, char** argv) {
@@ -68,9 +67,9 @@ int Run(int argc, char** argv) {
     if (web) conversions.push_back(Convert(stream, format, converted));
     if (round == rounds - 1) WriteFileBytes(argv[2], web ? converted.Bytes() : stream.Bytes());
   }
-  std::printf("import_ms=%.2f export_ms=%.2f glyphs=%d", bench::Median(imports), bench::Median(exports),
+  std::printf("import_ms=%.2f export_ms=%.2f glyphs=%d", MedianMs(imports), MedianMs(exports),
               times.Glyphs);
-  if (!conversions.empty()) std::printf(" web_ms=%.2f", bench::Median(conversions));
+  if (!conversions.empty()) std::printf(" web_ms=%.2f", MedianMs(conversions));
   std::printf("\n");
   return 0;
 }
@@ -79,5 +78,5 @@ int Run(int argc, char** argv) {
 }  // namespace glyphtide
 
 int main(int argc, char** argv) {
-  return glyphtide::bench::GuardedMain("font_roundtrip", [&] { return glyphtide::Run(argc, argv); });
+  return glyphtide::tools::GuardedMain("font_roundtrip", [&] { return glyphtide::Run(argc, argv); });
 }
