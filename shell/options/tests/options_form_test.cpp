@@ -220,7 +220,7 @@ TEST_F(OptionsFormTest, TheHeaderFontListShowsTheSettingAndNoPreviewFont) {
                                "f = TTFont('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf')\n"
                                "for r in f['name'].names:\n"
                                "    if r.nameID in (1, 4, 16): r.string = 'A Glyphtide Font 5000000001'\n"
-                               "f.save(r + preview.string() + )\n",
+                               "f.save('" + preview.string() + "')\n",
                                output),
             0)
       << output;
