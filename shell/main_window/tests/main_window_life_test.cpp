@@ -22,6 +22,7 @@
 #include "services/widgets/help_hook.h"
 #include "services/widgets/qt_text.h"
 #include "services/widgets/welcome_dialog.h"
+#include "shell/main_window/program_images.h"
 #include "shell/main_window/tests/main_window_fixture.h"
 #include "shell/mp_pages.h"
 #include "shell/preview/frame_preview.h"
@@ -267,6 +268,22 @@ TEST_F(MainWindowTest, TheApplicationTitleIsNoWindowTitleSuffix) {
   MakeWindow();
   EXPECT_EQ(Show(ApplicationTitle()), Show(ApplicationVersionInfo().FullProductName));
   EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+}
+
+// The red "d" of step 3 is whole: its stem is ink also where it crosses the
+// bowl, at both sizes.
+TEST(StepImages, TheGlyphOfStepThreeIsWhole) {
+  for (const bool large : {false, true}) {
+    const QImage image = StepImage(3, large).pixmap(large ? QSize(142, 200) : QSize(71, 100)).toImage();
+    ASSERT_FALSE(image.isNull());
+    const double unit = image.width() / 71.0;
+    // The stem (x 62 to 66) inside the bowl (y 56 to 76) and above it.
+    for (const double y : {52.0, 60.0, 66.0, 72.0}) {
+      const QColor ink = image.pixelColor(int(64 * unit), int(y * unit));
+      EXPECT_GT(ink.alpha(), 200) << large << " at y " << y;
+      EXPECT_GT(ink.red(), 150) << large << " at y " << y;
+    }
+  }
 }
 
 TEST_F(MainWindowTest, TheCreditsNameTheLibrariesAndTheirLicences) {
