@@ -21,8 +21,10 @@ namespace glyphtide {
 
 namespace {
 
-// The elapsed time counts this much more, so early estimates are not too short.
-constexpr uint32_t kElapsedAllowanceMs = 20000;
+// An estimate from the work done so far means something once this much of
+// the work and of the time have passed; before, the label stays empty.
+constexpr double kFirstEstimateRatio = 0.10;
+constexpr uint32_t kFirstEstimateMs = 2000;
 
 uint32_t SteadyTicks() {
   using namespace std::chrono;
@@ -182,15 +184,14 @@ void TGenerateOutlinesForm::ThreadProgress(TTextView aMessage, int32_t aDone, in
 
 void TGenerateOutlinesForm::ShowTimeLeft(int32_t aDone, int32_t aTotal) {
   const double ratio = double(aDone) / aTotal;
-  if (ratio <= 0.05) return;
-  const uint32_t elapsed = fTicks() - fStartTime + kElapsedAllowanceMs;
-  const int64_t estimate = std::llround(double(elapsed) * (aTotal - aDone) / aDone) + 1;
-  int64_t seconds = 0;
-  if (TimeToGoPrev > 0) {
-    seconds = ((estimate + TimeToGoPrev) / 2) / 1000;
-    UsedTimeToGoSecsPrev = seconds;
-  }
-  TimeToGoPrev = estimate;
+  const uint32_t elapsed = fTicks() - fStartTime;
+  if (ratio < kFirstEstimateRatio || elapsed < kFirstEstimateMs) return;
+  // The time the rest takes at the pace so far, averaged with the previous
+  // estimate to keep the label steady.
+  const int64_t estimate = std::llround(double(elapsed) * (aTotal - aDone) / aDone);
+  const int64_t seconds = (TimeToGoPrev > 0 ? (estimate + TimeToGoPrev) / 2 : estimate) / 1000;
+  UsedTimeToGoSecsPrev = seconds;
+  TimeToGoPrev = std::max<int64_t>(estimate, 1);
   lblTimeLeft->setText(ToQString(TimeLeftText(seconds, ratio)));
 }
 

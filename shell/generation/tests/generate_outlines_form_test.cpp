@@ -116,6 +116,9 @@ TEST_F(GenerateOutlinesFormTest, TheCaptionNamesTheFullFontName) {
   }
 }
 
+// The estimate comes from the pace so far: none in the first 2 s or the
+// first tenth of the work, then the rest at that pace, averaged with the
+// estimate before. A job of 4 s never speaks of minutes.
 TEST_F(GenerateOutlinesFormTest, TimeLeftFollowsTheProgress) {
   struct TStep {
     uint32_t Clock;
@@ -123,8 +126,10 @@ TEST_F(GenerateOutlinesFormTest, TimeLeftFollowsTheProgress) {
     const char* TimeLeft;
   };
   const std::vector<std::vector<TStep>> runs = {
-      {{1000, 4, ""}, {2000, 30, "Almost done..."}},
-      {{10000, 50, "Almost done..."}, {20000, 60, "About 28 seconds remaining."}},
+      {{1000, 4, ""}, {1500, 30, ""}, {2000, 50, "About 2 seconds remaining."},
+       {3000, 75, "About 1 second remaining."}, {3900, 98, "Almost done..."}},
+      {{500, 50, ""}, {10000, 50, "About 10 seconds remaining."}, {20000, 60, "About 11 seconds remaining."}},
+      {{5000, 5, ""}, {60000, 25, "About 3 minutes remaining."}},
   };
   for (const auto& steps : runs) {
     fClock = 0;
