@@ -21,7 +21,7 @@ constexpr int32_t kMaxCaptionSize = 72;
 // Samples per em of the caption, and how far the window reaches from the
 // caption's centre, in ems.
 constexpr double kSamplesPerEm = 12;
-constexpr double kHalfWidthEms = 3.5;
+constexpr double kHalfWidthEms = 2.5;
 constexpr double kHalfHeightEms = 1.5;
 // Printers, faces and scans size the caption differently.
 constexpr std::array<double, 5> kScales = {0.8, 0.9, 1.0, 1.12, 1.25};
@@ -115,27 +115,47 @@ constexpr double kBlankDeviation = 0.01;
 // A read band with less spread counts as this much (noise is no caption).
 constexpr double kReadDeviationFloor = 0.02;
 
-// The best normalised correlation of the read and the drawn caption over
-// small shifts of the drawing.
+// The normalised correlation of the read and the drawn caption, the
+// drawing shifted by (sx, sy) samples; drawn ink shifted out of the window
+// is blank margin.
+double ShiftedCorrelation(const TSamplePatch& aRead, const TSamplePatch& aDrawn, const TMoments& r,
+                          const TMoments& d, int32_t sx, int32_t sy) {
+  const int32_t w = aRead.Width, h = aRead.Height;
+  const double n = double(aRead.Values.size());
+  const int32_t x0 = std::max(0, sx), x1 = std::min(w, w + sx);
+  float products = 0;
+  for (int32_t y = std::max(0, sy); y < std::min(h, h + sy); ++y) {
+    const float* read = aRead.Values.data() + size_t(y) * size_t(w);
+    const float* drawn = aDrawn.Values.data() + size_t(y - sy) * size_t(w) - sx;
+    float row = 0;
+    for (int32_t x = x0; x < x1; ++x) row += read[x] * drawn[x];
+    products += row;
+  }
+  const double scale = n * std::max(r.Deviation, kReadDeviationFloor) * std::max(d.Deviation, 1e-6);
+  return (double(products) - n * r.Mean * d.Mean) / scale;
+}
+
+// The best correlation over small shifts of the drawing: every second
+// shift first, then the shifts around the best of those.
 double Similarity(const TSamplePatch& aRead, const TSamplePatch& aDrawn) {
   if (aRead.Width != aDrawn.Width || aRead.Height != aDrawn.Height || aRead.Values.empty()) return 0;
   const TMoments r = MomentsOf(aRead), d = MomentsOf(aDrawn);
-  const double n = double(aRead.Values.size());
-  const double scale = n * std::max(r.Deviation, kReadDeviationFloor) * std::max(d.Deviation, 1e-6);
   double best = -1;
-  for (int32_t sy = -kShiftY; sy <= kShiftY; ++sy) {
-    for (int32_t sx = -kShiftX; sx <= kShiftX; ++sx) {
-      double products = 0;
-      for (int32_t y = std::max(0, sy); y < std::min(aRead.Height, aRead.Height + sy); ++y) {
-        const float* read = &aRead.Values[size_t(y) * size_t(aRead.Width)];
-        const float* drawn = &aDrawn.Values[size_t(y - sy) * size_t(aDrawn.Width)];
-        for (int32_t x = std::max(0, sx); x < std::min(aRead.Width, aRead.Width + sx); ++x)
-          products += double(read[x]) * drawn[x - sx];
+  int32_t bestX = 0, bestY = 0;
+  for (int32_t sy = -kShiftY + 1; sy <= kShiftY - 1; sy += 2)
+    for (int32_t sx = -kShiftX + 1; sx <= kShiftX - 1; sx += 2) {
+      const double c = ShiftedCorrelation(aRead, aDrawn, r, d, sx, sy);
+      if (c > best) {
+        best = c;
+        bestX = sx;
+        bestY = sy;
       }
-      // Drawn ink shifted out of the window is blank margin.
-      best = std::max(best, (products - n * r.Mean * d.Mean) / scale);
     }
-  }
+  const int32_t cx = bestX, cy = bestY;
+  for (int32_t sy = cy - 1; sy <= cy + 1; ++sy)
+    for (int32_t sx = cx - 1; sx <= cx + 1; ++sx)
+      if ((sx != cx || sy != cy) && std::abs(sx) <= kShiftX && std::abs(sy) <= kShiftY)
+        best = std::max(best, ShiftedCorrelation(aRead, aDrawn, r, d, sx, sy));
   return best;
 }
 
@@ -239,6 +259,16 @@ TCaptionReading TPageIdentifier::Read(const TBitmap32& aPage, const TFrameRecord
   return reading;
 }
 
+const std::vector<TText>& TPageIdentifier::Captions(int32_t aPage) {
+  std::vector<TText>& captions = fCaptions[aPage];
+  if (!captions.empty()) return captions;
+  for (int32_t i = 0; i < fTemplate.TableRows; ++i)
+    for (int32_t j = 0; j < fTemplate.TableColumns; ++j)
+      // Signature cells are left out.
+      captions.push_back(fTemplate.PartOfSignature(aPage, j, i) >= 0 ? TText() : CellCaptionOf(fTemplate, aPage, j, i));
+  return captions;
+}
+
 const TPageIdentifier::TDrawnPage& TPageIdentifier::Expected(int32_t aPage, size_t aScale) {
   TDrawnPage& drawn = fExpected[{aPage, aScale}];
   if (!drawn.Cells.empty()) return drawn;
@@ -248,8 +278,7 @@ const TPageIdentifier::TDrawnPage& TPageIdentifier::Expected(int32_t aPage, size
   cells.reserve(size_t(C) * size_t(R));
   for (int32_t i = 0; i < R; ++i) {
     for (int32_t j = 0; j < C; ++j) {
-      // Signature cells are left out.
-      const TText caption = fTemplate.PartOfSignature(aPage, j, i) >= 0 ? TText() : CellCaptionOf(fTemplate, aPage, j, i);
+      const TText& caption = Captions(aPage)[size_t(i) * size_t(C) + size_t(j)];
       TSamplePatch p = RenderCaption(caption, em, fWindow.CentreX, fWindow.CentreY, fWindow.Columns, fWindow.Rows);
       Blur(p);
       drawn.Blank.push_back(MomentsOf(p).Deviation < kBlankDeviation);
@@ -263,30 +292,36 @@ const TPageIdentifier::TDrawnPage& TPageIdentifier::Expected(int32_t aPage, size
 std::optional<double> TPageIdentifier::Agreement(const TCaptionReading& aReading, int32_t aPage) {
   const size_t n = aReading.Cells.size();
   if (n < 2 || aPage < 1) return std::nullopt;
-  std::optional<double> best;
+  // The scale at which the captions agree best with their own cells'...
+  std::vector<size_t> compared;
+  double bestOwn = 0;
+  size_t bestScale = kScales.size();
   for (size_t s = 0; s < kScales.size(); ++s) {
     const TDrawnPage& page = Expected(aPage, s);
-    const std::vector<TSamplePatch>& drawn = page.Cells;
-    if (drawn.size() != n) return std::nullopt;
-    std::vector<size_t> compared;
-    for (size_t k = 0; k < n; ++k)
-      if (!page.Blank[k]) compared.push_back(k);
+    if (page.Cells.size() != n) return std::nullopt;
+    if (compared.empty())
+      for (size_t k = 0; k < n; ++k)
+        if (!page.Blank[k]) compared.push_back(k);
     if (compared.size() < 2) return std::nullopt;
-    double own = 0, unrelated = 0;
-    const size_t m = compared.size();
-    for (size_t q = 0; q < m; ++q) {
-      const TSamplePatch& read = aReading.Cells[compared[q]];
-      own += Similarity(read, drawn[compared[q]]);
-      // Captions of other cells, a third and two thirds of the page on
-      // (neighbours are often alike: A, À, Á).
-      unrelated += (Similarity(read, drawn[compared[(q + m / 3) % m]]) +
-                    Similarity(read, drawn[compared[(q + 2 * m / 3) % m]])) /
-                   2;
+    double own = 0;
+    for (size_t k : compared) own += Similarity(aReading.Cells[k], page.Cells[k]);
+    if (bestScale == kScales.size() || own > bestOwn) {
+      bestOwn = own;
+      bestScale = s;
     }
-    const double agreement = (own - unrelated) / double(m);
-    if (!best || agreement > *best) best = agreement;
   }
-  return best;
+  // ...against their agreement at that scale with other cells', a third
+  // and two thirds of the page on (neighbours are often alike: A, À, Á).
+  const std::vector<TSamplePatch>& drawn = Expected(aPage, bestScale).Cells;
+  const size_t m = compared.size();
+  double unrelated = 0;
+  for (size_t q = 0; q < m; ++q) {
+    const TSamplePatch& read = aReading.Cells[compared[q]];
+    unrelated += (Similarity(read, drawn[compared[(q + m / 3) % m]]) +
+                  Similarity(read, drawn[compared[(q + 2 * m / 3) % m]])) /
+                 2;
+  }
+  return (bestOwn - unrelated) / double(m);
 }
 
 namespace {

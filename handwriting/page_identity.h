@@ -55,6 +55,8 @@ class TPageIdentifier {
     std::vector<TSamplePatch> Cells;  // less their mean
     std::vector<bool> Blank;          // no caption drawn
   };
+  // The captions of aPage as printed, cell by cell; empty in signature cells.
+  const std::vector<TText>& Captions(int32_t aPage);
   // The expected captions of aPage at the em scale aScale.
   const TDrawnPage& Expected(int32_t aPage, size_t aScale);
 
@@ -65,6 +67,7 @@ class TPageIdentifier {
   TBandWindow fWindow;
   // Expected captions by page and scale, for the page geometry measured last.
   std::map<std::pair<int32_t, size_t>, TDrawnPage> fExpected;
+  std::map<int32_t, std::vector<TText>> fCaptions;
 };
 
 // Where the template prints a header band above its cells, whether the

@@ -19,8 +19,10 @@ constexpr double kBetterBy = 0.15;
 
 TPagePlacer::TPagePlacer(const TFontTemplate& aTemplate) : fTemplate(aTemplate), fIdentifier(aTemplate) {}
 
-void TPagePlacer::Consider(const TCaptionReading& aReading, bool aTurned, TBest& aBest) {
-  for (int32_t k = 1; k <= fTemplate.NumPages(); ++k) {
+void TPagePlacer::Consider(const TCaptionReading& aReading, bool aTurned, int32_t aOnly, TBest& aBest) {
+  const double enough = kSamePage + kBetterBy;
+  for (int32_t k = aOnly > 0 ? aOnly : 1; k <= (aOnly > 0 ? aOnly : fTemplate.NumPages()); ++k) {
+    if (aBest.Agreement >= enough) return;
     const std::optional<double> a = fIdentifier.Agreement(aReading, k);
     if (!a) continue;
     if (!aBest.Any || *a > aBest.Agreement) aBest = {*a, k, aTurned, true};
@@ -52,11 +54,18 @@ TPagePlacement TPagePlacer::Place(const TBitmap32& aPage, const TBlackAndWhiteGr
   if (!given) return placement;
   placement.Checked = true;
   if (*given >= kSamePage) return placement;
-  TBest best;
-  Consider(upright, false, best);
+  // The likely places first: the page turned, then the other pages; the
+  // first that agrees as a page does is the page (others stay near 0).
+  const double enough = std::max(kSamePage, *given + kBetterBy);
+  // A page in doubt is still its own page: it is never refused for it.
+  TBest best{*given, aGivenPage, false, true};
   std::optional<TTurnedPage> turned = TurnUp(aPage, aMask);
-  if (turned) Consider(fIdentifier.Read(turned->Page, turned->CellArea), true, best);
-  if (best.Any && best.Agreement >= kSamePage && best.Agreement >= *given + kBetterBy) {
+  std::optional<TCaptionReading> turnedReading;
+  if (turned) turnedReading = fIdentifier.Read(turned->Page, turned->CellArea);
+  if (turnedReading) Consider(*turnedReading, true, aGivenPage, best);
+  if (best.Agreement < enough) Consider(upright, false, 0, best);
+  if (best.Agreement < enough && turnedReading) Consider(*turnedReading, true, 0, best);
+  if (best.Any && best.Agreement >= enough) {
     placement.TemplatePage = best.Page;
     if (best.Turned) placement.Turned = std::move(turned);
     return placement;

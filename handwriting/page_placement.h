@@ -48,7 +48,9 @@ class TPagePlacer {
     bool Turned = false;
     bool Any = false;
   };
-  void Consider(const TCaptionReading& aReading, bool aTurned, TBest& aBest);
+  // Template page aOnly, or every page when it is 0; stops once one agrees
+  // beyond doubt.
+  void Consider(const TCaptionReading& aReading, bool aTurned, int32_t aOnly, TBest& aBest);
   std::optional<TTurnedPage> TurnUp(const TBitmap32& aPage, const TBlackAndWhiteGrid& aMask) const;
 
   const TFontTemplate& fTemplate;

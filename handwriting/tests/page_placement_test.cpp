@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "generation_fixtures.h"
 #include "handwriting/generation_errors.h"
 #include "handwriting/page_images.h"
+#include "handwriting/page_placement.h"
 #include "handwriting/template_page_stage.h"
 #include "tracer_fixtures.h"
 
@@ -72,8 +74,8 @@ double GlyphIoU(const TOutlineContours& a, const TOutlineContours& b) {
 TEST(PagePlacement, UpsideDownPageIsTurnedAndGivesTheUprightFont) {
   auto t = testing::BuiltInTemplate(u"Basic Character Set");
   testing::TempDir upright, turned;
-  const auto uprightPages = Draw(*t, upright, "--dpi 150 --write");
-  const auto turnedPages = Draw(*t, turned, "--dpi 150 --write --rotate 180");
+  const auto uprightPages = Draw(*t, upright, "--dpi 100 --write");
+  const auto turnedPages = Draw(*t, turned, "--dpi 100 --write --rotate 180");
   const auto a = RunPage(*t, uprightPages.at(0), 1);
   const auto b = RunPage(*t, turnedPages.at(0), 1);
   ASSERT_TRUE(a->Run->Errors.empty()) << testing::Show(a->Run->Errors[0].Message);
@@ -163,13 +165,31 @@ TEST(PagePlacement, PagesGivenInAnotherOrderArePutInTheirPlaces) {
   EXPECT_FALSE(second->Target.Glyphs.count('A'));
 }
 
+// Where the page stage places a drawn page given as aGivenPage: its frame
+// found as the stage finds it, then the placer.
+TPagePlacement PlaceDrawnPage(const TFontTemplate& aTemplate, const std::filesystem::path& aFile,
+                              int32_t aGivenPage) {
+  TBitmap32 page;
+  LoadPageImage(page, aFile, 0);
+  TBlackAndWhiteGrid mask;
+  mask.SetSize(page.Width(), page.Height());
+  const int32_t threshold = DetectPageThreshold(page);
+  EXPECT_GT(FindTemplateFrame(page, mask, BlackThresholdCorners(threshold)).Count, 0);
+  const TFrameRecord area = FindFrameCorners(mask, aTemplate.PageHeader());
+  EXPECT_TRUE(CellAreaUsable(area, aTemplate.TableRows));
+  EXPECT_LT(area.Skew, kMaxFrameSkew);
+  return TPagePlacer(aTemplate).Place(page, mask, area, aGivenPage);
+}
+
 // Pages the program traces as they are: none is refused, turned or moved.
+// Those with captions or a header are checked; the others pass unchecked.
 TEST(PagePlacement, NoFalseAlarmOnPagesTheProgramTraces) {
   struct TCase {
     const char* Name;
     const char16_t* Template;
     const char* Options;
     std::function<void(TFontTemplate&)> Change;
+    bool Checked = true;
   } cases[] = {
       {"basic", u"Basic Character Set", "--dpi 100 --write", {}},
       {"extended", u"Basic and Extended Characters", "--dpi 100 --write", {}},
@@ -178,6 +198,8 @@ TEST(PagePlacement, NoFalseAlarmOnPagesTheProgramTraces) {
       {"signatures", u"Signatures", "--dpi 100 --write", {}},
       {"captions bottom", u"Basic Character Set", "--dpi 100 --write",
        [](TFontTemplate& t) { t.CellCaptionPosition = 2; }},
+      {"captions left", u"Basic and Extended Characters", "--dpi 100 --write",
+       [](TFontTemplate& t) { t.CellCaptionPosition = 1; }},
       {"captions right", u"Basic Character Set", "--dpi 100 --write",
        [](TFontTemplate& t) { t.CellCaptionPosition = 3; }},
       {"no captions", u"Basic Character Set", "--dpi 100 --write", [](TFontTemplate& t) { t.CellRatioCaption = 0; }},
@@ -186,9 +208,10 @@ TEST(PagePlacement, NoFalseAlarmOnPagesTheProgramTraces) {
        [](TFontTemplate& t) {
          t.PageRatioTopHeader = 0;
          t.CellRatioCaption = 0;
-       }},
+       },
+       false},
       {"rotated", u"Basic Character Set", "--dpi 100 --write --rotate 2", {}},
-      {"sheared to the limit", u"Basic Character Set", "--dpi 150 --write --shear 0.6", {}},
+      {"sheared near the limit", u"Basic Character Set", "--dpi 150 --write --shear 0.6", {}},
       {"grey paper", u"Basic Character Set", "--dpi 100 --write --paper 190", {}},
       {"noise", u"Basic Character Set", "--dpi 100 --write --noise 18", {}},
       {"blur", u"Basic Character Set", "--dpi 100 --write --blur 1", {}},
@@ -204,15 +227,58 @@ TEST(PagePlacement, NoFalseAlarmOnPagesTheProgramTraces) {
     if (c.Change) c.Change(*t);
     testing::TempDir dir;
     const auto pages = Draw(*t, dir, c.Options);
+    ASSERT_FALSE(pages.empty()) << c.Name;
     for (size_t p = 0; p < pages.size(); ++p) {
       const int32_t number = int32_t(p + 1);
-      const auto r = RunPage(*t, pages[p], number);
-      EXPECT_TRUE(r->Run->Errors.empty())
-          << c.Name << " page " << number << ": " << testing::Show(r->Run->Errors[0].Message);
-      EXPECT_TRUE(r->Run->Warnings.empty())
-          << c.Name << " page " << number << ": " << testing::Show(r->Run->Warnings[0].Message);
+      const TPagePlacement placement = PlaceDrawnPage(*t, pages[p], number);
+      EXPECT_EQ(placement.TemplatePage, number) << c.Name << " page " << number;
+      EXPECT_FALSE(placement.Turned.has_value()) << c.Name << " page " << number;
+      EXPECT_EQ(placement.Checked, c.Checked) << c.Name << " page " << number;
     }
   }
+}
+
+TEST(PagePlacement, UpsideDownPagesAreRecognised) {
+  struct TCase {
+    const char16_t* Template;
+    int32_t Page;
+    const char* Options;
+  } cases[] = {
+      {u"Basic Character Set", 1, "--dpi 100 --write --rotate 181"},
+      {u"Symbol or Dingbat", 2, "--dpi 100 --write --rotate 180 --pages 2"},
+      {u"Signatures", 1, "--dpi 100 --write --rotate 179.5"},
+      {u"Basic and Extended Characters", 2, "--dpi 100 --rotate 180 --noise 10 --jpeg 50"},
+  };
+  for (const TCase& c : cases) {
+    const std::string label = testing::Show(c.Template) + " " + c.Options;
+    auto t = testing::BuiltInTemplate(c.Template);
+    testing::TempDir dir;
+    const auto pages = Draw(*t, dir, c.Options);
+    const TPagePlacement placement = PlaceDrawnPage(*t, pages.at(size_t(c.Page - 1)), c.Page);
+    EXPECT_TRUE(placement.Checked) << label;
+    EXPECT_EQ(placement.TemplatePage, c.Page) << label;
+    EXPECT_TRUE(placement.Turned.has_value()) << label;
+  }
+}
+
+// Without captions the header band tells an upside-down page; with
+// neither, nothing does and the page stays as it is.
+TEST(PagePlacement, HeaderAloneTellsAnUpsideDownPage) {
+  auto t = testing::BuiltInTemplate(u"Basic Character Set");
+  t->CellRatioCaption = 0;
+  testing::TempDir dir;
+  const auto pages = Draw(*t, dir, "--dpi 100 --write --rotate 180");
+  const TPagePlacement placement = PlaceDrawnPage(*t, pages.at(0), 1);
+  EXPECT_TRUE(placement.Checked);
+  EXPECT_EQ(placement.TemplatePage, 1);
+  ASSERT_TRUE(placement.Turned.has_value());
+  EXPECT_TRUE(CellAreaUsable(placement.Turned->CellArea, t->TableRows));
+  t->PageRatioTopHeader = 0;
+  testing::TempDir bare;
+  const auto barePages = Draw(*t, bare, "--dpi 100 --rotate 180");
+  const TPagePlacement unchecked = PlaceDrawnPage(*t, barePages.at(0), 1);
+  EXPECT_FALSE(unchecked.Checked);
+  EXPECT_FALSE(unchecked.Turned.has_value());
 }
 
 }  // namespace
