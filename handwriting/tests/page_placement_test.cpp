@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <future>
+#include <string>
+#include <vector>
 
 #include "generation_fixtures.h"
 #include "handwriting/generation_errors.h"
@@ -222,20 +225,30 @@ TEST(PagePlacement, NoFalseAlarmOnPagesTheProgramTraces) {
       {"everything", u"Basic and Extended Characters",
        "--dpi 150 --write --rotate 1 --paper 200 --noise 10 --blur 0.7 --specks 300 --jpeg 50", {}},
   };
-  for (const TCase& c : cases) {
-    auto t = testing::BuiltInTemplate(c.Template);
-    if (c.Change) c.Change(*t);
-    testing::TempDir dir;
-    const auto pages = Draw(*t, dir, c.Options);
-    ASSERT_FALSE(pages.empty()) << c.Name;
-    for (size_t p = 0; p < pages.size(); ++p) {
-      const int32_t number = int32_t(p + 1);
-      const TPagePlacement placement = PlaceDrawnPage(*t, pages[p], number);
-      EXPECT_EQ(placement.TemplatePage, number) << c.Name << " page " << number;
-      EXPECT_FALSE(placement.Turned.has_value()) << c.Name << " page " << number;
-      EXPECT_EQ(placement.Checked, c.Checked) << c.Name << " page " << number;
-    }
-  }
+  // The cases draw and check their pages side by side; the findings are
+  // checked here.
+  std::vector<std::future<std::vector<std::string>>> runs;
+  for (const TCase& c : cases)
+    runs.push_back(std::async(std::launch::async, [&c] {
+      std::vector<std::string> findings;
+      auto t = testing::BuiltInTemplate(c.Template);
+      if (c.Change) c.Change(*t);
+      testing::TempDir dir;
+      const auto pages = Draw(*t, dir, c.Options);
+      if (pages.empty()) findings.push_back("no page drawn");
+      for (size_t p = 0; p < pages.size(); ++p) {
+        const int32_t number = int32_t(p + 1);
+        const TPagePlacement placement = PlaceDrawnPage(*t, pages[p], number);
+        const std::string page = " page " + std::to_string(number);
+        if (placement.TemplatePage != number)
+          findings.push_back(page + " placed as page " + std::to_string(placement.TemplatePage));
+        if (placement.Turned) findings.push_back(page + " turned");
+        if (placement.Checked != c.Checked) findings.push_back(page + (c.Checked ? " unchecked" : " checked"));
+      }
+      return findings;
+    }));
+  for (size_t k = 0; k < runs.size(); ++k)
+    for (const std::string& finding : runs[k].get()) ADD_FAILURE() << cases[k].Name << ":" << finding;
 }
 
 TEST(PagePlacement, UpsideDownPagesAreRecognised) {
