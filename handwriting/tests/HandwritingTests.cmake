@@ -8,9 +8,10 @@ if(TARGET handwriting_tests)
                  ${CMAKE_SOURCE_DIR}/layout/tables/tests/test_layout_lookups.cpp)
   set(handwriting_own_filter DrawnShapes.TracedGlyphsCoverTheDrawnInkAt600Dpi)
   add_test(NAME handwriting_shapes_600dpi COMMAND handwriting_tests --gtest_filter=${handwriting_own_filter})
-  set_tests_properties(handwriting_shapes_600dpi PROPERTIES TIMEOUT 300)
+  set_tests_properties(handwriting_shapes_600dpi PROPERTIES TIMEOUT 300
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${GLYPHTIDE_ENGINE_TEST_LSAN}")
   set_tests_properties(handwriting PROPERTIES
-                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_FILTER=-${handwriting_own_filter}")
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_FILTER=-${handwriting_own_filter};${GLYPHTIDE_ENGINE_TEST_LSAN}")
 endif()
 
 if(GLYPHTIDE_BUILD_TESTS)

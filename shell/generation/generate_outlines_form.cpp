@@ -86,6 +86,11 @@ TGenerateOutlinesForm::TGenerateOutlinesForm(QWidget* aOwner, TApplicationProgre
   lblInfo->setObjectName("lblInfo");
   lblInfo->setWordWrap(true);
   lblInfo->setTextFormat(Qt::PlainText);
+  lblWarnings = new QLabel(this);
+  lblWarnings->setObjectName("lblWarnings");
+  lblWarnings->setWordWrap(true);
+  lblWarnings->setTextFormat(Qt::PlainText);
+  lblWarnings->setVisible(false);
   imCells = new QLabel(this);
   imCells->setObjectName("imCells");
   imCells->setFixedSize(kStripWidth, kStripHeight);
@@ -100,6 +105,7 @@ TGenerateOutlinesForm::TGenerateOutlinesForm(QWidget* aOwner, TApplicationProgre
   btnCancel->setObjectName("btnCancel");
   btnCancel->setAutoDefault(false);
   layout->addWidget(lblInfo);
+  layout->addWidget(lblWarnings);
   layout->addWidget(imCells, 0, Qt::AlignHCenter);
   layout->addWidget(lblTimeLeft);
   layout->addWidget(ProgressBar1);
@@ -150,6 +156,9 @@ void TGenerateOutlinesForm::ConnectThread() {
   };
   fThread->OnError = [this](TTemplateToFontThread&, int32_t, int32_t, TTextView aMessage) {
     if (fConnected) ThreadError(aMessage);
+  };
+  fThread->OnWarning = [this](TTemplateToFontThread&, int32_t, TTextView aMessage) {
+    if (fConnected) ThreadWarning(aMessage);
   };
   fThread->OnFinished = [this](TTemplateToFontThread&) {
     if (fConnected) ThreadFinished();
@@ -242,14 +251,27 @@ void TGenerateOutlinesForm::ThreadError(TTextView aMessage) {
   fApplicationProgress->SetProgressState(apsError);
 }
 
+void TGenerateOutlinesForm::ThreadWarning(TTextView aMessage) {
+  fWarnings.emplace_back(aMessage);
+  TText all;
+  for (const TText& w : fWarnings) all += (all.empty() ? u"" : u"\n") + w;
+  lblWarnings->setText(ToQString(all));
+  lblWarnings->setVisible(true);
+}
+
 void TGenerateOutlinesForm::ThreadFinished() {
   if (fErrorOccured) return;
   EndApplicationProgress();
   fAllowClose = true;
-  done(mrOk);
+  if (fWarnings.empty()) return done(mrOk);
+  // The warnings stay until the user has read them.
+  fDoneWithWarnings = true;
+  lblTimeLeft->clear();
+  btnCancel->setText("&OK");
 }
 
 void TGenerateOutlinesForm::CancelClick() {
+  if (fDoneWithWarnings) return done(mrOk);
   btnCancel->setEnabled(false);
   fAllowClose = true;
   EndApplicationProgress();

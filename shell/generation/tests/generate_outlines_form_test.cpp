@@ -207,6 +207,33 @@ TEST_F(GenerateOutlinesFormTest, AnErrorStaysUntilClosed) {
   EXPECT_FALSE(fProgress.InProgress());
 }
 
+TEST_F(GenerateOutlinesFormTest, WarningsStayUntilConfirmedAndTheFontIsKept) {
+  TGenerateOutlinesForm* dialog = nullptr;
+  AddGlyphs();
+  auto form = MakeForm([&](IGenerationRun& aRun) {
+    aRun.ReportWarning(1, u"Page 1 was upside down and has been turned.");
+    aRun.ReportProgress(u"Processing individual characters", 20);
+  });
+  dialog = form.get();
+  QTimer::singleShot(0, form.get(), [&] {
+    QTimer* poll = new QTimer(dialog);
+    QObject::connect(poll, &QTimer::timeout, dialog, [&, poll] {
+      if (!dialog->TheTemplateToFontThread()->WaitFor(0) || !dialog->AllowClose()) return;
+      poll->stop();
+      EXPECT_TRUE(dialog->isVisible()) << "a run that warned stays open when done";
+      EXPECT_EQ(dialog->lblWarnings->text(), "Page 1 was upside down and has been turned.");
+      EXPECT_FALSE(dialog->lblWarnings->isHidden());
+      EXPECT_EQ(dialog->btnCancel->text(), "&OK");
+      EXPECT_FALSE(dialog->ErrorOccured());
+      dialog->btnCancel->click();
+    });
+    poll->start(10);
+  });
+  EXPECT_EQ(Run(*form), mrOk);
+  EXPECT_EQ(form->Warnings().size(), 1u);
+  EXPECT_FALSE(fProgress.InProgress());
+}
+
 TEST_F(GenerateOutlinesFormTest, CancelAmidCellReportsReturnsAndNothingArrivesAfter) {
   TBitmap32 cell(6, 9);
   cell.Clear(clBlack32);
