@@ -1,5 +1,7 @@
 #include "handwriting/optical_kerning_thread.h"
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <chrono>
 #include <limits>
@@ -10,6 +12,7 @@
 #include "fontdata/unicode_names.h"
 #include "fontdata/unicode_scripts.h"
 #include "foundation/rounding.h"
+#include "handwriting/kerning_calibration.h"
 #include "layout/lookups/gpos_pair_lookup.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/glyph_class.h"
@@ -30,6 +33,12 @@ double MsSince(TClock::time_point aStart) {
 
 bool IsBasicLetter(int32_t aCodePoint) {
   return (aCodePoint >= 'A' && aCodePoint <= 'Z') || (aCodePoint >= 'a' && aCodePoint <= 'z');
+}
+
+// The punctuation the spacing spaces against the letters.
+bool IsSpacedPunctuation(int32_t aCodePoint) {
+  return (aCodePoint >= 0x21 && aCodePoint <= 0x2F) || (aCodePoint >= 0x3A && aCodePoint <= 0x40) ||
+         aCodePoint == 0xA9 || aCodePoint == 0x20AC;
 }
 
 bool IsLatin(int32_t aCodePoint) {
@@ -73,7 +82,7 @@ TCandidates CollectCandidates(TFontContainer& aFont, int32_t aFigures) {
   TCandidates candidates;
   for (int32_t i = 0; i < aFont.Count(); ++i) {
     const int32_t cp = aFont.Glyph(i)->FirstCodePoint();
-    if (cp < 1 || !IsLatin(cp)) continue;
+    if (cp < 1 || !(IsLatin(cp) || IsSpacedPunctuation(cp))) continue;
     if (aFigures == 0 && cp >= '0' && cp <= '9') continue;
     candidates.Left.push_back(cp);
     candidates.Right.push_back(cp);
@@ -169,6 +178,10 @@ bool TOpticalKerningThread::BuildKerningLookup(const TStopQuery& aStopped) {
   if (stopped()) return false;
 
   phase = TClock::now();
+  TKerningCalibration calibration(m);
+  const auto stem = [&calibration](const TGlyphContainer& aGlyph, bool aLeftMember) {
+    return aLeftMember ? calibration.StraightRight(aGlyph) : calibration.StraightLeft(aGlyph);
+  };
   TGlyphClassWorkList left, right;
   const auto buildClasses = [&](const TCharList& aChars, TGlyphClassWorkList& aClasses, bool aLeft,
                                 double aProgressStart) {
@@ -177,6 +190,8 @@ bool TOpticalKerningThread::BuildKerningLookup(const TStopQuery& aStopped) {
       if (font.GlyphByCodepoint(aChars[i], glyph)) {
         TGlyphClass* match = aLeft ? m.FindMatchingGlyphClassLeft(aClasses, *glyph, refs, true)
                                    : m.FindMatchingGlyphClassRight(aClasses, *glyph, refs, true);
+        // Stem sides, which kern with stems by no amount, keep to themselves.
+        if (match != nullptr && stem(*match->PrimaryGlyph(), aLeft) != stem(*glyph, aLeft)) match = nullptr;
         if (match != nullptr) {
           match->AddUniqueByGlyph(glyph);
         } else {
@@ -225,6 +240,15 @@ bool TOpticalKerningThread::BuildKerningLookup(const TStopQuery& aStopped) {
     }
   m.MeasureCharPairsAhead(classPairs);
   if (stopped()) return false;
+  calibration.Calibrate(refs);
+  // The adjustment of a class pair; an opening holds for every member pair.
+  const auto adjusted = [&](TGlyphClass& aLeft, TGlyphClass& aRight, int64_t aMeasured) {
+    int64_t value = calibration.Adjustment(*aLeft.PrimaryGlyph(), *aRight.PrimaryGlyph(), aMeasured);
+    if (value <= 0) return value;
+    for (TGlyphContainer* l : aLeft.Glyphs())
+      for (TGlyphContainer* r : aRight.Glyphs()) value = std::min(value, calibration.MostOpening(*l, *r));
+    return value;
+  };
 
   const double steps = double(candidates.Right.size()) * double(candidates.Left.size());
   for (size_t i = 0; i < leftClasses.size(); ++i) {
@@ -239,7 +263,7 @@ bool TOpticalKerningThread::BuildKerningLookup(const TStopQuery& aStopped) {
       if (!excluded(cL, cR)) {
         ++fFigures.ClassPairs;
         if (PairAdjustment(m.KernValueOfChars(cL, cR), leftGlyph, rightGlyph, value) &&
-            std::abs(value) >= m.TrimValue) {
+            std::abs(value = adjusted(*l, *r, value)) >= m.TrimValue) {
           l->Reference();
           r->Reference();
           auto pair = std::make_unique<TGPOSPair>(&set, l, r);
@@ -263,15 +287,21 @@ bool TOpticalKerningThread::BuildKerningLookup(const TStopQuery& aStopped) {
 bool TOpticalKerningThread::UpdateExistingLookup(const TStopQuery& aStopped) {
   const int32_t total = Lookup->ItemCount();
   if (total == 0) return true;
+  TOpticalMetrics& m = *OpticalMetrics;
+  TCharList refs;
+  for (int32_t i = 0; i < m.FontContainer().Count(); ++i)
+    if (IsBasicLetter(m.FontContainer().Glyph(i)->FirstCodePoint())) refs.push_back(m.FontContainer().Glyph(i)->FirstCodePoint());
+  TKerningCalibration calibration(m);
+  calibration.Calibrate(refs);
   int32_t counter = 0;
   for (int32_t s = 0; s < Lookup->SubTables().Count(); ++s)
     if (TGPOSPairLookupSub* sub = Lookup->SubTable(s))
-      if (!UpdateSubTablePairs(*sub, counter, total, aStopped)) return false;
+      if (!UpdateSubTablePairs(*sub, calibration, counter, total, aStopped)) return false;
   return true;
 }
 
-bool TOpticalKerningThread::UpdateSubTablePairs(TGPOSPairLookupSub& aSub, int32_t& aCounter, int32_t aTotal,
-                                                const TStopQuery& aStopped) {
+bool TOpticalKerningThread::UpdateSubTablePairs(TGPOSPairLookupSub& aSub, TKerningCalibration& aCalibration,
+                                                int32_t& aCounter, int32_t aTotal, const TStopQuery& aStopped) {
   TOpticalMetrics& m = *OpticalMetrics;
   TFontMaster& defaultMaster = *aSub.FeatureSet()->FontContainer()->FontMasters().DefaultMaster();
   for (TGPOSPair* pair : aSub.Items()) {
@@ -285,6 +315,7 @@ bool TOpticalKerningThread::UpdateSubTablePairs(TGPOSPairLookupSub& aSub, int32_
     if (!measured->Found) continue;
     int64_t value = 0;
     if (PairAdjustment(measured, left, right, value)) {
+      value = aCalibration.Adjustment(left, right, value);
       pair->LayersFirst().ForceMaster(defaultMaster, false).Value().SetXAdvance(Clamp16(value));
       ++fFigures.PairsKept;
     }

@@ -18,6 +18,7 @@ namespace glyphtide {
 
 class TGPOSPairLookup;
 class TGPOSPairLookupSub;
+class TKerningCalibration;
 
 // The figures of the last build or refresh.
 struct TOpticalKerningFigures {
@@ -65,7 +66,8 @@ class TOpticalKerningThread : public TProgressThreadEx {
   bool Run(const TStopQuery& aStopped);
   bool BuildKerningLookup(const TStopQuery& aStopped);
   bool UpdateExistingLookup(const TStopQuery& aStopped);
-  bool UpdateSubTablePairs(TGPOSPairLookupSub& aSub, int32_t& aCounter, int32_t aTotal, const TStopQuery& aStopped);
+  bool UpdateSubTablePairs(TGPOSPairLookupSub& aSub, TKerningCalibration& aCalibration, int32_t& aCounter,
+                           int32_t aTotal, const TStopQuery& aStopped);
 
   TOpticalKerningFigures fFigures;
 };

@@ -12,11 +12,12 @@ Usage: draw_template_page.py TEMPLATE.xml PREFIX [--dpi 300] [--write]
        [--signature WORD] [--rotate DEG] [--shear DEG] [--pages N]
        [--sidecar FILE.json] [--tiff FILE.tif] [--only CHARACTERS]
        [--paper GREY] [--noise SIGMA] [--blur RADIUS] [--specks N]
-       [--jpeg QUALITY] [--scan DPI]
+       [--jpeg QUALITY] [--scan DPI] [--hand FONT]
 
-The last options spoil the page as a scanner would: grey paper, noise,
-blur, dark specks, a JPEG pass, and a scan of the drawn page at another
-resolution.
+The options from --paper on spoil the page as a scanner would: grey paper,
+noise, blur, dark specks, a JPEG pass, and a scan of the drawn page at
+another resolution. --hand writes the cells with another font file (its
+cap height from the OS/2 table, else from the ink of "H").
 """
 import argparse
 import json
@@ -213,11 +214,25 @@ def caption_font(page, band_height):
     return points(max(start, size))
 
 
-def hand_font(page, cap_units):
-    return ImageFont.truetype(HAND_FONT, max(1, round(page.px(cap_units) / DEJAVU_CAP_HEIGHT)))
+def cap_height_share(path):
+    if path == HAND_FONT:
+        return DEJAVU_CAP_HEIGHT
+    from fontTools.ttLib import TTFont
+    font = TTFont(path, lazy=True)
+    upem = font["head"].unitsPerEm
+    os2 = font["OS/2"] if "OS/2" in font else None
+    if os2 is not None and getattr(os2, "sCapHeight", 0) > 0:
+        return os2.sCapHeight / upem
+    probe = ImageFont.truetype(path, 1000)
+    left, top, right, bottom = probe.getbbox("H", anchor="ls")
+    return -top / 1000
 
 
-def draw_page(t, number, count, dpi, write, signature_word, cells_out, only=None):
+def hand_font(page, cap_units, path=HAND_FONT):
+    return ImageFont.truetype(path, max(1, round(page.px(cap_units) / cap_height_share(path))))
+
+
+def draw_page(t, number, count, dpi, write, signature_word, cells_out, only=None, hand=HAND_FONT):
     page = Page(dpi)
     left, top = MARGIN_LEFT, MARGIN_TOP
     right, bottom = PAPER_W - MARGIN_RIGHT, PAPER_H - MARGIN_BOTTOM
@@ -249,7 +264,7 @@ def draw_page(t, number, count, dpi, write, signature_word, cells_out, only=None
     cap_font = caption_font(page, band)
     guides = t.guides()
     cap_units = (guides[2][1] - guides[0][1]) * J
-    written = hand_font(page, cap_units) if write else None
+    written = hand_font(page, cap_units, hand) if write else None
     span = t.span()
     cmap = TTFont(CAPTION_FONT).getBestCmap()
     for x in range(t.columns):
@@ -371,13 +386,14 @@ def main():
     parser.add_argument("--specks", type=int, default=0, help="number of dark specks")
     parser.add_argument("--jpeg", type=int, default=0, help="quality of a JPEG pass")
     parser.add_argument("--scan", type=int, default=0, help="resolution the drawn page is scanned at")
+    parser.add_argument("--hand", default=HAND_FONT, help="the font file that writes the cells")
     args = parser.parse_args()
     t = Template(args.template)
     count = t.num_pages()
     cells = []
     frames = []
     for number in range(1, (args.pages or count) + 1):
-        image = draw_page(t, number, count, args.dpi, args.write, args.signature, cells, args.only)
+        image = draw_page(t, number, count, args.dpi, args.write, args.signature, cells, args.only, args.hand)
         image = spoil(distort(image, args.rotate, args.shear), args).convert("RGB")
         image.save("%s-%d.png" % (args.prefix, number))
         frames.append(image)

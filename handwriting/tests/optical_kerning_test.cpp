@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "handwriting/kerning_calibration.h"
 #include "handwriting/optical_kerning_thread.h"
 #include "handwriting/tests/finishing_fixtures.h"
 #include "layout/lookups/gpos_pair_lookup.h"
@@ -51,11 +52,21 @@ struct TKerningRun {
     return out;
   }
   int16_t XAdvance(const TGPOSPair& aPair) { return aPair.LayersFirst().DefaultMaster()->Value().XAdvance(); }
-  // What the job stores for two characters measured now.
+  // What the job stores for two characters measured now: the optical gap
+  // less the facing bearings, read against the spacing's stem pairs.
   int32_t Adjustment(int32_t aLeft, int32_t aRight) {
     const TKernPair* p = engine.KernValueOfChars(aLeft, aRight);
     EXPECT_TRUE(p && p->Found);
-    return p->Value - Glyph(aLeft).DefaultMetrics()->IntValueRSB() - Glyph(aRight).DefaultMetrics()->IntValueLSB();
+    TCharList references;
+    for (int32_t i = 0; i < font.font.Count(); ++i) {
+      const int32_t c = font.font.Glyph(i)->FirstCodePoint();
+      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) references.push_back(c);
+    }
+    TKerningCalibration calibration(engine);
+    calibration.Calibrate(references);
+    return int32_t(calibration.Adjustment(
+        Glyph(aLeft), Glyph(aRight),
+        p->Value - Glyph(aLeft).DefaultMetrics()->IntValueRSB() - Glyph(aRight).DefaultMetrics()->IntValueLSB()));
   }
 };
 
@@ -116,13 +127,17 @@ TEST(OpticalKerning, TheTrimValueDropsSmallerAdjustments) {
     TFinishingFont f;
     f.Glyph('H', {{0, 0, 80, 700}, {320, 0, 80, 700}, {0, 320, 400, 60}});
     f.Glyph('o', {{0, 0, 400, 500}});
-    TKerningRun probe(f);
-    const int32_t measured = probe.Adjustment('H', 'o');
-    // Moves H's right side bearing so that the pair needs exactly the adjustment.
-    TOutlineMetrics& metrics = *probe.Glyph('H').DefaultMetrics();
-    metrics.InitSB(metrics.IntValueLSB(), metrics.IntValueRSB() + measured - adjustment);
+    // Moves o's left side bearing until the pair needs exactly the adjustment.
+    for (int32_t step = 0; step < 4; ++step) {
+      TKerningRun probe(f);
+      const int32_t measured = probe.Adjustment('H', 'o');
+      if (measured == adjustment) break;
+      TOutlineMetrics& metrics = *probe.Glyph('o').DefaultMetrics();
+      metrics.InitSB(metrics.IntValueLSB() + measured - adjustment, metrics.IntValueRSB());
+    }
     TKerningRun run(f);
     run.engine.TrimValue = 10;
+    ASSERT_EQ(run.Adjustment('H', 'o'), adjustment);
     ASSERT_TRUE(run.job.ExecuteByGlyphtide());
     const TGPOSPair* pair = run.PairOf('H', 'o');
     if (adjustment == -9) {

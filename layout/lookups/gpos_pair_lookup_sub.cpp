@@ -183,19 +183,17 @@ void TGPOSPairLookupSub::BreakAllItems() {
   }
 }
 
+// Each pair of the class breaks where it stands: the first pair of the
+// list that holds a glyph pair decides, before and after.
 void TGPOSPairLookupSub::BreakClass(TGlyphClass* aClass) {
   std::vector<std::unique_ptr<TGPOSPair>> old = fItems->ExtractAll();
-  std::vector<std::unique_ptr<TGPOSPair>> appended;
-  for (size_t i = old.size(); i-- > 0;) {
-    const TGPOSPair& pair = *old[i];
-    if (pair.ClassFirst() != aClass && pair.ClassSecond() != aClass) continue;
-    std::vector<std::unique_ptr<TGPOSPair>> broken = BrokenPairs(pair);
-    for (size_t k = broken.size(); k-- > 0;) appended.push_back(std::move(broken[k]));
-    old[i].reset();
+  for (std::unique_ptr<TGPOSPair>& pair : old) {
+    if (pair->ClassFirst() != aClass && pair->ClassSecond() != aClass) {
+      fItems->Add(std::move(pair));
+      continue;
+    }
+    for (std::unique_ptr<TGPOSPair>& part : BrokenPairs(*pair)) fItems->Add(std::move(part));
   }
-  for (std::unique_ptr<TGPOSPair>& pair : old)
-    if (pair) fItems->Add(std::move(pair));
-  for (std::unique_ptr<TGPOSPair>& pair : appended) fItems->Add(std::move(pair));
 }
 
 namespace {

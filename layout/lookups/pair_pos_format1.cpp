@@ -2,7 +2,9 @@
 // glyph, in coverage order; equal PairSet tables share their bytes.
 #include <unordered_map>
 
+#include "container/font_container.h"
 #include "fontdata/stream_bytes.h"
+#include "fontdata/warning_collector.h"
 #include "layout/lookups/gpos_pair_lookup.h"
 #include "layout/lookups/pair_pos_io.h"
 #include "layout/lookups/pair_pos_tables.h"
@@ -120,8 +122,11 @@ void TGPOSPairLookupSub::LoadFormat1(TFontReader& aSub) {
   const size_t recordSize = 2 + size_t(ValueRecordSize(format1)) + size_t(ValueRecordSize(format2));
   TGlyphClassList& classes = FeatureSet()->GlyphClasses();
   const pair_pos_io::TFastSingles fast(classes);
+  const TFontContainer& font = *FeatureSet()->FontContainer();
+  int32_t outside = 0;
   for (int32_t k = 0; k < coverage.Count(); ++k) {
-    TGlyphClass* first = classes.ForceByGlyphId(coverage.Items(k));
+    const bool firstValid = font.ValidGlyphId(coverage.Items(k));
+    TGlyphClass* first = firstValid ? classes.ForceByGlyphId(coverage.Items(k)) : nullptr;
     TFontReader set = pair_pos_io::TableAt(aSub, offsets[size_t(k)], u"PairSet");
     const uint16_t count = set.ReadUInt16();
     if (set.Failed() || !set.CheckRecords(count, recordSize))
@@ -129,14 +134,22 @@ void TGPOSPairLookupSub::LoadFormat1(TFontReader& aSub) {
                  {count, set.Size(), k});
     fItems->Reserve(fItems->Count() + count);
     for (uint16_t r = 0; r < count; ++r) {
-      TGlyphClass* second = classes.ForceByGlyphId(set.ReadUInt16());
-      auto pair = std::make_unique<TGPOSPair>(FeatureSet(), first, second);
+      const uint16_t secondId = set.ReadUInt16();
+      const bool valid = firstValid && font.ValidGlyphId(secondId);
+      auto pair = std::make_unique<TGPOSPair>(FeatureSet(), valid ? first : nullptr,
+                                              valid ? classes.ForceByGlyphId(secondId) : nullptr);
       pair->LayersFirst().ReadValueRecord(set, format1);
       pair->LayersSecond().ReadValueRecord(set, format2);
       if (set.Failed()) RaiseError(u"PairPos format 1: PairSet %d ends inside a record", {k});
-      fItems->Add(std::move(pair));
+      if (valid)
+        fItems->Add(std::move(pair));
+      else
+        ++outside;
     }
   }
+  if (outside > 0)
+    TWarningCollector::AddFmt(u"PairPos format 1: %d pair records name a glyph id that is not in the font; skipped",
+                              {outside});
 }
 
 // Writing

@@ -46,6 +46,19 @@ void FillClass0FromCoverage(TOTClassDef& aClassDef, const TOpenTypeCoverageTable
     if (!classified[glyph]) class0.Add(glyph);
 }
 
+// Second class 0 is every glyph of the font that no other class of the
+// ClassDef holds: a shaper applies its records to any such second glyph.
+void FillClass0FromFont(TOTClassDef& aClassDef, int32_t aGlyphCount) {
+  std::vector<bool> classified(size_t(std::clamp(aGlyphCount, 0, 65536)), false);
+  for (int32_t c = 1; c < aClassDef.ClassCount(); ++c)
+    for (const TGlyphID glyph : aClassDef.GetClass(c))
+      if (glyph < classified.size()) classified[glyph] = true;
+  TOTGlyphClass& class0 = aClassDef.GetClass(0);
+  class0.Clear();
+  for (size_t glyph = 0; glyph < classified.size(); ++glyph)
+    if (!classified[glyph]) class0.Add(static_cast<TGlyphID>(glyph));
+}
+
 // Reads a ClassDef and makes sure class values 0 .. aCount - 1 exist;
 // true when it then has exactly aCount classes.
 bool LoadClassDef(const TFontReader& aSub, uint16_t aOffset, uint16_t aCount, TOTClassDef& aClassDef,
@@ -139,11 +152,17 @@ void TGPOSPairLookupSub::LoadFormat2(TFontReader& aSub) {
   if (recordSize == 0) return;
 
   TGlyphClassList& classes = FeatureSet()->GlyphClasses();
-  TReadClasses resolved(classes, FeatureSet()->FontContainer()->Count());
+  const int32_t glyphCount = FeatureSet()->FontContainer()->Count();
+  TReadClasses resolved(classes, glyphCount);
   TGPOSValueLayers first(FeatureSet()), second(FeatureSet());
   aSub.Seek(kFormat2HeaderSize);
   std::vector<TGlyphClass*> seconds(class2Count, nullptr);
+  bool class0Filled = false;
   const auto secondClass = [&](int32_t aIndex) {
+    if (aIndex == 0 && !class0Filled) {
+      FillClass0FromFont(classDef2, glyphCount);
+      class0Filled = true;
+    }
     if (seconds[size_t(aIndex)] == nullptr) seconds[size_t(aIndex)] = resolved.Resolve(classDef2.GetClass(aIndex));
     return seconds[size_t(aIndex)];
   };
@@ -173,7 +192,7 @@ void TGPOSPairLookupSub::LoadFormat2(TFontReader& aSub) {
       second.ReadValueRecord(aSub, format2);
       if (aSub.Failed()) RaiseError(u"PairPos format 2: the class records end early");
       if (first.AllEmpty() && second.AllEmpty()) continue;
-      if (firstClass == nullptr || j == 0) continue;
+      if (firstClass == nullptr) continue;
       if (TGlyphClass* found = secondClass(j)) {
         add(firstClass, found, false);
         rowHasPair = true;

@@ -8,7 +8,9 @@
 // second classes fit. Glyph pairs that share a glyph with the class pairs
 // go, with the broken ones, to a glyph-pair subtable ahead: the first
 // subtable holding a pair decides, and a glyph-pair subtable lets a first
-// glyph without the second pass on.
+// glyph without the second pass on. What the list's order gives a glyph
+// pair, the subtables give it: a glyph pair on a cell of an earlier class
+// pair is left out.
 #include <unordered_map>
 #include <vector>
 
@@ -117,25 +119,41 @@ bool TGPOSPairLookupSub::SeparateOverlappingPairs(std::vector<TGPOSPairLookupSub
     }
     return ahead;
   };
-  std::vector<std::unique_ptr<TGPOSPair>> broken;
+  // A cell of a kept class pair belongs to it from its place in the list
+  // on: a glyph pair after it on that cell would win from the subtable ahead.
+  std::unordered_map<const TGlyphContainer*, std::vector<std::pair<size_t, const TGlyphClass*>>> keptCells;
+  for (size_t i = 0; i < pairs.size(); ++i)
+    if (groupOf[i] >= 0 && !groups[size_t(groupOf[i])].Broken)
+      for (const TGlyphContainer* glyph : pairs[i]->ClassFirst()->Glyphs())
+        keptCells[glyph].emplace_back(i, pairs[i]->ClassSecond());
+  const auto shadowed = [&](size_t aIndex, const TGlyphContainer* aFirst, const TGlyphContainer* aSecond) {
+    const auto found = keptCells.find(aFirst);
+    if (found == keptCells.end()) return false;
+    for (const auto& [at, second] : found->second)
+      if (at < aIndex && second->Glyphs().IndexOf(aSecond) >= 0) return true;
+    return false;
+  };
+  // In the list's order, so that within the subtable ahead the earlier of
+  // two pairs on one cell stays first and the later one goes as a duplicate.
   for (size_t i = 0; i < pairs.size(); ++i) {
     TGPOSPair& pair = *pairs[i];
     if (groupOf[i] >= 0) {
       const TFirstGroup& group = groups[size_t(groupOf[i])];
-      if (group.Broken) {
-        for (std::unique_ptr<TGPOSPair>& part : BrokenPairs(pair)) broken.push_back(std::move(part));
-      } else {
+      if (!group.Broken) {
         classSubs[size_t(group.SubTable)]->fItems->Add(std::move(pairs[i]));
+        continue;
       }
+      for (std::unique_ptr<TGPOSPair>& part : BrokenPairs(pair))
+        if (!shadowed(i, part->ClassFirst()->PrimaryGlyph(), part->ClassSecond()->PrimaryGlyph()))
+          aheadSub()->fItems->Add(std::move(part));
       continue;
     }
+    if (shadowed(i, pair.ClassFirst()->PrimaryGlyph(), pair.ClassSecond()->PrimaryGlyph())) continue;
     const bool apart = !keptFirsts.Holds(pair.ClassFirst()->PrimaryGlyph()) &&
                        !subSeconds[0].Holds(pair.ClassSecond()->PrimaryGlyph()) &&
                        !firstOwner.contains(pair.ClassFirst()->PrimaryGlyph());
     (apart ? this : aheadSub())->fItems->Add(std::move(pairs[i]));
   }
-  // Broken class pairs after the glyph pairs: those keep their precedence.
-  for (std::unique_ptr<TGPOSPair>& part : broken) aheadSub()->fItems->Add(std::move(part));
   return true;
 }
 

@@ -96,6 +96,8 @@ void TOpenTypeFeatureSet::Merge(TOpenTypeFeatureSet& aSource) {
     fLookups->Assign(*aSource.fLookups);
     fFeatures->Assign(*aSource.fFeatures);
     fScripts->Assign(*aSource.fScripts);
+    fFeatureParams->Assign(*aSource.fFeatureParams);
+    fVariations->Assign(*aSource.fVariations);
     fAnchors->Merge(*aSource.fAnchors);
   });
 }

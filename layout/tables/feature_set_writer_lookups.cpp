@@ -20,14 +20,6 @@ namespace {
 constexpr int32_t kExtensionGSUB = 7;
 constexpr int32_t kExtensionGPOS = 9;
 
-// The anchors the lookups' subtables name: a half of a split set shares the
-// source set's lookups, whose anchors stay in the source set.
-const IAnchorStore& AnchorStoreOf(const TOpenTypeFeatureSet& aSet) {
-  for (const TAbstractFeatureSetLookup* lookup : aSet.Lookups())
-    if (lookup->FeatureSet() != nullptr) return lookup->FeatureSet()->Anchors().OptimizerView();
-  return aSet.Anchors().OptimizerView();
-}
-
 void CutBack(TStream& aStream, int64_t aSize) {
   aStream.SetSize(aSize);
   aStream.SetPosition(aSize);

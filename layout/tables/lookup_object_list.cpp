@@ -3,11 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "layout/anchors/glyph_anchors.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
 #include "layout/tables/table_optimizer.h"
 
 namespace glyphtide {
+
+const IAnchorStore& AnchorStoreOf(const TOpenTypeFeatureSet& aSet) {
+  for (const TAbstractFeatureSetLookup* lookup : aSet.Lookups())
+    if (lookup->FeatureSet() != nullptr) return lookup->FeatureSet()->Anchors().OptimizerView();
+  return aSet.Anchors().OptimizerView();
+}
 
 void TLookupRefList::SortByStreamSize() {
   std::stable_sort(begin(), end(),
@@ -30,6 +37,7 @@ int32_t TLookupObjectList::OverrunPercentage(int64_t aLookupHeaderSize) {
 
 void TLookupObjectList::Measure(TLookup& aLookup) {
   TTableOptimizer measuring;
+  measuring.fAnchorStore = fAnchorStore;
   for (TAbstractFeatureSetLookupSub* sub : aLookup.fLookup->SubTables()) {
     auto entry = std::make_unique<TLookupSub>(sub);
     sub->SaveToFontStream(entry->fStream, &measuring);
@@ -40,6 +48,7 @@ void TLookupObjectList::Measure(TLookup& aLookup) {
 }
 
 void TLookupObjectList::Build(TOpenTypeFeatureSet& aFeatureSet) {
+  fAnchorStore = &AnchorStoreOf(aFeatureSet);
   TLookupRefList working;
   for (TAbstractFeatureSetLookup* lookup : aFeatureSet.Lookups()) {
     auto entry = std::make_unique<TLookup>(lookup);

@@ -15,7 +15,12 @@ namespace glyphtide {
 
 class TAbstractFeatureSetLookup;
 class TAbstractFeatureSetLookupSub;
+class IAnchorStore;
 class TOpenTypeFeatureSet;
+
+// The anchors the lookups' subtables name: a half of a split set shares the
+// source set's lookups, whose anchors stay in the source set.
+const IAnchorStore& AnchorStoreOf(const TOpenTypeFeatureSet& aSet);
 
 // The 16-bit area the Lookup tables' offsets must reach.
 inline constexpr int64_t kMaxOffset16 = 65535;
@@ -77,9 +82,12 @@ class TLookupObjectList : public TObjectEx {
   int64_t fOptimizerOffset = 0;
 
  private:
+  // With the anchors of the set being built: mark subtables measure the
+  // anchor tables they point at.
   void Measure(TLookup& aLookup);
 
   std::vector<std::unique_ptr<TLookup>> fLookups;
+  const IAnchorStore* fAnchorStore = nullptr;
 };
 
 }  // namespace glyphtide

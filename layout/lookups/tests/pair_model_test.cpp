@@ -103,7 +103,9 @@ TEST(PairModel, BreakItemPutsEveryGlyphCombinationInPlaceInClassOrder) {
   EXPECT_EQ(sub.Items().Count(), 8);
 }
 
-TEST(PairModel, BreakClassAppendsTheCombinationsInReverseOrder) {
+// Broken where they stand, so that the first pair holding a glyph pair
+// stays the first.
+TEST(PairModel, BreakClassPutsTheCombinationsInPlaceOfTheirPair) {
   TPairTestFont f(8);
   TGPOSPairLookupSub& sub = f.Sub();
   TGlyphClass* threeFour = f.Class({3, 4});
@@ -112,7 +114,7 @@ TEST(PairModel, BreakClassAppendsTheCombinationsInReverseOrder) {
   f.AddPair(sub, f.Single(6), threeFour, 9);
   sub.BreakClass(threeFour);
   EXPECT_EQ(Listing(sub), (std::vector<std::array<int32_t, 3>>{
-                              {1, 2, 1}, {6, 4, 9}, {6, 3, 9}, {4, 6, 7}, {4, 5, 7}, {3, 6, 7}, {3, 5, 7}}));
+                              {3, 5, 7}, {3, 6, 7}, {4, 5, 7}, {4, 6, 7}, {1, 2, 1}, {6, 3, 9}, {6, 4, 9}}));
 }
 
 TEST(PairModel, ValueFormatsOfALookupsSubtables) {

@@ -236,6 +236,39 @@ TEST(PairPosFormats, ReadingFormat2KeepsOnlyCoveredFirstGlyphs) {
   EXPECT_FALSE(model.contains({3, 5}));
 }
 
+// Records of second class 0 apply to every glyph ClassDef2 does not list,
+// as HarfBuzz applies them: reading keeps them and writing gives them back.
+TEST(PairPosFormats, ReadingFormat2KeepsTheRecordsOfSecondClass0) {
+  // Coverage 2 and 4, ClassDef1: glyph 4 class 1 (glyph 2 class 0);
+  // ClassDef2: glyph 5 class 1. Rows: first class 0 (-30, -10), class 1 (-40, -20).
+  const auto v = [](int32_t aValue) { return uint32_t(aValue) & 0xFFFF; };
+  const uint32_t words[] = {2, 24, 4, 0, 32, 40, 2, 2,      // header
+                            v(-30), v(-10), v(-40), v(-20),  // records
+                            1, 2, 2, 4,                      // coverage
+                            1, 4, 1, 1,                      // ClassDef1
+                            1, 5, 1, 1};                     // ClassDef2
+  std::vector<uint8_t> bytes;
+  for (const uint32_t w : words) bytes.insert(bytes.end(), {uint8_t(w >> 8), uint8_t(w)});
+  TPairTestFont f(8);
+  testing::ReadSubTable(f.Sub(), bytes);
+  const TPairMap model = testing::ModelMap(f.Sub());
+  int32_t class2Zero = 0;
+  EXPECT_EQ(model, testing::FontToolsMap(bytes, 0, 8, &class2Zero));
+  EXPECT_EQ(class2Zero, 2);
+  ASSERT_EQ(model.size(), 16u);
+  EXPECT_EQ(model.at({2, 7})[2], -30);
+  EXPECT_EQ(model.at({2, 0})[2], -30);
+  EXPECT_EQ(model.at({2, 5})[2], -10);
+  EXPECT_EQ(model.at({4, 3})[2], -40);
+  EXPECT_EQ(model.at({4, 5})[2], -20);
+  TPairMap written;
+  for (const std::vector<uint8_t>& sub : Save(f)) {
+    const TPairMap part = testing::FontToolsMap(sub, 0, 8);
+    written.insert(part.begin(), part.end());
+  }
+  EXPECT_EQ(written, model);
+}
+
 // A glyph-pair subtable of aSets first glyphs and aPairs pairs of 18-byte
 // records: 20 + 4 x aSets + 18 x aPairs bytes.
 void FillSized(TPairTestFont& aFont, TGPOSPairLookupSub& aSub, int32_t aSets, int32_t aPairs) {

@@ -5,6 +5,7 @@
 #include "layout/lookups/tests/pair_test_font.h"
 #include "layout/model/glyph_class_list.h"
 #include "layout/model/feature_set.h"
+#include "fontdata/warning_collector.h"
 
 namespace glyphtide {
 namespace {
@@ -61,6 +62,28 @@ TEST(PairPosHostile, BadSubtablesFailWithTheirMessageOrReadEmpty) {
   }
 }
 
+// Glyph ids past the font's glyphs, first or second: their records are
+// skipped with one warning, never read as .notdef.
+TEST(PairPosHostile, Format1RecordsOfGlyphIdsOutsideTheFontAreSkippedWithAWarning) {
+  // Coverage 1 and 9 (9 is past the 4 glyphs); PairSet of glyph 1: (1, 2)
+  // -10 and (1, 7) -20; PairSet of glyph 9: (9, 2) -30.
+  const std::vector<uint8_t> bytes = Words({1, 14, 4, 0, 2, 22, 32,            // header, offsets
+                                            1, 2, 1, 9,                        // coverage
+                                            2, 2, uint32_t(-10) & 0xFFFF, 7, uint32_t(-20) & 0xFFFF,  // set 1
+                                            1, 2, uint32_t(-30) & 0xFFFF});    // set 9
+  TPairTestFont f(4);
+  TWarningCapture warnings;
+  testing::ReadSubTable(f.Sub(), bytes);
+  ASSERT_EQ(f.Sub().GetItemCount(), 1);
+  const TGPOSPair& kept = *f.Sub().Items().First();
+  EXPECT_EQ(kept.ClassFirst()->PrimaryGlyphIndex(), 1);
+  EXPECT_EQ(kept.ClassSecond()->PrimaryGlyphIndex(), 2);
+  EXPECT_EQ(testing::ModelMap(f.Sub()).size(), 1u);
+  EXPECT_FALSE(testing::ModelMap(f.Sub()).contains({1, 0}));
+  EXPECT_EQ(warnings.Count(), 1u);
+  EXPECT_TRUE(warnings.Contains(u"2 pair records name a glyph id that is not in the font"));
+}
+
 TEST(PairPosHostile, HugeClassCountsWithoutValueFormatsRunNoRecordLoop) {
   // Class1Count and Class2Count 0xFFFF with both ValueFormats 0: ClassDefs
   // that make the counts hold, and no record to read.
@@ -94,9 +117,10 @@ TEST(PairPosHostile, TwentyThousandOneGlyphFirstClassesAreRead) {
   }
   const int32_t before = f.Set().GlyphClasses().Count();
   testing::ReadSubTable(f.Sub(), bytes);
-  // Records of the second class 0 are never kept; every first class is.
-  EXPECT_EQ(f.Sub().GetItemCount(), 0);
-  EXPECT_EQ(f.Set().GlyphClasses().Count() - before, int32_t(kClasses));
+  // Every first class kerns against the second class 0, every glyph of the
+  // font (one class more).
+  EXPECT_EQ(f.Sub().GetItemCount(), int32_t(kClasses));
+  EXPECT_EQ(f.Set().GlyphClasses().Count() - before, int32_t(kClasses) + 1);
   TGlyphClass* last = f.Set().GlyphClasses().Last();
   EXPECT_EQ(last->Glyphs().Count(), 1);
   EXPECT_EQ(last->PrimaryGlyphIndex(), int32_t(kClasses));

@@ -10,6 +10,7 @@
 #include "container/font_container.h"
 #include "fontdata/project_stream_values.h"
 #include "layout/model/feature.h"
+#include "layout/model/feature_params.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
 #include "layout/model/feature_variation.h"
@@ -338,6 +339,29 @@ TEST_F(FeatureVariations, ACopiedSetHasTheSameVariations) {
   EXPECT_EQ(variation.Conditions().First()->Axis(), &copy.VariationAxes().Items(0));
   EXPECT_EQ(variation.Substitutions().First()->FeatureTo(), copy.FeatureSet().Features().Items(1));
   EXPECT_TRUE(copy.FeatureSet().EqualContent(Set()));
+}
+
+// Merge copies as AssignTL14 does but merges the anchors: the variations
+// and the feature parameters come along. Into a set with variations of its
+// own, the old ones go before their features do.
+TEST_F(FeatureVariations, MergeCopiesTheVariationsAndTheFeatureParameters) {
+  AddVariation(400, 700, to);
+  Set().FeatureParams().OTLFFeatureParamOpticalSize().SetDesignSize(120);
+  Set().FeatureParams().OTLFFeatureParamOpticalSize().SetRangeEndAt(240);
+  for (const bool withVariations : {true, false}) {
+    TFontContainer copy;
+    copy.AssignTL14(fFont);
+    if (!withVariations) copy.FeatureSet().Clear(true);
+    ASSERT_EQ(copy.FeatureSet().Variations().Count(), withVariations ? 1 : 0);
+    copy.FeatureSet().Merge(Set());
+    ASSERT_EQ(copy.FeatureSet().Variations().Count(), 1) << withVariations;
+    const TOpenTypeFeatureVariation& variation = *copy.FeatureSet().Variations().First();
+    EXPECT_EQ(variation.Substitutions().First()->FeatureTo(), copy.FeatureSet().Features().Items(1));
+    EXPECT_EQ(variation.Substitutions().First()->FeatureFrom(), copy.FeatureSet().Features().Items(0));
+    EXPECT_EQ(copy.FeatureSet().FeatureParams().OTLFFeatureParamOpticalSize().DesignSize(), 120) << withVariations;
+    EXPECT_EQ(copy.FeatureSet().FeatureParams().OTLFFeatureParamOpticalSize().RangeEndAt(), 240) << withVariations;
+    EXPECT_TRUE(copy.FeatureSet().EqualContent(Set())) << withVariations;
+  }
 }
 
 TEST_F(FeatureVariations, OverlappingRangesSplitIntoThreePieces) {

@@ -7,8 +7,8 @@
 #
 # decode prints one line per glyph pair with a value, sorted:
 #   "first second xp yp xa ya xp yp xa ya" (first glyph, then second), and
-#   "class2zero N" with the records of second class 0 that hold a value,
-#   which do not take part (a ClassDef cannot list class 0's glyphs).
+#   "class2zero N" with the records of second class 0 that hold a value;
+#   they apply to every glyph of the font that ClassDef2 does not list.
 import struct
 import sys
 
@@ -45,6 +45,8 @@ def decode(path, offset, glyphs):
         seconds = {}
         for glyph, value in class2.items():
             seconds.setdefault(value, []).append(gid[glyph])
+        listed = {gid[glyph] for glyph, value in class2.items() if value != 0}
+        seconds[0] = [g for g in range(glyphs) if g not in listed]
         for first in table.Coverage.glyphs:
             c1 = class1.get(first, 0)
             if c1 >= table.Class1Count:
@@ -56,7 +58,6 @@ def decode(path, offset, glyphs):
                     continue
                 if c2 == 0:
                     zero += 1
-                    continue
                 for second in seconds.get(c2, []):
                     out.setdefault((gid[first], second), v)
     for key in sorted(out):

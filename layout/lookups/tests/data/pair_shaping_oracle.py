@@ -10,6 +10,11 @@
 # ("first second" per line) with hb-shape and prints per pair
 # "first second advance" (the shaped advance of the first glyph).
 #
+#   pair_shaping_oracle.py batch GLYPHS ADVANCE CASES
+#
+# As the first form for each line "OUT PAIRS SUBTABLE..." of the file
+# CASES; prints "case first second advance" per pair, case counting from 0.
+#
 #   pair_shaping_oracle.py single GLYPHS ADVANCE OUT BEFORE... -- AFTER...
 #
 # Two such fonts whose lookup is a SinglePos lookup of the subtable files
@@ -88,7 +93,22 @@ def single(glyphs, advance, out, files):
         print("glyph", i, a["ax"], a["dx"], a["dy"], b["ax"], b["dx"], b["dy"])
 
 
+def shape_pairs(glyphs, advance, pairs_path, out, subtable_paths):
+    build(glyphs, advance, [open(p, "rb").read() for p in subtable_paths], out)
+    pairs = [tuple(map(int, line.split())) for line in open(pairs_path) if line.strip()]
+    text = "".join(chr(0xE000 + a) + chr(0xE000 + b) for a, b in pairs)
+    glyphs_out = shape(out, text)
+    return [(a, b, glyphs_out[2 * k]["ax"]) for k, (a, b) in enumerate(pairs)]
+
+
 def main():
+    if sys.argv[1] == "batch":
+        glyphs, advance = int(sys.argv[2]), int(sys.argv[3])
+        for case, line in enumerate(l for l in open(sys.argv[4]) if l.strip()):
+            out, pairs_path, *subs = line.split()
+            for a, b, ax in shape_pairs(glyphs, advance, pairs_path, out, subs):
+                print(case, a, b, ax)
+        return
     if sys.argv[1] == "single":
         single(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4], sys.argv[5:])
         return
