@@ -341,7 +341,7 @@ def print_summary(rows):
                 ious = [v for r in picked for v in r[3][who]["iou"]]
                 angles = [v for r in picked for v in r[3][who]["angles"]]
                 points = [v for r in picked for v in r[3][who]["points"]]
-                agg[who] = (statistics.median(ious), min(ious), kink_share(angles), statistics.mean(points))
+                agg[who] = (statistics.median(ious), min(ious), 100 * kink_share(angles), statistics.mean(points))
             ours_ms = statistics.median([v for r in picked for v in r[4]])
             potrace_ms = statistics.median([v for r in picked for v in r[5]])
             print("%-6s %-13s IoU median %.4f min %.4f kinks %5.2f%% pts %6.1f | IoU median %.4f min %.4f "

@@ -23,8 +23,8 @@ struct TSplineEnds {
 };
 
 struct TSplineTolerance {
-  double MaxError = 0.9;  // largest distance of a sample from the curve
-  double RmsError = 0.4;  // root mean square of the distances
+  double MaxError = 0.6;  // largest distance of a sample from the curve
+  double RmsError = 0.25;  // root mean square of the distances
   int32_t MaxPieces = 64;
 };
 

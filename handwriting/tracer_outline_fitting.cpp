@@ -21,7 +21,7 @@ namespace {
 constexpr int32_t kCornerReach = 4;
 // A lattice point turning more than this (degrees) between those chords,
 // and most among its neighbours, is a corner.
-constexpr double kCornerAngle = 50;
+constexpr double kCornerAngle = 47;
 // A straight run inside a curve: at least this long (pixels), no sample
 // farther than kLineTolerance from the run's line and no bow of more than
 // kLineBow (pixels) across it.
@@ -152,7 +152,8 @@ std::vector<int64_t> TContourFitter::FindCorners() const {
   std::vector<double> turn(static_cast<size_t>(fCount)), score(static_cast<size_t>(fCount));
   const int32_t half = std::max(1, (fReach + 1) / 2);
   for (int64_t i = 0; i < fCount; ++i) {
-    turn[size_t(i)] = TurnAt(i, fReach);
+    // The edge samples either side: steadier than the lattice's staircase.
+    turn[size_t(i)] = AngleBetween(Sample(i - 1) - Sample(i - 1 - fReach), Sample(i + fReach) - Sample(i));
     // Among the points of one corner, the one that also turns over the
     // shorter chords is the corner itself.
     score[size_t(i)] = turn[size_t(i)] + TurnAt(i, half) + 0.5 * TurnAt(i, 1);
@@ -161,11 +162,13 @@ std::vector<int64_t> TContourFitter::FindCorners() const {
   for (int64_t i = 0; i < fCount; ++i) {
     if (turn[size_t(i)] < kCornerAngle) continue;
     bool best = true;
-    // The first of equal scores; corners as close as half the reach stay
-    // apart.
+    // The best scored among the points that turn enough, the first of equal
+    // scores; corners as close as half the reach stay apart.
     for (int64_t d = -half; d <= half && best; ++d) {
       if (d == 0) continue;
-      const double other = score[size_t(Wrap(i + d))];
+      const size_t j = size_t(Wrap(i + d));
+      if (turn[j] < kCornerAngle) continue;
+      const double other = score[j];
       best = other < score[size_t(i)] || (other == score[size_t(i)] && d > 0);
     }
     if (best) corners.push_back(i);
