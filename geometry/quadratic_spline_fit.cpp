@@ -325,12 +325,17 @@ TQuadraticSpline TSplineFitter::Fit(int32_t aPieces, const TSplineTolerance& aTo
 
 TQuadraticSpline FitGrowing(TSplineFitter& aFitter, int32_t aPieces, const TSplineTolerance& aTolerance) {
   const int32_t minimum = aFitter.MinimumPieces();
-  const int32_t limit = std::max(minimum, std::min(aTolerance.MaxPieces, aFitter.Samples() / 3));
+  const int32_t limit =
+      std::max(minimum, std::min(aTolerance.MaxPieces, aFitter.Samples() / std::max(1, aTolerance.SamplesPerPiece)));
   int32_t pieces = std::clamp(aPieces, minimum, limit);
   TQuadraticSpline result = aFitter.Fit(pieces, aTolerance);
   while (!result.WithinTolerance && pieces < limit) {
     pieces = std::min(limit, pieces + std::max(1, pieces / 3));
-    result = aFitter.Fit(pieces, aTolerance);
+    TQuadraticSpline more = aFitter.Fit(pieces, aTolerance);
+    // More pieces that hardly come closer follow the noise, not the shape.
+    const bool better = more.RmsError < 0.99 * result.RmsError || more.MaxError < 0.95 * result.MaxError;
+    if (!better) break;
+    result = std::move(more);
   }
   return result;
 }

@@ -23,9 +23,11 @@ struct TSplineEnds {
 };
 
 struct TSplineTolerance {
-  double MaxError = 0.6;  // largest distance of a sample from the curve
-  double RmsError = 0.25;  // root mean square of the distances
+  double MaxError = 0.5;  // largest distance of a sample from the curve
+  double RmsError = 0.12;  // root mean square of the distances
   int32_t MaxPieces = 64;
+  // At least this many samples per piece.
+  int32_t SamplesPerPiece = 5;
 };
 
 struct TQuadraticSpline {

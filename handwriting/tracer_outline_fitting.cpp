@@ -29,8 +29,6 @@ constexpr double kMinimumLineLength = 20;
 constexpr double kLineTolerance = 0.6;
 constexpr double kLineBow = 0.2;
 constexpr int64_t kLineGap = 6;
-// A span between two corners within this distance of its chord is a line.
-constexpr double kChordTolerance = 0.6;
 
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 
@@ -62,8 +60,6 @@ struct TFeature {
   int64_t First = 0;  // a corner's lattice index, a line's first sample
   int64_t Last = 0;   // a line's last sample
   TCoordinatePoint From, To;
-  // A corner joined to the next corner by a straight line.
-  bool LineToNext = false;
   // A line's end moved onto the corner beside it.
   bool StartsAtCorner = false;
   bool EndsAtCorner = false;
@@ -72,7 +68,7 @@ struct TFeature {
 // A line this few samples from a corner runs on to the corner.
 constexpr int64_t kCornerGap = 4;
 // How far a corner may move to where its two lines meet (pixels).
-constexpr double kCornerShift = 3;
+constexpr double kCornerShift = 1.5;
 
 // The grey values of the picture (ink dark), row by row; none when the
 // ink's edges were moved by smoothing or growing.
@@ -84,7 +80,8 @@ struct TEdgeGreys {
   // The share of pixel (x, y) the ink covers; none outside the picture.
   double Coverage(int64_t x, int64_t y) const {
     if (x < 0 || y < 0 || x >= Width || y >= Height) return 0;
-    return (255 - Values[size_t(y) * size_t(Width) + size_t(x)]) / 255.0;
+    // Black over white loads as grey 1: (255 x 255) >> 8 is 254.
+    return std::min(1.0, (255 - Values[size_t(y) * size_t(Width) + size_t(x)]) / 254.0);
   }
 };
 
@@ -133,6 +130,9 @@ class TContourFitter {
   void JoinCornersAndLines(std::vector<TFeature>& aFeatures) const;
   void AddSection(const TFeature& aBefore, const TFeature& aAfter, TContour& aFitted) const;
   void FitClosed(TContour& aFitted) const;
+  // The share of the spline's parameter of the step from aFrom to sample i:
+  // its length.
+  double StepWeight(const TCoordinatePoint& aFrom, int64_t i) const { return CoordinateDistance(aFrom, Sample(i)); }
 
   int64_t fCount;
   int32_t fReach;
@@ -192,6 +192,9 @@ std::optional<TLineRun> TContourFitter::StraightRun(int64_t aFirst, int64_t aLas
   }
   const double angle = 0.5 * std::atan2(2 * sxy, sxx - syy);
   TCoordinatePoint direction{std::cos(angle), std::sin(angle)};
+  // Runs along a pixel row or column keep their exact direction.
+  if (syy == 0) direction = {1, 0};
+  if (sxx == 0) direction = {0, 1};
   if (Dot(direction, Sample(aLast) - Sample(aFirst)) < 0) direction = direction * -1;
   const TCoordinatePoint normal{-direction.Y, direction.X};
   double low = 0, high = 0, bow = 0, bowNorm = 0;
@@ -276,14 +279,11 @@ std::vector<TFeature> TContourFitter::Features(const std::vector<int64_t>& aCorn
     const int64_t corner = aCorners[k];
     int64_t next = k + 1 < aCorners.size() ? aCorners[k + 1] : aCorners.front() + fCount;
     features.push_back({false, corner, corner, Lattice(corner), Lattice(corner)});
-    // The samples between the two corners: corner .. next - 1.
-    const TCoordinatePoint a = Lattice(corner), b = Lattice(next);
-    bool straight = true;
-    const TCoordinatePoint direction = Unit(b - a);
-    const TCoordinatePoint normal{-direction.Y, direction.X};
-    for (int64_t i = corner; i < next && straight; ++i) straight = std::fabs(Dot(Sample(i) - a, normal)) <= kChordTolerance;
-    if (straight)
-      features.back().LineToNext = true;
+    // The samples between the two corners, corner .. next - 1, on one line:
+    // the side is that line, its ends where it meets its neighbours.
+    const bool longSide = next - corner >= int64_t(kMinimumLineLength);
+    if (const std::optional<TLineRun> side = StraightRun(corner, next - 1, longSide))
+      features.push_back({true, side->First, side->Last, side->From, side->To});
     else
       addLines(corner, next - 1);
   }
@@ -328,7 +328,7 @@ void TContourFitter::JoinCornersAndLines(std::vector<TFeature>& aFeatures) const
 
 // The samples strictly between two features as one spline.
 void TContourFitter::AddSection(const TFeature& aBefore, const TFeature& aAfter, TContour& aFitted) const {
-  if (aBefore.LineToNext || aBefore.EndsAtCorner || aAfter.StartsAtCorner) return;
+  if (aBefore.EndsAtCorner || aAfter.StartsAtCorner) return;
   const int64_t first = aBefore.IsLine ? aBefore.Last + 1 : aBefore.First;
   int64_t last = aAfter.IsLine ? aAfter.First - 1 : aAfter.First - 1;
   while (last < first - 1) last += fCount;
@@ -344,9 +344,9 @@ void TContourFitter::AddSection(const TFeature& aBefore, const TFeature& aAfter,
   std::vector<double> weights;
   weights.reserve(samples.size() + 1);
   TCoordinatePoint previous = ends.Start;
-  for (const TCoordinatePoint& p : samples) {
-    weights.push_back(CoordinateDistance(previous, p));
-    previous = p;
+  for (int64_t i = first; i <= last; ++i) {
+    weights.push_back(StepWeight(previous, i));
+    previous = Sample(i);
   }
   weights.push_back(CoordinateDistance(previous, ends.End));
   const TQuadraticSpline spline = FitOpenQuadraticSpline(ends, samples, weights, 1, TSplineTolerance{});
@@ -356,7 +356,7 @@ void TContourFitter::AddSection(const TFeature& aBefore, const TFeature& aAfter,
 void TContourFitter::FitClosed(TContour& aFitted) const {
   std::vector<double> weights;
   weights.reserve(size_t(fCount));
-  for (int64_t i = 0; i < fCount; ++i) weights.push_back(CoordinateDistance(Sample(i), Sample(i + 1)));
+  for (int64_t i = 0; i < fCount; ++i) weights.push_back(StepWeight(Sample(i), i + 1));
   const TQuadraticSpline spline = FitClosedQuadraticSpline(fSamples, weights, 4, TSplineTolerance{});
   if (spline.Controls.empty()) return;
   // One explicit on-curve point, where the last piece meets the first.
