@@ -146,6 +146,22 @@ std::string ContoursToSvg(const TOutlineContours& aContours, int32_t aWidth, int
          "\"/>\n</svg>\n";
 }
 
+std::string ContoursToPointText(const TOutlineContours& aContours, int32_t aHeight) {
+  std::string text;
+  for (int32_t c = 0; c < aContours.Count(); ++c) {
+    const TContour& contour = *aContours.Items(c);
+    for (int32_t i = 0; i < contour.Count(); ++i) {
+      const TTrueTypePoint* p = contour.Items(i);
+      AppendNumber(text, p->Coordinate.X);
+      text += ' ';
+      AppendNumber(text, aHeight - p->Coordinate.Y);
+      text += p->OnCurve ? " 1\n" : " 0\n";
+    }
+    text += "Z\n";
+  }
+  return text;
+}
+
 void ConfigureForCells(TBitmapToContours& aTracer) {
   aTracer.SetErode(0);
   aTracer.SetThreshold(159);

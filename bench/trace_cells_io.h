@@ -22,6 +22,11 @@ void LoadPbmPicture(TBitmap32& aPicture, const std::filesystem::path& aFileName)
 // flipped back to the picture's own y down. The view box is the picture.
 std::string ContoursToSvg(const TOutlineContours& aContours, int32_t aWidth, int32_t aHeight);
 
+// Every contour as lines "x y on" (on 1 for an on-curve point) in the
+// picture's own coordinates (y down), a line "Z" after each contour: the
+// points as the glyph stores them.
+std::string ContoursToPointText(const TOutlineContours& aContours, int32_t aHeight);
+
 // The tracer set up as the cells-to-glyphs step traces a cell: threshold
 // 159, no erosion, smoothing or scaling, the picture's own pixel grid with
 // y up from its lower edge.

@@ -81,6 +81,7 @@ void TBitmapToContours::ConvertToContours() {
   }
   TheDynamicIntegerArray.reset();
   fTracedPoints.clear();
+  fEdgeGreys.clear();
 }
 
 TBitmapToContours::TConversionEnd TBitmapToContours::RunConversionSteps() {
@@ -101,7 +102,6 @@ TBitmapToContours::TConversionEnd TBitmapToContours::RunConversionSteps() {
     if (Terminated()) return kStopped;
     FilterContoursByPointCount();
     if (!ReportStep(u"Retrieving Contours", 9)) return kStopped;
-    MarkCornerPoints();
     if (!ReportStep(u"Retrieving Contours", 10)) return kStopped;
     FitQuadraticSegments();
   }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "fontdata/font_types.h"
 #include "foundation/progress_thread.h"
@@ -105,9 +106,13 @@ class TBitmapToContours : public TProgressThreadEx {
   TContour* AddTracedContour();
   TAdvancedTrueTypePoint* AddTracedPoint(TContour& aContour, double X, double Y);
 
-  // Fitting of the traced contours.
+  // Marks the ends of straight vertical and horizontal runs.
   void MarkCornerPoints();
+  // Replaces the traced contours by smooth quadratic contours: corners and
+  // the ends of straight runs on-curve, smooth splines between them.
   void FitQuadraticSegments();
+  // The fit of one span by one quadratic with a pattern-searched control
+  // point, and its parts.
   TSegmentFit FitSpan(const TContour& aContour, int32_t s, int32_t e) const;
   TSegmentFit SearchControlPoint(const TContour& aContour, int32_t s, int32_t e, TCoordinatePoint aStart,
                                  double aStep) const;
@@ -126,6 +131,10 @@ class TBitmapToContours : public TProgressThreadEx {
   std::unique_ptr<TDynamicIntegerArray> TheDynamicIntegerArray;
   int32_t fSourceWidth = 0;
   int32_t fSourceHeight = 0;
+  // The grey values of the work grid before thresholding, row by row, kept
+  // when the ink is neither smoothed nor grown or shrunk: the fitting reads
+  // where between two pixels an edge lies. Empty otherwise.
+  std::vector<uint8_t> fEdgeGreys;
 
  private:
   enum class TConversionEnd { ceCompleted, ceStopped };
@@ -133,7 +142,6 @@ class TBitmapToContours : public TProgressThreadEx {
   TSegmentFit SearchSpan(const TFittingSpan& aSpan, TCoordinatePoint aStart, double aStep) const;
   TConversionEnd RunConversionSteps();
   bool ReportStep(TTextView aTitle, int32_t aPercentage);
-  void FitContour(const TContour& aTraced, TContour& aFitted, int64_t aDone, int64_t aTotal);
   void DiscardResult();
   // The source scaled by Resize; aScaled is left empty when the source is
   // used as it stands.

@@ -98,6 +98,7 @@ void TBitmapToContours::SmoothImage() {
 }
 
 void TBitmapToContours::ThresholdAndSmooth() {
+  fEdgeGreys.clear();
   if (FSmoothFilter == 1 || FSmoothFilter == 2) {
     ApplyThreshold();
     SmoothImage();
@@ -108,8 +109,14 @@ void TBitmapToContours::ThresholdAndSmooth() {
   TDynamicIntegerArray& grid = *TheDynamicIntegerArray;
   const int32_t threshold = FInvertBitmap ? 255 - FThreshold : FThreshold;
   const int32_t width = grid.Rows(), height = grid.Columns();
+  const bool keepGreys = FSmoothFilter == 0 && FErode == 0;
+  if (keepGreys) fEdgeGreys.resize(size_t(width) * size_t(height));
   for (int32_t y = 0; y < height; ++y) {
     int32_t* cells = grid.ColumnCells(y);
+    if (keepGreys) {
+      uint8_t* greys = fEdgeGreys.data() + size_t(y) * size_t(width);
+      for (int32_t x = 0; x < width; ++x) greys[x] = uint8_t(std::clamp(cells[x], 0, 255));
+    }
     for (int32_t x = 0; x < width; ++x) cells[x] = cells[x] > threshold ? 0 : 1;
   }
 }

@@ -96,17 +96,16 @@ TEST(QuadraticFitting, SquareBecomesItsFourCorners) {
   for (const TTrueTypePoint* p : fitted) EXPECT_TRUE(p->OnCurve);
 }
 
-TEST(QuadraticFitting, MarksDecideTheSegments) {
-  // No mark: the contour collapses to its first point. Neighbouring marks:
-  // a straight span, only its start point is emitted.
+TEST(QuadraticFitting, CornersNotMarksDecideTheSegments) {
+  // The fitting finds the corners itself: marks, or none, change nothing.
   TTestTracer tracer;
   tracer.AddPolygon(kSquare);
   TContour& marked = tracer.AddPolygon(kSquare);
   Mark(marked, {0, 1, 3, 6, 9});
   tracer.FitQuadraticSegments();
   ASSERT_EQ(tracer.Contours().Count(), 2);
-  EXPECT_EQ(PointsOf(*tracer.Contours()[0]), (TPoints{{0, 0}}));
-  EXPECT_EQ(PointsOf(*tracer.Contours()[1]), (TPoints{{0, 0}, {1, 0}, {3, 0}, {3, 3}, {0, 3}}));
+  for (int32_t i = 0; i < 2; ++i)
+    EXPECT_EQ(PointsOf(*tracer.Contours()[i]), (TPoints{{0, 0}, {3, 0}, {3, 3}, {0, 3}})) << i;
 }
 
 TEST(QuadraticFitting, CurvedSpanGetsOneControlPoint) {
@@ -210,7 +209,7 @@ TEST(QuadraticFitting, AcceptanceLimits) {
 
 TEST(QuadraticFitting, BadFitIsShortenedByBisection) {
   // A right angle without a mark at its corner: one quadratic cannot follow
-  // it, the span is halved until the pieces fit.
+  // it. The contour's fitting keeps its three corners, joined by lines.
   TPoints points;
   for (int x = 0; x <= 12; ++x) points.push_back({double(x), 0});
   for (int y = 1; y <= 12; ++y) points.push_back({12, double(y)});
@@ -226,7 +225,7 @@ TEST(QuadraticFitting, BadFitIsShortenedByBisection) {
   for (const TTrueTypePoint* p : fitted)
     cornerKept |= p->OnCurve && std::fabs(p->Coordinate.X - 12) < 1e-9 && std::fabs(p->Coordinate.Y) < 1.5;
   EXPECT_TRUE(cornerKept);
-  EXPECT_GT(fitted.Count(), 3);
+  EXPECT_EQ(PointsOf(fitted), (TPoints{{0, 0}, {12, 0}, {12, 12}}));
 }
 
 TEST(NearestPointOnQuadratic, SampleStepFollowsTheControlPolygon) {

@@ -13,7 +13,9 @@ namespace {
 using testing::TTestTracer;
 
 // Draws the characters into 240 x 300 cells, about 170 pixels tall, black
-// on white, one PNG each; prints the file names.
+// on white without anti-aliasing (on grey edges the outline follows the
+// drawn shape, not the thresholded pixels), one PNG each; prints the file
+// names.
 const char* const kRenderCells = R"(
 import sys
 from PIL import Image, ImageDraw, ImageFont
@@ -21,6 +23,7 @@ font = ImageFont.truetype('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf', 170
 for i, ch in enumerate(sys.argv[2]):
     cell = Image.new('L', (240, 300), 255)
     draw = ImageDraw.Draw(cell)
+    draw.fontmode = '1'
     draw.text((120, 210), ch, font=font, fill=0, anchor='ms')
     name = '%s/cell%d.png' % (sys.argv[1], i)
     cell.convert('RGB').save(name)
