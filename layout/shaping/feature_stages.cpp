@@ -123,6 +123,7 @@ void ApplyToRunSL(const TOpenTypeFeatureSet& aFeatureSet, TOpenTypeFeatureScript
   aScriptSegment.ValidateGlyphType();
   if (aScript != nullptr && aLang != nullptr)
     ApplyLanguageFeatures(*aLang, aFeatureSet.Lookups(), aScriptSegment, aFeatureTags, aAlternateIndex, aLayoutMode);
+  aScriptSegment.HideJoinControls();
   aScriptSegment.StoreGlyphNames(u"Output", false);
 }
 

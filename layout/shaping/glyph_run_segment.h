@@ -161,6 +161,10 @@ class TGlyphRunSegment : public TScriptSegment, public TObjectEx {
   // Canonical composition onto the first code point; false when nothing composed.
   bool ComposeCluster(std::vector<int32_t>& aCodepoints) const;
   void ValidateGlyphType();
+  // After shaping: ZWNJ and ZWJ records that no lookup replaced show the
+  // font's space glyph with no advance and no offset (they have done their
+  // work on the joining); without a space glyph they are removed.
+  void HideJoinControls();
   bool IsSpacingCharAt(int32_t aIndex) const;
   bool IsNonspacingMarkAt(int32_t aIndex) const;
   TGlyphPositioning& InsertGlyphPositioning(int32_t aIndex, std::unique_ptr<TGlyphPositioning> aGlyphPositioning);

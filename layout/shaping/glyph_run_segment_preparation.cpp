@@ -3,6 +3,7 @@
 // circles under marks that cannot combine, canonical composition; and the
 // glyph-type check.
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "container/font_container.h"
@@ -20,6 +21,8 @@ namespace glyphtide {
 namespace {
 
 constexpr int32_t kDottedCircle = 0x25CC;
+constexpr int32_t kZeroWidthNonJoiner = 0x200C;
+constexpr int32_t kZeroWidthJoiner = 0x200D;
 
 const TUnicodeMapping* CharacterData(int32_t aCodepoint) {
   const TUnicodeNames* names = UnicodeNames();
@@ -246,8 +249,26 @@ void TGlyphRunSegment::NormalizeSegment() {
     }
     fDebugData->StoreNormalization(SafeFormat(u"Index %d : %s -> %s", {i, GlyphNamesText(old), GlyphNamesText(glyphs)}));
     for (int32_t k = next; k >= i; --k) DeleteRecord(k);
-    for (size_t k = 0; k < glyphs.size(); ++k) InsertSubGlyph(i + int32_t(k), glyphs[k], nullptr);
+    // Each new record stands for its character, so that it joins and
+    // takes the forms its character takes.
+    for (size_t k = 0; k < glyphs.size(); ++k)
+      InsertGlyphPositioning(i + int32_t(k), std::make_unique<TGlyphPositioning>(this, glyphs[k], *fLayerInstance->Layer(),
+                                                                                 nullptr, codepoints[k]));
     i += int32_t(glyphs.size()) - 1;
+  }
+}
+
+void TGlyphRunSegment::HideJoinControls() {
+  TGlyphContainer* space = nullptr;
+  if (!fRoot->FontContainer().GlyphByCodepoint(0x20, space)) space = nullptr;
+  for (int32_t i = Count() - 1; i >= 0; --i) {
+    TGlyphPositioning& record = Record(i);
+    // A substitution's output stands for its glyph's own character.
+    if (record.OriginalCodepoint() != kZeroWidthNonJoiner && record.OriginalCodepoint() != kZeroWidthJoiner) continue;
+    if (space != nullptr)
+      record.HideAs(space);
+    else
+      DeleteRecord(i);
   }
 }
 

@@ -2,7 +2,8 @@
 # shapes the GPL-3 text and the Greek, Russian, Vietnamese, Arabic, Hebrew,
 # Thai and Hindi country and language names of iso-codes with both fonts
 # (hb-shape, default features, LC_ALL=C.UTF-8); every line must give the
-# same glyphs (by name: the export may reorder them), clusters, advances and offsets. fontTools then
+# same glyphs (by outline: the import renames glyphs and the export may
+# reorder them), clusters, advances and offsets. fontTools then
 # lists per language system of either font the features with their lookup
 # types and flags, each system resolved as a shaper does (a missing
 # language falls back to the script's default, a missing script to DFLT,
@@ -16,6 +17,7 @@ import os
 import subprocess
 import sys
 
+from fontTools.pens.recordingPen import DecomposingRecordingPen
 from fontTools.ttLib import TTFont
 
 original, exported, workdir = sys.argv[1:4]
@@ -40,14 +42,29 @@ def texts():
     return result
 
 
+def outline_keys(path):
+    """Per glyph id, what the glyph draws (composites decomposed): the
+    import renames glyphs and the export may reorder them, so glyphs are
+    matched by outline."""
+    font = TTFont(path)
+    glyphs = font.getGlyphSet()
+    keys = []
+    for name in font.getGlyphOrder():
+        pen = DecomposingRecordingPen(glyphs)
+        glyphs[name].draw(pen)
+        keys.append(repr(pen.value))
+    return keys
+
+
 def shape(font, path, notdef_advance=True):
     env = {k: v for k, v in os.environ.items() if k != "LANG"}
     env["LC_ALL"] = "C.UTF-8"
-    out = subprocess.run(["hb-shape", "--output-format=json", "--text-file=" + path, font],
+    out = subprocess.run(["hb-shape", "--output-format=json", "--no-glyph-names", "--text-file=" + path, font],
                          capture_output=True, text=True, env=env, check=True).stdout
+    keys = outline_keys(font)
     rows = []
     for line in out.splitlines():
-        rows.append([(g["g"], g["cl"], g["ax"] if notdef_advance or g["g"] != ".notdef" else None, g["ay"],
+        rows.append([(keys[g["g"]], g["cl"], g["ax"] if notdef_advance or g["g"] != 0 else None, g["ay"],
                       g["dx"], g["dy"]) for g in json.loads(line)])
     return rows
 
