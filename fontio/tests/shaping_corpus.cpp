@@ -156,7 +156,8 @@ TCorpusVerdict Compare(std::vector<TCorpusGlyph> aOurs, std::vector<TCorpusGlyph
   if (ours.empty()) return TCorpusVerdict::cvSame;
   const int32_t shift = ours.front().X - aHarfBuzz.front().X;
   for (size_t i = 0; i < ours.size(); ++i)
-    if (ours[i].X - shift != aHarfBuzz[i].X || ours[i].Y != aHarfBuzz[i].Y) return TCorpusVerdict::cvPositions;
+    if (ours[i].Glyph != aHarfBuzz[i].Glyph || ours[i].X - shift != aHarfBuzz[i].X || ours[i].Y != aHarfBuzz[i].Y)
+      return TCorpusVerdict::cvPositions;
   return TCorpusVerdict::cvSame;
 }
 

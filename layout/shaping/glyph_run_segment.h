@@ -147,6 +147,14 @@ class TGlyphRunSegment : public TScriptSegment, public TObjectEx {
   int32_t GetJoiningForm(int32_t aIndex) const;
   bool GetWordPositionForm(uint32_t aFeatureTag, int32_t aIndex) const;
 
+  // --- Devanagari: glyph_run_segment_indic.cpp
+  bool IsDevanagari() const;
+  // Vowel sign i moves before the consonant cluster it follows.
+  void ReorderPreBaseMatras();
+  // Whether 'half' or 'rphf' takes part at the record: not for a consonant
+  // and halant that end a syllable, nor for a ra inside one.
+  bool IndicFormApplies(uint32_t aFeatureTag, int32_t aIndex) const;
+
   // --- character-level preparation: glyph_run_segment_preparation.cpp
   // Mirroring, the invalid-mark check, then normalisation.
   void ScriptShapeOpenType();

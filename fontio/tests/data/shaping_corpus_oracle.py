@@ -39,11 +39,13 @@ FONTS = {
 }
 CATALOGS = ["iso_3166-1", "iso_639-3"]
 
-# What plain mode leaves off: HarfBuzz's other default features, and the
-# positional and direction forms its Arabic and right-to-left shaping adds.
+# What plain mode leaves off: HarfBuzz's other default features, the
+# positional and direction forms its Arabic and right-to-left shaping adds,
+# and the forms its Indic shaping adds.
 PLAIN_OFF = ["ccmp", "locl", "mark", "mkmk", "calt", "clig", "rlig", "rclt", "curs", "dist", "abvm", "blwm",
              "rand", "rvrn", "ltra", "ltrm", "rtla", "rtlm", "isol", "init", "medi", "fina", "med2", "fin2",
-             "fin3", "mset", "stch"]
+             "fin3", "mset", "stch", "nukt", "akhn", "rphf", "rkrf", "pref", "blwf", "abvf", "half", "pstf", "vatu",
+             "cjct", "pres", "abvs", "blws", "psts", "haln"]
 
 
 def lines_of(language, limit):
