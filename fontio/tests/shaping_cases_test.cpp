@@ -97,5 +97,22 @@ TEST(ShapingCases, JoinControlsAreInvisibleAndKeepTheirJoiningEffect) {
   });
 }
 
+// Clusters of the Hindi corpus lines that differed from HarfBuzz; reph
+// placement (still ours) is listed in data/shaping_corpus_differences.txt.
+TEST(ShapingCases, DevanagariClustersShapeAsHarfBuzzShapesThem) {
+  ExpectSameAsHarfBuzz({
+      {kDevanagari, "\u0905\u0932\u094D\u092C\u0947\u0928\u093F\u092F\u0928\u094D",
+       "vowel sign i before its consonant, a word-final halant without half form"},
+      {kDevanagari, "\u0905\u092B\u093C\u094D\u0917\u093E\u0928\u093F\u0938\u094D\u0924\u093E\u0928",
+       "nukta and half form, vowel sign i"},
+      {kDevanagari, "\u0905\u091C\u093C\u0930\u092C\u0948\u0902\u091C\u093E\u0928\u0940",
+       "consonant and nukta stay two characters"},
+      {kDevanagari, "\u092A\u094D\u0930\u0915\u093E\u0930 \u0915\u094D\u0937\u092E\u093E",
+       "rakar and conjuncts of the font's second-version script"},
+      {kDevanagari, "\u0938\u094D\u0924\u094D\u0930\u0940 \u0939\u093F\u0928\u094D\u0926\u0940",
+       "three-consonant cluster, half form before a consonant"},
+  });
+}
+
 }  // namespace
 }  // namespace glyphtide

@@ -149,6 +149,9 @@ class TGlyphRunSegment : public TScriptSegment, public TObjectEx {
 
   // --- Devanagari: glyph_run_segment_indic.cpp
   bool IsDevanagari() const;
+  // The consonants with nukta (U+0958 to U+095F) become consonant and
+  // nukta when the font has both, as normalisation never composes them.
+  void DecomposeNuktaForms();
   // Vowel sign i moves before the consonant cluster it follows.
   void ReorderPreBaseMatras();
   // Whether 'half' or 'rphf' takes part at the record: not for a consonant

@@ -3,9 +3,14 @@
 // syllable has them.
 #include <memory>
 
+#include "container/font_container.h"
+#include "container/glyph_container.h"
 #include "fontdata/ot_tag.h"
+#include "fontdata/unicode_names.h"
 #include "layout/shaping/glyph_positioning.h"
+#include "layout/shaping/glyph_run.h"
 #include "layout/shaping/glyph_run_segment.h"
+#include "variations/base_layer_instance.h"
 
 namespace glyphtide {
 
@@ -46,6 +51,30 @@ void TGlyphRunSegment::ReorderPreBaseMatras() {
       start = before;
     }
     InsertGlyphPositioning(start, ExtractRecord(i));
+  }
+}
+
+void TGlyphRunSegment::DecomposeNuktaForms() {
+  if (!IsDevanagari()) return;
+  const TUnicodeNames* names = UnicodeNames();
+  if (names == nullptr) return;
+  TFontContainer& font = fRoot->FontContainer();
+  for (int32_t i = Count() - 1; i >= 0; --i) {
+    const TGlyphPositioning& record = Record(i);
+    const int32_t codepoint = record.OriginalCodepoint();
+    if (codepoint < 0x0958 || codepoint > 0x095F || !record.IncludeGSUB) continue;
+    const TCanonical* pair = names->Canonicals().ByCodePoint(codepoint);
+    TGlyphContainer* consonant = nullptr;
+    TGlyphContainer* nukta = nullptr;
+    if (pair == nullptr || !font.GlyphByCodepoint(pair->fDecompositionMapping1, consonant) || consonant == nullptr ||
+        !font.GlyphByCodepoint(pair->fDecompositionMapping2, nukta) || nukta == nullptr)
+      continue;
+    const TBaseLayer& layer = *fLayerInstance->Layer();
+    DeleteRecord(i);
+    InsertGlyphPositioning(
+        i, std::make_unique<TGlyphPositioning>(this, nukta, layer, nullptr, pair->fDecompositionMapping2));
+    InsertGlyphPositioning(
+        i, std::make_unique<TGlyphPositioning>(this, consonant, layer, nullptr, pair->fDecompositionMapping1));
   }
 }
 
