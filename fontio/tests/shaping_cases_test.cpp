@@ -107,8 +107,10 @@ TEST(ShapingCases, DevanagariClustersShapeAsHarfBuzzShapesThem) {
        "nukta and half form, vowel sign i"},
       {kDevanagari, "\u0905\u091C\u093C\u0930\u092C\u0948\u0902\u091C\u093E\u0928\u0940",
        "consonant and nukta stay two characters"},
+      {kDevanagari, "\u0905\u095B\u0930", "a consonant with nukta typed as one character"},
+      {kDevanagari, "\u0915\u0930\u094D \u0915\u0930", "ra and halant at a word's end take no reph form"},
       {kDevanagari, "\u092A\u094D\u0930\u0915\u093E\u0930 \u0915\u094D\u0937\u092E\u093E",
-       "rakar and conjuncts of the font's second-version script"},
+       "rakar and a conjunct"},
       {kDevanagari, "\u0938\u094D\u0924\u094D\u0930\u0940 \u0939\u093F\u0928\u094D\u0926\u0940",
        "three-consonant cluster, half form before a consonant"},
   });

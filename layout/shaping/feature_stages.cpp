@@ -1,7 +1,5 @@
 #include "layout/shaping/feature_stages.h"
 
-#include <utility>
-
 #include "container/font_container.h"
 #include "fontdata/ot_scripts.h"
 #include "layout/model/feature.h"
@@ -57,19 +55,6 @@ const std::vector<TStage>& OtherStages() {
   return stages;
 }
 
-// 'dev2' for 'deva' and so on; 0 for other scripts.
-uint32_t SecondIndicTag(uint32_t aScript) {
-  static constexpr std::pair<uint32_t, uint32_t> kTags[] = {
-      {OTSignature("deva"), OTSignature("dev2")}, {OTSignature("beng"), OTSignature("bng2")},
-      {OTSignature("guru"), OTSignature("gur2")}, {OTSignature("gujr"), OTSignature("gjr2")},
-      {OTSignature("orya"), OTSignature("ory2")}, {OTSignature("taml"), OTSignature("tml2")},
-      {OTSignature("telu"), OTSignature("tel2")}, {OTSignature("knda"), OTSignature("knd2")},
-      {OTSignature("mlym"), OTSignature("mlm2")}, {OTSignature("mymr"), OTSignature("mym2")}};
-  for (const auto& [first, second] : kTags)
-    if (aScript == first) return second;
-  return 0;
-}
-
 bool (*KindOf(TShapingPass aPass))(TLookupTypeKind) {
   return aPass == spSubstitution ? IsGSUBLookupType : IsGPOSLookupType;
 }
@@ -104,17 +89,12 @@ void ApplyToRun(const TOpenTypeFeatureSet& aFeatureSet, TGlyphRunSegment& aScrip
                 TOpenTypeFeatureTagRecList& aFeatureTags, int32_t aAlternateIndex, bool aLayoutMode) {
   TOpenTypeFeatureScript* script = nullptr;
   TOpenTypeFeatureLanguage* language = nullptr;
-  // An Indic script's second-version tag first, as shapers take it.
-  const uint32_t second = SecondIndicTag(aScriptSegment.Script().Signature);
-  for (uint32_t tag : {second, aScriptSegment.Script().Signature}) {
-    if (tag == 0 || script != nullptr) continue;
-    for (TOpenTypeFeatureScript* candidate : aFeatureSet.Scripts())
-      if (candidate->Tag().Signature == tag && candidate->DefaultLanguage() != nullptr) {
-        script = candidate;
-        language = candidate->DefaultLanguage();
-        break;
-      }
-  }
+  for (TOpenTypeFeatureScript* candidate : aFeatureSet.Scripts())
+    if (candidate->Tag() == aScriptSegment.Script() && candidate->DefaultLanguage() != nullptr) {
+      script = candidate;
+      language = candidate->DefaultLanguage();
+      break;
+    }
   if (script == nullptr) {
     script = aFeatureSet.Scripts().FindByTag(cDefaultScriptTag);
     language = script != nullptr ? script->DefaultLanguage() : nullptr;
