@@ -59,8 +59,17 @@ def structure_of(outline):
 
 
 def distance(a, b):
-    """The largest coordinate difference of two outlines of one structure."""
-    return max([abs(p[k] - q[k]) for (_, ps), (_, qs) in zip(a, b) for p, q in zip(ps, qs) for k in (0, 1)] or [0])
+    """The largest coordinate difference of two outlines of one structure
+    (a contour of off-curve points only ends in None)."""
+    largest = 0
+    for (_, ps), (_, qs) in zip(a, b):
+        for p, q in zip(ps, qs):
+            if p is None or q is None:
+                if p is not q:
+                    return float("inf")
+                continue
+            largest = max(largest, abs(p[0] - q[0]), abs(p[1] - q[1]))
+    return largest
 
 
 def glyph_matches(source, exported):
