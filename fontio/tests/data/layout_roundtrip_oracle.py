@@ -76,7 +76,7 @@ def glyph_matches(source, exported):
     """The import renames glyphs and the export may reorder them (and move
     a flattened component by a unit), so glyphs are matched by outline: each
     glyph id of either font maps to the first source glyph that draws the
-    same outline, or one within a unit of it."""
+    same outline, or one within a unit of it; .notdef stays .notdef."""
     first = {}
     for gid, outline in enumerate(source):
         first.setdefault(repr(outline), gid)
@@ -86,6 +86,9 @@ def glyph_matches(source, exported):
     source_ids = [first[repr(outline)] for outline in source]
     exported_ids = []
     for outline in exported:
+        if not exported_ids:
+            exported_ids.append(source_ids[0])  # .notdef, which the export may draw
+            continue
         gid = first.get(repr(outline))
         if gid is None:
             near = [g for g in by_structure.get(structure_of(outline), []) if distance(source[g], outline) <= 1]
