@@ -1,9 +1,10 @@
-// Import then export with the layout tables: HarfBuzz shapes the GPL-3
+// Import (with the character data, so glyphs are named as the program
+// names them) then export with the layout tables: HarfBuzz shapes the GPL-3
 // text and iso-codes' country and language names in seven scripts with the
-// source and with the export the same way, line by line (glyphs, clusters,
-// advances, offsets); ots-sanitize accepts the export, and fontTools finds
-// per language system the same features with the same lookup types and
-// flags (data/layout_roundtrip_oracle.py).
+// source and with the export the same way, line by line (glyphs by outline,
+// clusters, advances, offsets); ots-sanitize accepts the export, and
+// fontTools finds per language system the same features with the same
+// lookup types and flags (data/layout_roundtrip_oracle.py).
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "container/font_container.h"
+#include "fontdata/font_data_module.h"
 #include "fontio/open_type_exporter.h"
 #include "fontio/opentype_importer.h"
 #include "fontio/tests/export_test_support.h"
@@ -40,6 +42,8 @@ json CompareLayout(const fs::path& aSource, const fs::path& aExported, const fs:
 class LayoutRoundTrip : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(LayoutRoundTrip, ExportShapesAsTheSource) {
+  // With the character data the import names glyphs as the program does.
+  if (GlobalDataModule() == nullptr) InitFontData();
   RegisterLookupClasses();
   const fs::path source = GetParam();
   testing::TempDir dir;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 #include "container/font_container.h"
 #include "container/glyph_container.h"
@@ -42,34 +43,25 @@ TOpenTypeFeatureTagRecList FeaturesOf(TCorpusMode aMode) {
   return tags;
 }
 
-// The text hb-shape gets for a segment: its records' characters before shaping.
-std::string SegmentText(const TGlyphRunSegment& aSegment) {
-  std::u32string text;
-  for (int32_t i = 0; i < aSegment.Count(); ++i) text += char32_t(aSegment.Record(i).OriginalCodepoint());
-  return ToUtf8(FromCodepoints(text));
-}
-
-std::vector<TCorpusGlyph> PlacedGlyphs(const TGlyphRunSegment& aSegment) {
+// Every record of the run at its laid-out place, by position.
+std::vector<TCorpusGlyph> PlacedGlyphs(const TGlyphRun& aRun) {
   std::vector<TCorpusGlyph> glyphs;
-  for (int32_t i = 0; i < aSegment.Count(); ++i) {
-    const TGlyphPositioning& record = aSegment.Record(i);
-    glyphs.push_back({record.Glyph()->GlyphIndex(), RoundToInt(record.Left()), RoundToInt(-record.Base())});
+  for (int32_t s = 0; s < aRun.Count(); ++s) {
+    const TGlyphRunSegment& segment = aRun.Segment(s);
+    for (int32_t i = 0; i < segment.Count(); ++i) {
+      const TGlyphPositioning& record = segment.Record(i);
+      glyphs.push_back({record.Glyph()->GlyphIndex(), RoundToInt(record.Left()), RoundToInt(-record.Base())});
+    }
   }
-  if (!aSegment.LTR()) std::reverse(glyphs.begin(), glyphs.end());
+  SortByPosition(glyphs);
   return glyphs;
 }
 
-// One line from the origin at scale 1.
+// One line at scale 1, aligned by the direction of its first letter as
+// the preview aligns it (a right-to-left line ends at the rectangle's right).
 void LayOut(TGlyphRun& aRun, const TFontMaster& aMaster) {
-  aRun.CalcPositions(TDoubleRect{0, 0, 1e9, 1e9}, 1.0, TPointF{0, 0}, true, false, aMaster.Metrics(), false, true,
+  aRun.CalcPositions(TDoubleRect{0, 0, 1e8, 1e8}, 1.0, TPointF{0, 0}, true, false, aMaster.Metrics(), false, false,
                      gdmMonochrome);
-}
-
-std::string GlyphsText(const std::vector<TCorpusGlyph>& aGlyphs) {
-  std::ostringstream out;
-  const int32_t shift = aGlyphs.empty() ? 0 : aGlyphs.front().X;
-  for (const TCorpusGlyph& g : aGlyphs) out << g.Glyph << '@' << g.X - shift << ',' << g.Y << ' ';
-  return out.str();
 }
 
 }  // namespace
@@ -84,35 +76,37 @@ TCorpusFont::TCorpusFont(const std::string& aPath) : fFont(std::make_unique<TFon
 
 TCorpusFont::~TCorpusFont() = default;
 
-std::vector<TCorpusSegment> TCorpusFont::Shape(const std::string& aLine, TCorpusMode aMode) const {
+TCorpusShape TCorpusFont::Shape(const std::string& aLine, TCorpusMode aMode) const {
   const TFontMaster& master = *fFont->FontMasters().DefaultMaster();
   TGlyphRun run(*fFont);
   run.SetTraceEnabled(false);
   run.ClearAndInit(false);
   run.AddString(FromUtf8(aLine), master);
   run.Prepare(0);
-  std::vector<TCorpusSegment> segments;
-  for (int32_t s = 0; s < run.Count(); ++s) {
-    TCorpusSegment segment;
-    segment.Script = run.Segment(s).Script().ToAnsiString2();
-    segment.RightToLeft = !run.Segment(s).LTR();
-    segment.Text = SegmentText(run.Segment(s));
-    segments.push_back(std::move(segment));
-  }
-  // The segments' glyphs before shaping, laid out the same way.
-  std::vector<std::vector<TCorpusGlyph>> unshaped;
+  // The line before shaping, laid out the same way.
   LayOut(run, master);
-  for (int32_t s = 0; s < run.Count(); ++s) unshaped.push_back(PlacedGlyphs(run.Segment(s)));
+  const std::vector<TCorpusGlyph> unshaped = PlacedGlyphs(run);
   TOpenTypeFeatureTagRecList tags = FeaturesOf(aMode);
   for (int32_t s = 0; s < run.Count(); ++s)
     ApplyToRun(fFont->FeatureSet(), run.Segment(s), tags, 0, aMode == TCorpusMode::cmStaged);
   LayOut(run, master);
-  for (int32_t s = 0; s < run.Count(); ++s) {
-    const TGlyphRunSegment& segment = run.Segment(s);
-    segments[size_t(s)].Glyphs = PlacedGlyphs(segment);
-    segments[size_t(s)].Changed = segments[size_t(s)].Glyphs != unshaped[size_t(s)];
-  }
-  return segments;
+  TCorpusShape shape;
+  shape.Glyphs = PlacedGlyphs(run);
+  shape.Changed = shape.Glyphs != unshaped;
+  return shape;
+}
+
+void SortByPosition(std::vector<TCorpusGlyph>& aGlyphs) {
+  std::sort(aGlyphs.begin(), aGlyphs.end(), [](const TCorpusGlyph& a, const TCorpusGlyph& b) {
+    return std::tie(a.X, a.Y, a.Glyph) < std::tie(b.X, b.Y, b.Glyph);
+  });
+}
+
+std::string GlyphsText(const std::vector<TCorpusGlyph>& aGlyphs) {
+  std::ostringstream out;
+  const int32_t shift = aGlyphs.empty() ? 0 : aGlyphs.front().X;
+  for (const TCorpusGlyph& g : aGlyphs) out << g.Glyph << '@' << g.X - shift << ',' << g.Y << ' ';
+  return out.str();
 }
 
 const char* VerdictName(TCorpusVerdict aVerdict) {
@@ -137,11 +131,18 @@ std::string FontName(const std::string& aPath) {
   return name.substr(0, name.find_last_of('.'));
 }
 
-TCorpusVerdict Compare(const TCorpusSegment& aOurs, const std::vector<TCorpusGlyph>& aHarfBuzz, int32_t aDottedCircle) {
-  const std::vector<TCorpusGlyph>& ours = aOurs.Glyphs;
+TCorpusVerdict Compare(std::vector<TCorpusGlyph> aOurs, std::vector<TCorpusGlyph> aHarfBuzz, int32_t aDottedCircle) {
+  SortByPosition(aOurs);
+  SortByPosition(aHarfBuzz);
+  const std::vector<TCorpusGlyph>& ours = aOurs;
+  // The same glyphs, wherever they stand.
   auto sameIds = [](const std::vector<TCorpusGlyph>& a, const std::vector<TCorpusGlyph>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const TCorpusGlyph& x, const TCorpusGlyph& y) { return x.Glyph == y.Glyph; });
+    std::vector<int32_t> x, y;
+    for (const TCorpusGlyph& g : a) x.push_back(g.Glyph);
+    for (const TCorpusGlyph& g : b) y.push_back(g.Glyph);
+    std::sort(x.begin(), x.end());
+    std::sort(y.begin(), y.end());
+    return x == y;
   };
   if (!sameIds(ours, aHarfBuzz)) {
     if (aDottedCircle < 0) return TCorpusVerdict::cvGlyphs;
@@ -155,7 +156,8 @@ TCorpusVerdict Compare(const TCorpusSegment& aOurs, const std::vector<TCorpusGly
   if (ours.empty()) return TCorpusVerdict::cvSame;
   const int32_t shift = ours.front().X - aHarfBuzz.front().X;
   for (size_t i = 0; i < ours.size(); ++i)
-    if (ours[i].X - shift != aHarfBuzz[i].X || ours[i].Y != aHarfBuzz[i].Y) return TCorpusVerdict::cvPositions;
+    if (ours[i].Glyph != aHarfBuzz[i].Glyph || ours[i].X - shift != aHarfBuzz[i].X || ours[i].Y != aHarfBuzz[i].Y)
+      return TCorpusVerdict::cvPositions;
   return TCorpusVerdict::cvSame;
 }
 
@@ -183,11 +185,7 @@ std::vector<std::vector<TCorpusGlyph>> HarfBuzzShapes(const std::string& aOracle
   {
     std::ofstream out(jobs);
     for (const TCorpusJob& job : aJobs)
-      out << nlohmann::json{{"font", *job.Font},
-                            {"script", job.Segment->Script},
-                            {"direction", job.Segment->RightToLeft ? "rtl" : "ltr"},
-                            {"plain", job.Mode == TCorpusMode::cmPlain},
-                            {"text", job.Segment->Text}}
+      out << nlohmann::json{{"font", *job.Font}, {"plain", job.Mode == TCorpusMode::cmPlain}, {"text", *job.Text}}
                  .dump()
           << '\n';
   }
@@ -197,19 +195,16 @@ std::vector<std::vector<TCorpusGlyph>> HarfBuzzShapes(const std::string& aOracle
     std::vector<TCorpusGlyph> glyphs;
     for (const auto& g : nlohmann::json::parse(row))
       glyphs.push_back({g[0].get<int32_t>(), g[1].get<int32_t>(), g[2].get<int32_t>()});
+    SortByPosition(glyphs);
     shapes.push_back(std::move(glyphs));
   }
-  if (shapes.size() != aJobs.size()) throw std::runtime_error("the oracle answered too few segments");
+  if (shapes.size() != aJobs.size()) throw std::runtime_error("the oracle answered too few lines");
   return shapes;
 }
 
 std::vector<TCorpusOutcome> RunCorpus(const std::string& aOracle, const std::vector<TCorpusLine>& aLines) {
-  struct TShapedLine {
-    size_t Outcome;
-    std::vector<TCorpusSegment> Segments;
-  };
   std::vector<TCorpusOutcome> outcomes;
-  std::vector<TShapedLine> shaped;
+  std::vector<TCorpusShape> shaped;
   std::map<std::string, std::unique_ptr<TCorpusFont>> fonts;
   for (const TCorpusLine& line : aLines) {
     auto& font = fonts[line.Font];
@@ -219,30 +214,19 @@ std::vector<TCorpusOutcome> RunCorpus(const std::string& aOracle, const std::vec
       outcome.Line = &line;
       outcome.Mode = mode;
       outcomes.push_back(std::move(outcome));
-      shaped.push_back({outcomes.size() - 1, font->Shape(line.Text, mode)});
+      shaped.push_back(font->Shape(line.Text, mode));
     }
   }
   std::vector<TCorpusJob> jobs;
-  for (const TShapedLine& line : shaped)
-    for (const TCorpusSegment& segment : line.Segments)
-      jobs.push_back({&outcomes[line.Outcome].Line->Font, &segment, outcomes[line.Outcome].Mode});
+  for (const TCorpusOutcome& outcome : outcomes) jobs.push_back({&outcome.Line->Font, &outcome.Line->Text, outcome.Mode});
   const std::vector<std::vector<TCorpusGlyph>> theirs = HarfBuzzShapes(aOracle, jobs);
-  size_t next = 0;
-  for (const TShapedLine& line : shaped) {
-    TCorpusOutcome& outcome = outcomes[line.Outcome];
-    const int32_t circle = fonts[outcome.Line->Font]->DottedCircle();
-    for (const TCorpusSegment& segment : line.Segments) {
-      outcome.Glyphs += int32_t(segment.Glyphs.size());
-      outcome.Changed = outcome.Changed || segment.Changed;
-      const std::vector<TCorpusGlyph>& hb = theirs[next++];
-      const TCorpusVerdict verdict = Compare(segment, hb, circle);
-      // The first segment, or the first that differs.
-      if (outcome.Ours.empty() || (verdict != TCorpusVerdict::cvSame && outcome.Verdict == TCorpusVerdict::cvSame)) {
-        outcome.Ours = GlyphsText(segment.Glyphs);
-        outcome.Theirs = GlyphsText(hb);
-      }
-      outcome.Verdict = std::max(outcome.Verdict, verdict);
-    }
+  for (size_t k = 0; k < outcomes.size(); ++k) {
+    TCorpusOutcome& outcome = outcomes[k];
+    outcome.Glyphs = int32_t(shaped[k].Glyphs.size());
+    outcome.Changed = shaped[k].Changed;
+    outcome.Verdict = Compare(shaped[k].Glyphs, theirs[k], fonts[outcome.Line->Font]->DottedCircle());
+    outcome.Ours = GlyphsText(shaped[k].Glyphs);
+    outcome.Theirs = GlyphsText(theirs[k]);
   }
   return outcomes;
 }

@@ -1,11 +1,12 @@
-// The shaping corpus check: lines of text shaped through our shaping
-// stages with an imported font's own GSUB, GPOS and GDEF, and through
-// hb-shape, segment by segment (each segment's script and direction), in
+// The shaping corpus check: lines of text shaped through our run (its own
+// segmentation), shaping stages with an imported font's own GSUB, GPOS and
+// GDEF and line layout, and by libraqm (FriBiDi's bidi and script runs,
+// each shaped by HarfBuzz with the script and direction libraqm chose), in
 // staged mode (no features asked, HarfBuzz's defaults) and in plain mode
 // ('kern', 'liga' and the preparation, HarfBuzz with its other defaults
-// off). Compared: glyph ids in visual order and each glyph's pen sum plus
-// offset from our CalcPositions at scale 1 on one line, up to one shift of
-// the whole segment.
+// off). Compared: the whole line's glyphs, each with its position from our
+// CalcPositions at scale 1 on one line (HarfBuzz's pen sum plus offset),
+// ordered by position, up to one shift of the whole line.
 //
 // The lines and HarfBuzz's answers come from data/shaping_corpus_oracle.py.
 #pragma once
@@ -30,15 +31,14 @@ struct TCorpusGlyph {
   bool operator==(const TCorpusGlyph&) const = default;
 };
 
-// One script segment of a line: what hb-shape is asked to shape, and our
-// glyphs in visual order.
-struct TCorpusSegment {
-  std::string Script;  // OpenType tag
-  bool RightToLeft = false;
-  std::string Text;  // UTF-8, logical order
+// A line as we shape and lay it out: its glyphs by position (x, then y,
+// then glyph id).
+struct TCorpusShape {
   std::vector<TCorpusGlyph> Glyphs;
   bool Changed = false;  // shaping changed glyphs or positions
 };
+// Orders glyphs by position, as the comparison takes them.
+void SortByPosition(std::vector<TCorpusGlyph>& aGlyphs);
 
 // A corpus line: font, language, index among its source's lines, text.
 struct TCorpusLine {
@@ -57,7 +57,7 @@ class TCorpusFont {
   TCorpusFont(const TCorpusFont&) = delete;
   TCorpusFont& operator=(const TCorpusFont&) = delete;
 
-  std::vector<TCorpusSegment> Shape(const std::string& aLine, TCorpusMode aMode) const;
+  TCorpusShape Shape(const std::string& aLine, TCorpusMode aMode) const;
   // The glyph of U+25CC, or -1.
   int32_t DottedCircle() const { return fDottedCircle; }
 
@@ -66,7 +66,7 @@ class TCorpusFont {
   int32_t fDottedCircle = -1;
 };
 
-// How a segment compares with HarfBuzz's.
+// How a line compares with HarfBuzz's.
 enum class TCorpusVerdict : uint8_t {
   cvSame,
   cvDottedCircle,  // HarfBuzz's glyphs are ours with dotted circles added
@@ -74,29 +74,32 @@ enum class TCorpusVerdict : uint8_t {
   cvGlyphs,        // other glyphs
 };
 const char* VerdictName(TCorpusVerdict aVerdict);
-TCorpusVerdict Compare(const TCorpusSegment& aOurs, const std::vector<TCorpusGlyph>& aHarfBuzz, int32_t aDottedCircle);
+// How a line compares with HarfBuzz's, both taken by position, up to one
+// shift of the whole line.
+TCorpusVerdict Compare(std::vector<TCorpusGlyph> aOurs, std::vector<TCorpusGlyph> aHarfBuzz, int32_t aDottedCircle);
 
 // The corpus from aOracle (the path of shaping_corpus_oracle.py): every
 // source's first aLimit lines (0: all) for every font of its language.
 std::vector<TCorpusLine> CorpusLines(const std::string& aOracle, int32_t aLimit);
 
-// One segment for hb-shape.
+// One line for libraqm and HarfBuzz.
 struct TCorpusJob {
   const std::string* Font = nullptr;
-  const TCorpusSegment* Segment = nullptr;
+  const std::string* Text = nullptr;
   TCorpusMode Mode = TCorpusMode::cmStaged;
 };
-// hb-shape's glyphs for each job, in order (raises when the oracle fails).
+// HarfBuzz's glyphs for each job, sorted by position (raises when the
+// oracle fails).
 std::vector<std::vector<TCorpusGlyph>> HarfBuzzShapes(const std::string& aOracle, const std::vector<TCorpusJob>& aJobs);
 
-// One line's outcome: the worst verdict over its segments.
+// One line's outcome.
 struct TCorpusOutcome {
   const TCorpusLine* Line = nullptr;
   TCorpusMode Mode = TCorpusMode::cmStaged;
   TCorpusVerdict Verdict = TCorpusVerdict::cvSame;
-  int32_t Glyphs = 0;        // ours, over the segments
+  int32_t Glyphs = 0;        // ours
   bool Changed = false;      // ours differ from the line unshaped
-  std::string Ours, Theirs;  // the first differing segment's glyphs, for reports
+  std::string Ours, Theirs;  // both lines' glyphs, for reports
 };
 
 // Shapes every line in both modes with both engines; fonts are imported
@@ -104,6 +107,8 @@ struct TCorpusOutcome {
 std::vector<TCorpusOutcome> RunCorpus(const std::string& aOracle, const std::vector<TCorpusLine>& aLines);
 
 const char* ModeName(TCorpusMode aMode);
+// "glyph@x,y " per glyph, x from the first glyph's, for reports.
+std::string GlyphsText(const std::vector<TCorpusGlyph>& aGlyphs);
 std::string FontName(const std::string& aPath);  // the file name without folder and extension
 
 }  // namespace testing

@@ -53,13 +53,14 @@ std::map<TDifferenceKey, TKnownDifference> KnownDifferences() {
 }
 
 TEST(ShapingCorpus, TheComparisonTellsShiftsDottedCirclesPositionsAndGlyphsApart) {
-  testing::TCorpusSegment ours;
-  ours.Glyphs = {{5, 100, 0}, {7, 600, 0}, {9, 650, 120}};
+  const std::vector<testing::TCorpusGlyph> ours = {{5, 100, 0}, {7, 600, 0}, {9, 650, 120}};
   const struct {
     std::vector<testing::TCorpusGlyph> HarfBuzz;
     TCorpusVerdict Verdict;
   } cases[] = {
-      {{{5, 0, 0}, {7, 500, 0}, {9, 550, 120}}, TCorpusVerdict::cvSame},  // one shift of the segment
+      {{{5, 0, 0}, {7, 500, 0}, {9, 550, 120}}, TCorpusVerdict::cvSame},  // one shift of the line
+      {{{9, 550, 120}, {7, 500, 0}, {5, 0, 0}}, TCorpusVerdict::cvSame},  // listed right to left
+      {{{7, 0, 0}, {5, 500, 0}, {9, 550, 120}}, TCorpusVerdict::cvPositions},  // two glyphs swap places
       {{{5, 0, 0}, {3, 500, 0}, {7, 500, 0}, {9, 550, 120}}, TCorpusVerdict::cvDottedCircle},
       {{{5, 0, 0}, {7, 500, 0}, {9, 550, 100}}, TCorpusVerdict::cvPositions},
       {{{5, 0, 0}, {7, 510, 0}, {9, 550, 120}}, TCorpusVerdict::cvPositions},
@@ -67,7 +68,7 @@ TEST(ShapingCorpus, TheComparisonTellsShiftsDottedCirclesPositionsAndGlyphsApart
       {{{5, 0, 0}, {7, 500, 0}}, TCorpusVerdict::cvGlyphs},
   };
   for (const auto& c : cases) EXPECT_EQ(testing::Compare(ours, c.HarfBuzz, 3), c.Verdict);
-  EXPECT_EQ(testing::Compare(ours, cases[1].HarfBuzz, -1), TCorpusVerdict::cvGlyphs);
+  EXPECT_EQ(testing::Compare(ours, cases[3].HarfBuzz, -1), TCorpusVerdict::cvGlyphs);
 }
 
 TEST(ShapingCorpus, EveryLineAgreesWithHarfBuzzOrHasAListedCause) {
@@ -102,7 +103,7 @@ TEST(ShapingCorpus, EveryLineAgreesWithHarfBuzzOrHasAListedCause) {
         << font << ' ' << language << ' ' << mode << ' ' << verdict << " (" << difference.Cause << ")";
   }
   // Every language has lines that agree, and lines that shaping changed.
-  for (const char* language : {"en", "el", "ru", "vi", "ar", "he", "th"}) {
+  for (const char* language : {"en", "el", "ru", "vi", "ar", "he", "th", "hi"}) {
     EXPECT_GT(agreeing[language], 0) << language;
     EXPECT_GT(changed[language], 0) << language;
     std::printf("%s: %d of %d shaped lines agree, %d changed by shaping\n", language, agreeing[language],

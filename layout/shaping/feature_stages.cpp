@@ -118,11 +118,13 @@ void ApplyToRunSL(const TOpenTypeFeatureSet& aFeatureSet, TOpenTypeFeatureScript
   if (aScriptSegment.Root() != nullptr && aScriptSegment.Root()->FontContainer().IsVariable())
     aScriptSegment.StoreInstance();
   aScriptSegment.StoreGlyphNames(u"Input", true);
+  aScriptSegment.ReorderPreBaseMatras();
   if (aLayoutMode || aFeatureTags.Contains(TOpenTypeFeatureTagRec(kNormalizeFeatureTag)))
     aScriptSegment.ScriptShapeOpenType();
   aScriptSegment.ValidateGlyphType();
   if (aScript != nullptr && aLang != nullptr)
     ApplyLanguageFeatures(*aLang, aFeatureSet.Lookups(), aScriptSegment, aFeatureTags, aAlternateIndex, aLayoutMode);
+  aScriptSegment.HideJoinControls();
   aScriptSegment.StoreGlyphNames(u"Output", false);
 }
 

@@ -214,6 +214,13 @@ void TGlyphPositioning::ReplaceGlyph(TGlyphContainer* aGlyph) {
   fInstanceObject = aGlyph->Layers()->InstanceNeededEx(*fScriptSegment->LayerInstance().Layer());
 }
 
+void TGlyphPositioning::HideAs(TGlyphContainer* aInvisible) {
+  ReplaceGlyph(aInvisible);
+  fLeftSideBearing = fAdvanceWidth = 0;
+  fXAdvance = fYAdvance = 0;
+  fXPlacementVal = fXPlacementMrk = fYPlacement = 0;
+}
+
 void TGlyphPositioning::SetLayoutValues(const TLayoutValues& aValues) {
   fLeft = aValues.Left;
   fRight = aValues.Right;

@@ -119,6 +119,9 @@ class TGlyphPositioning : public TObjectEx {
   void PassSmartChar(TGlyphPositioning* aRecord);
   // A new glyph at the segment's layer.
   void ReplaceGlyph(TGlyphContainer* aGlyph);
+  // Shows aInvisible in place with no advance, side bearing, adjustment or
+  // offset.
+  void HideAs(TGlyphContainer* aInvisible);
 
   // --- layout (device pixels)
   struct TLayoutValues {

@@ -16,6 +16,9 @@ namespace {
 
 constexpr uint32_t kGeneratorSeed = 123;
 
+bool IsRightToLeftClass(TBidiClass aClass) { return aClass == bcRightToLeft || aClass == bcArabicLetter; }
+bool IsStrongClass(TBidiClass aClass) { return aClass == bcLeftToRight || IsRightToLeftClass(aClass); }
+
 TOpenTypeScriptTag ScriptOf(int32_t aCodepoint) {
   const TUnicodeScripts* scripts = UnicodeScripts();
   return scripts != nullptr && aCodepoint >= 0 ? scripts->GetScript(aCodepoint) : TOpenTypeScriptTag();
@@ -112,14 +115,18 @@ TGlyphPositioning& TGlyphRun::AddGlyph(TGlyphContainer* aGlyph, TSmartChar* aSma
   if (aGlyph == nullptr) RaiseError(u"A glyph record needs a glyph");
   // The record reads the character data once; it joins its segment below.
   auto record = std::make_unique<TGlyphPositioning>(nullptr, aGlyph, aLayer, aSmartChar, aOriginalCodepoint);
-  const bool digit = aOriginalCodepoint >= '0' && aOriginalCodepoint <= '9';
-  const TBidiClass bidiClass = digit ? bcLeftToRight : record->BidiClass();
+  // Digits keep their class: in right-to-left text they stay in the
+  // segment, and line layout reads them left to right in their place.
+  const TBidiClass bidiClass = record->BidiClass();
   const TOpenTypeScriptTag script = ScriptOf(aOriginalCodepoint);
   TGlyphRunSegment* segment = LastSegment();
   if (segment == nullptr || !JoinsLastSegment(*segment, script, bidiClass, aLayer)) {
     TGlyphRunSegment* previous = segment;
     segment = &AddSegment(script, bidiClass, aLayer);
-    if (previous != nullptr && bidiClass == bcLeftToRight) {
+    // Blanks between two directions go with the line's own direction (that
+    // of the first segment).
+    if (previous != nullptr && IsStrongClass(bidiClass) &&
+        IsRightToLeftClass(bidiClass) == IsRightToLeftClass(fSegments.front()->BidiClass())) {
       int32_t from = previous->Count();
       while (from > 0 && previous->Record(from - 1).OriginalCodepoint() == 0x20) --from;
       previous->MoveRecordsTo(from, *segment);

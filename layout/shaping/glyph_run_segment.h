@@ -147,6 +147,17 @@ class TGlyphRunSegment : public TScriptSegment, public TObjectEx {
   int32_t GetJoiningForm(int32_t aIndex) const;
   bool GetWordPositionForm(uint32_t aFeatureTag, int32_t aIndex) const;
 
+  // --- Devanagari: glyph_run_segment_indic.cpp
+  bool IsDevanagari() const;
+  // The consonants with nukta (U+0958 to U+095F) become consonant and
+  // nukta when the font has both, as normalisation never composes them.
+  void DecomposeNuktaForms();
+  // Vowel sign i moves before the consonant cluster it follows.
+  void ReorderPreBaseMatras();
+  // Whether 'half' or 'rphf' takes part at the record: not for a consonant
+  // and halant that end a syllable, nor for a ra inside one.
+  bool IndicFormApplies(uint32_t aFeatureTag, int32_t aIndex) const;
+
   // --- character-level preparation: glyph_run_segment_preparation.cpp
   // Mirroring, the invalid-mark check, then normalisation.
   void ScriptShapeOpenType();
@@ -161,6 +172,10 @@ class TGlyphRunSegment : public TScriptSegment, public TObjectEx {
   // Canonical composition onto the first code point; false when nothing composed.
   bool ComposeCluster(std::vector<int32_t>& aCodepoints) const;
   void ValidateGlyphType();
+  // After shaping: ZWNJ and ZWJ records that no lookup replaced show the
+  // font's space glyph with no advance and no offset (they have done their
+  // work on the joining); without a space glyph they are removed.
+  void HideJoinControls();
   bool IsSpacingCharAt(int32_t aIndex) const;
   bool IsNonspacingMarkAt(int32_t aIndex) const;
   TGlyphPositioning& InsertGlyphPositioning(int32_t aIndex, std::unique_ptr<TGlyphPositioning> aGlyphPositioning);

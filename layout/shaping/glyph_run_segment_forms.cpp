@@ -23,6 +23,8 @@ void TGlyphRunSegment::FixBidi() {
 }
 
 bool TGlyphRunSegment::DoProcess(uint32_t aFeatureTag, int32_t aIndex) {
+  if ((aFeatureTag == OTSignature("half") || aFeatureTag == OTSignature("rphf")) && IsDevanagari())
+    return IndicFormApplies(aFeatureTag, aIndex);
   const bool positional = aFeatureTag == OTSignature("isol") || aFeatureTag == OTSignature("init") ||
                           aFeatureTag == OTSignature("medi") || aFeatureTag == OTSignature("fina");
   if (!positional) return true;

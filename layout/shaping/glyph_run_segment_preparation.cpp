@@ -3,7 +3,9 @@
 // circles under marks that cannot combine, canonical composition; and the
 // glyph-type check.
 #include <algorithm>
+#include <memory>
 #include <set>
+#include <utility>
 
 #include "container/font_container.h"
 #include "container/glyph_container.h"
@@ -20,6 +22,24 @@ namespace glyphtide {
 namespace {
 
 constexpr int32_t kDottedCircle = 0x25CC;
+constexpr int32_t kZeroWidthNonJoiner = 0x200C;
+constexpr int32_t kZeroWidthJoiner = 0x200D;
+
+// Characters that canonical composition never makes (Unicode's composition
+// exclusions: script-specific ones and those added after Unicode 3.0).
+bool IsCompositionExclusion(int32_t aCodepoint) {
+  static constexpr std::pair<int32_t, int32_t> kRanges[] = {
+      {0x0958, 0x095F}, {0x09DC, 0x09DD}, {0x09DF, 0x09DF}, {0x0A33, 0x0A33}, {0x0A36, 0x0A36},
+      {0x0A59, 0x0A5B}, {0x0A5E, 0x0A5E}, {0x0B5C, 0x0B5D}, {0x0F43, 0x0F43}, {0x0F4D, 0x0F4D},
+      {0x0F52, 0x0F52}, {0x0F57, 0x0F57}, {0x0F5C, 0x0F5C}, {0x0F69, 0x0F69}, {0x0F76, 0x0F76},
+      {0x0F78, 0x0F78}, {0x0F93, 0x0F93}, {0x0F9D, 0x0F9D}, {0x0FA2, 0x0FA2}, {0x0FA7, 0x0FA7},
+      {0x0FAC, 0x0FAC}, {0x0FB9, 0x0FB9}, {0x2ADC, 0x2ADC}, {0xFB1D, 0xFB1D}, {0xFB1F, 0xFB1F},
+      {0xFB2A, 0xFB36}, {0xFB38, 0xFB3C}, {0xFB3E, 0xFB3E}, {0xFB40, 0xFB41}, {0xFB43, 0xFB44},
+      {0xFB46, 0xFB4E}, {0x1D15E, 0x1D164}, {0x1D1BB, 0x1D1C0}};
+  for (const auto& [first, last] : kRanges)
+    if (aCodepoint >= first && aCodepoint <= last) return true;
+  return false;
+}
 
 const TUnicodeMapping* CharacterData(int32_t aCodepoint) {
   const TUnicodeNames* names = UnicodeNames();
@@ -204,6 +224,7 @@ bool TGlyphRunSegment::ComposeCluster(std::vector<int32_t>& aCodepoints) const {
     const int32_t combiningClass = CombiningClassOf(codepoint);
     const bool blocked = lastClass >= 0 && (lastClass == 0 || lastClass >= combiningClass);
     const TCanonical* pair = blocked ? nullptr : names->Canonicals().Find(kept.front(), codepoint);
+    if (pair != nullptr && IsCompositionExclusion(pair->fUnicodeValue)) pair = nullptr;
     if (pair != nullptr) {
       kept.front() = pair->fUnicodeValue;
       composed = true;
@@ -218,6 +239,7 @@ bool TGlyphRunSegment::ComposeCluster(std::vector<int32_t>& aCodepoints) const {
 
 void TGlyphRunSegment::NormalizeSegment() {
   if (fScript.Signature == OTSignature("hebr")) return;
+  DecomposeNuktaForms();
   TFontContainer& font = fRoot->FontContainer();
   std::vector<int32_t> codepoints;
   for (int32_t i = 0; i + 1 < Count(); ++i) {
@@ -246,8 +268,26 @@ void TGlyphRunSegment::NormalizeSegment() {
     }
     fDebugData->StoreNormalization(SafeFormat(u"Index %d : %s -> %s", {i, GlyphNamesText(old), GlyphNamesText(glyphs)}));
     for (int32_t k = next; k >= i; --k) DeleteRecord(k);
-    for (size_t k = 0; k < glyphs.size(); ++k) InsertSubGlyph(i + int32_t(k), glyphs[k], nullptr);
+    // Each new record stands for its character, so that it joins and
+    // takes the forms its character takes.
+    for (size_t k = 0; k < glyphs.size(); ++k)
+      InsertGlyphPositioning(i + int32_t(k), std::make_unique<TGlyphPositioning>(this, glyphs[k], *fLayerInstance->Layer(),
+                                                                                 nullptr, codepoints[k]));
     i += int32_t(glyphs.size()) - 1;
+  }
+}
+
+void TGlyphRunSegment::HideJoinControls() {
+  TGlyphContainer* space = nullptr;
+  if (!fRoot->FontContainer().GlyphByCodepoint(0x20, space)) space = nullptr;
+  for (int32_t i = Count() - 1; i >= 0; --i) {
+    TGlyphPositioning& record = Record(i);
+    // A substitution's output stands for its glyph's own character.
+    if (record.OriginalCodepoint() != kZeroWidthNonJoiner && record.OriginalCodepoint() != kZeroWidthJoiner) continue;
+    if (space != nullptr)
+      record.HideAs(space);
+    else
+      DeleteRecord(i);
   }
 }
 

@@ -42,6 +42,84 @@ const TGlyphPositioning* AnchorOf(const TGlyphPositioning& aRecord) {
 
 double Advance(const TGlyphPositioning& aRecord) { return aRecord.AdvanceWidth() + aRecord.XAdvance(); }
 
+using TRecords = std::vector<std::unique_ptr<TGlyphPositioning>>;
+
+bool IsNumber(TBidiClass aClass) { return aClass == bcEuropeanNumber || aClass == bcArabicNumber; }
+
+bool IsMarkOnNumber(const TGlyphPositioning& aRecord) {
+  return aRecord.BidiClass() == bcNonspacingMark || aRecord.ActsAsMark();
+}
+
+// Where the number group that starts at aFirst ends (exclusive); aFirst
+// itself when no number starts there. A group holds numbers, the marks on
+// them, a single separator between two numbers and European terminators
+// beside European numbers.
+size_t NumberGroupEnd(const TRecords& aRecords, size_t aFirst) {
+  const auto classOf = [&](size_t k) { return k < aRecords.size() ? aRecords[k]->BidiClass() : bcUnknown; };
+  size_t end = aFirst;
+  while (classOf(end) == bcEuropeanTerminator) ++end;
+  if (!IsNumber(classOf(end)) || (end > aFirst && classOf(end) != bcEuropeanNumber)) return aFirst;
+  TBidiClass last = classOf(end);
+  for (++end; end < aRecords.size(); ++end) {
+    const TBidiClass bidi = classOf(end);
+    if (IsNumber(bidi)) {
+      last = bidi;
+    } else if (IsMarkOnNumber(*aRecords[end])) {
+      continue;
+    } else if (bidi == bcCommonSeparator && classOf(end + 1) == last) {
+      continue;
+    } else if (bidi == bcEuropeanSeparator && last == bcEuropeanNumber && classOf(end + 1) == bcEuropeanNumber) {
+      continue;
+    } else if (bidi != bcEuropeanTerminator || last != bcEuropeanNumber) {
+      break;
+    }
+  }
+  return end;
+}
+
+// How far records [aFirst, aEnd) placed left to right move the pen, in
+// font units.
+double PenWidth(const TRecords& aRecords, size_t aFirst, size_t aEnd) {
+  double width = 0;
+  for (size_t k = aFirst; k < aEnd; ++k) {
+    const TGlyphPositioning& record = *aRecords[k];
+    if ((record.AdvanceWidth() != 0 || record.XAdvance() != 0) && record.OriginalGeneralCategory() != gcNonspacingMark)
+      width += Advance(record);
+  }
+  return width;
+}
+
+void PlaceLeftToRight(TGlyphPositioning& aRecord, double aScale, double& aPenX, double aBaseline) {
+  const TGlyphPositioning* anchor = AnchorOf(aRecord);
+  TGlyphPositioning::TLayoutValues values;
+  values.Left = anchor != nullptr ? anchor->Left() : aPenX;
+  values.Base = anchor != nullptr ? anchor->Base() : aBaseline;
+  if (anchor != nullptr && aRecord.PlacementGlyphAdjkPos() != nullptr) values.Left += Advance(*anchor) * aScale;
+  values.Left += aRecord.XPlacementMrk() * aScale;
+  values.Base -= aRecord.YPlacement() * aScale;
+  if ((aRecord.AdvanceWidth() != 0 || aRecord.XAdvance() != 0) && aRecord.OriginalGeneralCategory() != gcNonspacingMark)
+    aPenX = values.Left + Advance(aRecord) * aScale;
+  values.Left += aRecord.XPlacementVal() * aScale;
+  values.Right = values.Left + Advance(aRecord) * aScale;
+  values.Scale = aScale;
+  aRecord.SetLayoutValues(values);
+}
+
+void PlaceRightToLeft(TGlyphPositioning& aRecord, double aScale, double& aPenX, double aBaseline) {
+  const TGlyphPositioning* anchor = AnchorOf(aRecord);
+  TGlyphPositioning::TLayoutValues values;
+  aPenX -= Advance(aRecord) * aScale;
+  values.Left = anchor != nullptr ? anchor->Left() : aPenX;
+  values.Base = anchor != nullptr ? anchor->Base() : aBaseline;
+  values.Base -= aRecord.YPlacement() * aScale;
+  values.Left += aRecord.XPlacementMrk() * aScale;
+  if (!aRecord.ActsAsMark()) aPenX = values.Left;
+  values.Left += aRecord.XPlacementVal() * aScale;
+  values.Right = values.Left + Advance(aRecord) * aScale;
+  values.Scale = aScale;
+  aRecord.SetLayoutValues(values);
+}
+
 }  // namespace
 
 // --- the run
@@ -100,36 +178,25 @@ TAlignment TGlyphRunSegment::Alignment() const {
 
 void TGlyphRunSegment::PlaceRecords(double aScale, double& aPenX, double aBaseline) {
   TBidiClass direction = LTR() ? bcLeftToRight : bcRightToLeft;
-  for (const auto& pointer : fRecords) {
-    TGlyphPositioning& record = *pointer;
+  const size_t count = fRecords.size();
+  for (size_t i = 0; i < count; ++i) {
+    TGlyphPositioning& record = *fRecords[i];
     if (IsStrong(record.BidiClass())) direction = record.BidiClass();
-    const TGlyphPositioning* anchor = AnchorOf(record);
-    TGlyphPositioning::TLayoutValues values;
-    const bool leftToRight = direction == bcLeftToRight || record.BidiClass() == bcEuropeanNumber ||
-                             record.BidiClass() == bcArabicNumber;
-    if (leftToRight) {
-      values.Left = anchor != nullptr ? anchor->Left() : aPenX;
-      values.Base = anchor != nullptr ? anchor->Base() : aBaseline;
-      if (anchor != nullptr && record.PlacementGlyphAdjkPos() != nullptr) values.Left += Advance(*anchor) * aScale;
-      values.Left += record.XPlacementMrk() * aScale;
-      values.Base -= record.YPlacement() * aScale;
-      if ((record.AdvanceWidth() != 0 || record.XAdvance() != 0) &&
-          record.OriginalGeneralCategory() != gcNonspacingMark)
-        aPenX = values.Left + Advance(record) * aScale;
-      values.Left += record.XPlacementVal() * aScale;
-    } else {
-      aPenX -= Advance(record) * aScale;
-      values.Left = anchor != nullptr ? anchor->Left() : aPenX;
-      values.Base = anchor != nullptr ? anchor->Base() : aBaseline;
-      values.Base -= record.YPlacement() * aScale;
-      values.Left += record.XPlacementMrk() * aScale;
-      if (!record.ActsAsMark()) aPenX = values.Left;
-      values.Left += record.XPlacementVal() * aScale;
+    if (direction == bcLeftToRight) {
+      PlaceLeftToRight(record, aScale, aPenX, aBaseline);
+      continue;
     }
-    values.Right = values.Left + Advance(record) * aScale;
-    values.Base = values.Base;
-    values.Scale = aScale;
-    record.SetLayoutValues(values);
+    const size_t end = NumberGroupEnd(fRecords, i);
+    if (end == i) {
+      PlaceRightToLeft(record, aScale, aPenX, aBaseline);
+      continue;
+    }
+    // A number in right-to-left text reads left to right: the group takes
+    // its width from the pen and is laid out left to right in it.
+    aPenX -= PenWidth(fRecords, i, end) * aScale;
+    double groupPen = aPenX;
+    for (; i < end; ++i) PlaceLeftToRight(*fRecords[i], aScale, groupPen, aBaseline);
+    --i;
   }
 }
 

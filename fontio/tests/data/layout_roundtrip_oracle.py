@@ -2,7 +2,8 @@
 # shapes the GPL-3 text and the Greek, Russian, Vietnamese, Arabic, Hebrew,
 # Thai and Hindi country and language names of iso-codes with both fonts
 # (hb-shape, default features, LC_ALL=C.UTF-8); every line must give the
-# same glyphs (by name: the export may reorder them), clusters, advances and offsets. fontTools then
+# same glyphs (matched by outline, see glyph_matches), clusters, advances
+# and offsets. fontTools then
 # lists per language system of either font the features with their lookup
 # types and flags, each system resolved as a shaper does (a missing
 # language falls back to the script's default, a missing script to DFLT,
@@ -16,6 +17,7 @@ import os
 import subprocess
 import sys
 
+from fontTools.pens.recordingPen import DecomposingRecordingPen
 from fontTools.ttLib import TTFont
 
 original, exported, workdir = sys.argv[1:4]
@@ -40,14 +42,69 @@ def texts():
     return result
 
 
-def shape(font, path, notdef_advance=True):
+def outlines(path):
+    """Per glyph id what the glyph draws, composites decomposed."""
+    font = TTFont(path)
+    glyphs = font.getGlyphSet()
+    result = []
+    for name in font.getGlyphOrder():
+        pen = DecomposingRecordingPen(glyphs)
+        glyphs[name].draw(pen)
+        result.append(pen.value)
+    return result
+
+
+def structure_of(outline):
+    return tuple((op, len(points)) for op, points in outline)
+
+
+def distance(a, b):
+    """The largest coordinate difference of two outlines of one structure
+    (a contour of off-curve points only ends in None)."""
+    largest = 0
+    for (_, ps), (_, qs) in zip(a, b):
+        for p, q in zip(ps, qs):
+            if p is None or q is None:
+                if p is not q:
+                    return float("inf")
+                continue
+            largest = max(largest, abs(p[0] - q[0]), abs(p[1] - q[1]))
+    return largest
+
+
+def glyph_matches(source, exported):
+    """The import renames glyphs and the export may reorder them (and move
+    a flattened component by a unit), so glyphs are matched by outline: each
+    glyph id of either font maps to the first source glyph that draws the
+    same outline, or one within a unit of it; .notdef stays .notdef."""
+    first = {}
+    for gid, outline in enumerate(source):
+        first.setdefault(repr(outline), gid)
+    by_structure = {}
+    for outline_key, gid in first.items():
+        by_structure.setdefault(structure_of(source[gid]), []).append(gid)
+    source_ids = [first[repr(outline)] for outline in source]
+    exported_ids = []
+    for outline in exported:
+        if not exported_ids:
+            exported_ids.append(source_ids[0])  # .notdef, which the export may draw
+            continue
+        gid = first.get(repr(outline))
+        if gid is None:
+            near = [g for g in by_structure.get(structure_of(outline), []) if distance(source[g], outline) <= 1]
+            gid = near[0] if len(near) == 1 else -1
+        exported_ids.append(gid)
+    return source_ids, exported_ids
+
+
+def shape(font, path, ids, notdef_advance=True):
     env = {k: v for k, v in os.environ.items() if k != "LANG"}
     env["LC_ALL"] = "C.UTF-8"
-    out = subprocess.run(["hb-shape", "--output-format=json", "--text-file=" + path, font],
+    out = subprocess.run(["hb-shape", "--output-format=json", "--no-glyph-names", "--text-file=" + path, font],
                          capture_output=True, text=True, env=env, check=True).stdout
     rows = []
     for line in out.splitlines():
-        rows.append([(g["g"], g["cl"], g["ax"] if notdef_advance or g["g"] != ".notdef" else None, g["ay"],
+        rows.append([(ids[g["g"]], g["cl"], g["ax"] if notdef_advance or g["g"] != 0 else None, g["ay"],
                       g["dx"], g["dy"]) for g in json.loads(line)])
     return rows
 
@@ -155,13 +212,15 @@ os.makedirs(workdir, exist_ok=True)
 source = shaping_source(original, workdir)
 # An empty .notdef gets a drawn box on export, with the box's advance.
 same_notdef = notdef_advance(original) == notdef_advance(exported)
+source_ids, exported_ids = glyph_matches(outlines(original), outlines(exported))
 lines = mismatches = 0
 examples = []
 for name, content in texts().items():
     path = os.path.join(workdir, name + ".txt")
     with open(path, "w", encoding="utf-8") as f:
         f.write("\n".join(content) + "\n")
-    before, after = shape(source, path, same_notdef), shape(exported, path, same_notdef)
+    before = shape(source, path, source_ids, same_notdef)
+    after = shape(exported, path, exported_ids, same_notdef)
     for i, (a, b) in enumerate(zip(before, after)):
         lines += 1
         if a != b:

@@ -118,19 +118,37 @@ TEST_F(GlyphRunTest, MissingCharactersAreASetListedInOrder) {
   EXPECT_EQ(fRun->Count(), 0);
 }
 
-TEST_F(GlyphRunTest, DigitsInRightToLeftTextTakeTheBlankBeforeThem) {
+TEST_F(GlyphRunTest, DigitsInRightToLeftTextStayInItsSegment) {
   fRun->AddString(u"\u05E9\u05DC\u05D5\u05DD 123 \u05E2\u05D5\u05DC\u05DD", StandardFont().Layer());
-  ASSERT_EQ(fRun->Count(), 3);
-  EXPECT_EQ(Names(*fRun),
-            "shin-hb lamed-hb vav-hb finalmem-hb|space one two three space|ayin-hb vav-hb lamed-hb finalmem-hb");
+  ASSERT_EQ(fRun->Count(), 1);
+  EXPECT_EQ(Names(*fRun), "shin-hb lamed-hb vav-hb finalmem-hb space one two three space ayin-hb vav-hb lamed-hb finalmem-hb");
   EXPECT_EQ(fRun->Segment(0).Script(), TOpenTypeScriptTag(OTSignature("hebr")));
-  EXPECT_EQ(fRun->Segment(1).BidiClass(), bcLeftToRight);
-  for (int32_t s = 0; s < fRun->Count(); ++s)
-    for (int32_t i = 0; i < fRun->Segment(s).Count(); ++i)
-      EXPECT_EQ(fRun->Segment(s).Record(i).ScriptSegment(), &fRun->Segment(s)) << s << " " << i;
+  EXPECT_EQ(fRun->Segment(0).Record(5).BidiClass(), bcEuropeanNumber);
+  // Digits first: the segment takes the script and direction of the letters.
+  fRun->ClearAndInit(false);
+  fRun->AddString(u"12 \u05E9", StandardFont().Layer());
+  ASSERT_EQ(fRun->Count(), 1);
   fRun->Prepare(0);
-  EXPECT_EQ(fRun->Segment(1).Script(), TOpenTypeScriptTag(OTSignature("latn")));
   EXPECT_FALSE(fRun->Segment(0).LTR());
+}
+
+TEST_F(GlyphRunTest, BlanksBetweenDirectionsGoWithTheFirstSegmentsDirection) {
+  const struct {
+    const char16_t* Text;
+    const char* Segments;
+  } cases[] = {
+      {u"abc \u05E9\u05DC dab", "a b c space|shin-hb lamed-hb|space d a b"},
+      {u"\u05E9\u05DC abc \u05E9\u05DC", "shin-hb lamed-hb space|a b c|space shin-hb lamed-hb"},
+      {u"\u05E9\u05DC abc", "shin-hb lamed-hb space|a b c"},
+  };
+  for (const auto& c : cases) {
+    fRun->ClearAndInit(false);
+    fRun->AddString(c.Text, StandardFont().Layer());
+    EXPECT_EQ(Names(*fRun), c.Segments);
+    for (int32_t s = 0; s < fRun->Count(); ++s)
+      for (int32_t i = 0; i < fRun->Segment(s).Count(); ++i)
+        EXPECT_EQ(fRun->Segment(s).Record(i).ScriptSegment(), &fRun->Segment(s)) << s << " " << i;
+  }
 }
 
 TEST_F(GlyphRunTest, PunctuationTakesTheScriptOfTheFollowingLetter) {
