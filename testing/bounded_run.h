@@ -1,15 +1,18 @@
-// Runs a piece of work in a child process under a time limit and measures
-// the memory it adds, for inputs whose cost must stay bounded. The child
-// starts from a copy of the test process: the work may use anything the
-// test has set up, and nothing it changes comes back.
+// Runs a piece of work in a child process under a limit of processor time
+// and measures the memory it adds, for inputs whose cost must stay bounded.
+// Processor time, not wall time, so that a loaded machine does not fail the
+// test; a wall-time alarm of twenty times the limit ends a child that waits.
+// The child starts from a copy of the test process: the work may use
+// anything the test has set up, and nothing it changes comes back.
 #pragma once
 
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -20,7 +23,7 @@ namespace glyphtide::testing {
 
 struct TBoundedRun {
   bool Finished = false;       // the work returned within the time limit
-  double Seconds = 0;          // its wall time
+  double Seconds = 0;          // its processor time (user and system)
   int64_t AddedMegabytes = 0;  // peak resident size above the size at its start
   std::string Answer;          // what the work returned (its first 4 KB)
 };
@@ -49,8 +52,9 @@ inline void WriteAll(int aFd, const void* aData, size_t aSize) {
 
 }  // namespace bounded_run_detail
 
-// aWork runs in a forked child that is killed after aSeconds. Its answer
-// (an exception's text, a count) comes back for the test to check.
+// aWork runs in a forked child that is killed after aSeconds of processor
+// time. Its answer (an exception's text, a count) comes back for the test
+// to check.
 inline TBoundedRun RunBounded(const std::function<std::string()>& aWork, unsigned aSeconds) {
   using namespace bounded_run_detail;
   TBoundedRun result;
@@ -59,11 +63,22 @@ inline TBoundedRun RunBounded(const std::function<std::string()>& aWork, unsigne
   const pid_t child = fork();
   if (child == 0) {
     close(pipeFds[0]);
-    alarm(aSeconds);
+    const auto cpuSeconds = [] {
+      rusage usage{};
+      getrusage(RUSAGE_SELF, &usage);
+      return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
     // The peak resident size restarts from the present one.
     { std::ofstream("/proc/self/clear_refs") << "5"; }
     const int64_t startKb = StatusKilobytes("VmRSS");
-    const auto start = std::chrono::steady_clock::now();
+    const double startCpu = cpuSeconds();
+    const rlim_t limit = static_cast<rlim_t>(startCpu) + aSeconds + 1;
+    const rlimit cpu{limit, limit + 1};
+    setrlimit(RLIMIT_CPU, &cpu);
+    // Whole seconds count: the limit is checked against the time since the
+    // child's start, so the work gets aSeconds plus what is left of one.
+    alarm(20 * aSeconds);
     std::string answer;
     try {
       answer = aWork();
@@ -72,7 +87,8 @@ inline TBoundedRun RunBounded(const std::function<std::string()>& aWork, unsigne
     } catch (...) {
       answer = "exception";
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = cpuSeconds() - startCpu;
+    if (seconds > aSeconds) _exit(1);
     const int64_t addedMb = (StatusKilobytes("VmHWM") - startKb) / 1024;
     answer.resize(std::min<size_t>(answer.size(), 4096));
     const uint32_t length = static_cast<uint32_t>(answer.size());
