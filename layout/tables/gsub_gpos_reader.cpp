@@ -28,8 +28,8 @@ constexpr int64_t kSubTableReadCost = 8;
 // The glyph ids the Coverage and ClassDef tables of one GSUB or GPOS may
 // expand to: a floor and a share per byte of the table. Real tables that
 // share a large Coverage among many subtables stay far inside it.
-constexpr uint64_t kReadWorkFloor = uint64_t{4} << 20;
-constexpr uint64_t kReadWorkPerByte = 64;
+constexpr uint64_t kReadWorkFloor = uint64_t{1} << 20;
+constexpr uint64_t kReadWorkPerByte = 16;
 // The bytes of an ExtensionSubst / ExtensionPos subtable before the wrapped one.
 constexpr uint32_t kExtensionHeaderSize = 8;
 

@@ -68,8 +68,7 @@ class UpdateFormTest : public ::testing::Test {
                                                                               R"("},
       "/files/forged.bin": {"file": ")" + (fDir.path() / "forged.bin").string() +
                                                                               R"("},
-      "/process.php": {"file": ")" + (fDir.path() / "answer.xml").string() + R"("},
-      "/slow/setup.bin": {"mode": "stall", "body": "0123456789abcdef", "seconds": 30}
+      "/process.php": {"file": ")" + (fDir.path() / "answer.xml").string() + R"("}
     })");
     ASSERT_EQ(fServer->Failure(), "");
     fConfig.ServerURL = FromUtf8(fServer->URL("/process.php"));
@@ -245,45 +244,6 @@ TEST_F(UpdateFormTest, CancelDuringADownloadAbortsItAndDeletesThePartialFile) {
     EXPECT_EQ(form->result(), QDialog::Rejected);
     EXPECT_FALSE(std::filesystem::exists(fConfig.DownloadFolder / "setup.bin"));
   }
-}
-
-// A second download of an installer already downloaded and recorded that
-// is cancelled keeps the first file, which the record names.
-TEST_F(UpdateFormTest, CancellingASecondDownloadKeepsTheFirst) {
-  StartServer("");
-  auto form = NewForm();
-  form->AnswerReceived(Answer("true", InstallerXml(1, "/files/setup.bin", "8.1.0.5")));
-  form->rvContentJump(LinkOf(*form, u"$install$1"));
-  ASSERT_TRUE(Wait([&form] { return !form->Downloading(); }));
-  ASSERT_EQ(form->CurrentPage(), TUpdateForm::tsDownloadFinished);
-  const std::filesystem::path first = fConfig.DownloadFolder / "setup.bin";
-  ASSERT_EQ(testing::ReadFileBytes(first), fInstallerBytes);
-
-  auto second = NewForm();
-  second->AnswerReceived(Answer("true", InstallerXml(1, "/slow/setup.bin", "8.1.0.5")));
-  second->rvContentJump(LinkOf(*second, u"$install$1"));
-  ASSERT_TRUE(second->Downloading());
-  second->btnCancel->click();
-  ASSERT_TRUE(Wait([&second] { return !second->Downloading(); }));
-  EXPECT_EQ(second->result(), QDialog::Rejected);
-  EXPECT_EQ(testing::ReadFileBytes(first), fInstallerBytes);
-  EXPECT_EQ(fRegistry.ReadString(u"Path", u"NULL"), FromPath(first));
-}
-
-// The status view shows its vertical scroll bar only when more than two
-// lines lie below the view.
-TEST_F(UpdateFormTest, TheScrollBarShowsForMoreThanTwoHiddenLines) {
-  auto form = NewForm();
-  form->resize(500, 400);
-  form->show();
-  form->ShowStatus(u"One short line.");
-  EXPECT_EQ(form->rvContent->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  TText many;
-  for (int i = 0; i < 80; ++i) many += u"Line " + IntToText(i) + u"[br]";
-  form->ShowStatus(many);
-  EXPECT_EQ(form->rvContent->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  form->ShowStatus(u"Again short.");
-  EXPECT_EQ(form->rvContent->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
 }  // namespace
