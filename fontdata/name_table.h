@@ -72,8 +72,8 @@ class TTableName : public TFontTable {
   void LoadFromStreamLight(TStream& aStreamData);
   // Format 0. Every limit is checked before anything is written: a string
   // longer than 65535 bytes, a string stored beyond offset 65535 or more
-  // records than the 16-bit string offset can pass raise Exception "One or
-  // more naming fields too large. Check fields in Font Properties dialog."
+  // records than the 16-bit string offset can pass raise Exception naming
+  // the record (name id, platform, encoding, language) and the limit,
   // and leave the stream untouched. Leaves the stream at its end.
   void SaveToStream(TStream& aStreamData) const override;
 

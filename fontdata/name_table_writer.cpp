@@ -12,7 +12,17 @@ namespace glyphtide {
 namespace {
 
 constexpr int64_t cMaxUInt16 = 0xFFFF;
-constexpr char16_t cFieldsTooLarge[] = u"One or more naming fields too large. Check fields in Font Properties dialog.";
+constexpr int64_t cHeaderSize = 6;
+constexpr int64_t cRecordSize = 12;
+// The records that fit before the 16-bit string offset runs out.
+constexpr int64_t cMaxRecords = (cMaxUInt16 - cHeaderSize) / cRecordSize;
+
+// "name 4 (platform 3, encoding 1, language 0x0409)"
+TText FieldLabel(const TExtendedNameField& aField) {
+  return SafeFormat(u"name %d (platform %d, encoding %d, language 0x%.4x)",
+                    {int32_t{aField.NameID}, int32_t{aField.PlatformID()}, int32_t{aField.PlatformSpecificEncodingID},
+                     int32_t{aField.LanguageID}});
+}
 
 // Lets each field be stored inside a longer one of the same width. aFields
 // is sorted by length, longest first.
@@ -30,13 +40,28 @@ void EmbedContainedStrings(const std::vector<TExtendedNameField*>& aFields) {
   }
 }
 
+// The record count, checked before the strings are shared (a search of
+// every pair).
+void CheckRecordCount(const TExtendedNameFieldList& aFields) {
+  if (aFields.Count() <= cMaxRecords) return;
+  RaiseErrorAs<Exception>(
+      SafeFormat(u"The name table cannot hold %d names: its records and offsets fit %d names at most. The first "
+                 u"one beyond is %s.",
+                 {aFields.Count(), cMaxRecords, FieldLabel(aFields.Get(static_cast<int32_t>(cMaxRecords)))}));
+}
+
 // Every limit of the stored form, checked before anything is written.
 void CheckLimits(const TExtendedNameFieldList& aFields) {
-  if (6 + 12 * int64_t{aFields.Count()} > cMaxUInt16) RaiseErrorAs<Exception>(cFieldsTooLarge);
+  CheckRecordCount(aFields);
   for (const auto& field : aFields.TheExtendedNameFields) {
-    if (field->StringLength > cMaxUInt16 || field->GetEmbeddedFieldStringOffset() > cMaxUInt16) {
-      RaiseErrorAs<Exception>(cFieldsTooLarge);
-    }
+    if (field->StringLength > cMaxUInt16)
+      RaiseErrorAs<Exception>(SafeFormat(u"The text of %s is %d bytes long; a name holds at most 65535 bytes.",
+                                         {FieldLabel(*field), field->StringLength}));
+    if (field->GetEmbeddedFieldStringOffset() > cMaxUInt16)
+      RaiseErrorAs<Exception>(SafeFormat(
+          u"The names are too long together: the text of %s would start at byte %d of the name table's strings, "
+          u"past the 65535 bytes its offsets reach.",
+          {FieldLabel(*field), field->GetEmbeddedFieldStringOffset()}));
   }
 }
 
@@ -106,6 +131,7 @@ int64_t TExtendedNameFieldList::CalculateOffsets() {
 
 void TTableName::SaveToStream(TStream& aStreamData) const {
   TExtendedNameFieldList fields(NameList());
+  CheckRecordCount(fields);
   fields.CalculateOffsets();
   CheckLimits(fields);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "container/font_container.h"
+#include "fontdata/font_exception.h"
 #include "fontdata/warning_collector.h"
 #include "fontio/open_type_exporter.h"
 #include "tables/colr_table.h"
@@ -18,6 +19,18 @@ namespace {
 
 bool WritesCOLR(TColorFormat aFormat) { return aFormat == cfBoth || aFormat == cfCOLR; }
 bool WritesSVG(TColorFormat aFormat) { return aFormat == cfBoth || aFormat == cfSVGCPAL || aFormat == cfSVG; }
+
+constexpr int64_t kMaxCPALCount = 0xFFFF;
+
+// CPAL's 16-bit counts: the palette size and the colour records of all
+// palettes, each palette taking palette 0's size.
+void CheckPaletteSizes(int64_t aEntries, int64_t aPalettes) {
+  if (aEntries > kMaxCPALCount)
+    RaiseFontExceptionFmt(u"CPAL. Palette 0 has %d colours; a CPAL palette holds at most 65535 colours.", {aEntries});
+  if (aEntries * aPalettes > kMaxCPALCount)
+    RaiseFontExceptionFmt(u"CPAL. %d palettes of %d colours make %d colour records; a CPAL table holds at most 65535.",
+                          {aPalettes, aEntries, aEntries * aPalettes});
+}
 
 }  // namespace
 
@@ -59,7 +72,8 @@ void TOpenTypeExporter::FillPaletteTable() {
   cpal.Clear();
   if (font.Palettes().Count() == 0) return;
   const TFontPalette& first = font.Palettes().Items(0);
-  cpal.NumPaletteEntries = static_cast<uint16_t>(std::min(first.Count(), 0xFFFF));
+  CheckPaletteSizes(first.Count(), font.Palettes().Count());
+  cpal.NumPaletteEntries = static_cast<uint16_t>(first.Count());
   for (int32_t p = 0; p < font.Palettes().Count(); ++p) {
     const TFontPalette& palette = font.Palettes().Items(p);
     if (palette.Count() != first.Count()) {

@@ -109,16 +109,17 @@ void TOpenTypeImporter::ReadCFFOutlines() {
   for (int32_t i = 0; i < count; ++i) {
     TGlyphContainer& glyph = *fFontContainer->Glyph(i);
     TOutlineBase& outline = *glyph.Layers()->MainOutline();
+    TText name = post->GetPostScriptName(i);
+    if (name.empty()) name = cff->GlyphName(i);
     {
       TTimerScope timer(u"TFontOutlines.RetrieveOutlinesFromCFFTable");
       try {
         cff->GetGlyphOutlines(i, cmap, outline);
-      } catch (const Exception&) {
+      } catch (const Exception& e) {
         outline.Clear();
+        TWarningCollector::AddFmt(u"CFF: glyph %d (%s) cannot be drawn: %s; it is left empty.", {i, name, e.Message()});
       }
     }
-    TText name = post->GetPostScriptName(i);
-    if (name.empty()) name = cff->GlyphName(i);
     glyph.SetName(name);
     DoProgress(RoundToInt(20 + double(i) / count * 80));
   }

@@ -1,5 +1,8 @@
 #include "fontio/true_type_collection.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "fontdata/font_exception.h"
 #include "fontdata/font_reader.h"
 #include "fontio/regular_file_stream.h"
@@ -26,6 +29,36 @@ std::vector<uint8_t> ReadUpTo(TStream& aStream, int64_t aPosition, int64_t aCoun
 
 // The end of the header and its offset array.
 int64_t HeaderEnd(size_t aNumFonts) { return kHeaderSize + 4 * static_cast<int64_t>(aNumFonts); }
+
+// The work a listing may do: table bytes read and name characters kept, a
+// floor plus a share per byte of the file. Faces of real collections read
+// their own tables, far inside it; offsets that make every face read the
+// same tables again reach it.
+constexpr uint64_t kListingWorkFloor = uint64_t{4} << 20;
+constexpr uint64_t kListingWorkPerByte = 4;
+// The joined registry name stops taking full names at this length.
+constexpr size_t kMaxJoinedNameLength = 512;
+
+uint64_t NameCharacters(const TGeneralFontInfoItem& aItem) {
+  return aItem.FullFontNameKnownByWindows().size() + aItem.PreferredFontFamilyName().size() +
+         aItem.FontFamilyName().size() + aItem.PreferredFontStyle().size() + aItem.FontStyle().size() +
+         aItem.FullFontName().size() + aItem.Copyright().size() + aItem.FontNameForRegistry().size();
+}
+
+// The full names in order, joined by " & " while the text stays within
+// kMaxJoinedNameLength, then " (TrueType)"; empty without names.
+TText JoinedRegistryName(const TGeneralFontInfoList& aFaces) {
+  TText joined;
+  for (int32_t i = 0; i < aFaces.Count(); ++i) {
+    const TText& name = aFaces.GetGeneralFontInfo(i).FullFontName();
+    const size_t separator = i > 0 ? 3 : 0;
+    if (joined.size() + separator + name.size() > kMaxJoinedNameLength) break;
+    if (i > 0) joined += u" & ";
+    joined += name;
+  }
+  if (joined.empty()) return joined;
+  return joined + u" (TrueType)";
+}
 
 }  // namespace
 
@@ -76,19 +109,30 @@ void TTrueTypeCollection::ExtractFontInfoFromStream(TStream& aFontStream) {
   FFontDataSize = aFontStream.Size();
   TheGeneralFontInfoList->Clear();
   const std::vector<uint32_t> offsets = ReadFaceOffsets(aFontStream);
+  const uint64_t budget = kListingWorkFloor + kListingWorkPerByte * static_cast<uint64_t>(std::max<int64_t>(0, FFontDataSize));
+  uint64_t work = 0;
+  // A face offset given twice is one face: its record is copied.
+  std::unordered_map<uint32_t, int32_t> firstFaceAt;
   for (uint32_t offset : offsets) {
     if (offset < HeaderEnd(offsets.size())) RaiseFontException(kNotAValidFontFile);
-    aFontStream.SetPosition(offset);
-    TTrueTypeCollectionFont face;
-    face.ExtractFontNameFromStream(aFontStream, *TheGeneralFontInfoList);
+    const auto [seen, isNew] = firstFaceAt.try_emplace(offset, TheGeneralFontInfoList->Count());
+    if (isNew) {
+      aFontStream.SetPosition(offset);
+      TTrueTypeCollectionFont face;
+      work += face.ExtractFontNameFromStream(aFontStream, *TheGeneralFontInfoList);
+    } else {
+      const TGeneralFontInfoItem source = TheGeneralFontInfoList->GetGeneralFontInfo(seen->second);
+      TheGeneralFontInfoList->Add() = source;
+    }
+    const TGeneralFontInfoList& faces = *TheGeneralFontInfoList;
+    work += NameCharacters(faces.GetGeneralFontInfo(faces.Count() - 1));
+    if (work > budget)
+      RaiseFontExceptionFmt(u"This is not a valid font file: its %d faces read the same data over and over, "
+                            u"more than %d times its size",
+                            {static_cast<int64_t>(offsets.size()), static_cast<int64_t>(kListingWorkPerByte)});
   }
-  TText joined;
-  for (int32_t i = 0; i < TheGeneralFontInfoList->Count(); ++i) {
-    if (i > 0) joined += u" & ";
-    joined += TheGeneralFontInfoList->GetGeneralFontInfo(i).FullFontName();
-  }
+  const TText joined = JoinedRegistryName(*TheGeneralFontInfoList);
   if (joined.empty()) return;
-  joined += u" (TrueType)";
   for (int32_t i = 0; i < TheGeneralFontInfoList->Count(); ++i)
     TheGeneralFontInfoList->GetGeneralFontInfo(i).SetFontNameForRegistry(joined);
 }

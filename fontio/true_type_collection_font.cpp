@@ -107,8 +107,9 @@ void TTrueTypeCollectionFont::LoadFromStream(TStream& aFontStream) {
   FontTables = std::move(tables);
 }
 
-void TTrueTypeCollectionFont::ExtractFontNameFromStream(TStream& aFontStream, TGeneralFontInfoList& aList) {
+uint64_t TTrueTypeCollectionFont::ExtractFontNameFromStream(TStream& aFontStream, TGeneralFontInfoList& aList) {
   const TSfntFileDirectory directory = ReadSfntFileDirectory(aFontStream, aFontStream.Position());
+  uint64_t bytesRead = kOffsetTableSize + kTableRecordSize * directory.Tables.size();
   bool trueType = false;
   std::unique_ptr<TTableName> name;
   std::unique_ptr<TTableOS_2> os2;
@@ -118,8 +119,10 @@ void TTrueTypeCollectionFont::ExtractFontNameFromStream(TStream& aFontStream, TG
     } else if (record.Tag == TTag("name") && !name) {
       // Only the names the face record takes.
       name = ParseTable<TTableName>(ReadSfntTableBytes(aFontStream, record), true);
+      bytesRead += record.Length;
     } else if (record.Tag == TTag("OS/2") && !os2) {
       os2 = ParseTable<TTableOS_2>(ReadSfntTableBytes(aFontStream, record));
+      bytesRead += record.Length;
     }
   }
   fTrueTypeBasedOutlines = trueType;
@@ -127,6 +130,7 @@ void TTrueTypeCollectionFont::ExtractFontNameFromStream(TStream& aFontStream, TG
   item.FVFontType = trueType ? fdtTrueTypeCollectionTT : fdtTrueTypeCollectionCFF;
   if (name) name->AddFontNameInfo(item, -1, -1);
   if (os2) os2->AddGeneralFontInfo(item);
+  return bytesRead;
 }
 
 std::vector<size_t> TTrueTypeCollectionFont::LayoutOrder() const {

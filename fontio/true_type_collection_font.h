@@ -32,8 +32,9 @@ class TTrueTypeCollectionFont : public TObjectEx {
   // or a head shorter than 54 bytes raise FontException "This is not a
   // valid font file." and leave no table.
   void LoadFromStream(TStream& aFontStream);
-  // Reads only what naming needs and appends one face record to aList.
-  void ExtractFontNameFromStream(TStream& aFontStream, TGeneralFontInfoList& aList);
+  // Reads only what naming needs and appends one face record to aList;
+  // answers the table bytes read.
+  uint64_t ExtractFontNameFromStream(TStream& aFontStream, TGeneralFontInfoList& aList);
   // The loaded face as a single font at aStream's position: the tables in
   // the TrueType layout order, each padded and checksummed, and the head's
   // checkSumAdjustment making the font sum to 0xB1B0AFBA.

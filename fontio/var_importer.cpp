@@ -76,9 +76,7 @@ std::vector<TVarTuple> TVarImporter::DistinctVariationTuples() const {
   std::vector<TVarTuple> result;
   auto add = [&](const TVarTuple& aTuple) {
     if (!seen.insert(TupleKey(aTuple)).second) return;
-    if (static_cast<int32_t>(seen.size()) > kMaxImportedMasters)
-      RaiseError(u"The glyph variations of this font lie at more than %d locations; at most %d masters are imported.",
-                 {kMaxImportedMasters, kMaxImportedMasters});
+    if (static_cast<int32_t>(seen.size()) > kMaxImportedMasters) RaiseTooManyLocations();
     result.push_back(aTuple);
   };
   TVarTuple origin;
@@ -91,6 +89,11 @@ std::vector<TVarTuple> TVarImporter::DistinctVariationTuples() const {
       add(header->EndTuple());
     }
   return result;
+}
+
+void TVarImporter::RaiseTooManyLocations() const {
+  RaiseError(u"The glyph variations of this font lie at more than %d locations; at most %d masters are imported.",
+             {kMaxImportedMasters, kMaxImportedMasters});
 }
 
 void TVarImporter::ConvertInstancesToDesignSpace() {

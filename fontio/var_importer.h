@@ -99,6 +99,8 @@ class TVarImporter : public TObjectEx {
 
  private:
   // --- var_importer_gvar.cpp
+  void CheckLocationCount(const TFontReader& aTable, uint32_t aDataArrayOffset, const std::vector<uint32_t>& aOffsets,
+                          const TVarTuples& aSharedTuples) const;
   void ReadGlyphRecord(int32_t aGlyphIndex, TFontReader& aRecord, const TVarTuples& aSharedTuples);
 
   // --- var_importer_stat.cpp
@@ -107,6 +109,7 @@ class TVarImporter : public TObjectEx {
 
   // --- var_importer.cpp
   std::vector<TVarTuple> DistinctVariationTuples() const;
+  void RaiseTooManyLocations() const;
   void ConvertInstancesToDesignSpace();
   void ApplyMetricVariations();
 

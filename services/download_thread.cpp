@@ -81,19 +81,34 @@ TDownloadThreadEx::TDownloadThreadEx(TText aURL, std::filesystem::path aFileName
       fFileName(std::move(aFileName)),
       fOptions(std::move(aOptions)) {}
 
+// The name a download is written under until it is verified: beside the
+// target, with a character no sanitised installer name holds.
+std::filesystem::path PartialDownloadName(const std::filesystem::path& aFileName) {
+  std::filesystem::path partial = aFileName;
+  partial += "~partial";
+  return partial;
+}
+
+// The file is written under the partial name and takes the target's name
+// only once verified: a failed or stopped download leaves an earlier file
+// of that name as it was.
 void TDownloadThreadEx::DoExecute() {
   fRate.Start();
+  const std::filesystem::path partial = PartialDownloadName(fFileName);
   try {
-    TDescriptor file(CreateDownloadFile(fFileName));
+    TDescriptor file(CreateDownloadFile(partial));
     Transfer(file.Get());
     if (!file.Close()) throw EInOutError(u"Cannot write " + FromPath(fFileName), fFileName);
     TText message;
-    if (Verifier && !Verifier(fFileName, message)) {
+    if (Verifier && !Verifier(partial, message)) {
       fVerificationFailed = true;
       throw Exception(message);
     }
+    std::error_code error;
+    std::filesystem::rename(partial, fFileName, error);
+    if (error) throw EInOutError(u"Cannot replace " + FromPath(fFileName), fFileName);
   } catch (...) {
-    TSystemUtils::TryDeleteFile(fFileName);
+    TSystemUtils::TryDeleteFile(partial);
     throw;
   }
 }

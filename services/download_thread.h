@@ -1,7 +1,8 @@
 // The download worker: fetches one file over HTTPS into a new local file and
-// reports progress text, percent and rate. On any failure, and on an abort,
-// the partial file is deleted; a verifier set by the owner checks the
-// finished file once before completion is reported.
+// reports progress text, percent and rate. The file is written beside the
+// target (PartialDownloadName), checked once by a verifier set by the owner
+// and only then renamed over the target: on any failure, and on an abort,
+// the partial file is deleted and a file already at the target is kept.
 #pragma once
 
 #include <chrono>
@@ -35,9 +36,13 @@ class TDownloadRate {
   int64_t fPrevReadCount = 0;
 };
 
+// aFileName + "~partial".
+std::filesystem::path PartialDownloadName(const std::filesystem::path& aFileName);
+
 class TDownloadThreadEx : public TProgressThreadEx {
  public:
-  // Checks the finished file; false with a message fails the download.
+  // Checks the finished file (under its partial name); false with a
+  // message fails the download.
   using TVerifier = std::function<bool(const std::filesystem::path& aFileName, TText& aMessage)>;
 
   TDownloadThreadEx(TText aURL, std::filesystem::path aFileName, THttpsTransferOptions aOptions = {});

@@ -168,7 +168,8 @@ TEST(NameTable, LaterDuplicateRecordWins) {
 
 TEST(NameTable, WriterChecksEveryLimitBeforeWriting) {
   const Bytes before = {0xAA, 0xBB};
-  auto expectRefused = [&](const TTableName& aTable) {
+  // The message names the record and the limit it passes.
+  auto expectRefused = [&](const TTableName& aTable, const std::string& aMessage) {
     TMemoryStream stream(before);
     stream.SetPosition(2);
     try {
@@ -177,14 +178,16 @@ TEST(NameTable, WriterChecksEveryLimitBeforeWriting) {
     } catch (const FontException&) {
       ADD_FAILURE() << "wrong exception class";
     } catch (const Exception& e) {
-      EXPECT_EQ(Show(e.Message()), "One or more naming fields too large. Check fields in Font Properties dialog.");
+      EXPECT_EQ(Show(e.Message()), aMessage);
     }
     EXPECT_EQ(stream.Bytes(), before);
   };
 
   TTableName longString;
   longString.SetNameString(3, 1, 1033, 13, TText(32768, u'x'));  // 65536 bytes
-  expectRefused(longString);
+  expectRefused(longString,
+                "The text of name 13 (platform 3, encoding 1, language 0x0409) is 65536 bytes long; a name holds at "
+                "most 65535 bytes.");
   longString.SetNameString(3, 1, 1033, 13, TText(32767, u'x'));
   EXPECT_EQ(Saved(longString).size(), 6u + 12 + 65534);
 
@@ -193,18 +196,24 @@ TEST(NameTable, WriterChecksEveryLimitBeforeWriting) {
   farOffset.SetNameString(1, 0, 0, 14, TText(30000, u'b'));  // stored at 40000: fine
   EXPECT_NO_THROW(Saved(farOffset));
   farOffset.SetNameString(1, 0, 0, 15, TText(20000, u'c'));  // stored at 70000
-  expectRefused(farOffset);
+  expectRefused(farOffset,
+                "The names are too long together: the text of name 15 (platform 1, encoding 0, language 0x0000) would "
+                "start at byte 70000 of the name table's strings, past the 65535 bytes its offsets reach.");
   // A text stored inside one beyond the limit is beyond it too.
   farOffset.DeleteNameString(1, 0, 0, 15);
   farOffset.SetNameString(1, 0, 0, 16, TText(30000, u'b') + u"Z");
   farOffset.SetNameString(1, 0, 0, 17, u"Z");
-  expectRefused(farOffset);
+  expectRefused(farOffset,
+                "The names are too long together: the text of name 17 (platform 1, encoding 0, language 0x0000) would "
+                "start at byte 70000 of the name table's strings, past the 65535 bytes its offsets reach.");
 
   TTableName manyRecords;
   for (int32_t i = 0; i < 5460; ++i) manyRecords.SetNameString(3, 1, static_cast<uint16_t>(i), 1, u"");
   EXPECT_EQ(Word(Saved(manyRecords), 4), 6 + 12 * 5460);
   manyRecords.SetNameString(3, 1, 5460, 1, u"");
-  expectRefused(manyRecords);
+  expectRefused(manyRecords,
+                "The name table cannot hold 5461 names: its records and offsets fit 5460 names at most. The first one "
+                "beyond is name 1 (platform 3, encoding 1, language 0x1554).");
 }
 
 TEST(NameTable, SavingLeavesTheStreamAtItsEnd) {

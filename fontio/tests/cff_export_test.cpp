@@ -13,6 +13,7 @@
 #include FT_BBOX_H
 
 #include <algorithm>
+#include <cmath>
 
 #include "container/font_container.h"
 #include "container/glyph_layers.h"
@@ -106,105 +107,156 @@ for name in f.getGlyphOrder():
     if ext.width != f['hmtx'][name][0]:
         bad.append('%s %s %s' % (name, ext.width, f['hmtx'][name][0]))
 print('widths', len(bad), bad[:5])
+print('family', top.FamilyName == f['name'].getDebugName(1), repr(top.FamilyName))
 )");
   const std::vector<std::string> lines = testing::SplitLines(output);
-  ASSERT_EQ(lines.size(), 4u) << output;
+  ASSERT_EQ(lines.size(), 5u) << output;
   EXPECT_EQ(lines[0], "True 0x5000 False");
   EXPECT_EQ(lines[1].substr(0, 5), "True ");
   EXPECT_NEAR(std::stod(lines[1].substr(5)), 1.0, 1e-5) << lines[1];
   EXPECT_EQ(lines[2], "200");
   EXPECT_EQ(lines[3], "widths 0 []");
+  // The Top DICT's FamilyName is name id 1.
+  EXPECT_EQ(lines[4].substr(0, 12), "family True ") << lines[4];
 }
 
-// The coverage of a glyph at 64 ppem, placed in font space.
-struct TCoverage {
-  int Left = 0, Top = 0, Width = 0, Height = 0;
-  std::vector<uint8_t> Pixels;
-  int At(int x, int y) const {
-    const int cx = x - Left, cy = Top - y;
-    if (cx < 0 || cy < 0 || cx >= Width || cy >= Height) return 0;
-    return Pixels[size_t(cy) * size_t(Width) + size_t(cx)];
+// A glyph's outline as FreeType loads it, unscaled, in cubic segments: a
+// TrueType conic becomes the cubic it equals, a line stays a line.
+struct TSegment {
+  bool Curve = false;
+  double X[4] = {}, Y[4] = {};  // start, two controls (curves), end
+};
+using TContourSegments = std::vector<TSegment>;
+
+struct TDecomposition {
+  std::vector<TContourSegments> Contours;
+  double X = 0, Y = 0;
+
+  void Add(bool aCurve, double aX1, double aY1, double aX2, double aY2, const FT_Vector* aTo) {
+    TSegment s;
+    s.Curve = aCurve;
+    s.X[0] = X, s.Y[0] = Y;
+    s.X[1] = aX1, s.Y[1] = aY1;
+    s.X[2] = aX2, s.Y[2] = aY2;
+    s.X[3] = X = aTo->x, s.Y[3] = Y = aTo->y;
+    // A line of no length draws nothing.
+    if (aCurve || s.X[0] != s.X[3] || s.Y[0] != s.Y[3]) Contours.back().push_back(s);
   }
 };
+
+TDecomposition& Of(void* aUser) { return *static_cast<TDecomposition*>(aUser); }
+
+std::vector<TContourSegments> SegmentsOf(FT_Outline& aOutline) {
+  FT_Outline_Funcs funcs{};
+  funcs.move_to = [](const FT_Vector* aTo, void* aUser) {
+    Of(aUser).Contours.emplace_back();
+    Of(aUser).X = aTo->x, Of(aUser).Y = aTo->y;
+    return 0;
+  };
+  funcs.line_to = [](const FT_Vector* aTo, void* aUser) {
+    Of(aUser).Add(false, 0, 0, 0, 0, aTo);
+    return 0;
+  };
+  funcs.conic_to = [](const FT_Vector* aControl, const FT_Vector* aTo, void* aUser) {
+    const TDecomposition& d = Of(aUser);
+    const double cx = aControl->x, cy = aControl->y;
+    Of(aUser).Add(true, d.X + 2.0 / 3 * (cx - d.X), d.Y + 2.0 / 3 * (cy - d.Y), aTo->x + 2.0 / 3 * (cx - aTo->x),
+                  aTo->y + 2.0 / 3 * (cy - aTo->y), aTo);
+    return 0;
+  };
+  funcs.cubic_to = [](const FT_Vector* aControl1, const FT_Vector* aControl2, const FT_Vector* aTo, void* aUser) {
+    Of(aUser).Add(true, aControl1->x, aControl1->y, aControl2->x, aControl2->y, aTo);
+    return 0;
+  };
+  TDecomposition decomposition;
+  FT_Outline_Decompose(&aOutline, &funcs, &decomposition);
+  std::erase_if(decomposition.Contours, [](const TContourSegments& aContour) { return aContour.empty(); });
+  return decomposition.Contours;
+}
+
+TSegment Reversed(const TSegment& aSegment) {
+  TSegment r = aSegment;
+  for (int k = 0; k < 4; ++k) {
+    r.X[k] = aSegment.X[3 - k];
+    r.Y[k] = aSegment.Y[3 - k];
+  }
+  return r;
+}
+
+// Every point within aTolerance font units.
+bool SameSegment(const TSegment& a, const TSegment& b, double aTolerance) {
+  if (a.Curve != b.Curve) return false;
+  for (int k = 0; k < 4; ++k) {
+    if ((k == 1 || k == 2) && !a.Curve) continue;
+    if (std::abs(a.X[k] - b.X[k]) > aTolerance || std::abs(a.Y[k] - b.Y[k]) > aTolerance) return false;
+  }
+  return true;
+}
+
+// The same cyclic run of segments, in either direction (CFF contours run
+// the other way round).
+bool SameContour(const TContourSegments& a, const TContourSegments& b, double aTolerance) {
+  if (a.size() != b.size()) return false;
+  const size_t n = a.size();
+  for (const bool reverse : {false, true}) {
+    for (size_t shift = 0; shift < n; ++shift) {
+      bool same = true;
+      for (size_t k = 0; k < n && same; ++k) {
+        const TSegment& other = reverse ? b[(shift + n - k) % n] : b[(shift + k) % n];
+        same = SameSegment(a[k], reverse ? Reversed(other) : other, aTolerance);
+      }
+      if (same) return true;
+    }
+  }
+  return false;
+}
 
 class TFace {
  public:
   TFace(FT_Library aLibrary, const fs::path& aFile) {
     EXPECT_EQ(FT_New_Face(aLibrary, aFile.c_str(), 0, &fFace), 0) << aFile;
-    if (fFace != nullptr) FT_Set_Pixel_Sizes(fFace, 0, 64);
   }
   ~TFace() {
     if (fFace != nullptr) FT_Done_Face(fFace);
   }
   long Count() const { return fFace != nullptr ? fFace->num_glyphs : 0; }
-  TCoverage Render(unsigned aGlyph) const {
-    TCoverage coverage;
-    if (FT_Load_Glyph(fFace, aGlyph, FT_LOAD_NO_HINTING) != 0) return coverage;
-    const FT_GlyphSlot slot = fFace->glyph;
-    // TrueType places an outline by its hmtx bearing, CFF by its points:
-    // both start at their ink's left edge here.
-    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-      FT_BBox box;
-      FT_Outline_Get_BBox(&slot->outline, &box);
-      FT_Outline_Translate(&slot->outline, -box.xMin, 0);
-    }
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return coverage;
-    coverage.Left = slot->bitmap_left;
-    coverage.Top = slot->bitmap_top;
-    coverage.Width = static_cast<int>(slot->bitmap.width);
-    coverage.Height = static_cast<int>(slot->bitmap.rows);
-    for (int y = 0; y < coverage.Height; ++y)
-      for (int x = 0; x < coverage.Width; ++x)
-        coverage.Pixels.push_back(slot->bitmap.buffer[y * slot->bitmap.pitch + x]);
-    return coverage;
+  // The glyph's contours in font units; empty when it cannot be loaded.
+  std::vector<TContourSegments> Contours(unsigned aGlyph) const {
+    if (FT_Load_Glyph(fFace, aGlyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) return {};
+    if (fFace->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return {};
+    return SegmentsOf(fFace->glyph->outline);
+  }
+  long Advance(unsigned aGlyph) const {
+    if (FT_Load_Glyph(fFace, aGlyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) return -1;
+    return fFace->glyph->metrics.horiAdvance;
   }
 
  private:
   FT_Face fFace = nullptr;
 };
 
-// The intersection and the union of two coverages (per pixel the smaller
-// and the larger value): an edge on a half pixel that one rasteriser
-// rounds up and the other down costs a little, not the whole pixel row.
-std::pair<double, double> Overlap(const TCoverage& a, const TCoverage& b) {
-  const int left = std::min(a.Left, b.Left), right = std::max(a.Left + a.Width, b.Left + b.Width);
-  const int top = std::max(a.Top, b.Top), bottom = std::min(a.Top - a.Height, b.Top - b.Height);
-  double both = 0, either = 0;
-  for (int y = top; y > bottom; --y)
-    for (int x = left; x < right; ++x) {
-      const int inA = a.At(x, y), inB = b.At(x, y);
-      both += std::min(inA, inB);
-      either += std::max(inA, inB);
-    }
-  return {both, either};
-}
-
+// FreeType's outline of every glyph of the CFF export equals that of the
+// TrueType export: each conic as its cubic, every point within one unit
+// (charstrings hold integers; a conic's cubic controls fall on thirds),
+// the same contours in the same order, the same advance.
 TEST_P(CFFExport, FreeTypeDrawsTheSameGlyphs) {
   FT_Library library = nullptr;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
-  // The CFF driver darkens stems by default; the TrueType one does not.
-  FT_Bool noDarkening = 1;
-  ASSERT_EQ(FT_Property_Set(library, "cff", "no-stem-darkening", &noDarkening), 0);
   {
     const TFace otf(library, fExported.Otf), ttf(library, fExported.Ttf);
     ASSERT_EQ(otf.Count(), ttf.Count());
     ASSERT_GT(otf.Count(), 100);
-    // Charstrings hold integer coordinates: the cubic control points of a
-    // converted quadratic curve move by up to half a unit, so edge pixels
-    // differ a little: the whole font agrees to 0.99, each glyph to 0.9
-    // (the tiny dots of U+25CC lose most, 0.92 in Liberation Sans).
-    double both = 0, either = 0;
-    std::string below;
-    for (long g = 0; g < otf.Count(); ++g) {
-      const TCoverage a = otf.Render(unsigned(g)), b = ttf.Render(unsigned(g));
-      const auto [common, all] = Overlap(a, b);
-      both += common;
-      either += all;
-      const double iou = all == 0 ? 1.0 : common / all;
-      if (iou < 0.9) below += " " + std::to_string(g) + ":" + std::to_string(iou);
+    std::string differing;
+    int count = 0;
+    for (long g = 0; g < otf.Count() && count < 10; ++g) {
+      const std::vector<TContourSegments> a = otf.Contours(unsigned(g)), b = ttf.Contours(unsigned(g));
+      bool same = a.size() == b.size() && otf.Advance(unsigned(g)) == ttf.Advance(unsigned(g));
+      for (size_t c = 0; c < a.size() && same; ++c) same = SameContour(a[c], b[c], 1.0);
+      if (same) continue;
+      differing += " " + std::to_string(g) + " (" + std::to_string(a.size()) + "/" + std::to_string(b.size()) + ")";
+      ++count;
     }
-    EXPECT_GE(both / either, 0.99);
-    EXPECT_EQ(below, "");
+    EXPECT_EQ(differing, "");
   }
   FT_Done_FreeType(library);
 }
@@ -236,26 +288,59 @@ std::string Contours(const TOutlineBase& aOutline) {
   return text;
 }
 
+// fontTools' drawing of every charstring in the Contours format, one line
+// per glyph: "name contours".
+constexpr char kFontToolsContours[] = R"(
+from fontTools.ttLib import TTFont
+from fontTools.pens.recordingPen import RecordingPen
+f = TTFont(FONT)
+glyphs = f.getGlyphSet()
+def text(p, off=False):
+    return '%d,%d%s ' % (round(p[0]), round(p[1]), '*' if off else '')
+for name in f.getGlyphOrder():
+    pen = RecordingPen()
+    glyphs[name].draw(pen)
+    out, points = '', []
+    def close():
+        global out, points
+        if not points:
+            return
+        kept = []
+        for q in points:
+            if not kept or kept[-1] != q:
+                kept.append(q)
+        if len(kept) > 1 and kept[-1] == kept[0]:
+            kept.pop()
+        out += '|' + ''.join(kept)
+        points = []
+    for op, args in pen.value:
+        if op == 'moveTo':
+            close()
+            points = [text(args[0])]
+        elif op == 'lineTo':
+            points.append(text(args[0]))
+        elif op == 'curveTo':
+            points += [text(args[0], True), text(args[1], True), text(args[2])]
+        elif op in ('closePath', 'endPath'):
+            close()
+    close()
+    print(name, out)
+)";
+
+// The reimported contours against fontTools' drawing of the written font.
 TEST_P(CFFExport, ReimportGivesTheWrittenContours) {
   TFontContainer reread;
   TOpenTypeImporter importer(reread);
   importer.SetFixGlyphNames(fgnAuto);  // the names the font carries
   importer.ImportFromFile(fExported.Otf);
-  const TFontContainer& written = *fExported.WrittenCopy;
-  ASSERT_EQ(reread.Count(), written.Count());
-  // The names the font carries, as fontTools reads them.
-  std::string names;
-  for (TGlyphContainer* glyph : written) names += ToUtf8(glyph->Name()) + " ";
-  EXPECT_EQ(testing::RunFontTools(fExported.Otf, "from fontTools.ttLib import TTFont\n"
-                                                 "print(' '.join(TTFont(FONT).getGlyphOrder()) + ' ')\n"),
-            names + "\n");
+  const std::vector<std::string> drawn = testing::SplitLines(testing::RunFontTools(fExported.Otf, kFontToolsContours));
+  ASSERT_EQ(static_cast<int32_t>(drawn.size()), reread.Count());
   int differing = 0;
-  for (int32_t i = 0; i < written.Count(); ++i) {
-    const std::string expected = Contours(*written.Glyph(i)->Layers()->MainOutline());
-    const std::string actual = Contours(*reread.Glyph(i)->Layers()->MainOutline());
-    EXPECT_EQ(actual, expected) << ToUtf8(written.Glyph(i)->Name());
-    EXPECT_EQ(ToUtf8(reread.Glyph(i)->Name()), ToUtf8(written.Glyph(i)->Name()));
-    if (actual != expected && ++differing > 5) break;
+  for (int32_t i = 0; i < reread.Count(); ++i) {
+    const std::string actual =
+        ToUtf8(reread.Glyph(i)->Name()) + " " + Contours(*reread.Glyph(i)->Layers()->MainOutline());
+    EXPECT_EQ(actual, drawn[static_cast<size_t>(i)]);
+    if (actual != drawn[static_cast<size_t>(i)] && ++differing > 5) break;
   }
 }
 

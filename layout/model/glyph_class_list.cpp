@@ -1,6 +1,8 @@
 #include "layout/model/glyph_class_list.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 #include <unordered_set>
 
 #include "container/font_container.h"
@@ -8,6 +10,7 @@
 #include "layout/model/explorer_items.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
+#include "layout/model/glyph_class_list_caches.h"
 #include "layout/tables/glyph_id_list.h"
 
 namespace glyphtide {
@@ -19,12 +22,65 @@ TGlyphClassList::TGlyphClassList(TOpenTypeFeatureSet* aFeatureSet, bool aOwnsObj
   fClass0->SetName(u"class0");
 }
 
+namespace {
+
+// The lists' caches; the lock guards the map, not a record.
+std::mutex gCachesLock;
+std::unordered_map<const TGlyphClassList*, std::unique_ptr<TGlyphClassListCaches>> gCaches;
+
+size_t ContentHash(const TGlyphClass& aClass) {
+  size_t hash = aClass.Glyphs().Values().size();
+  for (const TGlyphContainer* glyph : aClass.Glyphs().Values())
+    hash = hash * 1000003u ^ std::hash<const TGlyphContainer*>()(glyph);
+  return hash;
+}
+
+void ContentIndexAdd(TGlyphClassListCaches& aCaches, TGlyphClass* aClass) {
+  if (!aClass->IsSingleClass()) aCaches.ByContent[ContentHash(*aClass)].push_back(aClass);
+}
+
+// The class may have changed its glyphs since it was indexed: then every
+// bucket is searched for it.
+void ContentIndexRemove(TGlyphClassListCaches& aCaches, const TGlyphClass* aClass) {
+  const auto bucket = aCaches.ByContent.find(ContentHash(*aClass));
+  if (bucket != aCaches.ByContent.end()) {
+    std::vector<TGlyphClass*>& holders = bucket->second;
+    const auto it = std::find(holders.begin(), holders.end(), aClass);
+    if (it != holders.end()) {
+      holders.erase(it);
+      return;
+    }
+  }
+  for (auto& [hash, holders] : aCaches.ByContent) std::erase(holders, aClass);
+}
+
+}  // namespace
+
+TGlyphClassListCaches& CachesOf(const TGlyphClassList& aList) {
+  const std::lock_guard<std::mutex> lock(gCachesLock);
+  std::unique_ptr<TGlyphClassListCaches>& caches = gCaches[&aList];
+  if (!caches) caches = std::make_unique<TGlyphClassListCaches>();
+  return *caches;
+}
+
+TGlyphClassListCaches* FindCachesOf(const TGlyphClassList& aList) {
+  const std::lock_guard<std::mutex> lock(gCachesLock);
+  const auto found = gCaches.find(&aList);
+  return found == gCaches.end() ? nullptr : found->second.get();
+}
+
+void DropCachesOf(const TGlyphClassList& aList) {
+  const std::lock_guard<std::mutex> lock(gCachesLock);
+  gCaches.erase(&aList);
+}
+
 // The classes go while this list's hooks still see a whole object.
 TGlyphClassList::~TGlyphClassList() {
   fSinglesInSync = 0;
   fSingles.reset();
   Clear();
   fClass0.reset();
+  DropCachesOf(*this);
 }
 
 int32_t TGlyphClassList::NonAutoCount() const {
@@ -126,6 +182,25 @@ TGlyphClass* TGlyphClassList::FindClassByGlyph(const TGlyphContainer* aGlyph) co
 }
 
 bool TGlyphClassList::FindByClass(const TGlyphClass& aSearchClass, TGlyphClass*& aFoundClass) const {
+  // In fast mode through the content index, made on first use.
+  if (IsInFastGlyphId()) {
+    TGlyphClassListCaches& caches = CachesOf(*this);
+    if (!caches.ContentValid) {
+      caches.ByContent.clear();
+      for (TGlyphClass* glyphClass : *this) ContentIndexAdd(caches, glyphClass);
+      caches.ContentValid = true;
+    }
+    aFoundClass = nullptr;
+    const auto bucket = caches.ByContent.find(ContentHash(aSearchClass));
+    if (bucket == caches.ByContent.end()) return false;
+    for (TGlyphClass* glyphClass : bucket->second) {
+      if (!glyphClass->IsSingleClass() && glyphClass->Matches(aSearchClass)) {
+        aFoundClass = glyphClass;
+        return true;
+      }
+    }
+    return false;
+  }
   for (TGlyphClass* glyphClass : *this) {
     if (!glyphClass->IsSingleClass() && glyphClass->Matches(aSearchClass)) {
       aFoundClass = glyphClass;
@@ -356,6 +431,11 @@ void TGlyphClassList::BeginFastGlyphId() {
 
 void TGlyphClassList::EndFastGlyphId() {
   if (fSinglesInSync > 0) --fSinglesInSync;
+  if (fSinglesInSync > 0) return;
+  if (TGlyphClassListCaches* caches = FindCachesOf(*this)) {
+    caches->ByContent.clear();
+    caches->ContentValid = false;
+  }
 }
 
 void TGlyphClassList::RebuildSingles() {
@@ -381,11 +461,17 @@ void TGlyphClassList::ForgetSingle(const TGlyphClass* aClass) {
 }
 
 void TGlyphClassList::Notify(TGlyphClass* aItem, TObjectListNotification aAction) {
+  TGlyphClassListCaches* caches = FindCachesOf(*this);
   if (aAction == onAdded) {
     if (fNameIndex.Valid) IndexAdd(aItem);
+    if (caches != nullptr && caches->ContentValid) ContentIndexAdd(*caches, aItem);
     return;
   }
   if (fNameIndex.Valid) IndexRemove(aItem);
+  if (caches != nullptr) {
+    if (caches->ContentValid) ContentIndexRemove(*caches, aItem);
+    caches->NextNameNumber.clear();
+  }
   ForgetSingle(aItem);
 }
 

@@ -1,6 +1,9 @@
 // Unique class names and the name index behind GetClassByName.
+#include <algorithm>
+
 #include "container/glyph_container.h"
 #include "layout/model/glyph_class_list.h"
+#include "layout/model/glyph_class_list_caches.h"
 
 namespace glyphtide {
 
@@ -44,10 +47,14 @@ void TGlyphClassList::CreateUniqueClassName(TGlyphClass& aClass, TTextView aPref
     RenameClass(aClass, base);
     return;
   }
+  // Without a counter the numbers start at 1; the stem's memo skips those
+  // known to be taken, so naming n classes of one stem is linear.
+  if (aCounter == nullptr) n = std::max(n, CachesOf(*this).NextNameNumber[base]);
   TText candidate = base + IntToText(n);
   while (GetClassByName(candidate) != nullptr) candidate = base + IntToText(++n);
   RenameClass(aClass, std::move(candidate));
   if (aCounter != nullptr) *aCounter = n;
+  else CachesOf(*this).NextNameNumber[base] = n + 1;
 }
 
 void TGlyphClassList::CreateUniqueAutoClassName(TGlyphClass& aClass, TTextView aPrefix) {
@@ -88,6 +95,9 @@ void TGlyphClassList::ForceValidNames() {
 
 // Renames through the index, so that a current index stays current.
 void TGlyphClassList::RenameClass(TGlyphClass& aClass, TText aName) {
+  if (!aClass.Name().empty() && aClass.Name() != aName) {
+    if (TGlyphClassListCaches* caches = FindCachesOf(*this)) caches->NextNameNumber.clear();
+  }
   const bool current = fNameIndex.Valid && fNameIndex.Epoch == TObjectExData::NameEpoch();
   const bool indexed = current && fNameIndex.NameOf.count(&aClass) != 0;
   if (indexed) IndexRemove(&aClass);

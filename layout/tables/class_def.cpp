@@ -6,6 +6,7 @@
 #include "layout/model/feature_set.h"
 #include "layout/model/glyph_class.h"
 #include "layout/tables/class_def_formats.h"
+#include "layout/tables/layout_read_work.h"
 
 namespace glyphtide {
 
@@ -79,6 +80,9 @@ void TOTClassDef::LoadFromStream(TFontReader& aReader) {
   } else {
     OTLFTrace(SafeFormat(u"Unsupported classtable version %u", {format}));
   }
+  uint64_t glyphIds = static_cast<uint64_t>(ClassCount());
+  for (int32_t i = 0; i < ClassCount(); ++i) glyphIds += static_cast<uint64_t>(GetClass(i).Count());
+  ChargeLayoutReadWork(glyphIds);
 }
 
 void TOTClassDef::SaveToStream(TStream& aStream) {

@@ -2,6 +2,7 @@
 
 #include "fontdata/font_exception.h"
 #include "layout/tables/coverage_formats.h"
+#include "layout/tables/layout_read_work.h"
 
 namespace glyphtide {
 
@@ -16,10 +17,12 @@ void TOpenTypeCoverageTable::LoadFromStream(TFontReader& aReader) {
   } else {
     RaiseError(u"Unsupported Coverage table format");
   }
+  ChargeLayoutReadWork(static_cast<uint64_t>(Count()));
 }
 
 void TOpenTypeCoverageTable::LoadFromStreamFormat1(TFontReader& aReader, bool aStartWithSecondGlyph) {
   coverage::ReadFormat1Body(aReader, *this, aStartWithSecondGlyph);
+  ChargeLayoutReadWork(static_cast<uint64_t>(Count()));
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "layout/model/glyph_class_list.h"
 #include "layout/model/glyph_class_reference_list.h"
 #include "layout/model/script.h"
+#include "layout/tables/layout_read_work.h"
 
 namespace glyphtide {
 
@@ -24,6 +25,11 @@ constexpr uint16_t kMajorVersion = 1;
 // Units of reading a subtable again beside its items: making the subtable
 // and its coverage weighs more than reading one index.
 constexpr int64_t kSubTableReadCost = 8;
+// The glyph ids the Coverage and ClassDef tables of one GSUB or GPOS may
+// expand to: a floor and a share per byte of the table. Real tables that
+// share a large Coverage among many subtables stay far inside it.
+constexpr uint64_t kReadWorkFloor = uint64_t{1} << 20;
+constexpr uint64_t kReadWorkPerByte = 16;
 // The bytes of an ExtensionSubst / ExtensionPos subtable before the wrapped one.
 constexpr uint32_t kExtensionHeaderSize = 8;
 
@@ -57,10 +63,13 @@ void TReaderLookupList::Clear() {
 // --- TReaderBudget
 
 // Real tables share few records; a unit per byte and a floor leave them
-// far inside the budget.
+// far inside the budget. Past the glyph ids of TLayoutReadWorkScope the
+// budget is spent as well.
 TReaderBudget::TReaderBudget(size_t aTableSize) : fLeft(static_cast<int64_t>(aTableSize) + 65536) {}
 
 bool TReaderBudget::Visit(uint32_t aKind, uint32_t aOffset, int64_t aCost) {
+  // Coverage and ClassDef tables that expanded too far end the reading too.
+  if (TLayoutReadWorkScope::Exceeded()) fExhausted = true;
   if (fExhausted) return false;
   if (fSeen.insert(uint64_t{aKind} << 32 | aOffset).second) return true;
   fLeft -= std::max<int64_t>(aCost, 1);
@@ -130,6 +139,7 @@ void TOpenTypeFeatureSetReader::LoadFromStream(TStream& aStream) {
   fTableStream.SetPosition(0);
   const TFontReader table(fTableStream.Memory(), static_cast<size_t>(fTableStream.Size()));
   fBudget = std::make_unique<TReaderBudget>(table.Size());
+  const TLayoutReadWorkScope work(kReadWorkFloor + kReadWorkPerByte * table.Size());
 
   TFontReader header = table;
   const uint16_t major = header.ReadUInt16();

@@ -177,6 +177,44 @@ TEST_F(HttpsTransferTest, ARefusingVerifierFailsTheDownloadAndDeletesTheFile) {
   EXPECT_FALSE(std::filesystem::exists(target));
 }
 
+// A second download of the same installer that fails, is refused or is
+// stopped leaves the first, verified file in place; one that is verified
+// replaces it.
+TEST_F(HttpsTransferTest, AFailedSecondDownloadKeepsTheFirstFile) {
+  const std::filesystem::path target = fDir.path() / "downloads" / "file.bin";
+  PrepareUpdateDownloadFolder(target.parent_path());
+  testing::WriteFileBytes(target, "the first download");
+  const auto refuse = [](const std::filesystem::path&, TText& aMessage) {
+    aMessage = u"Expected abc but has def";
+    return false;
+  };
+  struct TCase {
+    const char* Path;
+    TDownloadThreadEx::TVerifier Verifier;
+  };
+  for (const TCase& c : {TCase{"/missing", nullptr}, TCase{"/to-http", nullptr}, TCase{"/file.bin", refuse}}) {
+    TDownloadThreadEx worker(FromUtf8(fServer->URL(c.Path)), target, fOptions);
+    worker.Verifier = c.Verifier;
+    TDownloadRun run;
+    run.Run(worker);
+    EXPECT_EQ(run.State, tfError) << c.Path;
+    EXPECT_EQ(testing::ReadFileBytes(target), "the first download") << c.Path;
+    EXPECT_FALSE(std::filesystem::exists(PartialDownloadName(target))) << c.Path;
+  }
+  std::filesystem::path verified;
+  TDownloadThreadEx worker(FromUtf8(fServer->URL("/file.bin")), target, fOptions);
+  worker.Verifier = [&verified](const std::filesystem::path& aFile, TText&) {
+    verified = aFile;
+    return testing::ReadFileBytes(aFile).size() == 300003;
+  };
+  TDownloadRun run;
+  run.Run(worker);
+  ASSERT_EQ(run.State, tfCompleted) << testing::Show(run.Text);
+  EXPECT_EQ(verified, PartialDownloadName(target));
+  EXPECT_EQ(testing::ReadFileBytes(target), testing::ReadFileBytes(fDir.path() / "file.bin"));
+  EXPECT_FALSE(std::filesystem::exists(PartialDownloadName(target)));
+}
+
 TEST_F(HttpsTransferTest, AbortEndsAStalledDownloadAndDeletesTheFile) {
   const std::filesystem::path target = fDir.path() / "downloads" / "stalled";
   PrepareUpdateDownloadFolder(target.parent_path());

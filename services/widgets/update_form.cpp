@@ -347,7 +347,8 @@ void TUpdateForm::DownloadFinished(TProgressThreadState aState, const TText& aTe
       ShowPage(tsDownloadFinished);
       break;
     case tfAbortedByUser:
-      TSystemUtils::TryDeleteFile(fTempName);
+      // The worker deleted its partial file; an earlier download of the
+      // same installer stays.
       QDialog::reject();
       break;
     default:

@@ -1,5 +1,6 @@
 #include "tables/cff/cff_font.h"
 
+#include "fontdata/font_exception.h"
 #include "fontdata/postscript_names.h"
 #include "tables/cff/cff_standard_strings.h"
 #include "variations/base_layer_instance.h"
@@ -38,11 +39,25 @@ TText TCFFFont::GetStringBySID(int32_t aSID) const {
   return FromLatin1(fNonStdStrings.GetString(aSID - kCFFStandardStringCount));
 }
 
+namespace {
+
+// The last string id a CFF font may use.
+constexpr int32_t kCFFMaxStringID = 64999;
+
+}  // namespace
+
+// A SID past kCFFMaxStringID raises FontException naming the string.
 int32_t TCFFFont::SetStringBySID(TTextView aString) {
   const std::string text = ToLatin1(aString);
   const int32_t standard = CFFStandardStringIndex(text);
   if (standard >= 0) return standard;
-  return kCFFStandardStringCount + fNonStdStrings.AddUnique(text);
+  const int32_t sid = kCFFStandardStringCount + fNonStdStrings.AddUnique(text);
+  if (sid > kCFFMaxStringID)
+    RaiseFontExceptionFmt(u"The CFF String INDEX is full: \"%s\" would take string id %d, past the last one (%d); a "
+                          u"CFF font names at most %d glyphs and font names beside the %d standard strings.",
+                          {TText(aString), sid, kCFFMaxStringID, kCFFMaxStringID + 1 - kCFFStandardStringCount,
+                           kCFFStandardStringCount});
+  return sid;
 }
 
 void TCFFFont::LoadFromStream(const TFontReader& aReader) {

@@ -17,6 +17,15 @@ constexpr uint32_t kSelectionBold = 1u << 5;
 constexpr uint8_t kPanoseLatinText = 2;
 constexpr uint8_t kPanoseMonospaced = 9;
 
+// The family of name id 1: the style-map family, else the typographic one
+// (an import keeps only what differs from the font name), else the font name.
+TText FamilyName(TVarInstance& aInstance, const TGlobalMetrics& aGlobal) {
+  for (const TText& name : {aInstance.NameFontFamily().DefaultName(), aInstance.NameTypographicFamily().DefaultName(),
+                            aGlobal.FontName().DefaultName()})
+    if (!name.empty()) return name;
+  return {};
+}
+
 }  // namespace
 
 TTrueTypeToCFFConverter::TTrueTypeToCFFConverter(TFontContainer& aFontContainer, const TBaseLayer& aLayer,
@@ -41,7 +50,7 @@ void TTrueTypeToCFFConverter::Convert() {
   entry.SetName(instance.NamePostScript().DefaultName());
   entry.fCopyright = global.NameCopyright().DefaultName();
   entry.fFullFontName = instance.NameFullFontName().DefaultName().substr(0, kCFFMaxFullNameLength);
-  entry.fFamilyName = instance.NameFontFamily().DefaultName();
+  entry.fFamilyName = FamilyName(instance, global);
   entry.fVersion = global.FontRevision().ToFontVersionString();
 
   for (TGlyphContainer* glyph : fFontContainer) entry.CharSet().Add(glyph->Name());

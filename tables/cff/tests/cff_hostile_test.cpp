@@ -89,112 +89,118 @@ TCFFBytes NameIndex(const std::string& aHex) { return Join({{1, 0, 4, 4}, testin
 struct THostileCase {
   const char* Name;
   std::function<TCFFBytes()> Bytes;
-  bool Fails;  // reading or drawing raises
+  // Where reading stopped and why: "load: <message>" or "glyph <n>:
+  // <message>" for the first glyph that cannot be drawn; "" when all is read.
+  const char* Failure;
 };
 
-// True when loading or drawing a glyph raised FontException.
-bool ReadAll(const TCFFBytes& aBytes) {
+// The stage and message of the first FontException of loading the font and
+// drawing every glyph; any other exception is named as such.
+std::string ReadAll(const TCFFBytes& aBytes) {
   TCFFFont font;
   try {
     font.LoadFromStream(TFontReader(aBytes.data(), aBytes.size()));
-  } catch (const FontException&) {
-    return true;
+  } catch (const FontException& e) {
+    return "load: " + ToUtf8(e.Message());
+  } catch (const std::exception& e) {
+    return std::string("load, not a FontException: ") + e.what();
   }
-  bool failed = false;
-  if (font.GetCount() == 0) return false;
+  if (font.GetCount() == 0) return "";
   TCFFFontEntry& entry = font.GetItem(0);
   for (int32_t i = 0; i < entry.GlyphCount(); ++i) {
     TOutlineBase outline;
     try {
       entry.GetGlyphOutline(i, nullptr, outline);
-    } catch (const FontException&) {
-      failed = true;
+    } catch (const FontException& e) {
+      return "glyph " + std::to_string(i) + ": " + ToUtf8(e.Message());
+    } catch (const std::exception& e) {
+      return "glyph " + std::to_string(i) + ", not a FontException: " + e.what();
     }
   }
-  return failed;
+  return "";
 }
 
 const TCFFBytes kFD = Dict("0 0 op:18");
 
 const THostileCase kCases[] = {
-    {"self-calling subroutine", [] { return WithSubrs("-107 callsubr endchar", {"-107 callsubr return"}); }, true},
-    {"10 nested calls", [] { return Chain(10, 1); }, false},
-    {"11 nested calls", [] { return Chain(11, 1); }, true},
-    {"fan-out of 10 levels by 1000", [] { return Chain(10, 1000); }, true},
-    {"callsubr past the list", [] { return WithSubrs("0 0 rmoveto -106 callsubr endchar", {"return"}); }, true},
-    {"callsubr negative after the bias", [] { return WithSubrs("-200 callsubr endchar", {"return"}); }, true},
-    {"callgsubr without global subroutines", [] { return WithGlyph("0 callgsubr endchar"); }, true},
-    {"hintmask as the last byte", [] { return WithGlyph("0 10 hstem hintmask"); }, true},
-    {"put to 40", [] { return WithGlyph("1 40 put endchar"); }, true},
-    {"put to -1", [] { return WithGlyph("1 -1 put endchar"); }, true},
-    {"49 operands", [] { return WithGlyph(Repeated("1 ", 49) + "rrcurveto endchar"); }, true},
+    {"self-calling subroutine", [] { return WithSubrs("-107 callsubr endchar", {"-107 callsubr return"}); }, "glyph 0: Subroutine stack limit exceeded 11"},
+    {"10 nested calls", [] { return Chain(10, 1); }, ""},
+    {"11 nested calls", [] { return Chain(11, 1); }, "glyph 0: Subroutine stack limit exceeded 11"},
+    {"fan-out of 10 levels by 1000", [] { return Chain(10, 1000); }, "glyph 0: The charstring runs too many operators"},
+    {"callsubr past the list", [] { return WithSubrs("0 0 rmoveto -106 callsubr endchar", {"return"}); }, "glyph 0: Subroutine 1 out of range (0..0)"},
+    {"callsubr negative after the bias", [] { return WithSubrs("-200 callsubr endchar", {"return"}); }, "glyph 0: Subroutine -93 out of range (0..0)"},
+    {"callgsubr without global subroutines", [] { return WithGlyph("0 callgsubr endchar"); }, "glyph 0: Subroutine 107 out of range (0..-1)"},
+    {"hintmask as the last byte", [] { return WithGlyph("0 10 hstem hintmask"); }, "glyph 0: The hint mask reaches past the end of the charstring"},
+    {"put to 40", [] { return WithGlyph("1 40 put endchar"); }, "glyph 0: Transient array index 40 out of range"},
+    {"put to -1", [] { return WithGlyph("1 -1 put endchar"); }, "glyph 0: Transient array index -1 out of range"},
+    {"49 operands", [] { return WithGlyph(Repeated("1 ", 49) + "rrcurveto endchar"); }, "glyph 0: Stack overflow"},
     {"100 Top DICT operands", [] {
        TCFFFixture fixture;
        for (int i = 0; i < 100; ++i) fixture.TopDict.push_back(139);
        fixture.TopDict.push_back(0);
        return testing::BuildCFF(fixture);
-     }, true},
-    {"INDEX of 0xFFFF items, offSize 4, in 20 bytes", [] { return NameIndex("ffff04" + std::string(26, '0')); }, true},
-    {"INDEX offsets decrease", [] { return NameIndex("000201010503414243444546"); }, true},
-    {"INDEX first offset 0", [] { return NameIndex("0001010003414243"); }, true},
-    {"INDEX ends past the data", [] { return NameIndex("00010101c8414243"); }, true},
-    {"INDEX offSize 0", [] { return NameIndex("0001000102"); }, true},
-    {"INDEX offSize 5", [] { return NameIndex("000105000000000100000000024142"); }, true},
+     }, "load: Too many DICT operands"},
+    {"INDEX of 0xFFFF items, offSize 4, in 20 bytes", [] { return NameIndex("ffff04" + std::string(26, '0')); }, "load: Invalid CFF INDEX"},
+    {"INDEX offsets decrease", [] { return NameIndex("000201010503414243444546"); }, "load: Invalid CFF INDEX"},
+    {"INDEX first offset 0", [] { return NameIndex("0001010003414243"); }, "load: Invalid CFF INDEX"},
+    {"INDEX ends past the data", [] { return NameIndex("00010101c8414243"); }, "load: Invalid CFF INDEX"},
+    {"INDEX offSize 0", [] { return NameIndex("0001000102"); }, "load: Invalid CFF INDEX"},
+    {"INDEX offSize 5", [] { return NameIndex("000105000000000100000000024142"); }, "load: Invalid CFF INDEX"},
     {"self-naming FDArray", [] {
        return CID([](int32_t aTail) { return std::vector<TCFFBytes>{Join({kFD, Long(aTail), Dict("op:12.36")})}; },
                   {0, 0, 0, 0});
-     }, false},
+     }, ""},
     {"FDSelect 3 unsorted", [] {
        return CID([](int32_t) { return std::vector<TCFFBytes>{kFD, kFD}; },
                   testing::FromHex("03" "0003" "0000" "00" "0002" "00" "0001" "00" "0003"));
-     }, true},
+     }, "load: Invalid CFF FDSelect"},
     {"FDSelect 3 sentinel 0", [] {
        return CID([](int32_t) { return std::vector<TCFFBytes>{kFD}; }, testing::FromHex("03" "0001" "0000" "00" "0000"));
-     }, true},
+     }, "load: Invalid CFF FDSelect"},
     {"FDSelect naming FD 200", [] {
        return CID([](int32_t) { return std::vector<TCFFBytes>{kFD}; }, testing::FromHex("03" "0001" "0000" "c8" "0003"));
-     }, true},
+     }, "load: Invalid CFF FDSelect"},
     {"FDSelect 0 naming FD 200", [] {
        return CID([](int32_t) { return std::vector<TCFFBytes>{kFD}; }, testing::FromHex("00" "00" "c8" "00"));
-     }, true},
+     }, "load: Invalid CFF FDSelect"},
     {"FDSelect outside the table", [] {
        return WithTail([](int32_t) { return Join({Dict("0 0 0 op:12.30"), Long(1 << 20), Dict("op:12.37")}); }, {});
-     }, true},
+     }, "load: CFF offset 1048576 outside the table"},
     {"FDArray in a font not marked CID", [] {
        return WithTail([](int32_t aTail) { return Join({Long(aTail), Dict("op:12.36")}); }, IndexOf({kFD}));
-     }, true},
+     }, "load: CFF font not marked containing CID data, yet an FDSelect operator exists"},
     {"Private past the table", [] {
        return WithTail([](int32_t aTail) { return Join({Dict("10"), Long(aTail), Dict("op:18")}); }, {1, 2});
-     }, true},
+     }, "load: The CFF Private DICT lies outside the table"},
     {"Subrs at -1000", [] {
        TCFFFixture fixture;
        fixture.Private = Dict("-1000 op:19");
        return testing::BuildCFF(fixture);
-     }, true},
+     }, "load: The CFF local subroutines lie outside the table"},
     {"charset nLeft 0xFFFF", [] {
        return WithTail([](int32_t aTail) { return Join({Long(aTail), Dict("op:15")}); },
                        testing::FromHex("02" "0022" "ffff"));
-     }, false},
+     }, ""},
     {"charset past the table", [] {
        return WithTail([](int32_t aTail) { return Join({Long(aTail), Dict("op:15")}); }, testing::FromHex("00" "00"));
-     }, true},
+     }, "load: Invalid CFF charset"},
     {"the real 1E9999", [] {
        TCFFFixture fixture;
        fixture.TopDict = Join({{30, 0x1b, 0x99, 0x99, 0xff}, Dict("op:12.2")});
        return testing::BuildCFF(fixture);
-     }, true},
+     }, "load: Invalid DICT real number"},
     {"Top DICT ending in an escape", [] {
        TCFFFixture fixture;
        fixture.TopDict = {12};
        return testing::BuildCFF(fixture);
-     }, true},
-    {"charstring ending inside a number", [] { return WithGlyph("#1c00"); }, true},
-    {"unknown two-byte operator", [] { return WithGlyph("#0c26 endchar"); }, true},
-    {"bad header", [] { return TCFFBytes{5, 0, 4, 4}; }, true},
+     }, "load: Wrong DICT bytes 12 29"},
+    {"charstring ending inside a number", [] { return WithGlyph("#1c00"); }, "glyph 0: The charstring ends inside a number"},
+    {"unknown two-byte operator", [] { return WithGlyph("#0c26 endchar"); }, "glyph 0: Wrong Type 2 Operator bytes 12 38"},
+    {"bad header", [] { return TCFFBytes{5, 0, 4, 4}; }, "load: Invalid CFF header"},
 };
 
 TEST(CFFHostile, BadDataFailsCleanly) {
-  for (const THostileCase& c : kCases) EXPECT_EQ(ReadAll(c.Bytes()), c.Fails) << c.Name;
+  for (const THostileCase& c : kCases) EXPECT_EQ(ReadAll(c.Bytes()), c.Failure) << c.Name;
 }
 
 }  // namespace

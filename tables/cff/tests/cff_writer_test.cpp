@@ -10,6 +10,7 @@
 #include "fontdata/font_exception.h"
 #include "fontdata/global_metrics.h"
 #include "tables/cff/cff_char_string.h"
+#include "tables/cff/cff_font.h"
 #include "tables/cff/cff_table.h"
 #include "tables/cff/truetype_to_cff_converter.h"
 #include "testing/sfnt_test_support.h"
@@ -192,6 +193,23 @@ TEST(CFFConverter, UnitsPerEmNamesAndBoldness) {
   EXPECT_EQ(FontToolsDicts(Converted(plain, none)).find("ForceBold"), std::string::npos);
 }
 
+// An import keeps the style-map family only where it differs from the font
+// name: the FamilyName then comes from the typographic family or the font
+// name, as name id 1 does.
+TEST(CFFConverter, FamilyNameFallsBackAsNameIdOneDoes) {
+  TTestFont font;
+  font.AddGlyph(u".notdef", {}, 500);
+  TVarInstance& instance = font.Font.GetDefaultVarInstance();
+  instance.NameFontFamily().Clear();
+  instance.NameTypographicFamily().SetDefaultName(u"Quill Serif");
+  font.Font.GlobalMetrics().FontName().SetDefaultName(u"Quill");
+  TTableCFF typographic;
+  EXPECT_NE(FontToolsDicts(Converted(font, typographic)).find("FamilyName=Quill Serif\n"), std::string::npos);
+  instance.NameTypographicFamily().Clear();
+  TTableCFF fontName;
+  EXPECT_NE(FontToolsDicts(Converted(font, fontName)).find("FamilyName=Quill\n"), std::string::npos);
+}
+
 TEST(CFFConverter, OnlyNamesLoseTheirBlanks) {
   TTestFont font;
   font.AddGlyph(u".notdef", {}, 500);
@@ -202,6 +220,26 @@ TEST(CFFConverter, OnlyNamesLoseTheirBlanks) {
   EXPECT_NE(dicts.find("name=QuillSansBold\n"), std::string::npos) << dicts;
   EXPECT_NE(dicts.find("Copyright=Copyright (c) 2024 Ann Lee\n"), std::string::npos) << dicts;
   EXPECT_NE(dicts.find("FamilyName=Quill Sans\n"), std::string::npos) << dicts;
+}
+
+// String ids are 16 bits in the charset and end at 64999: the string past
+// the last is refused by name, never wrapped onto a standard string.
+TEST(CFFStrings, StringIdsEndAt64999) {
+  TCFFFont font;
+  int32_t last = 0;
+  for (int32_t i = 0; i < 64609; ++i)
+    last = font.SetStringBySID(u"g" + IntToText(i));
+  EXPECT_EQ(last, 64999);
+  EXPECT_EQ(font.SetStringBySID(u"g7"), 391 + 7);  // known strings keep their ids
+  EXPECT_EQ(font.SetStringBySID(u"Bold"), 384);
+  try {
+    font.SetStringBySID(u"uni4E00");
+    ADD_FAILURE() << "no error";
+  } catch (const FontException& e) {
+    EXPECT_EQ(testing::Show(e.Message()),
+              "The CFF String INDEX is full: \"uni4E00\" would take string id 65000, past the last one (64999); a "
+              "CFF font names at most 64609 glyphs and font names beside the 391 standard strings.");
+  }
 }
 
 TEST(CFFTable, ReadsBackWhatItWrote) {
