@@ -73,9 +73,16 @@ struct TSaveDialogRun {
 TSaveDialogRun RunSaveDialog(const TFileRequest& aRequest, const QString& aTyped, int aType = 0) {
   TSaveDialogRun run;
   bool typed = false;
+  int ticks = 0;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
+    // A dialog that does not answer is closed, the test failing.
+    if (++ticks > 500) {
+      ADD_FAILURE() << "the dialog did not end: " << (modal ? modal->metaObject()->className() : "none");
+      if (modal) modal->close();
+      return;
+    }
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       run.Question = box->text();
       box->button(QMessageBox::No)->click();
@@ -91,13 +98,17 @@ TSaveDialogRun RunSaveDialog(const TFileRequest& aRequest, const QString& aTyped
       auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
       ASSERT_NE(types, nullptr);
       types->setCurrentIndex(aType - 1);
+      // What a choice in the list sends.
       emit types->activated(aType - 1);
+      emit types->textActivated(types->itemText(aType - 1));
     }
     auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(name, nullptr);
     name->setText(aTyped);
     typed = true;
-    static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+    // As the Save button does, outside this timer: the overwrite question
+    // runs its own loop, in which this timer must fire again.
+    QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
   });
   poll.start(10);
   TQtPrompts prompts;
