@@ -21,6 +21,8 @@ class TFontTemplate : public TObjectEx {
   GLYPHTIDE_EXCEPTION_CLASS(EFontTemplateException)
 
   static constexpr int32_t kMaxNameLength = 32;
+  // CellCaptionPosition of cells without a caption band.
+  static constexpr int32_t kNoCaptionBand = 4;
 
   TFontTemplate();
   TFontTemplate(const TFontTemplate&) = delete;
@@ -92,7 +94,7 @@ class TFontTemplate : public TObjectEx {
   bool AutoCalcCodePageRanges = true;
   int32_t PageRatioTopHeader = 1;
   int32_t PageRatioHeaderBottom = 15;
-  int32_t CellCaptionPosition = 0;  // 0 top, 1 left, 2 bottom, 3 right
+  int32_t CellCaptionPosition = 0;  // 0 top, 1 left, 2 bottom, 3 right, 4 none (kNoCaptionBand)
   double CellRatioCaption = 20.0;   // percent of the cell's height or width
   int32_t CellRatioHeaderAscender = 24;
   int32_t CellRatioAscenderxHeight = 12;

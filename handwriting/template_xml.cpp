@@ -135,7 +135,7 @@ class TTemplateReader {
     } else if (is(u"PageRatioHeaderBottom")) {
       t.PageRatioHeaderBottom = Integer(aName, aText, 0, kMaxShare);
     } else if (is(u"CellCaptionPosition")) {
-      t.CellCaptionPosition = Integer(aName, aText, 0, 3);
+      t.CellCaptionPosition = Integer(aName, aText, 0, TFontTemplate::kNoCaptionBand);
     } else if (is(u"CellRatioCaption")) {
       double value = 0;
       if (!TryInvariantStrToFloat(aText, value) || !(value >= 0 && value <= 100)) Invalid(aName, aText);

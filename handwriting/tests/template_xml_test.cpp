@@ -144,6 +144,21 @@ TEST(TemplateXml, RoundTripsEveryField) {
   EXPECT_EQ(copy.Version, 2);
 }
 
+TEST(TemplateXml, EveryCaptionPositionOfThePositioningDialogRoundTrips) {
+  // Top, left, bottom, right and none: the dialog's five choices.
+  for (int32_t position = 0; position <= TFontTemplate::kNoCaptionBand; ++position) {
+    TFontTemplate t;
+    t.CellCaptionPosition = position;
+    const std::string text = Written(t);
+    EXPECT_NE(text.find("<CellCaptionPosition>" + std::to_string(position) + "</CellCaptionPosition>"),
+              std::string::npos)
+        << position;
+    TFontTemplate back;
+    Read(back, text);
+    EXPECT_EQ(back.CellCaptionPosition, position);
+  }
+}
+
 TEST(TemplateXml, EscapedNameIsWhatAnotherXmlReaderSees) {
   TFontTemplate t;
   t.SetName(u"A&B <C> \"D\" 'E'");
@@ -229,7 +244,7 @@ TEST(TemplateXml, RefusesBadDocuments) {
       {"<Rows>101</Rows>", "Invalid value \"101\" of <Rows>."},
       {"<Columns>ten</Columns>", "Invalid value \"ten\" of <Columns>."},
       {"<Version>99999999999</Version>", "Invalid value \"99999999999\" of <Version>."},
-      {"<CellCaptionPosition>4</CellCaptionPosition>", "Invalid value \"4\" of <CellCaptionPosition>."},
+      {"<CellCaptionPosition>5</CellCaptionPosition>", "Invalid value \"5\" of <CellCaptionPosition>."},
       {"<CellRatioCaption>20,5</CellRatioCaption>", "Invalid value \"20,5\" of <CellRatioCaption>."},
       {"<CellRatioCaption>nan</CellRatioCaption>", "Invalid value \"nan\" of <CellRatioCaption>."},
       {"<CellRatioCaption>101</CellRatioCaption>", "Invalid value \"101\" of <CellRatioCaption>."},

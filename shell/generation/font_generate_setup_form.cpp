@@ -160,7 +160,7 @@ void TFontGenerateSetupForm::OkClick() {
 
 bool TFontGenerateSetupForm::CheckFontName() {
   TText name = Trim(FromQString(edFontName->text()));
-  if (name.size() > size_t(kMaxFontName)) name.resize(kMaxFontName);
+  name = CutAtCharacter(name, size_t(kMaxFontName));
   if (ToQString(name) != edFontName->text()) edFontName->setText(ToQString(name));
   if (name.empty()) {
     TranslatedMessageDlg(u"The font name is not specified. Please fill in the font name field and try again.", mtError,

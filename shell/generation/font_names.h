@@ -12,6 +12,9 @@ namespace glyphtide {
 TText StyleSuffix(TFontSubfamilyStyle aStyle);
 // The family followed by the style's suffix.
 TText FullFontNameOf(TTextView aFamily, TFontSubfamilyStyle aStyle);
+// The first aMaxUnits UTF-16 units of aName, one less when the cut would
+// split a surrogate pair: the name ends on a whole character.
+TText CutAtCharacter(TTextView aName, size_t aMaxUnits);
 // Trimmed, the characters " * / : < > ? \ | removed, trimmed again;
 // "file" when nothing is left.
 TText FileSafeName(TTextView aName);

@@ -13,7 +13,7 @@ TMPPage* TFramePreviewHostAdapter::CurrentCompletedPage() {
   return &pages->GetItem(pages->ItemIndex);
 }
 
-void TFramePreviewHostAdapter::NewCompletedTemplate() { fWindow.NewCompletedTemplate(); }
+bool TFramePreviewHostAdapter::NewCompletedTemplate() { return fWindow.NewCompletedTemplate(); }
 
 void TFramePreviewHostAdapter::UpdateCompletedTemplate() { fWindow.UpdateCompletedTemplate(); }
 

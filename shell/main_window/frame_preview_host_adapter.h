@@ -13,7 +13,7 @@ class TFramePreviewHostAdapter : public IFramePreviewHost {
 
   TBitmap32& CompletedTemplateImage() override;
   TMPPage* CurrentCompletedPage() override;
-  void NewCompletedTemplate() override;
+  bool NewCompletedTemplate() override;
   void UpdateCompletedTemplate() override;
   void UpdateGUI() override;
 

@@ -155,7 +155,15 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   void ShowFontStep();
   void UpdateGUI();
   void UpdateGUIAdvanced();
+  // The combo box's template after ConfirmTemplateChange; the combo box
+  // returns to the active template when the user kept the loaded work.
   void SelectTemplate();
+  // The questions before a template change drops the loaded work: the
+  // unsaved font, then the completed page. False when the user kept them.
+  bool ConfirmTemplateChange(const TFontTemplate* aChosen);
+  // Template aIndex of the list (none outside it) becomes the active one;
+  // its pages start empty and the font goes, unasked.
+  void AdoptTemplate(int32_t aIndex);
   void UpdateTemplateInfo();
   bool IsSinglePage() const { return LogicalTotalPages == 1; }
   // Page valid: the page on screen has pixels.
@@ -205,6 +213,11 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   // ---- Menu commands, help and about: main_form_help.cpp ----
   void miFileExitClick();
   void miToolsTemplateEditorClick();
+  // The template editor's list after OK, aSelected chosen in it: the
+  // active template stays when it is there unchanged and was chosen;
+  // anything else asks ConfirmTemplateChange first. Kept work keeps the
+  // active template (and the window's list when the edited one lacks it).
+  void AdoptEditedTemplates(TFontTemplates& aEdited, int32_t aSelected);
   void miToolsOptionsClick();
   void miHelpContentsClick();
   void miHelpUserManualClick();
@@ -285,8 +298,19 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   bool GenerateFont(const TBitmap32* aImage, const std::vector<std::filesystem::path>& aFileNames, int32_t aThreshold,
                     TSmoothType aFilter, TTextView aFontName, TFontSubfamilyStyle aStyle);
   void SetNewGeneratedFont(bool aGenerated);
+  // The font changed after generation (metrics, kerning): unsaved again,
+  // without counting as a new font.
+  void MarkFontChanged();
   void ExportPreviewFont();
   void SelectSampleText(int32_t aIndex);
+  // A sample's text as the memo shows it: "<TemplateCharacterSet>" stands
+  // for the active template's characters (nothing without a template).
+  TText SampleTextShown(const TText& aText) const;
+  // The memo filled by the program with SampleTextShown (aText), caret at the start.
+  void SetSampleMemo(const TText& aText);
+  // The memo again when the selected sample is the template's characters,
+  // after the active template changed.
+  void RefreshTemplateSample();
   void mmFontPreviewChange();
   bool SaveFontAs();
   // Only a completed export gives true; aFailure then stays as it was.

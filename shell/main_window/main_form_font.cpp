@@ -226,6 +226,10 @@ void TMainFormGlyphtide::SetNewGeneratedFont(bool aGenerated) {
   if (aGenerated) ++Settings().NumberOfGeneratedFonts;
 }
 
+void TMainFormGlyphtide::MarkFontChanged() {
+  if (fFontContainer) FIsNewGeneratedFont = true;
+}
+
 // --- preview
 
 void TMainFormGlyphtide::PresetExportOptions(TAbstractTTFExportOptions& aOptions) const {
@@ -256,6 +260,7 @@ void TMainFormGlyphtide::ExportPreviewFont() {
   if (!RunFontExport(thread).IsSucceeded()) return;
   if (!fPreviewFontLoader->Load(thread.Stream().Bytes())) return;
   FontPreview.Handle = uint64_t(fPreviewFontLoader->Handle());
+  FontPreview.Filename = FromPath(fPreviewFontLoader->FileName());
   FontPreview.FullFontName = FromQString(fPreviewFontLoader->Family());
   FontPreview.Active = true;
 }
@@ -293,21 +298,31 @@ void TMainFormGlyphtide::ApplyPreviewFont() {
 
 // --- sample texts
 
-void TMainFormGlyphtide::SelectSampleText(int32_t aIndex) {
-  if (aIndex < 0 || aIndex >= fSamples->Count()) return;
+TText TMainFormGlyphtide::SampleTextShown(const TText& aText) const {
+  if (aText != kTemplateCharacterSet) return aText;
+  return ActiveFontTemplate ? JoinLines(TemplateCharacterLines(*ActiveFontTemplate)) : TText();
+}
+
+void TMainFormGlyphtide::SetSampleMemo(const TText& aText) {
   const bool inSet = fInSetSampleText;
   fInSetSampleText = true;
-  mmFontPreview->clear();
-  fSamples->SetItemIndex(aIndex);
-  const TText& text = fSamples->GetTextSample(aIndex).Text();
-  if (text != kTemplateCharacterSet) {
-    mmFontPreview->setPlainText(ToQString(text));
-  } else if (ActiveFontTemplate) {
-    mmFontPreview->setPlainText(ToQString(JoinLines(TemplateCharacterLines(*ActiveFontTemplate))));
-  }
+  mmFontPreview->setPlainText(ToQString(SampleTextShown(aText)));
   mmFontPreview->moveCursor(QTextCursor::Start);
   mmFontPreview->ensureCursorVisible();
   fInSetSampleText = inSet;
+}
+
+void TMainFormGlyphtide::SelectSampleText(int32_t aIndex) {
+  if (aIndex < 0 || aIndex >= fSamples->Count()) return;
+  fSamples->SetItemIndex(aIndex);
+  SetSampleMemo(fSamples->GetTextSample(aIndex).Text());
+}
+
+void TMainFormGlyphtide::RefreshTemplateSample() {
+  const int32_t index = fSamples ? fSamples->ItemIndex() : -1;
+  if (index < 0 || index >= fSamples->Count()) return;
+  const TText& text = fSamples->GetTextSample(index).Text();
+  if (text == kTemplateCharacterSet) SetSampleMemo(text);
 }
 
 void TMainFormGlyphtide::mmFontPreviewChange() {

@@ -1,7 +1,9 @@
 // The File, Tools and Help commands and the about credits.
 #include <QApplication>
 
+#include "foundation/streams.h"
 #include "foundation/system_utils.h"
+#include "handwriting/font_template.h"
 #include "handwriting/font_templates.h"
 #include "services/sample_texts.h"
 #include "services/web_links.h"
@@ -32,23 +34,72 @@ void TMainFormGlyphtide::miToolsTemplateEditorClick() {
   if (answer != mrOk) return;
   dialog->Finalize();
   try {
-    TheFontTemplates->Assign(*dialog->TheFontTemplates);
-    try {
-      TheFontTemplates->SaveToFile();
-    } catch (...) {
-    }
-    FillTemplateCombo();
-    ActiveFontTemplate = nullptr;
-    ActiveFontTemplateIndex = -1;
-    {
-      const QSignalBlocker blocker(cbTemplateEmpty);
-      cbTemplateEmpty->setCurrentIndex(dialog->SelectedIndex());
-    }
-    SelectTemplate();
-    SetCurrentPage(1);
+    AdoptEditedTemplates(*dialog->TheFontTemplates, dialog->SelectedIndex());
   } catch (...) {
   }
   ShowEmptyTemplateStep();
+}
+
+namespace {
+
+// A template's XML form: two templates that write the same are the same.
+std::vector<uint8_t> TemplateDocument(TFontTemplate& aTemplate) {
+  TMemoryStream stream;
+  aTemplate.SaveToStream(stream);
+  return stream.Bytes();
+}
+
+// The index in aList of a template equal to aTemplate, aPreferred when
+// that one is; -1 when none is.
+int32_t IndexOfEqualTemplate(TFontTemplates& aList, TFontTemplate& aTemplate, int32_t aPreferred) {
+  const std::vector<uint8_t> wanted = TemplateDocument(aTemplate);
+  if (aPreferred >= 0 && aPreferred < aList.Count() && TemplateDocument(*aList.Items(aPreferred)) == wanted)
+    return aPreferred;
+  for (int32_t i = 0; i < aList.Count(); ++i)
+    if (TemplateDocument(*aList.Items(i)) == wanted) return i;
+  return -1;
+}
+
+}  // namespace
+
+void TMainFormGlyphtide::AdoptEditedTemplates(TFontTemplates& aEdited, int32_t aSelected) {
+  TFontTemplate* chosen = aSelected >= 0 && aSelected < aEdited.Count() ? aEdited.Items(aSelected) : nullptr;
+  // The active template's place in the edited list, when it is there unchanged.
+  const int32_t kept = ActiveFontTemplate ? IndexOfEqualTemplate(aEdited, *ActiveFontTemplate, aSelected) : -1;
+  bool stays = chosen != nullptr && kept == aSelected;
+  int32_t selected = aSelected;
+  if (!stays && !ConfirmTemplateChange(chosen)) {
+    if (kept < 0) {
+      // The loaded work belongs to a template the edited list no longer holds.
+      Prompts().MessageDlg(this, TranslateSnippet(snip::kTemplateEditsNotApplied), mtInformation, {mbOK});
+      return;
+    }
+    stays = true;
+    selected = kept;
+  }
+  TheFontTemplates->Assign(aEdited);
+  try {
+    TheFontTemplates->SaveToFile();
+  } catch (...) {
+  }
+  FillTemplateCombo();
+  {
+    const QSignalBlocker blocker(cbTemplateEmpty);
+    cbTemplateEmpty->setCurrentIndex(selected);
+  }
+  if (!stays) {
+    AdoptTemplate(selected);
+    SetCurrentPage(1);
+    return;
+  }
+  // The same template in the new list: pages, page on screen and font stay.
+  ActiveFontTemplate = TheFontTemplates->Items(selected);
+  ActiveFontTemplateIndex = selected;
+  Settings().LastTemplateUsed = selected;
+  RefreshTemplatePreview();
+  RefreshTemplateSample();
+  UpdateTemplateInfo();
+  UpdateGUI();
 }
 
 void TMainFormGlyphtide::miToolsOptionsClick() {

@@ -93,6 +93,7 @@ void TMainFormGlyphtide::AdjustMetrics() {
   fKernAutoKernSettings.SpacingFactor = factor;
   fKernAutoKernSettings.ExcludeDigits = figures == 0;
   ApplyMetricsResults(results);
+  MarkFontChanged();
 }
 
 void TMainFormGlyphtide::ApplyMetricsResults(const TCharMetricsObjectList& aResults) {
@@ -128,6 +129,7 @@ void TMainFormGlyphtide::AddKerning(const TKernAutoKernSettings& aSettings) {
   }
   if (!status.IsSucceeded()) return;
   InstallKerningLookup(*fFontContainer, std::move(lookup));
+  MarkFontChanged();
   RefreshPreviewFont();
 }
 
@@ -137,6 +139,7 @@ void TMainFormGlyphtide::btnFontRemoveKernClick() {
   if (!fFontContainer) return;
   // Generated fonts carry no other layout: the whole set goes.
   fFontContainer->FeatureSet().Clear(true);
+  MarkFontChanged();
   RefreshPreviewFont();
   UpdateGUIAdvanced();
 }

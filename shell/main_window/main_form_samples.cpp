@@ -28,10 +28,7 @@ void TMainFormGlyphtide::FillSampleTextList() {
   for (int32_t i = 0; i < fSamples->Count(); ++i) cbSampleText2->addItem(ToQString(fSamples->GetTextSample(i).Title()));
   cbSampleText2->addItem(ToQString(TranslateSnippet(snip::kCustomSampleText)));
   cbSampleText2->setCurrentIndex(fSamples->ItemIndex());
-  const bool inSet = fInSetSampleText;
-  fInSetSampleText = true;
-  mmFontPreview->setPlainText(ToQString(fSamples->CurrentText()));
-  fInSetSampleText = inSet;
+  SetSampleMemo(fSamples->CurrentText());
 }
 
 void TMainFormGlyphtide::StoreSampleTexts() {

@@ -34,5 +34,9 @@ inline const TSnippetRec kNoFontNoPage{u"GlobalMainNoFontNoPage",
                                        u"No font generated. First add a completed template."};
 inline const TSnippetRec kHelpFileMissing{u"GlobalMainHelpFileMissing", u"%s could not open the help page %s."};
 inline const TSnippetRec kCustomSampleText{u"GlobalMainCustomSampleText", u"Custom Sample Text"};
+inline const TSnippetRec kTemplateEditsNotApplied{
+    u"GlobalMainTemplateEditsNotApplied",
+    u"The changes of the template editor were not applied, so that your completed template and font stay. To apply "
+    u"them, save the font if you want to keep it and open the template editor again."};
 
 }  // namespace glyphtide::main_form_snippets

@@ -144,28 +144,38 @@ void TMainFormGlyphtide::FillPagesList() {
   if (lbCompletedTemplate->count() > 0) lbCompletedTemplate->setCurrentRow(0);
 }
 
-void TMainFormGlyphtide::SelectTemplate() {
-  const int32_t index = cbTemplateEmpty->currentIndex();
-  TFontTemplate* chosen = index >= 0 && index < TheFontTemplates->Count() ? TheFontTemplates->Items(index) : nullptr;
-  const auto restore = [&] {
-    const QSignalBlocker blocker(cbTemplateEmpty);
-    cbTemplateEmpty->setCurrentIndex(ActiveFontTemplateIndex);
-    UpdateTemplateInfo();
-  };
+bool TMainFormGlyphtide::ConfirmTemplateChange(const TFontTemplate* aChosen) {
   // Unsaved work is never dropped unasked: the font first, then the page
   // (for the active template too, since the page goes as well).
-  if (!ConfirmDiscardFont()) return restore();
+  if (!ConfirmDiscardFont()) return false;
   if (ActiveFontTemplate != nullptr && PageValid() && Settings().WarnBeforeEmptyTemplateChange) {
-    const TText name = chosen != nullptr ? chosen->Name() : TText();
+    const TText name = aChosen != nullptr ? aChosen->Name() : TText();
     const TWideWarningResult answer =
         Prompts().WideWarning(this, TranslateSnippet(snip::kConfirmEmptyTemplate),
                               TranslateSnippetFmt(snip::kSelectTemplateWarning, {name}), true);
-    if (answer.ModalResult != mrYes) return restore();
+    if (answer.ModalResult != mrYes) return false;
     Settings().WarnBeforeEmptyTemplateChange = answer.ShowAgain;
   }
-  Settings().LastTemplateUsed = index;
+  return true;
+}
+
+void TMainFormGlyphtide::SelectTemplate() {
+  const int32_t index = cbTemplateEmpty->currentIndex();
+  TFontTemplate* chosen = index >= 0 && index < TheFontTemplates->Count() ? TheFontTemplates->Items(index) : nullptr;
+  if (!ConfirmTemplateChange(chosen)) {
+    const QSignalBlocker blocker(cbTemplateEmpty);
+    cbTemplateEmpty->setCurrentIndex(ActiveFontTemplateIndex);
+    UpdateTemplateInfo();
+    return;
+  }
+  AdoptTemplate(index);
+}
+
+void TMainFormGlyphtide::AdoptTemplate(int32_t aIndex) {
+  TFontTemplate* chosen = aIndex >= 0 && aIndex < TheFontTemplates->Count() ? TheFontTemplates->Items(aIndex) : nullptr;
+  Settings().LastTemplateUsed = aIndex;
   ActiveFontTemplate = chosen;
-  ActiveFontTemplateIndex = index;
+  ActiveFontTemplateIndex = aIndex;
   if (ActiveFontTemplate != nullptr) {
     LogicalTotalPages = ActiveFontTemplate->NumPages();
     FMPPages->SetCount(LogicalTotalPages);
@@ -177,6 +187,7 @@ void TMainFormGlyphtide::SelectTemplate() {
     UpdateCompletedTemplate();
     FillPagesList();
   }
+  RefreshTemplateSample();
   UpdateTemplateInfo();
   UpdateGUI();
 }

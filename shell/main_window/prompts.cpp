@@ -39,6 +39,15 @@ QStringList QtFilters(TTextView aFilter) {
   return filters;
 }
 
+// The suffix a save dialog adds to a name typed without one: the chosen
+// type's extension, else the request's default; without the dot.
+QString DefaultSuffix(const TFileRequest& aRequest, int32_t aFilterIndex) {
+  TText extension = FilterExtension(aRequest.Filter, aFilterIndex);
+  if (!extension.empty()) extension.erase(0, 1);
+  if (extension.empty()) extension = aRequest.DefaultExt;
+  return ToQString(extension);
+}
+
 TFileAnswer RunFileDialog(QWidget* aOwner, const TFileRequest& aRequest, bool aSave) {
   QFileDialog dialog(aOwner, ToQString(aRequest.Title), QString::fromStdString(aRequest.InitialDir.string()));
   dialog.setObjectName(aSave ? "SaveDialog" : "OpenDialog");
@@ -50,6 +59,9 @@ TFileAnswer RunFileDialog(QWidget* aOwner, const TFileRequest& aRequest, bool aS
   if (aSave) {
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!aRequest.OverwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // The overwrite question is then about the file that will be written.
+    const int selected = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    dialog.setDefaultSuffix(DefaultSuffix(aRequest, selected > 0 ? selected : aRequest.FilterIndex));
   } else {
     dialog.setFileMode(aRequest.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   }
@@ -58,6 +70,7 @@ TFileAnswer RunFileDialog(QWidget* aOwner, const TFileRequest& aRequest, bool aS
   QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& aChosen) {
     const int index = static_cast<int>(filters.indexOf(aChosen)) + 1;
     const TText extension = FilterExtension(aRequest.Filter, index);
+    if (aSave) dialog.setDefaultSuffix(DefaultSuffix(aRequest, index));
     const QStringList selected = dialog.selectedFiles();
     if (!aSave || extension.empty() || selected.isEmpty()) return;
     const QFileInfo info(selected.front());

@@ -229,9 +229,10 @@ void TFramePreview::ppTemplateCompletedZoomChange() { fHost.UpdateGUI(); }
 void TFramePreview::btnCompletedTemplateRotate180Click() {
   TBitmap32& picture = fHost.CompletedTemplateImage();
   if (picture.Empty()) return;
+  // Asked before anything turns: a kept font keeps its page as it was.
+  if (!fHost.NewCompletedTemplate()) return;
   RotateBitmap180(picture);
   if (TMPPage* page = fHost.CurrentCompletedPage()) page->Modified();
-  fHost.NewCompletedTemplate();
   fHost.UpdateCompletedTemplate();
 }
 

@@ -17,8 +17,10 @@ class IFramePreviewHost {
   virtual TBitmap32& CompletedTemplateImage() = 0;
   // The page store's current page, or null when the store has none.
   virtual TMPPage* CurrentCompletedPage() = 0;
-  // The picture is a new completed template: the generated font goes.
-  virtual void NewCompletedTemplate() = 0;
+  // The picture is about to become a new completed template: the generated
+  // font goes (after the window's question). False when the user kept the
+  // font, so the picture must stay as it is.
+  virtual bool NewCompletedTemplate() = 0;
   // Shows the picture again; a page marked changed is written to its file.
   virtual void UpdateCompletedTemplate() = 0;
   // Recomputes the window's enabled and visible states.

@@ -190,7 +190,8 @@ void TGuidelineRatioForm::Initialize() {
 }
 
 void TGuidelineRatioForm::Finalize() {
-  if (!TheFontTemplate) return;
+  // A read-only template keeps its values: nothing it shows could be edited.
+  if (!TheFontTemplate || TheFontTemplate->ReadOnly) return;
   const TGuidelineRatios ratios = Ratios();
   TheFontTemplate->PageRatioTopHeader = ratios.PageRatioTopHeader;
   TheFontTemplate->PageRatioHeaderBottom = ratios.PageRatioHeaderBottom;

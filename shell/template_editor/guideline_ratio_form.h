@@ -50,7 +50,7 @@ class TGuidelineRatioForm : public TQVBaseForm {
 
   // Enabled states and values from the template, then both drawings.
   void Initialize();
-  // Every value into the template.
+  // Every value into the template; a read-only one keeps its own.
   void Finalize();
   // "&Revert to Default".
   void RevertToDefault();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <QFontMetricsF>
 
@@ -153,9 +154,9 @@ class TTemplatePagePainter {
                part == 0 ? SignatureCaptionText(t) : CellCaptionText(fGlyphCheck, fCaptionFont, t, fPage, x, y)};
     p.setPen(CreateGeometricPenX(kGridPen, kBlack));
     int32_t c = cell.Rect.Left, e = cell.Rect.Right;
-    const TPaperRect band = CaptionBand(cell.Rect, c, e);
-    if (fMode != tpmGuidelineUnderlay) {
-      TPaperRect target = band;
+    const std::optional<TPaperRect> band = CaptionBand(cell.Rect, c, e);
+    if (band && fMode != tpmGuidelineUnderlay) {
+      TPaperRect target = *band;
       p.setPen(QPen(Qt::black));
       DrawTextBlock(p, target, cell.Caption, tbfCentred, false);
     }
@@ -163,28 +164,31 @@ class TTemplatePagePainter {
   }
 
   // Draws the line that bounds the caption band and answers the band; a
-  // side band moves the guide lines' span [c, e].
-  TPaperRect CaptionBand(const TPaperRect& aCell, int32_t& c, int32_t& e) {
+  // side band moves the guide lines' span [c, e]. Cells without a band
+  // (kNoCaptionBand) answer none and keep the whole cell for the writing.
+  std::optional<TPaperRect> CaptionBand(const TPaperRect& aCell, int32_t& c, int32_t& e) {
     const int32_t across = Round(g.CellHeight * t.CellRatioCaption / 100);
     const int32_t side = Round(g.CellWidth * t.CellRatioCaption / 100);
     switch (t.CellCaptionPosition) {
+      case TFontTemplate::kNoCaptionBand:
+        return std::nullopt;
       case 1:
         c = aCell.Left + side;
         p.drawLine(QLineF(c, aCell.Top, c, aCell.Bottom));
-        return {aCell.Left, aCell.Top, c, aCell.Bottom};
+        return TPaperRect{aCell.Left, aCell.Top, c, aCell.Bottom};
       case 2: {
         const int32_t edge = aCell.Bottom - across;
         p.drawLine(QLineF(aCell.Left, edge, aCell.Right, edge));
-        return {aCell.Left, edge + 10, aCell.Right, aCell.Bottom};
+        return TPaperRect{aCell.Left, edge + 10, aCell.Right, aCell.Bottom};
       }
       case 3:
         e = aCell.Right - side;
         p.drawLine(QLineF(e, aCell.Top, e, aCell.Bottom));
-        return {e, aCell.Top, aCell.Right, aCell.Bottom};
+        return TPaperRect{e, aCell.Top, aCell.Right, aCell.Bottom};
       default: {
         const int32_t edge = aCell.Top + across;
         p.drawLine(QLineF(aCell.Left, edge, aCell.Right, edge));
-        return {aCell.Left, aCell.Top + 10, aCell.Right, edge};
+        return TPaperRect{aCell.Left, aCell.Top + 10, aCell.Right, edge};
       }
     }
   }

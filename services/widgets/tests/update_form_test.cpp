@@ -68,6 +68,8 @@ class UpdateFormTest : public ::testing::Test {
                                                                               R"("},
       "/files/forged.bin": {"file": ")" + (fDir.path() / "forged.bin").string() +
                                                                               R"("},
+      "/files/stalled.bin": {"file": ")" + (fDir.path() / "setup.bin").string() +
+                                                                              R"(", "mode": "stall", "seconds": 60},
       "/process.php": {"file": ")" + (fDir.path() / "answer.xml").string() + R"("}
     })");
     ASSERT_EQ(fServer->Failure(), "");
@@ -235,15 +237,21 @@ TEST_F(UpdateFormTest, AForgedInstallerIsDeletedAndNothingRecorded) {
 TEST_F(UpdateFormTest, CancelDuringADownloadAbortsItAndDeletesThePartialFile) {
   StartServer("");
   auto form = NewForm();
-  form->AnswerReceived(Answer("true", InstallerXml(1, "/files/setup.bin", "8.1.0.5")));
+  // The server sends the installer's first bytes, then nothing more.
+  form->AnswerReceived(Answer("true", InstallerXml(1, "/files/stalled.bin", "8.1.0.5")));
   form->rvContentJump(LinkOf(*form, u"$install$1"));
+  const std::filesystem::path partial = fConfig.DownloadFolder / "stalled.bin";
+  ASSERT_TRUE(Wait([&partial] {
+    std::error_code error;
+    return std::filesystem::file_size(partial, error) > 0 && !error;
+  })) << "no bytes arrived";
+  ASSERT_TRUE(form->Downloading());
   form->btnCancel->click();
   ASSERT_TRUE(Wait([&form] { return !form->Downloading(); }));
-  // Either the abort came first or the download had already ended.
-  if (form->CurrentPage() != TUpdateForm::tsDownloadFinished) {
-    EXPECT_EQ(form->result(), QDialog::Rejected);
-    EXPECT_FALSE(std::filesystem::exists(fConfig.DownloadFolder / "setup.bin"));
-  }
+  EXPECT_EQ(form->result(), QDialog::Rejected);
+  EXPECT_NE(form->CurrentPage(), TUpdateForm::tsDownloadFinished);
+  EXPECT_FALSE(std::filesystem::exists(partial));
+  EXPECT_EQ(fRegistry.ReadString(u"Path", u"NULL"), u"NULL");
 }
 
 }  // namespace

@@ -59,6 +59,31 @@ TEST_F(FontGenerateSetupFormTest, LongNamesAreCutTo31Characters) {
   EXPECT_TRUE(fMessages.Requests.empty());
 }
 
+TEST_F(FontGenerateSetupFormTest, TheCutNeverSplitsACharacter) {
+  const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600, two UTF-16 units
+  const struct {
+    QString Typed;
+    QString Kept;
+  } cases[] = {
+      {QString(30, 'x') + face + "yz", QString(30, 'x')},  // the pair would straddle the cut
+      {QString(29, 'x') + face + "yz", QString(29, 'x') + face},
+      {face.repeated(20), face.repeated(15)},
+  };
+  for (const auto& c : cases) {
+    auto form = MakeForm();
+    TText looked;
+    form->IsInstalled = [&](TTextView aName) {
+      looked = aName;
+      return false;
+    };
+    form->edFontName->setText(c.Typed);
+    EXPECT_EQ(PressOk(*form), mrOk);
+    EXPECT_EQ(form->edFontName->text(), c.Kept) << c.Typed.toStdString();
+    EXPECT_EQ(form->GetFontName(), FromQString(c.Kept));
+    EXPECT_EQ(looked, FromQString(c.Kept));
+  }
+}
+
 TEST_F(FontGenerateSetupFormTest, AnInstalledNameAsksForAnother) {
   struct TCase {
     int Answer;

@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QStringList>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -18,6 +19,7 @@ std::vector<uint8_t> FileBytes(const char* aFile) {
 }
 
 const char* const kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+const char* const kDejaVuSansMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
 TEST(PreviewFontLoaderTest, RegistersTheFontForTheProcessUntilRemoved) {
   TPreviewFontLoader loader;
@@ -48,6 +50,25 @@ TEST(PreviewFontLoaderTest, ANewFontReplacesTheOldOne) {
   EXPECT_EQ(loader.Family(), "DejaVu Sans Mono");
   // Qt hands out ids again: the loader's id is the new font's alone.
   EXPECT_EQ(QFontDatabase::applicationFontFamilies(loader.Handle()), QStringList{"DejaVu Sans Mono"});
+}
+
+TEST(PreviewFontLoaderTest, EachFontGetsAFileOfItsOwnInAPrivateFolder) {
+  TPreviewFontLoader loader;
+  EXPECT_EQ(loader.Folder(), std::filesystem::path());
+  ASSERT_TRUE(loader.Load(FileBytes(kDejaVuSerif)));
+  const std::filesystem::path first = loader.FileName();
+  ASSERT_TRUE(std::filesystem::exists(first));
+  EXPECT_EQ(first.parent_path(), loader.Folder());
+  EXPECT_EQ(std::filesystem::status(loader.Folder()).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+  EXPECT_EQ(FileBytes(first.c_str()), FileBytes(kDejaVuSerif));
+  // A later font never takes an earlier one's name, the earlier file goes.
+  ASSERT_TRUE(loader.Load(FileBytes(kDejaVuSansMono)));
+  EXPECT_NE(loader.FileName(), first);
+  EXPECT_FALSE(std::filesystem::exists(first));
+  const std::filesystem::path folder = loader.Folder();
+  loader.Remove();
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 TEST(PreviewFontLoaderTest, RefusedBytesLeaveNothingRegistered) {

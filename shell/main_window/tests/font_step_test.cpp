@@ -15,7 +15,9 @@
 #include "services/sample_texts.h"
 #include "services/web_links.h"
 #include "shell/generation/preview_font_loader.h"
+#include "shell/generation/template_sample_text.h"
 #include "shell/mp_pages.h"
+#include "shell/preview/frame_preview.h"
 
 namespace glyphtide {
 namespace {
@@ -135,6 +137,35 @@ TEST_F(FontStepWindowTest, AnUnsavedFontIsKeptWhenTheGuardSaysCancel) {
   EXPECT_TRUE(Window().FIsNewGeneratedFont);
 }
 
+TEST_F(FontStepWindowTest, RotatingAsksAboutTheFontBeforeThePageTurns) {
+  Window().FTemplateImage = TBitmap32();
+  SelectTemplateNamed(u"Basic and Extended Characters");
+  const TBitmap32 page = testing::TestPage(8, 12);
+  Window().FTemplateImage = page;
+  Window().UpdateCompletedTemplate();
+  TMPPage& slot = Window().FMPPages->GetItem(0);
+  const std::filesystem::path file = slot.TmpFilename();
+  ASSERT_TRUE(std::filesystem::exists(file));
+  const auto written = std::filesystem::last_write_time(file);
+  Window().Settings().WarnAboutMissingPages = false;
+  Generate();
+  const TFontContainer* font = Window().fFontContainer.get();
+  // Cancel: nothing turns, nothing is written, the font stays.
+  Prompts().MessageAnswers = {mrCancel};
+  Window().FPreviewFrame->btnCompletedTemplateRotate180->trigger();
+  EXPECT_EQ(Messages().back(), "Do you want to save the font 'My Hand'?");
+  EXPECT_EQ(Window().fFontContainer.get(), font);
+  EXPECT_EQ(Window().FTemplateImage, page);
+  EXPECT_EQ(slot.TmpFilename(), file);
+  EXPECT_EQ(std::filesystem::last_write_time(file), written);
+  // No: the font goes and the page turns.
+  Prompts().MessageAnswers = {mrNo};
+  Window().FPreviewFrame->btnCompletedTemplateRotate180->trigger();
+  EXPECT_EQ(Window().fFontContainer, nullptr);
+  EXPECT_EQ(Window().FTemplateImage.Pixel(7, 11), page.Pixel(0, 0));
+  EXPECT_NE(slot.TmpFilename(), file);
+}
+
 TEST_F(FontStepWindowTest, MissingPagesAreConfirmed) {
   Window().FTemplateImage = TBitmap32();
   TFontTemplates& templates = *Window().TheFontTemplates;
@@ -187,6 +218,39 @@ TEST_F(FontStepWindowTest, TheTemplateCharacterSetAndTypedTextOfTheSamples) {
   const QString typed = Window().mmFontPreview->toPlainText();
   emit combo.activated(combo.count() - 1);
   EXPECT_EQ(Window().mmFontPreview->toPlainText(), typed);
+}
+
+// The template's characters as the memo shows them, one line each.
+QString CharacterLinesOf(const TFontTemplate& aTemplate) {
+  QStringList lines;
+  for (const TText& line : TemplateCharacterLines(aTemplate)) lines << ToQString(line);
+  return lines.join('\n');
+}
+
+TEST_F(FontStepWindowTest, TheTemplateCharacterSetIsTheActiveTemplatesAfterASwitchAndARestart) {
+  QComboBox* combo = Window().cbSampleText2;
+  const int characters = combo->findText("Template Character Set");
+  ASSERT_GE(characters, 0);
+  combo->setCurrentIndex(characters);
+  emit combo->activated(characters);
+  EXPECT_EQ(Window().mmFontPreview->toPlainText(), CharacterLinesOf(*Window().ActiveFontTemplate));
+  // Another template: its characters, the page going after the question.
+  Prompts().WarningAnswers = {{mrYes, true}};
+  SelectTemplateNamed(u"Signatures");
+  const QString signatures = CharacterLinesOf(*Window().ActiveFontTemplate);
+  EXPECT_EQ(Window().mmFontPreview->toPlainText(), signatures);
+  // The next start shows them again, not the sample's stored text.
+  CloseWindow();
+  MakeWindow();
+  ASSERT_NE(Window().ActiveFontTemplate, nullptr);
+  EXPECT_EQ(Show(Window().ActiveFontTemplate->Name()), "Signatures");
+  EXPECT_EQ(Window().cbSampleText2->currentText(), "Template Character Set");
+  EXPECT_EQ(Window().mmFontPreview->toPlainText(), signatures);
+  // Typed over, it is the user's own text.
+  Window().mmFontPreview->moveCursor(QTextCursor::End);
+  Window().mmFontPreview->insertPlainText("!");
+  SelectTemplateNamed(u"Basic Character Set");
+  EXPECT_EQ(Window().mmFontPreview->toPlainText(), signatures + "!");
 }
 
 TEST_F(FontStepWindowTest, TheMemoFontFollowsTheSpinEditAndItsShortcuts) {

@@ -175,11 +175,13 @@ class FontStepWindowTest : public MainWindowTest {
     return requests;
   }
 
-  // What lies in the temporary folder besides the window's page store.
+  // What lies in the temporary folder besides the window's page store and
+  // the preview font's folder.
   std::vector<std::string> TemporaryEntries() {
     std::vector<std::string> entries;
     for (const auto& entry : std::filesystem::directory_iterator(fHome.path() / "tmp"))
-      if (entry.path() != Window().FMPPages->Folder()) entries.push_back(entry.path().filename().string());
+      if (entry.path() != Window().FMPPages->Folder() && entry.path() != Window().PreviewFontLoader().Folder())
+        entries.push_back(entry.path().filename().string());
     return entries;
   }
 

@@ -414,6 +414,53 @@ TEST_F(MetricsWindowTest, ThePreviewFontKernsAsTheDialogsFirstLine) {
   EXPECT_EQ(read, "False\n");
 }
 
+TEST_F(MetricsWindowTest, EveryChangeAfterASaveIsAskedForAtTheNextDiscard) {
+  Generate();
+  const std::filesystem::path file = Root() / "Metrics Hand.ttf";
+  const auto save = [&] {
+    AnswerSave(file);
+    ASSERT_TRUE(Window().SaveFontCommand());
+    ASSERT_FALSE(Window().FIsNewGeneratedFont);
+  };
+  // Asked on closing: Cancel keeps the window and the font.
+  const auto asksOnClose = [&](const char* aCommand) {
+    const size_t asked = Messages().size();
+    Prompts().MessageAnswers = {mrCancel};
+    EXPECT_FALSE(Window().close()) << aCommand;
+    ASSERT_EQ(Messages().size(), asked + 1) << aCommand;
+    EXPECT_EQ(Messages().back(), "Do you want to save the font 'My Hand'?") << aCommand;
+    EXPECT_NE(Window().fFontContainer, nullptr);
+  };
+  const struct {
+    const char* Command;
+    QPushButton* Button;
+    bool Job;
+  } commands[] = {{"Adjust Metrics", Window().btnFontAdjustMetrics, true},
+                  {"Add Kerning", Window().btnFontAutoKern, true},
+                  {"Remove Kerning", Window().btnFontRemoveKern, false}};
+  for (const auto& command : commands) {
+    save();
+    if (command.Job) {
+      // A job that does not end leaves the font as saved.
+      JobEnd = TJobEnd::jeCancelled;
+      command.Button->click();
+      EXPECT_FALSE(Window().FIsNewGeneratedFont) << command.Command;
+    }
+    JobEnd = TJobEnd::jeRun;
+    ASSERT_TRUE(command.Button->isEnabled()) << command.Command;
+    command.Button->click();
+    EXPECT_TRUE(Window().FIsNewGeneratedFont) << command.Command;
+    asksOnClose(command.Command);
+    // A new page asks too, before the font goes.
+    Prompts().MessageAnswers = {mrCancel};
+    EXPECT_FALSE(Window().NewCompletedTemplate()) << command.Command;
+  }
+  save();
+  const size_t asked = Prompts().Asked.size();
+  EXPECT_TRUE(Window().close());
+  EXPECT_EQ(Prompts().Asked.size(), asked);
+}
+
 // The dialog's Help button reaches the window's help hook with the dialog's
 // topic, which opens the adjust-metrics page as links open.
 TEST_F(MetricsWindowTest, TheDialogsHelpGoesToTheWindowsHelp) {

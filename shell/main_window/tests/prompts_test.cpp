@@ -1,6 +1,18 @@
-// The file-type rules of the save dialogs and the scripted prompts.
+// The file-type rules of the save dialogs, the real save dialog typed into,
+// and the scripted prompts.
+#include <fstream>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
+#include "services/widgets/qt_text.h"
 #include "shell/main_window/prompts.h"
 #include "testing/test_support.h"
 
@@ -47,6 +59,96 @@ TEST(FileFilters, ASaveTakesTheTypeOfATypedKnownExtensionElseTheSelectedOne) {
     EXPECT_EQ(SaveFilterIndex(request, answer), c.Written) << c.Typed;
     EXPECT_EQ(NameWithTypeExtension(request, answer), std::filesystem::path(c.Name)) << c.Typed;
   }
+}
+
+// What the real save dialog did with a typed name: the overwrite question
+// it asked (answered No, and the dialog then cancelled) and its answer.
+struct TSaveDialogRun {
+  QString Question;
+  TFileAnswer Answer;
+};
+
+// Types aTyped into Qt's save dialog, after choosing type aType (from 1)
+// as the user does when aType > 0, and accepts.
+TSaveDialogRun RunSaveDialog(const TFileRequest& aRequest, const QString& aTyped, int aType = 0) {
+  TSaveDialogRun run;
+  bool typed = false;
+  int ticks = 0;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    // A dialog that does not answer is closed, the test failing.
+    if (++ticks > 500) {
+      ADD_FAILURE() << "the dialog did not end: " << (modal ? modal->metaObject()->className() : "none");
+      if (modal) modal->close();
+      return;
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      run.Question = box->text();
+      box->button(QMessageBox::No)->click();
+      return;
+    }
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr) return;
+    if (typed) {
+      dialog->reject();  // the question was answered No
+      return;
+    }
+    if (aType > 0) {
+      auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+      ASSERT_NE(types, nullptr);
+      types->setCurrentIndex(aType - 1);
+      // What a choice in the list sends.
+      emit types->activated(aType - 1);
+      emit types->textActivated(types->itemText(aType - 1));
+    }
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText(aTyped);
+    typed = true;
+    // As the Save button does, outside this timer: the overwrite question
+    // runs its own loop, in which this timer must fire again.
+    QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
+  });
+  poll.start(10);
+  TQtPrompts prompts;
+  run.Answer = prompts.SaveFile(nullptr, aRequest);
+  return run;
+}
+
+TEST(SaveDialog, ANameTypedWithoutExtensionIsAskedAboutAndAnsweredWithTheTypesExtension) {
+  testing::TempDir dir;
+  std::ofstream(dir.path() / "page.jpg") << "an older page";
+  TFileRequest request;
+  request.Title = u"Save As";
+  request.Filter = kPictures;
+  request.FilterIndex = 3;
+  request.InitialDir = dir.path();
+  // The question names the file that would be replaced.
+  const TSaveDialogRun existing = RunSaveDialog(request, "page");
+  EXPECT_TRUE(existing.Question.contains("page.jpg")) << existing.Question.toStdString();
+  EXPECT_FALSE(existing.Answer.Accepted);
+  // A new name comes back with the chosen type's extension, also after the
+  // type was changed in the dialog.
+  const struct {
+    const char* Typed;
+    int Type;
+    const char* Written;
+  } cases[] = {{"fresh", 0, "fresh.jpg"}, {"fresh", 4, "fresh.png"}, {"fresh.gif", 0, "fresh.gif"}};
+  for (const auto& c : cases) {
+    const TSaveDialogRun run = RunSaveDialog(request, c.Typed, c.Type);
+    EXPECT_TRUE(run.Question.isEmpty()) << c.Typed << ": " << run.Question.toStdString();
+    ASSERT_TRUE(run.Answer.Accepted) << c.Typed;
+    EXPECT_EQ(run.Answer.FileName(), dir.path() / c.Written) << c.Typed;
+    EXPECT_EQ(NameWithTypeExtension(request, run.Answer), dir.path() / c.Written) << c.Typed;
+  }
+  // A filter without extensions falls back to the request's default.
+  request.Filter = u"Template Files|*";
+  request.FilterIndex = 1;
+  request.DefaultExt = u"xml";
+  const TSaveDialogRun fallback = RunSaveDialog(request, "mine");
+  ASSERT_TRUE(fallback.Answer.Accepted);
+  EXPECT_EQ(fallback.Answer.FileName(), dir.path() / "mine.xml");
 }
 
 TEST(ScriptedPrompts, AnswerFromTheQueuesAndRecordEveryQuestion) {

@@ -34,7 +34,8 @@ QPainterPath TextPath(const QRawFont& aFont, const QString& aText) {
 }  // namespace
 
 int32_t WriteTemplateCells(QImage& aPage, QSize aPaperSize, const TAppSettings& aSettings,
-                           const TFontTemplate& aTemplate, int32_t aPageNumber, TTextView aSignatureWord) {
+                           const TFontTemplate& aTemplate, int32_t aPageNumber, TTextView aSignatureWord,
+                           const char* aHandFontFile) {
   QPainter painter(&aPage);
   painter.setRenderHint(QPainter::Antialiasing);
   // Paper units stretched over the picture, as the pages are rendered.
@@ -44,8 +45,8 @@ int32_t WriteTemplateCells(QImage& aPage, QSize aPaperSize, const TAppSettings& 
   if (!g) return 0;
   const TFontTemplate& t = aTemplate;
   const double capHeight = (t.HeightBaseline() - t.HeightCap()) * g->CellHeight;
-  const QRawFont font(QString(kHandFontFile), capHeight / kCapHeightPerEm);
-  if (!font.isValid()) throw std::runtime_error(std::string("cannot read ") + kHandFontFile);
+  const QRawFont font(QString(aHandFontFile), capHeight / kCapHeightPerEm);
+  if (!font.isValid()) throw std::runtime_error(std::string("cannot read ") + aHandFontFile);
   int32_t written = 0;
   for (int32_t x = 0; x < t.TableColumns; ++x) {
     for (int32_t y = 0; y < t.TableRows; ++y) {

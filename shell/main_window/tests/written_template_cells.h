@@ -19,10 +19,12 @@ namespace glyphtide::testing {
 inline constexpr char kHandFontFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // Writes into aPage, a picture of page aPageNumber (from 1) of aTemplate
-// drawn over paper of aPaperSize (paper units) with aSettings' margins.
+// drawn over paper of aPaperSize (paper units) with aSettings' margins, in
+// the hand of aHandFontFile (a DejaVu face: their cap heights agree).
 // Returns the cells written; raises std::runtime_error when the hand's
 // font cannot be read.
 int32_t WriteTemplateCells(QImage& aPage, QSize aPaperSize, const TAppSettings& aSettings,
-                           const TFontTemplate& aTemplate, int32_t aPageNumber, TTextView aSignatureWord = u"Sig");
+                           const TFontTemplate& aTemplate, int32_t aPageNumber, TTextView aSignatureWord = u"Sig",
+                           const char* aHandFontFile = kHandFontFile);
 
 }  // namespace glyphtide::testing

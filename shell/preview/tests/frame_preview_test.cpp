@@ -46,7 +46,10 @@ class TFakeHost : public IFramePreviewHost {
   TMPPage* CurrentCompletedPage() override {
     return fPages.ItemIndex >= 0 ? &fPages.GetItem(fPages.ItemIndex) : nullptr;
   }
-  void NewCompletedTemplate() override { ++fNewTemplates; }
+  bool NewCompletedTemplate() override {
+    ++fNewTemplates;
+    return !KeepFont;
+  }
   void UpdateCompletedTemplate() override {
     TMPPage& page = *CurrentCompletedPage();
     if (fImage.Empty())
@@ -66,6 +69,8 @@ class TFakeHost : public IFramePreviewHost {
   TFramePreview* fFrame = nullptr;
   int32_t fNewTemplates = 0;
   int32_t fGuiUpdates = 0;
+  // The window's question answered Cancel: the font stays.
+  bool KeepFont = false;
 };
 
 class FramePreviewTest : public ::testing::Test {
@@ -268,6 +273,24 @@ TEST_F(FramePreviewTest, RotatingTwiceGivesTheFirstPictureAndRewritesTheSlotEach
   EXPECT_EQ(turned.Pixel(0, 0), first.Pixel(29, 19));
   EXPECT_EQ(turned.Pixel(28, 18), clBlack32);
   EXPECT_FALSE(fHost.fPages.GetItem(1).Valid());
+}
+
+TEST_F(FramePreviewTest, RotatingAsksFirstAndAKeptFontKeepsThePageAndItsFile) {
+  LoadPage();
+  TMPPage& slot = fHost.fPages.GetItem(0);
+  const TBitmap32 first = fHost.fImage;
+  const fs::path file = slot.TmpFilename();
+  const auto written = fs::last_write_time(file);
+  fHost.KeepFont = true;
+  fFrame->btnCompletedTemplateRotate180->trigger();
+  EXPECT_EQ(fHost.fNewTemplates, 1);
+  EXPECT_EQ(fHost.fImage, first);
+  EXPECT_FALSE(slot.Changed());
+  EXPECT_EQ(slot.TmpFilename(), file);
+  EXPECT_EQ(fs::last_write_time(file), written);
+  TBitmap32 stored;
+  LoadPageImage(stored, file, 0);
+  EXPECT_EQ(stored, first);
 }
 
 TEST_F(FramePreviewTest, RotatingWithoutAPageDoesNothing) {

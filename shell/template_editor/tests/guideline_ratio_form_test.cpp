@@ -6,6 +6,8 @@
 
 #include "handwriting/font_template.h"
 #include "handwriting/font_templates.h"
+#include "handwriting/template_characters.h"
+#include "testing/test_support.h"
 
 namespace glyphtide {
 namespace {
@@ -131,9 +133,19 @@ TEST_F(GuidelineRatioFormTest, AReadOnlyTemplateDisablesEverythingAndKeepsItsVal
   }
   EXPECT_TRUE(form->btnOk->isEnabled());
   EXPECT_EQ(form->edRatioHeaderAscender->value(), ascender);
+  EXPECT_DOUBLE_EQ(form->edRatioCaption->value(), caption);
+  // Whatever the disabled controls came to hold, OK leaves the template as it was.
+  const int32_t position = builtIn.CellCaptionPosition;
+  const int32_t top = builtIn.PageRatioTopHeader;
+  form->edRatioHeaderAscender->setValue(ascender + 1);
+  form->edRatioCaption->setValue(caption + 1);
+  form->edPageRatioTopHeader->setValue(top + 1);
+  form->cbCaptionPosition->setCurrentIndex(position == 0 ? 1 : 0);
   form->Finalize();
   EXPECT_EQ(builtIn.CellRatioHeaderAscender, ascender);
   EXPECT_DOUBLE_EQ(builtIn.CellRatioCaption, caption);
+  EXPECT_EQ(builtIn.PageRatioTopHeader, top);
+  EXPECT_EQ(builtIn.CellCaptionPosition, position);
 }
 
 TEST_F(GuidelineRatioFormTest, FinalizeWritesTheValuesAndRevertRestoresTheDefaults) {
@@ -166,6 +178,44 @@ TEST_F(GuidelineRatioFormTest, FinalizeWritesTheValuesAndRevertRestoresTheDefaul
   EXPECT_EQ(t.CellRatioxHeightBaseline, 20);
   EXPECT_EQ(t.CellRatioBaselineDescender, 14);
   EXPECT_EQ(t.CellRatioDescenderBottom, 10);
+}
+
+TEST_F(GuidelineRatioFormTest, NoneIsStoredReadBackAndShownAgain) {
+  testing::TempDir dir;
+  const testing::ScopedEnv config("XDG_CONFIG_HOME", dir.path().string());
+  TFontTemplates templates;
+  templates.AddBuiltInTemplates();
+  auto mine = std::make_unique<TFontTemplate>();
+  mine->SetName(u"Mine");
+  AssignCharacters(*mine->Characters, u"$41-$5A");
+  TFontTemplate& edited = *templates.Add(std::move(mine));
+  {
+    auto form = MakeForm(edited);
+    form->cbCaptionPosition->setCurrentIndex(form->cbCaptionPosition->findText("None"));
+    form->btnOk->click();
+    ASSERT_EQ(form->result(), mrOk);
+    form->Finalize();
+  }
+  ASSERT_EQ(edited.CellCaptionPosition, TFontTemplate::kNoCaptionBand);
+  // The store of the next start.
+  templates.SaveToFile();
+  TFontTemplates back;
+  back.LoadFromFile();
+  EXPECT_TRUE(back.Warnings().empty()) << testing::Show(back.Warnings().front());
+  ASSERT_EQ(back.Count(), templates.Count());
+  TFontTemplate& stored = *back.Items(back.Count() - 1);
+  EXPECT_EQ(stored.Name(), u"Mine");
+  EXPECT_EQ(stored.CellCaptionPosition, TFontTemplate::kNoCaptionBand);
+  for (const auto& entry : std::filesystem::directory_iterator(TFontTemplates::StoreFolder()))
+    EXPECT_EQ(entry.path().extension(), ".dat") << "the store was set aside as " << entry.path();
+  // Exported and imported again, as the template editor does.
+  const std::filesystem::path file = dir.path() / "mine.xml";
+  stored.SaveToFile(file);
+  TFontTemplate imported;
+  imported.LoadFromFile(file);
+  EXPECT_EQ(imported.CellCaptionPosition, TFontTemplate::kNoCaptionBand);
+  auto again = MakeForm(imported);
+  EXPECT_EQ(again->cbCaptionPosition->currentText(), "None");
 }
 
 TEST_F(GuidelineRatioFormTest, ChangesRepaintTheirDrawing) {

@@ -89,14 +89,21 @@ struct TOracleCase {
   const char16_t* Template;
   int32_t Page;
   int32_t Dpi;
+  // The caption position the template is given; -1 keeps its own.
+  int32_t CaptionPosition = -1;
 };
 
 void PrintTo(const TOracleCase& aCase, std::ostream* aStream) {
   *aStream << ToUtf8(aCase.Template) << " page " << aCase.Page << " at " << aCase.Dpi << " dpi";
+  if (aCase.CaptionPosition >= 0) *aStream << ", caption position " << aCase.CaptionPosition;
 }
 
 class PageAnalysisOracleTest : public ::testing::TestWithParam<TOracleCase> {
  protected:
+  void SetUp() override {
+    if (GetParam().CaptionPosition >= 0)
+      fBuiltIns.Get(GetParam().Template).CellCaptionPosition = GetParam().CaptionPosition;
+  }
   const TFontTemplate& Template() const { return fBuiltIns.Get(GetParam().Template); }
   double Scale() const { return GetParam().Dpi / 2540.0; }
 
@@ -291,13 +298,18 @@ INSTANTIATE_TEST_SUITE_P(
                       TOracleCase{u"Basic Character Set", 1, 300}, TOracleCase{u"Basic Character Set", 1, 600},
                       TOracleCase{u"Signatures", 1, 300}, TOracleCase{u"Signatures", 1, 600},
                       TOracleCase{u"Symbol or Dingbat", 1, 300}, TOracleCase{u"Symbol or Dingbat", 4, 300},
-                      TOracleCase{u"Symbol or Dingbat", 4, 600}),
+                      TOracleCase{u"Symbol or Dingbat", 4, 600},
+                      // Cells without a caption band: the whole cell is for writing.
+                      TOracleCase{u"Basic Character Set", 1, 300, TFontTemplate::kNoCaptionBand},
+                      TOracleCase{u"Signatures", 1, 300, TFontTemplate::kNoCaptionBand}),
     [](const ::testing::TestParamInfo<TOracleCase>& aInfo) {
       std::string name;
       for (const char16_t* c = aInfo.param.Template; *c; ++c) {
         if ((*c >= u'A' && *c <= u'Z') || (*c >= u'a' && *c <= u'z')) name += char(*c);
       }
-      return name + "Page" + std::to_string(aInfo.param.Page) + "At" + std::to_string(aInfo.param.Dpi);
+      name += "Page" + std::to_string(aInfo.param.Page) + "At" + std::to_string(aInfo.param.Dpi);
+      if (aInfo.param.CaptionPosition >= 0) name += "Caption" + std::to_string(aInfo.param.CaptionPosition);
+      return name;
     });
 
 }  // namespace
