@@ -79,6 +79,13 @@ std::unique_ptr<TFontTable> CreateImportTable(const TTag& aTag, const TImportTab
   return std::make_unique<TTableUnknown>(aTag);
 }
 
+bool IsDroppedTableToName(const TTag& aTag) {
+  if (aTag == TTag("DSIG") || aTag == TTag("PCLT")) return false;
+  for (std::string_view dropped : kDroppedTables)
+    if (TTag(dropped) == aTag) return true;
+  return false;
+}
+
 bool IsFirstPassTable(const TTag& aTag) {
   return aTag == TTag("head") || aTag == TTag("hhea") || aTag == TTag("maxp") || aTag == TTag("vhea");
 }

@@ -69,7 +69,7 @@ void TVarImporter::InstantiateMasters() {
 }
 
 // The default location, then every start, peak and end tuple of the
-// glyphs' headers in the order met; more than kMaxImportedMasters raise
+// glyphs' headers in the order met, then those of MVAR's regions; more than kMaxImportedMasters raise
 // before any master is made.
 std::vector<TVarTuple> TVarImporter::DistinctVariationTuples() const {
   std::set<std::vector<int64_t>> seen;
@@ -90,6 +90,13 @@ std::vector<TVarTuple> TVarImporter::DistinctVariationTuples() const {
       add(header->StartTuple());
       add(header->EndTuple());
     }
+  // MVAR's regions, also those no glyph varies at (a corner of two axes):
+  // their masters carry the font-wide metrics there.
+  for (int32_t r = 0; r < fValueRecords.Count(); ++r) {
+    TVarTupleRefs tuples;
+    fItemVariationStore.ApplicableTuples(fValueRecords.Items(r).deltaSetOuterIndex, tuples);
+    for (int32_t t = 0; t < tuples.Count(); ++t) add(tuples.Items(t));
+  }
   return result;
 }
 
@@ -110,7 +117,7 @@ void TVarImporter::ApplyMetricVariations() {
   if (!fItemVariationStore.IsEmpty()) {
     for (int32_t m = 0; m < masters.Count(); ++m) {
       TFontMaster& master = masters[m];
-      if (!master.IsPrimary() || master.IsDefault()) continue;
+      if (master.IsDefault()) continue;
       for (int32_t r = 0; r < fValueRecords.Count(); ++r) fItemVariationStore.Apply(master, fValueRecords.Items(r));
     }
   }
