@@ -8,7 +8,8 @@
 // is written as one variable font (fvar, gvar, HVAR and STAT with it).
 // INPUT is read as the program reads fonts: WOFF and WOFF2 unwrapped, and
 // of a collection the face FACE (from 0; the first by default) split out.
-// The export keeps the glyph names the font has. Warnings of the import
+// The glyph names the font has are kept (named automatically only when it
+// has none) and written (post format 2). Warnings of the import
 // and the export are printed on standard error.
 //
 //   build/bench/font_roundtrip INPUT OUTPUT [ROUNDS] [FACE]
@@ -77,6 +78,7 @@ TRoundTripTimes RoundTrip(const std::vector<uint8_t>& aFont, TStream& aOutput, b
                      input.WriteBuffer(aFont.data(), static_cast<int64_t>(aFont.size()));
                      input.SetPosition(0);
                      TOpenTypeImporter importer(*font);
+                     importer.SetFixGlyphNames(fgnAuto);  // a font's own names stay
                      importer.ImportFromStream(input, TImportContext::Normal);
                    }) *
                    1000;

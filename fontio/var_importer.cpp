@@ -45,6 +45,12 @@ void TVarImporter::InstantiateMasters() {
   ConvertInstancesToDesignSpace();
   if (fStatic) return;
   const std::vector<TVarTuple> tuples = DistinctVariationTuples();
+  // Locations of the glyphs' variations; the others are MVAR's alone.
+  std::set<std::vector<int64_t>> glyphTuples;
+  for (const auto& glyph : fGlyphVariations)
+    for (const auto& header : *glyph->fHeaders)
+      for (const TVarTuple* tuple : {&header->PeakTuple(), &header->StartTuple(), &header->EndTuple()})
+        glyphTuples.insert(TupleKey(*tuple));
   TFontMasters& masters = fFontContainer->FontMasters();
   for (const TVarTuple& tuple : tuples) {
     TFontMaster* found = nullptr;
@@ -52,7 +58,9 @@ void TVarImporter::InstantiateMasters() {
     // Before MVAR every master's metrics are the default's: a copy is what
     // an evaluation gives, without a metric interpolator per new master.
     TFontMaster& master = masters.AddMaster(tuple);
-    if (!tuple.OnAxis()) masters.ForceIntermediate(master);
+    // A location only MVAR varies at stays a primary master: the font-wide
+    // metrics are interpolated from primary masters.
+    if (!tuple.OnAxis() && glyphTuples.contains(TupleKey(tuple))) masters.ForceIntermediate(master);
   }
   ApplyMetricVariations();
   for (const auto& glyph : fGlyphVariations) {

@@ -91,7 +91,9 @@ class RoundTripKeepsTest : public ::testing::Test {
     TWarningCapture capture;
     const fs::path target = fDir->path() / (aName + "_ours.ttf");
     TFontContainer font;
-    TOpenTypeImporter(font).ImportFromFile(Font(aName));
+    TOpenTypeImporter importer(font);
+    importer.SetFixGlyphNames(fgnAuto);  // a font's own names stay
+    importer.ImportFromFile(Font(aName));
     if (aChange) aChange(font);
     TCustomTTFExportOptions options;
     options.IncludeGlyphNames = gnsProduction;
@@ -198,6 +200,20 @@ TEST(BitmapOnlyFonts, AreRefusedWithAMessageSayingWhy) {
               "The font has bitmap glyphs only (CBDT, CBLC, no glyf or CFF outlines): fonts without outlines, such "
               "as bitmap colour emoji fonts, cannot be imported.");
   }
+}
+
+TEST(DroppedTables, AreNamedInAWarningExceptDSIGAndPCLT) {
+  testing::TSfntFixture fixture = testing::TSfntFixture::FromFile(testing::kAccentsFont);
+  for (const char* tag : {"LTSH", "FFTM", "DSIG", "PCLT"})
+    fixture.Add({tag, testing::Bytes(8, 0), std::nullopt, std::nullopt});
+  TFontContainer font;
+  TMemoryStream stream = fixture.Stream();
+  TWarningCapture warnings;
+  TOpenTypeImporter(font).ImportFromStream(stream, TImportContext::Normal);
+  EXPECT_TRUE(warnings.Contains(u"The table LTSH is not imported"));
+  EXPECT_TRUE(warnings.Contains(u"The table FFTM is not imported"));
+  EXPECT_FALSE(warnings.Contains(u"DSIG"));
+  EXPECT_FALSE(warnings.Contains(u"PCLT"));
 }
 
 }  // namespace
