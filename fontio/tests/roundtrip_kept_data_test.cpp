@@ -204,14 +204,17 @@ TEST(BitmapOnlyFonts, AreRefusedWithAMessageSayingWhy) {
 
 TEST(DroppedTables, AreNamedInAWarningExceptDSIGAndPCLT) {
   testing::TSfntFixture fixture = testing::TSfntFixture::FromFile(testing::kAccentsFont);
-  for (const char* tag : {"LTSH", "FFTM", "DSIG", "PCLT"})
+  for (const char* tag : {"LTSH", "VDMX", "DSIG", "PCLT", "FFTM"})
     fixture.Add({tag, testing::Bytes(8, 0), std::nullopt, std::nullopt});
   TFontContainer font;
   TMemoryStream stream = fixture.Stream();
   TWarningCapture warnings;
   TOpenTypeImporter(font).ImportFromStream(stream, TImportContext::Normal);
   EXPECT_TRUE(warnings.Contains(u"The table LTSH is not imported"));
-  EXPECT_TRUE(warnings.Contains(u"The table FFTM is not imported"));
+  EXPECT_TRUE(warnings.Contains(u"The table VDMX is not imported"));
+  EXPECT_FALSE(warnings.Contains(u"FFTM")) << "kept: it holds no glyph index";
+  ASSERT_EQ(font.UnknownTables().size(), 1u);
+  EXPECT_EQ(font.UnknownTables()[0]->TableTag(), TTag("FFTM"));
   EXPECT_FALSE(warnings.Contains(u"DSIG"));
   EXPECT_FALSE(warnings.Contains(u"PCLT"));
 }
