@@ -369,6 +369,10 @@ bool HasGlyphClass(const TGlyphContainer& aGlyph) {
   return type != gotAuto && type != gotUnassigned;
 }
 
+// U+0000 is a character of the cmap like any other (fonts map it to a
+// NULL glyph), though the usage flags count only positive code points.
+bool MapsCodePointZero(const TGlyphContainer& aGlyph) { return aGlyph.CodePoints().Contains(0); }
+
 constexpr int32_t kMaxNamedRemovedGlyphs = 50;
 
 void WarnRemovedGlyphs(const std::vector<TText>& aNames) {
@@ -396,7 +400,7 @@ void TOpenTypeExporter::SelectExportedGlyphs() {
     std::vector<TText> unused;
     for (TGlyphContainer* glyph : font) {
       const bool exported = IsGlyphExported(*glyph);
-      if (exported && (keepAll || glyph->IsUsed() || HasGlyphClass(*glyph))) continue;
+      if (exported && (keepAll || glyph->IsUsed() || HasGlyphClass(*glyph) || MapsCodePointZero(*glyph))) continue;
       if (exported) unused.push_back(glyph->Name());
       glyph->MarkForDeletion();
       any = true;

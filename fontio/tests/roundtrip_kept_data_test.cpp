@@ -116,7 +116,7 @@ class RoundTripKeepsTest : public ::testing::Test {
 testing::TempDir* RoundTripKeepsTest::fDir = nullptr;
 
 TEST_F(RoundTripKeepsTest, GlyphsMappingsNamesStyleBitsTablesAndShaping) {
-  for (const char* name : {"math", "condensed", "oblique", "boldoblique", "regular"}) {
+  for (const char* name : {"math", "condensed", "oblique", "boldoblique", "regular", "null"}) {
     SCOPED_TRACE(name);
     std::vector<TText> warnings;
     const json source = Read(Font(name));
@@ -140,6 +140,7 @@ TEST_F(RoundTripKeepsTest, TheFixturesShowWhatIsAtStake) {
   EXPECT_EQ(Read(Font("condensed"))["names"].size(), 2u);
   EXPECT_EQ(Read(Font("oblique"))["fsSelection"], 0x201);
   EXPECT_EQ(Read(Font("regular"))["fsSelection"], 0x40);
+  EXPECT_TRUE(Read(Font("null"))["unicode"].contains("0"));
 }
 
 TEST_F(RoundTripKeepsTest, AGlyphNothingUsesIsRemovedAndNamed) {

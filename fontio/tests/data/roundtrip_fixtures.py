@@ -12,6 +12,8 @@
 #   oblique.ttf     FreeSans Oblique (fsSelection ITALIC and OBLIQUE).
 #   boldoblique.ttf DejaVu Sans Condensed Bold Oblique.
 #   regular.ttf     Liberation Sans Regular (REGULAR).
+#   null.ttf        Noto Sans Regular, whose Unicode cmap maps U+0000 to
+#                   the glyph NULL.
 import os
 import sys
 
@@ -72,3 +74,4 @@ for name, path in (('condensed', 'dejavu/DejaVuSansCondensed.ttf'), ('oblique', 
                    ('boldoblique', 'dejavu/DejaVuSansCondensed-BoldOblique.ttf'),
                    ('regular', 'liberation2/LiberationSans-Regular.ttf')):
     subsetted(FONTS + path, [ord(c) for c in TEXT], MAC_ONLY.get(name, ())).save(os.path.join(out, name + '.ttf'))
+subsetted(FONTS + 'noto/NotoSans-Regular.ttf', [0] + [ord(c) for c in TEXT]).save(os.path.join(out, 'null.ttf'))
