@@ -2,19 +2,10 @@
 // printed with the program's name and gives exit code 1.
 #pragma once
 
-#include <cstdio>
-#include <exception>
+#include "tools/tool_main.h"
 
 namespace glyphtide::bench {
 
-template <class TRun>
-int GuardedMain(const char* aProgram, TRun&& aRun) {
-  try {
-    return aRun();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", aProgram, e.what());
-    return 1;
-  }
-}
+using tools::GuardedMain;
 
 }  // namespace glyphtide::bench

@@ -5,7 +5,7 @@
 // - FreeSans.ttf's glyphs converted to CFF and the table written, beside
 //   fontTools' T2CharStringPen, fontBuilder.setupCFF and compile.
 //
-//   build/bench/cff_compare [rounds]
+//   build-bench/bench/cff_compare [rounds]
 #include <ft2build.h>
 #include FT_FREETYPE_H
 

@@ -6,7 +6,7 @@
 // medians, minima and ratios are printed, and the peer's names are checked
 // against ours.
 //
-//   build/bench/class_naming [rounds]
+//   build-bench/bench/class_naming [rounds]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // of fontTools alternate in one run; medians, minima and the ratios are
 // printed.
 //
-//   build/bench/cmap_compare [font.ttf] [rounds]
+//   build-bench/bench/cmap_compare [font.ttf] [rounds]
 // CMAP_COMPARE_TIMES=1 prints each repetition of ours; CMAP_COMPARE_KEEP=1
 // keeps the folder with the bytes of the cases.
 #include <algorithm>

@@ -12,7 +12,7 @@
 //    trace off) and by HarfBuzz in this process, per line in turns. Every
 //    line's glyph ids must agree first.
 //
-//   build/bench/context_bench [ROUNDS] [subtables|calt]
+//   build-bench/bench/context_bench [ROUNDS] [subtables|calt]
 #include <hb.h>
 #include <unistd.h>
 

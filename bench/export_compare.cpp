@@ -4,7 +4,7 @@
 // of ours and of fontTools alternate in one run; medians, minima and the
 // ratios are printed. Our glyphs are built with the exporter tests' helpers.
 //
-//   build/bench/export_compare [rounds]
+//   build-bench/bench/export_compare [rounds]
 #include <algorithm>
 #include <chrono>
 #include <cmath>

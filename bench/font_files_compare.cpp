@@ -6,7 +6,7 @@
 // started bare on DejaVu Sans with the same arguments. Medians, minima and
 // ratios are printed.
 //
-//   build/bench/font_files_compare [rounds]
+//   build-bench/bench/font_files_compare [rounds]
 #include <cstdio>
 #include <filesystem>
 #include <string>

@@ -4,7 +4,7 @@
 // parses every table, and save(BytesIO()). Rounds of ours and of fontTools
 // alternate in one run; medians, minima and the ratios are printed.
 //
-//   build/bench/font_import_compare [font.ttf] [rounds]
+//   build-bench/bench/font_import_compare [font.ttf] [rounds]
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -14,7 +14,7 @@
 
 #include "bench/bench_main.h"
 #include "bench/bench_statistics.h"
-#include "bench/font_roundtrip_steps.h"
+#include "tools/font_roundtrip_steps.h"
 #include "bench/python_peer.h"
 #include "fontdata/font_data_module.h"
 

@@ -5,7 +5,7 @@
 // rotating which goes first, in one process; the figures are medians and
 // minima of the rounds and their ratio to the peer. Goal: within 2x.
 //
-//   build/bench/font_reader_bench [font file] [rounds]
+//   build-bench/bench/font_reader_bench [font file] [rounds]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // 10,000 single names, and a mix of ranges, ligatures and quoted names.
 // Medians and minima of each step are printed.
 //
-//   build/bench/glyph_definitions_times [rounds]
+//   build-bench/bench/glyph_definitions_times [rounds]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

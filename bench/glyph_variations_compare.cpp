@@ -9,7 +9,7 @@
 //          iup_delta_optimize plus compileGlyph_; the byte totals too, and
 //          the share of choosing point sets (PrepareForSave).
 //
-//   build/bench/glyph_variations_compare [font.ttf] [rounds]
+//   build-bench/bench/glyph_variations_compare [font.ttf] [rounds]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

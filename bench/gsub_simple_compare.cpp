@@ -4,7 +4,7 @@
 // fontTools decompiling and compiling the same bytes. Rounds of ours and of
 // the peer alternate; medians, minima and the ratios.
 //
-//   build/bench/gsub_simple_compare [rounds]
+//   build-bench/bench/gsub_simple_compare [rounds]
 #include <unistd.h>
 
 #include <algorithm>

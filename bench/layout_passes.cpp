@@ -9,7 +9,7 @@
 // repeating an earlier feature's lookups; one lookup in ten listed by no
 // feature; three scripts of two language systems each listing every feature.
 //
-//   build/bench/layout_passes [rounds]
+//   build-bench/bench/layout_passes [rounds]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

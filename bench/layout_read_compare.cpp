@@ -3,7 +3,7 @@
 // same bytes (newTable(tag).decompile, then ensureDecompiled). Rounds of
 // ours and of the peer alternate; per font the medians, minima and ratio.
 //
-//   build/bench/layout_read_compare [rounds] [part of a font's file name]
+//   build-bench/bench/layout_read_compare [rounds] [part of a font's file name]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

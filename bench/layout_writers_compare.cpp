@@ -9,7 +9,7 @@
 //    compiling the same lookups; ours split into measuring, registering,
 //    packing and patching.
 //
-//   build/bench/layout_writers_compare [rounds]
+//   build-bench/bench/layout_writers_compare [rounds]
 #include <unistd.h>
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // to end, each with its preview export. Each command's time is split into
 // the dialog, the job behind the progress dialog and the preview export.
 //
-//   build/bench/metrics_commands_timing [rounds]
+//   build-bench/bench/metrics_commands_timing [rounds]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -9,7 +9,7 @@
 // time goes: the part behind the progress dialog, the exporter alone, and
 // the exporter's steps by its progress reports on the same font and options.
 //
-//   build/bench/preview_font_compare [rounds]
+//   build-bench/bench/preview_font_compare [rounds]
 #include <algorithm>
 #include <cctype>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // verdict, with the first few differing lines of each. The ctest part is
 // fontio/tests/shaping_corpus_test.cpp.
 //
-//   build/bench/shaping_corpus_compare [LINES PER SOURCE, 0: all] [EXAMPLES]
+//   build-bench/bench/shaping_corpus_compare [LINES PER SOURCE, 0: all] [EXAMPLES]
 #include <cstdio>
 #include <cstdlib>
 #include <map>

@@ -3,7 +3,7 @@
 // fontTools' decompile and compile of the same bytes. Rounds of ours and of
 // fontTools alternate in one run; medians, minima and the ratio are printed.
 //
-//   build/bench/uvs_compare [rounds]
+//   build-bench/bench/uvs_compare [rounds]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -10,7 +10,7 @@
 // HVAR of ours, of varLib's and of Inter's, and how far our font cut at
 // each master lies from that master.
 //
-//   build/bench/variable_export_compare [ROUNDS]
+//   build-bench/bench/variable_export_compare [ROUNDS]
 #include <unistd.h>
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // alternate in one run; medians, minima and the ratio are printed, then
 // where our time goes (the import without the variation tables beside it).
 //
-//   build/bench/variable_import_compare [font.ttf] [rounds]
+//   build-bench/bench/variable_import_compare [font.ttf] [rounds]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -13,7 +13,7 @@
 // "Basic and Extended Characters"), DejaVu Sans' subset of U+0020-U+007E
 // (pyftsubset --unicodes=U+0020-007E) and DejaVu Sans.
 //
-//   build/bench/webfont_compare [--rounds N] FONT.ttf...
+//   build-bench/bench/webfont_compare [--rounds N] FONT.ttf...
 #include <brotli/decode.h>
 #include <woff2/encode.h>
 

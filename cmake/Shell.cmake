@@ -43,6 +43,18 @@ if(GLYPHTIDE_BUILD_TESTS)
   set_tests_properties(engine_without_qt_finds_qt PROPERTIES
     # CMake wraps long messages at blanks.
     PASS_REGULAR_EXPRESSION "Qt headers in engine folders:.*uses_qt\\.h:[ \t\n]+#include[ \t\n]+<QString>")
+
+  # Includes point down the order of folders (testing/check_include_order.py),
+  # but for the listed exceptions of today; the second test shows that the
+  # check finds an upward include.
+  add_test(NAME include_order
+           COMMAND ${GLYPHTIDE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/testing/check_include_order.py
+                   ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/testing/include_order_exceptions.txt)
+  add_test(NAME include_order_finds_upward
+           COMMAND ${GLYPHTIDE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/testing/check_include_order.py
+                   ${CMAKE_CURRENT_SOURCE_DIR}/testing/data/upward_include)
+  set_tests_properties(include_order_finds_upward PROPERTIES
+    PASS_REGULAR_EXPRESSION "fontdata/uses_shell\\.h -> shell/shell_application\\.h \\(shell is above fontdata\\)")
 endif()
 
 # The dialogs of services/widgets need the shell's application object too.

@@ -26,6 +26,11 @@ TMessagePair MessagesOf(TGenerationError aCode) {
               u"visible and not interrupted.",
               u"Unable to process template page %d. Please make sure it is a rectangular shape that is clearly "
               u"visible and not interrupted."};
+    case geOtherTemplate:
+      return {u"The page does not belong to this template. Please make sure you chose the template it was "
+              u"printed from.",
+              u"Template page %d does not belong to this template. Please make sure you chose the template it was "
+              u"printed from."};
     case geCorners:
     case geUnmappedPoint:
     default:
@@ -42,6 +47,14 @@ TText GenerationErrorMessage(TGenerationError aCode, int32_t aTemplatePages, int
   // The empty-template text names no page.
   if (aCode == geEmptyTemplate) return m.Paged;
   return SafeFormat(m.Paged, {aPage});
+}
+
+TText PageTurnedMessage(int32_t aPage) {
+  return SafeFormat(u"Page %d was upside down and has been turned.", {aPage});
+}
+
+TText PageMovedMessage(int32_t aPage, int32_t aTemplatePage) {
+  return SafeFormat(u"Page %d is page %d of the template and has been put in its place.", {aPage, aTemplatePage});
 }
 
 TText WrongPageCountMessage(int32_t aExpected, int32_t aReceived) {

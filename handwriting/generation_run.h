@@ -19,6 +19,9 @@ class IGenerationRun {
   // Terminated or in error: nothing more is started.
   virtual bool Stopped() const = 0;
   virtual void ReportError(int32_t aCode, int32_t aPage, TTextView aMessage) = 0;
+  // Something the run put right on its own (a page turned or moved); the
+  // run goes on. Runs that show nothing ignore it.
+  virtual void ReportWarning(int32_t /*aPage*/, TTextView /*aMessage*/) {}
   virtual void ReportProgress(TTextView aMessage, int32_t aPosition) = 0;
   // The filtered cell; the receiver copies what it keeps.
   virtual void ShowCellContent(const TBitmap32& aCell) = 0;

@@ -3,6 +3,7 @@
 #include "handwriting/font_template.h"
 #include "handwriting/generation_errors.h"
 #include "handwriting/page_analysis.h"
+#include "handwriting/run_as_page.h"
 
 namespace glyphtide {
 
@@ -51,7 +52,29 @@ void TTemplatePageStage::ProcessPage(IGenerationRun& aRun, const TBitmap32& aPag
   if (corners.Unmapped) return ReportPageError(aRun, geUnmappedPoint);
   if (corners.Skew >= kMaxFrameSkew) return ReportPageError(aRun, geSkew);
   if (!CellAreaUsable(corners, t.TableRows)) return ReportPageError(aRun, geCorners);
-  TPageCells(aRun, fTarget, fFilter, fScalePercent, TraceThreads).ProcessCells(aPage, DstBitmap32, corners);
+  PlaceAndProcessCells(aRun, aPage, corners);
+}
+
+void TTemplatePageStage::PlaceAndProcessCells(IGenerationRun& aRun, const TBitmap32& aPage,
+                                              const TFrameRecord& aCellArea) {
+  const TFontTemplate& t = aRun.Template();
+  if (!fPlacer || fPlacerTemplate != &t) {
+    fPlacer = std::make_unique<TPagePlacer>(t);
+    fPlacerTemplate = &t;
+  }
+  const int32_t page = aRun.CurrentPageIndex();
+  TPagePlacement placement = fPlacer->Place(aPage, DstBitmap32, aCellArea, page);
+  if (aRun.Stopped()) return;
+  if (placement.TemplatePage < 1) return ReportPageError(aRun, geOtherTemplate);
+  if (placement.Turned) aRun.ReportWarning(page, PageTurnedMessage(page));
+  if (placement.TemplatePage != page) aRun.ReportWarning(page, PageMovedMessage(page, placement.TemplatePage));
+  TRunAsPage run(aRun, placement.TemplatePage);
+  TPageCells cells(run, fTarget, fFilter, fScalePercent, TraceThreads);
+  if (!placement.Turned) return cells.ProcessCells(aPage, DstBitmap32, aCellArea);
+  TTurnedPage& turned = *placement.Turned;
+  fLastFrame = turned.CellArea;
+  DstBitmap32 = std::move(turned.Mask);
+  cells.ProcessCells(turned.Page, DstBitmap32, turned.CellArea);
 }
 
 }  // namespace glyphtide

@@ -2,12 +2,15 @@
 // page threshold, corners and skew, then the page's cells.
 #pragma once
 
+#include <memory>
+
 #include "handwriting/bitmap32.h"
 #include "handwriting/black_and_white_grid.h"
 #include "handwriting/cell_extraction.h"
 #include "handwriting/generation_errors.h"
 #include "handwriting/generation_run.h"
 #include "handwriting/page_cells.h"
+#include "handwriting/page_placement.h"
 
 namespace glyphtide {
 
@@ -36,12 +39,18 @@ class TTemplatePageStage : public ITemplatePageStage {
   // Sizes the frame mask; an exception becomes code 999 of the page.
   bool StartPage(IGenerationRun& aRun, const TBitmap32& aPage);
   void ReportPageError(IGenerationRun& aRun, TGenerationError aCode);
+  // Checks the located page against the template's pages and cuts its
+  // cells where it belongs: turned upright, in its own place, or not at all.
+  void PlaceAndProcessCells(IGenerationRun& aRun, const TBitmap32& aPage, const TFrameRecord& aCellArea);
 
   ICellGlyphTarget& fTarget;
   TSmoothType fFilter;
   double fScalePercent;
   TBlackAndWhiteGrid DstBitmap32;
   TFrameRecord fLastFrame;
+  // Made on the first page: it keeps the drawn captions for the later ones.
+  std::unique_ptr<TPagePlacer> fPlacer;
+  const TFontTemplate* fPlacerTemplate = nullptr;
 };
 
 }  // namespace glyphtide

@@ -64,6 +64,12 @@ void TTemplateToFontThread::ReportError(int32_t aCode, int32_t aPage, TTextView 
   Synchronize([&] { OnError(*this, aCode, aPage, message); }, u"DoError");
 }
 
+void TTemplateToFontThread::ReportWarning(int32_t aPage, TTextView aMessage) {
+  if (Terminated() || !OnWarning) return;
+  const TText message(aMessage);
+  Synchronize([&] { OnWarning(*this, aPage, message); }, u"DoWarning");
+}
+
 bool TTemplateToFontThread::ProgressDue() const {
   return UpdateTime == 0 || uint32_t(fTicks() - UpdateTime) > uint32_t(kProgressInterval) || fErrorOccured;
 }

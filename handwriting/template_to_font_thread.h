@@ -48,6 +48,8 @@ class TTemplateToFontThread : public TThreadEx, private IGenerationRun {
       std::function<void(TTemplateToFontThread& aSender, int32_t aErrorCode, int32_t aErrorPage, TTextView aMessage)>;
   using TNotifyProgressEvent =
       std::function<void(TTemplateToFontThread& aSender, TTextView aMessage, int32_t aCurrent, int32_t aTotal)>;
+  using TNotifyWarningEvent =
+      std::function<void(TTemplateToFontThread& aSender, int32_t aPage, TTextView aMessage)>;
   using TNotifyCellContentEvent = std::function<void(TTemplateToFontThread& aSender, const TBitmap32& aCell)>;
   // Milliseconds of a wrapping 32-bit clock.
   using TTickSource = std::function<uint32_t()>;
@@ -75,6 +77,8 @@ class TTemplateToFontThread : public TThreadEx, private IGenerationRun {
   TNotifyErrorEvent OnError;
   TNotifyProgressEvent OnProgress;
   TNotifyCellContentEvent OnCellContent;
+  // A page the run put right (turned, or moved to its place); the run goes on.
+  TNotifyWarningEvent OnWarning;
 
   // Black threshold 0..255 of the pages; -1 detects it on the first page
   // and keeps it for the later pages.
@@ -92,6 +96,7 @@ class TTemplateToFontThread : public TThreadEx, private IGenerationRun {
   const TGenerationSettings& Settings() const { return fSettings; }
 
   void ReportError(int32_t aCode, int32_t aPage, TTextView aMessage) override;
+  void ReportWarning(int32_t aPage, TTextView aMessage) override;
   void ReportProgress(TTextView aMessage, int32_t aPosition) override;
   void ShowCellContent(const TBitmap32& aCell) override;
   void ReportFinished();

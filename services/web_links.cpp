@@ -81,6 +81,8 @@ bool OpenWebAddress(const TText& aAddress) {
   return IsOpenableWebAddress(aAddress) && CurrentOpener()(aAddress);
 }
 
+bool OpenLocalPage(const std::filesystem::path& aFile) { return CurrentOpener()(FromPath(aFile)); }
+
 TWebLinkOpener SetWebLinkOpener(TWebLinkOpener aOpener) {
   std::lock_guard lock(gOpenerLock);
   TWebLinkOpener previous = std::move(gOpener);

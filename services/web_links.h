@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 
 #include "foundation/text.h"
@@ -40,6 +41,10 @@ bool OpenWebLink(int32_t aKind, bool aWithQuery);
 bool IsOpenableWebAddress(TTextView aAddress);
 // Opens such an address through the opener; false for any other.
 bool OpenWebAddress(const TText& aAddress);
+
+// Opens a page of the program's own (a help page) through the opener; false
+// when it could not be handed on.
+bool OpenLocalPage(const std::filesystem::path& aFile);
 
 // What opens an address; by default TSystemUtils::LaunchFile. Returns the
 // opener it replaces; an empty one restores the default.

@@ -11,12 +11,19 @@ drawn ink box in page pixels and the baseline's y.
 Usage: draw_template_page.py TEMPLATE.xml PREFIX [--dpi 300] [--write]
        [--signature WORD] [--rotate DEG] [--shear DEG] [--pages N]
        [--sidecar FILE.json] [--tiff FILE.tif] [--only CHARACTERS]
+       [--paper GREY] [--noise SIGMA] [--blur RADIUS] [--specks N]
+       [--jpeg QUALITY] [--scan DPI]
+
+The last options spoil the page as a scanner would: grey paper, noise,
+blur, dark specks, a JPEG pass, and a scan of the drawn page at another
+resolution.
 """
 import argparse
 import json
 import math
 import xml.etree.ElementTree as ET
 
+from fontTools.ttLib import TTFont
 from PIL import Image, ImageDraw, ImageFont
 
 FONT_DIR = "/usr/share/fonts/truetype/dejavu/"
@@ -67,6 +74,7 @@ class Template:
         self.rows = num("Rows", 11)
         self.characters = parse_characters(fields.get("Characters", ""))
         self.signature_cp = num("SignatureCodepoint", 0)
+        self.symbol = fields.get("IsSymbol", "FALSE").upper() == "TRUE"
         self.signature_first = fields.get("SignatureOnFirstPage", "TRUE").upper() == "TRUE"
         self.span_stored = num("SignatureColSpan", 4)
         self.top_header = num("PageRatioTopHeader", 1)
@@ -170,8 +178,27 @@ class Page:
         self.draw.text((self.px(x), self.px(y)), text, font=font, fill=0, anchor=anchor)
 
 
-def caption_text(cp):
-    return " " if cp < 0 else chr(cp)
+def caption_codepoint(t, cp):
+    """A symbol template's caption is the ANSI character of the code's low byte."""
+    if not t.symbol or cp < 0:
+        return cp
+    if cp > 0xEFFF:
+        cp -= 0xF000
+    if cp >= 256:
+        return -1
+    try:
+        return ord(bytes([cp]).decode("cp1252"))
+    except UnicodeDecodeError:
+        return -1
+
+
+def caption_text(cp, cmap):
+    """The character, or its code as "$" hexadecimal when the caption face has no glyph for it."""
+    if cp < 0:
+        return " "
+    if cp not in cmap:
+        return "$%02X" % cp if cp < 256 else "$%04X" % cp
+    return chr(cp)
 
 
 def caption_font(page, band_height):
@@ -224,6 +251,7 @@ def draw_page(t, number, count, dpi, write, signature_word, cells_out, only=None
     cap_units = (guides[2][1] - guides[0][1]) * J
     written = hand_font(page, cap_units) if write else None
     span = t.span()
+    cmap = TTFont(CAPTION_FONT).getBestCmap()
     for x in range(t.columns):
         for y in range(t.rows):
             part = t.part_of_signature(number, x, y)
@@ -239,7 +267,7 @@ def draw_page(t, number, count, dpi, write, signature_word, cells_out, only=None
                 cp = t.signature_cp
             else:
                 cp = t.codepoint(number, x, y)
-                text = caption_text(cp)
+                text = caption_text(caption_codepoint(t, cp), cmap)
             pos = t.caption_pos
             if pos == 0:
                 box = (cl, ct + 10, cr, ct + round(J * t.caption_ratio / 100))
@@ -293,6 +321,37 @@ def distort(image, rotate, shear):
     return image
 
 
+def spoil(image, args):
+    import random
+    from PIL import ImageFilter
+    if args.paper < 255:
+        # Paper of that grey, ink as dark as before.
+        image = image.point(lambda v: v * args.paper // 255)
+    if args.blur:
+        image = image.filter(ImageFilter.GaussianBlur(args.blur))
+    rng = random.Random(7)
+    if args.specks:
+        draw = ImageDraw.Draw(image)
+        w, h = image.size
+        for _ in range(args.specks):
+            x, y, r = rng.randrange(w), rng.randrange(h), rng.choice((1, 1, 2, 3))
+            draw.ellipse([x - r, y - r, x + r, y + r], fill=rng.randrange(0, 90))
+    if args.noise:
+        import numpy
+        pixels = numpy.asarray(image, dtype=numpy.float32)
+        pixels = pixels + numpy.random.default_rng(7).normal(0, args.noise, pixels.shape)
+        image = Image.fromarray(numpy.clip(pixels, 0, 255).astype(numpy.uint8))
+    if args.scan:
+        w, h = image.size
+        image = image.resize((round(w * args.scan / args.dpi), round(h * args.scan / args.dpi)), Image.BILINEAR)
+    if args.jpeg:
+        import io
+        buffer = io.BytesIO()
+        image.save(buffer, "JPEG", quality=args.jpeg)
+        image = Image.open(io.BytesIO(buffer.getvalue())).convert("L")
+    return image
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("template")
@@ -306,6 +365,12 @@ def main():
     parser.add_argument("--sidecar")
     parser.add_argument("--tiff", help="also write every page as one frame of this TIFF file")
     parser.add_argument("--only", help="write only these characters (and the signature)")
+    parser.add_argument("--paper", type=int, default=255, help="grey of the paper")
+    parser.add_argument("--noise", type=float, default=0, help="sigma of Gaussian noise")
+    parser.add_argument("--blur", type=float, default=0, help="radius of a Gaussian blur")
+    parser.add_argument("--specks", type=int, default=0, help="number of dark specks")
+    parser.add_argument("--jpeg", type=int, default=0, help="quality of a JPEG pass")
+    parser.add_argument("--scan", type=int, default=0, help="resolution the drawn page is scanned at")
     args = parser.parse_args()
     t = Template(args.template)
     count = t.num_pages()
@@ -313,7 +378,7 @@ def main():
     frames = []
     for number in range(1, (args.pages or count) + 1):
         image = draw_page(t, number, count, args.dpi, args.write, args.signature, cells, args.only)
-        image = distort(image, args.rotate, args.shear).convert("RGB")
+        image = spoil(distort(image, args.rotate, args.shear), args).convert("RGB")
         image.save("%s-%d.png" % (args.prefix, number))
         frames.append(image)
     if args.tiff:

@@ -45,6 +45,7 @@ class TRecordingRun : public IGenerationRun {
   void ReportError(int32_t aCode, int32_t aPage, TTextView aMessage) override {
     Errors.push_back({aCode, aPage, TText(aMessage)});
   }
+  void ReportWarning(int32_t aPage, TTextView aMessage) override { Warnings.push_back({0, aPage, TText(aMessage)}); }
   void ReportProgress(TTextView aMessage, int32_t aPosition) override {
     Progress.emplace_back(TText(aMessage), aPosition);
   }
@@ -61,6 +62,7 @@ class TRecordingRun : public IGenerationRun {
   bool StopNow = false;
   int32_t CellsShown = 0;
   std::vector<TReportedError> Errors;
+  std::vector<TReportedError> Warnings;  // code 0
   std::vector<std::pair<TText, int32_t>> Progress;
 
  private:

@@ -65,7 +65,7 @@ TAbstractAboutDialog::TAbstractAboutDialog(QWidget* aOwner) : TQVBaseForm(aOwner
   lblVersion = MakeLabel(this, "lblVersion");
   lblCopyright = MakeLabel(this, "lblCopyright", ToQString(version.LegalCopyright));
   lblWinVersion = MakeLabel(this, "lblWinVersion", QSysInfo::prettyProductName());
-  lblMemoryCaption = MakeLabel(this, "lblMemoryCaption", "Physical memory available to Windows:");
+  lblMemoryCaption = MakeLabel(this, "lblMemoryCaption", "Physical memory:");
   lblMemory = MakeLabel(this, "lblMemory", TotalPhysicalMemory());
   lblMemory->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   const TText site = WebLinkAddress(wlHome);

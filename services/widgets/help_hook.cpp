@@ -13,8 +13,8 @@ THelpContentsHook SetHelpContentsHook(THelpContentsHook aHook) {
   return previous;
 }
 
-void OpenHelpContents() {
-  if (gHelpContents) gHelpContents();
+void OpenHelpContents(int aHelpContext) {
+  if (gHelpContents) gHelpContents(aHelpContext);
 }
 
 }  // namespace glyphtide

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "foundation/error_message.h"
+#include "services/widgets/application_title.h"
 #include "services/widgets/qt_text.h"
 
 namespace glyphtide {
@@ -41,7 +42,7 @@ QString TitleOf(TMsgDlgType aType) {
     case mtCustom:
       break;
   }
-  return QApplication::applicationDisplayName();
+  return ToQString(ApplicationTitle());
 }
 
 QMessageBox::ButtonRole RoleOf(TMsgDlgBtn aButton) {

@@ -68,7 +68,7 @@ void TWelcomeForm::ExecuteCommand(const TText& aCommand) {
   if (aCommand == u"pdf") {
     TSystemUtils::OpenUserManualPDF();
   } else if (aCommand == u"help") {
-    OpenHelpContents();
+    OpenHelpContents(kHelpContextContents);
   }
 }
 

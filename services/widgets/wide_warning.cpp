@@ -1,5 +1,7 @@
 #include "services/widgets/wide_warning.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QStyle>
 
@@ -12,7 +14,14 @@ namespace {
 
 constexpr int kPanelHeight = 44;
 constexpr int kButtonWidth = 88;
+constexpr int kButtonHeight = 28;
 constexpr int kImageOffset = 16;
+constexpr int kMessageLeft = 80;
+constexpr int kMessageTop = 16;
+constexpr int kMessageWidth = 380;
+constexpr int kMessageHeight = 100;
+constexpr int kGap = 8;
+constexpr int kBoxLeft = 12;
 
 QStyle::StandardPixmap IconOfKind(TMsgDlgType aType) {
   switch (aType) {
@@ -64,6 +73,35 @@ void TWideWarningForm::Initialize() {
   Image->setGeometry(kImageOffset, kImageOffset, side, side);
 }
 
+void TWideWarningForm::Arrange(bool aWithYesAndNo) {
+  btnNo->setVisible(aWithYesAndNo);
+  if (!aWithYesAndNo) btnYes->setText("OK");
+  const QSize box = cbDontShowAgain->sizeHint();
+  QSize button(kButtonWidth, kButtonHeight);
+  for (QPushButton* shown : {btnYes, btnNo})
+    if (!shown->isHidden()) button = button.expandedTo(shown->sizeHint());
+  const int width = std::max({kClientWidth, kBoxLeft * 2 + box.width(), kGap * 4 + button.width() * 2});
+  const int messageWidth = std::max(kMessageWidth, width - kMessageLeft - kGap * 2);
+  const int messageHeight = std::max(kMessageHeight, lblMessage->heightForWidth(messageWidth));
+  lblMessage->setGeometry(kMessageLeft, kMessageTop, messageWidth, messageHeight);
+
+  // The box on its row, the buttons centred below it.
+  const int panelTop = std::max(kMessageTop + messageHeight + kGap, kClientHeight - kPanelHeight - box.height());
+  cbDontShowAgain->setGeometry(kBoxLeft, kGap / 2, box.width(), box.height());
+  const int buttonTop = cbDontShowAgain->geometry().bottom() + 1 + kGap / 2;
+  for (QPushButton* placed : {btnYes, btnNo}) placed->resize(button);
+  const int half = width / 2;
+  if (aWithYesAndNo) {
+    btnYes->move(half - button.width() - 4, buttonTop);
+    btnNo->move(half + 4, buttonTop);
+  } else {
+    btnYes->move((width - button.width()) / 2, buttonTop);
+  }
+  const int panelHeight = buttonTop + button.height() + kGap;
+  pnlBottom->setGeometry(0, panelTop, width, panelHeight);
+  setFixedSize(width, panelTop + panelHeight);
+}
+
 void TWideWarningForm::showEvent(QShowEvent* aEvent) {
   TQVBaseForm::showEvent(aEvent);
   if (MessageBeepType >= 0) QApplication::beep();
@@ -72,19 +110,9 @@ void TWideWarningForm::showEvent(QShowEvent* aEvent) {
 TWideWarningResult ShowWideWarning(QWidget* aOwner, TTextView aCaption, TTextView aMessage, bool aWithYesAndNo) {
   auto form = CreateForm<TWideWarningForm>(aOwner);
   form->setWindowTitle(ToQString(aCaption));
-  const int half = form->pnlBottom->width() / 2;
-  // The buttons sit in the bottom panel, which spans the client width.
-  if (aWithYesAndNo) {
-    form->btnYes->move(half - form->btnYes->width() - 4, form->btnYes->y());
-    form->btnNo->move(half + 4, form->btnNo->y());
-  } else {
-    form->btnYes->setText("OK");
-    form->btnNo->hide();
-    form->btnYes->move((form->pnlBottom->width() - form->btnYes->width()) / 2, form->btnYes->y());
-    form->cbDontShowAgain->resize(form->btnYes->x() - 16, form->cbDontShowAgain->height());
-  }
   form->MessageString = TText(aMessage);
   form->Initialize();
+  form->Arrange(aWithYesAndNo);
   TWideWarningResult result;
   result.ModalResult = form->exec();
   // QDialog's Escape and close answer Rejected, which is mrCancel's 0 here.

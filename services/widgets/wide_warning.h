@@ -21,6 +21,11 @@ class TWideWarningForm : public TQVBaseForm {
 
   // The message into the label and the icon of the kind.
   void Initialize();
+  // Places the message, the check box and the buttons so that each reads
+  // whole in the form's font: the box on a row of its own above the
+  // centred buttons (Yes and No, or only Yes as "OK"); the form grows from
+  // its designed size where the texts need it.
+  void Arrange(bool aWithYesAndNo);
 
   TText MessageString = u"Message";
   TMsgDlgType DlgType = mtWarning;

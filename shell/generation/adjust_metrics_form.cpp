@@ -139,7 +139,7 @@ void TAdjustMetricsForm::BuildControls() {
   connect(btnUpdate, &QPushButton::clicked, this, [this] { UpdatePreview(); });
   connect(btnOk, &QPushButton::clicked, this, [this] { done(mrOk); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-  connect(btnHelp, &QPushButton::clicked, this, [] { OpenHelpContents(); });
+  connect(btnHelp, &QPushButton::clicked, this, [] { OpenHelpContents(kHelpContext); });
 }
 
 void TAdjustMetricsForm::reject() { done(mrCancel); }

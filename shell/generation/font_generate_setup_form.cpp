@@ -113,7 +113,7 @@ void TFontGenerateSetupForm::BuildControls() {
   connect(cbShowAdvanced, &QCheckBox::toggled, this, [this] { ApplyAdvancedVisibility(); });
   connect(btnOk, &QPushButton::clicked, this, [this] { OkClick(); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-  connect(btnHelp, &QPushButton::clicked, this, [] { OpenHelpContents(); });
+  connect(btnHelp, &QPushButton::clicked, this, [] { OpenHelpContents(kHelpContext); });
 }
 
 // The layout's fixed size follows the groups: hidden, the dialog is shorter

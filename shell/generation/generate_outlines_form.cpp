@@ -21,8 +21,10 @@ namespace glyphtide {
 
 namespace {
 
-// The elapsed time counts this much more, so early estimates are not too short.
-constexpr uint32_t kElapsedAllowanceMs = 20000;
+// An estimate from the work done so far means something once this much of
+// the work and of the time have passed; before, the label stays empty.
+constexpr double kFirstEstimateRatio = 0.10;
+constexpr uint32_t kFirstEstimateMs = 2000;
 
 uint32_t SteadyTicks() {
   using namespace std::chrono;
@@ -84,6 +86,11 @@ TGenerateOutlinesForm::TGenerateOutlinesForm(QWidget* aOwner, TApplicationProgre
   lblInfo->setObjectName("lblInfo");
   lblInfo->setWordWrap(true);
   lblInfo->setTextFormat(Qt::PlainText);
+  lblWarnings = new QLabel(this);
+  lblWarnings->setObjectName("lblWarnings");
+  lblWarnings->setWordWrap(true);
+  lblWarnings->setTextFormat(Qt::PlainText);
+  lblWarnings->setVisible(false);
   imCells = new QLabel(this);
   imCells->setObjectName("imCells");
   imCells->setFixedSize(kStripWidth, kStripHeight);
@@ -98,6 +105,7 @@ TGenerateOutlinesForm::TGenerateOutlinesForm(QWidget* aOwner, TApplicationProgre
   btnCancel->setObjectName("btnCancel");
   btnCancel->setAutoDefault(false);
   layout->addWidget(lblInfo);
+  layout->addWidget(lblWarnings);
   layout->addWidget(imCells, 0, Qt::AlignHCenter);
   layout->addWidget(lblTimeLeft);
   layout->addWidget(ProgressBar1);
@@ -149,6 +157,9 @@ void TGenerateOutlinesForm::ConnectThread() {
   fThread->OnError = [this](TTemplateToFontThread&, int32_t, int32_t, TTextView aMessage) {
     if (fConnected) ThreadError(aMessage);
   };
+  fThread->OnWarning = [this](TTemplateToFontThread&, int32_t, TTextView aMessage) {
+    if (fConnected) ThreadWarning(aMessage);
+  };
   fThread->OnFinished = [this](TTemplateToFontThread&) {
     if (fConnected) ThreadFinished();
   };
@@ -182,15 +193,14 @@ void TGenerateOutlinesForm::ThreadProgress(TTextView aMessage, int32_t aDone, in
 
 void TGenerateOutlinesForm::ShowTimeLeft(int32_t aDone, int32_t aTotal) {
   const double ratio = double(aDone) / aTotal;
-  if (ratio <= 0.05) return;
-  const uint32_t elapsed = fTicks() - fStartTime + kElapsedAllowanceMs;
-  const int64_t estimate = std::llround(double(elapsed) * (aTotal - aDone) / aDone) + 1;
-  int64_t seconds = 0;
-  if (TimeToGoPrev > 0) {
-    seconds = ((estimate + TimeToGoPrev) / 2) / 1000;
-    UsedTimeToGoSecsPrev = seconds;
-  }
-  TimeToGoPrev = estimate;
+  const uint32_t elapsed = fTicks() - fStartTime;
+  if (ratio < kFirstEstimateRatio || elapsed < kFirstEstimateMs) return;
+  // The time the rest takes at the pace so far, averaged with the previous
+  // estimate to keep the label steady.
+  const int64_t estimate = std::llround(double(elapsed) * (aTotal - aDone) / aDone);
+  const int64_t seconds = (TimeToGoPrev > 0 ? (estimate + TimeToGoPrev) / 2 : estimate) / 1000;
+  UsedTimeToGoSecsPrev = seconds;
+  TimeToGoPrev = std::max<int64_t>(estimate, 1);
   lblTimeLeft->setText(ToQString(TimeLeftText(seconds, ratio)));
 }
 
@@ -241,14 +251,27 @@ void TGenerateOutlinesForm::ThreadError(TTextView aMessage) {
   fApplicationProgress->SetProgressState(apsError);
 }
 
+void TGenerateOutlinesForm::ThreadWarning(TTextView aMessage) {
+  fWarnings.emplace_back(aMessage);
+  TText all;
+  for (const TText& w : fWarnings) all += (all.empty() ? u"" : u"\n") + w;
+  lblWarnings->setText(ToQString(all));
+  lblWarnings->setVisible(true);
+}
+
 void TGenerateOutlinesForm::ThreadFinished() {
   if (fErrorOccured) return;
   EndApplicationProgress();
   fAllowClose = true;
-  done(mrOk);
+  if (fWarnings.empty()) return done(mrOk);
+  // The warnings stay until the user has read them.
+  fDoneWithWarnings = true;
+  lblTimeLeft->clear();
+  btnCancel->setText("&OK");
 }
 
 void TGenerateOutlinesForm::CancelClick() {
+  if (fDoneWithWarnings) return done(mrOk);
   btnCancel->setEnabled(false);
   fAllowClose = true;
   EndApplicationProgress();

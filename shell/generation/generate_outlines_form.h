@@ -2,7 +2,9 @@
 // font and shows its message, a bar, the traced cells running through a
 // strip from right to left, and an estimate of the time left. It closes
 // with OK only when the thread finished without error; after an error it
-// stays open with the message until the user closes it.
+// stays open with the message until the user closes it. Warnings of pages
+// the run put right (turned, moved to their place) show below the message;
+// a run that warned stays open when done until the user confirms with OK.
 #pragma once
 
 #include <cstdint>
@@ -76,6 +78,7 @@ class TGenerateOutlinesForm : public TQVBaseForm, private IApplicationProcessLis
 
   TTemplateToFontThread* TheTemplateToFontThread() const { return fThread.get(); }
   bool ErrorOccured() const { return fErrorOccured; }
+  const std::vector<TText>& Warnings() const { return fWarnings; }
   bool AllowClose() const { return fAllowClose; }
   const QImage& CellStrip() const { return fStrip; }
   TApplicationProgressState BarState() const { return fBarState; }
@@ -84,6 +87,7 @@ class TGenerateOutlinesForm : public TQVBaseForm, private IApplicationProcessLis
   static TText TimeLeftText(int64_t aSeconds, double aDoneRatio);
 
   QLabel* lblInfo;
+  QLabel* lblWarnings;
   QLabel* imCells;
   QLabel* lblTimeLeft;
   QProgressBar* ProgressBar1;
@@ -108,6 +112,7 @@ class TGenerateOutlinesForm : public TQVBaseForm, private IApplicationProcessLis
   void ShowTimeLeft(int32_t aDone, int32_t aTotal);
   void ThreadCellContent(const TBitmap32& aCell);
   void ThreadError(TTextView aMessage);
+  void ThreadWarning(TTextView aMessage);
   void ThreadFinished();
   void CancelClick();
   void EndApplicationProgress();
@@ -125,6 +130,9 @@ class TGenerateOutlinesForm : public TQVBaseForm, private IApplicationProcessLis
   bool fAllowClose = false;
   bool fStarted = false;
   bool fInProgress = false;
+  // Done after warnings: the button confirms the font.
+  bool fDoneWithWarnings = false;
+  std::vector<TText> fWarnings;
   uint32_t fStartTime = 0;
   int64_t TimeToGoPrev = 0;
   int64_t UsedTimeToGoSecsPrev = 0;

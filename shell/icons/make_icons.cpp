@@ -344,12 +344,13 @@ QImage DrawStepImage(int aStep, bool aLarge) {
   if (aStep == 3) {
     p.setPen(Qt::NoPen);
     p.setBrush(kRed);
-    QPainterPath glyph;  // a filled "a"-like outline beside the sheet
-    glyph.addEllipse(QRectF(48, 56, 18, 20));
-    glyph.addEllipse(QRectF(53, 61, 8, 10));
-    glyph.setFillRule(Qt::OddEvenFill);
-    glyph.addRect(QRectF(62, 50, 4, 26));
-    p.drawPath(glyph);
+    // A filled "d" beside the sheet: the bowl less its counter, joined
+    // with the stem (an even-odd fill would cut the stem out of the bowl).
+    QPainterPath bowl, counter, stem;
+    bowl.addEllipse(QRectF(48, 56, 18, 20));
+    counter.addEllipse(QRectF(53, 61, 8, 10));
+    stem.addRect(QRectF(62, 50, 4, 26));
+    p.drawPath(bowl.subtracted(counter).united(stem));
   }
   p.setPen(Qt::NoPen);
   p.setBrush(aStep == 1 ? kBlue : aStep == 2 ? kGreen : kRed);

@@ -5,6 +5,12 @@ add_executable(glyphtide ${CMAKE_CURRENT_SOURCE_DIR}/shell/main_window/program/g
 target_link_libraries(glyphtide PRIVATE glyphtide_shell)
 # build*/shell/glyphtide, the command the README names.
 set_target_properties(glyphtide PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/shell)
+# The help pages beside the program run from the build tree (a data folder
+# there); installed, they come with the data folder below.
+add_custom_command(TARGET glyphtide POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/shell/main_window/data/glyphtide/Help
+          $<TARGET_FILE_DIR:glyphtide>/Help
+  VERBATIM)
 
 include(GNUInstallDirs)
 install(TARGETS glyphtide RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

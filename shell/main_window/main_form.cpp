@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QPrinterInfo>
 #include <QLayout>
 #include <QShowEvent>
 #include <QWindow>
@@ -20,6 +21,7 @@
 #include "handwriting/font_templates.h"
 #include "services/language_manager.h"
 #include "services/sample_texts.h"
+#include "services/widgets/application_title.h"
 #include "services/widgets/help_hook.h"
 #include "services/widgets/qt_text.h"
 #include "services/widgets/translators_collector.h"
@@ -35,6 +37,8 @@ namespace glyphtide {
 namespace snip = main_form_snippets;
 
 namespace {
+
+bool AnyPrinter() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
 bool KeyboardCtrlDown() { return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0; }
 
@@ -56,7 +60,8 @@ TMainFormGlyphtide::TMainFormGlyphtide(TMainFormOptions aOptions, QWidget* aPare
     : TQVBaseMainWindow(aParent),
       fPrompts(aOptions.Prompts ? std::move(aOptions.Prompts) : std::make_unique<TQtPrompts>()),
       fCtrlKeyDown(aOptions.CtrlKeyDown ? std::move(aOptions.CtrlKeyDown) : KeyboardCtrlDown),
-      fUserName(aOptions.UserName ? std::move(aOptions.UserName) : PasswordEntryName) {
+      fUserName(aOptions.UserName ? std::move(aOptions.UserName) : PasswordEntryName),
+      fPrintersAvailable(aOptions.PrintersAvailable ? std::move(aOptions.PrintersAvailable) : AnyPrinter) {
   setObjectName("MainFormGlyphtide");
   fIdleTimer.setSingleShot(true);
   fIdleTimer.setInterval(0);
@@ -110,11 +115,11 @@ void TMainFormGlyphtide::FormCreate() {
   TheUsername = Trim(fUserName());
   setWindowTitle(ToQString(ApplicationVersionInfo().ProductName + u" " + ApplicationVersionInfo().Version));
   UpdateScaledImages();
-  SetHelpContentsHook([this] { miHelpContentsClick(); });
+  SetHelpContentsHook([this](int aHelpContext) { ShowHelpTopic(aHelpContext); });
 }
 
 void TMainFormGlyphtide::InitializeMainWindow() {
-  QGuiApplication::setApplicationDisplayName(ToQString(ApplicationVersionInfo().FullProductName));
+  SetApplicationTitle(ApplicationVersionInfo().FullProductName);
   ++fSettings->RunCounter;
   FMPPages = std::make_unique<TMPPages>();
   FilesToBeOpened.clear();
@@ -143,18 +148,12 @@ void TMainFormGlyphtide::InitializeMainWindow() {
 }
 
 void TMainFormGlyphtide::InitializeRunState() {
-  // The help file lies in the data folder; without one, the message names
-  // where it was looked for first.
-  const std::filesystem::path helpName(kHelpFileName);
-  const std::vector<std::filesystem::path> dataFolders = TSystemUtils::GetProgramDataFolders();
-  fHelpFile = (dataFolders.empty() ? TSystemUtils::AppPath() : dataFolders.front()) / helpName;
-  std::filesystem::path found;
-  if (TSystemUtils::GetBestSourceDataPath({}, helpName, found)) fHelpFile = found;
   if (fSettings->FirstRun) {
     fSettings->FirstRun = false;
     fSettings->FirstRunDate = Now();
   }
   ShowStepHints = fSettings->RunCounter <= 10;
+  fHasPrinter = fPrintersAvailable();
   seFontSize->setValue(fSettings->PreviewFontSize);
   LoadSampleTexts();
 }

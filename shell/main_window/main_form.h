@@ -103,6 +103,8 @@ struct TMainFormOptions {
   std::unique_ptr<IPrompts> Prompts;
   std::function<bool()> CtrlKeyDown;
   std::function<TText()> UserName;
+  // Whether a printer is set up; empty: Qt's list of printers.
+  std::function<bool()> PrintersAvailable;
 };
 
 // A step button; draws "Step n" over its image while the window asks.
@@ -124,7 +126,6 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
  public:
   static constexpr char16_t kPlacementKey[] = u"Software\\Quorvane\\Glyphtide\\8.0\\Position\\Main Window";
   static constexpr char16_t kPlacementValue[] = u"Position";
-  static constexpr char16_t kHelpFileName[] = u"Glyphtide.chm";
   // The completed-template preview's paper, in pixels.
   static constexpr int32_t kCompletedPaperWidth = 794;
   static constexpr int32_t kCompletedPaperHeight = 1123;
@@ -211,7 +212,11 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   void miQuorvaneWebSiteClick();
   void miOnlineSupportClick();
   void miHelpAboutClick();
-  std::filesystem::path HelpFile() const { return fHelpFile; }
+  // Opens the topic's help page as links open (xdg-open); without the
+  // pages a message names where they were looked for.
+  void ShowHelpTopic(int aHelpContext);
+  // The topic of the step on screen (F1).
+  int CurrentStepHelpContext() const;
   static TText AboutCredits();
   // The modal runs of the two Tools dialogs; tests script them.
   struct TToolsHooks {
@@ -356,6 +361,14 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   // loaded goes; a kept page is only redrawn.
   void miPrintInstrPageClick();
   void btnEmptyTemplateSaveAsClick();
+  // "Save as PDF...": the pages a print of all pages gives, into a PDF file
+  // on the preview's paper; no printer needed.
+  void btnEmptyTemplateSavePdfClick();
+  // False, with a plain message, when the file could not be written.
+  bool SaveTemplateAsPdf(const std::filesystem::path& aFileName);
+  // Whether a printer was set up when the window started or last showed
+  // the first step.
+  bool HasPrinter() const { return fHasPrinter; }
   void SaveTemplatePagesAsPictures(const std::filesystem::path& aFileName, int32_t aFormat, int32_t aDpi);
   void ReadPrinterOptions();
   // The printer of the print commands, made on first use.
@@ -433,6 +446,7 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   QLabel* lblTemplateEmpty;
   QComboBox* cbTemplateEmpty;
   QPushButton* btnEmptyTemplatePrint;
+  QPushButton* btnEmptyTemplateSavePdf;
   QPushButton* btnEmptyTemplateSaveAs;
   QGroupBox* gbTemplatePreview;
   QToolBar* tbPrintPreview;
@@ -485,6 +499,7 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   TFileRequest sdFont;
   TFileRequest sdWebFont;
   TFileRequest SaveDialog1;
+  TFileRequest sdTemplatePdf;
   TFileRequest OpenPictureDialog1;
 
  signals:
@@ -504,7 +519,8 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   void ShowSlot(int32_t aIndex);
   // The new page on screen after the discard guard; false when refused.
   bool TakeNewPage(TBitmap32& aPicture, const std::filesystem::path& aSourceName, bool aMarkModified);
-  void ShowIntakeError(const Exception& aError);
+  // The error as a message; one of a file names the file.
+  void ShowIntakeError(const Exception& aError, const std::filesystem::path& aFile = {});
   // main_form.cpp
   void FormCreate();
   void InitializeMainWindow();
@@ -533,9 +549,10 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   std::unique_ptr<IPrompts> fPrompts;
   std::function<bool()> fCtrlKeyDown;
   std::function<TText()> fUserName;
+  std::function<bool()> fPrintersAvailable;
+  bool fHasPrinter = false;
   std::unique_ptr<TAppSettings> fSettings;
   std::unique_ptr<IFramePreviewHost> fPreviewHost;
-  std::filesystem::path fHelpFile;
   QPointer<QWidget> fWelcomeDialog;
   QTimer fIdleTimer;
   bool fCreating = true;

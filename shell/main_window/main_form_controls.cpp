@@ -2,6 +2,7 @@
 // pages, the hidden pictures and the file dialogs' set-up.
 #include <QBoxLayout>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
 
@@ -66,6 +67,8 @@ void TMainFormGlyphtide::CreateControls() {
       u"Portable Network Graphics (*.png)|*.png";
   SaveDialog1.FilterIndex = 3;
   SaveDialog1.DefaultExt = u"jpg";
+  sdTemplatePdf.Filter = u"PDF Document (*.pdf)|*.pdf";
+  sdTemplatePdf.DefaultExt = u"pdf";
   OpenPictureDialog1.Filter =
       u"All Files (*.*)|*.*|All Image Files|*.gif;*.tif;*.tiff;*.jpeg;*.jpe;*.jpg;*.jfif;*.bmp;*.png;*.emf;*.wmf|"
       u"Windows Bitmap (*.bmp)|*.bmp|Graphics Interchange Format (*.gif)|*.gif|"
@@ -147,11 +150,13 @@ QWidget* TMainFormGlyphtide::CreateEmptyTemplatePage() {
   cbTemplateEmpty->setMinimumContentsLength(16);
   lblTemplateEmpty->setBuddy(cbTemplateEmpty);
   btnEmptyTemplatePrint = Button(page, "btnEmptyTemplatePrint", "&Print...");
+  btnEmptyTemplateSavePdf = Button(page, "btnEmptyTemplateSavePdf", "Save as P&DF...");
   btnEmptyTemplateSaveAs = Button(page, "btnEmptyTemplateSaveAs", "&Save As...");
   row->addWidget(lblTemplateEmpty);
   row->addWidget(cbTemplateEmpty);
   row->addStretch(1);
   row->addWidget(btnEmptyTemplatePrint);
+  row->addWidget(btnEmptyTemplateSavePdf);
   row->addWidget(btnEmptyTemplateSaveAs);
   layout->addLayout(row);
 
@@ -301,6 +306,9 @@ void TMainFormGlyphtide::ConnectCommands() {
   connect(miToolsTemplateEditor, &QAction::triggered, this, &TMainFormGlyphtide::miToolsTemplateEditorClick);
   connect(miToolsOptions, &QAction::triggered, this, &TMainFormGlyphtide::miToolsOptionsClick);
   connect(miHelpContents, &QAction::triggered, this, &TMainFormGlyphtide::miHelpContentsClick);
+  // F1: the page of the step on screen.
+  auto* stepHelp = Named(new QShortcut(QKeySequence::HelpContents, this), "scStepHelp");
+  connect(stepHelp, &QShortcut::activated, this, [this] { ShowHelpTopic(CurrentStepHelpContext()); });
   connect(miHelpUserManual, &QAction::triggered, this, &TMainFormGlyphtide::miHelpUserManualClick);
   connect(miCheckUpdate, &QAction::triggered, this, &TMainFormGlyphtide::miCheckUpdateClick);
   connect(miQuorvaneWebSite, &QAction::triggered, this, &TMainFormGlyphtide::miQuorvaneWebSiteClick);

@@ -6,8 +6,11 @@
 #include "services/sample_texts.h"
 #include "services/web_links.h"
 #include "services/widgets/about_dialog.h"
+#include "services/widgets/application_title.h"
+#include "services/widgets/help_hook.h"
 #include "services/widgets/qt_text.h"
 #include "services/widgets/update_form.h"
+#include "shell/main_window/help_pages.h"
 #include "shell/main_window/main_form.h"
 #include "shell/main_window/main_form_snippets.h"
 #include "shell/options/options_form.h"
@@ -63,15 +66,27 @@ void TMainFormGlyphtide::miToolsOptionsClick() {
   RefreshTemplatePreview();
 }
 
-void TMainFormGlyphtide::miHelpContentsClick() {
-  std::error_code error;
-  if (!fHelpFile.empty() && std::filesystem::is_regular_file(fHelpFile, error)) {
-    TSystemUtils::LaunchFile(fHelpFile);
-    return;
+void TMainFormGlyphtide::miHelpContentsClick() { ShowHelpTopic(kHelpContextContents); }
+
+void TMainFormGlyphtide::ShowHelpTopic(int aHelpContext) {
+  std::filesystem::path page;
+  if (FindHelpPage(aHelpContext, page) && OpenLocalPage(page)) return;
+  if (page.empty() || !std::filesystem::exists(page)) {
+    // Named where an installed program keeps its pages.
+    const std::vector<std::filesystem::path> folders = TSystemUtils::GetProgramDataFolders();
+    page = (folders.empty() ? TSystemUtils::AppPath() : folders.front()) / kHelpFolderName /
+           std::filesystem::path(HelpPageName(aHelpContext));
   }
-  const TText title = FromQString(QGuiApplication::applicationDisplayName());
-  Prompts().MessageDlg(this, TranslateSnippetFmt(snip::kHelpFileMissing, {title, fHelpFile.u16string()}), mtInformation,
+  const TText& title = ApplicationTitle();
+  Prompts().MessageDlg(this, TranslateSnippetFmt(snip::kHelpFileMissing, {title, page.u16string()}), mtInformation,
                        {mbOK});
+}
+
+int TMainFormGlyphtide::CurrentStepHelpContext() const {
+  QWidget* step = pcMain->currentWidget();
+  if (step == tsFont) return kHelpContextFont;
+  if (step == tsCompletedTemplateSP || step == tsCompletedTemplateMP) return kHelpContextCompletedTemplate;
+  return kHelpContextEmptyTemplate;
 }
 
 void TMainFormGlyphtide::miHelpUserManualClick() { TSystemUtils::OpenUserManualPDF(); }

@@ -61,8 +61,11 @@ void TMainFormGlyphtide::ConnectIntakeCommands() {
   connect(lbCompletedTemplate, &QListWidget::currentRowChanged, this, &TMainFormGlyphtide::lbCompletedTemplateClick);
 }
 
-void TMainFormGlyphtide::ShowIntakeError(const Exception& aError) {
-  Prompts().MessageDlg(this, aError.Message(), mtError, {mbOK});
+void TMainFormGlyphtide::ShowIntakeError(const Exception& aError, const std::filesystem::path& aFile) {
+  const TText message =
+      aFile.empty() ? aError.Message()
+                    : Format(u"The file %s could not be opened.\n\n%s", {aFile.u16string(), aError.Message()});
+  Prompts().MessageDlg(this, message, mtError, {mbOK});
 }
 
 // ---- Questions ----
@@ -221,7 +224,7 @@ void TMainFormGlyphtide::OpenNextQueuedFile() {
     try {
       opened = OpenCompletedTemplatePage(file);
     } catch (const Exception& e) {
-      ShowIntakeError(e);
+      ShowIntakeError(e, file);
       return;
     }
     if (!opened) {

@@ -32,7 +32,7 @@ inline const TSnippetRec kNoFontCanGenerate{u"GlobalMainNoFontCanGenerate",
                                             u"No font generated. Click Generate button."};
 inline const TSnippetRec kNoFontNoPage{u"GlobalMainNoFontNoPage",
                                        u"No font generated. First add a completed template."};
-inline const TSnippetRec kHelpFileMissing{u"GlobalMainHelpFileMissing", u"%s could not open the help file %s."};
+inline const TSnippetRec kHelpFileMissing{u"GlobalMainHelpFileMissing", u"%s could not open the help page %s."};
 inline const TSnippetRec kCustomSampleText{u"GlobalMainCustomSampleText", u"Custom Sample Text"};
 
 }  // namespace glyphtide::main_form_snippets

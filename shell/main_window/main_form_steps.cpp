@@ -50,6 +50,9 @@ void TStepButton::paintEvent(QPaintEvent* aEvent) {
 void TMainFormGlyphtide::ShowEmptyTemplateStep() {
   btnProjectEmptyTemplate->setChecked(true);
   pcMain->setCurrentWidget(tsEmptyTemplate);
+  const bool hadPrinter = fHasPrinter;
+  fHasPrinter = fPrintersAvailable();
+  if (fHasPrinter != hadPrinter) UpdateGUI();
 }
 
 void TMainFormGlyphtide::ShowCompletedTemplateStep() {
@@ -84,6 +87,14 @@ void TMainFormGlyphtide::UpdateGUI() {
 
   const bool pageValid = PageValid();
   const bool canGenerate = CanGenerate();
+  // Without a printer the template still goes out as a PDF file.
+  const bool canPrint = fHasPrinter && ActiveFontTemplate != nullptr;
+  btnEmptyTemplatePrint->setEnabled(canPrint);
+  btnEmptyTemplatePrint->setToolTip(
+      fHasPrinter ? QString() : QStringLiteral("No printer is set up. Save the template as PDF to print it elsewhere."));
+  miPrintGuidePage->setEnabled(canPrint);
+  miPrintInstrPage->setEnabled(canPrint);
+  btnEmptyTemplateSavePdf->setEnabled(ActiveFontTemplate != nullptr);
   btnPrintPreviewFitWidth->setChecked(ppTemplate->ZoomState() == zsZoomToWidth);
   btnPrintPreviewFitPage->setChecked(ppTemplate->ZoomState() == zsZoomToFit);
   FPreviewFrame->UpdateGUI(pageValid);

@@ -2,6 +2,8 @@
 // picture export of the template's pages and the drawing of its sheets.
 #include <QPrinter>
 
+#include "foundation/exceptions.h"
+#include "foundation/format.h"
 #include "foundation/text.h"
 #include "services/widgets/qt_text.h"
 #include "shell/main_window/main_form.h"
@@ -20,6 +22,7 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kTemplatePictureDpi = 300;
 constexpr char16_t kDefaultTemplatePictureName[] = u"GlyphtideTemplate1.jpg";
+constexpr char16_t kDefaultTemplatePdfName[] = u"GlyphtideTemplate1.pdf";
 
 TTemplatePrinter MakeTemplatePrinter(TMainFormGlyphtide& aWindow) {
   return TTemplatePrinter(
@@ -28,6 +31,22 @@ TTemplatePrinter MakeTemplatePrinter(TMainFormGlyphtide& aWindow) {
         return aWindow.Prompts().PrintDialog(&aWindow, aPrinter, aRequest);
       },
       [&aWindow](TPrintPreview&, const TTemplateSheet& aSheet) { aWindow.DrawActiveTemplateSheet(aSheet); });
+}
+
+// Runs a print command; a printer that refuses the job is told as a plain
+// message. The preview's paper stays as it was (the printer keeps it so).
+template <typename TCommand>
+void RunPrintCommand(TMainFormGlyphtide& aWindow, TCommand&& aCommand) {
+  try {
+    aCommand(MakeTemplatePrinter(aWindow));
+  } catch (const Exception& error) {
+    aWindow.Prompts().MessageDlg(
+        &aWindow,
+        Format(u"The template could not be printed: %s.\n\nCheck the printer, or save the template as PDF and "
+               u"print that file.",
+               {error.Message()}),
+        mtError, {mbOK});
+  }
 }
 
 // The picture format a save writes: the one a typed ".bmp", ".gif",
@@ -62,6 +81,7 @@ void TMainFormGlyphtide::DrawActiveTemplateSheet(const TTemplateSheet& aSheet) {
 void TMainFormGlyphtide::ConnectTemplateOutputCommands() {
   connect(btnEmptyTemplatePrint, &QPushButton::clicked, this, &TMainFormGlyphtide::btnEmptyTemplatePrintClick);
   connect(btnEmptyTemplateSaveAs, &QPushButton::clicked, this, &TMainFormGlyphtide::btnEmptyTemplateSaveAsClick);
+  connect(btnEmptyTemplateSavePdf, &QPushButton::clicked, this, &TMainFormGlyphtide::btnEmptyTemplateSavePdfClick);
   connect(miPrintGuidePage, &QAction::triggered, this, &TMainFormGlyphtide::miPrintGuidePageClick);
   connect(miPrintInstrPage, &QAction::triggered, this, &TMainFormGlyphtide::miPrintInstrPageClick);
 }
@@ -70,7 +90,7 @@ void TMainFormGlyphtide::ReadPrinterOptions() { ppTemplate->SetPaperFromDevice(P
 
 void TMainFormGlyphtide::PrintTemplate() {
   if (ActiveFontTemplate == nullptr) return;
-  MakeTemplatePrinter(*this).PrintTemplate(LogicalTotalPages);
+  RunPrintCommand(*this, [this](TTemplatePrinter aPrinter) { aPrinter.PrintTemplate(LogicalTotalPages); });
 }
 
 void TMainFormGlyphtide::btnEmptyTemplatePrintClick() {
@@ -80,12 +100,12 @@ void TMainFormGlyphtide::btnEmptyTemplatePrintClick() {
 
 void TMainFormGlyphtide::miPrintGuidePageClick() {
   if (ActiveFontTemplate == nullptr) return;
-  MakeTemplatePrinter(*this).PrintGuidelinePage();
+  RunPrintCommand(*this, [](TTemplatePrinter aPrinter) { aPrinter.PrintGuidelinePage(); });
 }
 
 void TMainFormGlyphtide::miPrintInstrPageClick() {
   if (ppTemplate->Busy()) return;
-  MakeTemplatePrinter(*this).PrintInstructionPage();
+  RunPrintCommand(*this, [](TTemplatePrinter aPrinter) { aPrinter.PrintInstructionPage(); });
   // The template is selected anew, as after a template change: a loaded
   // page or an unsaved font goes only when the user agrees.
   SelectTemplate();
@@ -105,6 +125,35 @@ void TMainFormGlyphtide::btnEmptyTemplateSaveAsClick() {
   SaveDialog1.FilterIndex = answer.FilterIndex;
   Settings().LastKnownFolderSaveTemplateEmpty = name.parent_path().u16string();
   SaveTemplatePagesAsPictures(name, TemplatePictureFormat(request, answer, name), kTemplatePictureDpi);
+}
+
+void TMainFormGlyphtide::btnEmptyTemplateSavePdfClick() {
+  if (ActiveFontTemplate == nullptr || ppTemplate->Busy()) return;
+  TFileRequest request = sdTemplatePdf;
+  const fs::path previous(request.FileName);
+  request.FileName = previous.empty() ? TText(kDefaultTemplatePdfName) : previous.filename().u16string();
+  request.InitialDir = fs::path(Settings().LastKnownFolderSaveTemplateEmpty);
+  request.OverwritePrompt = true;
+  const TFileAnswer answer = Prompts().SaveFile(this, request);
+  if (!answer.Accepted || answer.FileName().empty()) return;
+  const fs::path name = NameWithTypeExtension(request, answer);
+  sdTemplatePdf.FileName = name.u16string();
+  Settings().LastKnownFolderSaveTemplateEmpty = name.parent_path().u16string();
+  SaveTemplateAsPdf(name);
+}
+
+bool TMainFormGlyphtide::SaveTemplateAsPdf(const std::filesystem::path& aFileName) {
+  if (ActiveFontTemplate == nullptr || ppTemplate->Busy()) return false;
+  bool written = true;
+  try {
+    MakeTemplatePrinter(*this).SaveAsPdf(aFileName, LogicalTotalPages);
+  } catch (const Exception& error) {
+    written = false;
+    Prompts().MessageDlg(this, Format(u"The file %s could not be written: %s.", {aFileName.u16string(), error.Message()}),
+                         mtError, {mbOK});
+  }
+  RefreshTemplatePreview();
+  return written;
 }
 
 void TMainFormGlyphtide::SaveTemplatePagesAsPictures(const std::filesystem::path& aFileName, int32_t aFormat,

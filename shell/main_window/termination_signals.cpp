@@ -6,6 +6,10 @@
 
 #include <atomic>
 
+#include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
+
 #include "foundation/exceptions.h"
 
 namespace glyphtide {
@@ -33,6 +37,12 @@ void SetHandler(int aSignal, void (*aHandler)(int)) {
 }
 
 }  // namespace
+
+void CloseForTermination(QWidget& aWindow) {
+  if (!aWindow.close()) return;
+  // Posted: ends the loop that runs, or the one about to run.
+  QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+}
 
 TTerminationSignals::TTerminationSignals(QObject* aParent) : QObject(aParent) {
   if (pipe2(fPipe, O_CLOEXEC | O_NONBLOCK) != 0) throw Exception(u"Cannot make the signal pipe");

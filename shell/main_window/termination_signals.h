@@ -7,7 +7,15 @@
 #include <QObject>
 #include <QSocketNotifier>
 
+class QWidget;
+
 namespace glyphtide {
+
+// What a termination signal does to the program's window: closes it as
+// File > Exit does (its questions included) and, when it closed, ends the
+// application's event loop, also when the signal is handled before the
+// loop runs or while a quit lock would keep it from ending by itself.
+void CloseForTermination(QWidget& aWindow);
 
 class TTerminationSignals : public QObject {
   Q_OBJECT

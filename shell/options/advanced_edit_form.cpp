@@ -111,7 +111,7 @@ void TAdvancedEditForm::BuildControls() {
   connect(btnFixLineBreaks, &QPushButton::clicked, this, [this] { FixLineBreaksClick(); });
   connect(btnOk, &QPushButton::clicked, this, [this] { done(mrOk); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-  connect(btnHelp, &QPushButton::clicked, this, [] { OpenHelpContents(); });
+  connect(btnHelp, &QPushButton::clicked, this, [] { OpenHelpContents(kHelpContext); });
 }
 
 void TAdvancedEditForm::reject() { done(mrCancel); }

@@ -105,7 +105,7 @@ void TOptionsForm::BuildControls() {
 
   connect(btnOk, &QPushButton::clicked, this, [this] { done(mrOk); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-  connect(btnHelp, &QPushButton::clicked, this, [] { OpenHelpContents(); });
+  connect(btnHelp, &QPushButton::clicked, this, [this] { OpenHelpContents(HelpContextOfPage(pcOptions->currentIndex())); });
   ConnectColorButtons();
   ConnectSampleControls();
 }
@@ -365,11 +365,17 @@ void TOptionsForm::showEvent(QShowEvent* aEvent) {
 void TOptionsForm::FillLanguages() {
   cbLanguage->clear();
   const TTranslations& translations = LanguageManager().Translations();
+  // The translation in use: the one of the code (such as "en-US"), else of
+  // its language ("en"), else English, the language of the program's own
+  // texts.
   const TText current = LanguageManager().Lang();
+  const TTranslation* inUse = translations.FindByCountry(current);
+  if (!inUse) inUse = translations.FindByLanguage(current);
+  if (!inUse) inUse = translations.FindByLanguage(u"en");
   int selected = -1;
   for (size_t i = 0; i < translations.Count(); ++i) {
     cbLanguage->addItem(ToQString(translations[i].Description()), ToQString(translations[i].Lang()));
-    if (selected < 0 && translations[i].Lang() == current) selected = int(i);
+    if (&translations[i] == inUse) selected = int(i);
   }
   cbLanguage->setCurrentIndex(selected);
 }
@@ -381,10 +387,22 @@ void TOptionsForm::ChangeLanguage(int aIndex) {
 }
 
 void TOptionsForm::FillHeaderFonts() {
-  const QStringList families = QFontDatabase::families();
   cbSamples->clear();
-  cbSamples->addItems(families);
-  cbSamples->setEditText(ToQString(fSettings.TemplateHeaderFont));
+  // The first item stands for no header font of one's own: the pages'
+  // base font, each character checked against it.
+  cbSamples->addItem(kDefaultHeaderFont);
+  for (const QString& family : QFontDatabase::families())
+    if (!IsPrivatePreviewFamily(family)) cbSamples->addItem(family);
+  const QString chosen = ToQString(fSettings.TemplateHeaderFont);
+  const int index = chosen.isEmpty() ? 0 : cbSamples->findText(chosen);
+  if (index >= 0)
+    cbSamples->setCurrentIndex(index);
+  else
+    cbSamples->setEditText(chosen);
+}
+
+bool TOptionsForm::IsPrivatePreviewFamily(const QString& aFamily) {
+  return aFamily.startsWith(QString::fromUtf16(kPreviewFamilyPrefix));
 }
 
 void TOptionsForm::Initialize() {
@@ -449,7 +467,8 @@ void TOptionsForm::Finalize() {
   fSettings.OptionsOnStartupShowWelcome = cbOnStartupShowWelcome->isChecked();
   fSettings.IncludePredefinedMiacriticalMarks = cbIncludePredefinedMiacriticalMarks->isChecked();
   fSettings.FontGenerationScale = edFontScale->value();
-  fSettings.TemplateHeaderFont = FromQString(cbSamples->currentText());
+  const QString headerFont = cbSamples->currentText();
+  fSettings.TemplateHeaderFont = headerFont == kDefaultHeaderFont ? TText() : FromQString(headerFont);
   fSettings.TemplateGuideLineAscenderInclude = cbGuideLineAscender->isChecked();
   fSettings.TemplateGuideLinexHeightInclude = cbGuideLinexHeight->isChecked();
   fSettings.TemplateGuideLineBaselineInclude = cbGuideLineBaseline->isChecked();

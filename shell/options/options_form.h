@@ -58,7 +58,17 @@ class TOptionsForm : public TQVBaseForm {
  public:
   enum TPage : int32_t { pgGeneral, pgTemplate, pgRebrand, pgPersonalize, pgSample, pgWarnings };
   static constexpr std::array<int, 6> kHelpContexts{1150, 1160, 1188, 1183, 1184, 1170};
+  // The help topic of page aPage (a TPage); the first page's for others.
+  static constexpr int HelpContextOfPage(int aPage) {
+    return aPage >= 0 && aPage < int(kHelpContexts.size()) ? kHelpContexts[size_t(aPage)] : kHelpContexts[0];
+  }
   static constexpr int kMaxSampleTitle = 100;
+  // The header font list's item for an empty TemplateHeaderFont.
+  static constexpr char kDefaultHeaderFont[] = "(Default)";
+  // The families of the main window's process-private preview fonts begin
+  // so; the header font list never offers them.
+  static constexpr char16_t kPreviewFamilyPrefix[] = u"A Glyphtide Font ";
+  static bool IsPrivatePreviewFamily(const QString& aFamily);
   static constexpr int kDarknessDelayMs = 100;
   static constexpr char16_t kDarkColorQuestion[] =
       u"This color is probably too dark. Glyphtide can enlighten the color. Press the Yes button to enlighten the "

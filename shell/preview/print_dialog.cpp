@@ -10,7 +10,8 @@ namespace glyphtide {
 std::unique_ptr<QPrintDialog> MakePrintDialog(QWidget* aOwner, QPrinter& aPrinter,
                                               const TPrintDialogRequest& aRequest) {
   auto dialog = std::make_unique<QPrintDialog>(&aPrinter, aOwner);
-  dialog->setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies);
+  dialog->setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies |
+                     QAbstractPrintDialog::PrintToFile);
   const int32_t maxPage = std::max(aRequest.MaxPage, aRequest.MinPage);
   dialog->setMinMax(aRequest.MinPage, maxPage);
   aPrinter.setPrintRange(QPrinter::AllPages);

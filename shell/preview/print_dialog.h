@@ -35,8 +35,8 @@ struct TPrintDialogAnswer {
   std::filesystem::path OutputFile;
 };
 
-// Qt's dialog for aPrinter, set up from aRequest: page numbers, copies and
-// collation, no selection and no printing to a file.
+// Qt's dialog for aPrinter, set up from aRequest: page numbers, copies,
+// collation and printing to a PDF file; no selection.
 std::unique_ptr<QPrintDialog> MakePrintDialog(QWidget* aOwner, QPrinter& aPrinter, const TPrintDialogRequest& aRequest);
 // Shows it modally; true when confirmed.
 bool ExecPrintDialog(QWidget* aOwner, QPrinter& aPrinter, const TPrintDialogRequest& aRequest);

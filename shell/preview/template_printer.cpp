@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QPrinter>
 
 #include "services/app_settings.h"
@@ -19,25 +21,58 @@ TTemplatePrinter::TTemplatePrinter(TPrintPreview& aPreview, QPrinter& aPrinter, 
 
 void TTemplatePrinter::ReadPrinterOptions() { fPreview.SetPaperFromDevice(fPrinter); }
 
+template <typename TPrint>
+void TTemplatePrinter::WithPrinterPaper(TPrint&& aPrint) {
+  const QSize paper = fPreview.PaperSize();
+  try {
+    ReadPrinterOptions();
+    aPrint();
+  } catch (...) {
+    fPreview.SetPaperSize(paper.width(), paper.height());
+    throw;
+  }
+}
+
+void TTemplatePrinter::ClearFirstPrint(const std::vector<TTemplateSheet>& aPrinted) {
+  for (const TTemplateSheet& sheet : aPrinted)
+    if (sheet.Mode == tsmInstructions) fSettings.PrintFirstTime = false;
+}
+
 bool TTemplatePrinter::PrintTemplate(int32_t aTemplatePages) {
   if (fPreview.Busy()) return false;
   const TTemplatePrintJob job(aTemplatePages, fSettings.PrintGuideLinesPage, fSettings.PrintFirstTime);
   const TPrintDialogRequest request{1, 0, job.LastDialogPage(), job.LastDialogPage()};
   if (!fPrompt(fPrinter, request)) return false;
-  ReadPrinterOptions();
-  fPreview.SetTitle(kTemplateJobTitle);
-  const std::vector<TTemplateSheet> printed = job.Print(fPreview, fPrinter, PrintAnswerOf(fPrinter), fDraw);
-  for (const TTemplateSheet& sheet : printed)
-    if (sheet.Mode == tsmInstructions) fSettings.PrintFirstTime = false;
+  WithPrinterPaper([&] {
+    fPreview.SetTitle(kTemplateJobTitle);
+    ClearFirstPrint(job.Print(fPreview, fPrinter, PrintAnswerOf(fPrinter), fDraw));
+  });
   return true;
+}
+
+void TTemplatePrinter::SaveAsPdf(const std::filesystem::path& aFileName, int32_t aTemplatePages) {
+  if (fPreview.Busy()) return;
+  const TTemplatePrintJob job(aTemplatePages, fSettings.PrintGuideLinesPage, fSettings.PrintFirstTime);
+  QPdfWriter writer(QString::fromStdString(aFileName.string()));
+  QSizeF paper = fPreview.PaperSize();
+  paper *= 25.4 / (fPreview.Units() == mmPixel ? TPrintPreview::kPixelsPerInch : TPrintPreview::kHiMetricPerInch);
+  writer.setPageSize(QPageSize(paper, QPageSize::Millimeter));
+  writer.setPageOrientation(QPageLayout::Portrait);
+  writer.setCreator("Glyphtide");
+  TPrintAnswer all;
+  all.FromPage = 1;
+  all.ToPage = job.LastDialogPage();
+  fPreview.SetTitle(kTemplateJobTitle);
+  ClearFirstPrint(job.Print(fPreview, writer, all, fDraw));
 }
 
 bool TTemplatePrinter::AskOnePage() { return !fPreview.Busy() && fPrompt(fPrinter, TPrintDialogRequest{1, 0, 1, 1}); }
 
 void TTemplatePrinter::PrintOneSheet(const char* aTitle, TTemplateSheetMode aMode) {
-  ReadPrinterOptions();
-  fPreview.SetTitle(aTitle);
-  PrintSheets(fPreview, fPrinter, {TTemplateSheet{0, 0, aMode}}, fDraw);
+  WithPrinterPaper([&] {
+    fPreview.SetTitle(aTitle);
+    PrintSheets(fPreview, fPrinter, {TTemplateSheet{0, 0, aMode}}, fDraw);
+  });
 }
 
 bool TTemplatePrinter::PrintGuidelinePage() {

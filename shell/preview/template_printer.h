@@ -1,11 +1,15 @@
-// The three print commands of the empty template: the template with its
-// extra sheets, the guideline underlay alone and the instruction page
-// alone. Each asks the print dialog, takes the printer's paper into the
-// preview and prints through its direct printing.
+// The print commands of the empty template: the template with its extra
+// sheets, the guideline underlay alone and the instruction page alone. Each
+// asks the print dialog, takes the printer's paper into the preview and
+// prints through its direct printing; a print that fails leaves the
+// preview's paper as it was. The template with its extra sheets also goes
+// into a PDF file on the preview's paper, without a printer.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "shell/preview/print_dialog.h"
 #include "shell/preview/template_print_job.h"
@@ -39,12 +43,21 @@ class TTemplatePrinter {
   // The instruction page without its first-print paragraph, after a
   // one-page dialog.
   bool PrintInstructionPage();
+  // The template's aTemplatePages pages and its extra sheets, as a print of
+  // all pages, into the PDF file aFileName on the preview's paper. Raises
+  // EPrintPreviewError when the file cannot be written.
+  void SaveAsPdf(const std::filesystem::path& aFileName, int32_t aTemplatePages);
   // The printer's paper and orientation into the preview.
   void ReadPrinterOptions();
 
  private:
   bool AskOnePage();
   void PrintOneSheet(const char* aTitle, TTemplateSheetMode aMode);
+  // Runs aPrint after taking the printer's paper; the paper before comes
+  // back when aPrint raises.
+  template <typename TPrint>
+  void WithPrinterPaper(TPrint&& aPrint);
+  void ClearFirstPrint(const std::vector<TTemplateSheet>& aPrinted);
 
   TPrintPreview& fPreview;
   QPrinter& fPrinter;

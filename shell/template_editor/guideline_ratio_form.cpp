@@ -123,7 +123,7 @@ void TGuidelineRatioForm::BuildControls() {
   connect(btnRevert, &QPushButton::clicked, this, [this] { RevertToDefault(); });
   connect(btnOk, &QPushButton::clicked, this, [this] { done(mrOk); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-  connect(btnHelp, &QPushButton::clicked, this, [] { OpenHelpContents(); });
+  connect(btnHelp, &QPushButton::clicked, this, [] { OpenHelpContents(kHelpContext); });
 }
 
 void TGuidelineRatioForm::reject() { done(mrCancel); }

@@ -155,7 +155,7 @@ void TTemplateEditorForm::BuildControls() {
   connect(btnFontBased, &QPushButton::clicked, this, [this] { FontBasedClick(); });
   connect(btnOk, &QPushButton::clicked, this, [this] { OkClick(); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-  connect(btnHelp, &QPushButton::clicked, this, [] { OpenHelpContents(); });
+  connect(btnHelp, &QPushButton::clicked, this, [] { OpenHelpContents(kHelpContext); });
 }
 
 QWidget* TTemplateEditorForm::BuildTemplateFields() {

@@ -30,7 +30,10 @@ class InfoDialogTest : public ::testing::Test {
       return true;
     });
     fPreviousMessages = SetErrorMessageProc([this](TTextView aMessage) { fMessages.emplace_back(aMessage); });
-    fPreviousHelp = SetHelpContentsHook([this] { ++fHelpShown; });
+    fPreviousHelp = SetHelpContentsHook([this](int aHelpContext) {
+      ++fHelpShown;
+      fHelpContext = aHelpContext;
+    });
   }
   void TearDown() override {
     SetWebLinkOpener(std::move(fPreviousOpener));
@@ -46,6 +49,7 @@ class InfoDialogTest : public ::testing::Test {
   std::vector<TText> fOpened;
   std::vector<TText> fMessages;
   int fHelpShown = 0;
+  int fHelpContext = -1;
 
  private:
   TWebLinkOpener fPreviousOpener;
@@ -87,6 +91,7 @@ TEST_F(InfoDialogTest, WelcomeLinksRunCommandsAndOpenAddresses) {
   EXPECT_EQ(fOpened, std::vector<TText>{u"mailto:support@quorvane.com"});
   emit form->rvContent->anchorClicked(QUrl("0"));
   EXPECT_EQ(fHelpShown, 1);
+  EXPECT_EQ(fHelpContext, kHelpContextContents);
   form->rvContentJump(2);  // no manual in the test folders
   ASSERT_EQ(fMessages.size(), 1u);
   EXPECT_EQ(fMessages[0].rfind(u"Can not open user manual. File not found.", 0), 0u) << Show(fMessages[0]);
@@ -158,6 +163,8 @@ TEST_F(InfoDialogTest, AboutShowsNameVersionAndSystem) {
   EXPECT_TRUE(about->lblVersion->text().startsWith("Version 8.0.0."));
   EXPECT_EQ(about->lblWinVersion->text(), QSysInfo::prettyProductName());
   EXPECT_FALSE(about->lblMemory->text().isEmpty());
+  // This is not Windows: the memory line says what it shows, nothing more.
+  EXPECT_EQ(about->lblMemoryCaption->text(), "Physical memory:");
   EXPECT_TRUE(about->llblDomainName->text().contains("www.quorvane.com"));
   about->SetCredits(u"Line one\nLine two\nLine three");
   EXPECT_GT(about->imgCredits->pixmap().height(), about->fontMetrics().height());
@@ -247,6 +254,59 @@ TEST_F(InfoDialogTest, WideWarningAnswers) {
     EXPECT_EQ(result.ModalResult, c.result) << c.action;
     EXPECT_EQ(result.ShowAgain, c.showAgain) << c.action;
     if (c.action == aTickThenYes) EXPECT_FALSE(noEnabledAfterTick);
+  }
+}
+
+// Every text of the warning reads whole: the box clear of the buttons and
+// as wide as its text, the message as tall as its lines, all inside.
+void ExpectLaidOutWhole(TWideWarningForm& aForm) {
+  const QRect box = aForm.cbDontShowAgain->geometry();
+  EXPECT_GE(box.width(), aForm.cbDontShowAgain->sizeHint().width());
+  EXPECT_GE(box.height(), aForm.cbDontShowAgain->sizeHint().height());
+  EXPECT_TRUE(aForm.pnlBottom->rect().contains(box)) << box.x() << "," << box.y() << " " << box.width();
+  for (QPushButton* button : {aForm.btnYes, aForm.btnNo}) {
+    if (button->isHidden()) continue;
+    EXPECT_FALSE(box.intersects(button->geometry())) << button->text().toStdString();
+    EXPECT_TRUE(aForm.pnlBottom->rect().contains(button->geometry())) << button->text().toStdString();
+    EXPECT_GE(button->width(), button->sizeHint().width());
+  }
+  EXPECT_TRUE(aForm.rect().contains(aForm.pnlBottom->geometry()));
+  const QRect message = aForm.lblMessage->geometry();
+  EXPECT_GE(message.height(), aForm.lblMessage->heightForWidth(message.width()));
+  EXPECT_TRUE(aForm.rect().contains(message));
+  EXPECT_FALSE(message.intersects(aForm.pnlBottom->geometry()));
+}
+
+const char16_t kLongWarning[] =
+    u"You are about to select Basic and Extended Characters and as a result your current completed template will "
+    u"be lost. Do you want to continue?";
+
+TEST_F(InfoDialogTest, WideWarningShowsTheBoxWhole) {
+  for (bool withNo : {true, false}) {
+    bool checked = false;
+    WhenShown([&](TWideWarningForm& aForm) {
+      ExpectLaidOutWhole(aForm);
+      checked = true;
+      aForm.btnYes->click();
+    });
+    ShowWideWarning(nullptr, u"Confirm empty template", kLongWarning, withNo);
+    EXPECT_TRUE(checked);
+  }
+}
+
+// At 150 % the same: the form grows where the texts need it.
+TEST_F(InfoDialogTest, WideWarningReadsWholeInALargerFont) {
+  for (bool withNo : {true, false}) {
+    auto form = CreateForm<TWideWarningForm>();
+    QFont font = form->font();
+    font.setPointSizeF(font.pointSizeF() * 1.5);
+    form->setFont(font);
+    form->MessageString = kLongWarning;
+    form->Initialize();
+    form->Arrange(withNo);
+    SCOPED_TRACE(withNo);
+    ExpectLaidOutWhole(*form);
+    EXPECT_GE(form->width(), TWideWarningForm::kClientWidth);
   }
 }
 

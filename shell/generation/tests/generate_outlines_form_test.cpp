@@ -116,6 +116,9 @@ TEST_F(GenerateOutlinesFormTest, TheCaptionNamesTheFullFontName) {
   }
 }
 
+// The estimate comes from the pace so far: none in the first 2 s or the
+// first tenth of the work, then the rest at that pace, averaged with the
+// estimate before. A job of 4 s never speaks of minutes.
 TEST_F(GenerateOutlinesFormTest, TimeLeftFollowsTheProgress) {
   struct TStep {
     uint32_t Clock;
@@ -123,8 +126,10 @@ TEST_F(GenerateOutlinesFormTest, TimeLeftFollowsTheProgress) {
     const char* TimeLeft;
   };
   const std::vector<std::vector<TStep>> runs = {
-      {{1000, 4, ""}, {2000, 30, "Almost done..."}},
-      {{10000, 50, "Almost done..."}, {20000, 60, "About 28 seconds remaining."}},
+      {{1000, 4, ""}, {1500, 30, ""}, {2000, 50, "About 2 seconds remaining."},
+       {3000, 75, "About 1 second remaining."}, {3900, 98, "Almost done..."}},
+      {{500, 50, ""}, {10000, 50, "About 10 seconds remaining."}, {20000, 60, "About 11 seconds remaining."}},
+      {{5000, 5, ""}, {60000, 25, "About 3 minutes remaining."}},
   };
   for (const auto& steps : runs) {
     fClock = 0;
@@ -199,6 +204,33 @@ TEST_F(GenerateOutlinesFormTest, AnErrorStaysUntilClosed) {
   EXPECT_EQ(Run(*form), mrCancel);
   EXPECT_FALSE(closable);
   EXPECT_TRUE(form->ErrorOccured());
+  EXPECT_FALSE(fProgress.InProgress());
+}
+
+TEST_F(GenerateOutlinesFormTest, WarningsStayUntilConfirmedAndTheFontIsKept) {
+  TGenerateOutlinesForm* dialog = nullptr;
+  AddGlyphs();
+  auto form = MakeForm([&](IGenerationRun& aRun) {
+    aRun.ReportWarning(1, u"Page 1 was upside down and has been turned.");
+    aRun.ReportProgress(u"Processing individual characters", 20);
+  });
+  dialog = form.get();
+  QTimer::singleShot(0, form.get(), [&] {
+    QTimer* poll = new QTimer(dialog);
+    QObject::connect(poll, &QTimer::timeout, dialog, [&, poll] {
+      if (!dialog->TheTemplateToFontThread()->WaitFor(0) || !dialog->AllowClose()) return;
+      poll->stop();
+      EXPECT_TRUE(dialog->isVisible()) << "a run that warned stays open when done";
+      EXPECT_EQ(dialog->lblWarnings->text(), "Page 1 was upside down and has been turned.");
+      EXPECT_FALSE(dialog->lblWarnings->isHidden());
+      EXPECT_EQ(dialog->btnCancel->text(), "&OK");
+      EXPECT_FALSE(dialog->ErrorOccured());
+      dialog->btnCancel->click();
+    });
+    poll->start(10);
+  });
+  EXPECT_EQ(Run(*form), mrOk);
+  EXPECT_EQ(form->Warnings().size(), 1u);
   EXPECT_FALSE(fProgress.InProgress());
 }
 

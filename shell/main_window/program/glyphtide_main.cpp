@@ -24,7 +24,7 @@ using namespace glyphtide;
 
 int RunProgram(int& argc, char** argv) {
   TShellApplication application(argc, argv);
-  QGuiApplication::setApplicationDisplayName("Quorvane Glyphtide");
+  // No display name: Qt would append it to every window title.
   QGuiApplication::setDesktopFileName("Quorvane.Glyphtide.8");
   QApplication::setWindowIcon(ProgramIcon());
   InstallQtLocalization();
@@ -36,7 +36,8 @@ int RunProgram(int& argc, char** argv) {
   window->setWindowIcon(ProgramIcon());
   auto plainForm = CreateForm<TQVBaseForm>();  // never shown
   TTerminationSignals termination;
-  QObject::connect(&termination, &TTerminationSignals::Received, window.get(), [&window] { window->close(); });
+  QObject::connect(&termination, &TTerminationSignals::Received, window.get(),
+                   [&window] { CloseForTermination(*window); });
   window->show();
   const int result = application.exec();
   plainForm.reset();

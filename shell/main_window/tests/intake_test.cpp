@@ -242,7 +242,10 @@ TEST_F(IntakeTest, DamagedPicturesGiveTheirErrorsAndEarlierSlotsStay) {
     for (const char* name : test.Files) files.push_back(Picture(name));
     window.DropTarget1Drop(files);
     for (size_t i = 0; i < files.size(); ++i) Idle();
-    EXPECT_EQ(ErrorsShown(), std::vector<std::string>{test.Error});
+    // The message names the file that failed.
+    const std::string failed = files.back().string();
+    EXPECT_EQ(ErrorsShown(),
+              std::vector<std::string>{"The file " + failed + " could not be opened.\n\n" + test.Error});
     EXPECT_EQ(Lines(), test.Lines);
     EXPECT_TRUE(window.FMPPages->GetItem(0).Valid());
     EXPECT_FALSE(window.FMPPages->GetItem(1).Valid());

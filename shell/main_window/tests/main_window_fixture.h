@@ -49,6 +49,7 @@ class MainWindowTest : public ::testing::Test {
     options.Prompts = std::move(prompts);
     options.CtrlKeyDown = [aCtrlDown] { return aCtrlDown; };
     options.UserName = [] { return TText(u"  tester  "); };
+    options.PrintersAvailable = [this] { return fPrinters; };
     fWindow = CreateForm<TMainFormGlyphtide>(std::move(options));
     return *fWindow;
   }
@@ -69,6 +70,8 @@ class MainWindowTest : public ::testing::Test {
   }
 
   std::deque<int> fStartAnswers;
+  // Whether the window finds a printer set up.
+  bool fPrinters = true;
   TempDir fHome;
 
  private:

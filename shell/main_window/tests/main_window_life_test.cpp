@@ -18,9 +18,11 @@
 #include "handwriting/font_templates.h"
 #include "services/app_settings.h"
 #include "services/sample_texts.h"
+#include "services/widgets/application_title.h"
 #include "services/widgets/help_hook.h"
 #include "services/widgets/qt_text.h"
 #include "services/widgets/welcome_dialog.h"
+#include "shell/main_window/program_images.h"
 #include "shell/main_window/tests/main_window_fixture.h"
 #include "shell/mp_pages.h"
 #include "shell/preview/frame_preview.h"
@@ -249,23 +251,6 @@ TEST_F(MainWindowTest, ABrokenSampleTextGivesTheBuiltInSamples) {
   EXPECT_EQ(window.mmFontPreview->toPlainText().toStdString(), expected.toStdString());
 }
 
-TEST_F(MainWindowTest, TheHelpCommandWithoutAHelpFileSaysWhereItLooked) {
-  TMainFormGlyphtide& window = MakeWindow();
-  EXPECT_EQ(window.HelpFile().filename(), std::filesystem::path("Glyphtide.chm"));
-  window.miHelpContents->trigger();
-  ASSERT_EQ(Prompts().Asked.size(), 1u);
-  const std::string message = Show(Prompts().Asked[0].Message);
-  EXPECT_NE(message.find(" could not open the help file "), std::string::npos) << message;
-  EXPECT_NE(message.find(window.HelpFile().string()), std::string::npos) << message;
-  EXPECT_EQ(Prompts().Asked[0].Type, mtInformation);
-}
-
-TEST_F(MainWindowTest, TheHelpFileIsLookedForInTheDataFolder) {
-  const std::vector<std::filesystem::path> folders = TSystemUtils::GetProgramDataFolders();
-  ASSERT_FALSE(folders.empty());
-  EXPECT_EQ(MakeWindow().HelpFile(), folders.front() / "Glyphtide.chm");
-}
-
 TEST_F(MainWindowTest, TheUserNameComesFromThePasswordEntry) {
   const passwd* entry = getpwuid(getuid());
   ASSERT_NE(entry, nullptr);
@@ -276,11 +261,29 @@ TEST_F(MainWindowTest, TheUserNameComesFromThePasswordEntry) {
   EXPECT_EQ(Show(window->TheUsername), entry->pw_name);
 }
 
-TEST_F(MainWindowTest, TheHelpHookOfTheDialogsReachesTheWindow) {
+// Messages name the program by its title; Qt's display name stays unset,
+// since the platform would append it to every window title and cut the
+// titles of small dialogs ("Font Setup — Glyphtide 8.0.0").
+TEST_F(MainWindowTest, TheApplicationTitleIsNoWindowTitleSuffix) {
   MakeWindow();
-  OpenHelpContents();
-  ASSERT_EQ(Prompts().Asked.size(), 1u);
-  EXPECT_NE(Show(Prompts().Asked[0].Message).find("Glyphtide.chm"), std::string::npos);
+  EXPECT_EQ(Show(ApplicationTitle()), Show(ApplicationVersionInfo().FullProductName));
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+}
+
+// The red "d" of step 3 is whole: its stem is ink also where it crosses the
+// bowl, at both sizes.
+TEST(StepImages, TheGlyphOfStepThreeIsWhole) {
+  for (const bool large : {false, true}) {
+    const QImage image = StepImage(3, large).pixmap(large ? QSize(142, 200) : QSize(71, 100)).toImage();
+    ASSERT_FALSE(image.isNull());
+    const double unit = image.width() / 71.0;
+    // The stem (x 62 to 66) inside the bowl (y 56 to 76) and above it.
+    for (const double y : {52.0, 60.0, 66.0, 72.0}) {
+      const QColor ink = image.pixelColor(int(64 * unit), int(y * unit));
+      EXPECT_GT(ink.alpha(), 200) << large << " at y " << y;
+      EXPECT_GT(ink.red(), 150) << large << " at y " << y;
+    }
+  }
 }
 
 TEST_F(MainWindowTest, TheCreditsNameTheLibrariesAndTheirLicences) {

@@ -24,6 +24,9 @@
 #include "layout/model/feature.h"
 #include "layout/model/script.h"
 #include "metrics_window_fixture.h"
+#include "services/web_links.h"
+#include "services/widgets/help_hook.h"
+#include "glyphtide_source_dir.h"
 
 namespace glyphtide {
 namespace {
@@ -411,19 +414,35 @@ TEST_F(MetricsWindowTest, ThePreviewFontKernsAsTheDialogsFirstLine) {
   EXPECT_EQ(read, "False\n");
 }
 
+// The dialog's Help button reaches the window's help hook with the dialog's
+// topic, which opens the adjust-metrics page as links open.
 TEST_F(MetricsWindowTest, TheDialogsHelpGoesToTheWindowsHelp) {
   Generate();
+  testing::ScopedEnv dataDirs("XDG_DATA_DIRS", GLYPHTIDE_SOURCE_DIR "/shell/main_window/data");
+  std::vector<TText> opened;
+  TWebLinkOpener previous = SetWebLinkOpener([&opened](const TText& aAddress) {
+    opened.push_back(aAddress);
+    return true;
+  });
+  std::vector<int> contexts;
+  THelpContentsHook windowHelp;
+  windowHelp = SetHelpContentsHook([&](int aHelpContext) {
+    contexts.push_back(aHelpContext);
+    windowHelp(aHelpContext);
+  });
   Window().MetricsStepHooks.ShowAdjustMetrics = [](TAdjustMetricsForm& aDialog) {
     aDialog.btnHelp->click();
     return int(mrCancel);
   };
   const size_t asked = Prompts().Asked.size();
   Window().btnFontAdjustMetrics->click();
-  // No help file in a test: the window says where it looked.
-  ASSERT_EQ(Prompts().Asked.size(), asked + 1);
-  EXPECT_NE(Show(Prompts().Asked.back().Message).find("Glyphtide.chm"), std::string::npos)
-      << Show(Prompts().Asked.back().Message);
-  EXPECT_EQ(TAdjustMetricsForm::kHelpContext, 1185);
+  SetHelpContentsHook(std::move(windowHelp));
+  SetWebLinkOpener(std::move(previous));
+  EXPECT_EQ(contexts, std::vector<int>{TAdjustMetricsForm::kHelpContext});
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(opened[0]).filename(), "adjust-metrics.html");
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(opened[0])));
+  EXPECT_EQ(Prompts().Asked.size(), asked);
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 // The empty template's print commands and its pages saved as pictures, in
 // the window, printed to PDF through the prompts object.
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include <QImage>
+#include <QPageSize>
 #include <QPrinter>
 
 #include "container/font_container.h"
 #include "handwriting/font_templates.h"
 #include "shell/main_window/tests/main_window_fixture.h"
 #include "shell/preview/print_preview.h"
+#include "shell/preview/tests/command_output.h"
 #include "shell/preview/tests/pdf_sheets.h"
 
 namespace glyphtide {
@@ -18,7 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 using glyphtide::testing::MainWindowTest;
 using glyphtide::testing::PdfInfoField;
+using glyphtide::testing::CommandOutput;
 using glyphtide::testing::PdfPageText;
+using glyphtide::testing::ShellQuoted;
 using glyphtide::testing::Show;
 using glyphtide::testing::TestPage;
 
@@ -84,9 +91,92 @@ class TemplateOutputTest : public MainWindowTest {
     return output;
   }
 
+  // A save dialog's answer: aName in the output folder, type aType.
+  void FileAnswer(const std::string& aName, int32_t aType = 1) {
+    TFileAnswer answer;
+    answer.Accepted = true;
+    answer.FileNames = {fOut.path() / aName};
+    answer.FilterIndex = aType;
+    Prompts().FileAnswers.push_back(answer);
+  }
+  // Page aPage of a PDF as pdftoppm draws it at 300 dpi, in grey.
+  QImage PdfPageRaster(const std::string& aPdf, int32_t aPage) {
+    const std::string raster = (fOut.path() / ("raster" + std::to_string(++fFiles))).string();
+    const std::string n = std::to_string(aPage);
+    int status = 0;
+    CommandOutput("pdftoppm -r 300 -gray -singlefile -f " + n + " -l " + n + " " + ShellQuoted(aPdf) + " " +
+                      ShellQuoted(raster),
+                  status);
+    EXPECT_EQ(status, 0) << "pdftoppm (poppler-utils) missing or failed";
+    return QImage(QString::fromStdString(raster + ".pgm")).convertToFormat(QImage::Format_Grayscale8);
+  }
+  // The largest difference of mean grey between two pictures of one size,
+  // over squares of aBlock pixels: small where both show the same lines
+  // and letters, large where a line, a cell or a caption is missing.
+  static int32_t LargestBlockDifference(const QImage& aFirst, const QImage& aSecond, int32_t aBlock) {
+    int32_t largest = 0;
+    for (int32_t top = 0; top + aBlock <= aFirst.height(); top += aBlock)
+      for (int32_t left = 0; left + aBlock <= aFirst.width(); left += aBlock) {
+        int64_t first = 0, second = 0;
+        for (int32_t y = top; y < top + aBlock; ++y) {
+          const uchar* a = aFirst.constScanLine(y);
+          const uchar* b = aSecond.constScanLine(y);
+          for (int32_t x = left; x < left + aBlock; ++x) {
+            first += a[x];
+            second += b[x];
+          }
+        }
+        const int64_t area = int64_t(aBlock) * aBlock;
+        largest = std::max(largest, int32_t(std::llabs(first - second) / area));
+      }
+    return largest;
+  }
+
   glyphtide::testing::TempDir fOut;
   int32_t fFiles = 0;
 };
+
+// Every built-in template saved as PDF: letter paper like the saved
+// pictures, the pages a print of all pages gives, and a first page that
+// shows what the first saved picture shows.
+TEST_F(TemplateOutputTest, EveryBuiltInTemplateSavedAsPdfMatchesItsSavedPicture) {
+  TMainFormGlyphtide& window = MakeWindow();
+  ASSERT_GE(window.TheFontTemplates->Count(), 4);
+  window.Settings().PrintGuideLinesPage = true;
+  for (int32_t i = 0; i < window.TheFontTemplates->Count(); ++i) {
+    window.cbTemplateEmpty->setCurrentIndex(i);
+    window.SelectTemplate();
+    SCOPED_TRACE(Show(window.TheFontTemplates->Items(i)->Title()));
+    const std::string pdf = "template" + std::to_string(i) + ".pdf";
+    const std::string picture = "template" + std::to_string(i) + ".png";
+    FileAnswer("template" + std::to_string(i));  // the type's extension comes on
+    FileAnswer(picture, 4);
+    ASSERT_TRUE(window.btnEmptyTemplateSavePdf->isEnabled());
+    window.btnEmptyTemplateSavePdf->click();
+    window.btnEmptyTemplateSaveAs->click();
+    const std::string pdfPath = (fOut.path() / pdf).string();
+    ASSERT_TRUE(fs::is_regular_file(pdfPath));
+    EXPECT_EQ(PdfInfoField(pdfPath, "Page size").substr(0, 15), "612 x 792 pts (");
+    // The underlay always, the instruction page on the first output only.
+    EXPECT_EQ(PdfInfoField(pdfPath, "Pages"), std::to_string(window.LogicalTotalPages + (i == 0 ? 2 : 1)));
+    EXPECT_EQ(PdfInfoField(pdfPath, "Title"), "Glyphtide Template");
+    EXPECT_EQ(Labels(pdfPath).substr(0, 1), "1");
+
+    const QImage saved =
+        QImage(QString::fromStdString((fOut.path() / picture).string())).convertToFormat(QImage::Format_Grayscale8);
+    const QImage printed = PdfPageRaster(pdfPath, 1);
+    ASSERT_EQ(saved.size(), QSize(2550, 3300));
+    ASSERT_EQ(printed.size(), saved.size());
+    EXPECT_LE(LargestBlockDifference(saved, printed, 50), 16);
+    // The page shows something: the comparison is not of two blank sheets.
+    QImage blank(saved.size(), QImage::Format_Grayscale8);
+    blank.fill(255);
+    EXPECT_GE(LargestBlockDifference(saved, blank, 50), 60);
+  }
+  EXPECT_FALSE(window.Settings().PrintFirstTime);
+  EXPECT_EQ(window.ppTemplate->TotalPages(), 1);
+  EXPECT_FALSE(window.ppTemplate->DirectPrint());
+}
 
 TEST_F(TemplateOutputTest, TheFirstPrintOffersAndPrintsTheExtraPages) {
   TMainFormGlyphtide& window = WindowOnTemplateOf(2);
@@ -146,6 +236,66 @@ TEST_F(TemplateOutputTest, CopiesWithoutPrinterCopies) {
   const std::string withUnderlay = PrintAnswer(prAllPages, 0, 0, 2, true);
   window.btnEmptyTemplatePrint->click();
   EXPECT_EQ(Labels(withUnderlay), "1,2,1,2,G");
+}
+
+// Without a printer nothing offers to print, and the PDF is the way out.
+TEST_F(TemplateOutputTest, WithoutAPrinterOnlyThePdfIsOffered) {
+  fPrinters = false;
+  TMainFormGlyphtide& window = WindowOnTemplateOf(1);
+  window.show();
+  EXPECT_FALSE(window.btnEmptyTemplatePrint->isEnabled());
+  EXPECT_FALSE(window.btnEmptyTemplatePrint->toolTip().isEmpty());
+  EXPECT_FALSE(window.miPrintGuidePage->isEnabled());
+  EXPECT_FALSE(window.miPrintInstrPage->isEnabled());
+  EXPECT_TRUE(window.btnEmptyTemplateSavePdf->isEnabled());
+  window.btnEmptyTemplatePrint->click();
+  EXPECT_TRUE(Prompts().PrintRequests.empty());
+  // A printer set up later is found when the first step shows again.
+  fPrinters = true;
+  window.ShowEmptyTemplateStep();
+  EXPECT_TRUE(window.btnEmptyTemplatePrint->isEnabled());
+  EXPECT_TRUE(window.miPrintGuidePage->isEnabled());
+}
+
+// A printer that cannot be painted on is a plain error message; the
+// printer's other paper never reaches the preview or the saved pictures.
+TEST_F(TemplateOutputTest, ARefusedPrinterIsAMessageAndKeepsThePaper) {
+  TMainFormGlyphtide& window = WindowOnTemplateOf(1);
+  window.Printer().setPageSize(QPageSize(QPageSize::A4));
+  const QSize letter = window.ppTemplate->PaperSize();
+  ASSERT_EQ(letter, QSize(TPrintPreview::kLetterWidth, TPrintPreview::kLetterHeight));
+  for (int32_t command = 0; command < 3; ++command) {
+    SCOPED_TRACE(command);
+    TPrintDialogAnswer answer;
+    answer.Accepted = true;
+    answer.OutputFile = fOut.path() / "no such folder" / "print.pdf";
+    Prompts().PrintAnswers.push_back(answer);
+    Prompts().WarningAnswers = {{mrYes, true}};
+    if (command == 0) window.btnEmptyTemplatePrint->click();
+    if (command == 1) window.miPrintGuidePage->trigger();
+    if (command == 2) window.miPrintInstrPage->trigger();
+    ASSERT_FALSE(Prompts().Asked.empty());
+    const auto& told = Prompts().Asked.back();
+    EXPECT_EQ(told.Kind, TScriptedPrompts::TKind::pkMessage);
+    EXPECT_EQ(told.Type, mtError);
+    EXPECT_NE(Show(told.Message).find("could not be printed"), std::string::npos) << Show(told.Message);
+    EXPECT_EQ(window.ppTemplate->PaperSize(), letter);
+    EXPECT_FALSE(window.ppTemplate->Busy());
+    EXPECT_FALSE(window.ppTemplate->DirectPrint());
+    Prompts().Asked.clear();
+  }
+  EXPECT_TRUE(window.Settings().PrintFirstTime);
+  FileAnswer("after.png", 4);
+  window.btnEmptyTemplateSaveAs->click();
+  EXPECT_EQ(PilInfo(fOut.path() / "after.png").substr(0, 14), "PNG 2550 3300 ");
+
+  // A PDF that cannot be written is told the same way, naming the file.
+  FileAnswer("no such folder/template.pdf");
+  window.btnEmptyTemplateSavePdf->click();
+  ASSERT_EQ(Prompts().Asked.size(), 3u);
+  EXPECT_EQ(Prompts().Asked[2].Type, mtError);
+  EXPECT_NE(Show(Prompts().Asked[2].Message).find("template.pdf"), std::string::npos);
+  EXPECT_TRUE(window.Settings().PrintFirstTime);
 }
 
 TEST_F(TemplateOutputTest, ACancelledPrintLeavesTheFirstPrintPending) {

@@ -194,6 +194,60 @@ TEST_F(OptionsFormTest, CancelAfterALanguageChangeKeepsIt) {
   ASSERT_TRUE(LanguageManager().TrySetLang(u"en"));
 }
 
+// The list shows the translation in use, also for a code with a country
+// part, and English, the program's own, for a language without one.
+TEST_F(OptionsFormTest, TheLanguageListShowsTheLanguageInUse) {
+  LanguageManager().Load(kLangFolder);
+  const struct {
+    const char16_t* code;
+    const char* shown;
+  } cases[] = {{u"en", "en"}, {u"en-US", "en"}, {u"de-AT", "de"}, {u"xx-YY", "en"}};
+  for (const auto& c : cases) {
+    LanguageManager().TrySetLang(c.code);
+    auto form = MakeForm();
+    EXPECT_GE(form->cbLanguage->currentIndex(), 0) << Show(c.code);
+    EXPECT_EQ(Show(FromQString(form->cbLanguage->currentData().toString())), c.shown) << Show(c.code);
+  }
+  ASSERT_TRUE(LanguageManager().TrySetLang(u"en"));
+}
+
+// The header font list shows the setting (its first item standing for
+// none) and never the program's private preview fonts.
+TEST_F(OptionsFormTest, TheHeaderFontListShowsTheSettingAndNoPreviewFont) {
+  const std::filesystem::path preview = fDir.path() / "preview.ttf";
+  std::string output;
+  ASSERT_EQ(testing::RunPython("from fontTools.ttLib import TTFont\n"
+                               "f = TTFont('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf')\n"
+                               "for r in f['name'].names:\n"
+                               "    if r.nameID in (1, 4, 16): r.string = 'A Glyphtide Font 5000000001'\n"
+                               "f.save('" + preview.string() + "')\n",
+                               output),
+            0)
+      << output;
+  const int id = QFontDatabase::addApplicationFont(QString::fromStdString(preview.string()));
+  ASSERT_GE(id, 0);
+  ASSERT_TRUE(QFontDatabase::families().contains("A Glyphtide Font 5000000001"));
+  {
+    fSettings.TemplateHeaderFont.clear();
+    auto form = MakeForm();
+    for (int i = 0; i < form->cbSamples->count(); ++i)
+      EXPECT_FALSE(form->cbSamples->itemText(i).startsWith("A Glyphtide Font")) << i;
+    EXPECT_EQ(form->cbSamples->currentText(), TOptionsForm::kDefaultHeaderFont);
+    EXPECT_EQ(form->cbSamples->currentIndex(), 0);
+    EXPECT_GE(form->cbSamples->findText("DejaVu Sans"), 1);
+    form->Finalize();
+    EXPECT_TRUE(fSettings.TemplateHeaderFont.empty());
+  }
+  for (const char16_t* chosen : {u"DejaVu Sans", u"Not Installed Here"}) {
+    fSettings.TemplateHeaderFont = chosen;
+    auto form = MakeForm();
+    EXPECT_EQ(Show(FromQString(form->cbSamples->currentText())), Show(chosen));
+    form->Finalize();
+    EXPECT_EQ(Show(fSettings.TemplateHeaderFont), Show(chosen));
+  }
+  QFontDatabase::removeApplicationFont(id);
+}
+
 TEST_F(OptionsFormTest, ResetWithoutACustomLogoDeletesNothing) {
   const auto other = fDir.path() / "mine.png";
   std::ofstream(other) << "keep";

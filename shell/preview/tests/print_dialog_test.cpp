@@ -8,7 +8,8 @@
 namespace glyphtide {
 namespace {
 
-TEST(PrintDialog, OffersThePagesAskedWithPageNumbersOnly) {
+// Page numbers, and a PDF file for a person without a printer.
+TEST(PrintDialog, OffersThePagesAskedAndPrintingToAFile) {
   QPrinter printer;
   const auto dialog = MakePrintDialog(nullptr, printer, {1, 0, 4, 4});
   EXPECT_EQ(dialog->minPage(), 0);
@@ -19,7 +20,7 @@ TEST(PrintDialog, OffersThePagesAskedWithPageNumbersOnly) {
   EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
   EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintCollateCopies));
   EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintSelection));
-  EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintToFile));
+  EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintToFile));
 }
 
 TEST(PrintDialog, AnswersLandInThePrinterWithinTheOfferedPages) {

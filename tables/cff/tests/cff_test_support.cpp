@@ -1,5 +1,6 @@
 #include "tables/cff/tests/cff_test_support.h"
 
+#include <cmath>
 #include <map>
 #include <sstream>
 

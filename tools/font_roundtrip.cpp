@@ -12,15 +12,14 @@
 // has none) and written (post format 2). Warnings of the import
 // and the export are printed on standard error.
 //
-//   build/bench/font_roundtrip INPUT OUTPUT [ROUNDS] [FACE]
+//   build/tools/font_roundtrip INPUT OUTPUT [ROUNDS] [FACE]
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <vector>
 
-#include "bench/bench_main.h"
-#include "bench/bench_statistics.h"
 #include "container/font_container.h"
 #include "fontdata/font_data_module.h"
 #include "fontdata/font_reader.h"
@@ -32,6 +31,8 @@
 #include "foundation/garbage_collector.h"
 #include "foundation/text.h"
 #include "shell/template_editor/web_font_unwrap.h"
+#include "tools/font_roundtrip_steps.h"
+#include "tools/tool_main.h"
 
 namespace glyphtide {
 namespace {
@@ -62,37 +63,36 @@ std::vector<uint8_t> ReadInputFont(const std::filesystem::path& aFile, uint32_t 
   return single.Bytes();
 }
 
-struct TRoundTripTimes {
-  double ImportMs = 0;
-  double ExportMs = 0;  // the export, and freeing the imported font
-  int32_t Glyphs = 0;
-};
+template <class TWork>
+double MsOf(TWork&& aWork) {
+  const auto start = std::chrono::steady_clock::now();
+  aWork();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 
 // aFont imported and exported into aOutput as a user's export (the
 // defaults) that keeps the glyph names.
-TRoundTripTimes RoundTrip(const std::vector<uint8_t>& aFont, TStream& aOutput, bool aAsCFF) {
+TRoundTripTimes RoundTripKeepingNames(const std::vector<uint8_t>& aFont, TStream& aOutput, bool aAsCFF) {
   TRoundTripTimes times;
   auto font = std::make_unique<TFontContainer>();
-  times.ImportMs = bench::SecondsOf([&] {
-                     TMemoryStream input;
-                     input.WriteBuffer(aFont.data(), static_cast<int64_t>(aFont.size()));
-                     input.SetPosition(0);
-                     TOpenTypeImporter importer(*font);
-                     importer.SetFixGlyphNames(fgnAuto);  // a font's own names stay
-                     importer.ImportFromStream(input, TImportContext::Normal);
-                   }) *
-                   1000;
+  times.ImportMs = MsOf([&] {
+    TMemoryStream input;
+    input.WriteBuffer(aFont.data(), static_cast<int64_t>(aFont.size()));
+    input.SetPosition(0);
+    TOpenTypeImporter importer(*font);
+    importer.SetFixGlyphNames(fgnAuto);  // a font's own names stay
+    importer.ImportFromStream(input, TImportContext::Normal);
+  });
   times.Glyphs = font->Count();
-  times.ExportMs = bench::SecondsOf([&] {
-                     TCustomTTFExportOptions options;
-                     options.ExportAsCFF = aAsCFF;
-                     options.IncludeGlyphNames = gnsProduction;
-                     TOpenTypeExporter exporter(*font, options, nullptr);
-                     exporter.ExportToStream(aOutput);
-                     font.reset();
-                     TGarbageCollector::Instance().FreeAll();
-                   }) *
-                   1000;
+  times.ExportMs = MsOf([&] {
+    TCustomTTFExportOptions options;
+    options.ExportAsCFF = aAsCFF;
+    options.IncludeGlyphNames = gnsProduction;
+    TOpenTypeExporter exporter(*font, options, nullptr);
+    exporter.ExportToStream(aOutput);
+    font.reset();
+    TGarbageCollector::Instance().FreeAll();
+  });
   return times;
 }
 
@@ -110,16 +110,15 @@ TOutputFormat FormatOf(const std::filesystem::path& aOutput) {
 
 // The exported font in the format, and the milliseconds of the conversion.
 double Convert(TMemoryStream& aFont, TOutputFormat aFormat, TMemoryStream& aOutput) {
-  return bench::SecondsOf([&] {
-           TWOFFExporter converter;
-           converter.LoadTTFFromStream(aFont);
-           if (aFormat == TOutputFormat::Woff) {
-             converter.SaveWOFFToStreamWoff(aOutput);
-           } else {
-             converter.SaveWOFFToStreamWoff2(aOutput);
-           }
-         }) *
-         1000;
+  const auto start = std::chrono::steady_clock::now();
+  TWOFFExporter converter;
+  converter.LoadTTFFromStream(aFont);
+  if (aFormat == TOutputFormat::Woff) {
+    converter.SaveWOFFToStreamWoff(aOutput);
+  } else {
+    converter.SaveWOFFToStreamWoff2(aOutput);
+  }
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 int Run(int argc, char** argv) {
@@ -138,7 +137,7 @@ int Run(int argc, char** argv) {
     TMemoryStream stream;
     {
       TWarningCapture capture;
-      times = RoundTrip(input, stream, format == TOutputFormat::Otf);
+      times = RoundTripKeepingNames(input, stream, format == TOutputFormat::Otf);
       if (round == 0) PrintWarnings(capture);
     }
     imports.push_back(times.ImportMs);
@@ -148,9 +147,8 @@ int Run(int argc, char** argv) {
     if (web) conversions.push_back(Convert(stream, format, converted));
     if (round == rounds - 1) WriteFileBytes(argv[2], web ? converted.Bytes() : stream.Bytes());
   }
-  std::printf("import_ms=%.2f export_ms=%.2f glyphs=%d", bench::Median(imports), bench::Median(exports),
-              times.Glyphs);
-  if (!conversions.empty()) std::printf(" web_ms=%.2f", bench::Median(conversions));
+  std::printf("import_ms=%.2f export_ms=%.2f glyphs=%d", MedianMs(imports), MedianMs(exports), times.Glyphs);
+  if (!conversions.empty()) std::printf(" web_ms=%.2f", MedianMs(conversions));
   std::printf("\n");
   return 0;
 }
@@ -159,5 +157,5 @@ int Run(int argc, char** argv) {
 }  // namespace glyphtide
 
 int main(int argc, char** argv) {
-  return glyphtide::bench::GuardedMain("font_roundtrip", [&] { return glyphtide::Run(argc, argv); });
+  return glyphtide::tools::GuardedMain("font_roundtrip", [&] { return glyphtide::Run(argc, argv); });
 }

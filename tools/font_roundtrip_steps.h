@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 #include "foundation/streams.h"
 
@@ -19,5 +20,8 @@ struct TRoundTripTimes {
 // Imports aInput (TrueType or CFF outlines) and exports it into aOutput,
 // with CFF outlines when aAsCFF. InitFontData must have run.
 TRoundTripTimes RoundTrip(const std::filesystem::path& aInput, TStream& aOutput, bool aAsCFF = false);
+
+// The median of the rounds' times; 0 when there are none.
+double MedianMs(std::vector<double> aTimes);
 
 }  // namespace glyphtide

@@ -18,11 +18,17 @@ struct TStageTime {
   double Ms = 0;
 };
 
+struct TPageWarning {
+  int32_t Page = 0;
+  TText Message;
+};
+
 struct TGenerateFontResult {
   bool Succeeded = false;
   int32_t ErrorCode = 0;
   int32_t ErrorPage = -1;
   TText ErrorMessage;
+  std::vector<TPageWarning> Warnings;  // pages the run put right, in order
   std::vector<TStageTime> Stages;  // in the order they first ran
   int32_t Pages = 0;               // pages analysed
   int32_t Glyphs = 0;              // glyphs written
@@ -34,8 +40,9 @@ struct TGenerateFontResult {
 // error no file is written.
 TGenerateFontResult GenerateFont(const TGenerateFontOptions& aOptions, const std::filesystem::path& aSettingsFolder);
 
-// "stage NAME ms=T" per stage, then "pages=N glyphs=G total_ms=T"; on an
-// error the one line "error code=C page=P message=TEXT".
+// "warning page=P message=TEXT" per warning, then "stage NAME ms=T" per
+// stage and "pages=N glyphs=G total_ms=T"; on an error the warnings and
+// the line "error code=C page=P message=TEXT".
 std::vector<std::string> ResultLines(const TGenerateFontResult& aResult);
 
 }  // namespace glyphtide

@@ -1,5 +1,6 @@
-#include "bench/font_roundtrip_steps.h"
+#include "tools/font_roundtrip_steps.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -41,6 +42,15 @@ TRoundTripTimes RoundTrip(const std::filesystem::path& aInput, TStream& aOutput,
   TGarbageCollector::Instance().FreeAll();
   times.ExportMs = MsSince(start);
   return times;
+}
+
+double MedianMs(std::vector<double> aTimes) {
+  if (aTimes.empty()) return 0;
+  const size_t middle = aTimes.size() / 2;
+  std::nth_element(aTimes.begin(), aTimes.begin() + middle, aTimes.end());
+  const double upper = aTimes[middle];
+  if (aTimes.size() % 2) return upper;
+  return (*std::max_element(aTimes.begin(), aTimes.begin() + middle) + upper) / 2;
 }
 
 }  // namespace glyphtide

@@ -155,6 +155,9 @@ bool RunThread(const TGenerateFontOptions& o, TFontContainer& aFont, const TFont
     failed = true;
     Fail(aResult, aCode, aPage, aMessage);
   };
+  thread.OnWarning = [&](TTemplateToFontThread&, int32_t aPage, TTextView aMessage) {
+    aResult.Warnings.push_back({aPage, TText(aMessage)});
+  };
   thread.Start();
   thread.WaitFor();
   aResult.Pages = timedPages.Pages;
@@ -212,10 +215,14 @@ TGenerateFontResult GenerateFont(const TGenerateFontOptions& o, const std::files
 }
 
 std::vector<std::string> ResultLines(const TGenerateFontResult& r) {
-  if (!r.Succeeded)
-    return {"error code=" + std::to_string(r.ErrorCode) + " page=" + std::to_string(r.ErrorPage) +
-            " message=" + ToUtf8(r.ErrorMessage)};
   std::vector<std::string> lines;
+  for (const TPageWarning& w : r.Warnings)
+    lines.push_back("warning page=" + std::to_string(w.Page) + " message=" + ToUtf8(w.Message));
+  if (!r.Succeeded) {
+    lines.push_back("error code=" + std::to_string(r.ErrorCode) + " page=" + std::to_string(r.ErrorPage) +
+                    " message=" + ToUtf8(r.ErrorMessage));
+    return lines;
+  }
   for (const TStageTime& s : r.Stages) lines.push_back("stage " + s.Name + " ms=" + ToUtf8(FormatMs(s.Ms)));
   lines.push_back("pages=" + std::to_string(r.Pages) + " glyphs=" + std::to_string(r.Glyphs) +
                   " total_ms=" + ToUtf8(FormatMs(r.TotalMs)));

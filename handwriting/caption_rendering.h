@@ -1,0 +1,39 @@
+// The caption text of a template cell drawn as the printed template draws
+// it (bold sans serif, one line, centred in its band), into a small grey
+// patch of samples, for comparison with the same patch read off a page.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/text.h"
+
+namespace glyphtide {
+
+class TFontTemplate;
+
+// Darkness samples 0..1, row by row.
+struct TSamplePatch {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  std::vector<float> Values;
+
+  float& At(int32_t x, int32_t y) { return Values[size_t(y) * size_t(Width) + size_t(x)]; }
+  float At(int32_t x, int32_t y) const { return Values[size_t(y) * size_t(Width) + size_t(x)]; }
+};
+
+// The caption of cell (column, row) of a page, as the page drawing prints
+// it: the character (for symbol templates the ANSI character), or, when
+// the caption face has no glyph for it, the code point as "$" hexadecimal;
+// empty for a cell without a character.
+TText CellCaptionOf(const TFontTemplate& aTemplate, int32_t aPage, int32_t aColumn, int32_t aRow);
+
+// Line height (ascent + descent) of the caption face per unit of its size.
+double CaptionLineHeightPerEm();
+
+// aText drawn with an em of aEm samples, its advance centred on aCentreX
+// and its line box centred on aCentreY, into a patch of aWidth x aHeight.
+TSamplePatch RenderCaption(TTextView aText, double aEm, double aCentreX, double aCentreY, int32_t aWidth,
+                           int32_t aHeight);
+
+}  // namespace glyphtide

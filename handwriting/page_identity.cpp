@@ -1,0 +1,390 @@
+#include "handwriting/page_identity.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "handwriting/font_template.h"
+
+namespace glyphtide {
+
+namespace {
+
+// The frame's width in page units (hundredths of a millimetre) on letter
+// paper with the default print margins; A4 differs by 3 %, which the
+// scales below absorb.
+constexpr double kFrameWidthUnits = 17780;
+constexpr double kUnitsPerPoint = 2540.0 / 72;
+// The base size of the caption face and the probe of its band fitting.
+constexpr int32_t kBaseSize = 8;
+constexpr int32_t kMaxCaptionSize = 72;
+// Samples per em of the caption, and how far the window reaches from the
+// caption's centre, in ems.
+constexpr double kSamplesPerEm = 12;
+constexpr double kHalfWidthEms = 2.5;
+constexpr double kHalfHeightEms = 1.5;
+// Printers, faces and scans size the caption differently.
+constexpr std::array<double, 5> kScales = {0.8, 0.9, 1.0, 1.12, 1.25};
+// Samples the caption may lie off its drawn place, each way.
+constexpr int32_t kShiftX = 3, kShiftY = 3;
+
+struct TPointD {
+  double X, Y;
+};
+
+TPointD PointOf(const TFrameCorner& c) { return {double(c.X), double(c.Y)}; }
+
+double Distance(const TPointD& a, const TPointD& b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
+
+// Bilinear position of cell-area fraction (fx, fy).
+TPointD AreaPoint(const TFrameRecord& f, double fx, double fy) {
+  const TPointD tl = PointOf(f.TopLeft), tr = PointOf(f.TopRight), bl = PointOf(f.BottomLeft),
+                br = PointOf(f.BottomRight);
+  const double topX = tl.X + (tr.X - tl.X) * fx, topY = tl.Y + (tr.Y - tl.Y) * fx;
+  const double botX = bl.X + (br.X - bl.X) * fx, botY = bl.Y + (br.Y - bl.Y) * fx;
+  return {topX + (botX - topX) * fy, topY + (botY - topY) * fy};
+}
+
+// Mean darkness 0..1 of the page's pixels within aRadius of (x, y); 0
+// outside the page. The frame mask is no help here: at low resolutions a
+// caption close to its band's line joins the frame.
+float DarknessAround(const TBitmap32& aPage, const TPointD& p, int32_t aRadius) {
+  const int32_t cx = int32_t(std::lround(p.X)), cy = int32_t(std::lround(p.Y));
+  int32_t sum = 0, count = 0;
+  for (int32_t y = cy - aRadius; y <= cy + aRadius; ++y) {
+    for (int32_t x = cx - aRadius; x <= cx + aRadius; ++x) {
+      if (!aPage.Contains(x, y)) continue;
+      sum += 255 - PixelLuminance(aPage.Pixel(x, y));
+      ++count;
+    }
+  }
+  return count == 0 ? 0.0f : float(sum) / (255.0f * float(count));
+}
+
+// A [1 2 1] blur both ways.
+void Blur(TSamplePatch& p) {
+  if (p.Width == 0 || p.Height == 0) return;
+  TSamplePatch t = p;
+  for (int32_t y = 0; y < p.Height; ++y)
+    for (int32_t x = 0; x < p.Width; ++x) {
+      const float l = x > 0 ? p.At(x - 1, y) : p.At(x, y), r = x + 1 < p.Width ? p.At(x + 1, y) : p.At(x, y);
+      t.At(x, y) = (l + 2 * p.At(x, y) + r) / 4;
+    }
+  for (int32_t y = 0; y < p.Height; ++y)
+    for (int32_t x = 0; x < p.Width; ++x) {
+      const float u = y > 0 ? t.At(x, y - 1) : t.At(x, y), d = y + 1 < p.Height ? t.At(x, y + 1) : t.At(x, y);
+      p.At(x, y) = (u + 2 * t.At(x, y) + d) / 4;
+    }
+}
+
+struct TMoments {
+  double Mean = 0, Deviation = 0;
+};
+
+// Every patch less the mean of those aUse marks (all when empty).
+void RemoveMean(std::vector<TSamplePatch>& aPatches, const std::vector<bool>& aSkip) {
+  if (aPatches.empty()) return;
+  std::vector<double> mean(aPatches[0].Values.size(), 0.0);
+  size_t n = 0;
+  for (size_t k = 0; k < aPatches.size(); ++k) {
+    if ((!aSkip.empty() && aSkip[k]) || aPatches[k].Values.size() != mean.size()) continue;
+    for (size_t i = 0; i < mean.size(); ++i) mean[i] += aPatches[k].Values[i];
+    ++n;
+  }
+  if (n == 0) return;
+  for (double& v : mean) v /= double(n);
+  for (TSamplePatch& p : aPatches)
+    if (p.Values.size() == mean.size())
+      for (size_t i = 0; i < mean.size(); ++i) p.Values[i] -= float(mean[i]);
+}
+
+TMoments MomentsOf(const TSamplePatch& p) {
+  double sum = 0, squares = 0;
+  for (float v : p.Values) {
+    sum += v;
+    squares += double(v) * v;
+  }
+  const double n = double(p.Values.size());
+  if (n == 0) return {};
+  const double mean = sum / n;
+  return {mean, std::sqrt(std::max(0.0, squares / n - mean * mean))};
+}
+
+// A drawn caption with less spread than this is blank.
+constexpr double kBlankDeviation = 0.01;
+// A read band with less spread counts as this much (noise is no caption).
+constexpr double kReadDeviationFloor = 0.02;
+
+// The normalised correlation of the read and the drawn caption, the
+// drawing shifted by (sx, sy) samples; drawn ink shifted out of the window
+// is blank margin.
+double ShiftedCorrelation(const TSamplePatch& aRead, const TSamplePatch& aDrawn, const TMoments& r,
+                          const TMoments& d, int32_t sx, int32_t sy) {
+  const int32_t w = aRead.Width, h = aRead.Height;
+  const double n = double(aRead.Values.size());
+  const int32_t x0 = std::max(0, sx), x1 = std::min(w, w + sx);
+  float products = 0;
+  for (int32_t y = std::max(0, sy); y < std::min(h, h + sy); ++y) {
+    const float* read = aRead.Values.data() + size_t(y) * size_t(w);
+    const float* drawn = aDrawn.Values.data() + size_t(y - sy) * size_t(w) - sx;
+    float row = 0;
+    for (int32_t x = x0; x < x1; ++x) row += read[x] * drawn[x];
+    products += row;
+  }
+  const double scale = n * std::max(r.Deviation, kReadDeviationFloor) * std::max(d.Deviation, 1e-6);
+  return (double(products) - n * r.Mean * d.Mean) / scale;
+}
+
+// The best correlation over small shifts of the drawing: every second
+// shift first, then the shifts around the best of those.
+double Similarity(const TSamplePatch& aRead, const TSamplePatch& aDrawn) {
+  if (aRead.Width != aDrawn.Width || aRead.Height != aDrawn.Height || aRead.Values.empty()) return 0;
+  const TMoments r = MomentsOf(aRead), d = MomentsOf(aDrawn);
+  double best = -1;
+  int32_t bestX = 0, bestY = 0;
+  for (int32_t sy = -kShiftY + 1; sy <= kShiftY - 1; sy += 2)
+    for (int32_t sx = -kShiftX + 1; sx <= kShiftX - 1; sx += 2) {
+      const double c = ShiftedCorrelation(aRead, aDrawn, r, d, sx, sy);
+      if (c > best) {
+        best = c;
+        bestX = sx;
+        bestY = sy;
+      }
+    }
+  const int32_t cx = bestX, cy = bestY;
+  for (int32_t sy = cy - 1; sy <= cy + 1; ++sy)
+    for (int32_t sx = cx - 1; sx <= cx + 1; ++sx)
+      if ((sx != cx || sy != cy) && std::abs(sx) <= kShiftX && std::abs(sy) <= kShiftY)
+        best = std::max(best, ShiftedCorrelation(aRead, aDrawn, r, d, sx, sy));
+  return best;
+}
+
+}  // namespace
+
+TPageIdentifier::TPageIdentifier(const TFontTemplate& aTemplate) : fTemplate(aTemplate) {}
+
+bool TPageIdentifier::HasCaptions() const {
+  const int32_t position = fTemplate.CellCaptionPosition;
+  return position >= 0 && position <= 3 && fTemplate.CellRatioCaption > 0 && fTemplate.TableColumns > 0 &&
+         fTemplate.TableRows > 0;
+}
+
+void TPageIdentifier::MeasurePage(const TFrameRecord& aCellArea) {
+  const TFontTemplate& t = fTemplate;
+  const double widthPx = Distance(PointOf(aCellArea.TopLeft), PointOf(aCellArea.TopRight)) / 0.998;
+  const double heightPx = Distance(PointOf(aCellArea.TopLeft), PointOf(aCellArea.BottomLeft));
+  const double unitsPerPx = widthPx > 0 ? kFrameWidthUnits / widthPx : 0;
+  const double I = widthPx * unitsPerPx / t.TableColumns, J = heightPx * unitsPerPx / t.TableRows;
+  const double ratio = t.CellRatioCaption / 100;
+  // The caption size as the page drawing picks it.
+  int32_t size = kBaseSize + 1 - (J < 2500 ? 1 : 0) - (J < 1700 ? 1 : 0);
+  const int32_t position = t.CellCaptionPosition;
+  if (position == 0 || position == 2) {
+    const double lineHeight = CaptionLineHeightPerEm() * kUnitsPerPoint;
+    const int32_t start = size;
+    while (size < kMaxCaptionSize && size * lineHeight <= 0.9 * J * ratio) ++size;
+    size = std::max(start, size - 1);
+  }
+  const double em = size * kUnitsPerPoint;
+  // The caption band within the cell, clear of the lines that bound it.
+  double left = 0, top = 0, right = I, bottom = J;
+  switch (position) {
+    case 0:
+      top = 10;
+      bottom = std::round(J * ratio);
+      break;
+    case 1:
+      right = std::round(I * ratio);
+      break;
+    case 2:
+      top = J - std::round(J * ratio) + 10;
+      break;
+    default:
+      left = I - std::round(I * ratio);
+      break;
+  }
+  const double cx = (left + right) / 2, cy = (top + bottom) / 2;
+  const double clear = 30;
+  left = std::max(left + clear, cx - kHalfWidthEms * em);
+  right = std::min(right - clear, cx + kHalfWidthEms * em);
+  top = std::max(top + clear, cy - kHalfHeightEms * em);
+  bottom = std::min(bottom - clear, cy + kHalfHeightEms * em);
+  const double step = em / kSamplesPerEm;
+  TBandWindow w;
+  w.Left = left;
+  w.Top = top;
+  w.Columns = right > left ? int32_t(std::ceil((right - left) / step)) : 0;
+  w.Rows = bottom > top ? int32_t(std::ceil((bottom - top) / step)) : 0;
+  w.Width = w.Columns * step;
+  w.Height = w.Rows * step;
+  w.CentreX = (cx - left) / step;
+  w.CentreY = (cy - top) / step;
+  const bool same = w.Columns == fWindow.Columns && w.Rows == fWindow.Rows && std::abs(em - fEm) < 1e-6;
+  if (!same) fExpected.clear();
+  fCellWidth = I;
+  fCellHeight = J;
+  fEm = em;
+  fStep = step;
+  fWindow = w;
+}
+
+TCaptionReading TPageIdentifier::Read(const TBitmap32& aPage, const TFrameRecord& aCellArea) {
+  TCaptionReading reading;
+  if (!HasCaptions()) return reading;
+  MeasurePage(aCellArea);
+  const int32_t C = fTemplate.TableColumns, R = fTemplate.TableRows;
+  if (fWindow.Columns <= 0 || fWindow.Rows <= 0 || fCellWidth <= 0) return reading;
+  const double pxPerUnit = Distance(PointOf(aCellArea.TopLeft), PointOf(aCellArea.TopRight)) / 0.998 /
+                           kFrameWidthUnits;
+  const int32_t radius = std::clamp(int32_t(fStep * pxPerUnit / 2), 0, 3);
+  reading.Cells.reserve(size_t(C) * size_t(R));
+  for (int32_t i = 0; i < R; ++i) {
+    for (int32_t j = 0; j < C; ++j) {
+      TSamplePatch p;
+      p.Width = fWindow.Columns;
+      p.Height = fWindow.Rows;
+      p.Values.resize(size_t(p.Width) * size_t(p.Height));
+      for (int32_t b = 0; b < p.Height; ++b) {
+        const double fy = (i + (fWindow.Top + (b + 0.5) * fStep) / fCellHeight) / R;
+        for (int32_t a = 0; a < p.Width; ++a) {
+          const double fx = (j + (fWindow.Left + (a + 0.5) * fStep) / fCellWidth) / C;
+          p.At(a, b) = DarknessAround(aPage, AreaPoint(aCellArea, fx, fy), radius);
+        }
+      }
+      Blur(p);
+      reading.Cells.push_back(std::move(p));
+    }
+  }
+  RemoveMean(reading.Cells, {});
+  return reading;
+}
+
+const std::vector<TText>& TPageIdentifier::Captions(int32_t aPage) {
+  std::vector<TText>& captions = fCaptions[aPage];
+  if (!captions.empty()) return captions;
+  for (int32_t i = 0; i < fTemplate.TableRows; ++i)
+    for (int32_t j = 0; j < fTemplate.TableColumns; ++j)
+      // Signature cells are left out.
+      captions.push_back(fTemplate.PartOfSignature(aPage, j, i) >= 0 ? TText() : CellCaptionOf(fTemplate, aPage, j, i));
+  return captions;
+}
+
+const TPageIdentifier::TDrawnPage& TPageIdentifier::Expected(int32_t aPage, size_t aScale) {
+  TDrawnPage& drawn = fExpected[{aPage, aScale}];
+  if (!drawn.Cells.empty()) return drawn;
+  std::vector<TSamplePatch>& cells = drawn.Cells;
+  const int32_t C = fTemplate.TableColumns, R = fTemplate.TableRows;
+  const double em = fEm * kScales[aScale] / fStep;
+  cells.reserve(size_t(C) * size_t(R));
+  for (int32_t i = 0; i < R; ++i) {
+    for (int32_t j = 0; j < C; ++j) {
+      const TText& caption = Captions(aPage)[size_t(i) * size_t(C) + size_t(j)];
+      TSamplePatch p = RenderCaption(caption, em, fWindow.CentreX, fWindow.CentreY, fWindow.Columns, fWindow.Rows);
+      Blur(p);
+      drawn.Blank.push_back(MomentsOf(p).Deviation < kBlankDeviation);
+      cells.push_back(std::move(p));
+    }
+  }
+  RemoveMean(cells, drawn.Blank);
+  return drawn;
+}
+
+std::optional<double> TPageIdentifier::Agreement(const TCaptionReading& aReading, int32_t aPage) {
+  const size_t n = aReading.Cells.size();
+  if (n < 2 || aPage < 1) return std::nullopt;
+  // The scale at which the captions agree best with their own cells'...
+  std::vector<size_t> compared;
+  double bestOwn = 0;
+  size_t bestScale = kScales.size();
+  for (size_t s = 0; s < kScales.size(); ++s) {
+    const TDrawnPage& page = Expected(aPage, s);
+    if (page.Cells.size() != n) return std::nullopt;
+    if (compared.empty())
+      for (size_t k = 0; k < n; ++k)
+        if (!page.Blank[k]) compared.push_back(k);
+    if (compared.size() < 2) return std::nullopt;
+    double own = 0;
+    for (size_t k : compared) own += Similarity(aReading.Cells[k], page.Cells[k]);
+    if (bestScale == kScales.size() || own > bestOwn) {
+      bestOwn = own;
+      bestScale = s;
+    }
+  }
+  // ...against their agreement at that scale with other cells', a third
+  // and two thirds of the page on (neighbours are often alike: A, À, Á).
+  const std::vector<TSamplePatch>& drawn = Expected(aPage, bestScale).Cells;
+  const size_t m = compared.size();
+  double unrelated = 0;
+  for (size_t q = 0; q < m; ++q) {
+    const TSamplePatch& read = aReading.Cells[compared[q]];
+    unrelated += (Similarity(read, drawn[compared[(q + m / 3) % m]]) +
+                  Similarity(read, drawn[compared[(q + 2 * m / 3) % m]])) /
+                 2;
+  }
+  return (bestOwn - unrelated) / double(m);
+}
+
+namespace {
+
+// The share of points along the cell area's line at fraction aY (down)
+// that lie on the frame within aReach pixels up or down.
+double LineCoverage(const TBlackAndWhiteGrid& aMask, const TFrameRecord& aCellArea, double aY, int32_t aReach) {
+  constexpr int32_t kPoints = 200;
+  int32_t on = 0;
+  for (int32_t k = 0; k < kPoints; ++k) {
+    const TPointD p = AreaPoint(aCellArea, 0.02 + 0.96 * (k + 0.5) / kPoints, aY);
+    const int32_t x = int32_t(std::lround(p.X)), y = int32_t(std::lround(p.Y));
+    for (int32_t dy = -aReach; dy <= aReach; ++dy)
+      if (aMask.IsBlackS(x, y + dy)) {
+        ++on;
+        break;
+      }
+  }
+  return double(on) / kPoints;
+}
+
+}  // namespace
+
+std::optional<bool> HeaderBelowCells(const TBlackAndWhiteGrid& aMask, const TFrameRecord& aCellArea, double aHeader) {
+  if (!(aHeader > 0.02) || aHeader >= 0.5) return std::nullopt;
+  const double height = Distance(PointOf(aCellArea.TopLeft), PointOf(aCellArea.BottomLeft));
+  if (height <= 0) return std::nullopt;
+  // Lines are drawn a fifth of a millimetre wide; the reach covers the
+  // cell area's rounding and what skew leaves.
+  const int32_t reach = std::max(2, int32_t(height * 0.003));
+  // The frame from the header line down is the cell area; from the
+  // frame's top, a turned page's header line lies 1 - h down.
+  const double above = LineCoverage(aMask, aCellArea, 0, reach);
+  const double below = LineCoverage(aMask, aCellArea, (1 - 2 * aHeader) / (1 - aHeader), reach);
+  constexpr double kLine = 0.8, kNoLine = 0.3;
+  if (above >= kLine && below <= kNoLine) return false;
+  if (below >= kLine && above <= kNoLine) return true;
+  return std::nullopt;
+}
+
+TBitmap32 TurnedPage(const TBitmap32& aPage) {
+  TBitmap32 turned;
+  const int32_t w = aPage.Width(), h = aPage.Height();
+  turned.SetSizeForOverwrite(w, h);
+  for (int32_t y = 0; y < h; ++y) {
+    const TColor32* from = aPage.ScanLine(h - 1 - y);
+    TColor32* to = turned.ScanLine(y);
+    for (int32_t x = 0; x < w; ++x) to[x] = from[w - 1 - x];
+  }
+  turned.SetOuterColor(aPage.OuterColor());
+  return turned;
+}
+
+TBlackAndWhiteGrid TurnedMask(const TBlackAndWhiteGrid& aMask) {
+  TBlackAndWhiteGrid turned;
+  const int32_t w = aMask.Width(), h = aMask.Height();
+  turned.SetSize(w, h);
+  turned.Clear(clWhite32);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x)
+      if (!aMask.IsWhite(x, y)) turned.SetPixel(w - 1 - x, h - 1 - y, clBlack32);
+  turned.SetOuterColor(aMask.OuterColor());
+  return turned;
+}
+
+}  // namespace glyphtide

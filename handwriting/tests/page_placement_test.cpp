@@ -1,0 +1,298 @@
+// Pages checked against the template's pages before their cells are cut:
+// an upside-down page is turned, a page given in another page's place is
+// put in its own, a page of another template is refused, and no page the
+// program can trace is refused or moved.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "generation_fixtures.h"
+#include "handwriting/generation_errors.h"
+#include "handwriting/page_images.h"
+#include "handwriting/page_placement.h"
+#include "handwriting/template_page_stage.h"
+#include "tracer_fixtures.h"
+
+namespace glyphtide {
+namespace {
+
+using testing::TRecordingRun;
+using testing::TRecordingTarget;
+
+struct TStagedPage {
+  std::unique_ptr<TRecordingRun> Run;
+  TRecordingTarget Target;
+};
+
+// Runs one drawn page through the page stage as page aAsPage of aTemplate.
+std::unique_ptr<TStagedPage> RunPage(const TFontTemplate& aTemplate, const std::filesystem::path& aFile,
+                                     int32_t aAsPage) {
+  auto r = std::make_unique<TStagedPage>();
+  TBitmap32 page;
+  LoadPageImage(page, aFile, 0);
+  r->Run = std::make_unique<TRecordingRun>(aTemplate);
+  r->Run->Page = aAsPage;
+  TTemplatePageStage stage(r->Target, stNone, 100);
+  stage.TraceThreads = 1;
+  stage.ProcessPage(*r->Run, page);
+  return r;
+}
+
+std::vector<std::filesystem::path> Draw(TFontTemplate& aTemplate, const testing::TempDir& aDir,
+                                        const std::string& aOptions) {
+  return testing::DrawTemplatePages(aTemplate, aDir.path(), aOptions);
+}
+
+// The two glyphs filled at 10 units a pixel over their common box.
+double GlyphIoU(const TOutlineContours& a, const TOutlineContours& b) {
+  const TDoubleRect ra = a.CalculateContourVisualBoundings(), rb = b.CalculateContourVisualBoundings();
+  const double left = std::min(ra.Left, rb.Left), bottom = std::min(ra.Top, rb.Top);
+  const double right = std::max(ra.Right, rb.Right), top = std::max(ra.Bottom, rb.Bottom);
+  constexpr double kUnits = 10;
+  const int32_t w = int32_t(std::ceil((right - left) / kUnits)) + 4, h = int32_t(std::ceil((top - bottom) / kUnits)) + 4;
+  auto fill = [&](const TOutlineContours& g) {
+    TOutlineContours copy;
+    copy.Assign(g);
+    for (int32_t c = 0; c < copy.Count(); ++c)
+      for (TTrueTypePoint* p : *copy.Items(c)) {
+        p->Coordinate.X = (p->Coordinate.X - left) / kUnits + 2;
+        p->Coordinate.Y = (p->Coordinate.Y - bottom) / kUnits + 2;
+      }
+    return testing::FillGlyphContours(copy, w, h);
+  };
+  const auto fa = fill(a), fb = fill(b);
+  int64_t both = 0, either = 0;
+  for (size_t i = 0; i < fa.size(); ++i) {
+    both += fa[i] && fb[i];
+    either += fa[i] || fb[i];
+  }
+  return either ? double(both) / double(either) : 1.0;
+}
+
+TEST(PagePlacement, UpsideDownPageIsTurnedAndGivesTheUprightFont) {
+  auto t = testing::BuiltInTemplate(u"Basic Character Set");
+  testing::TempDir upright, turned;
+  const auto uprightPages = Draw(*t, upright, "--dpi 100 --write");
+  const auto turnedPages = Draw(*t, turned, "--dpi 100 --write --rotate 180");
+  const auto a = RunPage(*t, uprightPages.at(0), 1);
+  const auto b = RunPage(*t, turnedPages.at(0), 1);
+  ASSERT_TRUE(a->Run->Errors.empty()) << testing::Show(a->Run->Errors[0].Message);
+  ASSERT_TRUE(b->Run->Errors.empty()) << testing::Show(b->Run->Errors[0].Message);
+  EXPECT_TRUE(a->Run->Warnings.empty());
+  ASSERT_EQ(b->Run->Warnings.size(), 1u);
+  EXPECT_EQ(b->Run->Warnings[0].Page, 1);
+  EXPECT_EQ(testing::Show(b->Run->Warnings[0].Message), "Page 1 was upside down and has been turned.");
+  ASSERT_EQ(a->Target.Glyphs.size(), b->Target.Glyphs.size());
+  ASSERT_GT(a->Target.Glyphs.size(), 90u);
+  for (const auto& [codepoint, glyph] : a->Target.Glyphs) {
+    const auto found = b->Target.Glyphs.find(codepoint);
+    ASSERT_NE(found, b->Target.Glyphs.end()) << "U+" << std::hex << codepoint;
+    EXPECT_GE(GlyphIoU(*glyph, *found->second), 0.99) << "U+" << std::hex << codepoint;
+  }
+}
+
+TEST(PagePlacement, PageOfAnotherTemplateIsRefusedNamingThePage) {
+  struct TCase {
+    const char16_t* DrawnTemplate;
+    int32_t DrawnPage;
+    const char16_t* GivenTemplate;
+    int32_t GivenAs;
+    const char* Options;
+  } cases[] = {
+      // The same grid, other characters.
+      {u"Basic and Extended Characters", 2, u"Basic Character Set", 1, "--dpi 100"},
+      {u"Basic and Extended Characters", 2, u"Basic Character Set", 1, "--dpi 150 --write"},
+      // Other grids.
+      {u"Symbol or Dingbat", 1, u"Basic and Extended Characters", 2, "--dpi 100"},
+      {u"Basic Character Set", 1, u"Symbol or Dingbat", 3, "--dpi 100 --write"},
+      {u"Basic Character Set", 1, u"Signatures", 1, "--dpi 100"},
+  };
+  for (const TCase& c : cases) {
+    const std::string label = testing::Show(c.DrawnTemplate) + " page " + std::to_string(c.DrawnPage) + " as " +
+                              testing::Show(c.GivenTemplate) + " " + c.Options;
+    auto drawn = testing::BuiltInTemplate(c.DrawnTemplate);
+    auto given = testing::BuiltInTemplate(c.GivenTemplate);
+    testing::TempDir dir;
+    const auto pages = Draw(*drawn, dir, std::string("--pages ") + std::to_string(c.DrawnPage) + " " + c.Options);
+    const auto r = RunPage(*given, pages.at(size_t(c.DrawnPage - 1)), c.GivenAs);
+    ASSERT_EQ(r->Run->Errors.size(), 1u) << label;
+    EXPECT_EQ(r->Run->Errors[0].Code, geOtherTemplate) << label;
+    EXPECT_EQ(r->Run->Errors[0].Page, c.GivenAs) << label;
+    EXPECT_EQ(r->Run->Errors[0].Message, GenerationErrorMessage(geOtherTemplate, given->NumPages(), c.GivenAs))
+        << label;
+    EXPECT_TRUE(r->Target.Glyphs.empty()) << label;
+  }
+  EXPECT_EQ(testing::Show(GenerationErrorMessage(geOtherTemplate, 2, 2)),
+            "Template page 2 does not belong to this template. Please make sure you chose the template it was "
+            "printed from.");
+}
+
+TEST(PagePlacement, PagesGivenInAnotherOrderArePutInTheirPlaces) {
+  auto t = testing::BuiltInTemplate(u"Basic and Extended Characters");
+  testing::TempDir dir;
+  const auto pages = Draw(*t, dir, "--dpi 150 --write");
+  ASSERT_EQ(pages.size(), 2u);
+  // Page 2 given first, and upside down second.
+  testing::TempDir turnedDir;
+  const auto turned = Draw(*t, turnedDir, "--dpi 100 --write --rotate 180");
+  const auto second = RunPage(*t, pages[1], 1);
+  ASSERT_TRUE(second->Run->Errors.empty()) << testing::Show(second->Run->Errors[0].Message);
+  ASSERT_EQ(second->Run->Warnings.size(), 1u);
+  EXPECT_EQ(testing::Show(second->Run->Warnings[0].Message),
+            "Page 1 is page 2 of the template and has been put in its place.");
+  const auto first = RunPage(*t, turned[0], 2);
+  ASSERT_TRUE(first->Run->Errors.empty()) << testing::Show(first->Run->Errors[0].Message);
+  ASSERT_EQ(first->Run->Warnings.size(), 2u);
+  EXPECT_EQ(testing::Show(first->Run->Warnings[0].Message), "Page 2 was upside down and has been turned.");
+  EXPECT_EQ(testing::Show(first->Run->Warnings[1].Message),
+            "Page 2 is page 1 of the template and has been put in its place.");
+  // Every glyph under its own page's code point.
+  for (const auto* r : {second.get(), first.get()}) {
+    const int32_t page = r == second.get() ? 2 : 1;
+    size_t expected = 0;
+    for (int32_t row = 0; row < t->TableRows; ++row)
+      for (int32_t column = 0; column < t->TableColumns; ++column) {
+        const int32_t cp = t->GetCellCodepoint(page, column, row);
+        if (cp < 0 || t->PartOfSignature(page, column, row) >= 0) continue;
+        ++expected;
+        EXPECT_TRUE(r->Target.Glyphs.count(cp)) << "page " << page << " U+" << std::hex << cp;
+      }
+    EXPECT_GE(r->Target.Glyphs.size(), expected) << "page " << page;
+  }
+  EXPECT_TRUE(first->Target.Glyphs.count('A'));
+  EXPECT_FALSE(second->Target.Glyphs.count('A'));
+}
+
+// Where the page stage places a drawn page given as aGivenPage: its frame
+// found as the stage finds it, then the placer.
+TPagePlacement PlaceDrawnPage(const TFontTemplate& aTemplate, const std::filesystem::path& aFile,
+                              int32_t aGivenPage) {
+  TBitmap32 page;
+  LoadPageImage(page, aFile, 0);
+  TBlackAndWhiteGrid mask;
+  mask.SetSize(page.Width(), page.Height());
+  const int32_t threshold = DetectPageThreshold(page);
+  EXPECT_GT(FindTemplateFrame(page, mask, BlackThresholdCorners(threshold)).Count, 0);
+  const TFrameRecord area = FindFrameCorners(mask, aTemplate.PageHeader());
+  EXPECT_TRUE(CellAreaUsable(area, aTemplate.TableRows));
+  EXPECT_LT(area.Skew, kMaxFrameSkew);
+  return TPagePlacer(aTemplate).Place(page, mask, area, aGivenPage);
+}
+
+// Pages the program traces as they are: none is refused, turned or moved.
+// Those with captions or a header are checked; the others pass unchecked.
+TEST(PagePlacement, NoFalseAlarmOnPagesTheProgramTraces) {
+  struct TCase {
+    const char* Name;
+    const char16_t* Template;
+    const char* Options;
+    std::function<void(TFontTemplate&)> Change;
+    bool Checked = true;
+  } cases[] = {
+      {"basic", u"Basic Character Set", "--dpi 100 --write", {}},
+      {"extended", u"Basic and Extended Characters", "--dpi 100 --write", {}},
+      {"extended empty", u"Basic and Extended Characters", "--dpi 100", {}},
+      {"symbol", u"Symbol or Dingbat", "--dpi 100 --write", {}},
+      {"signatures", u"Signatures", "--dpi 100 --write", {}},
+      {"captions bottom", u"Basic Character Set", "--dpi 100 --write",
+       [](TFontTemplate& t) { t.CellCaptionPosition = 2; }},
+      {"captions left", u"Basic and Extended Characters", "--dpi 100 --write",
+       [](TFontTemplate& t) { t.CellCaptionPosition = 1; }},
+      {"captions right", u"Basic Character Set", "--dpi 100 --write",
+       [](TFontTemplate& t) { t.CellCaptionPosition = 3; }},
+      {"no captions", u"Basic Character Set", "--dpi 100 --write", [](TFontTemplate& t) { t.CellRatioCaption = 0; }},
+      {"no header", u"Basic Character Set", "--dpi 100 --write", [](TFontTemplate& t) { t.PageRatioTopHeader = 0; }},
+      {"no header, no captions", u"Basic Character Set", "--dpi 100 --write",
+       [](TFontTemplate& t) {
+         t.PageRatioTopHeader = 0;
+         t.CellRatioCaption = 0;
+       },
+       false},
+      {"rotated", u"Basic Character Set", "--dpi 100 --write --rotate 2", {}},
+      {"sheared near the limit", u"Basic Character Set", "--dpi 150 --write --shear 0.6", {}},
+      {"grey paper", u"Basic Character Set", "--dpi 100 --write --paper 190", {}},
+      {"noise", u"Basic Character Set", "--dpi 100 --write --noise 18", {}},
+      {"blur", u"Basic Character Set", "--dpi 100 --write --blur 1", {}},
+      {"jpeg", u"Basic Character Set", "--dpi 100 --write --jpeg 30", {}},
+      {"specks", u"Basic Character Set", "--dpi 100 --write --specks 800", {}},
+      {"300 dpi scanned at 150", u"Basic and Extended Characters", "--dpi 300 --write --scan 150", {}},
+      {"300 dpi scanned at 600", u"Basic Character Set", "--dpi 300 --scan 600", {}},
+      {"everything", u"Basic and Extended Characters",
+       "--dpi 150 --write --rotate 1 --paper 200 --noise 10 --blur 0.7 --specks 300 --jpeg 50", {}},
+  };
+  // The cases draw and check their pages side by side; the findings are
+  // checked here.
+  std::vector<std::future<std::vector<std::string>>> runs;
+  for (const TCase& c : cases)
+    runs.push_back(std::async(std::launch::async, [&c] {
+      std::vector<std::string> findings;
+      auto t = testing::BuiltInTemplate(c.Template);
+      if (c.Change) c.Change(*t);
+      testing::TempDir dir;
+      const auto pages = Draw(*t, dir, c.Options);
+      if (pages.empty()) findings.push_back("no page drawn");
+      for (size_t p = 0; p < pages.size(); ++p) {
+        const int32_t number = int32_t(p + 1);
+        const TPagePlacement placement = PlaceDrawnPage(*t, pages[p], number);
+        const std::string page = " page " + std::to_string(number);
+        if (placement.TemplatePage != number)
+          findings.push_back(page + " placed as page " + std::to_string(placement.TemplatePage));
+        if (placement.Turned) findings.push_back(page + " turned");
+        if (placement.Checked != c.Checked) findings.push_back(page + (c.Checked ? " unchecked" : " checked"));
+      }
+      return findings;
+    }));
+  for (size_t k = 0; k < runs.size(); ++k)
+    for (const std::string& finding : runs[k].get()) ADD_FAILURE() << cases[k].Name << ":" << finding;
+}
+
+TEST(PagePlacement, UpsideDownPagesAreRecognised) {
+  struct TCase {
+    const char16_t* Template;
+    int32_t Page;
+    const char* Options;
+  } cases[] = {
+      {u"Basic Character Set", 1, "--dpi 100 --write --rotate 181"},
+      {u"Symbol or Dingbat", 2, "--dpi 100 --write --rotate 180 --pages 2"},
+      {u"Signatures", 1, "--dpi 100 --write --rotate 179.5"},
+      {u"Basic and Extended Characters", 2, "--dpi 100 --rotate 180 --noise 10 --jpeg 50"},
+  };
+  for (const TCase& c : cases) {
+    const std::string label = testing::Show(c.Template) + " " + c.Options;
+    auto t = testing::BuiltInTemplate(c.Template);
+    testing::TempDir dir;
+    const auto pages = Draw(*t, dir, c.Options);
+    const TPagePlacement placement = PlaceDrawnPage(*t, pages.at(size_t(c.Page - 1)), c.Page);
+    EXPECT_TRUE(placement.Checked) << label;
+    EXPECT_EQ(placement.TemplatePage, c.Page) << label;
+    EXPECT_TRUE(placement.Turned.has_value()) << label;
+  }
+}
+
+// Without captions the header band tells an upside-down page; with
+// neither, nothing does and the page stays as it is.
+TEST(PagePlacement, HeaderAloneTellsAnUpsideDownPage) {
+  auto t = testing::BuiltInTemplate(u"Basic Character Set");
+  t->CellRatioCaption = 0;
+  testing::TempDir dir;
+  const auto pages = Draw(*t, dir, "--dpi 100 --write --rotate 180");
+  const TPagePlacement placement = PlaceDrawnPage(*t, pages.at(0), 1);
+  EXPECT_TRUE(placement.Checked);
+  EXPECT_EQ(placement.TemplatePage, 1);
+  ASSERT_TRUE(placement.Turned.has_value());
+  EXPECT_TRUE(CellAreaUsable(placement.Turned->CellArea, t->TableRows));
+  t->PageRatioTopHeader = 0;
+  testing::TempDir bare;
+  const auto barePages = Draw(*t, bare, "--dpi 100 --rotate 180");
+  const TPagePlacement unchecked = PlaceDrawnPage(*t, barePages.at(0), 1);
+  EXPECT_FALSE(unchecked.Checked);
+  EXPECT_FALSE(unchecked.Turned.has_value());
+}
+
+}  // namespace
+}  // namespace glyphtide
