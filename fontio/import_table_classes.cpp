@@ -61,7 +61,7 @@ constexpr TImportTableClass kImportTableClasses[] = {
 // Known tables the program neither models nor keeps.
 constexpr std::string_view kDroppedTables[] = {
     "JSTF", "DSIG", "hdmx", "LTSH", "PCLT", "VDMX", "VORG", "cvar", "PfEd", "TeX ", "BDF ",
-    "FFTM", "TSI0", "TSI1", "TSI2", "TSI3", "TSI4", "TSI5", "TSIB", "TSID", "TSIJ", "TSIP",
+    "TSI0", "TSI1", "TSI2", "TSI3", "TSI4", "TSI5", "TSIB", "TSID", "TSIJ", "TSIP",
     "TSIS", "TSI\xA9", "Silf", "Sile", "Sill", "Silt", "Gloc", "Glat", "Feat"};
 
 }  // namespace
@@ -77,6 +77,13 @@ std::unique_ptr<TFontTable> CreateImportTable(const TTag& aTag, const TImportTab
   }
   if (!aOptions.fAllowUnknownTables) return nullptr;
   return std::make_unique<TTableUnknown>(aTag);
+}
+
+bool IsDroppedTableToName(const TTag& aTag) {
+  if (aTag == TTag("DSIG") || aTag == TTag("PCLT")) return false;
+  for (std::string_view dropped : kDroppedTables)
+    if (TTag(dropped) == aTag) return true;
+  return false;
 }
 
 bool IsFirstPassTable(const TTag& aTag) {

@@ -44,5 +44,8 @@ std::unique_ptr<TFontTable> CreateImportTable(const TTag& aTag, const TImportTab
 
 // head, hhea, maxp and vhea: the tables other tables need before loading.
 bool IsFirstPassTable(const TTag& aTag);
+// A known table the program neither models nor keeps (hdmx, LTSH, cvar,
+// ...), whose loss an import names; DSIG and PCLT go without a word.
+bool IsDroppedTableToName(const TTag& aTag);
 
 }  // namespace glyphtide

@@ -1,11 +1,16 @@
 #include "fontio/open_type_exporter.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "container/font_axis_values.h"
 #include "container/font_container.h"
 #include "container/font_subset.h"
 #include "fontdata/font_exception.h"
 #include "fontdata/long_date_time.h"
+#include "fontdata/warning_collector.h"
 #include "fontio/export_font_operations.h"
+#include "fontio/export_kept_tables.h"
 #include "fontio/installed_fonts.h"
 #include "foundation/date_time.h"
 #include "foundation/system_utils.h"
@@ -356,18 +361,53 @@ void TOpenTypeExporter::PrepareFontForExport() {
   ReportPercent(9);
 }
 
+namespace {
+
+// A class given by the font's GDEF: a kept glyph class table refers to it.
+bool HasGlyphClass(const TGlyphContainer& aGlyph) {
+  const TGlyphOpenTypeType type = aGlyph.OTType();
+  return type != gotAuto && type != gotUnassigned;
+}
+
+// U+0000 is a character of the cmap like any other (fonts map it to a
+// NULL glyph), though the usage flags count only positive code points.
+bool MapsCodePointZero(const TGlyphContainer& aGlyph) { return aGlyph.CodePoints().Contains(0); }
+
+constexpr int32_t kMaxNamedRemovedGlyphs = 50;
+
+void WarnRemovedGlyphs(const std::vector<TText>& aNames) {
+  TText names;
+  const size_t shown = std::min(aNames.size(), static_cast<size_t>(kMaxNamedRemovedGlyphs));
+  for (size_t i = 0; i < shown; ++i) names += (i > 0 ? u", " : u"") + aNames[i];
+  if (shown < aNames.size()) names += u", ...";
+  TWarningCollector::AddFmt(
+      u"%d glyphs are not written: no character, layout feature, composite, colour glyph or kept table uses "
+      u"them (%s).",
+      {static_cast<long long>(aNames.size()), names});
+}
+
+}  // namespace
+
+// Glyphs neither reached nor referred to by a kept table are removed, and
+// named in a warning; while the font carries a table that may refer to
+// glyphs by index (MATH), every exported glyph counts as used.
 void TOpenTypeExporter::SelectExportedGlyphs() {
   TFontContainer& font = *fFontContainer;
   InUpdate(font, [&] {
     ExportFontOperations().UpdateUsageFlags(font);
+    const bool keepAll = KeepsTableWithGlyphIndexes(font);
     bool any = false;
+    std::vector<TText> unused;
     for (TGlyphContainer* glyph : font) {
-      if (IsGlyphExported(*glyph) && glyph->IsUsed()) continue;
+      const bool exported = IsGlyphExported(*glyph);
+      if (exported && (keepAll || glyph->IsUsed() || HasGlyphClass(*glyph) || MapsCodePointZero(*glyph))) continue;
+      if (exported) unused.push_back(glyph->Name());
       glyph->MarkForDeletion();
       any = true;
     }
     if (!any) return;
     fGlyphOrderKept = false;
+    if (!unused.empty()) WarnRemovedGlyphs(unused);
     ExportFontOperations().DecomposeComponentsMarkedForDeletion(font);
     font.RemoveDeletedGlyphsFromColor();
     font.PrepareForGlyphDeletion();

@@ -7,6 +7,8 @@
 #include "container/gasp_ranges.h"
 #include "fontdata/warning_collector.h"
 #include "fontio/export_font_operations.h"
+#include "fontio/export_kept_tables.h"
+#include "fontio/export_style_bits.h"
 #include "fontio/open_type_exporter.h"
 #include "fontio/sfnt_writer.h"
 #include "tables/cff/cff_table.h"
@@ -36,16 +38,6 @@ constexpr uint32_t kSelectionItalic = 1u << 0;
 constexpr uint32_t kSelectionBold = 1u << 5;
 constexpr uint32_t kSelectionRegular = 1u << 6;
 constexpr uint32_t kSelectionWWS = 1u << 8;
-
-// Unknown tables known to hold no glyph index: they stay valid whatever
-// the glyph order.
-constexpr std::string_view kTablesWithoutGlyphIndexes[] = {"ltag", "trak", "feat", "fdsc"};
-
-bool HoldsNoGlyphIndex(const TTag& aTag) {
-  for (std::string_view tag : kTablesWithoutGlyphIndexes)
-    if (TTag(tag) == aTag) return true;
-  return false;
-}
 
 // A new table of aSource's tag holding its bytes.
 std::unique_ptr<TFontTable> CopyOfTable(const TTableStream& aSource) {
@@ -143,7 +135,11 @@ void TOpenTypeExporter::CreateBaseTables() {
 void TOpenTypeExporter::SetStyleBits() {
   TFontContainer& font = *fFontContainer;
   TVarInstance& instance = font.GetDefaultVarInstance();
+  font.GlobalMetrics().SetFlags(font.GlobalMetrics().Flags() | 3);
   const TText style = u" " + instance.StyleName().DefaultName() + u" ";
+  // The bits the font carries (an imported font's own) stay while they
+  // agree with its style name: the user did not change the style.
+  if (StyleBitsAgreeWithName(instance.Selection(), style)) return;
   bool italic = false;
   bool bold = false;
   bool regular = false;
@@ -162,7 +158,6 @@ void TOpenTypeExporter::SetStyleBits() {
       !font.IsVariable())
     selection |= kSelectionWWS;
   instance.SetSelection(selection);
-  font.GlobalMetrics().SetFlags(font.GlobalMetrics().Flags() | 3);
 }
 
 void TOpenTypeExporter::BuildRemainingTables() {

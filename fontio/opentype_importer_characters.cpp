@@ -1,5 +1,6 @@
 // The character map: the subtables in a fixed order of preference, the
-// first subtable read winning for each code point.
+// first subtable read winning for each code point; the Macintosh subtable
+// only for a font without Unicode subtables.
 #include <algorithm>
 #include <vector>
 
@@ -95,14 +96,16 @@ void TCharacterCollector::EndBatch() {
   fBatch.clear();
 }
 
+// Only a font without Unicode mappings takes Mac Roman's: the control codes
+// of a Macintosh subtable beside Unicode ones are not the font's characters
+// (an export would map them in its Unicode subtables).
 void AddMacRoman(TCharacterCollector& aCharacters, const TCmapEncodingSubTable* aSubTable) {
-  if (aSubTable == nullptr) return;
-  const bool wasEmpty = aCharacters.Empty();
+  if (aSubTable == nullptr || !aCharacters.Empty()) return;
   for (int32_t i = 0; i < aSubTable->Count(); ++i) {
     const TCharacterToGlyphIndexMapping& mapping = aSubTable->Get(i);
     if (IsMacControlCode(mapping.Character)) {
       aCharacters.Add(mapping.Character, mapping.GlyphIndex);
-    } else if (wasEmpty) {
+    } else {
       const int32_t codepoint = MacRomanToUnicode(mapping.Character);
       if (codepoint >= 0) aCharacters.Add(codepoint, mapping.GlyphIndex);
     }
@@ -158,8 +161,9 @@ void TOpenTypeImporter::ImportCharacters() {
         return aEncoding != kWindowsSymbol && aEncoding != kWindowsUnicodeBMP && aEncoding != kWindowsUnicodeFull;
       });
     }
-    AddMacRoman(characters, cmap->GetCmapEncodingSubTable(kPlatformMacintosh, 0));
+    // Unicode subtables before the Macintosh one, which then adds nothing.
     if (characters.Empty()) AddPlatform(characters, *cmap, kPlatformUnicode, [](uint16_t) { return true; });
+    AddMacRoman(characters, cmap->GetCmapEncodingSubTable(kPlatformMacintosh, 0));
   }
   characters.MoveTo(*fFontContainer);
   if (const TCmapEncodingSubTable* sequences =

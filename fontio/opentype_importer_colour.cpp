@@ -48,6 +48,10 @@ void TOpenTypeImporter::ImportPalettes() {
 void TOpenTypeImporter::ImportColorLayers() {
   const TTableCOLR* colr = FontTableCOLR();
   if (colr == nullptr) return;
+  if (colr->PaintedBaseGlyphs > 0)
+    TWarningCollector::AddFmt(u"COLR. Version 1: the paints of %d base glyphs are not imported (only the version 0 "
+                              u"layers are); an export writes no paints.",
+                              {static_cast<long long>(colr->PaintedBaseGlyphs)});
   const auto layerCount = static_cast<int64_t>(colr->GlyphLayers.size());
   for (const TColrBaseGlyph& base : colr->BaseGlyphs) {
     if (!fFontContainer->ValidGlyphId(base.GlyphIndex)) continue;

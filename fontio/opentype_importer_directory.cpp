@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "fontdata/font_reader_stream.h"
+#include "fontdata/tag.h"
 #include "fontdata/warning_collector.h"
 #include "fontio/import_table_classes.h"
 #include "fontio/opentype_importer.h"
@@ -77,7 +78,12 @@ void TOpenTypeImporter::ReadDirectoryPass(TStream& aStream, const TFontReader& a
 void TOpenTypeImporter::LoadTable(TStream& aStream, const TTag& aTag, int64_t aOffset, int64_t aLength) {
   std::unique_ptr<TFontTable> created =
       CreateImportTable(aTag, {.fOutlinesNeeded = fOutlinesNeeded, .fAllowUnknownTables = fOptionAllowUnknownTables});
-  if (!created) return;
+  if (!created) {
+    if (IsDroppedTableToName(aTag))
+      TWarningCollector::AddFmt(u"The table %s is not imported: the program neither uses nor keeps it.",
+                                {TagToString(aTag)});
+    return;
+  }
   if (fFontTables->TableByName(aTag) != nullptr) {
     TWarningCollector::AddFmt(u"Duplicate font table: %s", {TagToString(aTag)});
     return;

@@ -7,6 +7,7 @@
 #include "foundation/performance_manager.h"
 #include "layout/model/feature_params.h"
 #include "layout/model/feature_set.h"
+#include "variations/var_instance.h"
 
 namespace glyphtide {
 
@@ -15,6 +16,8 @@ namespace {
 constexpr uint16_t kPlatformWindows = 3;
 constexpr uint16_t kLastNameID = 25;
 constexpr uint16_t kUnreadNameID = 15;
+constexpr uint16_t kTypographicFamilyID = 16;
+constexpr uint16_t kTypographicSubfamilyID = 17;
 
 // Moves the tables of class T to aTarget, from the end of the sorted list
 // to its start (so in descending tag order).
@@ -43,6 +46,11 @@ void TOpenTypeImporter::ImportNames() {
     if (TSingleNameList* list = fFontContainer->GetSingleNameListByNameID(id))
       name->FillSingleNameList(*list, id, symbol);
   }
+  // IDs 16 and 17 also fill the typographic names, which an export writes
+  // back as IDs 16 and 17 where they differ from IDs 1 and 2.
+  TVarInstance& instance = fFontContainer->GetDefaultVarInstance();
+  name->FillSingleNameList(instance.NameTypographicFamily(), kTypographicFamilyID, symbol);
+  name->FillSingleNameList(instance.NameTypographicSubfamily(), kTypographicSubfamilyID, symbol);
   // Records of the font-specific ids go to the axes, instances and style values that use them.
   if (const TNamePlatformList* windows = name->GetPlatform(kPlatformWindows, symbol ? 0 : 1)) {
     for (int32_t l = 0; l < windows->Count(); ++l) {

@@ -7,6 +7,7 @@
 #include "container/glyph_layer_kinds.h"
 #include "container/glyph_layers.h"
 #include "fontdata/font_reader.h"
+#include "fontdata/tag.h"
 #include "fontdata/warning_collector.h"
 #include "fontio/composite_cycles.h"
 #include "fontio/composite_limits.h"
@@ -30,6 +31,17 @@ namespace {
 int MajorOf(uint32_t aVersion) { return static_cast<int>(aVersion >> 16); }
 int MinorOf(uint32_t aVersion) { return static_cast<int>(aVersion & 0xFFFF); }
 
+// The bitmap glyph tables the font has, as "CBDT, CBLC"; empty when none.
+TText BitmapTableTags(const TFontTables& aTables, TFontContainer& aFont) {
+  TText tags;
+  for (const char* tag : {"CBDT", "CBLC", "sbix", "EBDT", "EBLC", "bdat", "bloc"}) {
+    bool found = aTables.TableByName(tag) != nullptr;
+    for (const auto& table : aFont.UnknownTables()) found = found || table->TableTag() == TTag(tag);
+    if (found) tags += (tags.empty() ? u"" : u", ") + TagToString(TTag(tag));
+  }
+  return tags;
+}
+
 }  // namespace
 
 void TOpenTypeImporter::ImportOutlines() {
@@ -49,6 +61,11 @@ void TOpenTypeImporter::ImportOutlines() {
     ReadCFFOutlines();
     fFontWasCFF = true;
   } else {
+    const TText bitmaps = BitmapTableTags(*fFontTables, font);
+    if (!bitmaps.empty())
+      RaiseError(u"The font has bitmap glyphs only (%s, no glyf or CFF outlines): fonts without outlines, such as "
+                 u"bitmap colour emoji fonts, cannot be imported.",
+                 {bitmaps});
     RaiseError(u"The font contains an unknown sfnt version (version number %d.%d).",
                {MajorOf(fVersion), MinorOf(fVersion)});
   }

@@ -45,6 +45,12 @@ void TVarImporter::InstantiateMasters() {
   ConvertInstancesToDesignSpace();
   if (fStatic) return;
   const std::vector<TVarTuple> tuples = DistinctVariationTuples();
+  // Locations of the glyphs' variations; the others are MVAR's alone.
+  std::set<std::vector<int64_t>> glyphTuples;
+  for (const auto& glyph : fGlyphVariations)
+    for (const auto& header : *glyph->fHeaders)
+      for (const TVarTuple* tuple : {&header->PeakTuple(), &header->StartTuple(), &header->EndTuple()})
+        glyphTuples.insert(TupleKey(*tuple));
   TFontMasters& masters = fFontContainer->FontMasters();
   for (const TVarTuple& tuple : tuples) {
     TFontMaster* found = nullptr;
@@ -52,7 +58,9 @@ void TVarImporter::InstantiateMasters() {
     // Before MVAR every master's metrics are the default's: a copy is what
     // an evaluation gives, without a metric interpolator per new master.
     TFontMaster& master = masters.AddMaster(tuple);
-    if (!tuple.OnAxis()) masters.ForceIntermediate(master);
+    // A location only MVAR varies at stays a primary master: the font-wide
+    // metrics are interpolated from primary masters.
+    if (!tuple.OnAxis() && glyphTuples.contains(TupleKey(tuple))) masters.ForceIntermediate(master);
   }
   ApplyMetricVariations();
   for (const auto& glyph : fGlyphVariations) {
@@ -69,7 +77,7 @@ void TVarImporter::InstantiateMasters() {
 }
 
 // The default location, then every start, peak and end tuple of the
-// glyphs' headers in the order met; more than kMaxImportedMasters raise
+// glyphs' headers in the order met, then those of MVAR's regions; more than kMaxImportedMasters raise
 // before any master is made.
 std::vector<TVarTuple> TVarImporter::DistinctVariationTuples() const {
   std::set<std::vector<int64_t>> seen;
@@ -88,6 +96,13 @@ std::vector<TVarTuple> TVarImporter::DistinctVariationTuples() const {
       add(header->StartTuple());
       add(header->EndTuple());
     }
+  // MVAR's regions, also those no glyph varies at (a corner of two axes):
+  // their masters carry the font-wide metrics there.
+  for (int32_t r = 0; r < fValueRecords.Count(); ++r) {
+    TVarTupleRefs tuples;
+    fItemVariationStore.ApplicableTuples(fValueRecords.Items(r).deltaSetOuterIndex, tuples);
+    for (int32_t t = 0; t < tuples.Count(); ++t) add(tuples.Items(t));
+  }
   return result;
 }
 
@@ -113,7 +128,7 @@ void TVarImporter::ApplyMetricVariations() {
   if (!fItemVariationStore.IsEmpty()) {
     for (int32_t m = 0; m < masters.Count(); ++m) {
       TFontMaster& master = masters[m];
-      if (!master.IsPrimary() || master.IsDefault()) continue;
+      if (master.IsDefault()) continue;
       for (int32_t r = 0; r < fValueRecords.Count(); ++r) fItemVariationStore.Apply(master, fValueRecords.Items(r));
     }
   }

@@ -7,6 +7,7 @@
 #include "container/font_container.h"
 #include "container/glyph_layers.h"
 #include "fontdata/font_exception.h"
+#include "fontdata/font_reader.h"
 #include "fontdata/font_stream.h"
 #include "fontdata/woff2_integers.h"
 #include "fontio/woff2_encoding.h"
@@ -19,17 +20,23 @@ namespace {
 
 int32_t RoundedInt16(double aValue) { return std::clamp(RoundToInt(aValue), -32768, 32767); }
 
+using TBox = std::array<int16_t, 4>;
+
 class TTransformWriter {
  public:
+  explicit TTransformWriter(const TGlyphRecordBoxes* aBoxes) : fBoxes(aBoxes) {}
   void AddGlyph(const TOutlineBase* aOutline, int32_t aIndex);
   void FinishBitmap(int32_t aGlyphCount);
   TWOFF2GlyfStreams Write(int32_t aGlyphCount, int16_t aIndexFormat, TStream& aTarget);
 
  private:
-  void AddSimple(const TOutlineBase& aOutline);
+  void AddSimple(const TOutlineBase& aOutline, int32_t aIndex);
   void AddComposite(const TOutlineBase& aOutline, int32_t aIndex);
   void AddInstructions(const TOutlineBase& aOutline);
+  std::optional<TBox> RecordBox(int32_t aIndex) const;
+  void AddBox(const TBox& aBox, int32_t aIndex);
 
+  const TGlyphRecordBoxes* fBoxes;  // not owned, may be nil
   std::array<TMemoryStream, TWOFF2GlyfStreams::kCount> fStreams;
   TMemoryStream fBitmap;
   uint8_t fBitmapByte = 0;
@@ -44,7 +51,7 @@ void TTransformWriter::AddGlyph(const TOutlineBase* aOutline, int32_t aIndex) {
       break;
     case gtSimple:
       WriteUInt16BE(counts, aOutline->Elements().Count());
-      AddSimple(*aOutline);
+      AddSimple(*aOutline, aIndex);
       break;
     case gtComposite:
       WriteUInt16BE(counts, -1);
@@ -57,7 +64,18 @@ void TTransformWriter::AddGlyph(const TOutlineBase* aOutline, int32_t aIndex) {
   if (aIndex % 8 == 7) FinishBitmap(aIndex + 1);
 }
 
-void TTransformWriter::AddSimple(const TOutlineBase& aOutline) {
+std::optional<TBox> TTransformWriter::RecordBox(int32_t aIndex) const {
+  if (fBoxes == nullptr || aIndex >= static_cast<int32_t>(fBoxes->size())) return std::nullopt;
+  return (*fBoxes)[static_cast<size_t>(aIndex)];
+}
+
+void TTransformWriter::AddBox(const TBox& aBox, int32_t aIndex) {
+  fBitmapByte |= static_cast<uint8_t>(0x80 >> (aIndex % 8));
+  TStream& boxes = fStreams[TWOFF2GlyfStreams::bbox];
+  for (int16_t value : aBox) WriteUInt16BE(boxes, static_cast<uint16_t>(value));
+}
+
+void TTransformWriter::AddSimple(const TOutlineBase& aOutline, int32_t aIndex) {
   TStream& points = fStreams[TWOFF2GlyfStreams::nPoints];
   TStream& flags = fStreams[TWOFF2GlyfStreams::flag];
   TStream& glyph = fStreams[TWOFF2GlyfStreams::glyph];
@@ -66,6 +84,8 @@ void TTransformWriter::AddSimple(const TOutlineBase& aOutline) {
     RaiseFontExceptionFmt(u"Glyph %s has %d contours; glyf data holds at most 32767",
                           {aOutline.GlyphNameForMessages(), elements.Count()});
   int32_t lastX = 0, lastY = 0;
+  // The box a decoder computes from the points.
+  TBox points16 = {32767, 32767, -32768, -32768};
   for (int32_t e = 0; e < elements.Count(); ++e) {
     const TContour& contour = elements[e]->AsPath()->Contour();
     Write255UInt16(points, contour.Count());
@@ -80,10 +100,15 @@ void TTransformWriter::AddSimple(const TOutlineBase& aOutline) {
       glyph.WriteBuffer(bytes, triplet.ByteCount);
       lastX = x;
       lastY = y;
+      points16 = {static_cast<int16_t>(std::min<int32_t>(points16[0], x)),
+                  static_cast<int16_t>(std::min<int32_t>(points16[1], y)),
+                  static_cast<int16_t>(std::max<int32_t>(points16[2], x)),
+                  static_cast<int16_t>(std::max<int32_t>(points16[3], y))};
     }
   }
   Write255UInt16(glyph, aOutline.SizeOfInstructions());
   AddInstructions(aOutline);
+  if (const std::optional<TBox> stored = RecordBox(aIndex); stored && *stored != points16) AddBox(*stored, aIndex);
 }
 
 void TTransformWriter::AddComposite(const TOutlineBase& aOutline, int32_t aIndex) {
@@ -92,10 +117,14 @@ void TTransformWriter::AddComposite(const TOutlineBase& aOutline, int32_t aIndex
     Write255UInt16(fStreams[TWOFF2GlyfStreams::glyph], aOutline.SizeOfInstructions());
     AddInstructions(aOutline);
   }
-  fBitmapByte |= static_cast<uint8_t>(0x80 >> (aIndex % 8));
+  if (const std::optional<TBox> stored = RecordBox(aIndex)) {
+    AddBox(*stored, aIndex);
+    return;
+  }
   const TDoubleRect box = aOutline.BoundingBox();
-  TStream& boxes = fStreams[TWOFF2GlyfStreams::bbox];
-  for (double value : {box.Left, box.Top, box.Right, box.Bottom}) WriteUInt16BE(boxes, RoundedInt16(value));
+  AddBox({static_cast<int16_t>(RoundedInt16(box.Left)), static_cast<int16_t>(RoundedInt16(box.Top)),
+          static_cast<int16_t>(RoundedInt16(box.Right)), static_cast<int16_t>(RoundedInt16(box.Bottom))},
+         aIndex);
 }
 
 void TTransformWriter::AddInstructions(const TOutlineBase& aOutline) {
@@ -133,10 +162,25 @@ TWOFF2GlyfStreams TTransformWriter::Write(int32_t aGlyphCount, int16_t aIndexFor
 
 }  // namespace
 
-TWOFF2GlyfStreams WriteWOFF2TransformedGlyf(const TFontContainer& aFont, int16_t aIndexFormat, TStream& aTarget) {
+TGlyphRecordBoxes ReadGlyphRecordBoxes(const std::vector<uint8_t>& aGlyf, const std::vector<uint32_t>& aLocaOffsets) {
+  TGlyphRecordBoxes boxes(aLocaOffsets.empty() ? 0 : aLocaOffsets.size() - 1);
+  const TFontReader glyf(aGlyf);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    if (aLocaOffsets[i + 1] <= aLocaOffsets[i]) continue;
+    TFontReader record = glyf.SubReader(aLocaOffsets[i], aLocaOffsets[i + 1] - aLocaOffsets[i]);
+    record.Skip(2);  // numberOfContours
+    TBox box{};
+    for (int16_t& value : box) value = record.ReadInt16();
+    if (!record.Failed()) boxes[i] = box;
+  }
+  return boxes;
+}
+
+TWOFF2GlyfStreams WriteWOFF2TransformedGlyf(const TFontContainer& aFont, int16_t aIndexFormat, TStream& aTarget,
+                                            const TGlyphRecordBoxes* aBoxes) {
   const int32_t count = aFont.Count();
   if (count > 65535) RaiseFontException(u"Can't save font files with more than 65535 glyphs.");
-  TTransformWriter writer;
+  TTransformWriter writer(aBoxes);
   for (int32_t i = 0; i < count; ++i) writer.AddGlyph(aFont.Glyph(i)->Layers()->MainOutline(), i);
   return writer.Write(count, aIndexFormat, aTarget);
 }

@@ -1,5 +1,8 @@
 // WOFF 2.0: the compact directory in tag order, then one Brotli stream of
 // all table data, glyf and loca transformed where that is not larger.
+#include <cstdint>
+#include <vector>
+
 #include "container/font_container.h"
 #include "container/glyph_layers.h"
 #include "fontdata/font_stream.h"
@@ -7,6 +10,7 @@
 #include "fontio/brotli_compression_stream.h"
 #include "fontio/opentype_importer.h"
 #include "fontio/woff2_encoding.h"
+#include "fontio/woff2_glyf_transform.h"
 #include "fontio/woff_exporter.h"
 #include "outline/outline_base.h"
 #include "tables/loca_table.h"
@@ -49,7 +53,13 @@ bool TWOFFExporter::BuildTransformedGlyf() {
   const int16_t indexFormat = parsedLoca->indexToLocFormat;
   const uint64_t locaLength = uint64_t(fFontContainer->Count() + 1) * (indexFormat == 0 ? 2 : 4);
   if (locaLength != loca->Entry.Length || LostGlyphRecords(*parsedLoca)) return false;
-  fTransformStreams = WriteWOFF2TransformedGlyf(*fFontContainer, indexFormat, *fTransformGlyf);
+  // The boxes the records hold: a decoder rebuilds the same glyf.
+  const auto* glyfBytes = static_cast<const uint8_t*>(glyf->Stream().Memory());
+  const std::vector<uint8_t> glyfData(glyfBytes, glyfBytes + glyf->Stream().Size());
+  std::vector<uint32_t> offsets;
+  for (int32_t i = 0; i < parsedLoca->Count(); ++i) offsets.push_back(parsedLoca->Get(i));
+  const TGlyphRecordBoxes boxes = ReadGlyphRecordBoxes(glyfData, offsets);
+  fTransformStreams = WriteWOFF2TransformedGlyf(*fFontContainer, indexFormat, *fTransformGlyf, &boxes);
   return uint64_t(fTransformGlyf->Size()) <= uint64_t{glyf->Entry.Length} + loca->Entry.Length;
 }
 

@@ -8,6 +8,7 @@ namespace glyphtide {
 namespace {
 
 constexpr size_t kHeaderSize = 14;
+constexpr size_t kVersion1HeaderSize = 34;
 constexpr size_t kBaseGlyphSize = 6;
 constexpr size_t kLayerSize = 4;
 
@@ -33,6 +34,7 @@ TTableCOLR::TTableCOLR(const TTag& aTag) : TFontTable(aTag) { CheckTableTag(aTag
 void TTableCOLR::Clear() {
   BaseGlyphs.clear();
   GlyphLayers.clear();
+  PaintedBaseGlyphs = 0;
 }
 
 void TTableCOLR::LoadFromStream(TStream& aStream) {
@@ -60,6 +62,12 @@ void TTableCOLR::LoadFromStream(TStream& aStream) {
   for (TColrGlyphLayer& layer : GlyphLayers) {
     layer.GlyphIndex = layers.ReadUInt16();
     layer.PaletteIndex = layers.ReadUInt16();
+  }
+  if (FVersion == 1 && table.Size() >= kVersion1HeaderSize) {
+    const uint32_t listOffset = header.ReadUInt32();
+    TFontReader list = table.SubReaderFrom(listOffset);
+    const uint32_t painted = listOffset != 0 ? list.ReadUInt32() : 0;
+    if (!list.Failed()) PaintedBaseGlyphs = painted;
   }
 }
 

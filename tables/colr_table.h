@@ -40,6 +40,9 @@ class TTableCOLR : public TFontTable {
 
   std::vector<TColrBaseGlyph> BaseGlyphs;
   std::vector<TColrGlyphLayer> GlyphLayers;
+  // Version 1: the base glyphs of its paint list (BaseGlyphList), whose
+  // paints are not read; 0 when it has none or is damaged.
+  uint32_t PaintedBaseGlyphs = 0;
 
  private:
   uint16_t FVersion = 0;

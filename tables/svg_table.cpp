@@ -1,5 +1,6 @@
 #include "tables/svg_table.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -65,13 +66,17 @@ std::vector<uint8_t> Gzip(std::span<const uint8_t> aBytes) {
   return out;
 }
 
-// The document with its root's id set, or none when it is not XML.
+// The document with its root's id set, or none when it is not XML or
+// names the glyph already (an element of id "glyph" + index, as a document
+// serving a range of glyphs does): that one is kept as it is.
 std::optional<std::vector<uint8_t>> WithRootId(std::span<const uint8_t> aDocument, uint16_t aGlyphIndex) {
   const IXMLDocument document = NewOmniXmlDocument();
   if (!document->load_buffer(aDocument.data(), aDocument.size(), pugi::parse_full)) return std::nullopt;
   pugi::xml_node root = document->document_element();
   if (!root) return std::nullopt;
   const std::string id = "glyph" + std::to_string(aGlyphIndex);
+  const auto namesGlyph = [&id](pugi::xml_node aNode) { return id == aNode.attribute("id").value(); };
+  if (namesGlyph(root) || root.find_node(namesGlyph)) return std::nullopt;
   pugi::xml_attribute attribute = root.attribute("id");
   if (!attribute) attribute = root.append_attribute("id");
   attribute.set_value(id.c_str());
@@ -90,6 +95,16 @@ TTableSVG::TTableSVG(const TTag& aTag) : TFontTable(aTag) { CheckTableTag(aTag, 
 
 void TTableSVG::AddDocument(uint16_t aGlyphIndex, std::span<const uint8_t> aColorSVGDocument) {
   std::optional<std::vector<uint8_t>> document = WithRootId(aColorSVGDocument, aGlyphIndex);
+  // The next glyph of a range that one document serves: the record grows.
+  if (!document && !SVGDocuments.empty()) {
+    TSVGDocument& last = *SVGDocuments.back();
+    const std::span<const uint8_t> held = last.Document();
+    if (last.EndGlyphID + 1 == aGlyphIndex && std::equal(held.begin(), held.end(), aColorSVGDocument.begin(),
+                                                           aColorSVGDocument.end())) {
+      last.EndGlyphID = aGlyphIndex;
+      return;
+    }
+  }
   auto bytes = std::make_shared<const std::vector<uint8_t>>(
       document ? std::move(*document) : std::vector<uint8_t>(aColorSVGDocument.begin(), aColorSVGDocument.end()));
   SVGDocuments.push_back(std::make_unique<TSVGDocument>(aGlyphIndex, aGlyphIndex, std::move(bytes)));

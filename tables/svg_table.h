@@ -48,7 +48,10 @@ class TTableSVG : public TFontTable {
   void Clear() { SVGDocuments.clear(); }
 
   // Appends a document for one glyph whose root element's id becomes
-  // "glyph" and the glyph index; a document that is not XML is kept as given.
+  // "glyph" and the glyph index; a document that is not XML, or that has an
+  // element of that id already, is kept as given. A document equal to the
+  // last record's, which ends at the glyph before, extends that record: a
+  // document serving a range is written once.
   void AddDocument(uint16_t aGlyphIndex, std::span<const uint8_t> aColorSVGDocument);
 
   std::vector<std::unique_ptr<TSVGDocument>> SVGDocuments;

@@ -12,7 +12,9 @@ namespace glyphtide {
 
 namespace {
 
-constexpr int32_t kInstancesStreamVersion = 4;
+// 5: the instances' style bits (OS/2 fsSelection) follow the records, one
+// int32 each, which readers of version 4 leave unread.
+constexpr int32_t kInstancesStreamVersion = 5;
 // Flags, coordinate count and the two name-list counts.
 constexpr int64_t kMinInstanceBytes = 2 + 4 + 4 + 4;
 constexpr int32_t kPostScriptNameID = 6;
@@ -248,6 +250,10 @@ void TVarInstances::LoadFromProjectStream(TStream& aStream) {
     }
     read.push_back(std::move(instance));
   }
+  if (version >= 5) {
+    RequireStreamBytes(aStream, int64_t{4} * count);
+    for (const auto& instance : read) instance->SetSelection(static_cast<uint32_t>(ReadInteger(aStream)));
+  }
   fInstances = std::move(read);
   RebuildIds();
 }
@@ -256,6 +262,7 @@ void TVarInstances::SaveToProjectStream(TStream& aStream) const {
   WriteInteger(aStream, kInstancesStreamVersion);
   WriteInteger(aStream, Count());
   for (const auto& instance : fInstances) instance->SaveToProjectStream(aStream);
+  for (const auto& instance : fInstances) WriteInteger(aStream, static_cast<int32_t>(instance->Selection()));
 }
 
 void TVarInstances::LoadFromUndoStreamAxis(TStream& aStream) {

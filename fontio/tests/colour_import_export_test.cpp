@@ -81,9 +81,12 @@ TEST_F(ColourFonts, ImportFillsPalettesLayersAndDocuments) {
   };
   EXPECT_NE(text('F').find("#00ff00"), std::string::npos) << text('F');
   EXPECT_EQ(text('F').find("id="), std::string::npos) << text('F');
+  // The document serving G to I, whole for each of them.
   EXPECT_NE(text('G').find("<circle"), std::string::npos) << text('G');
-  EXPECT_EQ(text('G').find("id="), std::string::npos) << text('G');
-  EXPECT_EQ(text('H'), text('G'));  // the document as glyph G left it
+  EXPECT_NE(text('G').find("id=\"glyph" + std::to_string(Glyph(font, 'H').GlyphIndex()) + "\""), std::string::npos)
+      << text('G');
+  EXPECT_EQ(text('H'), text('G'));
+  EXPECT_EQ(text('I'), text('G'));
   EXPECT_TRUE(text('J').empty());
 
   TFontContainer plain;
@@ -98,6 +101,7 @@ TEST_F(ColourFonts, EveryColourFormatExportsWhatItKeeps) {
   ASSERT_EQ(colr.size(), 2u);
   ASSERT_EQ(cpal.size(), 2u);
   ASSERT_EQ(svg.size(), 4u);
+  ASSERT_EQ(Lines(fSourceTables, "SVGRECORDS"), std::vector<std::string>{"SVGRECORDS 2"});
   struct TCase {
     TColorFormat Format;
     bool Colr, Cpal, Svg;
@@ -127,10 +131,13 @@ TEST_F(ColourFonts, EveryColourFormatExportsWhatItKeeps) {
       EXPECT_TRUE(documents.empty());
       continue;
     }
-    // The source's documents, and one converted from each layered glyph.
+    // The source's documents, and one converted from each layered glyph;
+    // the document serving G to I written once, each id in it once.
     for (const std::string& line : svg)
       EXPECT_NE(std::find(documents.begin(), documents.end(), line), documents.end()) << line;
     ASSERT_EQ(documents.size(), svg.size() + 2);
+    EXPECT_EQ(Lines(tables, "SVGDUPLICATE"), std::vector<std::string>{});
+    EXPECT_EQ(Lines(tables, "SVGRECORDS"), std::vector<std::string>{"SVGRECORDS 4"});
     const std::string& a = documents.front();
     EXPECT_EQ(a.rfind("SVG 0041 ", 0), 0u) << a;
     EXPECT_NE(a.find(c.Format == cfSVGCPAL ? "fill=\"var(--color0, #FF0000)\"" : "fill=\"#FF0000\""),

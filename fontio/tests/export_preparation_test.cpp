@@ -285,11 +285,12 @@ TEST_F(ExportPreparationTest, AChangedGlyphOrderLeavesOutTheTablesThatMayReferTo
          aFont.AddCharacter(0xE000, 0);
          aFont.EndUpdate();
        }},
-      {"a glyph left out",
+      {"a glyph the export options leave out",
        [](TFontContainer& aFont) {
-         testing::AddTestGlyph(aFont, u"unused", {}, {});
+         testing::AddTestGlyph(aFont, u"left", {0x42}, {});
          aFont.BeginUpdate();
          aFont.MoveGlyph(2, 1);
+         aFont.Glyph(1)->SetExportOptions({});
          aFont.EndUpdate();
        }},
       {".notdef moved",

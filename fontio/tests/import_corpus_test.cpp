@@ -104,10 +104,11 @@ void CompareFont(const fs::path& aFont, const TOracle& aOracle) {
   importer.SetFixGlyphNames(fgnNever);
   TWarningCapture warnings;
   importer.ImportFromFile(aFont);
-  // Only the notes on tables whose readers come later, and the glyf
-  // reader's note on members scaled by other than 1 or -1.
+  // Only the notes on tables whose readers come later or that are not
+  // kept, and the glyf reader's note on members scaled by other than 1 or -1.
   for (const TText& warning : warnings.Warnings())
     EXPECT_TRUE(warning.find(u"not read yet") != TText::npos || warning.find(u"not converted yet") != TText::npos ||
+                warning.find(u"is not imported: the program neither uses nor keeps it") != TText::npos ||
                 warning.starts_with(u"Composite glyph member with rare scale"))
         << Show(warning);
 

@@ -133,7 +133,7 @@ TEST(ImportDirectory, ATableCountBeyondTheStreamIsCutOnce) {
   EXPECT_LE(result.CountWarnings(u"Invalid table offset"), static_cast<int32_t>(2 * (font.size() - 12) / 16));
 }
 
-TEST(ImportDirectory, DroppedTablesLeaveNoTraceUnknownAndHintingTablesAreKept) {
+TEST(ImportDirectory, DroppedTablesAreNamedUnknownAndHintingTablesAreKept) {
   TSfntFixture fixture = Accents();
   fixture.Add({"DSIG", Bytes{0, 0, 0, 1, 0, 0, 0, 0}, {}, {}});
   fixture.Add({"hdmx", Bytes(12, 0), {}, {}});
@@ -142,7 +142,9 @@ TEST(ImportDirectory, DroppedTablesLeaveNoTraceUnknownAndHintingTablesAreKept) {
   fixture.Add({"fpgm", Bytes{0xB0, 0x00}, {}, {}});
   fixture.Add({"EMPT", Bytes{}, {}, {}});
   const TImportResult result = Import(fixture);
-  EXPECT_TRUE(result.fWarnings.empty()) << Show(result.fWarnings.at(0));
+  // hdmx is named; DSIG goes without a word.
+  ASSERT_EQ(result.fWarnings.size(), 1u);
+  EXPECT_EQ(Show(result.fWarnings[0]), "The table hdmx is not imported: the program neither uses nor keeps it.");
   auto& unknown = result.fFont->UnknownTables();
   ASSERT_EQ(unknown.size(), 2u);  // descending tag order; the empty one is gone
   EXPECT_EQ(unknown[0]->TableTag().AsString(), "MATH");

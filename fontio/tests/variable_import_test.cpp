@@ -507,6 +507,67 @@ TEST_F(VariableImportTest, AvarAndMvarSurviveAVariableExport) {
   EXPECT_EQ(varying, 520) << "the bold master's x-height varies the source";
 }
 
+// Two axes with maps; MVAR's x-height at the corner (530) is not the sum
+// of the two axes' deltas (540). Per line: "avar tag from:to ..." of both
+// fonts, then "xhgt wght wdth source ours" of instancer's static fonts.
+constexpr char kCornerMetricsOracle[] = R"(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.varLib import instancer
+source, ours = sys.argv[1], sys.argv[2]
+for name, path in (('source', source), ('ours', ours)):
+    for tag, segments in sorted(TTFont(path)['avar'].segments.items()):
+        print('avar %s %s %s' % (name, tag, ' '.join('%d:%d' % (round(k * 16384), round(segments[k] * 16384))
+                                                    for k in sorted(segments))))
+for wght, wdth in ((900, 125), (900, 100), (400, 125), (650, 112), (800, 120)):
+    a = instancer.instantiateVariableFont(TTFont(source), {'wght': wght, 'wdth': wdth})
+    b = instancer.instantiateVariableFont(TTFont(ours), {'wght': wght, 'wdth': wdth})
+    print('xhgt %d %d %d %d' % (wght, wdth, a['OS/2'].sxHeight, b['OS/2'].sxHeight))
+)";
+
+TEST_F(VariableImportTest, MetricRegionsOffTheAxesSurviveImportAndExport) {
+  const TImported imported = Import(Fixture("corner_metrics.ttf").Build());
+  ASSERT_EQ(imported.fError, u"");
+  TFontMaster* corner = imported.MasterAt({1, 1});
+  ASSERT_NE(corner, nullptr) << "a master where only MVAR varies";
+  EXPECT_EQ(corner->Metrics().xHeight(), 530);
+  ASSERT_NE(imported.MasterAt({0, 1}), nullptr);
+  EXPECT_EQ(imported.MasterAt({0, 1})->Metrics().xHeight(), 520);
+
+  const testing::TScopedTestExportOperations operations;
+  TCustomTTFExportOptions options;
+  options.ExportVar = evVariable;
+  const fs::path ours = fDir->path() / "corner_metrics_ours.ttf";
+  TOpenTypeExporter(*imported.fFont, options, nullptr).ExportToFile(ours);
+  EXPECT_EQ(testing::RunOts(ours), "ots 0");
+  std::string output;
+  ASSERT_EQ(testing::RunPython(kCornerMetricsOracle, {Font("corner_metrics.ttf").string(), ours.string()}, output), 0)
+      << output;
+  std::map<std::string, std::string> avar;
+  int32_t locations = 0;
+  for (const std::string& line : testing::SplitLines(output)) {
+    std::istringstream in(line);
+    std::string kind, which, tag;
+    in >> kind;
+    if (kind == "avar") {
+      in >> which >> tag;
+      std::getline(in, avar[which + " " + tag]);
+      continue;
+    }
+    ASSERT_EQ(kind, "xhgt") << line;
+    int32_t wght = 0, wdth = 0, source = 0, ofOurs = 0;
+    in >> wght >> wdth >> source >> ofOurs;
+    EXPECT_LE(std::abs(source - ofOurs), 1) << line;
+    if (wght == 900 && wdth == 125) EXPECT_EQ(source, 530) << line;
+    ++locations;
+  }
+  EXPECT_EQ(locations, 5);
+  ASSERT_EQ(avar.size(), 4u) << output;
+  EXPECT_EQ(avar["ours wght"], avar["source wght"]);
+  EXPECT_EQ(avar["ours wdth"], avar["source wdth"]);
+  EXPECT_NE(avar["source wdth"], avar["source wght"]) << "two different maps";
+}
+
 const THostileCase kThreeMasterCases[] = {
     {"AvarMoreMapsThanAxes", "avar", [](Bytes& b) { PutUInt16(b, 6, 2); }, nullptr,
      u"avar table has 2 segment maps for 1 axes; ignored"},

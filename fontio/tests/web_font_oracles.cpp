@@ -24,13 +24,15 @@ def glyphs(font):
     for name in font.getGlyphOrder():
         g = glyf[name]
         program = g.program.getBytecode() if hasattr(g, 'program') else b''
+        box = (g.xMin, g.yMin, g.xMax, g.yMax) if g.numberOfContours != 0 else None
         if g.isComposite():
             result[name] = ('composite', [(c.glyphName, c.flags, getattr(c, 'x', None), getattr(c, 'y', None),
                                            getattr(c, 'firstPt', None), getattr(c, 'secondPt', None),
                                            [list(r) for r in c.transform] if hasattr(c, 'transform') else None)
-                                          for c in g.components], program)
+                                          for c in g.components], program, box)
         elif g.numberOfContours > 0:
-            result[name] = ('simple', list(g.endPtsOfContours), list(g.coordinates), [f & 1 for f in g.flags], program)
+            result[name] = ('simple', list(g.endPtsOfContours), list(g.coordinates), [f & 1 for f in g.flags], program,
+                            box)
         else:
             result[name] = ('empty',)
     return result

@@ -199,13 +199,15 @@ void FillInstance(TVarInstance& aInstance) {
   aInstance.SetFamilyClass(0x0801);
 }
 
-TEST(VarInstancesStream, Version4RoundTripsAndVersion5ReadsAsVersion4) {
+TEST(VarInstancesStream, Version5RoundTripsAndVersion6ReadsAsVersion5) {
   InstanceFont font;
   FillInstance(font.instances.AddInstance());
+  font.instances[0].SetSelection(0x221);
   font.Add(400, 100);
   TMemoryStream stream;
   font.instances.SaveToProjectStream(stream);
-  for (int32_t version : {4, 5}) {
+  ASSERT_EQ(stream.Bytes()[0], 5);
+  for (int32_t version : {5, 6}) {
     std::vector<uint8_t> bytes = stream.Bytes();
     bytes[0] = static_cast<uint8_t>(version);
     TMemoryStream input(bytes);
@@ -214,12 +216,22 @@ TEST(VarInstancesStream, Version4RoundTripsAndVersion5ReadsAsVersion4) {
     loaded.LoadFromProjectStream(input);
     EXPECT_EQ(input.Remaining(), 0);
     ASSERT_EQ(loaded.Count(), 2) << "loading replaces the list";
+    EXPECT_EQ(loaded[0].Selection(), 0x221u);
+    EXPECT_EQ(loaded[1].Selection(), 0u);
     TMemoryStream again;
     loaded.SaveToProjectStream(again);
     EXPECT_EQ(again.Bytes(), stream.Bytes()) << version;
     EXPECT_EQ(loaded[1].ItemIndex(), 1);
     EXPECT_EQ(loaded[0].SubfamilyNameID, -1) << "ids are not streamed";
   }
+  // Version 4 ends with the records: the style bits after them stay unread.
+  std::vector<uint8_t> bytes = stream.Bytes();
+  bytes[0] = 4;
+  TMemoryStream input(bytes);
+  TVarInstances loaded(font.axes);
+  loaded.LoadFromProjectStream(input);
+  EXPECT_EQ(input.Remaining(), 8);
+  EXPECT_EQ(loaded[0].Selection(), 0u);
 }
 
 TEST(VarInstancesStream, Version3LacksTheIncludeByteAndTypographicNames) {

@@ -1,7 +1,8 @@
 # Builds the colour fixture from DejaVu Sans: a subset of A-J, COLR
 # version 0 (A over B and C, the second layer in the text colour; D over E
 # in an entry with alpha), CPAL with two palettes, SVG with a plain
-# document for F and a compressed one for G to I. argv: DejaVu, output.
+# document for F and a compressed one serving G to I (one element of id
+# "glyph" + index per glyph). argv: DejaVu, output.
 import sys
 from fontTools.ttLib import TTFont, newTable
 from fontTools import subset
@@ -25,7 +26,9 @@ svg = newTable('SVG ')
 f, g, i = order.index(name['F']), order.index(name['G']), order.index(name['I'])
 svg.docList = [
     ('<svg xmlns="http://www.w3.org/2000/svg" id="glyph%d"><path d="M0 0h500v-500z" fill="#00ff00"/></svg>' % f, f, f),
-    ('<svg xmlns="http://www.w3.org/2000/svg" id="glyph%d"><circle r="200" cx="300" cy="-300"/></svg>' % g, g, i),
+    ('<svg xmlns="http://www.w3.org/2000/svg"><defs><circle id="dot" r="200" cx="300" cy="-300"/></defs>'
+     '<g id="glyph%d"><use href="#dot"/></g><g id="glyph%d"><use href="#dot" x="50"/></g>'
+     '<g id="glyph%d"><rect width="100" height="100"/></g></svg>' % (g, g + 1, i), g, i),
 ]
 svg.docList.sort(key=lambda d: d[1])
 svg.compressed = True

@@ -1,9 +1,8 @@
 # fontTools as the oracle of the font import: for each font given, writes
 # OUTDIR/<font file name>.txt with what the importer must find:
 #   glyphs N
-#   char CODE GID        the best cmap without glyph 0, plus the Mac Roman
-#                        control codes 0, 8, 9, 13, 29 the (1,0) subtable
-#                        adds when the Windows map lacks them
+#   char CODE GID        the best cmap without glyph 0 (the Mac Roman
+#                        subtable adds nothing to a font with a Unicode map)
 #   name ID HEXUTF8      Windows English names, IDs 0-14 and 16-25
 #   gname GID NAME       post glyph names (fontTools' renamed duplicates left out)
 #   metric GID ADVANCE LSB   LSB the computed xMin (unrounded) when head
@@ -20,7 +19,6 @@ from multiprocessing import Pool
 from fontTools.ttLib import TTFont
 
 KEPT_FLAGS = 0x0004 | 0x0200 | 0x0400 | 0x0800 | 0x1000
-MAC_CONTROL_CODES = (0, 8, 9, 13, 29)
 
 
 def num(v):
@@ -69,11 +67,6 @@ def dump(args):
     glyf, hmtx = font["glyf"], font["hmtx"]
     lines = ["glyphs %d" % len(order)]
     chars = {c: font.getGlyphID(n) for c, n in font.getBestCmap().items()}
-    mac = font["cmap"].getcmap(1, 0)
-    if mac is not None:
-        for code in MAC_CONTROL_CODES:
-            if code in mac.cmap and code not in chars:
-                chars[code] = font.getGlyphID(mac.cmap[code])
     lines += ["char %d %d" % (c, g) for c, g in sorted(chars.items()) if g != 0]
     for r in font["name"].names:
         if r.platformID == 3 and r.platEncID == 1 and r.langID == 0x409 and r.nameID <= 25 and r.nameID != 15:

@@ -13,6 +13,11 @@
 #                     that differ (MVAR): the bold master's x-height is 20
 #                     above the regular one's; underline and strikeout
 #                     positions differ too.
+#   corner_metrics.ttf varLib.build over four masters on wght (400..900) and
+#                     wdth (100..125): x-height 500, 520 at either end, 530
+#                     at the corner (not the 540 the two axes add up to), so
+#                     MVAR has a region off the axes that no glyph has;
+#                     each axis has a map (avar).
 # Then prints, per font, what fontTools reads (see the tests).
 import os
 import sys
@@ -108,6 +113,30 @@ def three_masters(folder):
     font.save(os.path.join(folder, 'three_masters.ttf'))
 
 
+def corner_metrics(folder):
+    doc = DesignSpaceDocument()
+    for tag, name, minimum, maximum, middle in (('wght', 'Weight', 400, 900, (600, 700)),
+                                                ('wdth', 'Width', 100, 125, (110, 120))):
+        axis = AxisDescriptor()
+        axis.tag, axis.name = tag, name
+        axis.minimum, axis.default, axis.maximum = minimum, minimum, maximum
+        axis.map = [(minimum, minimum), middle, (maximum, maximum)]
+        doc.addAxis(axis)
+    masters = [('Regular', 400, 100, 0, 500), ('Bold', 900, 100, 60, 520), ('Wide', 400, 125, 0, 520),
+               ('BoldWide', 900, 125, 60, 530)]
+    for name, weight, width, add, xh in masters:
+        path = os.path.join(folder, 'corner_%s.ttf' % name)
+        fb = base_font(add)  # the glyph 'x' as tall everywhere: only MVAR sees the corner
+        fb.font['OS/2'].sxHeight = xh
+        fb.save(path)
+        source = SourceDescriptor()
+        source.path, source.styleName = path, name
+        source.location = {'Weight': weight, 'Width': width}
+        doc.addSource(source)
+    font, _, _ = varLib.build(doc)
+    font.save(os.path.join(folder, 'corner_metrics.ttf'))
+
+
 def peaks(path, distinct):
     fb = base_font()
     fb.setupFvar([('wght', 100, 400, 900, 'Weight')], [])
@@ -122,3 +151,4 @@ peaks(os.path.join(out, 'many_peaks.ttf'), 4095)
 peaks(os.path.join(out, 'some_peaks.ttf'), 300)
 two_axes(os.path.join(out, 'two_axes_nops.ttf'), False)
 three_masters(out)
+corner_metrics(out)
