@@ -13,7 +13,10 @@ namespace {
 
 using testing::Bytes;
 
-constexpr unsigned kSecondsAllowed = 2;
+// Processor seconds under the sanitizers: the quadratic inputs took minutes;
+// the linear ones take about a second, more on a machine busy with the
+// other tests (shared cores slow each other).
+constexpr unsigned kSecondsAllowed = 10;
 constexpr int64_t kMegabytesAllowed = 512;
 
 // A collection of aFaces face offsets, all of them aOffsetOf(face) into a

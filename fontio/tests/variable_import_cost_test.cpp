@@ -15,7 +15,10 @@
 namespace glyphtide {
 namespace {
 
-constexpr unsigned kSecondsAllowed = 2;
+// Processor seconds under the sanitizers: the quadratic inputs took minutes;
+// the linear ones take about a second, more on a machine busy with the
+// other tests (shared cores slow each other).
+constexpr unsigned kSecondsAllowed = 10;
 constexpr int64_t kMegabytesAllowed = 512;
 
 // 3,000 glyphs of four points, each with 1,000 tuples at 1,000 distinct

@@ -14,7 +14,10 @@
 namespace glyphtide {
 namespace {
 
-constexpr unsigned kSecondsAllowed = 2;
+// Processor seconds under the sanitizers: the quadratic inputs took minutes;
+// the linear ones take about a second, more on a machine busy with the
+// other tests (shared cores slow each other).
+constexpr unsigned kSecondsAllowed = 10;
 constexpr int64_t kMegabytesAllowed = 512;
 constexpr int32_t kClasses = 10000;
 

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "foundation/registry_store.h"
+#include "services/download_thread.h"
 #include "services/message_dialog.h"
 #include "services/pending_update.h"
 #include "services/tests/loopback_https.h"
@@ -240,7 +241,8 @@ TEST_F(UpdateFormTest, CancelDuringADownloadAbortsItAndDeletesThePartialFile) {
   // The server sends the installer's first bytes, then nothing more.
   form->AnswerReceived(Answer("true", InstallerXml(1, "/files/stalled.bin", "8.1.0.5")));
   form->rvContentJump(LinkOf(*form, u"$install$1"));
-  const std::filesystem::path partial = fConfig.DownloadFolder / "stalled.bin";
+  const std::filesystem::path target = fConfig.DownloadFolder / "stalled.bin";
+  const std::filesystem::path partial = PartialDownloadName(target);
   ASSERT_TRUE(Wait([&partial] {
     std::error_code error;
     return std::filesystem::file_size(partial, error) > 0 && !error;
@@ -251,6 +253,7 @@ TEST_F(UpdateFormTest, CancelDuringADownloadAbortsItAndDeletesThePartialFile) {
   EXPECT_EQ(form->result(), QDialog::Rejected);
   EXPECT_NE(form->CurrentPage(), TUpdateForm::tsDownloadFinished);
   EXPECT_FALSE(std::filesystem::exists(partial));
+  EXPECT_FALSE(std::filesystem::exists(target));
   EXPECT_EQ(fRegistry.ReadString(u"Path", u"NULL"), u"NULL");
 }
 
