@@ -73,7 +73,9 @@ void TOpenTypeExporter::PrepareForSave() {
   ReportProgress(u"Prepare for save", 10);
   CreateBaseTables();
   const bool asCFF = fOptions.ExportAsCFF;
-  if (fOptions.IncludeGlyphNames == gnsRelease || asCFF) font.ForceValidPostScriptNames(asCFF);
+  // Production names are the glyphs' own; CFF makes them valid in its charset.
+  if (fOptions.IncludeGlyphNames == gnsRelease || asCFF)
+    font.ForceValidPostScriptNames(asCFF, fOptions.IncludeGlyphNames == gnsProduction);
   ReportProgress(asCFF ? u"Force cubic bezier curves" : u"Force quadratic bezier curves", 15);
   operations.PrepareOutlinesForSave(font, asCFF);
   // A variable font keeps only composites whose members vary as TrueType
