@@ -197,6 +197,10 @@ class TFontContainer : public TGlyphListEx {
   void ClearFlags(TGlyphContainerFlags aFlags);
   void ClearReferences();
   void ClearValidationIssues();
+  // Every layer's outline issues of every glyph are worked out again at
+  // their next read: after a change that is not one glyph's own (check
+  // settings, members that left the font).
+  void InvalidateValidationIssues();
 
   // --- font_container_characters.cpp
   void AddCharacter(int64_t aCodepoint, int32_t aGlyphIndex);
@@ -346,7 +350,10 @@ class TFontContainer : public TGlyphListEx {
   void ForceBasicUniqueGlyphNames();
   TText ForceUniqueGlyphName(TGlyphContainer* aGlyph, TTextView aName) const;
   void ForceValidNames();
-  void ForceValidPostScriptNames(bool aAsCFF);
+  // The names written into the font: each glyph's release name, or its
+  // own name with aOwnNames (a round trip keeps the source's names); with
+  // CFF rules for aAsCFF, unique either way.
+  void ForceValidPostScriptNames(bool aAsCFF, bool aOwnNames = false);
   void AutoNameGlyphs();
 
   // --- font_container_glyph_name_info.cpp

@@ -123,7 +123,7 @@ void TFontContainer::ForceValidNames() {
   fFeatureSet->ForceValidNames();
 }
 
-void TFontContainer::ForceValidPostScriptNames(bool aAsCFF) {
+void TFontContainer::ForceValidPostScriptNames(bool aAsCFF, bool aOwnNames) {
   std::set<TText> names;
   std::vector<TText> chosen;
   chosen.reserve(static_cast<size_t>(Count()));
@@ -134,6 +134,8 @@ void TFontContainer::ForceValidPostScriptNames(bool aAsCFF) {
     if (!notdefSeen && glyph->Name() == u".notdef") {
       notdefSeen = true;
       candidate = u".notdef";
+    } else if (aOwnNames) {
+      candidate = glyph->Name();
     } else if (fIsSymbol) {
       candidate = MakeValidGlyphName(glyph->Name());
     } else {

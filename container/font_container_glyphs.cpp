@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "container/glyph_layers.h"
 #include "foundation/rounding.h"
 #include "layout/anchors/glyph_anchors.h"
 #include "layout/model/feature_set.h"
@@ -125,6 +126,10 @@ void TFontContainer::ClearReferences() {
 void TFontContainer::ClearValidationIssues() {
   for (TGlyphContainer* glyph : *this) glyph->SetHasValidationIssues(false);
   fHaveValidationChanged = true;
+}
+
+void TFontContainer::InvalidateValidationIssues() {
+  for (TGlyphContainer* glyph : *this) glyph->Layers()->InvalidateValidationIssues();
 }
 
 }  // namespace glyphtide

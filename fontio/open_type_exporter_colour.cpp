@@ -3,9 +3,11 @@
 // records, and the colour tables the format leaves out.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "container/font_container.h"
+#include "container/raw_table_lists.h"
 #include "fontdata/font_exception.h"
 #include "fontdata/warning_collector.h"
 #include "fontio/open_type_exporter.h"
@@ -110,6 +112,14 @@ void TOpenTypeExporter::PruneColorTables() {
   else if (fOptions.ColorFormat == cfCOLR) removed = {"SVG "};
   else if (fOptions.ColorFormat == cfSVGCPAL) removed = {"COLR"};
   else if (fOptions.ColorFormat == cfSVG) removed = {"COLR", "CPAL"};
+  // A COLR table kept whole (version 1 paints) takes the place of ours and
+  // needs the palettes.
+  if (fFontContainer->UnknownTables().TableByTag("COLR") != nullptr && WritesCOLR(fOptions.ColorFormat)) {
+    std::erase_if(removed, [](const char* aTag) { return std::string_view(aTag) == "CPAL"; });
+    if (std::find_if(removed.begin(), removed.end(), [](const char* aTag) { return std::string_view(aTag) == "COLR"; }) ==
+        removed.end())
+      removed.push_back("COLR");
+  }
   for (const char* tag : removed) fFontTables->DeleteTableByName(tag);
 }
 

@@ -5,6 +5,8 @@
 
 #include "container/font_container.h"
 #include "container/gasp_ranges.h"
+#include "container/raw_table_lists.h"
+#include "fontdata/tag.h"
 #include "fontdata/warning_collector.h"
 #include "fontio/export_font_operations.h"
 #include "fontio/export_kept_tables.h"
@@ -73,7 +75,9 @@ void TOpenTypeExporter::PrepareForSave() {
   ReportProgress(u"Prepare for save", 10);
   CreateBaseTables();
   const bool asCFF = fOptions.ExportAsCFF;
-  if (fOptions.IncludeGlyphNames == gnsRelease || asCFF) font.ForceValidPostScriptNames(asCFF);
+  // Production names are the glyphs' own; CFF makes them valid in its charset.
+  if (fOptions.IncludeGlyphNames == gnsRelease || asCFF)
+    font.ForceValidPostScriptNames(asCFF, fOptions.IncludeGlyphNames == gnsProduction);
   ReportProgress(asCFF ? u"Force cubic bezier curves" : u"Force quadratic bezier curves", 15);
   operations.PrepareOutlinesForSave(font, asCFF);
   // A variable font keeps only composites whose members vary as TrueType
@@ -184,6 +188,8 @@ void TOpenTypeExporter::CopyHintingTables() {
 void TOpenTypeExporter::CopyUnknownTables() {
   TText left;
   for (const auto& table : fFontContainer->UnknownTables()) {
+    // A COLR table kept whole goes where the options write COLR.
+    if (table->TableTag() == TTag("COLR") && fOptions.ColorFormat != cfBoth && fOptions.ColorFormat != cfCOLR) continue;
     if (fGlyphOrderKept || HoldsNoGlyphIndex(table->TableTag())) {
       fFontTables->Add(CopyOfTable(*table));
     } else {

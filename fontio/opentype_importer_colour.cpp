@@ -1,9 +1,12 @@
 // Colour on import: CPAL palettes, COLR layers and SVG documents.
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "container/font_container.h"
+#include "fontdata/tag.h"
 #include "fontdata/warning_collector.h"
+#include "fontio/import_table_classes.h"
 #include "fontio/opentype_importer.h"
 #include "foundation/xml_document.h"
 #include "tables/colr_table.h"
@@ -48,10 +51,18 @@ void TOpenTypeImporter::ImportPalettes() {
 void TOpenTypeImporter::ImportColorLayers() {
   const TTableCOLR* colr = FontTableCOLR();
   if (colr == nullptr) return;
-  if (colr->PaintedBaseGlyphs > 0)
-    TWarningCollector::AddFmt(u"COLR. Version 1: the paints of %d base glyphs are not imported (only the version 0 "
-                              u"layers are); an export writes no paints.",
+  // Paints are not modelled: the table goes back into the font as it was,
+  // with the glyph order it needs (an unknown table that names glyphs).
+  if (colr->PaintedBaseGlyphs > 0 && !colr->Version1Bytes.empty()) {
+    auto kept = std::make_unique<TTableUnknown>(TTag("COLR"));
+    kept->Stream().WriteBuffer(colr->Version1Bytes.data(), static_cast<int64_t>(colr->Version1Bytes.size()));
+    fFontContainer->UnknownTables().RemoveTable("COLR");
+    fFontContainer->UnknownTables().push_back(std::move(kept));
+    TWarningCollector::AddFmt(u"COLR. Version 1: the paints of %d base glyphs are kept as they are, not edited; "
+                              u"an export writes the table back whole while the glyph order stays, and its version "
+                              u"0 layers in place of the program's.",
                               {static_cast<long long>(colr->PaintedBaseGlyphs)});
+  }
   const auto layerCount = static_cast<int64_t>(colr->GlyphLayers.size());
   for (const TColrBaseGlyph& base : colr->BaseGlyphs) {
     if (!fFontContainer->ValidGlyphId(base.GlyphIndex)) continue;

@@ -94,8 +94,10 @@ void TOpenTypeImporter::ReadGlyfOutlines() {
       if (end >= start && end <= glyfLength) {
         try {
           outline.LoadFromGlyfStream(glyfReader, i, start, end);
-        } catch (const Exception&) {
+        } catch (const Exception& e) {
           outline.Clear();
+          TWarningCollector::AddFmt(u"glyf: glyph %d (%s) cannot be read: %s; it is left empty.",
+                                    {i, post != nullptr ? post->GetPostScriptName(i) : TText(), e.Message()});
         }
       } else {
         TWarningCollector::AddFmt(u"[fixed] Glyph index %d offsets not correct: GlyphOffsetBegin %d GlyphOffsetEnd %d",

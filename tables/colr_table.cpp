@@ -35,6 +35,7 @@ void TTableCOLR::Clear() {
   BaseGlyphs.clear();
   GlyphLayers.clear();
   PaintedBaseGlyphs = 0;
+  Version1Bytes.clear();
 }
 
 void TTableCOLR::LoadFromStream(TStream& aStream) {
@@ -68,6 +69,7 @@ void TTableCOLR::LoadFromStream(TStream& aStream) {
     TFontReader list = table.SubReaderFrom(listOffset);
     const uint32_t painted = listOffset != 0 ? list.ReadUInt32() : 0;
     if (!list.Failed()) PaintedBaseGlyphs = painted;
+    Version1Bytes.assign(table.Data(), table.Data() + bytes.Size());
   }
 }
 

@@ -33,7 +33,7 @@ class TTableCOLR : public TFontTable {
   // Version 0 only: another version writes nothing. A count or value past
   // 16 bits raises.
   void SaveToStream(TStream& aStream) const override;
-  bool IsEmpty() const override { return BaseGlyphs.empty(); }
+  bool IsEmpty() const override { return BaseGlyphs.empty() && Version1Bytes.empty(); }
   void Clear();
 
   uint16_t Version() const { return FVersion; }
@@ -43,6 +43,8 @@ class TTableCOLR : public TFontTable {
   // Version 1: the base glyphs of its paint list (BaseGlyphList), whose
   // paints are not read; 0 when it has none or is damaged.
   uint32_t PaintedBaseGlyphs = 0;
+  // Version 1: the table's bytes as read (the import keeps them whole).
+  std::vector<uint8_t> Version1Bytes;
 
  private:
   uint16_t FVersion = 0;

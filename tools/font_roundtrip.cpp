@@ -30,7 +30,7 @@
 #include "fontio/woff_exporter.h"
 #include "foundation/garbage_collector.h"
 #include "foundation/text.h"
-#include "shell/template_editor/web_font_unwrap.h"
+#include "fontio/web_font_unwrap.h"
 #include "tools/font_roundtrip_steps.h"
 #include "tools/tool_main.h"
 

@@ -4,12 +4,17 @@
 #include <utility>
 #include <vector>
 
+#include "container/glyph_layer_kinds.h"
+#include "container/glyph_layers.h"
 #include "container/tests/layers_test_support.h"
 #include "outline/element_selection.h"
 #include "outline/outline_base.h"
 #include "outline/outline_issues.h"
 #include "fontdata/font_stream.h"
 #include "foundation/streams.h"
+#include "foundation/text.h"
+#include "geometry/point_selection.h"
+#include "variations/font_masters.h"
 
 namespace glyphtide {
 namespace {
@@ -242,6 +247,56 @@ TEST(OutlineIssues, TheLayerDropsItsIssuesWhenTheOutlineChanges) {
   o.apart.Layers()->InvalidateValidationIssues();
   EXPECT_FALSE(layer.Issues().IntersectingComponents().Empty());
   EXPECT_GT(layer.Issues().ChecksRun(), runs + 1);
+}
+
+// A setting of the checks changes for every glyph at once: the font's
+// invalidation makes every layer of every glyph work its lists out again.
+TEST(OutlineIssues, TheFontInvalidatesTheIssuesOfEveryGlyph) {
+  TLayersFont f(true);
+  std::vector<TGlyphLayerMaster*> layers;
+  for (int32_t g = 0; g < 3; ++g) {
+    TGlyphContainer& glyph = f.Glyph(u"g" + IntToText(g));
+    for (TFontMaster* master : {f.regular, f.bold}) {
+      TGlyphLayerMaster& layer = glyph.Layers()->ForceMaster(*master, false);
+      // A point two units off a diagonal side, and one on a straight side.
+      TContour& contour = layer.Outline().Elements().AddPath(bcQuadraticTTF)->Contour();
+      const std::vector<std::pair<int32_t, int32_t>> points{
+          {0, 0}, {50 + 10 * g, 53 + 10 * g}, {100 + 20 * g, 100 + 20 * g}, {200, 100}, {200, 50}, {200, 0}};
+      for (const auto& [x, y] : points) contour.AddNewPointDouble(x, y, true);
+      layer.Outline().Changed();
+      layers.push_back(&layer);
+    }
+  }
+  // What a fresh calculation gives under the present settings.
+  const auto fresh = [](TGlyphLayerMaster& aLayer) {
+    TOutlineIssues issues([&aLayer]() -> const TOutlineBase& { return aLayer.Outline(); });
+    return issues.RedundantPoints().Count();
+  };
+  const bool saved = TOutlineIssues::RedundantAllowOnCurveDiagonals;
+  const double savedDistance = TOutlineIssues::RedundantMaximumOnCurveDistance;
+  TOutlineIssues::RedundantMaximumOnCurveDistance = 5;
+  TOutlineIssues::RedundantAllowOnCurveDiagonals = false;
+  std::vector<int32_t> strict;
+  for (TGlyphLayerMaster* layer : layers) strict.push_back(layer->Issues().RedundantPoints().Count());
+  TOutlineIssues::RedundantAllowOnCurveDiagonals = true;
+  std::vector<int32_t> allowing, kept;
+  for (TGlyphLayerMaster* layer : layers) {
+    allowing.push_back(fresh(*layer));
+    kept.push_back(layer->Issues().RedundantPoints().Count());
+  }
+  EXPECT_NE(strict, allowing);  // the setting matters for these outlines
+  EXPECT_EQ(kept, strict);      // the lists are kept until invalidated
+  std::vector<int64_t> runs;
+  for (TGlyphLayerMaster* layer : layers) runs.push_back(layer->Issues().ChecksRun());
+  f.font.InvalidateValidationIssues();
+  std::vector<int32_t> after;
+  for (size_t i = 0; i < layers.size(); ++i) {
+    after.push_back(layers[i]->Issues().RedundantPoints().Count());
+    EXPECT_EQ(layers[i]->Issues().ChecksRun(), runs[i] + 1) << i;
+  }
+  TOutlineIssues::RedundantAllowOnCurveDiagonals = saved;
+  TOutlineIssues::RedundantMaximumOnCurveDistance = savedDistance;
+  EXPECT_EQ(after, allowing);
 }
 
 TEST(OutlineIssues, NoOverlapFlagWhileTheExportSettingIsOff) {

@@ -22,7 +22,8 @@ if(TARGET fontio_tests)
       fontio_layout_roundtrip LatinFonts/LayoutRoundTrip.*
       fontio_layout_roundtrip_scripts OtherScriptFonts/LayoutRoundTrip.*
       fontio_layout_roundtrip_more MoreFonts/LayoutRoundTrip.*
-      fontio_shaping_corpus ShapingCorpus.*)
+      fontio_shaping_corpus ShapingCorpus.*
+      fontio_pair_auto_class NotoFonts/PairAutoClassNoto.*)
   set(excluded "")
   while(fontio_own_entries)
     list(POP_FRONT fontio_own_entries name filter)

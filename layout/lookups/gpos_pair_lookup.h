@@ -3,6 +3,7 @@
 // and the split of a subtable too large for 16-bit offsets, and the lookup.
 //
 // Sections: gpos_pair_lookup_sub.cpp (model operations, breaking, values),
+// pair_auto_class.cpp (AutoClass), pair_pos_stoppers.cpp,
 // gpos_pair_lookup_streams.cpp (project and undo streams),
 // gpos_pair_lookup_apply.cpp (shaping), gpos_pair_lookup.cpp (the lookup,
 // master import), pair_pos_format1.cpp, pair_pos_format2.cpp (reading and
@@ -11,6 +12,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "fontdata/font_reader.h"
@@ -20,11 +23,15 @@
 
 namespace glyphtide {
 
+class TGlyphContainer;
 class TGPOSPairLookup;
 class TGPOSPairLookupSub;
 
 enum class TPairLookupSaveFormat : uint8_t { plsfUndefined, plsfSingle, plsfClasses };
 using enum TPairLookupSaveFormat;
+
+// Glyph pairs (first, second) kerned behind a class subtable that it stops.
+using TStoppedPairs = std::vector<std::pair<TGlyphContainer*, TGlyphContainer*>>;
 
 struct TOverlappingClasses {
   bool IsOverlapping = false;
@@ -74,7 +81,8 @@ class TGPOSPairLookupSub : public TAbstractGPOSLookupSub {
   int32_t GetMaxContext() const override { return 2; }
   bool Matches(const TAbstractFeatureSetLookupSub& aOther) const override;
   // Breaks the classes into glyph items, removes duplicates and merges
-  // the items of equal values into class items.
+  // the items of equal values into class items; what any glyph pair of
+  // the lookup kerns stays (pair_auto_class.cpp).
   void AutoClass() override;
   void ClearValues() override;
   void DeleteMarkedGlyphs() override { fItems->DeleteMarkedGlyphs(); }
@@ -135,6 +143,14 @@ class TGPOSPairLookupSub : public TAbstractGPOSLookupSub {
   int64_t MeasureWith(const std::vector<TGPOSPairLookupSub*>& aMade);
   void Rejoin(const std::vector<TGPOSPairLookupSub*>& aMade);
   TGPOSPairLookupSub* CreateSplitSubTable(int32_t aPosition);
+  // The glyph pairs a subtable behind kerns after a first glyph of this one
+  // that this one does not list; zero-value pairs of those whose first
+  // glyph aCovered lacks; the zero pairs into the glyph-pair subtable of a
+  // separation (pair_pos_stoppers.cpp).
+  TStoppedPairs StoppedPairsBehind() const;
+  void AddStoppers(const TStoppedPairs& aStopped, const std::unordered_set<const TGlyphContainer*>& aCovered);
+  void StopUncoveredFirsts(const TStoppedPairs& aStopped, const std::vector<TGPOSPairLookupSub*>& aMade);
+  TGPOSPairLookupSub* MoveGlyphPairsAhead(const std::unordered_set<const TGlyphContainer*>& aFirstGlyphs);
   // aAction on both layer sets of every pair.
   template <class TAction>
   void ForEachLayers(TAction aAction);

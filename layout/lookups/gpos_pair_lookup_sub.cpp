@@ -3,7 +3,6 @@
 
 #include "layout/lookups/gpos_pair_explorer.h"
 #include "layout/lookups/gpos_pair_lookup.h"
-#include "layout/lookups/pair_class_converter.h"
 #include "layout/lookups/pair_pos_io.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
@@ -131,18 +130,6 @@ void TGPOSPairLookupSub::RemoveClass(TGlyphClass* aClass) {
 void TGPOSPairLookupSub::RemoveInvalidItems() {
   TAbstractGPOSLookupSub::RemoveInvalidItems();
   fItems->RemoveInvalidItems();
-}
-
-void TGPOSPairLookupSub::AutoClass() {
-  BreakReferencedClasses();
-  fItems->RebuildIds();
-  fItems->SortByGlyphIndex();
-  fItems->RemoveDuplicates();
-  {
-    TAdvancedPairToClassKernConverter converter(*FeatureSet());
-    converter.ConvertPairLookupSub(*this);
-  }
-  fItems->SortByGlyphIndex();
 }
 
 std::vector<std::unique_ptr<TGPOSPair>> TGPOSPairLookupSub::BrokenPairs(const TGPOSPair& aPair) const {

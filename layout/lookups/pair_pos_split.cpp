@@ -76,13 +76,20 @@ void TGPOSPairLookupSub::DetermineSaveFormat() {
     return;
   }
   if (!AnyClassesOverlap(sides.Firsts) && !AnyClassesOverlap(sides.Seconds)) return;
+  // Written in glyph pairs, its first glyphs would pass on to the subtables
+  // behind: zero pairs stop them as the class subtable does.
+  const TStoppedPairs stopped = StoppedPairsBehind();
   // The sorted subtables stay when they write smaller than the glyph pairs.
   const int64_t broken = MeasureBrokenSize();
   std::vector<TGPOSPairLookupSub*> made;
-  if (SeparateOverlappingPairs(made) && MeasureWith(made) < broken) return;
+  if (SeparateOverlappingPairs(made) && MeasureWith(made) < broken) {
+    StopUncoveredFirsts(stopped, made);
+    return;
+  }
   Rejoin(made);
   BreakReferencedClasses();
   fSaveFormat = plsfSingle;
+  AddStoppers(stopped, {});
 }
 
 int64_t TGPOSPairLookupSub::MeasureBrokenSize() const {

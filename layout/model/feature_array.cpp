@@ -34,6 +34,30 @@ int64_t PathCount(const TOpenTypeFeatureSet& aFeatureSet) {
   return count;
 }
 
+// The paths of the questions: a feature that many language systems share
+// is walked once (its later rows add no lookup); false when a visit
+// stopped the walk.
+template <class TVisit>
+bool ForEachFeatureOnce(const TOpenTypeFeatureSet& aFeatureSet, TVisit&& aVisit) {
+  std::unordered_set<const TOpenTypeFeature*> seen;
+  for (TOpenTypeFeatureScript* script : aFeatureSet.Scripts()) {
+    const bool goOn = ForEachLanguage(*script, [&](TOpenTypeFeatureLanguage& aLanguage) {
+      for (TOpenTypeFeature* feature : aLanguage.Features()) {
+        if (!seen.insert(feature).second) continue;
+        for (TAbstractFeatureSetLookup* lookup : feature->Lookups())
+          if (!aVisit(TOpenTypeFeatureArrayEntry{script, &aLanguage, feature, lookup})) return false;
+      }
+      return true;
+    });
+    if (!goOn) return false;
+  }
+  return true;
+}
+
+bool IsPairAdjustmentOrUnknown(const TAbstractFeatureSetLookup& aLookup) {
+  return !aLookup.IsGSUB() && !(aLookup.IsGPOS() && aLookup.GetLookupType() != TOpenTypeFeatureArray::kPairAdjustment);
+}
+
 }  // namespace
 
 TOpenTypeFeatureArray::TOpenTypeFeatureArray(TOpenTypeFeatureSet& aFeatureSet) : fFeatureSet(&aFeatureSet) { Update(); }
@@ -124,11 +148,9 @@ std::vector<TAbstractFeatureSetLookup*> TOpenTypeFeatureArray::PairAdjustmentLoo
     const TOpenTypeFeatureSet& aFeatureSet) {
   std::vector<TAbstractFeatureSetLookup*> result;
   std::unordered_set<const TAbstractFeatureSetLookup*> seen;
-  ForEachPath(aFeatureSet, [&](const TOpenTypeFeatureArrayEntry& aEntry) {
-    TAbstractFeatureSetLookup* lookup = aEntry.Lookup;
-    if (!lookup->IsGSUB() && !(lookup->IsGPOS() && lookup->GetLookupType() != kPairAdjustment) &&
-        seen.insert(lookup).second)
-      result.push_back(lookup);
+  ForEachFeatureOnce(aFeatureSet, [&](const TOpenTypeFeatureArrayEntry& aEntry) {
+    if (IsPairAdjustmentOrUnknown(*aEntry.Lookup) && seen.insert(aEntry.Lookup).second)
+      result.push_back(aEntry.Lookup);
     return true;
   });
   return result;
@@ -136,11 +158,8 @@ std::vector<TAbstractFeatureSetLookup*> TOpenTypeFeatureArray::PairAdjustmentLoo
 
 bool TOpenTypeFeatureArray::HasPairAdjustmentFeature(const TOpenTypeFeatureSet& aFeatureSet,
                                                      TOpenTypeFeatureTagRec aTag) {
-  const bool walkedAll = ForEachPath(aFeatureSet, [aTag](const TOpenTypeFeatureArrayEntry& aEntry) {
-    const TAbstractFeatureSetLookup* lookup = aEntry.Lookup;
-    const bool found = aEntry.Feature->Tag() == aTag && !lookup->IsGSUB() &&
-                       !(lookup->IsGPOS() && lookup->GetLookupType() != kPairAdjustment);
-    return !found;
+  const bool walkedAll = ForEachFeatureOnce(aFeatureSet, [aTag](const TOpenTypeFeatureArrayEntry& aEntry) {
+    return !(aEntry.Feature->Tag() == aTag && IsPairAdjustmentOrUnknown(*aEntry.Lookup));
   });
   return !walkedAll;
 }

@@ -1,5 +1,7 @@
 #include "layout/model/feature_set_lookup.h"
 
+#include <vector>
+
 #include "fontdata/stream_bytes.h"
 #include "foundation/garbage_collector.h"
 #include "layout/model/feature_set.h"
@@ -124,8 +126,10 @@ void TAbstractFeatureSetLookup::BreakClass(TGlyphClass* aClass) {
   fSubTables->ForEach([aClass](TAbstractFeatureSetLookupSub& sub) { sub.BreakClass(aClass); });
 }
 
+// A subtable may put a new one ahead of itself: the list as it stood.
 void TAbstractFeatureSetLookup::AutoClass() {
-  fSubTables->ForEach([](TAbstractFeatureSetLookupSub& sub) { sub.AutoClass(); });
+  const std::vector<TAbstractFeatureSetLookupSub*> subs = fSubTables->Values();
+  for (TAbstractFeatureSetLookupSub* sub : subs) sub->AutoClass();
 }
 
 void TAbstractFeatureSetLookup::BreakReferencedClasses() {

@@ -1,7 +1,3 @@
-# "&Font Based..." reads WOFF 2.0 files through Debian's woff2 decoder.
-pkg_check_modules(WOFF2DEC REQUIRED IMPORTED_TARGET libwoff2dec)
-target_link_libraries(glyphtide_shell PRIVATE PkgConfig::WOFF2DEC ZLIB::ZLIB)
-
 if(GLYPHTIDE_BUILD_TESTS)
   # The template editor and the guide-line ratio dialog on a virtual X
   # server: build*/screenshots/template_editor.png and

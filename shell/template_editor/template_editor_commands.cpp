@@ -13,7 +13,7 @@
 #include "shell/file_prompts.h"
 #include "shell/picture_encoders.h"
 #include "shell/template_editor/template_editor_form.h"
-#include "shell/template_editor/web_font_unwrap.h"
+#include "fontio/web_font_unwrap.h"
 #include "variations/var_instances.h"
 
 namespace glyphtide {

@@ -224,6 +224,8 @@ TEST_F(GenerateFontTool, TheKerningJobsPairsShapeAlikeAfterAutoClass) {
   const auto kerned = folder / "Kerned.ttf";
   const TToolRun run = RunTool("--kerning " + Quoted(kerned) + PageArguments(pages));
   ASSERT_EQ(run.ExitCode, 0) << (run.Lines.empty() ? "" : run.Lines.back());
+  // The tool's own font, not only what our export makes of it again.
+  EXPECT_EQ(testing::RunOts(kerned), "ots 0") << kerned;
   const auto plain = folder / "KernedAgain.ttf";
   const auto classed = folder / "KernedClasses.ttf";
   int32_t classPairs = 0;

@@ -2,15 +2,25 @@
 // subtable's bytes; a bad subtable fails with a message or reads empty.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "layout/lookups/tests/pair_test_font.h"
 #include "layout/model/glyph_class_list.h"
 #include "layout/model/feature_set.h"
 #include "fontdata/warning_collector.h"
+#include "foundation/text.h"
+#include "testing/bounded_run.h"
 
 namespace glyphtide {
 namespace {
 
 using testing::TPairTestFont;
+
+// The two large inputs run in a child under a limit of processor seconds
+// (with the sanitizers; a loop over every class pair, or a search of the
+// classes per class, takes minutes) and of added memory.
+constexpr unsigned kSecondsAllowed = 10;
+constexpr int64_t kMegabytesAllowed = 512;
 
 // Big-endian words.
 std::vector<uint8_t> Words(std::initializer_list<uint32_t> aWords) {
@@ -91,9 +101,16 @@ TEST(PairPosHostile, HugeClassCountsWithoutValueFormatsRunNoRecordLoop) {
   const std::vector<uint8_t> bytes =
       Words({2, 16, 0, 0, 22, 30, 0xFFFF, 0xFFFF, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 2});
   const int32_t classes = f.Set().GlyphClasses().Count();
-  testing::ReadSubTable(f.Sub(), bytes);
-  EXPECT_EQ(f.Sub().GetItemCount(), 0);
-  EXPECT_EQ(f.Set().GlyphClasses().Count(), classes);
+  const testing::TBoundedRun run = testing::RunBounded(
+      [&] {
+        testing::ReadSubTable(f.Sub(), bytes);
+        return std::to_string(f.Sub().GetItemCount()) + " " +
+               std::to_string(f.Set().GlyphClasses().Count() - classes);
+      },
+      kSecondsAllowed);
+  ASSERT_TRUE(run.Finished) << run.Seconds << " s";
+  EXPECT_EQ(run.Answer, "0 0");  // no pair and no class made
+  EXPECT_LT(run.AddedMegabytes, kMegabytesAllowed);
 }
 
 TEST(PairPosHostile, TwentyThousandOneGlyphFirstClassesAreRead) {
@@ -116,15 +133,23 @@ TEST(PairPosHostile, TwentyThousandOneGlyphFirstClassesAreRead) {
     bytes.insert(bytes.end(), value.begin(), value.end());
   }
   const int32_t before = f.Set().GlyphClasses().Count();
-  testing::ReadSubTable(f.Sub(), bytes);
+  const testing::TBoundedRun run = testing::RunBounded(
+      [&] {
+        testing::ReadSubTable(f.Sub(), bytes);
+        const TGlyphClass* last = f.Set().GlyphClasses().Last();
+        return std::to_string(f.Sub().GetItemCount()) + " " +
+               std::to_string(f.Set().GlyphClasses().Count() - before) + " " +
+               std::to_string(last->Glyphs().Count()) + " " + std::to_string(last->PrimaryGlyphIndex()) + " " +
+               ToUtf8(last->Name().substr(0, 9));
+      },
+      kSecondsAllowed);
+  ASSERT_TRUE(run.Finished) << run.Seconds << " s";
   // Every first class kerns against the second class 0, every glyph of the
-  // font (one class more).
-  EXPECT_EQ(f.Sub().GetItemCount(), int32_t(kClasses));
-  EXPECT_EQ(f.Set().GlyphClasses().Count() - before, int32_t(kClasses) + 1);
-  TGlyphClass* last = f.Set().GlyphClasses().Last();
-  EXPECT_EQ(last->Glyphs().Count(), 1);
-  EXPECT_EQ(last->PrimaryGlyphIndex(), int32_t(kClasses));
-  EXPECT_EQ(last->Name().substr(0, 9), u"KernClass");
+  // font (one class more); the last class is the one-glyph class of glyph
+  // 20,000.
+  EXPECT_EQ(run.Answer, std::to_string(kClasses) + " " + std::to_string(kClasses + 1) + " 1 " +
+                            std::to_string(kClasses) + " KernClass");
+  EXPECT_LT(run.AddedMegabytes, kMegabytesAllowed);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // lookup order, the removals, and the questions answered while walking.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "container/font_container.h"
@@ -9,6 +10,7 @@
 #include "layout/model/feature_array.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
+#include "layout/model/lookup_classes.h"
 #include "layout/model/script.h"
 #include "layout/model/tests/pass_test_lookups.h"
 
@@ -166,11 +168,30 @@ TEST(FeatureArrayEmpty, ASetWithoutScriptsHasNoRows) {
   EXPECT_TRUE(TOpenTypeFeatureArray::PairAdjustmentLookups(font.FeatureSet()).empty());
 }
 
+// How often the questions asked a lookup what it is: one visit of a path.
+int64_t gLookupsAsked = 0;
+
+template <class TLookup>
+class TCountingLookup : public TLookup {
+ public:
+  using TLookup::TLookup;
+  bool IsGSUB() const override {
+    ++gLookupsAsked;
+    return TLookup::IsGSUB();
+  }
+};
+
 // A thousand language systems sharing one feature of a thousand lookups:
-// a million paths from a small set. The questions answer at once; the table
-// holds them all, and refuses past its limit.
+// a million paths from a small set. The questions visit each feature's
+// lookups once (a thousand visits, not a million); the table holds every
+// path, and refuses past its limit.
 TEST(FeatureArrayLarge, PathsMultiplyButQuestionsStopEarly) {
-  testing::RegisterPassLookups();
+  TLookupClassRegistry::Register(u"TGPOSPairLookup", [](TOpenTypeFeatureSet* s) {
+    return std::make_unique<TCountingLookup<testing::TPassGPOSLookup>>(s);
+  });
+  TLookupClassRegistry::Register(u"TGSUBSingleLookup", [](TOpenTypeFeatureSet* s) {
+    return std::make_unique<TCountingLookup<testing::TPassGSUBLookup>>(s);
+  });
   TFontContainer font;
   TOpenTypeFeatureSet& set = font.FeatureSet();
   TOpenTypeFeature* feature = set.AddFeature(Feature("kern"), false);
@@ -182,8 +203,19 @@ TEST(FeatureArrayLarge, PathsMultiplyButQuestionsStopEarly) {
     const char tag[5] = {'L', char('A' + i / 100 % 10), char('A' + i / 10 % 10), char('A' + i % 10), 0};
     script->ForceLanguage(TOpenTypeLanguageTag(OTSignature(tag)))->Features().AddRef(feature);
   }
-  EXPECT_TRUE(TOpenTypeFeatureArray::HasPairAdjustmentFeature(set, Feature("kern")));
-  EXPECT_EQ(TOpenTypeFeatureArray::PairAdjustmentLookups(set).size(), 1u);
+  const auto visits = [](const auto& aQuestion) {
+    gLookupsAsked = 0;
+    aQuestion();
+    return gLookupsAsked;
+  };
+  EXPECT_EQ(visits([&] { EXPECT_TRUE(TOpenTypeFeatureArray::HasPairAdjustmentFeature(set, Feature("kern"))); }), 1000);
+  EXPECT_EQ(visits([&] { EXPECT_EQ(TOpenTypeFeatureArray::PairAdjustmentLookups(set).size(), 1u); }), 1000);
+  // Without the pair lookup the question walks every path to say no.
+  TAbstractFeatureSetLookup* pair = feature->Lookups().Items(999);
+  feature->Lookups().RemoveAll(pair);
+  EXPECT_EQ(visits([&] { EXPECT_FALSE(TOpenTypeFeatureArray::HasPairAdjustmentFeature(set, Feature("kern"))); }), 999);
+  EXPECT_EQ(visits([&] { EXPECT_TRUE(TOpenTypeFeatureArray::PairAdjustmentLookups(set).empty()); }), 999);
+  feature->Lookups().AddRef(pair);
   TOpenTypeFeatureArray array(set);
   EXPECT_EQ(array.Count(), 1'000'000);
   array.RemoveDuplicateLookups();
@@ -193,6 +225,7 @@ TEST(FeatureArrayLarge, PathsMultiplyButQuestionsStopEarly) {
   for (int32_t i = 0; i < 9001; ++i) first->Features().AddRef(feature);
   EXPECT_THROW(array.Update(), EFeatureSetException);
   EXPECT_EQ(array.Count(), 0);
+  testing::RegisterPassLookups();
 }
 
 }  // namespace

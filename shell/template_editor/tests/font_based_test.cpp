@@ -4,7 +4,7 @@
 
 #include "fontdata/character_selection.h"
 #include "fontdata/font_exception.h"
-#include "shell/template_editor/web_font_unwrap.h"
+#include "fontio/web_font_unwrap.h"
 #include "template_editor_test_support.h"
 
 namespace glyphtide {

@@ -1,4 +1,4 @@
-#include "shell/template_editor/web_font_unwrap.h"
+#include "fontio/web_font_unwrap.h"
 
 #include <zlib.h>
 
