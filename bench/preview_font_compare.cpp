@@ -144,7 +144,9 @@ int Run(int argc, char** argv) {
   double behindDialog = 0;
   window->FontStepHooks.RunExport = [&](TProgressThreadEx& aThread, TTextView aTitle) {
     TActionStatus status;
-    behindDialog = SecondsOf([&] { status = RunProgressDialog(window.get(), aThread, aTitle); });
+    behindDialog = SecondsOf([&] {
+      status = RunProgressDialogUnlessQuick(window.get(), aThread, aTitle, TMainFormGlyphtide::kQuietExportMs);
+    });
     return status;
   };
   const std::filesystem::path saved = folder / "E2E Hand.ttf";
@@ -175,7 +177,7 @@ int Run(int argc, char** argv) {
   std::printf("ratio of medians %.3f, of minima %.3f\n", Median(figures[0]) / Median(figures[1]),
               Minimum(figures[0]) / Minimum(figures[1]));
   std::printf("\nwhere the refresh's time goes\n");
-  PrintFigure("  export behind the progress dialog", dialogParts);
+  PrintFigure("  export (its dialog only after 300 ms)", dialogParts);
   std::vector<double> rest;
   for (size_t i = 0; i < dialogParts.size(); ++i) rest.push_back(figures[0][i] - dialogParts[i]);
   PrintFigure("  rest: private font and memo font", rest);

@@ -138,6 +138,8 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   // The completed-template preview's paper, in pixels.
   static constexpr int32_t kCompletedPaperWidth = 794;
   static constexpr int32_t kCompletedPaperHeight = 1123;
+  // How long an export runs unseen before its progress dialog shows.
+  static constexpr uint32_t kQuietExportMs = 300;
 
   // ---- Creation and shutdown: main_form.cpp ----
   explicit TMainFormGlyphtide(TMainFormOptions aOptions = {}, QWidget* aParent = nullptr);

@@ -242,8 +242,10 @@ void TMainFormGlyphtide::PresetExportOptions(TAbstractTTFExportOptions& aOptions
 }
 
 TActionStatus TMainFormGlyphtide::RunFontExport(TAbstractFontExportThread& aThread) {
-  const TActionStatus status = FontStepHooks.RunExport ? FontStepHooks.RunExport(aThread, kExportTitle)
-                                                       : RunProgressDialog(this, aThread, kExportTitle);
+  // A quick export (a preview is a few milliseconds) shows no dialog.
+  const TActionStatus status = FontStepHooks.RunExport
+                                   ? FontStepHooks.RunExport(aThread, kExportTitle)
+                                   : RunProgressDialogUnlessQuick(this, aThread, kExportTitle, kQuietExportMs);
   if (status.IsSucceeded()) aThread.CheckStatus();
   return status;
 }
@@ -399,8 +401,9 @@ bool TMainFormGlyphtide::SaveWebFontAs() {
   thread.Options().FileName = FromPath(file);
   // The extension decides, whatever type was chosen.
   thread.Options().WOFFVersions = LowerCase(FromPath(file.extension())) == u".woff2" ? 2 : 1;
-  const TActionStatus status = FontStepHooks.RunExport ? FontStepHooks.RunExport(thread, kExportTitle)
-                                                       : RunProgressDialog(this, thread, kExportTitle);
+  const TActionStatus status = FontStepHooks.RunExport
+                                   ? FontStepHooks.RunExport(thread, kExportTitle)
+                                   : RunProgressDialogUnlessQuick(this, thread, kExportTitle, kQuietExportMs);
   const bool exported = status.IsSucceeded();
   if (exported) TheFontFileName = FromPath(file);
   UpdateGUI();
