@@ -2,11 +2,12 @@
 // "Basic and Extended Characters" saved as 300-dpi pictures by the main
 // window, written in with DejaVu Sans glyphs, opened in the window and
 // generated as "E2E Hand". Ours: the window's RefreshPreviewFont (the
-// export to memory behind the progress dialog, the process-private font,
-// the memo's font). The peer: fontTools reads the saved font whole (every
-// table and glyph decompiled) and times TTFont.save(BytesIO()). Rounds
+// export to memory, whose progress dialog shows only after 300 ms, the
+// process-private font, the memo's font). The peer: fontTools reads the
+// saved font whole (every table and glyph decompiled) and times
+// TTFont.save(BytesIO()). Rounds
 // alternate; medians, minima and the ratio are printed, then where our
-// time goes: the part behind the progress dialog, the exporter alone, and
+// time goes: the export as the window runs it, the exporter alone, and
 // the exporter's steps by its progress reports on the same font and options.
 //
 //   build-bench/bench/preview_font_compare [rounds]
