@@ -2,11 +2,12 @@
 // "Basic and Extended Characters" saved as 300-dpi pictures by the main
 // window, written in with DejaVu Sans glyphs, opened in the window and
 // generated as "E2E Hand". Ours: the window's RefreshPreviewFont (the
-// export to memory behind the progress dialog, the process-private font,
-// the memo's font). The peer: fontTools reads the saved font whole (every
-// table and glyph decompiled) and times TTFont.save(BytesIO()). Rounds
+// export to memory, whose progress dialog shows only after 300 ms, the
+// process-private font, the memo's font). The peer: fontTools reads the
+// saved font whole (every table and glyph decompiled) and times
+// TTFont.save(BytesIO()). Rounds
 // alternate; medians, minima and the ratio are printed, then where our
-// time goes: the part behind the progress dialog, the exporter alone, and
+// time goes: the export as the window runs it, the exporter alone, and
 // the exporter's steps by its progress reports on the same font and options.
 //
 //   build-bench/bench/preview_font_compare [rounds]
@@ -144,7 +145,9 @@ int Run(int argc, char** argv) {
   double behindDialog = 0;
   window->FontStepHooks.RunExport = [&](TProgressThreadEx& aThread, TTextView aTitle) {
     TActionStatus status;
-    behindDialog = SecondsOf([&] { status = RunProgressDialog(window.get(), aThread, aTitle); });
+    behindDialog = SecondsOf([&] {
+      status = RunProgressDialogUnlessQuick(window.get(), aThread, aTitle, TMainFormGlyphtide::kQuietExportMs);
+    });
     return status;
   };
   const std::filesystem::path saved = folder / "E2E Hand.ttf";
@@ -175,7 +178,7 @@ int Run(int argc, char** argv) {
   std::printf("ratio of medians %.3f, of minima %.3f\n", Median(figures[0]) / Median(figures[1]),
               Minimum(figures[0]) / Minimum(figures[1]));
   std::printf("\nwhere the refresh's time goes\n");
-  PrintFigure("  export behind the progress dialog", dialogParts);
+  PrintFigure("  export (its dialog only after 300 ms)", dialogParts);
   std::vector<double> rest;
   for (size_t i = 0; i < dialogParts.size(); ++i) rest.push_back(figures[0][i] - dialogParts[i]);
   PrintFigure("  rest: private font and memo font", rest);

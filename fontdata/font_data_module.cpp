@@ -143,13 +143,26 @@ void TdmGlobalNon::LoadGlyphNames() {
     fLegacyGlyphNames->LoadFromStream(data);
   }
 
+  // The derived list is made when first asked for: few runs of the
+  // program need a name for every character, and the start waits less.
+  // Its overrides are read now, as the other files are.
   fDerivedGlyphNames->Clear();
+  const std::filesystem::path overrides = FindNamedDataFile("glyphnamesnew.dat");
+  fDerivedOverrides = overrides.empty() ? std::vector<TText>() : TGlyphNames::ReadOverrideLines(overrides);
+  fDerivedGlyphNamesMade = std::make_unique<std::once_flag>();
+}
+
+TGlyphNames& TdmGlobalNon::DerivedGlyphNameList() const {
+  std::call_once(*fDerivedGlyphNamesMade, [this] { MakeDerivedGlyphNames(); });
+  return *fDerivedGlyphNames;
+}
+
+void TdmGlobalNon::MakeDerivedGlyphNames() const {
   for (const TUnicodeMapping& mapping : fNames->Items()) {
     const TText name = GlyphNameForUnicodeMapping(mapping, fGlyphList.get(), fScripts.get(), fNames.get());
     if (!name.empty()) fDerivedGlyphNames->AddName(mapping.UnicodeValue, name, false);
   }
-  const std::filesystem::path overrides = FindNamedDataFile("glyphnamesnew.dat");
-  if (!overrides.empty()) fDerivedGlyphNames->OverrideFromFile(overrides);
+  fDerivedGlyphNames->OverrideFromLines(fDerivedOverrides);
   fDerivedGlyphNames->SortByCodepoint();
 }
 

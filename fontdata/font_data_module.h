@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "fontdata/arabic_shaping.h"
 #include "fontdata/glyph_names.h"
@@ -44,9 +46,10 @@ class TdmGlobalNon : public TObjectEx {
   // counts the block sizes and builds the planes. Then the vendor list
   // (LoadFontVendors), the glyph list and
   // the legacy list from "glyphlist.dat" and "glyphnameslegacy.dat" among
-  // the data files when found, else from the packed copies, and the derived
-  // list: a name for every character of the database, overridden by
-  // "glyphnamesnew.dat" among the data files when found.
+  // the data files when found, else from the packed copies. The derived
+  // list (a name for every character of the database, overridden by
+  // "glyphnamesnew.dat" among the data files when found) is made when it is
+  // first asked for.
   void InitFontData(const std::filesystem::path& aUnicodeFolder = {});
   // Writes the preview text to "preview.txt" in the per-user data folder;
   // every error is swallowed. A preview file that could not be read is not
@@ -66,7 +69,8 @@ class TdmGlobalNon : public TObjectEx {
   TUnicodePlanes& Planes() const { return *fPlanes; }
   TGlyphNames& GlyphList() const { return *fGlyphList; }
   TLegacyGlyphNameList& LegacyGlyphNameList() const { return *fLegacyGlyphNames; }
-  TGlyphNames& DerivedGlyphNameList() const { return *fDerivedGlyphNames; }
+  // Made on the first call (from any thread) after each InitFontData.
+  TGlyphNames& DerivedGlyphNameList() const;
 
  private:
   TqvcResourceGroupInline fqvcrgiCodepages{u"qvcrgiCodepages"};
@@ -80,6 +84,9 @@ class TdmGlobalNon : public TObjectEx {
 
   void LoadPreviewText();
   void LoadGlyphNames();
+  // A name for every character of the database, then the overrides read
+  // from "glyphnamesnew.dat" by InitFontData.
+  void MakeDerivedGlyphNames() const;
 
   TStringList fPreviewText;
   bool fPreviewTextUnreadable = false;
@@ -94,6 +101,8 @@ class TdmGlobalNon : public TObjectEx {
   std::unique_ptr<TGlyphNames> fGlyphList;
   std::unique_ptr<TLegacyGlyphNameList> fLegacyGlyphNames;
   std::unique_ptr<TGlyphNames> fDerivedGlyphNames;
+  std::vector<TText> fDerivedOverrides;  // the lines of "glyphnamesnew.dat"
+  std::unique_ptr<std::once_flag> fDerivedGlyphNamesMade = std::make_unique<std::once_flag>();
 };
 
 // Creates the process-wide data module when there is none and loads the

@@ -135,6 +135,12 @@ void TGlyphNames::OverrideFromFile(const std::filesystem::path& aFilename) {
   ParseLines(ReadFileLines(aFilename), true);
 }
 
+std::vector<TText> TGlyphNames::ReadOverrideLines(const std::filesystem::path& aFilename) {
+  return ReadFileLines(aFilename);
+}
+
+void TGlyphNames::OverrideFromLines(const std::vector<TText>& aLines) { ParseLines(aLines, true); }
+
 void TGlyphNames::SortByCodepoint() {
   if (fSortedByCodepoint) return;
   NamesChanged();

@@ -39,6 +39,10 @@ class TGlyphNames : public TObjectEx {
   void LoadFromStream(TStream& aStreamData);
   void LoadFromFile(const std::filesystem::path& aFilename);
   void OverrideFromFile(const std::filesystem::path& aFilename);
+  // OverrideFromFile in two steps: the file's lines read now (none when it
+  // cannot be read), applied later.
+  static std::vector<TText> ReadOverrideLines(const std::filesystem::path& aFilename);
+  void OverrideFromLines(const std::vector<TText>& aLines);
 
   void SortByCodepoint();
   // Ordinal order of the UTF-16 names; clears the sorted-by-code-point flag.

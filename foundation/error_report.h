@@ -95,6 +95,10 @@ TStringList BuildErrorReport(const TErrorReportData& aData);
 // The lines of the "- Computer and Operating System -" section without the
 // heading and the closing empty line.
 void AddComputerSection(TStringList& aLines, const TErrorReportShellInfo& aShell);
+// The disk lines of that section: for each file system holding the
+// temporary files or the home folder, its mount point with what lies
+// there, its size and the space free to this user.
+void AddDiskLines(TStringList& aLines);
 bool IsDebuggerAttached();
 
 // Creates "<aFolder>/<aBaseName> yyyymmdd hhnnss zzz.dat" with owner-only

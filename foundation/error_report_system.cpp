@@ -1,18 +1,23 @@
-// The computer section of the error reports: disk, up time, languages and
+// The computer section of the error reports: disks, up time, languages and
 // monitors, and whether a debugger is attached.
 #include <langinfo.h>
 #include <locale.h>
 #include <sys/statvfs.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/byte_size_format.h"
 #include "foundation/error_report.h"
+#include "foundation/mount_points.h"
 
 namespace glyphtide {
 
@@ -71,7 +76,41 @@ const bool kLanguageTextsCached = [] {
   return true;
 }();
 
+// The folders whose file systems a report names, with their names there.
+std::vector<std::pair<std::filesystem::path, TText>> ReportedFolders() {
+  const char* temporary = std::getenv("TMPDIR");
+  const char* home = std::getenv("HOME");
+  return {{temporary && *temporary ? temporary : "/tmp", u"temporary files"},
+          {home && *home ? home : "/", u"home folder"}};
+}
+
 }  // namespace
+
+void AddDiskLines(TStringList& aLines) {
+  // One entry per file system: its mount point, what of ours lies there,
+  // its size and the space free to this user.
+  std::vector<std::pair<std::filesystem::path, TText>> mounts;
+  for (const auto& [folder, name] : ReportedFolders()) {
+    const std::filesystem::path mount = MountPointOf(folder);
+    auto known = std::find_if(mounts.begin(), mounts.end(), [&](const auto& aMount) { return aMount.first == mount; });
+    if (known == mounts.end()) {
+      mounts.emplace_back(mount, name);
+    } else {
+      known->second += u", " + name;
+    }
+  }
+  for (const auto& [mount, names] : mounts) {
+    struct statvfs disk {};
+    uint64_t total = 0, free = 0;
+    if (statvfs(mount.c_str(), &disk) == 0) {
+      total = static_cast<uint64_t>(disk.f_blocks) * disk.f_frsize;
+      free = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
+    }
+    aLines.Add(u"Disk         : " + FromPath(mount) + u" (" + names + u")");
+    aLines.Add(u"Disk Size    : " + FormatByteSizeRounded(total));
+    aLines.Add(u"Disk Free    : " + FormatByteSizeRounded(free));
+  }
+}
 
 bool IsDebuggerAttached() {
   std::ifstream status("/proc/self/status");
@@ -83,15 +122,7 @@ bool IsDebuggerAttached() {
 }
 
 void AddComputerSection(TStringList& aLines, const TErrorReportShellInfo& aShell) {
-  // The system disk: the file system of the root folder.
-  struct statvfs disk {};
-  uint64_t total = 0, free = 0;
-  if (statvfs("/", &disk) == 0) {
-    total = static_cast<uint64_t>(disk.f_blocks) * disk.f_frsize;
-    free = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
-  }
-  aLines.Add(u"Total Disk C : " + FormatByteSizeRounded(total));
-  aLines.Add(u"Free Disk C  : " + FormatByteSizeRounded(free));
+  AddDiskLines(aLines);
   timespec boot{};
   clock_gettime(CLOCK_BOOTTIME, &boot);
   aLines.Add(u"Up Time      : " + IntToText(static_cast<long long>(boot.tv_sec)) + u" seconds");

@@ -31,6 +31,9 @@ struct TTransferState {
   bool StatusChecked = false;
   bool Aborted = false;
   TText Failure;
+  // The last figures curl gave the progress callback.
+  int64_t LastTotal = -1;
+  int64_t LastNow = 0;
 };
 
 // Checks the status once, at the first body byte; a refused status or size
@@ -70,7 +73,9 @@ size_t WriteBody(char* aData, size_t aSize, size_t aCount, void* aState) {
 
 int TransferInfo(void* aState, curl_off_t aTotal, curl_off_t aNow, curl_off_t, curl_off_t) {
   auto& state = *static_cast<TTransferState*>(aState);
-  if (state.OnProgress && *state.OnProgress && (*state.OnProgress)(aTotal > 0 ? aTotal : -1, aNow)) {
+  state.LastTotal = aTotal > 0 ? aTotal : -1;
+  state.LastNow = aNow;
+  if (state.OnProgress && *state.OnProgress && (*state.OnProgress)(state.LastTotal, state.LastNow)) {
     state.Aborted = true;
     return 1;
   }
@@ -98,6 +103,47 @@ void SetOptions(CURL* aHandle, const std::string& aURL, const THttpsTransferOpti
   curl_easy_setopt(aHandle, CURLOPT_XFERINFODATA, &aState);
   curl_easy_setopt(aHandle, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(aHandle, CURLOPT_ERRORBUFFER, aErrorBuffer);
+#if LIBCURL_VERSION_NUM >= 0x075700
+  // An aborted transfer does not wait for a name lookup still running.
+  curl_easy_setopt(aHandle, CURLOPT_QUICK_EXIT, 1L);
+#endif
+}
+
+struct TMultiFree {
+  void operator()(CURLM* aMulti) const { curl_multi_cleanup(aMulti); }
+};
+
+// How often a transfer that waits for the server asks whether to stop:
+// curl itself asks the progress callback only about once a second then.
+constexpr int kStopPollMs = 50;
+
+// curl_easy_perform, but asking the progress callback to stop at least
+// every kStopPollMs.
+CURLcode PerformStoppably(CURL* aHandle, TTransferState& aState) {
+  std::unique_ptr<CURLM, TMultiFree> multi(curl_multi_init());
+  if (!multi || curl_multi_add_handle(multi.get(), aHandle) != CURLM_OK) return curl_easy_perform(aHandle);
+  CURLcode result = CURLE_OK;
+  for (;;) {
+    int running = 0;
+    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running == 0) {
+      int left = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi.get(), &left))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == aHandle) result = message->data.result;
+      break;
+    }
+    if (aState.OnProgress && *aState.OnProgress && (*aState.OnProgress)(aState.LastTotal, aState.LastNow)) {
+      aState.Aborted = true;
+      result = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    curl_multi_poll(multi.get(), nullptr, 0, kStopPollMs, nullptr);
+  }
+  curl_multi_remove_handle(multi.get(), aHandle);
+  return result;
 }
 
 }  // namespace
@@ -115,7 +161,7 @@ void THttpsTransfer::Get(TTextView aURL, const TOnData& aOnData, const TOnProgre
   char errorBuffer[CURL_ERROR_SIZE] = {};
   const std::string url = ToUtf8(aURL);
   SetOptions(handle.get(), url, fOptions, state, errorBuffer);
-  const CURLcode result = curl_easy_perform(handle.get());
+  const CURLcode result = PerformStoppably(handle.get(), state);
   if (result == CURLE_OK && !AcceptResponse(state)) throw EHttpsTransferError(state.Failure);
   if (result == CURLE_OK) return;
   fAborted = state.Aborted;

@@ -16,9 +16,9 @@ std::unique_ptr<T> MakeModule() {
 }
 }  // namespace
 
-TDataModules::TDataModules() {
+TDataModules::TDataModules(TFontDataLoad aFontData) {
   fResourceModule = MakeModule<TResourceModule>();
-  InitFontData();
+  if (aFontData == TFontDataLoad::fdlLoad || GlobalDataModule() == nullptr) InitFontData();
   fdmGlobal = MakeModule<TdmGlobal>();
   fdm = MakeModule<Tdm>();
   gCurrent = this;

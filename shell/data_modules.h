@@ -11,11 +11,15 @@
 
 namespace glyphtide {
 
+// Whether the data modules load the character data or find it loaded.
+enum class TFontDataLoad { fdlLoad, fdlLoaded };
+
 class TDataModules {
  public:
   // Makes every module and registers each as a data module; the character
-  // data is loaded by InitFontData (every table the readers use).
-  TDataModules();
+  // data is loaded by InitFontData (every table the readers use), unless
+  // aFontData says it was loaded before (loaded then when it was not).
+  explicit TDataModules(TFontDataLoad aFontData = TFontDataLoad::fdlLoad);
   // Frees them in reverse order, the character data included.
   ~TDataModules();
   TDataModules(const TDataModules&) = delete;

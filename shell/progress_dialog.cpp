@@ -1,5 +1,7 @@
 #include "shell/progress_dialog.h"
 
+#include <chrono>
+
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
@@ -79,6 +81,13 @@ void TProgressDialog::Start() {
     fApplicationProgress.BeginProgress();
     fInProgress = true;
   }
+  if (AttachToRunning) {
+    // Handlers set now would race the worker's reads: its end is polled.
+    lblAction->setText(windowTitle());
+    ProgressBar1->setRange(0, 0);
+    fEndPoll.start();
+    return;
+  }
   fThread.OnFinished = [this](TProgressThreadEx&, TProgressThreadState aState, const TText& aText) {
     ThreadFinished(aState, aText);
   };
@@ -105,6 +114,7 @@ void TProgressDialog::ThreadFinished(TProgressThreadState aState, const TText& a
     case tfCompleted: done(mrOk); break;
     case tfAbortedByUser: done(mrCancel); break;
     case tfError:
+      ProgressBar1->setRange(0, 100);
       fApplicationProgress.SetProgress(aText, 100);
       fApplicationProgress.SetProgressState(apsError);
       fShowsError = true;
@@ -202,6 +212,27 @@ TActionStatus RunProgressDialog(QWidget* aOwner, TProgressThreadEx& aThread, TTe
   if (!progress) progress = &local;
   auto dialog = CreateForm<TProgressDialog>(aOwner, *progress, aThread);
   dialog->setWindowTitle(ToQString(aTitle));
+  dialog->exec();
+  return ProgressStateToActionStatus(dialog->EndState());
+}
+
+TActionStatus RunProgressDialogUnlessQuick(QWidget* aOwner, TProgressThreadEx& aThread, TTextView aTitle,
+                                           uint32_t aQuietMs, TApplicationProgress* aProgress) {
+  aThread.Init();
+  aThread.Resume();
+  // Polled finely: the end of a job of a few milliseconds is seen at once.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(aQuietMs);
+  while (!aThread.Ended() && std::chrono::steady_clock::now() < deadline) TMainThread::CheckSynchronize(1);
+  if (aThread.Ended() && aThread.Finished()) {
+    const TProgressThreadState state = aThread.FinishedState();
+    if (state == tfCompleted || state == tfAbortedByUser) return ProgressStateToActionStatus(state);
+  }
+  TApplicationProgress local;
+  TApplicationProgress* progress = aProgress ? aProgress : TApplicationProgress::Current();
+  if (!progress) progress = &local;
+  auto dialog = CreateForm<TProgressDialog>(aOwner, *progress, aThread);
+  dialog->setWindowTitle(ToQString(aTitle));
+  dialog->AttachToRunning = true;
   dialog->exec();
   return ProgressStateToActionStatus(dialog->EndState());
 }

@@ -30,6 +30,9 @@ class TProgressDialog : public TQVBaseForm, public IApplicationProcessListener {
   void SetCaptionProgress(bool aOn);
   // An application-wide progress already runs: neither begin nor end one.
   bool AlreadyInProgress = false;
+  // The worker runs already and was given no handlers: the dialog shows its
+  // title over a busy bar and polls for the end.
+  bool AttachToRunning = false;
 
   TApplicationProgressState BarState() const { return fBarState; }
   // The end state the dialog took: the worker's report, tfError for an end
@@ -82,5 +85,12 @@ class TProgressDialog : public TQVBaseForm, public IApplicationProcessListener {
 // service's progress is used (a private one when the services are not up).
 TActionStatus RunProgressDialog(QWidget* aOwner, TProgressThreadEx& aThread, TTextView aTitle,
                                 TApplicationProgress* aProgress = nullptr);
+
+// As RunProgressDialog, but the worker first runs unseen for up to
+// aQuietMs (the window waits, running the worker's calls into the main
+// thread): a job that ends well by then shows no dialog; a longer one shows
+// it for the rest, and a failure is shown in it as always.
+TActionStatus RunProgressDialogUnlessQuick(QWidget* aOwner, TProgressThreadEx& aThread, TTextView aTitle,
+                                           uint32_t aQuietMs, TApplicationProgress* aProgress = nullptr);
 
 }  // namespace glyphtide

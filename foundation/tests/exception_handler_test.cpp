@@ -139,7 +139,7 @@ TEST_F(ExceptionHandlerTest, ReportLayoutAndFile) {
   ASSERT_NE(threads, lines.end());
   EXPECT_EQ((threads + 1)->substr(0, 20), std::string(thread) + " : MainVCL -");
   EXPECT_EQ(lines.front(), "- Computer and Operating System -");
-  EXPECT_EQ(lines[1].substr(0, 15), "Total Disk C : ");
+  EXPECT_EQ(lines[1].substr(0, 15), "Disk         : ");
   EXPECT_FALSE(Has(lines, "- DBLock Items -"));
 }
 

@@ -1,6 +1,14 @@
 // HTTPS GETs and downloads against the loopback server: every answer the
 // update service may meet, good and hostile, ends within its time-outs.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
+#include <string>
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -264,6 +272,50 @@ TEST_F(HttpsTransferTest, WithoutContentLengthThePercentIsZeroAndTheTextHasNoTot
     EXPECT_EQ(percent, 0);
     EXPECT_THAT(testing::Show(text), ::testing::Not(::testing::HasSubstr(" of ")));
   }
+}
+
+}  // namespace
+}  // namespace glyphtide
+
+namespace glyphtide {
+namespace {
+
+// How long an aborted GET takes to return against a server that takes the
+// connection and never answers the TLS greeting.
+TEST(HttpsTransferAbort, AnAbortEndsAGetThatWaitsForTheServerAtOnce) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string url = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/answer";
+  for (const int abortAfterMs : {50, 300, 700}) {
+    SCOPED_TRACE(abortAfterMs);
+    THttpsTransferOptions options;
+    options.ConnectTimeoutSeconds = 20;
+    options.LowSpeedSeconds = 20;
+    THttpsTransfer transfer(options);
+    std::atomic<bool> stop{false};
+    std::chrono::steady_clock::time_point asked;
+    std::thread stopper([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(abortAfterMs));
+      asked = std::chrono::steady_clock::now();
+      stop = true;
+    });
+    EXPECT_THROW(transfer.Get(
+                     FromUtf8(url), [](std::string_view) { return true; },
+                     [&](int64_t, int64_t) { return stop.load(); }),
+                 EHttpsTransferError);
+    const auto ended = std::chrono::steady_clock::now();
+    stopper.join();
+    EXPECT_TRUE(transfer.Aborted());
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(ended - asked).count(), 200);
+  }
+  ::close(listener);
 }
 
 }  // namespace

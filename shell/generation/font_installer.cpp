@@ -65,6 +65,12 @@ class TInstallTempFile {
     if (::close(fd) != 0) Fail(u"Cannot write", fPath, errno);
   }
 
+  // Moves the file to aTarget, in place of the file there.
+  void ReplaceTo(const TPath& aTarget) {
+    if (::rename(fPath.c_str(), aTarget.c_str()) != 0) Fail(u"Cannot install", aTarget, errno);
+    fPath.clear();
+  }
+
   // Moves the file to aTarget unless a file is there already.
   void MoveTo(const TPath& aTarget) {
     if (::renameat2(AT_FDCWD, fPath.c_str(), AT_FDCWD, aTarget.c_str(), RENAME_NOREPLACE) != 0) {
@@ -98,6 +104,13 @@ void MakeFontsFolder(const TPath& aFolder) {
   if (error) Fail(u"Cannot make the fonts folder", aFolder, error.value());
 }
 
+// aBytes written to aTarget through a file of ours beside it.
+void WriteInPlace(const TPath& aFolder, const TPath& aTarget, const std::string& aBytes) {
+  TInstallTempFile temporary(aFolder);
+  temporary.WriteAndClose(aBytes);
+  temporary.ReplaceTo(aTarget);
+}
+
 void UpdateFontCache(const TPath& aFolder) {
   const int code =
       TSystemUtils::ExecuteAndWait("fc-cache", {FromPath(aFolder)}, CoMyFontInstallerObject::kCacheTimeoutMs);
@@ -129,7 +142,50 @@ class TUserFontInstaller : public IMyFontInstallerObject {
     RescanInstalledFonts();
     return 0;
   }
+
+  // aFileName in place of aInstalled, a font of the user's fonts folder,
+  // under the font's file-safe full name; the old file comes back when the
+  // new one cannot be listed.
+  void ReplaceFont(const TPath& aFileName, const TPath& aInstalled, TTextView aFontName) {
+    const std::string bytes = ReadFontFile(aFileName);
+    if (!IsInUserFontsFolder(aInstalled))
+      throw Exception(SafeFormat(u"\"%s\" is not in your fonts folder", {FromPath(aInstalled)}));
+    const std::string oldBytes = ReadFontFile(aInstalled);
+    const TPath folder = TSystemUtils::FontsFolderEx();
+    const TPath target = folder / ToPath(FileSafeName(aFontName) + u".ttf");
+    const bool sameFile = target.lexically_normal() == aInstalled.lexically_normal();
+    if (sameFile) {
+      WriteInPlace(folder, target, bytes);
+    } else {
+      std::error_code error;
+      if (std::filesystem::exists(std::filesystem::symlink_status(target, error)))
+        TInstallTempFile::AlreadyThere(target);
+      TInstallTempFile temporary(folder);
+      temporary.WriteAndClose(bytes);
+      temporary.MoveTo(target);
+      if (::unlink(aInstalled.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(target.c_str());
+        Fail(u"Cannot remove the old version", aInstalled, error);
+      }
+    }
+    try {
+      UpdateFontCache(folder);
+    } catch (...) {
+      if (!sameFile) ::unlink(target.c_str());
+      WriteInPlace(aInstalled.parent_path(), aInstalled, oldBytes);
+      throw;
+    }
+    RescanInstalledFonts();
+  }
 };
+
+// The installed file as given, without "." or ".." parts.
+TPath AbsoluteLexical(const TPath& aPath) {
+  std::error_code error;
+  const TPath absolute = std::filesystem::absolute(aPath, error);
+  return (error ? aPath : absolute).lexically_normal();
+}
 
 }  // namespace
 
@@ -139,6 +195,27 @@ std::unique_ptr<IMyFontInstallerObject> CoMyFontInstallerObject::Create() {
 
 std::unique_ptr<IMyFontInstallerObject> CoMyFontInstallerObject::CreateRemote(TTextView aMachineName) {
   throw Exception(SafeFormat(u"Installing fonts on another machine (%s) is not supported", {aMachineName}));
+}
+
+bool IsInUserFontsFolder(const std::filesystem::path& aFile) {
+  const TPath folder = AbsoluteLexical(TSystemUtils::FontsFolderEx());
+  const TPath file = AbsoluteLexical(aFile);
+  const TPath relative = file.lexically_relative(folder);
+  return !relative.empty() && *relative.begin() != ".." && relative != ".";
+}
+
+bool ReplaceInstalledFontFile(const std::filesystem::path& aFileName, const std::filesystem::path& aInstalled,
+                              TTextView aFontName, TText& aReason) {
+  aReason.clear();
+  try {
+    TUserFontInstaller().ReplaceFont(aFileName, aInstalled, aFontName);
+    return true;
+  } catch (const Exception& e) {
+    aReason = e.Message();
+  } catch (const std::exception& e) {
+    aReason = FromUtf8(e.what());
+  }
+  return false;
 }
 
 bool IsProcessElevated() { return ::geteuid() == 0; }

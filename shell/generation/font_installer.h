@@ -2,8 +2,8 @@
 // installer is an object behind one operation: it copies the file into
 // the user's fonts folder under the font's file-safe full name, never over
 // another file and never as a partly written file, and has fontconfig's
-// cache of that folder brought up to date. No elevation is needed or
-// asked for.
+// cache of that folder brought up to date. Replacing takes the place of a
+// font file of that folder only. No elevation is needed or asked for.
 #pragma once
 
 #include <cstdint>
@@ -44,5 +44,15 @@ std::unique_ptr<IMyFontInstallerObject> CreateElevatedComObject();
 // message in aReason.
 bool InstallFontFile(const std::filesystem::path& aFileName, TTextView aSecondName, TTextView aFontName, int32_t aFlag,
                      TText& aReason);
+
+// Whether aFile lies in the user's fonts folder, the only installed fonts
+// the program replaces.
+bool IsInUserFontsFolder(const std::filesystem::path& aFile);
+
+// Installs aFileName as the font aFontName in place of aInstalled, a font
+// file of the user's fonts folder; false with the failure's message in
+// aReason. A new file that fontconfig cannot list leaves the old one.
+bool ReplaceInstalledFontFile(const std::filesystem::path& aFileName, const std::filesystem::path& aInstalled,
+                              TTextView aFontName, TText& aReason);
 
 }  // namespace glyphtide

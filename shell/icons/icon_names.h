@@ -42,6 +42,9 @@ inline constexpr std::array<const char*, kIconCount> kIconNames{"Settings",
 inline constexpr const char* kProgramIconName = "Quorvane.Glyphtide.8";
 inline constexpr std::array<int, 7> kProgramIconSizes{16, 24, 32, 48, 64, 128, 256};
 inline constexpr int kStepCount = 3;
+// The top of a step image, in percent of its height, is left free for the
+// "Step n" hint drawn there.
+inline constexpr int kStepHintBandPercent = 20;
 
 // The icon's name in the list of that size: the back arrow is called
 // "mm-Backwards" in the 32-pixel list.

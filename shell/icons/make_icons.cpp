@@ -305,6 +305,7 @@ QImage DrawProgramIcon(int aSize) {
 
 // A template sheet on a 71 x 100 grid: the frame and its cells, empty
 // (step 1), written (step 2) or turned into glyphs beside the sheet (step 3).
+// The band above the sheet stays empty for the step's hint.
 QImage DrawStepImage(int aStep, bool aLarge) {
   const int width = aLarge ? 142 : 71;
   const int height = aLarge ? 200 : 100;
@@ -313,7 +314,8 @@ QImage DrawStepImage(int aStep, bool aLarge) {
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   p.scale(width / 71.0, height / 100.0);
-  const QRectF sheet = aStep == 3 ? QRectF(4, 6, 46, 64) : QRectF(8, 6, 55, 78);
+  constexpr double top = glyphtide::kStepHintBandPercent + 2;
+  const QRectF sheet = aStep == 3 ? QRectF(4, top, 46, 76 - top) : QRectF(8, top, 55, 84 - top);
   p.setPen(Pen(kInk, 1.5));
   p.setBrush(kPaper);
   p.drawRect(sheet);

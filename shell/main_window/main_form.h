@@ -15,7 +15,9 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFont>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSize>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -107,7 +110,8 @@ struct TMainFormOptions {
   std::function<bool()> PrintersAvailable;
 };
 
-// A step button; draws "Step n" over its image while the window asks.
+// A step button; draws "Step n" in the free band at the top of its image
+// while the window asks.
 class TStepButton : public QToolButton {
   Q_OBJECT
  public:
@@ -118,6 +122,11 @@ class TStepButton : public QToolButton {
   void paintEvent(QPaintEvent* aEvent) override;
 
  private:
+  // The window font x 1.5, bold, shrunk until aHint fits aBand.
+  QFont HintFont(const QString& aHint, const QSize& aBand) const;
+  // aImage with the hint in its top band.
+  QIcon HintedImage(const QIcon& aImage) const;
+
   int32_t fStep;
 };
 
@@ -129,6 +138,8 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   // The completed-template preview's paper, in pixels.
   static constexpr int32_t kCompletedPaperWidth = 794;
   static constexpr int32_t kCompletedPaperHeight = 1123;
+  // How long an export runs unseen before its progress dialog shows.
+  static constexpr uint32_t kQuietExportMs = 300;
 
   // ---- Creation and shutdown: main_form.cpp ----
   explicit TMainFormGlyphtide(TMainFormOptions aOptions = {}, QWidget* aParent = nullptr);
@@ -320,7 +331,12 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   bool SaveWebFontCommand();
   bool SaveWebFontAs();
   bool InstallFontCommand();
-  bool InstallFontToSystem(TText& aReason);
+  // Asks to replace the installed font aInstalled of the name aName; a font
+  // outside the user's fonts folder is refused with a message.
+  bool ConfirmReplaceInstalledFont(TTextView aName, const std::filesystem::path& aInstalled);
+  // Installs the font; in place of aReplaced when given (a file of the
+  // user's fonts folder).
+  bool InstallFontToSystem(TText& aReason, const std::filesystem::path& aReplaced = {});
   void btnFontEditWithTypeloomClick();
   // The full name of the font's default instance.
   TText GeneratedFullFontName() const;
@@ -371,6 +387,12 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   void lbCompletedTemplateClick(int aRow);
   bool ConfirmReplacePage();
   void CheckPageResolution();
+  // The smallest page that holds the active template: a few pixels for
+  // each of its cells.
+  QSize MinimumPageSize() const;
+  // Raises an Exception naming both sizes when aPage cannot hold the active
+  // template.
+  void CheckPageHoldsTemplate(const TBitmap32& aPage) const;
   // Makes the scanner library of a scan; empty: SANE itself.
   std::function<std::unique_ptr<ISaneApi>()> ScannerLibrary;
   // ---- End of the intake ----
@@ -542,7 +564,13 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   // Slot aIndex on screen: its page from its file, or empty.
   void ShowSlot(int32_t aIndex);
   // The new page on screen after the discard guard; false when refused.
+  // A new page too small for the template raises before anything is asked.
   bool TakeNewPage(TBitmap32& aPicture, const std::filesystem::path& aSourceName, bool aMarkModified);
+  // A dropped file's slot: the selected one when empty, else the first
+  // empty one; with none empty the selected page is replaced, as asked.
+  void MoveToEmptySlotForDrop();
+  // The queue came from a drop: its files fill empty slots first.
+  bool fQueueFillsEmptySlots = false;
   // The error as a message; one of a file names the file.
   void ShowIntakeError(const Exception& aError, const std::filesystem::path& aFile = {});
   // main_form.cpp

@@ -242,8 +242,10 @@ void TMainFormGlyphtide::PresetExportOptions(TAbstractTTFExportOptions& aOptions
 }
 
 TActionStatus TMainFormGlyphtide::RunFontExport(TAbstractFontExportThread& aThread) {
-  const TActionStatus status = FontStepHooks.RunExport ? FontStepHooks.RunExport(aThread, kExportTitle)
-                                                       : RunProgressDialog(this, aThread, kExportTitle);
+  // A quick export (a preview is a few milliseconds) shows no dialog.
+  const TActionStatus status = FontStepHooks.RunExport
+                                   ? FontStepHooks.RunExport(aThread, kExportTitle)
+                                   : RunProgressDialogUnlessQuick(this, aThread, kExportTitle, kQuietExportMs);
   if (status.IsSucceeded()) aThread.CheckStatus();
   return status;
 }
@@ -388,6 +390,8 @@ bool TMainFormGlyphtide::SaveWebFontAs() {
   sdWebFont.DefaultExt = u"woff2";
   sdWebFont.FilterIndex = 2;
   sdWebFont.InitialDir = ToPath(Settings().LastKnownFolderSaveFont);
+  // The proposed name follows the preselected type.
+  sdWebFont.FileName = ProposedSaveName(sdWebFont);
   const TFileAnswer answer = Prompts().SaveFile(this, sdWebFont);
   if (!answer.Accepted || answer.FileName().empty()) return false;
   const std::filesystem::path file = NameWithTypeExtension(sdWebFont, answer);
@@ -397,8 +401,9 @@ bool TMainFormGlyphtide::SaveWebFontAs() {
   thread.Options().FileName = FromPath(file);
   // The extension decides, whatever type was chosen.
   thread.Options().WOFFVersions = LowerCase(FromPath(file.extension())) == u".woff2" ? 2 : 1;
-  const TActionStatus status = FontStepHooks.RunExport ? FontStepHooks.RunExport(thread, kExportTitle)
-                                                       : RunProgressDialog(this, thread, kExportTitle);
+  const TActionStatus status = FontStepHooks.RunExport
+                                   ? FontStepHooks.RunExport(thread, kExportTitle)
+                                   : RunProgressDialogUnlessQuick(this, thread, kExportTitle, kQuietExportMs);
   const bool exported = status.IsSucceeded();
   if (exported) TheFontFileName = FromPath(file);
   UpdateGUI();
@@ -414,20 +419,13 @@ bool TMainFormGlyphtide::InstallFontCommand() {
   const TText name = GeneratedFullFontName();
   std::filesystem::path installed;
   try {
-    if (GetInstalledFontFileName(name, installed)) {
-      Prompts().MessageDlg(
-          this,
-          SafeFormat(u"The font '%s' is already installed. To install a new version, first remove the old version.",
-                     {name}),
-          mtError, {mbOK});
-      return false;
-    }
+    if (GetInstalledFontFileName(name, installed) && !ConfirmReplaceInstalledFont(name, installed)) return false;
   } catch (const Exception& e) {
     Prompts().MessageDlg(this, e.Message(), mtError, {mbOK});
     return false;
   }
   TText reason;
-  const bool done = InstallFontToSystem(reason);
+  const bool done = InstallFontToSystem(reason, installed);
   if (done) {
     Prompts().MessageDlg(this, SafeFormat(u"Font '%s' successfully installed.", {name}), mtInformation, {mbOK});
     SetNewGeneratedFont(false);
@@ -438,7 +436,24 @@ bool TMainFormGlyphtide::InstallFontCommand() {
   return done;
 }
 
-bool TMainFormGlyphtide::InstallFontToSystem(TText& aReason) {
+bool TMainFormGlyphtide::ConfirmReplaceInstalledFont(TTextView aName, const std::filesystem::path& aInstalled) {
+  // Only the user's own copy can go; a font of the system stays.
+  if (!IsInUserFontsFolder(aInstalled)) {
+    Prompts().MessageDlg(this,
+                         SafeFormat(u"The font '%s' is already installed as \"%s\", outside your own fonts folder. "
+                                    u"To install a new version, first remove the old version.",
+                                    {aName, FromPath(aInstalled)}),
+                         mtError, {mbOK});
+    return false;
+  }
+  return Prompts().MessageDlg(this,
+                              SafeFormat(u"The font '%s' is already installed in your fonts folder as \"%s\". Do you "
+                                         u"want to replace it with this version?",
+                                         {aName, FromPath(aInstalled)}),
+                              mtConfirmation, {mbYes, mbNo}) == mrYes;
+}
+
+bool TMainFormGlyphtide::InstallFontToSystem(TText& aReason, const std::filesystem::path& aReplaced) {
   aReason.clear();
   const TText name = GeneratedFullFontName();
   try {
@@ -446,6 +461,7 @@ bool TMainFormGlyphtide::InstallFontToSystem(TText& aReason) {
     const std::filesystem::path file = folder.Path() / ToPath(FileSafeName(name) + u".ttf");
     // A failed export installs nothing.
     if (!ExportTrueTypeFile(file, efaOverwrite, &aReason)) return false;
+    if (!aReplaced.empty()) return ReplaceInstalledFontFile(file, aReplaced, name, aReason);
     return InstallFontFile(file, u"", name, 1, aReason);
   } catch (const Exception& e) {
     aReason = e.Message();

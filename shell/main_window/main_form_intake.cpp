@@ -3,6 +3,9 @@
 // Save As of the page on screen. Every new page passes the discard guard
 // after it has been read, so a picture that fails or a refused guard
 // changes nothing.
+#include <algorithm>
+#include <cmath>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -10,7 +13,9 @@
 #include <QMimeData>
 
 #include "foundation/format.h"
+#include "handwriting/font_template.h"
 #include "handwriting/wic_image.h"
+#include "services/widgets/busy_cursor.h"
 #include "services/widgets/qt_text.h"
 #include "shell/main_window/main_form.h"
 #include "shell/main_window/main_form_snippets.h"
@@ -37,6 +42,10 @@ QString PreviewCaption(const TSnippetRec& aSource) {
 constexpr int32_t kMinPageWidth = 1500;
 constexpr int32_t kMinPageHeight = 2500;
 constexpr char16_t kDefaultSaveName[] = u"GlyphtideTemplate1.jpg";
+// A page gives each cell of the template at least this many pixels a side,
+// and is at least the smallest page generation reads.
+constexpr int32_t kMinCellPixels = 4;
+constexpr int32_t kMinPageSide = 10;
 
 bool IsSaveExtension(const std::filesystem::path& aFileName) {
   std::string extension = aFileName.extension().string();
@@ -110,10 +119,29 @@ void TMainFormGlyphtide::CheckPageResolution() {
   Settings().WarnBeforeTemplatePageTooSmall = answer.ShowAgain;
 }
 
+QSize TMainFormGlyphtide::MinimumPageSize() const {
+  if (!ActiveFontTemplate) return {kMinPageSide, kMinPageSide};
+  const TFontTemplate& t = *ActiveFontTemplate;
+  const double cellShare = std::clamp(1.0 - t.PageHeader(), 0.1, 1.0);
+  const int64_t width = int64_t(std::max(1, t.TableColumns)) * kMinCellPixels;
+  const int64_t height = std::llround(double(std::max(1, t.TableRows)) * kMinCellPixels / cellShare);
+  return {int(std::clamp<int64_t>(width, kMinPageSide, 1 << 20)), int(std::clamp<int64_t>(height, kMinPageSide, 1 << 20))};
+}
+
+void TMainFormGlyphtide::CheckPageHoldsTemplate(const TBitmap32& aPage) const {
+  const QSize least = MinimumPageSize();
+  if (aPage.Width() >= least.width() && aPage.Height() >= least.height()) return;
+  throw Exception(Format(u"The picture (%d x %d pixels) is too small to hold the template, which needs at least %d x "
+                         u"%d pixels. Scan or photograph the page at a higher resolution: 300 dpi gives about 2500 x "
+                         u"3500 pixels.",
+                         {aPage.Width(), aPage.Height(), least.width(), least.height()}));
+}
+
 // ---- Pages on screen ----
 
 bool TMainFormGlyphtide::TakeNewPage(TBitmap32& aPicture, const std::filesystem::path& aSourceName,
                                      bool aMarkModified) {
+  if (aMarkModified) CheckPageHoldsTemplate(aPicture);
   if (aMarkModified && !NewCompletedTemplate()) return false;
   FTemplateImage = std::move(aPicture);
   if (aMarkModified && !IsSinglePage() && FMPPages->ItemIndex >= 0 && FMPPages->ItemIndex < FMPPages->GetCount()) {
@@ -178,6 +206,7 @@ bool TMainFormGlyphtide::OpenCompletedTemplatePage(const std::filesystem::path& 
 void TMainFormGlyphtide::lbCompletedTemplateClick(int aRow) {
   if (aRow < 0 || aRow == FMPPages->ItemIndex) return;
   try {
+    const TBusyCursor busy;
     ShowSlot(aRow);
   } catch (const Exception& e) {
     ShowIntakeError(e);
@@ -195,11 +224,13 @@ void TMainFormGlyphtide::btnCompletedTemplateLoadClick() {
   if (!answer.Accepted || answer.FileNames.empty()) return;
   Settings().LastKnownFolderSaveTemplateCompleted = answer.FileName().parent_path().u16string();
   FilesToBeOpened.insert(FilesToBeOpened.end(), answer.FileNames.begin(), answer.FileNames.end());
+  fQueueFillsEmptySlots = false;  // the user chose the slot
   ArmIdle();
 }
 
 void TMainFormGlyphtide::DropTarget1Drop(const std::vector<std::filesystem::path>& aFiles) {
   FilesToBeOpened.insert(FilesToBeOpened.end(), aFiles.begin(), aFiles.end());
+  fQueueFillsEmptySlots = true;
   if (!FilesToBeOpened.empty()) ArmIdle();
 }
 
@@ -218,10 +249,12 @@ void TMainFormGlyphtide::OpenNextQueuedFile() {
   if (FilesToBeOpened.empty()) return;
   const std::filesystem::path file = FilesToBeOpened.front();
   FilesToBeOpened.pop_front();
+  MoveToEmptySlotForDrop();
   const int32_t slot = FMPPages->ItemIndex;
   if (ConfirmReplacePage()) {
     bool opened = false;
     try {
+      const TBusyCursor busy;  // a many-page picture takes seconds
       opened = OpenCompletedTemplatePage(file);
     } catch (const Exception& e) {
       ShowIntakeError(e, file);
@@ -244,6 +277,18 @@ void TMainFormGlyphtide::OpenNextQueuedFile() {
   if (FMPPages->ItemIndex >= 0) lbCompletedTemplate->setCurrentRow(FMPPages->ItemIndex);
 }
 
+void TMainFormGlyphtide::MoveToEmptySlotForDrop() {
+  if (!fQueueFillsEmptySlots || IsSinglePage()) return;
+  const int32_t slot = FMPPages->ItemIndex;
+  if (slot >= 0 && slot < FMPPages->GetCount() && !FMPPages->GetItem(slot).Valid()) return;
+  for (int32_t i = 0; i < FMPPages->GetCount(); ++i) {
+    if (FMPPages->GetItem(i).Valid()) continue;
+    const TBusyCursor busy;
+    ShowSlot(i);
+    return;
+  }
+}
+
 // ---- Clipboard ----
 
 bool TMainFormGlyphtide::LoadPictureFromClipboard(TBitmap32& aPicture) {
@@ -254,12 +299,18 @@ bool TMainFormGlyphtide::LoadPictureFromClipboard(TBitmap32& aPicture) {
 void TMainFormGlyphtide::actPasteFromClipBoardExecute() {
   TBitmap32 picture;
   try {
+    const TBusyCursor busy;
     if (!LoadPictureFromClipboard(picture)) return;
   } catch (const Exception& e) {
     ShowIntakeError(e);
     return;
   }
-  if (!TakeNewPage(picture, {}, true)) return;
+  try {
+    if (!TakeNewPage(picture, {}, true)) return;
+  } catch (const Exception& e) {
+    ShowIntakeError(e);
+    return;
+  }
   SetPreviewCaption(PreviewCaption(kClipboardCaption));
   UpdateCompletedTemplate();
 }
@@ -279,7 +330,12 @@ void TMainFormGlyphtide::ScanTemplatePage() {
     ShowIntakeError(e);
     return;
   }
-  if (!TakeNewPage(scanned, {}, true)) return;
+  try {
+    if (!TakeNewPage(scanned, {}, true)) return;
+  } catch (const Exception& e) {
+    ShowIntakeError(e);
+    return;
+  }
   if (IsSinglePage()) SetPreviewCaption(PreviewCaption(kScannerCaption));
   UpdateCompletedTemplate();
   CheckPageResolution();
@@ -311,6 +367,7 @@ void TMainFormGlyphtide::SaveCompletedTemplateAs() {
   }
   SaveDialog1.FileName = target.filename().u16string();
   try {
+    const TBusyCursor busy;
     SaveBitmap32AsImage(FTemplateImage, target, format, 300);
   } catch (const Exception& e) {
     ShowIntakeError(e);

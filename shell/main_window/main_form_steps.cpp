@@ -1,10 +1,15 @@
 // Step switching, the rules that enable the window's commands and the
 // template choice.
+#include <algorithm>
+#include <cmath>
+
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMimeData>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
@@ -15,6 +20,7 @@
 #include "layout/model/feature_set.h"
 #include "services/widgets/dpi_helpers.h"
 #include "services/widgets/qt_text.h"
+#include "shell/icons/icon_names.h"
 #include "shell/main_window/main_form.h"
 #include "shell/main_window/main_form_snippets.h"
 #include "shell/mp_pages.h"
@@ -29,22 +35,43 @@ namespace snip = main_form_snippets;
 TStepButton::TStepButton(int32_t aStep, QWidget* aParent) : QToolButton(aParent), fStep(aStep) {}
 
 void TStepButton::paintEvent(QPaintEvent* aEvent) {
-  QToolButton::paintEvent(aEvent);
-  if (!ShowHint || !ShowHint()) return;
-  QPainter painter(this);
+  if (!ShowHint || !ShowHint()) return QToolButton::paintEvent(aEvent);
+  QStylePainter painter(this);
+  QStyleOptionToolButton option;
+  initStyleOption(&option);
+  option.icon = HintedImage(option.icon);
+  painter.drawComplexControl(QStyle::CC_ToolButton, option);
+}
+
+QFont TStepButton::HintFont(const QString& aHint, const QSize& aBand) const {
   QFont font("Comic Sans MS");
   font.setBold(true);
   const QFont& windowFont = window()->font();
   const double size = windowFont.pointSizeF() > 0 ? windowFont.pointSizeF() : windowFont.pixelSize();
-  font.setPointSizeF(std::max(1.0, std::round(size * 1.5)));
-  painter.setFont(font);
+  // The window font's size x 1.5, smaller where the band would cut it.
+  for (double points = std::max(1.0, std::round(size * 1.5)); points >= 1.0; points -= 0.5) {
+    font.setPointSizeF(points);
+    const QFontMetricsF metrics(font, this);
+    if (metrics.height() <= aBand.height() && metrics.horizontalAdvance(aHint) <= aBand.width()) break;
+  }
+  return font;
+}
+
+QIcon TStepButton::HintedImage(const QIcon& aImage) const {
+  const QSize size = iconSize();
+  const double ratio = devicePixelRatioF();
+  QPixmap image = aImage.pixmap(size, ratio);
+  if (image.isNull()) return aImage;
+  const QSizeF logical = image.deviceIndependentSize();
+  const QRect band(0, 0, int(logical.width()), int(logical.height() * kStepHintBandPercent / 100));
+  const QString hint = ToQString(Format(u"%s %d", {TranslateSnippet(snip::kStep), fStep}));
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.setFont(HintFont(hint, band.size()));
   painter.setPen(Qt::red);
-  painter.setBackgroundMode(Qt::TransparentMode);
-  QRect image = rect();
-  image.setTop(2);
-  image.setHeight(iconSize().height());
-  const TText hint = Format(u"%s %d", {TranslateSnippet(snip::kStep), fStep});
-  painter.drawText(image, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, ToQString(hint));
+  painter.drawText(band, Qt::AlignCenter | Qt::TextSingleLine, hint);
+  painter.end();
+  return QIcon(image);
 }
 
 void TMainFormGlyphtide::ShowEmptyTemplateStep() {

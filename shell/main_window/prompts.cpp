@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "foundation/text.h"
+#include "services/widgets/busy_cursor.h"
 #include "services/widgets/qt_text.h"
 
 namespace glyphtide {
@@ -49,6 +50,7 @@ QString DefaultSuffix(const TFileRequest& aRequest, int32_t aFilterIndex) {
 }
 
 TFileAnswer RunFileDialog(QWidget* aOwner, const TFileRequest& aRequest, bool aSave) {
+  const TQuestionCursor cursor;
   QFileDialog dialog(aOwner, ToQString(aRequest.Title), QString::fromStdString(aRequest.InitialDir.string()));
   dialog.setObjectName(aSave ? "SaveDialog" : "OpenDialog");
   const QStringList filters = QtFilters(aRequest.Filter);
@@ -65,7 +67,7 @@ TFileAnswer RunFileDialog(QWidget* aOwner, const TFileRequest& aRequest, bool aS
   } else {
     dialog.setFileMode(aRequest.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   }
-  if (!aRequest.FileName.empty()) dialog.selectFile(ToQString(aRequest.FileName));
+  if (!aRequest.FileName.empty()) dialog.selectFile(ToQString(aSave ? ProposedSaveName(aRequest) : aRequest.FileName));
   // The typed name follows the chosen type's extension.
   QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& aChosen) {
     const int index = static_cast<int>(filters.indexOf(aChosen)) + 1;
@@ -125,6 +127,16 @@ int32_t FilterIndexOfName(TTextView aFilter, const std::filesystem::path& aFileN
   return 0;
 }
 
+TText ProposedSaveName(const TFileRequest& aRequest) {
+  const std::filesystem::path name(aRequest.FileName);
+  const int32_t named = FilterIndexOfName(aRequest.Filter, name);
+  const TText extension = FilterExtension(aRequest.Filter, aRequest.FilterIndex);
+  if (named == 0 || named == aRequest.FilterIndex || extension.empty()) return aRequest.FileName;
+  std::filesystem::path proposed = name;
+  proposed.replace_extension(std::filesystem::path(extension));
+  return proposed.u16string();
+}
+
 int32_t SaveFilterIndex(const TFileRequest& aRequest, const TFileAnswer& aAnswer) {
   const int32_t typed = FilterIndexOfName(aRequest.Filter, aAnswer.FileName());
   return typed > 0 ? typed : aAnswer.FilterIndex;
@@ -140,11 +152,13 @@ std::filesystem::path NameWithTypeExtension(const TFileRequest& aRequest, const 
 }
 
 int TQtPrompts::MessageDlg(QWidget* /*aOwner*/, TTextView aMessage, TMsgDlgType aType, TMsgDlgButtons aButtons) {
+  const TQuestionCursor cursor;
   return TranslatedMessageDlg(aMessage, aType, aButtons);
 }
 
 TWideWarningResult TQtPrompts::WideWarning(QWidget* aOwner, TTextView aCaption, TTextView aMessage,
                                            bool aWithYesAndNo) {
+  const TQuestionCursor cursor;
   return ShowWideWarning(aOwner, aCaption, aMessage, aWithYesAndNo);
 }
 
@@ -157,7 +171,7 @@ TFileAnswer TQtPrompts::SaveFile(QWidget* aOwner, const TFileRequest& aRequest) 
 }
 
 int TScriptedPrompts::MessageDlg(QWidget* /*aOwner*/, TTextView aMessage, TMsgDlgType aType, TMsgDlgButtons aButtons) {
-  Asked.push_back({TKind::pkMessage, {}, TText(aMessage), aType, {}});
+  Asked.push_back({TKind::pkMessage, {}, TText(aMessage), aType, {}, ApplicationCursorShape()});
   if (MessageAnswers.empty()) return EscapeResultOf(aButtons.Members());
   const int answer = MessageAnswers.front();
   MessageAnswers.pop_front();
@@ -166,7 +180,7 @@ int TScriptedPrompts::MessageDlg(QWidget* /*aOwner*/, TTextView aMessage, TMsgDl
 
 TWideWarningResult TScriptedPrompts::WideWarning(QWidget* /*aOwner*/, TTextView aCaption, TTextView aMessage,
                                                  bool /*aWithYesAndNo*/) {
-  Asked.push_back({TKind::pkWideWarning, TText(aCaption), TText(aMessage), mtWarning, {}});
+  Asked.push_back({TKind::pkWideWarning, TText(aCaption), TText(aMessage), mtWarning, {}, ApplicationCursorShape()});
   if (WarningAnswers.empty()) return {mrCancel, true};
   const TWideWarningResult answer = WarningAnswers.front();
   WarningAnswers.pop_front();

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <vector>
 
+#include <QCursor>
+
 #include "foundation/text.h"
 #include "services/message_dialog.h"
 #include "services/widgets/wide_warning.h"
@@ -31,6 +33,9 @@ int32_t FilterIndexOfName(TTextView aFilter, const std::filesystem::path& aFileN
 // The type a save writes: the one a typed known extension names, else the
 // selected one.
 int32_t SaveFilterIndex(const TFileRequest& aRequest, const TFileAnswer& aAnswer);
+// The name a save dialog proposes: the request's name, its extension the
+// selected type's when it names another type of the filter.
+TText ProposedSaveName(const TFileRequest& aRequest);
 // The typed name with the type's extension added when it has none.
 std::filesystem::path NameWithTypeExtension(const TFileRequest& aRequest, const TFileAnswer& aAnswer);
 
@@ -75,6 +80,8 @@ class TScriptedPrompts : public IPrompts {
     TText Message;  // the message, the file dialog's filter
     TMsgDlgType Type = mtCustom;
     TFileRequest Request;  // file dialogs only
+    // The application's cursor when asked: the wait cursor inside busy work.
+    Qt::CursorShape Cursor = Qt::ArrowCursor;
   };
 
   int MessageDlg(QWidget* aOwner, TTextView aMessage, TMsgDlgType aType, TMsgDlgButtons aButtons) override;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <atomic>
+#include <chrono>
 #include <deque>
 
 #include "foundation/error_message.h"
@@ -220,6 +221,52 @@ TEST(ProgressDialogWindow, HasNoTitleBarButtons) {
   EXPECT_FALSE(flags & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(flags & Qt::WindowSystemMenuHint);
   EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+}
+
+// A job that ends well within the quiet time shows no dialog; a failure is
+// shown in the dialog until closed; a longer job gets the dialog, whose
+// Cancel stops it.
+TEST_F(ProgressDialogTest, OnlyALongOrFailedJobShowsTheDialogAfterTheQuietTime) {
+  struct TCase {
+    const char* Name;
+    std::vector<TScriptedWorker::TStep> Steps;
+    TText Failure;
+    bool EndsAborted;
+    bool Dialog;
+    TActionResult Result;
+  };
+  const TCase cases[] = {
+      {"quick", {{u"Writing", 50}}, {}, false, false, arSucceeded},
+      {"quick, ending aborted", {}, {}, true, false, arCancelled},
+      {"quick failure", {}, u"The disk is full.", false, true, arFailed},
+      {"long", {{u"Writing", 50, true}}, {}, false, true, arCancelled},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TScriptedWorker worker(c.Steps, true, c.Failure, c.EndsAborted);
+    bool shown = false;
+    TDialogScript script({[&](TProgressDialog& aDialog) {
+      shown = true;
+      if (!c.Failure.empty()) {
+        if (aDialog.btnCancel->text() != "Close") return false;
+        EXPECT_EQ(aDialog.lblAction->text().toStdString(), "The disk is full.");
+      } else {
+        EXPECT_EQ(aDialog.lblAction->text().toStdString(), "Saving font");
+        EXPECT_EQ(aDialog.ProgressBar1->maximum(), 0);  // busy: the worker reports to nobody
+      }
+      aDialog.btnCancel->click();
+      return true;
+    }});
+    const auto start = std::chrono::steady_clock::now();
+    const TActionStatus status = RunProgressDialogUnlessQuick(nullptr, worker, u"Saving font", 100, &fProgress);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_EQ(shown, c.Dialog);
+    EXPECT_EQ(script.Finished(), c.Dialog);
+    EXPECT_EQ(status.fResult, c.Result);
+    EXPECT_TRUE(worker.fInitialised);
+    EXPECT_FALSE(fProgress.InProgress());
+    if (!c.Dialog) EXPECT_LT(ms.count(), 100);  // not the whole quiet time
+  }
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include "foundation/exceptions.h"
+#include "testing/test_support.h"
 #include "installed_fonts_fixture.h"
 
 namespace glyphtide {
@@ -96,6 +98,75 @@ TEST_F(FontInstallerTest, FailuresGiveTheirReasonAndLeaveNothing) {
     EXPECT_EQ(TemporaryFiles(FontsFolder()), 0);
     EXPECT_FALSE(std::filesystem::exists(FontsFolder() / "Installer Test.ttf"));
   }
+}
+
+// A copy under another file name goes and the new file comes under the
+// font's name; a new file fontconfig cannot list leaves the old one as it
+// was; a file outside the user's fonts folder is never touched.
+TEST_F(FontInstallerTest, ReplacesOnlyTheUsersOwnCopyAndKeepsItWhenTheNewOneFails) {
+  const auto oldFont = BuildFont("Installer Test", "old.ttf");
+  const auto newFont = BuildFont("Installer Test", "new.ttf");
+  std::ofstream(newFont, std::ios::app) << std::string(4, '\0');  // other bytes, the same font
+  const auto target = FontsFolder() / "Installer Test.ttf";
+  const auto sideways = FontsFolder() / "Old Name.ttf";
+  struct TCase {
+    const char* Name;
+    std::filesystem::path Installed;  // the old copy, installed as the font
+    bool FailingCache;
+    const char16_t* Reason;  // empty: replaced
+  };
+  const TCase cases[] = {
+      {"the same file name", target, false, u""},
+      {"another file name", sideways, false, u""},
+      {"fontconfig fails, the same name", target, true, u"fc-cache ended with exit code 3"},
+      {"fontconfig fails, another name", sideways, true, u"fc-cache ended with exit code 3"},
+      {"outside the fonts folder", Root() / "elsewhere" / "Installer Test.ttf", false, u"is not in your fonts folder"},
+  };
+  const auto fakeTools = Root() / "bin";
+  std::filesystem::create_directories(fakeTools);
+  std::ofstream(fakeTools / "fc-cache") << "#!/bin/sh\nexit 3\n";
+  std::filesystem::permissions(fakeTools / "fc-cache", std::filesystem::perms::owner_all);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove_all(DataHome());
+    std::filesystem::create_directories(FontsFolder());
+    std::filesystem::create_directories(c.Installed.parent_path());
+    std::filesystem::copy_file(oldFont, c.Installed, std::filesystem::copy_options::overwrite_existing);
+    TText reason;
+    {
+      std::unique_ptr<testing::ScopedEnv> path;
+      if (c.FailingCache)
+        path = std::make_unique<testing::ScopedEnv>("PATH", fakeTools.string() + ":" + std::getenv("PATH"));
+      EXPECT_EQ(ReplaceInstalledFontFile(newFont, c.Installed, u"Installer Test", reason), *c.Reason == 0);
+    }
+    EXPECT_NE(reason.find(c.Reason), TText::npos) << Show(reason);
+    if (*c.Reason == 0) {
+      EXPECT_EQ(Bytes(target), Bytes(newFont));
+      if (c.Installed != target) EXPECT_FALSE(std::filesystem::exists(c.Installed));
+      EXPECT_NE(FcList().find(target.string() + ": Installer Test"), std::string::npos) << FcList();
+    } else {
+      EXPECT_EQ(Bytes(c.Installed), Bytes(oldFont));
+      if (c.Installed != target) EXPECT_FALSE(std::filesystem::exists(target));
+    }
+    EXPECT_EQ(TemporaryFiles(FontsFolder()), 0);
+  }
+}
+
+TEST_F(FontInstallerTest, OnlyFilesInsideTheFontsFolderAreTheUsersOwn) {
+  const std::filesystem::path fonts = FontsFolder();
+  const struct {
+    std::filesystem::path File;
+    bool Own;
+  } cases[] = {
+      {fonts / "a.ttf", true},
+      {fonts / "sub" / "b.otf", true},
+      {fonts / "sub" / ".." / "c.ttf", true},
+      {fonts / ".." / "fonts2" / "d.ttf", false},
+      {fonts, false},
+      {DataHome() / "e.ttf", false},
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsInUserFontsFolder(c.File), c.Own) << c.File;
 }
 
 TEST(FontInstallerObjectTest, RemoteMachinesAreNotServedAndRootIsElevated) {

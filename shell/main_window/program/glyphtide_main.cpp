@@ -3,8 +3,11 @@
 // close it as Exit does) and stops the services again. A downloaded update
 // is offered before anything else and, after "Restart Now", run at exit.
 // The command line is not read.
+#include <future>
+
 #include <QObject>
 
+#include "fontdata/font_data_module.h"
 #include "foundation/exception_handler.h"
 #include "foundation/initializer.h"
 #include "services/service_registration.h"
@@ -24,14 +27,22 @@ using namespace glyphtide;
 
 int RunProgram(int& argc, char** argv) {
   TShellApplication application(argc, argv);
+  // The character data loads while the rest starts: nothing reads it
+  // before the data modules, which wait for it.
+  std::future<void> fontData = std::async(std::launch::async, [] { InitFontData(); });
   // No display name: Qt would append it to every window title.
   QGuiApplication::setDesktopFileName("Quorvane.Glyphtide.8");
   QApplication::setWindowIcon(ProgramIcon());
   InstallQtLocalization();
   InstallQtMessageDialogs();
   // A downloaded update the user agrees to install ends the program at once.
-  if (OfferPendingUpdateAtStart()) return 0;
-  TDataModules modules;
+  if (OfferPendingUpdateAtStart()) {
+    fontData.get();
+    FreeFontData();
+    return 0;
+  }
+  fontData.get();
+  TDataModules modules(TFontDataLoad::fdlLoaded);
   auto window = CreateForm<TMainFormGlyphtide>();
   window->setWindowIcon(ProgramIcon());
   auto plainForm = CreateForm<TQVBaseForm>();  // never shown

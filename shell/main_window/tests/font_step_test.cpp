@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -322,18 +323,63 @@ TEST_F(FontStepWindowTest, InstallingPutsTheFontInTheUsersFontsFolderOnce) {
   EXPECT_NE(listed.find("fullname=Step Hand"), std::string::npos) << listed;
   EXPECT_TRUE(TemporaryEntries().empty());
 
-  const auto before = std::filesystem::last_write_time(installed);
-  EXPECT_FALSE(Window().InstallFontCommand());
-  EXPECT_EQ(Messages().back(),
-            "The font 'Step Hand' is already installed. To install a new version, first remove the old version.");
-  EXPECT_EQ(LastMessageType(), mtError);
-  EXPECT_EQ(std::filesystem::last_write_time(installed), before);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FontsFolder()), {}), 1);
-  EXPECT_TRUE(TemporaryEntries().empty());
   // Installed counts as stored: closing asks nothing.
   const size_t asked = Prompts().Asked.size();
   EXPECT_TRUE(Window().close());
   EXPECT_EQ(Prompts().Asked.size(), asked);
+}
+
+// The inode of aFile: a replaced file is a new one.
+ino_t FileNode(const std::filesystem::path& aFile) {
+  struct stat status {};
+  return ::stat(aFile.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+// A second install of the user's own copy asks to replace it; a copy
+// elsewhere (a font of the system) is refused and stays.
+TEST_F(FontStepWindowTest, ASecondInstallAsksToReplaceTheUsersOwnCopyOnly) {
+  struct TCase {
+    const char* Name;
+    const char16_t* FontName;
+    std::optional<int> Answer;  // none: no question
+    bool Installed;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {"own copy, No", u"Step Hand", mrNo, false,
+       "The font 'Step Hand' is already installed in your fonts folder as \"@\". Do you want to replace it with this "
+       "version?"},
+      {"own copy, Yes", u"Step Hand", mrYes, true, "Font 'Step Hand' successfully installed."},
+      {"a font of the system", u"DejaVu Sans Mono", std::nullopt, false,
+       "The font 'DejaVu Sans Mono' is already installed as \"@\", outside your own fonts folder. To install a new "
+       "version, first remove the old version."},
+  };
+  SetupName = u"Step Hand";
+  Generate();
+  ASSERT_TRUE(Window().InstallFontCommand());
+  const std::filesystem::path own = FontsFolder() / "Step Hand.ttf";
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetupName = c.FontName;
+    Window().SetNewGeneratedFont(false);  // no question about the font before
+    Generate();
+    std::filesystem::path installed;
+    ASSERT_TRUE(GetInstalledFontFileName(c.FontName, installed));
+    const ino_t before = FileNode(installed);
+    const size_t asked = Prompts().Asked.size();
+    if (c.Answer) Prompts().MessageAnswers.push_back(*c.Answer);
+    EXPECT_EQ(Window().InstallFontCommand(), c.Installed);
+    std::string message = c.Message;
+    if (const size_t at = message.find('@'); at != std::string::npos) message.replace(at, 1, installed.string());
+    EXPECT_EQ(Messages().back(), message);
+    EXPECT_EQ(Prompts().Asked.size(), asked + (c.Installed ? 2 : 1));
+    if (c.Answer) EXPECT_EQ(Prompts().Asked[asked].Type, mtConfirmation);
+    EXPECT_EQ(FileNode(installed) != before, c.Installed);
+    EXPECT_EQ(Window().FIsNewGeneratedFont, !c.Installed);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FontsFolder()), {}), 1);
+    EXPECT_NE(FcList().find(own.string() + ": "), std::string::npos);
+    EXPECT_TRUE(TemporaryEntries().empty());
+  }
 }
 
 TEST_F(FontStepWindowTest, AFailedInstallationSaysWhyAndLeavesNothing) {

@@ -1,10 +1,13 @@
 // Completed pages coming into the main window: files queued from the Load
 // dialog or a drop, the clipboard, the scanner, the pages list and Save As.
 #include <QClipboard>
+#include <QImage>
+#include <QSize>
 #include <QGuiApplication>
 #include <QMimeData>
 
 #include "container/font_container.h"
+#include "foundation/format.h"
 #include "handwriting/font_template.h"
 #include "handwriting/font_templates.h"
 #include "handwriting/wic_image.h"
@@ -39,8 +42,8 @@ d = ')" + fPictures.path().string() +
                                R"('
 def page(w, h, grey): return Image.new('RGB', (w, h), (grey, grey, grey))
 for i, name in enumerate(['a.png', 'b.png', 'c.png']):
-    page(40 + i, 60 + i, 200).save(d + '/' + name)
-frames = [page(30 + i, 50 + i, 100 + 50 * i) for i in range(3)]
+    page(400 + i, 600 + i, 200).save(d + '/' + name)
+frames = [page(300 + i, 500 + i, 100 + 50 * i) for i in range(3)]
 frames[0].save(d + '/three.tif', save_all=True, append_images=frames[1:])
 frames[0].save(d + '/PAGE.TIF', save_all=True, append_images=frames[1:])
 frames[0].save(d + '/two.tif', save_all=True, append_images=frames[1:2])
@@ -119,11 +122,11 @@ TEST_F(IntakeTest, ThreeDroppedFilesFillThreeSlotsOnePerIdleUnasked) {
   window.DropTarget1Drop({Picture("a.png"), Picture("b.png"), Picture("c.png")});
   EXPECT_TRUE(window.IdleArmed());
   Idle();
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 40 x 60", "Page 2 - <empty>", "Page 3 - <empty>"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 400 x 600", "Page 2 - <empty>", "Page 3 - <empty>"}));
   Idle();
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 40 x 60", "Page 2 - 41 x 61", "Page 3 - <empty>"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 400 x 600", "Page 2 - 401 x 601", "Page 3 - <empty>"}));
   Idle();
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 40 x 60", "Page 2 - 41 x 61", "Page 3 - 42 x 62"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 400 x 600", "Page 2 - 401 x 601", "Page 3 - 402 x 602"}));
   EXPECT_TRUE(window.FMPPages->GetAllValid());
   EXPECT_EQ(window.FMPPages->ItemIndex, 2);
   EXPECT_EQ(window.FMPPages->GetItem(1).FOrgFilename, Picture("b.png"));
@@ -133,7 +136,71 @@ TEST_F(IntakeTest, ThreeDroppedFilesFillThreeSlotsOnePerIdleUnasked) {
   stored.LoadFromFile(window.FMPPages->GetItem(1).TmpFilename());
   TBitmap32 page;
   stored.GetPageFrame(page, 0);
-  EXPECT_EQ(page.Width(), 41);
+  EXPECT_EQ(page.Width(), 401);
+}
+
+// A dropped file fills the selected slot when it is empty, else the first
+// empty one; only when every slot holds a page is the selected one
+// replaced, after the question.
+TEST_F(IntakeTest, ADroppedFileGoesIntoTheFirstEmptySlot) {
+  struct TCase {
+    const char* Name;
+    std::vector<int> Filled;  // slots given a.png first
+    int Selected;
+    std::vector<const char*> Dropped;
+    std::vector<std::string> Lines;
+    std::vector<std::string> Questions;
+  };
+  const TCase cases[] = {
+      {"after the selected filled slot",
+       {0},
+       0,
+       {"c.png"},
+       {"Page 1 - 400 x 600", "Page 2 - 402 x 602", "Page 3 - <empty>"},
+       {}},
+      {"the first empty, before the selected one",
+       {1},
+       1,
+       {"c.png"},
+       {"Page 1 - 402 x 602", "Page 2 - 400 x 600", "Page 3 - <empty>"},
+       {}},
+      {"past two filled slots", {0, 1}, 0, {"c.png"}, {"Page 1 - 400 x 600", "Page 2 - 400 x 600", "Page 3 - 402 x 602"}, {}},
+      {"the selected empty slot", {0}, 2, {"c.png"}, {"Page 1 - 400 x 600", "Page 2 - <empty>", "Page 3 - 402 x 602"}, {}},
+      {"every slot filled: the question",
+       {0, 1, 2},
+       1,
+       {"c.png"},
+       {"Page 1 - 400 x 600", "Page 2 - 402 x 602", "Page 3 - 400 x 600"},
+       {"You are about to replace page 2 of the completed template. Do you want to continue?"}},
+      {"two files, one empty slot",
+       {1, 2},
+       2,
+       {"b.png", "c.png"},
+       {"Page 1 - 401 x 601", "Page 2 - 402 x 602", "Page 3 - 400 x 600"},
+       {"You are about to replace page 2 of the completed template. Do you want to continue?"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMainFormGlyphtide& window = WindowWithPages(3);
+    for (const int slot : c.Filled) {
+      window.lbCompletedTemplate->setCurrentRow(slot);
+      window.DropTarget1Drop({Picture("a.png")});
+      Idle();
+    }
+    window.lbCompletedTemplate->setCurrentRow(c.Selected);
+    ASSERT_EQ(window.FMPPages->ItemIndex, c.Selected);
+    Prompts().Asked.clear();
+    Prompts().WarningAnswers = {{mrYes, true}};
+    std::vector<std::filesystem::path> files;
+    for (const char* name : c.Dropped) files.push_back(Picture(name));
+    window.DropTarget1Drop(files);
+    for (size_t i = 0; i < files.size(); ++i) Idle();
+    EXPECT_EQ(Lines(), c.Lines);
+    std::vector<std::string> questions;
+    for (const auto& asked : Prompts().Asked) questions.push_back(ToUtf8(asked.Message));
+    EXPECT_EQ(questions, c.Questions);
+    CloseWindow();
+  }
 }
 
 TEST_F(IntakeTest, AnUnsavedFontAsksFirstAndCancelLoadsNothing) {
@@ -159,7 +226,7 @@ TEST_F(IntakeTest, AnUnsavedFontAnsweredNoGoesAndThePagesCome) {
   Idle();
   EXPECT_EQ(Prompts().Asked.size(), 1u);
   EXPECT_FALSE(window.fFontContainer);
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 40 x 60", "Page 2 - 41 x 61", "Page 3 - <empty>"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 400 x 600", "Page 2 - 401 x 601", "Page 3 - <empty>"}));
 }
 
 TEST_F(IntakeTest, AThreeFrameTiffFillsThreeSlotsAndLeavesTheFourthCurrent) {
@@ -167,7 +234,7 @@ TEST_F(IntakeTest, AThreeFrameTiffFillsThreeSlotsAndLeavesTheFourthCurrent) {
   window.DropTarget1Drop({Picture("three.tif")});
   Idle();
   EXPECT_EQ(Lines(),
-            (std::vector<std::string>{"Page 1 - 30 x 50", "Page 2 - 31 x 51", "Page 3 - 32 x 52", "Page 4 - <empty>"}));
+            (std::vector<std::string>{"Page 1 - 300 x 500", "Page 2 - 301 x 501", "Page 3 - 302 x 502", "Page 4 - <empty>"}));
   EXPECT_EQ(window.FMPPages->ItemIndex, 3);
   EXPECT_EQ(window.lbCompletedTemplate->currentRow(), 3);
   // The fourth slot is on screen as it is: empty, and stays so.
@@ -181,7 +248,7 @@ TEST_F(IntakeTest, AnUpperCaseTifIsOnePictureForTheCurrentSlot) {
   window.DropTarget1Drop({Picture("PAGE.TIF")});
   Idle();
   EXPECT_EQ(Lines(),
-            (std::vector<std::string>{"Page 1 - 30 x 50", "Page 2 - <empty>", "Page 3 - <empty>", "Page 4 - <empty>"}));
+            (std::vector<std::string>{"Page 1 - 300 x 500", "Page 2 - <empty>", "Page 3 - <empty>", "Page 4 - <empty>"}));
   EXPECT_EQ(window.FMPPages->ItemIndex, 0);
 }
 
@@ -199,7 +266,7 @@ TEST_F(IntakeTest, LoadingOverAFilledSlotAsksTwiceAndNoDropsTheFile) {
   ASSERT_EQ(window.FilesToBeOpened.size(), 1u);
   Idle();
   EXPECT_TRUE(window.FilesToBeOpened.empty());
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 40 x 60", "Page 2 - <empty>"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 400 x 600", "Page 2 - <empty>"}));
   std::vector<TKind> kinds;
   for (const auto& asked : Prompts().Asked) kinds.push_back(asked.Kind);
   EXPECT_EQ(kinds, (std::vector<TKind>{TKind::pkWideWarning, TKind::pkOpenFiles, TKind::pkWideWarning}));
@@ -225,15 +292,15 @@ TEST_F(IntakeTest, DamagedPicturesGiveTheirErrorsAndEarlierSlotsStay) {
       {"truncated PNG",
        {"a.png", "truncated.png"},
        "Invalid image",
-       {"Page 1 - 40 x 60", "Page 2 - <empty>", "Page 3 - <empty>"}},
+       {"Page 1 - 400 x 600", "Page 2 - <empty>", "Page 3 - <empty>"}},
       {"damaged second frame",
        {"damaged.tif"},
        "Invalid image",
-       {"Page 1 - 30 x 50", "Page 2 - <empty>", "Page 3 - <empty>"}},
+       {"Page 1 - 300 x 500", "Page 2 - <empty>", "Page 3 - <empty>"}},
       {"too wide",
        {"a.png", "wide.png"},
        "Image too large (30001 x 1 pixels).",
-       {"Page 1 - 40 x 60", "Page 2 - <empty>", "Page 3 - <empty>"}},
+       {"Page 1 - 400 x 600", "Page 2 - <empty>", "Page 3 - <empty>"}},
   };
   for (const TCase& test : cases) {
     SCOPED_TRACE(test.Name);
@@ -365,6 +432,99 @@ TEST_F(IntakeScanTest, ACancelledScanChangesNothing) {
   EXPECT_TRUE(Prompts().Asked.empty());
 }
 
+// A picture that cannot hold the template is refused as it comes, from a
+// file (the message names it) or the clipboard, before the font question;
+// one of the smallest size that holds it is taken.
+TEST_F(IntakeTest, APageTooSmallForTheTemplateIsRefusedWhenItComes) {
+  TMainFormGlyphtide& window = MakeWindow();
+  ASSERT_NE(window.ActiveFontTemplate, nullptr);
+  const QSize least = window.MinimumPageSize();
+  EXPECT_GE(least.width(), window.ActiveFontTemplate->TableColumns * 4);
+  EXPECT_GE(least.height(), window.ActiveFontTemplate->TableRows * 4);
+  const struct {
+    const char* Name;
+    QSize Size;
+    bool FromClipboard;
+    bool Taken;
+  } cases[] = {
+      {"one pixel", {1, 1}, false, false},
+      {"one pixel, pasted", {1, 1}, true, false},
+      {"a column short", {least.width() - 1, least.height()}, false, false},
+      {"a row short, pasted", {least.width(), least.height() - 1}, true, false},
+      {"the smallest", least, false, true},
+      {"the smallest, pasted", least, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    window.FTemplateImage.Delete();
+    GiveFont();
+    Prompts().Asked.clear();
+    Prompts().MessageAnswers = {mrNo};  // the font question, when it comes
+    QImage picture(c.Size, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const std::filesystem::path file = Picture("small.png");
+    if (c.FromClipboard) {
+      auto* data = new QMimeData;
+      data->setImageData(picture);
+      QGuiApplication::clipboard()->setMimeData(data);
+      window.actPasteFromClipBoard->trigger();
+    } else {
+      ASSERT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG"));
+      window.DropTarget1Drop({file});
+      Idle();
+    }
+    if (c.Taken) {
+      EXPECT_TRUE(ErrorsShown().empty());
+      EXPECT_EQ(window.FTemplateImage.Width(), c.Size.width());
+      EXPECT_FALSE(window.fFontContainer);
+      continue;
+    }
+    const std::string refusal = ToUtf8(Format(
+        u"The picture (%d x %d pixels) is too small to hold the template, which needs at least %d x %d pixels. Scan or "
+        u"photograph the page at a higher resolution: 300 dpi gives about 2500 x 3500 pixels.",
+        {c.Size.width(), c.Size.height(), least.width(), least.height()}));
+    EXPECT_EQ(ErrorsShown(), std::vector<std::string>{c.FromClipboard ? refusal
+                                                                       : "The file " + file.string() +
+                                                                             " could not be opened.\n\n" + refusal});
+    EXPECT_EQ(Prompts().Asked.size(), 1u);  // no font question
+    EXPECT_TRUE(window.FTemplateImage.Empty());
+    EXPECT_TRUE(window.fFontContainer);
+  }
+  QGuiApplication::clipboard()->clear();
+}
+
+// Reading a page shows the busy cursor: the font question that follows the
+// reading comes inside it (a real question shows the arrow, see the prompts'
+// test); a failure's message comes after it, and nothing stays overridden.
+TEST_F(IntakeTest, PagesAreReadUnderTheBusyCursor) {
+  const struct {
+    const char* File;
+    bool Fails;
+  } cases[] = {{"a.png", false}, {"three.tif", false}, {"truncated.png", true}, {"damaged.tif", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    TMainFormGlyphtide& window = WindowWithPages(4);
+    GiveFont();
+    Prompts().MessageAnswers = {mrNo};
+    window.DropTarget1Drop({Picture(c.File)});
+    Idle();
+    ASSERT_FALSE(Prompts().Asked.empty());
+    bool failed = false;
+    for (const TScriptedPrompts::TAsked& asked : Prompts().Asked) {
+      failed |= asked.Type == mtError;
+      // The font question comes once the page was read; a failure's message after the work.
+      EXPECT_EQ(asked.Cursor, asked.Type == mtError ? Qt::ArrowCursor : Qt::WaitCursor) << ToUtf8(asked.Message);
+    }
+    EXPECT_EQ(failed, c.Fails);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // Choosing a stored page reads it busy too, and leaves nothing.
+    window.lbCompletedTemplate->setCurrentRow(1);
+    window.lbCompletedTemplate->setCurrentRow(0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    CloseWindow();
+  }
+}
+
 TEST_F(IntakeTest, APasteTakesTheClipboardsPictureAndNothingElse) {
   TMainFormGlyphtide& window = WindowWithPages(2);
   GiveFont();
@@ -377,12 +537,12 @@ TEST_F(IntakeTest, APasteTakesTheClipboardsPictureAndNothingElse) {
   EXPECT_TRUE(window.FTemplateImage.Empty());
 
   auto* picture = new QMimeData;
-  picture->setImageData(QImage(70, 90, QImage::Format_RGB32));
+  picture->setImageData(QImage(700, 900, QImage::Format_RGB32));
   QGuiApplication::clipboard()->setMimeData(picture);
   Prompts().MessageAnswers = {mrNo};
   window.actPasteFromClipBoard->trigger();
   EXPECT_FALSE(window.fFontContainer);
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 70 x 90", "Page 2 - <empty>"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 700 x 900", "Page 2 - <empty>"}));
   EXPECT_EQ(window.FPreviewFrame->gbCompletedTemplatePreview->title().toStdString(), " Preview - Clipboard ");
 
   auto* wide = new QMimeData;
@@ -390,7 +550,7 @@ TEST_F(IntakeTest, APasteTakesTheClipboardsPictureAndNothingElse) {
   QGuiApplication::clipboard()->setMimeData(wide);
   window.actPasteFromClipBoard->trigger();
   EXPECT_EQ(ErrorsShown(), std::vector<std::string>{"Image too large (30001 x 1 pixels)."});
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 70 x 90", "Page 2 - <empty>"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 700 x 900", "Page 2 - <empty>"}));
   QGuiApplication::clipboard()->clear();
 }
 
@@ -401,13 +561,13 @@ TEST_F(IntakeTest, ThePagesListShowsEachSlotsPage) {
   Idle();
   window.lbCompletedTemplate->setCurrentRow(0);
   EXPECT_EQ(window.FMPPages->ItemIndex, 0);
-  EXPECT_EQ(window.FTemplateImage.Width(), 40);
+  EXPECT_EQ(window.FTemplateImage.Width(), 400);
   window.lbCompletedTemplate->setCurrentRow(2);
   EXPECT_TRUE(window.FTemplateImage.Empty());
   EXPECT_EQ(window.FPreviewFrame->gbCompletedTemplatePreview->title().toStdString(), " Preview - Empty ");
   window.lbCompletedTemplate->setCurrentRow(1);
-  EXPECT_EQ(window.FTemplateImage.Width(), 41);
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 40 x 60", "Page 2 - 41 x 61", "Page 3 - <empty>"}));
+  EXPECT_EQ(window.FTemplateImage.Width(), 401);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 400 x 600", "Page 2 - 401 x 601", "Page 3 - <empty>"}));
 }
 
 TEST_F(IntakeTest, SaveAsTakesATypedPictureExtensionElseTheSelectedType) {

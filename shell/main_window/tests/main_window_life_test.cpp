@@ -4,8 +4,12 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <vector>
 
 #include <QCloseEvent>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QMenuBar>
 #include <QSizeGrip>
 #include <QStackedWidget>
@@ -268,6 +272,65 @@ TEST_F(MainWindowTest, TheApplicationTitleIsNoWindowTitleSuffix) {
   MakeWindow();
   EXPECT_EQ(Show(ApplicationTitle()), Show(ApplicationVersionInfo().FullProductName));
   EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+}
+
+// Pixels where two renderings of a step button differ.
+std::vector<QPoint> Differing(const QImage& aOne, const QImage& aOther) {
+  std::vector<QPoint> points;
+  for (int y = 0; y < aOne.height(); ++y)
+    for (int x = 0; x < aOne.width(); ++x)
+      if (aOne.pixel(x, y) != aOther.pixel(x, y)) points.emplace_back(x, y);
+  return points;
+}
+
+// "Step n" is drawn beside the step's picture, never over it, whole, at
+// both image sizes and at the window font sizes of 100 % and 150 %.
+TEST_F(MainWindowTest, TheStepHintsLeaveThePicturesWhole) {
+  TMainFormGlyphtide& window = MakeWindow();
+  TStepButton* buttons[] = {window.btnProjectEmptyTemplate, window.btnProjectCompletedTemplate,
+                            window.btnProjectFont};
+  for (const double points : {9.0, 13.5}) {
+    QFont font = window.font();
+    font.setPointSizeF(points);
+    window.setFont(font);
+    for (const bool large : {false, true}) {
+      const QSize size = large ? QSize(kStepImageLargeWidth, kStepImageLargeHeight)
+                               : QSize(kStepImageNormalWidth, kStepImageNormalHeight);
+      for (int step = 1; step <= 3; ++step) {
+        SCOPED_TRACE(::testing::Message() << points << " pt, large " << large << ", step " << step);
+        TStepButton& button = *buttons[step - 1];
+        button.setIconSize(size);
+        button.resize(button.sizeHint().expandedTo(button.minimumSize()));
+        QPixmap clear(size);
+        clear.fill(Qt::transparent);
+        window.ShowStepHints = false;
+        button.setIcon(QIcon(clear));
+        const QImage empty = button.grab().toImage();
+        button.setIcon(StepImage(step, large));
+        const QImage plain = button.grab().toImage();
+        window.ShowStepHints = true;
+        const QImage hinted = button.grab().toImage();
+        const std::vector<QPoint> picture = Differing(empty, plain);
+        const std::vector<QPoint> hint = Differing(plain, hinted);
+        ASSERT_GT(picture.size(), 200u);
+        ASSERT_GT(hint.size(), 30u);
+        QRect pictureBox, hintBox;
+        for (const QPoint& p : picture) pictureBox |= QRect(p, QSize(1, 1));
+        for (const QPoint& p : hint) hintBox |= QRect(p, QSize(1, 1));
+        // Nothing of the hint on the picture: the hint ends above it.
+        EXPECT_LT(hintBox.bottom(), pictureBox.top()) << "hint " << hintBox.top() << ".." << hintBox.bottom()
+                                                      << ", picture from " << pictureBox.top();
+        // Whole: the text's own height, not cut by the band or the button.
+        EXPECT_GE(hintBox.height(), 6);
+        EXPECT_GT(hintBox.top(), 0);
+        EXPECT_GT(hintBox.left(), 0);
+        EXPECT_LT(hintBox.right(), button.width() - 1);
+        int red = 0;
+        for (const QPoint& p : hint) red += QColor(hinted.pixel(p)).red() > 180;
+        EXPECT_GT(red, int(hint.size()) / 3);
+      }
+    }
+  }
 }
 
 // The red "d" of step 3 is whole: its stem is ink also where it crosses the

@@ -1,6 +1,7 @@
 // The file-type rules of the save dialogs, the real save dialog typed into,
 // and the scripted prompts.
 #include <fstream>
+#include <functional>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "services/widgets/busy_cursor.h"
 #include "services/widgets/qt_text.h"
 #include "shell/main_window/prompts.h"
 #include "testing/test_support.h"
@@ -58,6 +60,32 @@ TEST(FileFilters, ASaveTakesTheTypeOfATypedKnownExtensionElseTheSelectedOne) {
     answer.FilterIndex = c.Selected;
     EXPECT_EQ(SaveFilterIndex(request, answer), c.Written) << c.Typed;
     EXPECT_EQ(NameWithTypeExtension(request, answer), std::filesystem::path(c.Name)) << c.Typed;
+  }
+}
+
+TEST(FileFilters, TheProposedNameTakesTheSelectedTypesExtension) {
+  const struct {
+    const char16_t* Filter;
+    int32_t Selected;
+    const char* Name;
+    const char* Proposed;
+  } cases[] = {
+      {u"WOFF (*.woff)|*.woff|WOFF2 (*.woff2)|*.woff2", 2, "My Hand.woff", "My Hand.woff2"},
+      {u"WOFF (*.woff)|*.woff|WOFF2 (*.woff2)|*.woff2", 1, "My Hand.woff", "My Hand.woff"},
+      {u"WOFF (*.woff)|*.woff|WOFF2 (*.woff2)|*.woff2", 1, "My Hand.woff2", "My Hand.woff"},
+      {kPictures, 4, "page.JPEG", "page.png"},
+      {kPictures, 3, "page.jpeg", "page.jpeg"},      // a pattern of the selected type
+      {kPictures, 4, "page.tiff", "page.tiff"},      // no type of the filter: as it is
+      {kPictures, 4, "page", "page"},                // the dialog's suffix adds it
+      {u"All Files (*.*)|*.*", 1, "a.b", "a.b"},     // a type without an extension
+      {kPictures, 0, "page.jpg", "page.jpg"},        // no type selected
+  };
+  for (const auto& c : cases) {
+    TFileRequest request;
+    request.Filter = c.Filter;
+    request.FilterIndex = c.Selected;
+    request.FileName = FromUtf8(c.Name);
+    EXPECT_EQ(Show(ProposedSaveName(request)), c.Proposed) << c.Name << " under type " << c.Selected;
   }
 }
 
@@ -114,6 +142,68 @@ TSaveDialogRun RunSaveDialog(const TFileRequest& aRequest, const QString& aTyped
   TQtPrompts prompts;
   run.Answer = prompts.SaveFile(nullptr, aRequest);
   return run;
+}
+
+// Runs aAsk while a timer notes what the first modal window shows (its
+// proposed file name, the application's cursor) and closes it.
+struct TModalSeen {
+  QString FileName;
+  Qt::CursorShape Cursor = Qt::BlankCursor;
+};
+TModalSeen SeeAndClose(const std::function<void()>& aAsk) {
+  TModalSeen seen;
+  int ticks = 0;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (++ticks > 500) {
+      ADD_FAILURE() << "no modal window came";
+      poll.stop();
+      return;
+    }
+    if (modal == nullptr) return;
+    seen.Cursor = ApplicationCursorShape();
+    if (auto* name = modal->findChild<QLineEdit*>("fileNameEdit")) seen.FileName = name->text();
+    poll.stop();
+    modal->close();
+  });
+  poll.start(10);
+  aAsk();
+  return seen;
+}
+
+TEST(SaveDialog, ProposesTheNameWithTheSelectedTypesExtension) {
+  testing::TempDir dir;
+  TFileRequest request;
+  request.Filter = u"Web Open Font Format 1 (*.woff)|*.woff|Web Open Font Format 2 (*.woff2)|*.woff2";
+  request.FilterIndex = 2;
+  request.DefaultExt = u"woff2";
+  request.FileName = u"My Hand.woff";
+  request.InitialDir = dir.path();
+  TQtPrompts prompts;
+  EXPECT_EQ(SeeAndClose([&] { prompts.SaveFile(nullptr, request); }).FileName.toStdString(), "My Hand.woff2");
+}
+
+// A question asked inside busy work shows the arrow, and the busy cursor
+// comes back after it.
+TEST(QtPrompts, QuestionsShowTheArrowInsideBusyWork) {
+  TQtPrompts prompts;
+  const TBusyCursor busy;
+  ASSERT_EQ(ApplicationCursorShape(), Qt::WaitCursor);
+  Qt::CursorShape shown = Qt::BlankCursor;
+  const TMessageDlgPresenter before = SetMessageDlgPresenter([&](const TMessageDlgRequest&) {
+    shown = ApplicationCursorShape();
+    return int(mrNo);
+  });
+  prompts.MessageDlg(nullptr, u"Go on?", mtConfirmation, {mbYes, mbNo});
+  SetMessageDlgPresenter(before);
+  EXPECT_EQ(shown, Qt::ArrowCursor);
+  EXPECT_EQ(ApplicationCursorShape(), Qt::WaitCursor);
+  EXPECT_EQ(SeeAndClose([&] { prompts.WideWarning(nullptr, u"Caption", u"Go on?", true); }).Cursor, Qt::ArrowCursor);
+  TFileRequest request;
+  request.Filter = kPictures;
+  EXPECT_EQ(SeeAndClose([&] { prompts.OpenFiles(nullptr, request); }).Cursor, Qt::ArrowCursor);
+  EXPECT_EQ(ApplicationCursorShape(), Qt::WaitCursor);
 }
 
 TEST(SaveDialog, ANameTypedWithoutExtensionIsAskedAboutAndAnsweredWithTheTypesExtension) {

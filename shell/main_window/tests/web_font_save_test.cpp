@@ -28,7 +28,7 @@ TEST_F(FontStepWindowTest, ATypedWoff2NameWritesWoff2WhileTheWoffTypeIsChosen) {
   EXPECT_TRUE(Window().SaveWebFontCommand());
   const std::vector<TFileRequest> requests = SaveRequests();
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(Show(requests[0].FileName), "My Hand.woff");
+  EXPECT_EQ(Show(requests[0].FileName), "My Hand.woff2");  // the name of the preselected type
   EXPECT_EQ(requests[0].FilterIndex, 2);
   EXPECT_EQ(Show(requests[0].DefaultExt), "woff2");
   EXPECT_TRUE(ExportFailures.empty()) << ExportFailures[0].toStdString();
