@@ -118,6 +118,8 @@ class TContourMSI : public TPointObjectList<TTrueTypePointMSI> {
 
  private:
   void DropProbePieces();
+  // Outside its box, on its outline, or inside it by the even-odd rule.
+  ContoursMSI::TPointLocation PointLocation(const TCoordinatePoint& aProbe) const;
 
   TContourDirection FContourDirection = cdNotCalculated;
   mutable std::unique_ptr<TProbePieces> fProbePieces;

@@ -3,7 +3,10 @@
 // two contours. Cubic contours are walked as cubic pieces (on, off, off,
 // on), quadratic ones as quadratic pieces.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "fontdata/comparisons.h"
@@ -293,12 +296,31 @@ TCoordinatePoint TContourMSI::HalfWayAfterPoint(int32_t Index) const {
   return CoordinateMidPoint(p, q);
 }
 
+ContoursMSI::TPointLocation TContourMSI::PointLocation(const TCoordinatePoint& aProbe) const {
+  if (!TMSIBox::Of(*this).MayHold(aProbe)) return plOutside;
+  if (PointOnOutline(aProbe, 0)) return plOnContour;
+  return PointInContour(aProbe.X, aProbe.Y) ? plInside : plOutside;
+}
+
+// Inside a probe scope the contour does not move: a location found once
+// holds for the scope.
 ContoursMSI::TPointLocation TContourMSI::PointLocationHalfWayAfterPoint(const TContourMSI& aOtherContour,
                                                                         int32_t aPointIndex) const {
   const TCoordinatePoint probe = aOtherContour.HalfWayAfterPoint(aPointIndex);
-  if (!TMSIBox::Of(*this).MayHold(probe)) return plOutside;
-  if (PointOnOutline(probe, 0)) return plOnContour;
-  return PointInContour(probe.X, probe.Y) ? plInside : plOutside;
+  const uint64_t scope = TProbeScope::Current();
+  if (scope == 0) return PointLocation(probe);
+  if (!fProbePieces) fProbePieces = std::make_unique<TProbePieces>();
+  TProbePieces& kept = *fProbePieces;
+  if (kept.LocationScope != scope) {
+    kept.Locations.Found.clear();
+    kept.LocationScope = scope;
+  }
+  const TProbeLocations::TKey key{std::bit_cast<uint64_t>(probe.X), std::bit_cast<uint64_t>(probe.Y)};
+  if (const auto found = kept.Locations.Found.find(key); found != kept.Locations.Found.end())
+    return static_cast<ContoursMSI::TPointLocation>(found->second);
+  const ContoursMSI::TPointLocation location = PointLocation(probe);
+  kept.Locations.Found.emplace(key, static_cast<uint8_t>(location));
+  return location;
 }
 
 TOverlapStatus TContourMSI::OverlapStatus(const TContourMSI& TheOtherContour) const {
