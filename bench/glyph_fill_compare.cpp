@@ -1,15 +1,22 @@
-// Draws every glyph of DejaVu Sans at 400 pixels per em into pool bitmaps
-// (TOutlineBase::DrawOnBitmap: path, FreeType span fill, background clear)
-// and, in the same run, has FreeType render the same outlines: the
-// rasteriser alone (FT_Outline_Get_Bitmap of the scaled outlines into a
-// cleared 8-bit bitmap of the same size) and the whole FT_Load_Glyph +
-// FT_Render_Glyph path. The three take turns round by round; medians,
-// minima and ratios of the time per glyph.
+// Fills every glyph of DejaVu Sans at 400 pixels per em, ours and
+// FreeType's in one run, taking turns round by round; medians, minima and
+// ratios of the time per glyph:
+//   coverage  ours as FreeType fills: the 8-bit coverage of the outline
+//             (TOutlineBase::DrawCoverage: path, FreeType's grey fill) into
+//             a cleared bitmap of the glyph's size
+//   ours      the 32-bit drawing into pool bitmaps (TOutlineBase::DrawOnBitmap:
+//             path, FreeType span fill coloured into ARGB32, background clear)
+//   raster    FreeType's rasteriser alone: FT_Outline_Get_Bitmap of the
+//             scaled outlines into a cleared 8-bit bitmap of the same size
+//   load      the whole FT_Load_Glyph + FT_Render_Glyph path
+// The peer of both of ours is raster, the same 8-bit fill.
 //
-// usage: glyph_fill_compare [--only=ours|raster|load] [--digest] [FONT] [ROUNDS] [PIXELS_PER_EM]
+// usage: glyph_fill_compare [--only=coverage|ours|raster|load] [--digest] [FONT] [ROUNDS] [PIXELS_PER_EM]
 //   --only    runs that one phase ROUNDS times (for perf stat and callgrind)
-//   --digest  prints a digest of every pixel our fill leaves, per glyph and
-//             over the font, so that two builds can be compared
+//   --digest  prints a digest of every pixel our 32-bit fill leaves, per
+//             glyph and over the font, so that two builds can be compared,
+//             and the glyphs whose coverage fill differs from the alpha of
+//             the 32-bit fill or from FT_Outline_Get_Bitmap's bitmap
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -27,6 +34,7 @@
 #include "bench/bench_statistics.h"
 #include "outline/drawing/bitmap_pool.h"
 #include "outline/drawing/canvas.h"
+#include "outline/drawing/coverage_bitmap.h"
 #include "outline/drawing/position_scale_transform.h"
 #include "outline/tests/outline_test_font.h"
 
@@ -62,6 +70,17 @@ uint64_t PixelDigest(TCanvasBitmap& aBitmap, uint64_t aHash) {
   }
   aBitmap.Unmap(maRead);
   return aHash;
+}
+
+// Whether every pixel's alpha is the coverage.
+bool AlphaIsCoverage(TCanvasBitmap& aBitmap, const TCoverageBitmap& aCoverage) {
+  TBitmapData data;
+  if (!aBitmap.Map(maRead, data)) return aCoverage.Empty();
+  bool same = data.Width == aCoverage.Width() && data.Height == aCoverage.Height();
+  for (int32_t y = 0; same && y < data.Height; ++y)
+    for (int32_t x = 0; same && x < data.Width; ++x) same = data.ScanLine(y)[x] >> 24 == aCoverage.At(x, y);
+  aBitmap.Unmap(maRead);
+  return same;
 }
 
 struct TArguments {
@@ -133,7 +152,28 @@ int main(int argc, char** argv) {
   }
   const TOutlineDrawOptions options = FillOptions();
   std::vector<uint8_t> gray;
+  TCoverageBitmap coverage;
 
+  auto fillGray = [&](TGlyphJob& aJob) {
+    gray.resize(size_t(aJob.fWidth) * size_t(aJob.fHeight));
+    std::memset(gray.data(), 0, gray.size());
+    FT_Bitmap bitmap{};
+    bitmap.rows = unsigned(aJob.fHeight);
+    bitmap.width = unsigned(aJob.fWidth);
+    bitmap.pitch = aJob.fWidth;
+    bitmap.buffer = gray.data();
+    bitmap.num_grays = 256;
+    bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+    FT_Outline_Get_Bitmap(library, &aJob.fScaled, &bitmap);
+  };
+  auto runCoverage = [&] {
+    const auto start = Clock::now();
+    for (const TGlyphJob& job : jobs) {
+      coverage.Reset(job.fWidth, job.fHeight);
+      job.fOutline->DrawCoverage(coverage, options, job.fTransform);
+    }
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / double(jobs.size());
+  };
   auto runOurs = [&] {
     const auto start = Clock::now();
     for (const TGlyphJob& job : jobs) {
@@ -144,18 +184,7 @@ int main(int argc, char** argv) {
   };
   auto runRaster = [&] {
     const auto start = Clock::now();
-    for (TGlyphJob& job : jobs) {
-      gray.resize(size_t(job.fWidth) * size_t(job.fHeight));
-      std::memset(gray.data(), 0, gray.size());
-      FT_Bitmap bitmap{};
-      bitmap.rows = unsigned(job.fHeight);
-      bitmap.width = unsigned(job.fWidth);
-      bitmap.pitch = job.fWidth;
-      bitmap.buffer = gray.data();
-      bitmap.num_grays = 256;
-      bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
-      FT_Outline_Get_Bitmap(library, &job.fScaled, &bitmap);
-    }
+    for (TGlyphJob& job : jobs) fillGray(job);
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / double(jobs.size());
   };
   auto runLoadRender = [&] {
@@ -168,19 +197,33 @@ int main(int argc, char** argv) {
 
   if (arguments.fDigest) {
     uint64_t font = 0xCBF29CE484222325ull;
-    for (const TGlyphJob& job : jobs) {
+    int32_t apartFromAlpha = 0, apartFromFreeType = 0;
+    for (TGlyphJob& job : jobs) {
       TPoolBitmapLock lock(GlobalBitmapPool(), job.fWidth, job.fHeight);
       job.fOutline->DrawOnBitmap(lock.Bitmap().Canvas(), options, job.fTransform);
+      coverage.Reset(job.fWidth, job.fHeight);
+      job.fOutline->DrawCoverage(coverage, options, job.fTransform);
+      if (!AlphaIsCoverage(lock.Bitmap(), coverage)) {
+        std::printf("%d coverage differs from the alpha of the 32-bit fill\n", job.fGlyphId);
+        ++apartFromAlpha;
+      }
+      fillGray(job);
+      if (!std::equal(gray.begin(), gray.end(), coverage.Row(0))) ++apartFromFreeType;
       const uint64_t glyph = PixelDigest(lock.Bitmap(), 0xCBF29CE484222325ull);
       std::printf("%d %dx%d %016llx\n", job.fGlyphId, job.fWidth, job.fHeight, static_cast<unsigned long long>(glyph));
       font = (font ^ glyph) * 0x100000001B3ull;
     }
     std::printf("font %016llx\n", static_cast<unsigned long long>(font));
+    std::printf("coverage fill: %d glyphs differ from the 32-bit fill's alpha, %d from FT_Outline_Get_Bitmap (its "
+                "outlines rounded from font units, ours from the transformed path)\n",
+                apartFromAlpha, apartFromFreeType);
     return 0;
   }
   if (!arguments.fOnly.empty()) {
     std::function<double()> phase;
-    if (arguments.fOnly == "ours")
+    if (arguments.fOnly == "coverage")
+      phase = runCoverage;
+    else if (arguments.fOnly == "ours")
       phase = runOurs;
     else if (arguments.fOnly == "raster")
       phase = runRaster;
@@ -196,24 +239,30 @@ int main(int argc, char** argv) {
                 bench::Minimum(times));
     return 0;
   }
+  runCoverage();
   runOurs();
   runRaster();
   runLoadRender();
-  const std::vector<std::vector<double>> times = bench::RunInterleaved(rounds, {runOurs, runRaster, runLoadRender});
-  const std::vector<double>& ours = times[0];
-  const std::vector<double>& raster = times[1];
-  const std::vector<double>& loadRender = times[2];
+  const std::vector<std::vector<double>> times =
+      bench::RunInterleaved(rounds, {runCoverage, runOurs, runRaster, runLoadRender});
+  const std::vector<double>& ours8 = times[0];
+  const std::vector<double>& ours = times[1];
+  const std::vector<double>& raster = times[2];
+  const std::vector<double>& loadRender = times[3];
   std::printf("%zu glyphs of %s at %.0f px per em, %d rounds, microseconds per glyph\n", jobs.size(), fontPath.c_str(),
               ppem, rounds);
   auto line = [&](const char* aName, const std::vector<double>& aTimes) {
-    std::printf("%-34s median %8.2f  min %8.2f\n", aName, bench::Median(aTimes), bench::Minimum(aTimes));
+    std::printf("%-38s median %8.2f  min %8.2f\n", aName, bench::Median(aTimes), bench::Minimum(aTimes));
   };
-  line("ours: DrawOnBitmap into pool", ours);
+  line("ours: DrawCoverage, 8-bit", ours8);
+  line("ours: DrawOnBitmap into pool, 32-bit", ours);
   line("FreeType FT_Outline_Get_Bitmap", raster);
   line("FreeType FT_Load_Glyph+Render", loadRender);
-  std::printf("ratio ours / FT_Outline_Get_Bitmap: median %.3f  min %.3f\n",
+  std::printf("ratio ours 8-bit / FT_Outline_Get_Bitmap:  median %.3f  min %.3f\n",
+              bench::Median(ours8) / bench::Median(raster), bench::Minimum(ours8) / bench::Minimum(raster));
+  std::printf("ratio ours 32-bit / FT_Outline_Get_Bitmap: median %.3f  min %.3f\n",
               bench::Median(ours) / bench::Median(raster), bench::Minimum(ours) / bench::Minimum(raster));
-  std::printf("ratio ours / FT_Load_Glyph+Render:  median %.3f  min %.3f\n",
+  std::printf("ratio ours 32-bit / FT_Load_Glyph+Render:  median %.3f  min %.3f\n",
               bench::Median(ours) / bench::Median(loadRender), bench::Minimum(ours) / bench::Minimum(loadRender));
   for (TGlyphJob& job : jobs) FT_Outline_Done(library, &job.fScaled);
   FT_Done_Face(face);

@@ -8,7 +8,8 @@
 // prints one line "<who> <cpu seconds>" per tool and round.
 //   overlap     the union of every fixture glyph of the kind with a shifted
 //               copy of itself (ours), and of the same outlines flattened
-//               to 32 chords per curve by Clipper (non-zero fill)
+//               to 32 chords per curve by Clipper (non-zero fill); a last
+//               line sums the rounds up (medians, minima, ratio)
 //   conversion  every cubic of CUBICS_FILE (lines "x0 y0 x1 y1 x2 y2 x3 y3",
 //               "contour" between contours) as quadratic pieces (ours)
 //   trace       every raw PBM cell of PBM_DIR traced as the cells-to-glyphs
@@ -31,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_statistics.h"
 #include "geometry/contour_msi_manager.h"
 #include "geometry/cubic_to_quadratic.h"
 #include "geometry/outline_contours.h"
@@ -87,6 +89,7 @@ int Overlap(bool aCubic, int aRounds) {
     flattened.push_back(std::move(paths));
   }
   std::printf("glyphs %zu\n", glyphs.size());
+  std::vector<double> ours, clipper;
   for (int round = 0; round < aRounds; ++round) {
     double start = CpuSeconds();
     int failed = 0;
@@ -97,7 +100,8 @@ int Overlap(bool aCubic, int aRounds) {
       TContourMSIManager manager(glyph.Kind, 0);
       if (!manager.TryOverlapAdd(source, TMSIOperation::opUnion)) ++failed;
     }
-    std::printf("ours %.6f failed=%d\n", CpuSeconds() - start, failed);
+    ours.push_back(CpuSeconds() - start);
+    std::printf("ours %.6f failed=%d\n", ours.back(), failed);
     start = CpuSeconds();
     for (const ClipperLib::Paths& paths : flattened) {
       ClipperLib::Clipper clipper;
@@ -105,9 +109,15 @@ int Overlap(bool aCubic, int aRounds) {
       ClipperLib::Paths solution;
       clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
     }
-    std::printf("clipper %.6f\n", CpuSeconds() - start);
+    clipper.push_back(CpuSeconds() - start);
+    std::printf("clipper %.6f\n", clipper.back());
     std::fflush(stdout);
   }
+  if (aRounds > 0)
+    std::printf("summary: ours median %.2f min %.2f ms, clipper median %.2f min %.2f ms, ratio median %.2f min %.2f\n",
+                1e3 * bench::Median(ours), 1e3 * bench::Minimum(ours), 1e3 * bench::Median(clipper),
+                1e3 * bench::Minimum(clipper), bench::Median(ours) / bench::Median(clipper),
+                bench::Minimum(ours) / bench::Minimum(clipper));
   return 0;
 }
 

@@ -13,7 +13,9 @@
 // "Basic and Extended Characters"), DejaVu Sans' subset of U+0020-U+007E
 // (pyftsubset --unicodes=U+0020-007E) and DejaVu Sans.
 //
-//   build-bench/bench/webfont_compare [--rounds N] FONT.ttf...
+//   build-bench/bench/webfont_compare [--rounds N] [--only=ours|encoder] FONT.ttf...
+//     --only  runs our WOFF 2.0 conversion or the encoder's alone, N times per
+//             font, and prints its times (for perf stat and perf record)
 #include <brotli/decode.h>
 #include <woff2/encode.h>
 
@@ -220,13 +222,33 @@ void PrintSizes(const Bytes& aOurs, const Bytes& aTheirs) {
   }
 }
 
+// One side alone, aRounds times per font.
+int RunOnly(const std::string& aOnly, int aRounds, const std::vector<std::filesystem::path>& aFonts) {
+  if (aOnly != "ours" && aOnly != "encoder") {
+    std::fprintf(stderr, "unknown side %s\n", aOnly.c_str());
+    return 2;
+  }
+  for (const std::filesystem::path& font : aFonts) {
+    const Bytes bytes = ReadFileBytes(font);
+    std::vector<double> times;
+    for (int round = 0; round < aRounds; ++round)
+      times.push_back(bench::SecondsOf([&] { aOnly == "ours" ? OursWoff(bytes, true) : EncoderWoff2(bytes); }) * 1e3);
+    std::printf("%s %s: median %.2f min %.2f ms\n", font.filename().c_str(), aOnly.c_str(), bench::Median(times),
+                bench::Minimum(times));
+  }
+  return 0;
+}
+
 int Run(int argc, char** argv) {
   int rounds = 9;
+  std::string only;
   std::vector<std::filesystem::path> fonts;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--rounds" && i + 1 < argc) {
       rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (argument.rfind("--only=", 0) == 0) {
+      only = argument.substr(7);
     } else {
       fonts.push_back(argument);
     }
@@ -236,6 +258,7 @@ int Run(int argc, char** argv) {
     return 2;
   }
   InitFontData();
+  if (!only.empty()) return RunOnly(only, rounds, fonts);
   bench::TPythonPeer peer = bench::TPythonPeer::Script(kPeerScript, {});
   for (const std::filesystem::path& font : fonts) {
     const Bytes bytes = ReadFileBytes(font);

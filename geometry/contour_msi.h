@@ -84,6 +84,9 @@ class TContourMSI : public TPointObjectList<TTrueTypePointMSI> {
   TCoordinatePoint HalfWayAfterPoint(int32_t Index) const;
   ContoursMSI::TPointLocation PointLocationHalfWayAfterPoint(const TContourMSI& aOtherContour,
                                                              int32_t aPointIndex) const;
+  // Outside the box of the contour's points, on its outline or inside it by
+  // the even-odd rule; found once per probe point while a TProbeScope is open.
+  ContoursMSI::TPointLocation ProbeLocation(const TCoordinatePoint& aProbe) const;
   TOverlapStatus OverlapStatus(const TContourMSI& TheOtherContour) const;
   // Every probe point that does not lie on a piece shared with
   // aOtherContour is inside it.
@@ -118,6 +121,8 @@ class TContourMSI : public TPointObjectList<TTrueTypePointMSI> {
 
  private:
   void DropProbePieces();
+  // ProbeLocation found afresh.
+  ContoursMSI::TPointLocation PointLocation(const TCoordinatePoint& aProbe) const;
 
   TContourDirection FContourDirection = cdNotCalculated;
   mutable std::unique_ptr<TProbePieces> fProbePieces;

@@ -8,6 +8,7 @@
 
 #include "fontdata/comparisons.h"
 #include "geometry/contour_msi.h"
+#include "geometry/contour_msi_boxes.h"
 #include "geometry/contour_msi_list.h"
 
 namespace glyphtide {
@@ -172,6 +173,8 @@ bool JoinPair(TContourMSI* A, TContourMSI* B, TContourMSIList& aPieces) {
   for (TTrueTypePointMSI* point : *A) point->AlreadyWalked = 0;
   for (TTrueTypePointMSI* point : *B) point->AlreadyWalked = 0;
   if (A->Count() < 2 || B->Count() < 2) return false;
+  // Contours whose boxes lie apart share no point, so no edge to join along.
+  if (A != B && TMSIBox::Of(*A).Apart(TMSIBox::Of(*B))) return false;
   const TEqualPointIndex indexA(*A);
   const TEqualPointIndex indexB(*B);
   const bool forward = JoinAlongSharedEdges(A, B, indexA, indexB, aPieces);

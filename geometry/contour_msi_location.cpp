@@ -3,7 +3,10 @@
 // two contours. Cubic contours are walked as cubic pieces (on, off, off,
 // on), quadratic ones as quadratic pieces.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "fontdata/comparisons.h"
@@ -154,12 +157,8 @@ TClassification ClassifyAgainst(const TContourMSI& aSelf, const TContourMSI& aOt
       continue;
     }
     i += advance;
-    if (!box.MayHold(probe)) {
-      Vote(result, false);
-      continue;
-    }
-    if (aOther.PointOnOutline(probe, 0)) continue;
-    Vote(result, aOther.PointInContour(probe.X, probe.Y));
+    const ContoursMSI::TPointLocation location = aOther.ProbeLocation(probe);
+    if (location != plOnContour) Vote(result, location == plInside);
   }
   return result;
 }
@@ -293,12 +292,36 @@ TCoordinatePoint TContourMSI::HalfWayAfterPoint(int32_t Index) const {
   return CoordinateMidPoint(p, q);
 }
 
+ContoursMSI::TPointLocation TContourMSI::PointLocation(const TCoordinatePoint& aProbe) const {
+  // Inside a scope the even-odd pieces are kept, and with them the box.
+  const bool kept = TProbeScope::Current() != 0;
+  if (!(kept ? FlatPieces().Box : TMSIBox::Of(*this)).MayHold(aProbe)) return plOutside;
+  if (PointOnOutline(aProbe, 0)) return plOnContour;
+  return PointInContour(aProbe.X, aProbe.Y) ? plInside : plOutside;
+}
+
+// Inside a probe scope the contour does not move: a location found once
+// holds for the scope.
+ContoursMSI::TPointLocation TContourMSI::ProbeLocation(const TCoordinatePoint& aProbe) const {
+  const uint64_t scope = TProbeScope::Current();
+  if (scope == 0) return PointLocation(aProbe);
+  if (!fProbePieces) fProbePieces = std::make_unique<TProbePieces>();
+  TProbePieces& kept = *fProbePieces;
+  if (kept.LocationScope != scope) {
+    kept.Locations.Found.clear();
+    kept.LocationScope = scope;
+  }
+  const TProbeLocations::TKey key{std::bit_cast<uint64_t>(aProbe.X), std::bit_cast<uint64_t>(aProbe.Y)};
+  if (const auto found = kept.Locations.Found.find(key); found != kept.Locations.Found.end())
+    return static_cast<ContoursMSI::TPointLocation>(found->second);
+  const ContoursMSI::TPointLocation location = PointLocation(aProbe);
+  kept.Locations.Found.emplace(key, static_cast<uint8_t>(location));
+  return location;
+}
+
 ContoursMSI::TPointLocation TContourMSI::PointLocationHalfWayAfterPoint(const TContourMSI& aOtherContour,
                                                                         int32_t aPointIndex) const {
-  const TCoordinatePoint probe = aOtherContour.HalfWayAfterPoint(aPointIndex);
-  if (!TMSIBox::Of(*this).MayHold(probe)) return plOutside;
-  if (PointOnOutline(probe, 0)) return plOnContour;
-  return PointInContour(probe.X, probe.Y) ? plInside : plOutside;
+  return ProbeLocation(aOtherContour.HalfWayAfterPoint(aPointIndex));
 }
 
 TOverlapStatus TContourMSI::OverlapStatus(const TContourMSI& TheOtherContour) const {

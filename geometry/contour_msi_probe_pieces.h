@@ -6,7 +6,9 @@
 // outermost one closes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "geometry/contour_msi_boxes.h"
@@ -64,14 +66,33 @@ struct TOutlinePieces {
   bool Hit(const TCoordinatePoint& aPoint, double aMargin) const;
 };
 
-// What a working contour keeps of its pieces, and the scope each was cut in.
+// The locations of probe points against a contour, by the bits of the
+// probe's coordinates: the walks ask for the same crossings' neighbours
+// again and again.
+struct TProbeLocations {
+  struct TKey {
+    uint64_t X, Y;
+    friend bool operator==(const TKey&, const TKey&) = default;
+  };
+  struct THash {
+    std::size_t operator()(const TKey& aKey) const {
+      return static_cast<std::size_t>((aKey.X * 0x9E3779B97F4A7C15ull) ^ aKey.Y);
+    }
+  };
+  std::unordered_map<TKey, uint8_t, THash> Found;
+};
+
+// What a working contour keeps of its pieces and probe locations, and the
+// scope each was found in.
 struct TProbePieces {
   TFlatPieces Flat;
   TOutlinePieces Outline;
+  TProbeLocations Locations;
   uint64_t FlatScope = 0;
   uint64_t OutlineScope = 0;
+  uint64_t LocationScope = 0;
 
-  void Drop() { FlatScope = OutlineScope = 0; }
+  void Drop() { FlatScope = OutlineScope = LocationScope = 0; }
 };
 
 }  // namespace glyphtide

@@ -36,6 +36,7 @@ class TElementSelection;
 class TFontMasterReferenceList;
 class TPointSelection;
 class TCanvas;
+class TCoverageBitmap;
 struct TOutlinePositionScaleTransformData;
 class TFontReader;
 class TCoordinateList;
@@ -261,6 +262,10 @@ class TOutlineBase : public TObjectEx {
                  const TOutlineDrawOptions& aOptions, const TCM& aMatrix) const;
   // The elements drawn with the options at the transform.
   void DrawOnBitmap(TCanvas& aCanvas, const TOutlineDrawOptions& aOutlineDrawOptions,
+                    const TOutlinePositionScaleTransformData& aOutlinePositionScaleTransformData) const;
+  // The coverage alone of the elements' fill at the transform, into aTarget
+  // (FillOutlineCoverage: sized by the caller, false where it draws nothing).
+  bool DrawCoverage(TCoverageBitmap& aTarget, const TOutlineDrawOptions& aOutlineDrawOptions,
                     const TOutlinePositionScaleTransformData& aOutlinePositionScaleTransformData) const;
   // Clears the outline and draws the box of the missing glyph.
   void AddMissingGlyphOutlines(int32_t TheWidth, int32_t TheHeight, int32_t Thickness);

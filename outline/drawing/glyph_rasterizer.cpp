@@ -272,6 +272,18 @@ class TFreeTypeOutline {
   }
   bool Empty() const { return fBuffers.fPoints.empty(); }
 
+  // The anti-aliased coverage written into the grey bitmap, clipped to it.
+  bool RenderCoverage(TCoverageBitmap& aTarget) {
+    FT_Bitmap bitmap{};
+    bitmap.rows = static_cast<unsigned>(aTarget.Height());
+    bitmap.width = static_cast<unsigned>(aTarget.Width());
+    bitmap.pitch = aTarget.Width();  // positive: the first row is the top one
+    bitmap.buffer = aTarget.Row(0);
+    bitmap.num_grays = 256;
+    bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+    return FT_Outline_Get_Bitmap(ThreadLibrary(), &fOutline, &bitmap) == 0;
+  }
+
   // The anti-aliased spans, clipped to the target, to aSpans.
   bool Render(int32_t aWidth, int32_t aHeight, FT_SpanFunc aSpans, void* aUser) {
     FT_Raster_Params params{};
@@ -315,6 +327,35 @@ bool RasterizeGlyphPath(const TPathData& aPath, TFillRule aFillRule, TAlphaColor
   const bool rendered = outline.Render(aTarget.Width, aTarget.Height, RenderSpans, &target);
   aDirty.Add({target.fLeft, target.fTop, target.fRight, target.fBottom});  // also after a failed render
   return rendered;
+}
+
+bool RasterizeGlyphCoverage(const TPathData& aPath, TFillRule aFillRule, TCoverageBitmap& aTarget) {
+  TFreeTypeOutline outline;
+  if (!outline.Build(aPath, aFillRule, aTarget.Width(), aTarget.Height())) return false;
+  return outline.Empty() || outline.RenderCoverage(aTarget);
+}
+
+void ColorCoverage(const TCoverageBitmap& aCoverage, TAlphaColor aColor, float aOpacity, const TBitmapData& aTarget,
+                   TDirtyBox& aDirty) {
+  thread_local TCoverageColors coverageColors;
+  const uint32_t* colors = coverageColors.For(PremultipliedColor(aColor, aOpacity));
+  const int32_t width = std::min(aCoverage.Width(), aTarget.Width);
+  const int32_t height = std::min(aCoverage.Height(), aTarget.Height);
+  TDirtyBox written;
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* coverage = aCoverage.Row(y);
+    uint32_t* line = aTarget.ScanLine(y);
+    int32_t first = width, last = 0;
+    for (int32_t x = 0; x < width; ++x) {
+      const uint32_t source = colors[coverage[x]];
+      if (source == 0) continue;  // no coverage, or a transparent colour
+      line[x] = source;
+      first = std::min(first, x);
+      last = x + 1;
+    }
+    if (first < last) written.Add({first, y, last, y + 1});
+  }
+  aDirty.Add(written);
 }
 
 uint32_t CoverageColor(uint32_t aPremultipliedColor, uint8_t aCoverage) {

@@ -13,6 +13,7 @@
 #include "fontdata/alpha_color.h"
 #include "outline/drawing/canvas.h"
 #include "outline/drawing/canvas_bitmap.h"
+#include "outline/drawing/coverage_bitmap.h"
 #include "outline/drawing/dirty_box.h"
 
 namespace glyphtide {
@@ -24,6 +25,21 @@ namespace glyphtide {
 // so do aRows when given.
 bool RasterizeGlyphPath(const TPathData& aPath, TFillRule aFillRule, TAlphaColor aColor, float aOpacity,
                         const TBitmapData& aTarget, TDirtyBox& aDirty, TDirtyRows* aRows = nullptr);
+
+// The coverage of the same fill as RasterizeGlyphPath (path, rule, clip to
+// the bitmap), written over aTarget's pixels of 0 as FT_Outline_Get_Bitmap
+// writes a grey bitmap: every pixel's coverage is the one RasterizeGlyphPath
+// colours it by. False, with nothing written, where RasterizeGlyphPath would
+// refuse the path; false also when FreeType fails part way.
+bool RasterizeGlyphCoverage(const TPathData& aPath, TFillRule aFillRule, TCoverageBitmap& aTarget);
+
+// The colouring step of a coverage fill: every pixel of aTarget whose
+// coverage is not 0 becomes the colour at that coverage, the pixel
+// RasterizeGlyphPath leaves over a pixel of 0 (CoverageColor); the others
+// are left. aTarget has the coverage bitmap's size; aDirty grows by the
+// pixels written.
+void ColorCoverage(const TCoverageBitmap& aCoverage, TAlphaColor aColor, float aOpacity, const TBitmapData& aTarget,
+                   TDirtyBox& aDirty);
 
 // One span of coverage aCoverage (0..255) blended over aCount pixels.
 void BlendSpan(uint32_t* aPixels, int32_t aCount, uint32_t aPremultipliedColor, uint8_t aCoverage);

@@ -8,4 +8,9 @@ void TOutlineBase::DrawOnBitmap(TCanvas& aCanvas, const TOutlineDrawOptions& aOu
   DrawOutlineElements(aCanvas, *fElements, aOutlineDrawOptions, aOutlinePositionScaleTransformData);
 }
 
+bool TOutlineBase::DrawCoverage(TCoverageBitmap& aTarget, const TOutlineDrawOptions& aOutlineDrawOptions,
+                                const TOutlinePositionScaleTransformData& aOutlinePositionScaleTransformData) const {
+  return FillOutlineCoverage(aTarget, *fElements, aOutlineDrawOptions, aOutlinePositionScaleTransformData);
+}
+
 }  // namespace glyphtide

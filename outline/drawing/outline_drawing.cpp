@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "outline/drawing/coverage_bitmap.h"
+#include "outline/drawing/glyph_rasterizer.h"
 #include "outline/drawing/path_data.h"
 #include "outline/outline_element.h"
 #include "outline/outline_elements.h"
@@ -74,11 +76,30 @@ void DrawNodes(TCanvas& aCanvas, const TOutlineElements& aElements, const TOutli
   }
 }
 
+void CheckGlyphOutlineMode(const TOutlineDrawOptions& aOptions) {
+  if (aOptions.GlyphOutlineMode != gomFMX_Winding && aOptions.GlyphOutlineMode != gomFMX_Alternate &&
+      aOptions.GlyphOutlineMode != gomFMX_OpenContours)
+    throw EOutlineDrawingException(u"Invalid GlyphOutlineMode");
+}
+
 }  // namespace
 
 float ScaledStrokeWidth(float aWidth, const TOutlinePositionScaleTransformData& aTransform) {
   const double width = aTransform.Scale < 0.25 ? 4.0 * aWidth * aTransform.Scale : aWidth;
   return static_cast<float>(std::max(width, 1.0));
+}
+
+bool FillOutlineCoverage(TCoverageBitmap& aTarget, const TOutlineElements& aElements,
+                         const TOutlineDrawOptions& aOptions, const TOutlinePositionScaleTransformData& aTransform) {
+  CheckGlyphOutlineMode(aOptions);
+  if (aOptions.GlyphOutlineMode == gomFMX_OpenContours || aTarget.Empty()) return false;
+  thread_local TPathData closedPath, openPath;
+  closedPath.Clear();
+  openPath.Clear();
+  aElements.AddToPath(closedPath, openPath, aOptions, aTransform.Matrix());
+  if (closedPath.IsEmpty()) return true;
+  return RasterizeGlyphCoverage(closedPath, aOptions.GlyphOutlineMode == gomFMX_Alternate ? frEvenOdd : frNonZero,
+                                aTarget);
 }
 
 void DrawOutlineElements(TCanvas& aCanvas, const TOutlineElements& aElements, const TOutlineDrawOptions& aOptions,
@@ -107,9 +128,7 @@ void DrawOutlineElements(TCanvas& aCanvas, const TOutlineElements& aElements, co
 void DrawOutlinePaths(TCanvas& aCanvas, const TOutlineElements& aElements, const TPathData& aClosedPath,
                       const TPathData& aOpenPath, const TOutlineDrawOptions& aOptions,
                       const TOutlinePositionScaleTransformData& aTransform) {
-  if (aOptions.GlyphOutlineMode != gomFMX_Winding && aOptions.GlyphOutlineMode != gomFMX_Alternate &&
-      aOptions.GlyphOutlineMode != gomFMX_OpenContours)
-    throw EOutlineDrawingException(u"Invalid GlyphOutlineMode");
+  CheckGlyphOutlineMode(aOptions);
   if (aCanvas.Width() == 0 || aCanvas.Height() == 0) return;
   const TCM matrix = aTransform.Matrix();
   TCanvasScene scene(aCanvas);

@@ -9,6 +9,7 @@
 
 namespace glyphtide {
 
+class TCoverageBitmap;
 class TOutlineElements;
 class TPathData;
 
@@ -18,6 +19,14 @@ GLYPHTIDE_DECLARE_EXCEPTION(EOutlineDrawingException, Exception);
 // one path, open ones into another (AddToPath), then DrawOutlinePaths.
 void DrawOutlineElements(TCanvas& aCanvas, const TOutlineElements& aElements, const TOutlineDrawOptions& aOptions,
                          const TOutlinePositionScaleTransformData& aTransform);
+// The coverage alone of the closed contours' fill that DrawOutlineElements
+// draws (the fill rule of the options' GlyphOutlineMode; FillOutline, colours,
+// background and guides aside), written over aTarget's pixels of 0; the
+// caller sizes aTarget (Reset). False, with nothing written, for the open
+// contour mode (a stroke, not a fill) and where FreeType cannot take the
+// path. Raises "Invalid GlyphOutlineMode" as DrawOutlinePaths does.
+bool FillOutlineCoverage(TCoverageBitmap& aTarget, const TOutlineElements& aElements,
+                         const TOutlineDrawOptions& aOptions, const TOutlinePositionScaleTransformData& aTransform);
 // Raises "Invalid GlyphOutlineMode" for gomNotInitialized before drawing.
 // Inside one scene: background, metric guides, the outline, underline and
 // strikethrough, the node dots.
