@@ -1,6 +1,7 @@
 # Compiler settings shared by every target.
 
 include(cmake/PrecompiledHeaders.cmake)
+include(cmake/Unity.cmake)
 
 set(GLYPHTIDE_CCACHE_SIZE 20G CACHE STRING "Size limit of the compiler cache")
 

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # fuzz.sh [<target> [<seconds>]]
 # Builds the fuzz targets and their seed corpora in the sanitizer build of
-# the tests (build-test/, or $GLYPHTIDE_TEST_BUILD). With a target name
+# the tests (build-sanitize/, or $GLYPHTIDE_SANITIZE_BUILD). With a target name
 # ("name_table", see fuzz/CMakeLists.txt) it then fuzzes that target for the
 # given seconds (600 unless told), keeping new inputs and findings in
-# build-test/fuzz/runs/<target>/.
+# build-sanitize/fuzz/runs/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${GLYPHTIDE_TEST_BUILD:-build-test}
-bash scripts/configure-test-build.sh "$build" > /dev/null
+build=${GLYPHTIDE_SANITIZE_BUILD:-build-sanitize}
+bash scripts/configure-sanitizer-build.sh "$build" > /dev/null
 cmake --build "$build" --target fuzz
 [[ $# -ge 1 ]] || exit 0
 target=$1 seconds=${2:-600}

@@ -11,12 +11,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The drawer is a test helper: it comes from the test build, which
 # scripts/test.sh builds in full afterwards.
-bash scripts/configure-test-build.sh "$build" > /dev/null
+bash scripts/configure-optimised-tests.sh "$build" > /dev/null
 cmake --build "$build" --target draw_test_pages > "$work/drawer-build.log" || {
   tail -n 40 "$work/drawer-build.log"
   exit 1
 }
-mapfile -t pages < <(ASAN_OPTIONS=detect_leaks=0 "$build/draw_test_pages" "Basic and Extended Characters" "$work/pages" --dpi 150 --write)
+mapfile -t pages < <("$build/draw_test_pages" "Basic and Extended Characters" "$work/pages" --dpi 150 --write)
 ((${#pages[@]} == 2)) || { echo "expected two drawn pages, got ${#pages[@]}"; exit 1; }
 "$tool" --template "Basic and Extended Characters" --name "CI Smoke" "$work/font.ttf" "${pages[@]}"
 ots-sanitize "$work/font.ttf" "$work/sanitized.ttf"
