@@ -23,6 +23,7 @@
 
 namespace glyphtide {
 
+class TMarkMatchIndex;
 class TAnchorClass;
 class TFontReader;
 class TGlyphContainer;
@@ -144,7 +145,12 @@ class TGPOSMarkToXXXLookupSub : public TGPOSXXXLookupSub {
   bool IsMarkToBase() const;
 
  private:
+  // Shaping: the bases and pairs by glyph, checked once per pass.
+  const TMarkMatchIndex& MatchIndex(const TScriptSegment& aScriptSegment);
+
   std::unique_ptr<TMarkBaseSetAnchorPairList> fPairs;
+  std::unique_ptr<TMarkMatchIndex> fMatchIndex;
+  uint64_t fMatchPass = 0;
 };
 
 class TGPOSMarkToLigatureLookupSub : public TGPOSMarkToXXXLookupSub {

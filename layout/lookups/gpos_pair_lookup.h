@@ -22,6 +22,7 @@ namespace glyphtide {
 
 class TGPOSPairLookup;
 class TGPOSPairLookupSub;
+class TPairMatchIndex;
 
 enum class TPairLookupSaveFormat : uint8_t { plsfUndefined, plsfSingle, plsfClasses };
 using enum TPairLookupSaveFormat;
@@ -141,9 +142,18 @@ class TGPOSPairLookupSub : public TAbstractGPOSLookupSub {
   // The pairs of every class combination of aPair, in class order.
   std::vector<std::unique_ptr<TGPOSPair>> BrokenPairs(const TGPOSPair& aPair) const;
 
+  // Shaping (gpos_pair_lookup_apply.cpp): the match index, checked against
+  // the pairs once per pass, and whether a pair has values for its second
+  // glyph, found once per pass.
+  const TPairMatchIndex& MatchIndex(const TScriptSegment& aScriptSegment);
+  bool SecondValuesAvailable();
+
   std::unique_ptr<TGPOSPairList> fItems;
   bool fPairPosFormat1 = false;
   TPairLookupSaveFormat fSaveFormat = plsfUndefined;
+  std::unique_ptr<TPairMatchIndex> fMatchIndex;
+  uint64_t fMatchPass = 0;
+  int8_t fSecondValues = -1;  // -1: not yet found in this pass
 };
 
 class TGPOSPairLookup : public TAbstractGPOSLookup {

@@ -1,5 +1,6 @@
 // A pair subtable applied at one position of a script segment.
 #include "layout/lookups/gpos_pair_lookup.h"
+#include "layout/lookups/pair_match_index.h"
 #include "layout/model/feature_set_lookup.h"
 #include "layout/model/glyph_class.h"
 #include "layout/model/gpos_value_layers.h"
@@ -21,26 +22,38 @@ bool TGPOSPairLookupSub::ApplyToRun(TScriptSegment& aScriptSegment, int32_t aInd
   if (next < 0) return false;
   const TGlyphContainer* first = aScriptSegment.Record(aIndex).Glyph();
   const TGlyphContainer* second = aScriptSegment.Record(next).Glyph();
-  bool classBased = false;
-  const TGlyphClass* firstClass = nullptr;
-  for (const TGPOSPair* pair : *fItems) {
-    if (pair->HasMissingClass()) continue;
-    if (!fPairPosFormat1 && (!pair->ClassFirst()->IsSingleClass() || !pair->ClassSecond()->IsSingleClass()))
-      classBased = true;
-    if (pair->ClassFirst()->Glyphs().IndexOf(first) < 0) continue;
-    firstClass = pair->ClassFirst();
-    if (pair->ClassSecond()->Glyphs().IndexOf(second) < 0) continue;
+  const TPairMatchIndex& index = MatchIndex(aScriptSegment);
+  if (const int32_t match = index.FirstMatch(first, second); match >= 0) {
+    const TGPOSPair* pair = fItems->Items(match);
     const TBaseLayer& layer = *aScriptSegment.LayerInstance().Layer();
     const std::unique_ptr<TGPOSLayerInstance> valueFirst = pair->LayersFirst().InstanceNeededEx(layer);
     const std::unique_ptr<TGPOSLayerInstance> valueSecond = pair->LayersSecond().InstanceNeededEx(layer);
     aScriptSegment.StorePair(aIndex, next, pair, first, second, valueFirst->Value(), valueSecond->Value(),
-                             !GetValueFormatsRight().Empty());
+                             SecondValuesAvailable());
     return true;
   }
-  if (!classBased || firstClass == nullptr) return false;
+  // A class subtable decides for every first glyph it covers.
+  const int32_t last = index.ClassBased() ? index.LastWithFirst(first) : -1;
+  if (last < 0) return false;
+  const TGlyphClass* firstClass = fItems->Items(last)->ClassFirst();
   aScriptSegment.DebugData().StoreInfo(SafeFormat(u"Class based match for first %s - Index %d : %s",
                                                   {firstClass->Name(), aIndex, first->Name()}));
   return true;
+}
+
+const TPairMatchIndex& TGPOSPairLookupSub::MatchIndex(const TScriptSegment& aScriptSegment) {
+  const uint64_t pass = aScriptSegment.PassStamp();
+  if (fMatchIndex != nullptr && fMatchPass == pass) return *fMatchIndex;
+  if (fMatchIndex == nullptr) fMatchIndex = std::make_unique<TPairMatchIndex>();
+  if (!fMatchIndex->Describes(*fItems, fPairPosFormat1)) fMatchIndex->Build(*fItems, fPairPosFormat1);
+  fMatchPass = pass;
+  fSecondValues = -1;
+  return *fMatchIndex;
+}
+
+bool TGPOSPairLookupSub::SecondValuesAvailable() {
+  if (fSecondValues < 0) fSecondValues = GetValueFormatsRight().Empty() ? 0 : 1;
+  return fSecondValues == 1;
 }
 
 }  // namespace glyphtide

@@ -59,7 +59,8 @@ std::unique_ptr<TGlyphPositioning> TGlyphRunSegment::ExtractRecord(int32_t aInde
   CheckIndex(aIndex);
   std::unique_ptr<TGlyphPositioning> record = std::move(fRecords[static_cast<size_t>(aIndex)]);
   fRecords.erase(fRecords.begin() + aIndex);
-  for (const auto& other : fRecords) other->ForgetRecord(record.get());
+  if (record->LinkTarget())
+    for (const auto& other : fRecords) other->ForgetRecord(record.get());
   return record;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fontdata/double_rect.h"
+#include "foundation/object_list.h"
 #include "fontdata/unicode_mapping.h"
 #include "layout/model/ot_feature_tag_list.h"
 #include "fontdata/ot_tag.h"
@@ -204,6 +205,8 @@ class TGlyphRunSegment : public TScriptSegment, public TObjectEx {
   // --- trace
   uint32_t CurrentFeatureTag() const override;
   void StoreLookupSub(const TAbstractFeatureSetLookupSub* aLookupSub) override;
+  uint64_t PassStamp() const override { return fPassStamp; }
+  void BeginPass() override { fPassStamp = NextEditStamp(); }
   void StoreGlyphNames(TTextView aTitle, bool aShowOriginal);
   void StoreInstance();
   void StoreExtendedGlyphInfo();
@@ -230,6 +233,7 @@ class TGlyphRunSegment : public TScriptSegment, public TObjectEx {
   int32_t fDepth = 0;
   bool fRunModeIsReverse = false;
   int32_t fRunIndex = 0;
+  uint64_t fPassStamp = NextEditStamp();
   int32_t fOperateRangeLength = 0;
   bool fLayoutChanged = true;
   int32_t fLayoutStep = 0;
