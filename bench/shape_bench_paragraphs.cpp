@@ -253,11 +253,12 @@ void TimeRepeated(const std::vector<std::u16string>& aParagraphs, TParagraphShap
 
 }  // namespace
 
-int RunParagraphs(int aRounds) {
+int RunParagraphs(int aRounds, const std::string& aLanguage) {
   std::printf("\nWhole paragraphs and single lines, staged, trace off, %d rounds (per round every text once per "
               "engine, in turns):\n",
               aRounds);
   for (const TSample& sample : kSamples) {
+    if (!aLanguage.empty() && aLanguage != sample.Language) continue;
     const TTexts texts = TextsOf(sample);
     std::unique_ptr<TFontContainer> font = ImportFont(sample.Font);
     TParagraphShaper ours(*font, true);

@@ -12,8 +12,9 @@ namespace glyphtide::bench {
 // Medians and minima, with the ratio to HarfBuzz's time: a few paragraphs
 // each shaped 200 times in a row per engine (aRounds / 5 rounds), then
 // every paragraph and every line once per engine in turns (aRounds
-// rounds). Answers the exit code.
-int RunParagraphs(int aRounds);
+// rounds). aLanguage ("en", "ar", "hi"; empty: all) picks a sample.
+// Answers the exit code.
+int RunParagraphs(int aRounds, const std::string& aLanguage);
 // Writes every record our shaping leaves for every paragraph and line of
 // the three samples, staged and plain, laid out at scale 1, to aPath: the
 // output to compare before and after a change to the shaper.
