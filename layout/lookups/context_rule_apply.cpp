@@ -117,7 +117,8 @@ bool TContextRule::ApplyToRun(const TAbstractContextBaseLookupSub& aLookupSub, T
     trace.StoreWarning(u"Context depth overrun. Be aware of infinite recursion.");
     return true;
   }
-  trace.StoreRuleMatch(SafeFormat(u"Match index %d :%s", {aIndex, MatchText(aScriptSegment, aIndex, flags, filter)}));
+  if (trace.Tracing())
+    trace.StoreRuleMatch(SafeFormat(u"Match index %d :%s", {aIndex, MatchText(aScriptSegment, aIndex, flags, filter)}));
   for (const TContextSubstTable* record : fSubstTables)
     record->ApplyToRun(aScriptSegment, aIndex, inputCount, aAlternateIndex);
   return true;

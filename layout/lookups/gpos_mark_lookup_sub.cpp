@@ -228,6 +228,11 @@ bool TGPOSMarkToXXXLookupSub::ApplyToRun(TScriptSegment& aScriptSegment, int32_t
   if (aScriptSegment.AtBreakPoint() || aIndex <= 0 || aIndex >= aScriptSegment.Count() ||
       aScriptSegment.IgnoreGlyph(aIndex, flags, filter))
     return false;
+  // A glyph that no pair holds attaches nowhere; the index answers before
+  // the base is looked for.
+  const TMarkMatchIndex& index = MatchIndex(aScriptSegment);
+  const int32_t pairAt = index.FirstPair(aScriptSegment.Record(aIndex).Glyph());
+  if (pairAt < 0) return false;
   const int32_t kind = Parent()->GetLookupType();
   const int32_t b = aScriptSegment.GetPrecedingBaseGlyph(aIndex, flags, filter, kind);
   if (b < 0) return false;
@@ -245,10 +250,8 @@ bool TGPOSMarkToXXXLookupSub::ApplyToRun(TScriptSegment& aScriptSegment, int32_t
   const TBaseLayer& layer = *aScriptSegment.LayerInstance().Layer();
   // The first base class that holds the base, with the first pair that
   // holds the mark.
-  const TMarkMatchIndex& index = MatchIndex(aScriptSegment);
   const int32_t baseAt = index.FirstBase(baseGlyph);
-  const int32_t pairAt = baseAt >= 0 ? index.FirstPair(markGlyph) : -1;
-  if (pairAt < 0) return false;
+  if (baseAt < 0) return false;
   const TGlyphClass* baseClass = fBases->Items(baseAt);
   const TMarkBaseSetAnchorPair* pair = fPairs->Items(pairAt);
   const int32_t component = kind == 6 ? mark.ComponentIndex() : 0;

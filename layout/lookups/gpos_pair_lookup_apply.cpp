@@ -3,6 +3,7 @@
 #include "layout/lookups/pair_match_index.h"
 #include "layout/model/feature_set_lookup.h"
 #include "layout/model/glyph_class.h"
+#include "layout/model/gpos_value.h"
 #include "layout/model/gpos_value_layers.h"
 #include "layout/model/script_segment.h"
 #include "layout/shaping/glyph_positioning.h"
@@ -10,6 +11,20 @@
 #include "variations/base_layer_instance.h"
 
 namespace glyphtide {
+
+namespace {
+
+// Whether GetValueFormatsRight has a bit: some layer of a second value has
+// a field that is not 0 (the default layer's bits, or a field that varies).
+bool AnySecondValues(const TGPOSPairList& aPairs) {
+  for (const TGPOSPair* pair : aPairs)
+    for (const TGPOSValueLayerMasterPrimary* layer : pair->LayersSecond())
+      for (TValueFormat member : kValueMembers)
+        if (layer->Value().ValueByFormat(member) != 0) return true;
+  return false;
+}
+
+}  // namespace
 
 bool TGPOSPairLookupSub::ApplyToRun(TScriptSegment& aScriptSegment, int32_t aIndex, int32_t /*aAlternateIndex*/) {
   const uint16_t flags = Parent()->Flags();
@@ -35,9 +50,10 @@ bool TGPOSPairLookupSub::ApplyToRun(TScriptSegment& aScriptSegment, int32_t aInd
   // A class subtable decides for every first glyph it covers.
   const int32_t last = index.ClassBased() ? index.LastWithFirst(first) : -1;
   if (last < 0) return false;
-  const TGlyphClass* firstClass = fItems->Items(last)->ClassFirst();
-  aScriptSegment.DebugData().StoreInfo(SafeFormat(u"Class based match for first %s - Index %d : %s",
-                                                  {firstClass->Name(), aIndex, first->Name()}));
+  TOTLFDebugData& trace = aScriptSegment.DebugData();
+  if (trace.Tracing())
+    trace.StoreInfo(SafeFormat(u"Class based match for first %s - Index %d : %s",
+                               {fItems->Items(last)->ClassFirst()->Name(), aIndex, first->Name()}));
   return true;
 }
 
@@ -52,7 +68,7 @@ const TPairMatchIndex& TGPOSPairLookupSub::MatchIndex(const TScriptSegment& aScr
 }
 
 bool TGPOSPairLookupSub::SecondValuesAvailable() {
-  if (fSecondValues < 0) fSecondValues = GetValueFormatsRight().Empty() ? 0 : 1;
+  if (fSecondValues < 0) fSecondValues = AnySecondValues(*fItems) ? 1 : 0;
   return fSecondValues == 1;
 }
 

@@ -30,7 +30,7 @@ void TGlyphRunSegment::CheckIndex(int32_t aIndex) const {
 }
 
 TGlyphPositioning& TGlyphRunSegment::Record(int32_t aIndex) const {
-  CheckIndex(aIndex);
+  if (aIndex < 0 || static_cast<size_t>(aIndex) >= fRecords.size()) RaiseError(u"List index out of bounds (%d)", {aIndex});
   return *fRecords[static_cast<size_t>(aIndex)];
 }
 

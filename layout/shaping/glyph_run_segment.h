@@ -27,7 +27,7 @@ class TVariationMetrics;
 
 GLYPHTIDE_DECLARE_EXCEPTION(EShapingError, Exception);
 
-class TGlyphRunSegment : public TScriptSegment, public TObjectEx {
+class TGlyphRunSegment final : public TScriptSegment, public TObjectEx {
  public:
   GLYPHTIDE_EXCEPTION_CLASS(EShapingError)
 
