@@ -223,9 +223,18 @@ class TGlyphRunSegment final : public TScriptSegment, public TObjectEx {
   // The record for aGlyph derived from aSource, inserted at aIndex, with
   // aSource's actions, smart item and ligature numbers.
   TGlyphPositioning& InsertDerived(int32_t aIndex, TGlyphContainer* aGlyph, const TGlyphPositioning& aSource);
+  // The record at aIndex gives way to one for aGlyph derived from it, as
+  // InsertDerived behind it and DeleteRecord of it would, in place.
+  TGlyphPositioning& ReplaceDerived(int32_t aIndex, TGlyphContainer* aGlyph);
+  // Records come or go: the sequence marks are no longer known.
+  void RecordsChanged() { fSequenceKnown = false; }
   TText ValueText(const TOTGPOSValue& aValue) const;
 
   std::vector<std::unique_ptr<TGlyphPositioning>> fRecords;
+  // While fSequenceKnown, every record is out of sequence but those of
+  // fMarkedInSequence.
+  bool fSequenceKnown = false;
+  std::vector<TGlyphPositioning*> fMarkedInSequence;
   TBidiClass fBidiClass = bcUnknown;
   TDoubleRect fNextPos;
   TGlyphRun* fRoot;  // owns the segment
