@@ -75,6 +75,7 @@ class TAbstractContextBaseLookupSub : public TAbstractFeatureSetLookupSub {
   void RemoveClass(TGlyphClass* aClass) override;
   int32_t GetItemCount() const override { return fRules.GetItemCount(); }
   bool ApplyToRun(TScriptSegment& aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
+  const TGlyphClassIndex* StartGlyphs(const TScriptSegment& aScriptSegment) override;
   int32_t GetMaxContext() const override { return fRules.GetMaxContext(); }
   bool Matches(const TAbstractFeatureSetLookupSub& aOther) const override;
   void CalculateDeletionFlags() override;

@@ -83,6 +83,10 @@ bool TAbstractContextBaseLookupSub::ApplyRule(const TContextRule& aRule, TScript
   return matched;
 }
 
+const TGlyphClassIndex* TAbstractContextBaseLookupSub::StartGlyphs(const TScriptSegment& aScriptSegment) {
+  return RuleIndex(aScriptSegment).StartGlyphs();
+}
+
 const TContextRuleIndex& TAbstractContextBaseLookupSub::RuleIndex(const TScriptSegment& aScriptSegment) {
   const uint64_t pass = aScriptSegment.PassStamp();
   if (fRuleIndex != nullptr && fRuleIndexPass == pass) return *fRuleIndex;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "layout/lookups/glyph_class_index.h"
+#include "layout/model/glyph_class_index.h"
 
 namespace glyphtide {
 
@@ -24,6 +24,9 @@ class TContextRuleIndex {
   bool Describes(const TContextRuleList& aRules, const TGlyphClass* aClass0) const;
   // aTry on each rule that may match at aGlyph, in rule order, until it
   // answers true; answers whether one did.
+  // The glyphs at which some rule may match, or nullptr when a rule opens
+  // with class 0.
+  const TGlyphClassIndex* StartGlyphs() const { return fAnyGlyph.empty() ? &fFirstClasses : nullptr; }
   template <class TTry>
   bool TryCandidates(const TGlyphContainer* aGlyph, TTry&& aTry) const {
     const auto held = fFirstClasses.Find(aGlyph);

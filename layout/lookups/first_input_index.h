@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "layout/lookups/glyph_class_index.h"
+#include "layout/model/glyph_class_index.h"
 
 namespace glyphtide {
 
@@ -25,6 +25,8 @@ class TFirstInputIndex {
   std::span<const TGlyphClassIndex::TEntry> Find(const TGlyphContainer* aGlyph) const {
     return fFirstClasses.Find(aGlyph);
   }
+  // The glyphs of the first input classes.
+  const TGlyphClassIndex& FirstGlyphs() const { return fFirstClasses; }
 
  private:
   TGlyphClassIndex fFirstClasses;   // per item its first input class

@@ -127,6 +127,7 @@ class TGPOSMarkToXXXLookupSub : public TGPOSXXXLookupSub {
   void BreakClass(TGlyphClass* aClass) override;
   void RemoveClass(TGlyphClass* aClass) override;
   bool ApplyToRun(TScriptSegment& aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
+  const TGlyphClassIndex* StartGlyphs(const TScriptSegment& aScriptSegment) override;
   bool Matches(const TAbstractFeatureSetLookupSub& aOther) const override;
   void AutoClass() override;
   void DeleteMarkedGlyphs() override;

@@ -264,6 +264,10 @@ bool TGPOSMarkToXXXLookupSub::ApplyToRun(TScriptSegment& aScriptSegment, int32_t
   return true;
 }
 
+const TGlyphClassIndex* TGPOSMarkToXXXLookupSub::StartGlyphs(const TScriptSegment& aScriptSegment) {
+  return &MatchIndex(aScriptSegment).MarkGlyphs();
+}
+
 const TMarkMatchIndex& TGPOSMarkToXXXLookupSub::MatchIndex(const TScriptSegment& aScriptSegment) {
   const uint64_t pass = aScriptSegment.PassStamp();
   if (fMatchIndex != nullptr && fMatchPass == pass) return *fMatchIndex;

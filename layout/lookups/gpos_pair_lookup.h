@@ -72,6 +72,7 @@ class TGPOSPairLookupSub : public TAbstractGPOSLookupSub {
   int32_t GetItemCount() const override { return fItems->Count(); }
   int32_t GetFullItemCount() const override;
   bool ApplyToRun(TScriptSegment& aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
+  const TGlyphClassIndex* StartGlyphs(const TScriptSegment& aScriptSegment) override;
   int32_t GetMaxContext() const override { return 2; }
   bool Matches(const TAbstractFeatureSetLookupSub& aOther) const override;
   // Breaks the classes into glyph items, removes duplicates and merges

@@ -57,6 +57,10 @@ bool TGPOSPairLookupSub::ApplyToRun(TScriptSegment& aScriptSegment, int32_t aInd
   return true;
 }
 
+const TGlyphClassIndex* TGPOSPairLookupSub::StartGlyphs(const TScriptSegment& aScriptSegment) {
+  return &MatchIndex(aScriptSegment).FirstGlyphs();
+}
+
 const TPairMatchIndex& TGPOSPairLookupSub::MatchIndex(const TScriptSegment& aScriptSegment) {
   const uint64_t pass = aScriptSegment.PassStamp();
   if (fMatchIndex != nullptr && fMatchPass == pass) return *fMatchIndex;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "layout/lookups/glyph_class_index.h"
+#include "layout/model/glyph_class_index.h"
 
 namespace glyphtide {
 
@@ -23,6 +23,8 @@ class TMarkMatchIndex {
   int32_t FirstBase(const TGlyphContainer* aGlyph) const { return First(fBases, aGlyph); }
   // The first pair whose mark class holds aGlyph, or -1.
   int32_t FirstPair(const TGlyphContainer* aGlyph) const { return First(fMarks, aGlyph); }
+  // The glyphs of the pairs' mark classes.
+  const TGlyphClassIndex& MarkGlyphs() const { return fMarks; }
 
  private:
   static int32_t First(const TGlyphClassIndex& aIndex, const TGlyphContainer* aGlyph) {

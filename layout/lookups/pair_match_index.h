@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "layout/lookups/flat_key_map.h"
-#include "layout/lookups/glyph_class_index.h"
+#include "layout/model/flat_key_map.h"
+#include "layout/model/glyph_class_index.h"
 
 namespace glyphtide {
 
@@ -31,6 +31,8 @@ class TPairMatchIndex {
   // Some pair with both classes has a class that is no single-glyph class,
   // and the subtable is not kept to glyph pairs.
   bool ClassBased() const { return fClassBased; }
+  // The glyphs of the first classes.
+  const TGlyphClassIndex& FirstGlyphs() const { return fFirsts; }
 
  private:
   TGlyphClassIndex fFirsts, fSeconds;

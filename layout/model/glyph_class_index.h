@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "layout/lookups/flat_key_map.h"
+#include "layout/model/flat_key_map.h"
 
 namespace glyphtide {
 
@@ -39,6 +39,13 @@ class TGlyphClassIndex {
   // The classes given to Build have the glyphs they had then; the caller
   // knows they still exist.
   bool ClassesUnchanged() const;
+  // New at every Build.
+  uint64_t BuildStamp() const { return fBuildStamp; }
+  // aVisit(key) with the TFlatKeyMap key of every glyph some class holds.
+  template <class TVisit>
+  void ForEachGlyphKey(TVisit&& aVisit) const {
+    fGlyphs.ForEachKey(aVisit);
+  }
 
  private:
   TFlatKeyMap fGlyphs;            // glyph to its range of entries
@@ -46,6 +53,7 @@ class TGlyphClassIndex {
   std::vector<TEntry> fEntries;
   std::vector<const TGlyphClass*> fClasses;
   std::vector<uint64_t> fStamps;  // the classes' glyph lists when built
+  uint64_t fBuildStamp = 0;
 };
 
 }  // namespace glyphtide

@@ -39,6 +39,13 @@ class TFlatKeyMap {
     }
   }
 
+  // aVisit(key) for every stored key, in no particular order.
+  template <class TVisit>
+  void ForEachKey(TVisit&& aVisit) const {
+    for (uint64_t key : fKeys)
+      if (key != 0) aVisit(key);
+  }
+
   static uint64_t KeyOf(const void* aAddress) { return reinterpret_cast<uintptr_t>(aAddress); }
   // Two numbers from 0 below 2^31.
   static uint64_t KeyOf(int32_t aHigh, int32_t aLow) {

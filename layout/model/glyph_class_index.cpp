@@ -1,5 +1,6 @@
-#include "layout/lookups/glyph_class_index.h"
+#include "layout/model/glyph_class_index.h"
 
+#include "foundation/object_list.h"
 #include "layout/model/glyph_class.h"
 
 namespace glyphtide {
@@ -10,6 +11,7 @@ void TGlyphClassIndex::Build(const std::vector<const TGlyphClass*>& aClasses) {
   fEntries.clear();
   fClasses = aClasses;
   fStamps.clear();
+  fBuildStamp = NextEditStamp();
   // Per glyph its entries, glyphs numbered in order of first sight.
   std::vector<std::vector<TEntry>> perGlyph;
   for (size_t c = 0; c < aClasses.size(); ++c) {
