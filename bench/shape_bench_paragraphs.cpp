@@ -16,11 +16,13 @@
 #include "container/glyph_container.h"
 #include "fontdata/double_rect.h"
 #include "fontio/opentype_importer.h"
+#include "foundation/text.h"
 #include "layout/lookups/lookup_registration.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/ot_feature_tag_list.h"
 #include "layout/shaping/feature_stages.h"
 #include "layout/shaping/glyph_run.h"
+#include "layout/shaping/otlf_debug.h"
 #include "variations/font_master.h"
 #include "variations/font_masters.h"
 #include "harfbuzz_shaper.h"
@@ -35,6 +37,8 @@ constexpr size_t kNamesPerParagraph = 20;
 // kRepeats times in a row by one engine, then by the other.
 constexpr size_t kRepeatedParagraphs = 8;
 constexpr int kRepeats = 200;
+// The dump's lines shaped with the trace on.
+constexpr size_t kTracedLines = 60;
 
 // GPL-3's paragraphs (blank-line separated, lines joined by a space), or a
 // language's catalog names (iso_3166-1, then iso_639-3, msgids sorted).
@@ -108,8 +112,9 @@ std::unique_ptr<TFontContainer> ImportFont(const char* aPath) {
 // prepared, shaped per segment and laid out on one line at scale 1.
 class TParagraphShaper {
  public:
-  TParagraphShaper(TFontContainer& aFont, bool aStaged) : fFont(aFont), fStaged(aStaged), fRun(aFont) {
-    fRun.SetTraceEnabled(false);
+  TParagraphShaper(TFontContainer& aFont, bool aStaged, bool aTrace = false)
+      : fFont(aFont), fStaged(aStaged), fRun(aFont) {
+    fRun.SetTraceEnabled(aTrace);
     if (aStaged) return;
     fTags.AddFeature(TOpenTypeFeatureTagRec(OTSignature("kern")));
     fTags.AddFeature(TOpenTypeFeatureTagRec(OTSignature("liga")));
@@ -148,6 +153,9 @@ class TParagraphShaper {
 
   // One line per record: segment, glyph, code point, adjustments, ligature
   // numbers, attachments (record indexes) and the laid-out place.
+  // The trace tree, a node per line: depth, step number, name.
+  void WriteTrace(std::FILE* aOut) const { WriteNode(aOut, fRun.DebugRoot(), 0); }
+
   void Write(std::FILE* aOut) const {
     for (int32_t s = 0; s < fRun.Count(); ++s) {
       const TGlyphRunSegment& segment = fRun.Segment(s);
@@ -165,6 +173,12 @@ class TParagraphShaper {
   }
 
  private:
+  static void WriteNode(std::FILE* aOut, const TOTLFDebugBase& aNode, int aDepth) {
+    std::fprintf(aOut, "%d %d %s\n", aDepth, aNode.InternalIndex(), ToUtf8(aNode.DisplayName()).c_str());
+    if (const auto* actions = dynamic_cast<const TOTLFDebugActions*>(&aNode))
+      for (int32_t i = 0; i < actions->Count(); ++i) WriteNode(aOut, actions->Child(i), aDepth + 1);
+  }
+
   TFontContainer& fFont;
   bool fStaged;
   TOpenTypeFeatureTagRecList fTags;
@@ -286,6 +300,14 @@ int DumpParagraphs(const std::string& aPath) {
                        list == &texts.Paragraphs ? "paragraph" : "line", i);
           ours.Write(out);
         }
+      // With the trace on, the first lines' records and trace trees.
+      TParagraphShaper traced(*font, staged, true);
+      for (size_t i = 0; i < texts.Lines.size() && i < kTracedLines; ++i) {
+        traced.Shape(texts.Lines[i]);
+        std::fprintf(out, "%s %s traced line %zu\n", sample.Language, staged ? "staged" : "plain", i);
+        traced.Write(out);
+        traced.WriteTrace(out);
+      }
     }
   }
   std::fclose(out);

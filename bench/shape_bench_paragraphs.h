@@ -16,7 +16,8 @@ namespace glyphtide::bench {
 // Answers the exit code.
 int RunParagraphs(int aRounds, const std::string& aLanguage);
 // Writes every record our shaping leaves for every paragraph and line of
-// the three samples, staged and plain, laid out at scale 1, to aPath: the
+// the three samples, staged and plain, laid out at scale 1, and for the
+// first lines the records and trace tree with the trace on, to aPath: the
 // output to compare before and after a change to the shaper.
 int DumpParagraphs(const std::string& aPath);
 
