@@ -293,6 +293,7 @@ void TGlyphRunSegment::HideJoinControls() {
 }
 
 void TGlyphRunSegment::ValidateGlyphType() {
+  if (!fDebugData->Tracing()) return;  // it only warns in the trace
   std::set<const TGlyphContainer*> seen;
   for (int32_t i = 0; i < Count(); ++i) {
     const TGlyphPositioning& record = Record(i);
