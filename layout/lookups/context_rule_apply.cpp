@@ -58,7 +58,7 @@ bool TAbstractContextBaseLookupSub::ApplyToRun(TScriptSegment& aScriptSegment, i
                                                int32_t aAlternateIndex) {
   if (aScriptSegment.AtBreakPoint()) return false;
   // The trace has a node for every rule tried: with it on, every rule is.
-  if (aScriptSegment.DebugData().Tracing()) {
+  if (aScriptSegment.KeepsTrace()) {
     for (const TContextRule* rule : fRules)
       if (ApplyRule(*rule, aScriptSegment, aIndex, aAlternateIndex)) return true;
     return false;

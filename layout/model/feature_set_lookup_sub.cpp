@@ -12,7 +12,6 @@
 #include "layout/model/script_segment.h"
 #include "layout/model/start_glyph_filter.h"
 #include "layout/shaping/glyph_positioning.h"
-#include "layout/shaping/otlf_debug_data.h"
 
 namespace glyphtide {
 
@@ -134,7 +133,7 @@ void TFeatureSetLookupSubList::ApplyToRunFull(TScriptSegment& aScriptSegment, in
   aScriptSegment.SetRunMode(fParent != nullptr ? fParent->GetRunMode() : 0);
   aScriptSegment.ResetRunIndex();
   // The trace has a node for every subtable tried: with it on, all are.
-  const bool filtered = !aScriptSegment.DebugData().Tracing();
+  const bool filtered = !aScriptSegment.KeepsTrace();
   if (filtered) {
     if (fStartGlyphs == nullptr) fStartGlyphs = std::make_unique<TStartGlyphFilter>();
     fStartGlyphs->Update(*this, aScriptSegment);

@@ -114,6 +114,9 @@ class TScriptSegment {
   // segment), then a new one; the base answers a new one at every call.
   virtual uint64_t PassStamp() const { return NextEditStamp(); }
   virtual void BeginPass() {}
+  // Whether a trace is kept, which shows every subtable tried at every
+  // glyph; a segment that does not say is taken to keep one.
+  virtual bool KeepsTrace() const { return true; }
 };
 
 }  // namespace glyphtide

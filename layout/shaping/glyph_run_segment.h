@@ -207,6 +207,7 @@ class TGlyphRunSegment final : public TScriptSegment, public TObjectEx {
   void StoreLookupSub(const TAbstractFeatureSetLookupSub* aLookupSub) override;
   uint64_t PassStamp() const override { return fPassStamp; }
   void BeginPass() override { fPassStamp = NextEditStamp(); }
+  bool KeepsTrace() const override { return fDebugData->Tracing(); }
   void StoreGlyphNames(TTextView aTitle, bool aShowOriginal);
   void StoreInstance();
   void StoreExtendedGlyphInfo();
