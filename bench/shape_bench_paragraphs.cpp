@@ -3,6 +3,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -37,6 +38,8 @@ constexpr size_t kNamesPerParagraph = 20;
 // kRepeats times in a row by one engine, then by the other.
 constexpr size_t kRepeatedParagraphs = 8;
 constexpr int kRepeats = 200;
+constexpr const char* kStepNames[] = {"ClearAndInit", "AddString", "Prepare", "ApplyToRun", "CalcPositions"};
+using TSteps = std::array<double, 5>;
 // The dump's lines shaped with the trace on.
 constexpr size_t kTracedLines = 60;
 
@@ -121,18 +124,27 @@ class TParagraphShaper {
     fTags.AddFeature(TOpenTypeFeatureTagRec(kNormalizeFeatureTag));
   }
 
-  void Shape(const std::u16string& aText) {
+  // The steps' seconds are added to aSteps when given.
+  void Shape(const std::u16string& aText, TSteps* aSteps = nullptr) {
+    auto step = [&](size_t aIndex, auto&& aWork) {
+      if (aSteps == nullptr) return aWork();
+      (*aSteps)[aIndex] += SecondsOf(aWork);
+    };
     const TFontMaster& master = *fFont.FontMasters().DefaultMaster();
-    fRun.ClearAndInit(false);
-    fRun.AddString(aText, master);
-    fRun.Prepare(0);
-    for (int32_t s = 0; s < fRun.Count(); ++s) {
-      TOpenTypeFeatureTagRecList tags;
-      tags.Assign(fTags);
-      ApplyToRun(fFont.FeatureSet(), fRun.Segment(s), tags, 0, fStaged);
-    }
-    fRun.CalcPositions(TDoubleRect{0, 0, 1e9, 1e9}, 1.0, TPointF{0, 0}, true, false, master.Metrics(), false, true,
-                       gdmMonochrome);
+    step(0, [&] { fRun.ClearAndInit(false); });
+    step(1, [&] { fRun.AddString(aText, master); });
+    step(2, [&] { fRun.Prepare(0); });
+    step(3, [&] {
+      for (int32_t s = 0; s < fRun.Count(); ++s) {
+        TOpenTypeFeatureTagRecList tags;
+        tags.Assign(fTags);
+        ApplyToRun(fFont.FeatureSet(), fRun.Segment(s), tags, 0, fStaged);
+      }
+    });
+    step(4, [&] {
+      fRun.CalcPositions(TDoubleRect{0, 0, 1e9, 1e9}, 1.0, TPointF{0, 0}, true, false, master.Metrics(), false, true,
+                         gdmMonochrome);
+    });
   }
 
   // Glyph ids and advances, each segment in visual order.
@@ -263,6 +275,15 @@ void TimeRepeated(const std::vector<std::u16string>& aParagraphs, TParagraphShap
               "%8.3f ms, HarfBuzz median %7.3f ms min %7.3f ms, %6.2fx\n",
               "repeated", chosen.size(), characters, kRepeats, Median(ours) * 1e3, Minimum(ours) * 1e3,
               Median(theirs) * 1e3, Minimum(theirs) * 1e3, Median(ours) / Median(theirs));
+  // Where our time goes, over one more pass of kRepeats.
+  TSteps steps{};
+  for (const auto& text : chosen)
+    for (int k = 0; k < kRepeats; ++k) aOurs.Shape(text, &steps);
+  double sum = 0;
+  for (double s : steps) sum += s;
+  std::printf("  %-10s", "steps");
+  for (size_t s = 0; s < steps.size(); ++s) std::printf(" %s %.0f%%", kStepNames[s], 100 * steps[s] / sum);
+  std::printf("\n");
 }
 
 }  // namespace
