@@ -15,12 +15,15 @@ namespace glyphtide {
 namespace {
 
 // Whether GetValueFormatsRight has a bit: some layer of a second value has
-// a field that is not 0 (the default layer's bits, or a field that varies).
+// one of the four fields (kValueMembers) not 0, which gives the default
+// layer's bit or the device bit of a field that varies.
 bool AnySecondValues(const TGPOSPairList& aPairs) {
   for (const TGPOSPair* pair : aPairs)
-    for (const TGPOSValueLayerMasterPrimary* layer : pair->LayersSecond())
-      for (TValueFormat member : kValueMembers)
-        if (layer->Value().ValueByFormat(member) != 0) return true;
+    for (const TGPOSValueLayerMasterPrimary* layer : pair->LayersSecond()) {
+      const TOTGPOSValue& value = layer->Value();
+      if (value.XPlacement() != 0 || value.YPlacement() != 0 || value.XAdvance() != 0 || value.YAdvance() != 0)
+        return true;
+    }
   return false;
 }
 
