@@ -8,7 +8,8 @@
 // shaping stages on the fonts' own layout tables and MemberKerning
 // (shape_bench_stages.h).
 //
-// usage: shape_bench [ROUNDS] [lookups|stages|kerning]
+// usage: shape_bench [ROUNDS] [lookups|stages|kerning|paragraphs [en|ar|hi]]
+//        shape_bench 1 dump FILE   (our output of the paragraphs part, to compare)
 #include <hb.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "bench/bench_statistics.h"
 #include "bench/python_peer.h"
 #include "bench/shape_bench_lookups.h"
+#include "bench/shape_bench_paragraphs.h"
 #include "bench/shape_bench_stages.h"
 #include "container/font_container.h"
 #include "container/glyph_container.h"
@@ -303,6 +305,9 @@ int main(int argc, char** argv) {
       if (const int code = Run(rounds); code != 0) return code;
     if (part.empty() || part == "stages")
       if (const int code = RunShapingStages(rounds); code != 0) return code;
-    return part.empty() || part == "kerning" ? RunMemberKerning(rounds) : 0;
+    if (part.empty() || part == "kerning")
+      if (const int code = RunMemberKerning(rounds); code != 0) return code;
+    if (part == "dump") return DumpParagraphs(argc > 3 ? argv[3] : "shape_bench_dump.txt");
+    return part.empty() || part == "paragraphs" ? RunParagraphs(rounds, part == "paragraphs" && argc > 3 ? argv[3] : "") : 0;
   });
 }

@@ -2,10 +2,13 @@
 // with an owns-objects switch. While the switch is on, the list frees an item
 // when it is deleted, removed, replaced or the list is emptied or freed;
 // Extract always hands the item back without freeing it. An index outside
-// the list raises EListError.
+// the list raises EListError. Every change of the items or their order
+// gives the list a new edit stamp, by which caches made from it know
+// whether they still hold.
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -15,6 +18,14 @@
 namespace glyphtide {
 
 GLYPHTIDE_DECLARE_EXCEPTION(EObjectListError, Exception);
+
+// A number from one process-wide counter: an object that answers the same
+// stamp as when a cache was made has not changed since, also when another
+// object now stands at its address.
+inline uint64_t NextEditStamp() {
+  static std::atomic<uint64_t> counter{0};
+  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 enum class TObjectListNotification : uint8_t { onAdded, onExtracted, onDeleted };
 using enum TObjectListNotification;
@@ -32,6 +43,8 @@ class TObjectList : public TObjectEx {
   int32_t Count() const { return static_cast<int32_t>(fItems.size()); }
   bool Empty() const { return fItems.empty(); }
   bool OwnsObjects() const { return fOwnsObjects; }
+  // Renewed by every change of the items or their order.
+  uint64_t EditStamp() const { return fEditStamp; }
   void SetOwnsObjects(bool aValue) { fOwnsObjects = aValue; }
   T* Items(int32_t aIndex) const { return fItems[CheckIndex(aIndex)]; }
   T* operator[](int32_t aIndex) const { return Items(aIndex); }
@@ -51,6 +64,7 @@ class TObjectList : public TObjectEx {
   void Delete(int32_t aIndex) {
     T* item = fItems[CheckIndex(aIndex)];
     fItems.erase(fItems.begin() + aIndex);
+    Edited();
     Notify(item, onDeleted);
     Release(item);
   }
@@ -64,6 +78,7 @@ class TObjectList : public TObjectEx {
   std::unique_ptr<T> ExtractAt(int32_t aIndex) {
     T* item = fItems[CheckIndex(aIndex)];
     fItems.erase(fItems.begin() + aIndex);
+    Edited();
     Notify(item, onExtracted);
     return std::unique_ptr<T>(item);
   }
@@ -83,6 +98,7 @@ class TObjectList : public TObjectEx {
     std::vector<T*> deleted;
     for (T* item : fItems) (aMatch(item) ? deleted : kept).push_back(item);
     fItems = std::move(kept);
+    Edited();
     for (T* item : deleted) {
       Notify(item, onDeleted);
       Release(item);
@@ -99,6 +115,7 @@ class TObjectList : public TObjectEx {
       items.emplace_back(item);
     }
     fItems.clear();
+    Edited();
     return items;
   }
   int32_t IndexOf(const T* aItem) const {
@@ -110,12 +127,17 @@ class TObjectList : public TObjectEx {
     CheckIndex(aNewIndex);
     fItems.erase(fItems.begin() + aCurIndex);
     fItems.insert(fItems.begin() + aNewIndex, item);
+    Edited();
   }
-  void Exchange(int32_t aIndex1, int32_t aIndex2) { std::swap(fItems[CheckIndex(aIndex1)], fItems[CheckIndex(aIndex2)]); }
+  void Exchange(int32_t aIndex1, int32_t aIndex2) {
+    std::swap(fItems[CheckIndex(aIndex1)], fItems[CheckIndex(aIndex2)]);
+    Edited();
+  }
   void Reserve(int32_t aCapacity) { fItems.reserve(static_cast<size_t>(std::max(aCapacity, 0))); }
   template <class Less>
   void Sort(Less aLess) {
     std::stable_sort(fItems.begin(), fItems.end(), aLess);
+    Edited();
   }
 
  protected:
@@ -124,6 +146,7 @@ class TObjectList : public TObjectEx {
  private:
   int32_t Add(T* aItem) {
     fItems.push_back(aItem);
+    Edited();
     Notify(aItem, onAdded);
     return Count() - 1;
   }
@@ -133,8 +156,10 @@ class TObjectList : public TObjectEx {
       RaiseIndexError(aIndex);
     }
     fItems.insert(fItems.begin() + aIndex, aItem);
+    Edited();
     Notify(aItem, onAdded);
   }
+  void Edited() { fEditStamp = NextEditStamp(); }
   void Release(T* aItem) {
     if (fOwnsObjects) delete aItem;
   }
@@ -146,6 +171,7 @@ class TObjectList : public TObjectEx {
 
   std::vector<T*> fItems;  // owned while fOwnsObjects
   bool fOwnsObjects;
+  uint64_t fEditStamp = NextEditStamp();
 };
 
 }  // namespace glyphtide

@@ -19,6 +19,7 @@
 
 namespace glyphtide {
 
+class TContextRuleIndex;
 class TGlyphClassList;
 class TOTClassDef;
 class TOpenTypeCoverageTable;
@@ -41,6 +42,7 @@ class TAbstractContextBaseLookupSub : public TAbstractFeatureSetLookupSub {
   GLYPHTIDE_EXCEPTION_CLASS(EContextLookupError)
 
   TAbstractContextBaseLookupSub(TOpenTypeFeatureSet* aFeatureSet, TAbstractFeatureSetLookup* aParent);
+  ~TAbstractContextBaseLookupSub() override;
 
   TGlyphClassReferenceList& BackTrackExcl() { return fBackTrackExcl; }
   TGlyphClassReferenceList& InputExcl() { return fInputExcl; }
@@ -73,6 +75,7 @@ class TAbstractContextBaseLookupSub : public TAbstractFeatureSetLookupSub {
   void RemoveClass(TGlyphClass* aClass) override;
   int32_t GetItemCount() const override { return fRules.GetItemCount(); }
   bool ApplyToRun(TScriptSegment& aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
+  const TGlyphClassIndex* StartGlyphs(const TScriptSegment& aScriptSegment) override;
   int32_t GetMaxContext() const override { return fRules.GetMaxContext(); }
   bool Matches(const TAbstractFeatureSetLookupSub& aOther) const override;
   void CalculateDeletionFlags() override;
@@ -126,8 +129,16 @@ class TAbstractContextBaseLookupSub : public TAbstractFeatureSetLookupSub {
   TGlyphClassReferenceList fBackTrackExcl;
   TGlyphClassReferenceList fInputExcl;
   TGlyphClassReferenceList fLookAheadExcl;
+  // Shaping without a trace: the rules by their first glyph, checked once
+  // per pass.
+  const TContextRuleIndex& RuleIndex(const TScriptSegment& aScriptSegment);
+  // One rule at aIndex, its trace node around it.
+  bool ApplyRule(const TContextRule& aRule, TScriptSegment& aScriptSegment, int32_t aIndex, int32_t aAlternateIndex);
+
   TContextRuleList fRules;
   TContextFlags fFlags;
+  std::unique_ptr<TContextRuleIndex> fRuleIndex;
+  uint64_t fRuleIndexPass = 0;
 };
 
 // GSUB 5 / GPOS 7 subtables: read only; written as chained ones.

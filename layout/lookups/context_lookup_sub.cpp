@@ -4,6 +4,7 @@
 #include "foundation/text.h"
 #include "layout/lookups/context_explorer.h"
 #include "layout/lookups/context_lookup.h"
+#include "layout/lookups/context_rule_index.h"
 #include "layout/model/explorer_items.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
@@ -29,6 +30,8 @@ bool AnyMarked(const TGlyphClassReferenceList& aList) {
 }
 
 }  // namespace
+
+TAbstractContextBaseLookupSub::~TAbstractContextBaseLookupSub() = default;
 
 TAbstractContextBaseLookupSub::TAbstractContextBaseLookupSub(TOpenTypeFeatureSet* aFeatureSet,
                                                              TAbstractFeatureSetLookup* aParent)

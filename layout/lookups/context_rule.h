@@ -24,6 +24,7 @@
 
 namespace glyphtide {
 
+class TAbstractContextBaseLookupSub;
 class TAbstractFeatureSetLookup;
 class TAbstractFeatureSetLookupSub;
 class TGlyphClass;
@@ -141,7 +142,7 @@ class TContextRule : public TAbstractFeatureSetObject, public IContextRuleSource
   void AssignTL14(const TAbstractFeatureSetObject& aSource) override;
 
   // True when the rule matched at aIndex; its records are applied then.
-  bool ApplyToRun(const TAbstractFeatureSetLookupSub& aLookupSub, TScriptSegment& aScriptSegment, int32_t aIndex,
+  bool ApplyToRun(const TAbstractContextBaseLookupSub& aLookupSub, TScriptSegment& aScriptSegment, int32_t aIndex,
                   int32_t aAlternateIndex) const;
 
  protected:

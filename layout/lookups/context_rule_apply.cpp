@@ -1,6 +1,9 @@
 // Matching of context rules in shaping and the application of their records.
 #include "container/glyph_container.h"
 #include "layout/lookups/context_lookup.h"
+#include "layout/lookups/context_rule_index.h"
+#include "layout/model/feature_set.h"
+#include "layout/model/glyph_class_list.h"
 #include "layout/model/feature_set_lookup.h"
 #include "layout/model/script_segment.h"
 #include "layout/shaping/glyph_positioning.h"
@@ -45,10 +48,8 @@ TText GlyphName(TScriptSegment& aSegment, int32_t aIndex) {
   return glyph != nullptr ? glyph->Name() : TText();
 }
 
-const TGlyphClassReferenceList* Exclusions(const TAbstractFeatureSetLookupSub& aSub, int aKind) {
-  const auto* context = dynamic_cast<const TAbstractContextBaseLookupSub*>(&aSub);
-  if (context == nullptr) return nullptr;
-  return aKind == 0 ? &context->BackTrackExcl() : aKind == 1 ? &context->InputExcl() : &context->LookAheadExcl();
+const TGlyphClassReferenceList* Exclusions(const TAbstractContextBaseLookupSub& aSub, int aKind) {
+  return aKind == 0 ? &aSub.BackTrackExcl() : aKind == 1 ? &aSub.InputExcl() : &aSub.LookAheadExcl();
 }
 
 }  // namespace
@@ -56,23 +57,47 @@ const TGlyphClassReferenceList* Exclusions(const TAbstractFeatureSetLookupSub& a
 bool TAbstractContextBaseLookupSub::ApplyToRun(TScriptSegment& aScriptSegment, int32_t aIndex,
                                                int32_t aAlternateIndex) {
   if (aScriptSegment.AtBreakPoint()) return false;
-  TOTLFDebugData& trace = aScriptSegment.DebugData();
-  for (const TContextRule* rule : fRules) {
-    trace.StoreBeginContextRule(rule, rule->Name());
-    bool matched = false;
-    try {
-      matched = rule->ApplyToRun(*this, aScriptSegment, aIndex, aAlternateIndex);
-    } catch (...) {
-      trace.StoreEndContextRule();
-      throw;
-    }
-    trace.StoreEndContextRule();
-    if (matched) return true;
+  // The trace has a node for every rule tried: with it on, every rule is.
+  if (aScriptSegment.KeepsTrace()) {
+    for (const TContextRule* rule : fRules)
+      if (ApplyRule(*rule, aScriptSegment, aIndex, aAlternateIndex)) return true;
+    return false;
   }
-  return false;
+  return RuleIndex(aScriptSegment).TryCandidates(aScriptSegment.Record(aIndex).Glyph(), [&](int32_t aRule) {
+    return ApplyRule(*fRules.Items(aRule), aScriptSegment, aIndex, aAlternateIndex);
+  });
 }
 
-bool TContextRule::ApplyToRun(const TAbstractFeatureSetLookupSub& aLookupSub, TScriptSegment& aScriptSegment,
+bool TAbstractContextBaseLookupSub::ApplyRule(const TContextRule& aRule, TScriptSegment& aScriptSegment,
+                                              int32_t aIndex, int32_t aAlternateIndex) {
+  TOTLFDebugData& trace = aScriptSegment.DebugData();
+  trace.StoreBeginContextRule(&aRule, aRule.Name());
+  bool matched = false;
+  try {
+    matched = aRule.ApplyToRun(*this, aScriptSegment, aIndex, aAlternateIndex);
+  } catch (...) {
+    trace.StoreEndContextRule();
+    throw;
+  }
+  trace.StoreEndContextRule();
+  return matched;
+}
+
+const TGlyphClassIndex* TAbstractContextBaseLookupSub::StartGlyphs(const TScriptSegment& aScriptSegment) {
+  return RuleIndex(aScriptSegment).StartGlyphs();
+}
+
+const TContextRuleIndex& TAbstractContextBaseLookupSub::RuleIndex(const TScriptSegment& aScriptSegment) {
+  const uint64_t pass = aScriptSegment.PassStamp();
+  if (fRuleIndex != nullptr && fRuleIndexPass == pass) return *fRuleIndex;
+  if (fRuleIndex == nullptr) fRuleIndex = std::make_unique<TContextRuleIndex>();
+  const TGlyphClass* class0 = FeatureSet()->GlyphClasses().Class0();
+  if (!fRuleIndex->Describes(fRules, class0)) fRuleIndex->Build(fRules, class0);
+  fRuleIndexPass = pass;
+  return *fRuleIndex;
+}
+
+bool TContextRule::ApplyToRun(const TAbstractContextBaseLookupSub& aLookupSub, TScriptSegment& aScriptSegment,
                               int32_t aIndex, int32_t aAlternateIndex) const {
   if (aScriptSegment.AtBreakPoint()) return false;
   const int32_t backCount = fBackTrack.Count(), inputCount = fInput.Count(), aheadCount = fLookAhead.Count();
@@ -96,7 +121,8 @@ bool TContextRule::ApplyToRun(const TAbstractFeatureSetLookupSub& aLookupSub, TS
     trace.StoreWarning(u"Context depth overrun. Be aware of infinite recursion.");
     return true;
   }
-  trace.StoreRuleMatch(SafeFormat(u"Match index %d :%s", {aIndex, MatchText(aScriptSegment, aIndex, flags, filter)}));
+  if (trace.Tracing())
+    trace.StoreRuleMatch(SafeFormat(u"Match index %d :%s", {aIndex, MatchText(aScriptSegment, aIndex, flags, filter)}));
   for (const TContextSubstTable* record : fSubstTables)
     record->ApplyToRun(aScriptSegment, aIndex, inputCount, aAlternateIndex);
   return true;

@@ -23,6 +23,7 @@
 
 namespace glyphtide {
 
+class TMarkMatchIndex;
 class TAnchorClass;
 class TFontReader;
 class TGlyphContainer;
@@ -126,6 +127,7 @@ class TGPOSMarkToXXXLookupSub : public TGPOSXXXLookupSub {
   void BreakClass(TGlyphClass* aClass) override;
   void RemoveClass(TGlyphClass* aClass) override;
   bool ApplyToRun(TScriptSegment& aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
+  const TGlyphClassIndex* StartGlyphs(const TScriptSegment& aScriptSegment) override;
   bool Matches(const TAbstractFeatureSetLookupSub& aOther) const override;
   void AutoClass() override;
   void DeleteMarkedGlyphs() override;
@@ -144,7 +146,12 @@ class TGPOSMarkToXXXLookupSub : public TGPOSXXXLookupSub {
   bool IsMarkToBase() const;
 
  private:
+  // Shaping: the bases and pairs by glyph, checked once per pass.
+  const TMarkMatchIndex& MatchIndex(const TScriptSegment& aScriptSegment);
+
   std::unique_ptr<TMarkBaseSetAnchorPairList> fPairs;
+  std::unique_ptr<TMarkMatchIndex> fMatchIndex;
+  uint64_t fMatchPass = 0;
 };
 
 class TGPOSMarkToLigatureLookupSub : public TGPOSMarkToXXXLookupSub {

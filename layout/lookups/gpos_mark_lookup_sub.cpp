@@ -10,6 +10,7 @@
 #include "layout/anchors/glyph_anchors.h"
 #include "layout/lookups/gpos_mark_lookup.h"
 #include "layout/lookups/gpos_pair.h"
+#include "layout/lookups/mark_match_index.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
 #include "layout/model/glyph_class.h"
@@ -227,6 +228,11 @@ bool TGPOSMarkToXXXLookupSub::ApplyToRun(TScriptSegment& aScriptSegment, int32_t
   if (aScriptSegment.AtBreakPoint() || aIndex <= 0 || aIndex >= aScriptSegment.Count() ||
       aScriptSegment.IgnoreGlyph(aIndex, flags, filter))
     return false;
+  // A glyph that no pair holds attaches nowhere; the index answers before
+  // the base is looked for.
+  const TMarkMatchIndex& index = MatchIndex(aScriptSegment);
+  const int32_t pairAt = index.FirstPair(aScriptSegment.Record(aIndex).Glyph());
+  if (pairAt < 0) return false;
   const int32_t kind = Parent()->GetLookupType();
   const int32_t b = aScriptSegment.GetPrecedingBaseGlyph(aIndex, flags, filter, kind);
   if (b < 0) return false;
@@ -242,21 +248,33 @@ bool TGPOSMarkToXXXLookupSub::ApplyToRun(TScriptSegment& aScriptSegment, int32_t
   const TGlyphContainer* markGlyph = mark.Glyph();
   const TGlyphAnchors& anchors = FeatureSet()->Anchors();
   const TBaseLayer& layer = *aScriptSegment.LayerInstance().Layer();
-  for (const TGlyphClass* baseClass : *fBases) {
-    if (baseClass == nullptr || baseClass->Glyphs().IndexOf(baseGlyph) < 0) continue;
-    for (const TMarkBaseSetAnchorPair* pair : *fPairs) {
-      if (pair->MarkClass() == nullptr || pair->MarkClass()->Glyphs().IndexOf(markGlyph) < 0) continue;
-      const int32_t component = kind == 6 ? mark.ComponentIndex() : 0;
-      const auto baseInstance = anchors.InstanceNeededEx(baseGlyph, pair->AnchorClass(), false, layer);
-      const auto markInstance = anchors.InstanceNeededEx(markGlyph, pair->AnchorClass(), true, layer);
-      const TOTGPOSAnchor* baseAnchor = baseInstance->Layer().Anchors().FindAnchor(component);
-      const TOTGPOSAnchor* markAnchor = markInstance->Layer().Anchors().FindAnchor(0);
-      aScriptSegment.StoreMark(b, aIndex, baseClass, pair->MarkClass(), baseGlyph, markGlyph, component, baseAnchor,
-                               markAnchor, false, false);
-      return true;
-    }
-  }
-  return false;
+  // The first base class that holds the base, with the first pair that
+  // holds the mark.
+  const int32_t baseAt = index.FirstBase(baseGlyph);
+  if (baseAt < 0) return false;
+  const TGlyphClass* baseClass = fBases->Items(baseAt);
+  const TMarkBaseSetAnchorPair* pair = fPairs->Items(pairAt);
+  const int32_t component = kind == 6 ? mark.ComponentIndex() : 0;
+  const auto baseInstance = anchors.InstanceNeededEx(baseGlyph, pair->AnchorClass(), false, layer);
+  const auto markInstance = anchors.InstanceNeededEx(markGlyph, pair->AnchorClass(), true, layer);
+  const TOTGPOSAnchor* baseAnchor = baseInstance->Layer().Anchors().FindAnchor(component);
+  const TOTGPOSAnchor* markAnchor = markInstance->Layer().Anchors().FindAnchor(0);
+  aScriptSegment.StoreMark(b, aIndex, baseClass, pair->MarkClass(), baseGlyph, markGlyph, component, baseAnchor,
+                           markAnchor, false, false);
+  return true;
+}
+
+const TGlyphClassIndex* TGPOSMarkToXXXLookupSub::StartGlyphs(const TScriptSegment& aScriptSegment) {
+  return &MatchIndex(aScriptSegment).MarkGlyphs();
+}
+
+const TMarkMatchIndex& TGPOSMarkToXXXLookupSub::MatchIndex(const TScriptSegment& aScriptSegment) {
+  const uint64_t pass = aScriptSegment.PassStamp();
+  if (fMatchIndex != nullptr && fMatchPass == pass) return *fMatchIndex;
+  if (fMatchIndex == nullptr) fMatchIndex = std::make_unique<TMarkMatchIndex>();
+  if (!fMatchIndex->Describes(*fBases, *fPairs)) fMatchIndex->Build(*fBases, *fPairs);
+  fMatchPass = pass;
+  return *fMatchIndex;
 }
 
 // Project and undo streams.

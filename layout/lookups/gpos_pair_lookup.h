@@ -26,6 +26,7 @@ namespace glyphtide {
 class TGlyphContainer;
 class TGPOSPairLookup;
 class TGPOSPairLookupSub;
+class TPairMatchIndex;
 
 enum class TPairLookupSaveFormat : uint8_t { plsfUndefined, plsfSingle, plsfClasses };
 using enum TPairLookupSaveFormat;
@@ -78,6 +79,7 @@ class TGPOSPairLookupSub : public TAbstractGPOSLookupSub {
   int32_t GetItemCount() const override { return fItems->Count(); }
   int32_t GetFullItemCount() const override;
   bool ApplyToRun(TScriptSegment& aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
+  const TGlyphClassIndex* StartGlyphs(const TScriptSegment& aScriptSegment) override;
   int32_t GetMaxContext() const override { return 2; }
   bool Matches(const TAbstractFeatureSetLookupSub& aOther) const override;
   // Breaks the classes into glyph items, removes duplicates and merges
@@ -157,9 +159,18 @@ class TGPOSPairLookupSub : public TAbstractGPOSLookupSub {
   // The pairs of every class combination of aPair, in class order.
   std::vector<std::unique_ptr<TGPOSPair>> BrokenPairs(const TGPOSPair& aPair) const;
 
+  // Shaping (gpos_pair_lookup_apply.cpp): the match index, checked against
+  // the pairs once per pass, and whether a pair has values for its second
+  // glyph, found once per pass.
+  const TPairMatchIndex& MatchIndex(const TScriptSegment& aScriptSegment);
+  bool SecondValuesAvailable();
+
   std::unique_ptr<TGPOSPairList> fItems;
   bool fPairPosFormat1 = false;
   TPairLookupSaveFormat fSaveFormat = plsfUndefined;
+  std::unique_ptr<TPairMatchIndex> fMatchIndex;
+  uint64_t fMatchPass = 0;
+  int8_t fSecondValues = -1;  // -1: not yet found in this pass
 };
 
 class TGPOSPairLookup : public TAbstractGPOSLookup {

@@ -3,6 +3,7 @@
 
 #include "layout/lookups/gpos_pair_explorer.h"
 #include "layout/lookups/gpos_pair_lookup.h"
+#include "layout/lookups/pair_match_index.h"
 #include "layout/lookups/pair_pos_io.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"

@@ -1,4 +1,5 @@
 // A ligature subtable applied at one position of a script segment.
+#include "layout/lookups/first_input_index.h"
 #include "layout/lookups/gsub_ligature_lookup.h"
 #include "layout/model/feature_set_lookup.h"
 #include "layout/model/glyph_class.h"
@@ -44,13 +45,13 @@ bool TGSUBLigatureLookupSub::ApplyToRun(TScriptSegment& aScriptSegment, int32_t 
   if (aScriptSegment.AtBreakPoint()) return false;
   const uint16_t flags = Parent() != nullptr ? Parent()->Flags() : 0;
   const TGlyphClass* filter = Parent() != nullptr ? Parent()->FilterClass() : nullptr;
-  for (const TGSUBSimpleItem* item : Items()) {
+  // The items whose first class holds the first glyph, in item order.
+  for (const auto& candidate : FirstInputIndex(aScriptSegment).Find(aScriptSegment.Record(aIndex).Glyph())) {
+    const TGSUBSimpleItem* item = Items().Items(candidate.Class);
     const int32_t count = item->Input().Count();
     if (count <= 0 || item->HasInvalidClass() || !aScriptSegment.ValidInputCount(count) ||
         int64_t(aIndex) + count > aScriptSegment.Count())
       continue;
-    // The first component decides most items before the others are collected.
-    if (item->Input().First()->Glyphs().IndexOf(aScriptSegment.Record(aIndex).Glyph()) < 0) continue;
     const TGlyphPositioningList components = CollectComponents(aScriptSegment, aIndex, count, flags, filter);
     if (int32_t(components.size()) != count) continue;
     int64_t combined = 0, product = 1;
@@ -58,7 +59,8 @@ bool TGSUBLigatureLookupSub::ApplyToRun(TScriptSegment& aScriptSegment, int32_t 
     for (int32_t j = 0; j < count && matched; ++j) {
       const TGlyphPositioning& record = *components[size_t(j)];
       const TGlyphContainerList& members = item->Input().Items(j)->Glyphs();
-      const int32_t position = record.IncludeGSUB ? members.IndexOf(record.Glyph()) : -1;
+      const int32_t found = j == 0 ? candidate.Position : members.IndexOf(record.Glyph());
+      const int32_t position = record.IncludeGSUB ? found : -1;
       matched = position >= 0;
       // Beyond 65,536 no output class can hold one glyph per combination.
       if (product <= 65536) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "layout/lookups/first_input_index.h"
 #include "layout/lookups/gsub_simple_lookup_sub.h"
 
 namespace glyphtide {
@@ -36,6 +37,9 @@ class TGSUBLigatureLookupSub : public TAbstractGSUBSimpleLookupSub {
   void SaveToFontStream(TOpenTypeFeatureFontStream& aStream, TTableOptimizer* aOptimizer) override;
   int32_t GetFullItemCount() const override;
   bool ApplyToRun(TScriptSegment& aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
+  const TGlyphClassIndex* StartGlyphs(const TScriptSegment& aScriptSegment) override {
+    return &FirstInputIndex(aScriptSegment).FirstGlyphs();
+  }
   int32_t GetMaxContext() const override;
   bool GetSuggestedGlyphNameInfo(IGlyphNameSuggestions& aGlyphNameData) override;
   int32_t MarkGlyphFlags() override;

@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "container/glyph_container.h"
+#include "layout/lookups/first_input_index.h"
 #include "layout/lookups/gsub_simple_explorer.h"
 #include "layout/lookups/pair_pos_io.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
 #include "layout/model/glyph_class.h"
 #include "layout/model/glyph_class_list.h"
+#include "layout/model/script_segment.h"
 
 namespace glyphtide {
 
@@ -19,6 +21,15 @@ TAbstractGSUBSimpleLookupSub::TAbstractGSUBSimpleLookupSub(TOpenTypeFeatureSet* 
 }
 
 TAbstractGSUBSimpleLookupSub::~TAbstractGSUBSimpleLookupSub() = default;
+
+const TFirstInputIndex& TAbstractGSUBSimpleLookupSub::FirstInputIndex(const TScriptSegment& aScriptSegment) {
+  const uint64_t pass = aScriptSegment.PassStamp();
+  if (fFirstInputIndex != nullptr && fFirstInputPass == pass) return *fFirstInputIndex;
+  if (fFirstInputIndex == nullptr) fFirstInputIndex = std::make_unique<TFirstInputIndex>();
+  if (!fFirstInputIndex->Describes(*fItems)) fFirstInputIndex->Build(*fItems);
+  fFirstInputPass = pass;
+  return *fFirstInputIndex;
+}
 
 void TAbstractGSUBSimpleLookupSub::LoadFromProjectStreamTL13(TStream& aStream) {
   TAbstractFeatureSetLookupSub::LoadFromProjectStreamTL13(aStream);

@@ -14,7 +14,9 @@
 
 namespace glyphtide {
 
+class TFirstInputIndex;
 class TObjectEx;
+class TScriptSegment;
 
 GLYPHTIDE_DECLARE_EXCEPTION(EGSUBSimpleLookupSubError, Exception);
 
@@ -77,6 +79,10 @@ class TAbstractGSUBSimpleLookupSub : public TAbstractFeatureSetLookupSub {
   // The index of the first item past the byte budget, else the item count.
   int32_t FittingItemCount() const;
 
+  // Shaping: the items by the glyphs of their first input class, checked
+  // against the items once per pass of aScriptSegment.
+  const TFirstInputIndex& FirstInputIndex(const TScriptSegment& aScriptSegment);
+
  protected:
   // Builds a new item of single-glyph classes.
   std::unique_ptr<TGSUBSimpleItem> NewItem(const std::vector<TGlyphContainer*>& aInput,
@@ -84,6 +90,8 @@ class TAbstractGSUBSimpleLookupSub : public TAbstractFeatureSetLookupSub {
 
  private:
   std::unique_ptr<TGSUBSimpleList> fItems;
+  std::unique_ptr<TFirstInputIndex> fFirstInputIndex;
+  uint64_t fFirstInputPass = 0;
 };
 
 class TAbstractGSUBSimpleLookup : public TAbstractGSUBLookup {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "fontdata/font_reader.h"
+#include "layout/lookups/first_input_index.h"
 #include "layout/lookups/gsub_simple_lookup_sub.h"
 
 namespace glyphtide {
@@ -26,6 +27,9 @@ class TGSUBSingleLookupSub : public TAbstractGSUBSimpleLookupSub {
   void SaveToFontStream(TOpenTypeFeatureFontStream& aStream, TTableOptimizer* aOptimizer) override;
   int32_t GetFullItemCount() const override;
   bool ApplyToRun(TScriptSegment& aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
+  const TGlyphClassIndex* StartGlyphs(const TScriptSegment& aScriptSegment) override {
+    return &FirstInputIndex(aScriptSegment).FirstGlyphs();
+  }
   bool GetSuggestedGlyphNameInfo(IGlyphNameSuggestions& aGlyphNameData) override;
   int32_t MarkGlyphFlags() override;
   void MoveCodepoints() override;

@@ -2,6 +2,7 @@
 
 #include "container/font_container.h"
 #include "container/glyph_name_data.h"
+#include "layout/lookups/first_input_index.h"
 #include "layout/lookups/gsub_single_lookup.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/glyph_class.h"
@@ -87,11 +88,11 @@ bool TGSUBSingleLookupSub::ApplyToRun(TScriptSegment& aScriptSegment, int32_t aI
   if (aScriptSegment.AtBreakPoint() || !aScriptSegment.Record(aIndex).IncludeGSUB) return false;
   TGlyphContainer* glyph = aScriptSegment.Record(aIndex).Glyph();
   // The first item in list order decides, as in the written subtable.
-  for (const TGSUBSimpleItem* item : Items()) {
-    if (item->Input().Empty() || item->Output().Empty() || item->HasInvalidClass()) continue;
+  for (const auto& candidate : FirstInputIndex(aScriptSegment).Find(glyph)) {
+    const TGSUBSimpleItem* item = Items().Items(candidate.Class);
+    if (item->Output().Empty() || item->HasInvalidClass()) continue;
     const TGlyphClass& input = *item->Input().First();
-    const int32_t k = input.Glyphs().IndexOf(glyph);
-    if (k < 0) continue;
+    const int32_t k = candidate.Position;
     TGlyphContainer* substitute = OutputGlyphFor(*item->Output().First(), k, input.Glyphs().Count(), ogrPositional);
     if (substitute == nullptr) continue;
     aScriptSegment.StoreSubstitutionSingle(aIndex, item, glyph, substitute);

@@ -228,6 +228,7 @@ TAbstractFeatureSetLookupSub* TAbstractFeatureSetLookup::AddSubTable(TTextView a
 
 void TAbstractFeatureSetLookup::ApplyToRunFull(TScriptSegment& aScriptSegment, int32_t aAlternateIndex) {
   if (aScriptSegment.IsOutOfTime()) RaiseErrorAs<Exception>(u"Shaping engine out of time");
+  aScriptSegment.BeginPass();
   fSubTables->ApplyToRunFull(aScriptSegment, aAlternateIndex);
   if (GetLookupType() == kLookupCursiveAttachment && (fFlags & kLookupRightToLeft) != 0) aScriptSegment.AlignCursive();
 }

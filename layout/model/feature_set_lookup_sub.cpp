@@ -1,5 +1,7 @@
 #include "layout/model/feature_set_lookup_sub.h"
 
+#include <memory>
+
 #include "fontdata/ot_tag.h"
 #include "fontdata/stream_bytes.h"
 #include "layout/model/feature_set.h"
@@ -8,6 +10,8 @@
 #include "layout/model/glyph_class_list.h"
 #include "layout/model/project_stream_reading.h"
 #include "layout/model/script_segment.h"
+#include "layout/model/start_glyph_filter.h"
+#include "layout/shaping/glyph_positioning.h"
 
 namespace glyphtide {
 
@@ -123,12 +127,21 @@ bool TFeatureSetLookupSubList::ApplyToRunAt(TScriptSegment& aScriptSegment, int3
   return false;
 }
 
+TFeatureSetLookupSubList::~TFeatureSetLookupSubList() = default;
+
 void TFeatureSetLookupSubList::ApplyToRunFull(TScriptSegment& aScriptSegment, int32_t aAlternateIndex) const {
   aScriptSegment.SetRunMode(fParent != nullptr ? fParent->GetRunMode() : 0);
   aScriptSegment.ResetRunIndex();
+  // The trace has a node for every subtable tried: with it on, all are.
+  const bool filtered = !aScriptSegment.KeepsTrace();
+  if (filtered) {
+    if (fStartGlyphs == nullptr) fStartGlyphs = std::make_unique<TStartGlyphFilter>();
+    fStartGlyphs->Update(*this, aScriptSegment);
+  }
   while (aScriptSegment.Running()) {
     const int32_t index = aScriptSegment.RunIndex();
-    if (aScriptSegment.DoProcess(aScriptSegment.CurrentFeatureTag(), index))
+    const bool passed = filtered && fStartGlyphs->Passes(aScriptSegment.Record(index).Glyph());
+    if (!passed && aScriptSegment.DoProcess(aScriptSegment.CurrentFeatureTag(), index))
       ApplyToRunAt(aScriptSegment, index, aAlternateIndex);
     aScriptSegment.NextRunIndex();
   }

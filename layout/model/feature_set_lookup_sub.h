@@ -9,6 +9,7 @@
 
 #include "foundation/object_list.h"
 #include "layout/model/feature_set_object.h"
+#include "layout/model/start_glyph_filter.h"
 
 namespace glyphtide {
 
@@ -17,6 +18,7 @@ class TAbstractFeatureSetLookup;
 class TAnchorClass;
 class TFontMaster;
 class TGlyphClass;
+class TGlyphClassIndex;
 class TGlyphContainer;
 class TLookupList;
 class TOTLFExplorerGroup;
@@ -53,6 +55,10 @@ class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
     return false;
   }
   virtual int32_t GetMaxContext() const { return 0; }
+  // Shaping: the index whose glyphs are the only ones at which ApplyToRun
+  // may answer true (made or checked for aScriptSegment's pass), or
+  // nullptr when it may at any glyph.
+  virtual const TGlyphClassIndex* StartGlyphs(const TScriptSegment& /*aScriptSegment*/) { return nullptr; }
   // Adds an entry for every substitution of the subtable that produces the
   // data's glyph; true when one was added.
   virtual bool GetSuggestedGlyphNameInfo(IGlyphNameSuggestions& /*aGlyphNameData*/) { return false; }
@@ -113,6 +119,7 @@ class TFeatureSetLookupSubList : public TObjectList<TAbstractFeatureSetLookupSub
  public:
   TFeatureSetLookupSubList(TOpenTypeFeatureSet* aFeatureSet, TAbstractFeatureSetLookup* aParent, bool aOwnsObjects)
       : TObjectList<TAbstractFeatureSetLookupSub>(aOwnsObjects), fFeatureSet(aFeatureSet), fParent(aParent) {}
+  ~TFeatureSetLookupSubList() override;
 
   TAbstractFeatureSetLookupSub* FindByName(TTextView aName) const;
   int32_t GetItemCount() const;
@@ -125,6 +132,8 @@ class TFeatureSetLookupSubList : public TObjectList<TAbstractFeatureSetLookupSub
   bool Matches(const TFeatureSetLookupSubList& aOther) const;
   // The first subtable that applies at aIndex decides.
   bool ApplyToRunAt(TScriptSegment& aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) const;
+  // Every glyph in run order; without a trace, glyphs at which no
+  // subtable may apply are passed over.
   void ApplyToRunFull(TScriptSegment& aScriptSegment, int32_t aAlternateIndex) const;
   // Reads the count anew at every step, so the parts a split inserts are visited.
   void PrepareForSave() const;
@@ -144,6 +153,7 @@ class TFeatureSetLookupSubList : public TObjectList<TAbstractFeatureSetLookupSub
  private:
   TOpenTypeFeatureSet* fFeatureSet;    // not owned
   TAbstractFeatureSetLookup* fParent;  // not owned
+  mutable std::unique_ptr<TStartGlyphFilter> fStartGlyphs;  // made by the first pass
 };
 
 }  // namespace glyphtide

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/object_list.h"
+
 namespace glyphtide {
 
 class TAbstractFeatureSetLookupSub;
@@ -106,6 +108,15 @@ class TScriptSegment {
   // subtable under the current lookup or rule.
   virtual uint32_t CurrentFeatureTag() const = 0;
   virtual void StoreLookupSub(const TAbstractFeatureSetLookupSub* aLookupSub) = 0;
+
+  // --- what a subtable may keep while one lookup runs over the segment
+  // The same number until the next BeginPass (a lookup starting over the
+  // segment), then a new one; the base answers a new one at every call.
+  virtual uint64_t PassStamp() const { return NextEditStamp(); }
+  virtual void BeginPass() {}
+  // Whether a trace is kept, which shows every subtable tried at every
+  // glyph; a segment that does not say is taken to keep one.
+  virtual bool KeepsTrace() const { return true; }
 };
 
 }  // namespace glyphtide

@@ -156,9 +156,11 @@ bool TGlyphPositioning::ActsAsMark2() const {
 void TGlyphPositioning::SetLayoutPosMark(TGlyphPositioning* aBase, TPoint aDiffXY, bool aIsCursive,
                                          bool aVerticalAdjustFirst) {
   fPlacementGlyphAdjkPos = nullptr;
+  if (aBase != nullptr) aBase->fLinkTarget = true;
   if (aIsCursive) {
     fConnectGlyphCursPrev = aBase;
     if (aBase != nullptr) aBase->fConnectGlyphCursNext = this;
+    fLinkTarget = true;
     fPlacementGlyphMarkPos = nullptr;
     if (aVerticalAdjustFirst) {
       fCursiveAdjust = true;

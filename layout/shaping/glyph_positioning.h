@@ -88,7 +88,10 @@ class TGlyphPositioning : public TObjectEx {
 
   // --- attachments and ligature numbers
   TGlyphPositioning* PlacementGlyphAdjkPos() const { return fPlacementGlyphAdjkPos; }
-  void SetPlacementGlyphAdjkPos(TGlyphPositioning* aValue) { fPlacementGlyphAdjkPos = aValue; }
+  void SetPlacementGlyphAdjkPos(TGlyphPositioning* aValue) {
+    fPlacementGlyphAdjkPos = aValue;
+    if (aValue != nullptr) aValue->fLinkTarget = true;
+  }
   TGlyphPositioning* PlacementGlyphMarkPos() const { return fPlacementGlyphMarkPos; }
   TGlyphPositioning* ConnectGlyphCursNext() const { return fConnectGlyphCursNext; }
   TGlyphPositioning* ConnectGlyphCursPrev() const { return fConnectGlyphCursPrev; }
@@ -98,6 +101,9 @@ class TGlyphPositioning : public TObjectEx {
   void CursForceBaseline();
   // Drops every link to aRecord (it is about to be freed).
   void ForgetRecord(const TGlyphPositioning* aRecord);
+  // Some record has linked to this one (a pair, mark or cursive link),
+  // so others must forget it when it goes.
+  bool LinkTarget() const { return fLinkTarget; }
   int32_t LigatureIndex() const { return fLigatureIndex; }
   void SetLigatureIndex(int32_t aValue) { fLigatureIndex = aValue; }
   int32_t ComponentIndex() const { return fComponentIndex; }
@@ -200,6 +206,7 @@ class TGlyphPositioning : public TObjectEx {
   TOTLFDebugActionList fActions;
   int32_t fLigatureIndex = 0;
   TGlyphPositioning* fPlacementGlyphAdjkPos = nullptr;
+  bool fLinkTarget = false;
 };
 
 // Records the list does not own, used for selections.

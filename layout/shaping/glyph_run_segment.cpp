@@ -30,7 +30,7 @@ void TGlyphRunSegment::CheckIndex(int32_t aIndex) const {
 }
 
 TGlyphPositioning& TGlyphRunSegment::Record(int32_t aIndex) const {
-  CheckIndex(aIndex);
+  if (aIndex < 0 || static_cast<size_t>(aIndex) >= fRecords.size()) RaiseError(u"List index out of bounds (%d)", {aIndex});
   return *fRecords[static_cast<size_t>(aIndex)];
 }
 
@@ -42,6 +42,7 @@ int32_t TGlyphRunSegment::IndexOf(const TGlyphPositioning* aRecord) const {
 
 TGlyphPositioning& TGlyphRunSegment::AddGlyphPositioning(std::unique_ptr<TGlyphPositioning> aGlyphPositioning) {
   fRecords.push_back(std::move(aGlyphPositioning));
+  RecordsChanged();
   return *fRecords.back();
 }
 
@@ -52,6 +53,7 @@ TGlyphPositioning& TGlyphRunSegment::InsertSubGlyph(int32_t aIndex, TGlyphContai
                     ? std::make_unique<TGlyphPositioning>(this, aGlyph, *fLayerInstance->Layer(), aOrgGlyphPositioning)
                     : std::make_unique<TGlyphPositioning>(this, aGlyph, *fLayerInstance->Layer(), nullptr, -1);
   auto placed = fRecords.insert(fRecords.begin() + aIndex, std::move(record));
+  RecordsChanged();
   return **placed;
 }
 
@@ -59,7 +61,9 @@ std::unique_ptr<TGlyphPositioning> TGlyphRunSegment::ExtractRecord(int32_t aInde
   CheckIndex(aIndex);
   std::unique_ptr<TGlyphPositioning> record = std::move(fRecords[static_cast<size_t>(aIndex)]);
   fRecords.erase(fRecords.begin() + aIndex);
-  for (const auto& other : fRecords) other->ForgetRecord(record.get());
+  RecordsChanged();
+  if (record->LinkTarget())
+    for (const auto& other : fRecords) other->ForgetRecord(record.get());
   return record;
 }
 
@@ -71,6 +75,8 @@ void TGlyphRunSegment::MoveRecordsTo(int32_t aFrom, TGlyphRunSegment& aTarget) {
     moved.push_back(std::move(*it));
   }
   fRecords.erase(fRecords.begin() + aFrom, fRecords.end());
+  RecordsChanged();
+  aTarget.RecordsChanged();
   aTarget.fRecords.insert(aTarget.fRecords.begin(), std::make_move_iterator(moved.begin()),
                           std::make_move_iterator(moved.end()));
 }
@@ -119,10 +125,19 @@ bool TGlyphRunSegment::ValidInputCountExact(int32_t aCount) const {
 }
 
 void TGlyphRunSegment::ResetSequence() {
-  for (const auto& record : fRecords) record->InSequence = false;
+  if (fSequenceKnown)
+    for (TGlyphPositioning* record : fMarkedInSequence) record->InSequence = false;
+  else
+    for (const auto& record : fRecords) record->InSequence = false;
+  fMarkedInSequence.clear();
+  fSequenceKnown = true;
 }
 
-void TGlyphRunSegment::InSequence(int32_t aIndex) { Record(aIndex).InSequence = true; }
+void TGlyphRunSegment::InSequence(int32_t aIndex) {
+  TGlyphPositioning& record = Record(aIndex);
+  record.InSequence = true;
+  if (fSequenceKnown) fMarkedInSequence.push_back(&record);
+}
 
 int32_t TGlyphRunSegment::SequenceIndex(int32_t aSequence) const {
   int32_t seen = 0;

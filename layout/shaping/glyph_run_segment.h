@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fontdata/double_rect.h"
+#include "foundation/object_list.h"
 #include "fontdata/unicode_mapping.h"
 #include "layout/model/ot_feature_tag_list.h"
 #include "fontdata/ot_tag.h"
@@ -26,7 +27,7 @@ class TVariationMetrics;
 
 GLYPHTIDE_DECLARE_EXCEPTION(EShapingError, Exception);
 
-class TGlyphRunSegment : public TScriptSegment, public TObjectEx {
+class TGlyphRunSegment final : public TScriptSegment, public TObjectEx {
  public:
   GLYPHTIDE_EXCEPTION_CLASS(EShapingError)
 
@@ -204,6 +205,9 @@ class TGlyphRunSegment : public TScriptSegment, public TObjectEx {
   // --- trace
   uint32_t CurrentFeatureTag() const override;
   void StoreLookupSub(const TAbstractFeatureSetLookupSub* aLookupSub) override;
+  uint64_t PassStamp() const override { return fPassStamp; }
+  void BeginPass() override { fPassStamp = NextEditStamp(); }
+  bool KeepsTrace() const override { return fDebugData->Tracing(); }
   void StoreGlyphNames(TTextView aTitle, bool aShowOriginal);
   void StoreInstance();
   void StoreExtendedGlyphInfo();
@@ -220,9 +224,18 @@ class TGlyphRunSegment : public TScriptSegment, public TObjectEx {
   // The record for aGlyph derived from aSource, inserted at aIndex, with
   // aSource's actions, smart item and ligature numbers.
   TGlyphPositioning& InsertDerived(int32_t aIndex, TGlyphContainer* aGlyph, const TGlyphPositioning& aSource);
+  // The record at aIndex gives way to one for aGlyph derived from it, as
+  // InsertDerived behind it and DeleteRecord of it would, in place.
+  TGlyphPositioning& ReplaceDerived(int32_t aIndex, TGlyphContainer* aGlyph);
+  // Records come or go: the sequence marks are no longer known.
+  void RecordsChanged() { fSequenceKnown = false; }
   TText ValueText(const TOTGPOSValue& aValue) const;
 
   std::vector<std::unique_ptr<TGlyphPositioning>> fRecords;
+  // While fSequenceKnown, every record is out of sequence but those of
+  // fMarkedInSequence.
+  bool fSequenceKnown = false;
+  std::vector<TGlyphPositioning*> fMarkedInSequence;
   TBidiClass fBidiClass = bcUnknown;
   TDoubleRect fNextPos;
   TGlyphRun* fRoot;  // owns the segment
@@ -230,6 +243,7 @@ class TGlyphRunSegment : public TScriptSegment, public TObjectEx {
   int32_t fDepth = 0;
   bool fRunModeIsReverse = false;
   int32_t fRunIndex = 0;
+  uint64_t fPassStamp = NextEditStamp();
   int32_t fOperateRangeLength = 0;
   bool fLayoutChanged = true;
   int32_t fLayoutStep = 0;

@@ -79,6 +79,7 @@ TGlyphPositioning& TGlyphRunSegment::InsertGlyphPositioning(int32_t aIndex,
                                                             std::unique_ptr<TGlyphPositioning> aGlyphPositioning) {
   if (aIndex < 0 || aIndex > Count()) RaiseError(u"List index out of bounds (%d)", {aIndex});
   aGlyphPositioning->SetScriptSegment(this);
+  RecordsChanged();
   return **fRecords.insert(fRecords.begin() + aIndex, std::move(aGlyphPositioning));
 }
 
@@ -292,6 +293,7 @@ void TGlyphRunSegment::HideJoinControls() {
 }
 
 void TGlyphRunSegment::ValidateGlyphType() {
+  if (!fDebugData->Tracing()) return;  // it only warns in the trace
   std::set<const TGlyphContainer*> seen;
   for (int32_t i = 0; i < Count(); ++i) {
     const TGlyphPositioning& record = Record(i);

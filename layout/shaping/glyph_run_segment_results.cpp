@@ -1,9 +1,13 @@
 // The result operations through which lookups write a match: values,
 // attachments and substituted records, each traced and moving the run index.
+#include <memory>
+#include <utility>
+
 #include "container/glyph_container.h"
 #include "layout/model/gpos_anchor.h"
 #include "layout/model/gpos_value.h"
 #include "layout/shaping/glyph_run_segment.h"
+#include "variations/base_layer_instance.h"
 
 namespace glyphtide {
 
@@ -79,12 +83,25 @@ TGlyphPositioning& TGlyphRunSegment::InsertDerived(int32_t aIndex, TGlyphContain
   return record;
 }
 
+TGlyphPositioning& TGlyphRunSegment::ReplaceDerived(int32_t aIndex, TGlyphContainer* aGlyph) {
+  TGlyphPositioning& old = Record(aIndex);
+  auto made = std::make_unique<TGlyphPositioning>(this, aGlyph, *fLayerInstance->Layer(), &old);
+  TGlyphPositioning& record = *made;
+  record.Actions() = old.Actions();
+  record.SetLigatureIndex(old.LigatureIndex());
+  record.SetComponentIndex(old.ComponentIndex());
+  record.SetBidiClass(old.BidiClass());
+  old.PassSmartChar(&record);
+  const std::unique_ptr<TGlyphPositioning> gone = std::exchange(fRecords[size_t(aIndex)], std::move(made));
+  RecordsChanged();
+  if (gone->LinkTarget())
+    for (const auto& other : fRecords) other->ForgetRecord(gone.get());
+  return record;
+}
+
 void TGlyphRunSegment::StoreSubstitutionSingle(int32_t aIndex, const TGSUBSimpleItem* aItem,
                                                TGlyphContainer* aGlyphInput, TGlyphContainer* aGlyphOutput) {
-  TGlyphPositioning& old = Record(aIndex);
-  TGlyphPositioning& record = InsertDerived(aIndex + 1, aGlyphOutput, old);
-  old.PassSmartChar(&record);
-  DeleteRecord(aIndex);
+  TGlyphPositioning& record = ReplaceDerived(aIndex, aGlyphOutput);
   record.AddAction(fDebugData->StoreSubstitutionAction(aItem, aGlyphInput, aGlyphOutput, aGlyphInput->Name(),
                                                        aGlyphOutput->Name(), aIndex));
   AdvanceRunIndex(aIndex);
