@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 namespace glyphtide {
 
+class IGlyphNameSuggestions;
 class TObjectEx;
 
 GLYPHTIDE_DECLARE_EXCEPTION(EGSUBSimpleLookupSubError, Exception);
@@ -78,6 +80,12 @@ class TAbstractGSUBSimpleLookupSub : public TAbstractFeatureSetLookupSub {
   int32_t FittingItemCount() const;
 
  protected:
+  using TNamingTargets = std::function<void(const TGSUBSimpleItem& aItem, std::vector<const TGlyphContainer*>& aGlyphs)>;
+  // Visits the items that may suggest a name for aGlyph, in item order:
+  // through the naming pass's index when aData has one (aTargets adds the
+  // glyphs an item may name; more is harmless), else every item.
+  void VisitNamingItems(IGlyphNameSuggestions& aData, const TGlyphContainer* aGlyph, const TNamingTargets& aTargets,
+                        const std::function<void(const TGSUBSimpleItem& aItem)>& aVisit) const;
   // Builds a new item of single-glyph classes.
   std::unique_ptr<TGSUBSimpleItem> NewItem(const std::vector<TGlyphContainer*>& aInput,
                                            const std::vector<TGlyphContainer*>& aOutput) const;
