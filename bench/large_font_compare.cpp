@@ -122,8 +122,8 @@ int Run(int aArgc, char** aArgv) {
   peer.Finish();
 
   std::printf("%s, %d rounds, CPU time per glyph in microseconds\n", font.filename().c_str(), rounds);
-  std::printf("%8s | %10s %10s %9s | %10s %10s %9s | %7s %7s\n", "glyphs", "ours med", "ours min", "ours s",
-              "fT med", "fT min", "fT s", "ratio", "r. min");
+  std::printf("%8s | %10s %10s %9s | %10s %10s %9s | %7s %7s\n", "glyphs", "ours med", "ours min", "ours s", "fT med",
+              "fT min", "fT s", "ratio", "r. min");
   double fewest = 0, most = 0;
   for (size_t i = 0; i < cases.size(); ++i) {
     const std::vector<double>& ours = figures[2 * i];

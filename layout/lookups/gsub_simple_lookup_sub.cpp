@@ -21,9 +21,9 @@ TAbstractGSUBSimpleLookupSub::TAbstractGSUBSimpleLookupSub(TOpenTypeFeatureSet* 
 
 TAbstractGSUBSimpleLookupSub::~TAbstractGSUBSimpleLookupSub() = default;
 
-void TAbstractGSUBSimpleLookupSub::VisitNamingItems(IGlyphNameSuggestions& aData, const TGlyphContainer* aGlyph,
-                                                    const TNamingTargets& aTargets,
-                                                    const std::function<void(const TGSUBSimpleItem& aItem)>& aVisit) const {
+void TAbstractGSUBSimpleLookupSub::VisitNamingItems(
+    IGlyphNameSuggestions& aData, const TGlyphContainer* aGlyph, const TNamingTargets& aTargets,
+    const std::function<void(const TGSUBSimpleItem& aItem)>& aVisit) const {
   TGlyphNameSuggestionIndex* index = aData.SuggestionIndex();
   if (index == nullptr) {
     for (const TGSUBSimpleItem* item : Items()) aVisit(*item);

@@ -80,7 +80,8 @@ class TAbstractGSUBSimpleLookupSub : public TAbstractFeatureSetLookupSub {
   int32_t FittingItemCount() const;
 
  protected:
-  using TNamingTargets = std::function<void(const TGSUBSimpleItem& aItem, std::vector<const TGlyphContainer*>& aGlyphs)>;
+  using TNamingTargets =
+      std::function<void(const TGSUBSimpleItem& aItem, std::vector<const TGlyphContainer*>& aGlyphs)>;
   // Visits the items that may suggest a name for aGlyph, in item order:
   // through the naming pass's index when aData has one (aTargets adds the
   // glyphs an item may name; more is harmless), else every item.

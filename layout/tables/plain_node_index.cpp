@@ -104,9 +104,7 @@ void TPlainNodeIndex::Build() {
   }
 }
 
-uint32_t TPlainNodeIndex::Child(uint32_t aNode, uint8_t aByte) const {
-  return fChildren.Find(ChildKey(aNode, aByte));
-}
+uint32_t TPlainNodeIndex::Child(uint32_t aNode, uint8_t aByte) const { return fChildren.Find(ChildKey(aNode, aByte)); }
 
 uint32_t TPlainNodeIndex::AddChild(uint32_t aNode, uint8_t aByte, uint32_t aString) {
   TTrieNode child;
