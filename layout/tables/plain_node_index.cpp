@@ -29,28 +29,26 @@ uint64_t ChildKey(uint32_t aNode, uint8_t aByte) { return Mixed((uint64_t{aNode}
 void TPlainNodeIndex::TNodeMap::Reserve(size_t aCount) {
   size_t capacity = 16;
   while (capacity < 2 * aCount) capacity *= 2;
-  fKeys.assign(capacity, 0);
-  fNodes.assign(capacity, kNone);
+  fSlots.assign(capacity, TSlot{});
   fMask = capacity - 1;
 }
 
 size_t TPlainNodeIndex::TNodeMap::SlotOf(uint64_t aKey) const {
   size_t slot = static_cast<size_t>(aKey) & fMask;
-  while (fNodes[slot] != kNone && fKeys[slot] != aKey) slot = (slot + 1) & fMask;
+  while (fSlots[slot].Node != kNone && fSlots[slot].Key != aKey) slot = (slot + 1) & fMask;
   return slot;
 }
 
-uint32_t TPlainNodeIndex::TNodeMap::Find(uint64_t aKey) const { return fNodes[SlotOf(aKey)]; }
+uint32_t TPlainNodeIndex::TNodeMap::Find(uint64_t aKey) const { return fSlots[SlotOf(aKey)].Node; }
 
 uint32_t TPlainNodeIndex::TNodeMap::Insert(uint64_t aKey, uint32_t aNode) {
-  const size_t slot = SlotOf(aKey);
-  if (fNodes[slot] != kNone) return fNodes[slot];
-  fKeys[slot] = aKey;
-  fNodes[slot] = aNode;
+  TSlot& slot = fSlots[SlotOf(aKey)];
+  if (slot.Node != kNone) return slot.Node;
+  slot = {aKey, aNode};
   return kNone;
 }
 
-void TPlainNodeIndex::TNodeMap::Replace(uint64_t aKey, uint32_t aNode) { fNodes[SlotOf(aKey)] = aNode; }
+void TPlainNodeIndex::TNodeMap::Replace(uint64_t aKey, uint32_t aNode) { fSlots[SlotOf(aKey)].Node = aNode; }
 
 TPlainNodeIndex::TPlainNodeIndex(std::vector<std::string_view> aStrings)
     : fStrings(std::move(aStrings)), fTaken(fStrings.size(), false), fLeft(fStrings.size()) {
@@ -65,6 +63,7 @@ void TPlainNodeIndex::Build() {
   size_t bytes = 0;
   for (const std::string_view string : fStrings) bytes += string.size();
   fNodes.reserve(bytes + 1);
+  fRootChildren.fill(kNone);
   fChildren.Reserve(bytes);
   fByKey.Reserve(bytes);
   fNodes.emplace_back();  // the root
@@ -104,7 +103,9 @@ void TPlainNodeIndex::Build() {
   }
 }
 
-uint32_t TPlainNodeIndex::Child(uint32_t aNode, uint8_t aByte) const { return fChildren.Find(ChildKey(aNode, aByte)); }
+uint32_t TPlainNodeIndex::Child(uint32_t aNode, uint8_t aByte) const {
+  return aNode == 0 ? fRootChildren[aByte] : fChildren.Find(ChildKey(aNode, aByte));
+}
 
 uint32_t TPlainNodeIndex::AddChild(uint32_t aNode, uint8_t aByte, uint32_t aString) {
   TTrieNode child;
@@ -116,7 +117,11 @@ uint32_t TPlainNodeIndex::AddChild(uint32_t aNode, uint8_t aByte, uint32_t aStri
   child.NextSameKey = fByKey.Insert(key, index);
   if (child.NextSameKey != kNone) fByKey.Replace(key, index);
   fNodes.push_back(child);
-  fChildren.Insert(ChildKey(aNode, aByte), index);
+  if (aNode == 0) {
+    fRootChildren[aByte] = index;
+  } else {
+    fChildren.Insert(ChildKey(aNode, aByte), index);
+  }
   return index;
 }
 

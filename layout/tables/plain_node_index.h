@@ -7,6 +7,7 @@
 // answers are exact. Strings rank longest first, then in the order given.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -51,10 +52,13 @@ class TPlainNodeIndex {
     void Replace(uint64_t aKey, uint32_t aNode);
 
    private:
+    struct TSlot {
+      uint64_t Key = 0;
+      uint32_t Node = kNone;
+    };
     size_t SlotOf(uint64_t aKey) const;
 
-    std::vector<uint64_t> fKeys;
-    std::vector<uint32_t> fNodes;
+    std::vector<TSlot> fSlots;
     size_t fMask = 0;
   };
 
@@ -85,7 +89,8 @@ class TPlainNodeIndex {
   std::vector<uint32_t> fRanked;  // every string, best rank first
   size_t fRankedCursor = 0;
   std::vector<TTrieNode> fNodes;
-  TNodeMap fChildren;  // (node, byte) to node
+  std::array<uint32_t, 256> fRootChildren;
+  TNodeMap fChildren;  // (node, byte) to node, below the root
   TNodeMap fByKey;     // (depth, hash) to the last node of that key
   std::vector<uint32_t> fPassing;
   std::vector<uint64_t> fPrefixHashes;  // of the last node, scratch
