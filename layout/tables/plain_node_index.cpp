@@ -28,7 +28,7 @@ uint64_t ChildKey(uint32_t aNode, uint8_t aByte) { return Mixed((uint64_t{aNode}
 
 void TPlainNodeIndex::TNodeMap::Reserve(size_t aCount) {
   size_t capacity = 16;
-  while (capacity < 2 * aCount) capacity *= 2;
+  while (capacity < aCount + aCount / 2) capacity *= 2;
   fSlots.assign(capacity, TSlot{});
   fMask = capacity - 1;
 }
@@ -91,7 +91,7 @@ void TPlainNodeIndex::Build() {
   }
   uint32_t first = 0;
   for (size_t n = 0; n < fNodes.size(); ++n) {
-    fNodes[n].First = fNodes[n].Cursor = fNodes[n].End = first;
+    fNodes[n].Cursor = fNodes[n].End = first;
     first += counts[n];
   }
   fPassing.resize(first);

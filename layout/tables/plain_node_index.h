@@ -68,9 +68,8 @@ class TPlainNodeIndex {
     uint32_t Ending = kNone;      // the string that ends here
     uint32_t NextSameKey = kNone;
     uint64_t Hash = 0;  // of the bytes from the root
-    // The strings that go on past this node, best rank first, in fPassing;
-    // those before Cursor are taken.
-    uint32_t First = 0;
+    // The strings that go on past this node, best rank first, in fPassing
+    // up to End; those before Cursor are taken.
     uint32_t End = 0;
     uint32_t Cursor = 0;
   };
