@@ -138,6 +138,8 @@ int Run(int aArgc, char** aArgv) {
                 bench::Median(ours) / bench::Median(peerTimes), bench::Minimum(ours) / bench::Minimum(peerTimes));
   }
   std::printf("our time per glyph: largest / smallest median %.2f (goal <= 2)\n", most / fewest);
+  std::printf("%s: ours / fontTools median %.3f (goal <= 0.3)\n", cases.back().Font.filename().c_str(),
+              bench::Median(figures[figures.size() - 2]) / bench::Median(figures.back()));
   return 0;
 }
 
