@@ -163,9 +163,10 @@ void TFontContainer::AutoNameGlyphs() {
   for (int32_t i = 0; i < Count(); ++i)
     if (Items(i)->Name().empty()) names->SetNewAsOriginal(i);
   auto nameData = std::make_unique<std::vector<std::unique_ptr<TGlyphNameData>>>();
+  TGlyphNameSuggestionIndex suggestions;  // the layout stays as it is while the glyphs ask
   for (TGlyphContainer* glyph : *this) {
     if (!glyph->Name().empty()) continue;
-    auto data = std::make_unique<TGlyphNameData>(names.get());
+    auto data = std::make_unique<TGlyphNameData>(names.get(), &suggestions);
     data->Glyph = glyph;
     fFeatureSet->GetSuggestedGlyphNameInfo(*data);
     nameData->push_back(std::move(data));

@@ -36,7 +36,9 @@ class TGNDSubst : public TObjectEx {
 
 class TGlyphNameData : public TObjectEx, public IGlyphNameSuggestions {
  public:
-  explicit TGlyphNameData(TNewNames* aNewNames) : fNewNames(aNewNames) {}
+  // aIndex (not owned) is the naming pass's, or none.
+  explicit TGlyphNameData(TNewNames* aNewNames, TGlyphNameSuggestionIndex* aIndex = nullptr)
+      : fNewNames(aNewNames), fIndex(aIndex) {}
 
   int32_t Count() const { return static_cast<int32_t>(fList.size()); }
   TGNDSubst& Items(int32_t aIndex) const { return *fList.at(static_cast<size_t>(aIndex)); }
@@ -45,6 +47,7 @@ class TGlyphNameData : public TObjectEx, public IGlyphNameSuggestions {
   // Every entry added since the last call gets aSuffix.
   void SetSuffix(TTextView aSuffix) override;
   void SortByPreferredPrefix() override;
+  TGlyphNameSuggestionIndex* SuggestionIndex() override { return fIndex; }
   bool AllowNameFrom() const;
   bool NameFromSubstitute();
   bool NameFromLigature();
@@ -58,6 +61,7 @@ class TGlyphNameData : public TObjectEx, public IGlyphNameSuggestions {
   bool TakeProposal(TGlyphNameInfo (TGNDSubst::*aAsk)(TNewNames&) const);
 
   TNewNames* fNewNames;  // not owned
+  TGlyphNameSuggestionIndex* fIndex;
   std::vector<std::unique_ptr<TGNDSubst>> fList;
   int32_t fLastSuffixIndex = -1;
 };

@@ -25,6 +25,7 @@
 #include "fontdata/font_exception.h"
 #include "fontdata/font_reader.h"
 #include "foundation/exceptions.h"
+#include "foundation/progress_thread.h"
 #include "foundation/streams.h"
 #include "tables/font_tables.h"
 
@@ -59,8 +60,6 @@ enum TFixGlyphNames { fgnNever, fgnAlways, fgnAuto };
 class TOpenTypeImporter;
 using TOnImportProgress = std::function<void(TOpenTypeImporter& aSender, TTextView aActivity, int32_t aPercentage,
                                              bool aForced)>;
-// The abort query: aAbort starts false.
-using TOnCheckAbortEx = std::function<void(TOpenTypeImporter& aSender, bool& aAbort)>;
 
 inline constexpr uint32_t kSfntVersionTrueType = 0x00010000;
 inline constexpr uint32_t kSfntVersionOTTO = 0x4F54544F;  // 'OTTO'

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 
+#include "foundation/exceptions.h"
 #include "foundation/sleep_inhibitor.h"
 #include "foundation/thread_ex.h"
 
@@ -47,7 +48,8 @@ using TNotifyProgressEvent =
     std::function<void(TProgressThreadEx& aSender, const TText& aProgressTitle, int32_t aProgressPercentage)>;
 using TNotifyFinishedEvent =
     std::function<void(TProgressThreadEx& aSender, TProgressThreadState aFinishedState, const TText& aFinishedText)>;
-using TOnCheckAbortEx = std::function<void(TProgressThreadEx& aSender, bool& aAbort)>;
+// The abort query of a worker or an importer: aAbort starts false.
+using TOnCheckAbortEx = std::function<void(TObjectEx& aSender, bool& aAbort)>;
 
 class TProgressThreadEx : public TThreadEx {
  public:

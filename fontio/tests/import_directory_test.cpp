@@ -203,7 +203,7 @@ TEST(ImportDirectory, AnAbortEndsTheImportAtTheNextCheckWithoutError) {
   TFontContainer font;
   TOpenTypeImporter importer(font);
   int32_t checks = 0;
-  importer.OnCheckAbortEx = [&](TOpenTypeImporter&, bool& aAbort) {
+  importer.OnCheckAbortEx = [&](TObjectEx&, bool& aAbort) {
     ++checks;
     aAbort = true;
   };

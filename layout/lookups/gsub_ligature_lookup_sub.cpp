@@ -43,17 +43,21 @@ bool TGSUBLigatureLookupSub::GetSuggestedGlyphNameInfo(IGlyphNameSuggestions& aG
   auto* data = dynamic_cast<TGlyphNameData*>(&aGlyphNameData);
   if (data == nullptr || data->Glyph == nullptr) return false;
   bool added = false;
-  for (const TGSUBSimpleItem* item : Items()) {
-    if (item->Input().Empty() || item->Output().Empty() || item->HasInvalidClass()) continue;
-    const TGlyphClass& output = *item->Output().First();
-    if (output.Glyphs().Empty() || output.PrimaryGlyph() != data->Glyph) continue;
-    if (std::any_of(item->Input().begin(), item->Input().end(),
+  const auto ligatureGlyph = [](const TGSUBSimpleItem& aItem, std::vector<const TGlyphContainer*>& aGlyphs) {
+    if (aItem.Output().Empty() || aItem.Output().First()->Glyphs().Empty()) return;
+    aGlyphs.push_back(aItem.Output().First()->PrimaryGlyph());
+  };
+  VisitNamingItems(aGlyphNameData, data->Glyph, ligatureGlyph, [&](const TGSUBSimpleItem& aItem) {
+    if (aItem.Input().Empty() || aItem.Output().Empty() || aItem.HasInvalidClass()) return;
+    const TGlyphClass& output = *aItem.Output().First();
+    if (output.Glyphs().Empty() || output.PrimaryGlyph() != data->Glyph) return;
+    if (std::any_of(aItem.Input().begin(), aItem.Input().end(),
                     [](const TGlyphClass* c) { return c->Glyphs().Empty(); }))
-      continue;
+      return;
     TGNDSubst& entry = data->AddFromLigature();
-    for (const TGlyphClass* input : item->Input()) entry.Glyphs.push_back(input->PrimaryGlyph());
+    for (const TGlyphClass* input : aItem.Input()) entry.Glyphs.push_back(input->PrimaryGlyph());
     added = true;
-  }
+  });
   return added;
 }
 

@@ -11,6 +11,7 @@
 #include "layout/model/glyph_class.h"
 #include "layout/model/glyph_class_list.h"
 #include "layout/model/script_segment.h"
+#include "layout/model/glyph_name_suggestions.h"
 
 namespace glyphtide {
 
@@ -29,6 +30,29 @@ const TFirstInputIndex& TAbstractGSUBSimpleLookupSub::FirstInputIndex(const TScr
   if (!fFirstInputIndex->Describes(*fItems)) fFirstInputIndex->Build(*fItems);
   fFirstInputPass = pass;
   return *fFirstInputIndex;
+}
+
+void TAbstractGSUBSimpleLookupSub::VisitNamingItems(
+    IGlyphNameSuggestions& aData, const TGlyphContainer* aGlyph, const TNamingTargets& aTargets,
+    const std::function<void(const TGSUBSimpleItem& aItem)>& aVisit) const {
+  TGlyphNameSuggestionIndex* index = aData.SuggestionIndex();
+  if (index == nullptr) {
+    for (const TGSUBSimpleItem* item : Items()) aVisit(*item);
+    return;
+  }
+  const auto fill = [&](TGlyphNameSuggestionIndex::TItemsByGlyph& aItemsByGlyph) {
+    std::vector<const TGlyphContainer*> targets;
+    for (int32_t i = 0; i < Items().Count(); ++i) {
+      targets.clear();
+      aTargets(*Items().Items(i), targets);
+      for (const TGlyphContainer* target : targets) {
+        std::vector<int32_t>& items = aItemsByGlyph[target];
+        if (items.empty() || items.back() != i) items.push_back(i);
+      }
+    }
+  };
+  if (const std::vector<int32_t>* items = index->Items(this, aGlyph, fill))
+    for (const int32_t i : *items) aVisit(*Items().Items(i));
 }
 
 void TAbstractGSUBSimpleLookupSub::LoadFromProjectStreamTL13(TStream& aStream) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@
 namespace glyphtide {
 
 class TFirstInputIndex;
+class IGlyphNameSuggestions;
 class TObjectEx;
 class TScriptSegment;
 
@@ -84,6 +86,13 @@ class TAbstractGSUBSimpleLookupSub : public TAbstractFeatureSetLookupSub {
   const TFirstInputIndex& FirstInputIndex(const TScriptSegment& aScriptSegment);
 
  protected:
+  using TNamingTargets =
+      std::function<void(const TGSUBSimpleItem& aItem, std::vector<const TGlyphContainer*>& aGlyphs)>;
+  // Visits the items that may suggest a name for aGlyph, in item order:
+  // through the naming pass's index when aData has one (aTargets adds the
+  // glyphs an item may name; more is harmless), else every item.
+  void VisitNamingItems(IGlyphNameSuggestions& aData, const TGlyphContainer* aGlyph, const TNamingTargets& aTargets,
+                        const std::function<void(const TGSUBSimpleItem& aItem)>& aVisit) const;
   // Builds a new item of single-glyph classes.
   std::unique_ptr<TGSUBSimpleItem> NewItem(const std::vector<TGlyphContainer*>& aInput,
                                            const std::vector<TGlyphContainer*>& aOutput) const;

@@ -105,14 +105,18 @@ bool TGSUBSingleLookupSub::GetSuggestedGlyphNameInfo(IGlyphNameSuggestions& aGly
   auto* data = dynamic_cast<TGlyphNameData*>(&aGlyphNameData);
   if (data == nullptr || data->Glyph == nullptr) return false;
   bool added = false;
-  for (const TGSUBSimpleItem* item : Items()) {
-    if (item->Input().Empty() || item->Output().Empty() || item->HasInvalidClass()) continue;
-    const TGlyphContainerList& input = item->Input().First()->Glyphs();
-    const int32_t k = item->Output().First()->Glyphs().IndexOf(data->Glyph);
-    if (k < 0 || k >= input.Count()) continue;
+  const auto outputGlyphs = [](const TGSUBSimpleItem& aItem, std::vector<const TGlyphContainer*>& aGlyphs) {
+    if (aItem.Output().Empty()) return;
+    for (const TGlyphContainer* glyph : aItem.Output().First()->Glyphs()) aGlyphs.push_back(glyph);
+  };
+  VisitNamingItems(aGlyphNameData, data->Glyph, outputGlyphs, [&](const TGSUBSimpleItem& aItem) {
+    if (aItem.Input().Empty() || aItem.Output().Empty() || aItem.HasInvalidClass()) return;
+    const TGlyphContainerList& input = aItem.Input().First()->Glyphs();
+    const int32_t k = aItem.Output().First()->Glyphs().IndexOf(data->Glyph);
+    if (k < 0 || k >= input.Count()) return;
     data->AddFromSingle().Glyphs.push_back(input.Items(k));
     added = true;
-  }
+  });
   return added;
 }
 

@@ -26,4 +26,12 @@ TText PreferredFeatureSuffix(TTextView aA, TTextView aB) {
   return TText(aA);
 }
 
+const std::vector<int32_t>* TGlyphNameSuggestionIndex::Items(const void* aSubTable, const TGlyphContainer* aGlyph,
+                                                             const std::function<void(TItemsByGlyph&)>& aFill) {
+  auto [it, added] = fBySubTable.try_emplace(aSubTable);
+  if (added) aFill(it->second);
+  const auto found = it->second.find(aGlyph);
+  return found == it->second.end() ? nullptr : &found->second;
+}
+
 }  // namespace glyphtide

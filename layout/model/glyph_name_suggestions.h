@@ -5,10 +5,16 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
 
 #include "foundation/text.h"
 
 namespace glyphtide {
+
+class TGlyphContainer;
 
 // Feature suffixes in rank order; also the feature set's choice among features.
 inline constexpr std::array<const char16_t*, 24> kPreferredPrefixes = {
@@ -19,9 +25,28 @@ inline constexpr std::array<const char16_t*, 24> kPreferredPrefixes = {
 // that equals aA or aB; aA when neither is among them.
 TText PreferredFeatureSuffix(TTextView aA, TTextView aB);
 
+// The item numbers of each subtable by the glyphs the items may suggest a
+// name for, in item order, made when a subtable is first asked during one
+// naming pass (the layout does not change meanwhile), so that each glyph's
+// question visits its own items instead of every item.
+class TGlyphNameSuggestionIndex {
+ public:
+  using TItemsByGlyph = std::unordered_map<const TGlyphContainer*, std::vector<int32_t>>;
+
+  // The items of aSubTable (not owned) that may name aGlyph; aFill makes the
+  // subtable's map when first asked. nullptr when none may.
+  const std::vector<int32_t>* Items(const void* aSubTable, const TGlyphContainer* aGlyph,
+                                    const std::function<void(TItemsByGlyph&)>& aFill);
+
+ private:
+  std::unordered_map<const void*, TItemsByGlyph> fBySubTable;
+};
+
 class IGlyphNameSuggestions {
  public:
   virtual ~IGlyphNameSuggestions() = default;
+  // The pass's index; without one, subtables ask every item.
+  virtual TGlyphNameSuggestionIndex* SuggestionIndex() { return nullptr; }
   // Every entry the subtables added since the last call gets aSuffix.
   virtual void SetSuffix(TTextView aSuffix) = 0;
   virtual void SortByPreferredPrefix() = 0;

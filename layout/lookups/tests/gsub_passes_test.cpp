@@ -95,6 +95,42 @@ TEST_F(SubstPasses, NameHintsComeFromSingleAndLigatureSubstitutions) {
   EXPECT_FALSE(f.Set().GetSuggestedGlyphNameInfo(none));
 }
 
+// The naming pass's index lists, for every glyph, the entries the
+// subtables' own scan gives, in the same order and with the same suffixes.
+TEST_F(SubstPasses, NameHintsThroughThePassIndexEqualTheFullScan) {
+  constexpr int32_t ffi = 22;
+  auto& single = f.AddLookup<TGSUBSingleLookup>(u"TGSUBSingleLookup");
+  f.AddItem(*single.SubTable(0), {f.Class({a, b})}, {f.Class({x, y})});
+  f.AddItem(*single.SubTable(0), {f.Single(a)}, {f.Single(y)});
+  f.AddItem(*single.SubTable(0), {f.Single(b)}, {f.Class({z, x, unused})});  // only z: one input glyph
+  single.AddSubTable(u"second");
+  f.AddItem(*single.SubTable(1), {f.Single(i_)}, {f.Single(unused)});
+  f.AddItem(*single.SubTable(1), {f.Single(f_)}, {f.Single(x)});  // x comes from the first subtable
+  Feature(single, "smcp");
+  auto& ligature = f.AddLookup<TGSUBLigatureLookup>(u"TGSUBLigatureLookup");
+  f.AddItem(*ligature.SubTable(0), {f.Single(f_), f.Single(i_)}, {f.Single(fi)});
+  f.AddItem(*ligature.SubTable(0), {f.Single(f_), f.Single(f_), f.Single(i_)}, {f.Single(ffi)});
+  f.AddItem(*ligature.SubTable(0), {f.Single(x), f.Single(y)}, {f.Single(fi)});
+  Feature(ligature, "liga");
+  Feature(ligature, "dlig");
+
+  TGlyphNameSuggestionIndex index;
+  int32_t named = 0;
+  for (int32_t glyph = 0; glyph < f.font.Count(); ++glyph) {
+    TGlyphNameData scanned(nullptr), indexed(nullptr, &index);
+    scanned.Glyph = indexed.Glyph = f.Glyph(glyph);
+    EXPECT_EQ(f.Set().GetSuggestedGlyphNameInfo(indexed), f.Set().GetSuggestedGlyphNameInfo(scanned)) << glyph;
+    ASSERT_EQ(indexed.Count(), scanned.Count()) << glyph;
+    for (int32_t i = 0; i < scanned.Count(); ++i) {
+      EXPECT_EQ(indexed.Items(i).Single, scanned.Items(i).Single) << glyph << " entry " << i;
+      EXPECT_EQ(indexed.Items(i).Glyphs, scanned.Items(i).Glyphs) << glyph << " entry " << i;
+      EXPECT_EQ(indexed.Items(i).Suffix, scanned.Items(i).Suffix) << glyph << " entry " << i;
+    }
+    named += scanned.Count() > 0;
+  }
+  EXPECT_EQ(named, 6);  // x, y, z, unused, fi and ffi
+}
+
 TEST_F(SubstPasses, CodePointsMoveToTheSubstituteShapingGives) {
   f.font.AddCharacter('a', a);
   f.font.AddCharacter('b', b);

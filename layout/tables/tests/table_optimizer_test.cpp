@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "fontdata/font_stream.h"
@@ -118,6 +120,88 @@ TEST(TableOptimizer, PackingOrderAndOverlaps) {
     EXPECT_EQ(nodes.Area(), c.fArea) << c.fName;
     for (size_t i = 0; i < c.fOffsets.size(); ++i)
       EXPECT_EQ(nodes.OffsetOf(static_cast<int32_t>(i)), c.fOffsets[i]) << c.fName << " node " << i;
+  }
+}
+
+// The packing by its definition, every node left compared with the node
+// written last on every pass: the area and each node's place in it.
+struct TPacked {
+  std::vector<uint8_t> Area;
+  std::vector<size_t> Places;
+};
+
+TPacked PackByDefinition(const std::vector<std::vector<uint8_t>>& aNodes) {
+  TPacked packed;
+  packed.Places.assign(aNodes.size(), 0);
+  std::vector<size_t> firstOf(aNodes.size());
+  std::vector<size_t> left;  // the first node of each distinct content
+  for (size_t i = 0; i < aNodes.size(); ++i) {
+    firstOf[i] = static_cast<size_t>(std::find(aNodes.begin(), aNodes.end(), aNodes[i]) - aNodes.begin());
+    if (firstOf[i] == i) left.push_back(i);
+  }
+  size_t lastStart = 0, lastSize = 0;  // the node written last
+  while (!left.empty()) {
+    std::vector<size_t> kept;
+    size_t best = 0;
+    int64_t bestScore = -1;
+    for (const size_t node : left) {
+      const std::vector<uint8_t>& bytes = aNodes[node];
+      const auto tail = packed.Area.begin() + static_cast<std::ptrdiff_t>(lastStart);
+      bool inside = false;
+      for (size_t at = 0; lastSize > 0 && !inside && at + bytes.size() <= lastSize; ++at) {
+        inside = std::equal(bytes.begin(), bytes.end(), tail + static_cast<std::ptrdiff_t>(at));
+        if (inside) packed.Places[node] = lastStart + at;
+      }
+      if (inside) continue;
+      int64_t score = 0;
+      for (size_t overlap = std::min(lastSize, bytes.size()); overlap >= 1 && score == 0; --overlap)
+        if (std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(overlap),
+                       tail + static_cast<std::ptrdiff_t>(lastSize - overlap)))
+          score = static_cast<int64_t>(overlap);
+      kept.push_back(node);
+      if (score > bestScore || (score == bestScore && bytes.size() > aNodes[best].size())) {
+        best = node;
+        bestScore = score;
+      }
+    }
+    if (kept.empty()) break;
+    packed.Places[best] = packed.Area.size() - static_cast<size_t>(bestScore);
+    packed.Area.insert(packed.Area.end(), aNodes[best].begin() + bestScore, aNodes[best].end());
+    lastStart = packed.Places[best];
+    lastSize = aNodes[best].size();
+    kept.erase(std::find(kept.begin(), kept.end(), best));
+    left = std::move(kept);
+  }
+  for (size_t i = 0; i < aNodes.size(); ++i) packed.Places[i] = packed.Places[firstOf[i]];
+  return packed;
+}
+
+// Random node sets over few byte values, so that overlaps, nodes inside
+// others, equal nodes and ties are common.
+TEST(TableOptimizer, PackingMatchesItsDefinitionOnRandomNodes) {
+  OptimizeStorage storage(true);
+  struct TShape {
+    size_t fMaxNodes;
+    size_t fMaxSize;
+    uint32_t fValues;
+    int fCases;
+  };
+  std::mt19937 random(7);
+  for (const TShape& shape : {TShape{12, 6, 2, 300}, TShape{40, 10, 3, 200}, TShape{300, 24, 2, 20}}) {
+    for (int c = 0; c < shape.fCases; ++c) {
+      std::vector<std::vector<uint8_t>> contents(1 + random() % shape.fMaxNodes);
+      for (auto& bytes : contents) {
+        bytes.resize(random() % (shape.fMaxSize + 1));
+        for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random() % shape.fValues);
+      }
+      const TPacked expected = PackByDefinition(contents);
+      TPlainNodes nodes(contents);
+      ASSERT_EQ(nodes.Area(), expected.Area) << "case " << c << " of " << shape.fMaxNodes;
+      for (size_t i = 0; i < contents.size(); ++i)
+        ASSERT_EQ(nodes.OffsetOf(static_cast<int32_t>(i)),
+                  static_cast<uint32_t>(nodes.header + static_cast<int64_t>(expected.Places[i])))
+            << "case " << c << " of " << shape.fMaxNodes << " node " << i;
+    }
   }
 }
 
