@@ -188,8 +188,6 @@ for line in sys.stdin:
 void CompareKerning(TFontContainer& aFont, const TCharMetricsObjectList& aResults, int aRounds, int32_t aThreads,
                     double aSideBearingMs) {
   RegisterLookupClasses();
-  // The job takes the Latin glyphs by the character data.
-  if (!GlobalDataModule()) InitFontData();
   ApplyCharMetrics(aFont, aResults);
   const std::string dir = std::filesystem::temp_directory_path() / ("kerning_compare_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
@@ -339,6 +337,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no built-in template %s\n", ToUtf8(templateName).c_str());
     return 2;
   }
+  // The character data, loaded at start as the program does: the job's
+  // letter lists and the clean-up's case and naming read it.
+  InitFontData();
   TFontContainer font;
   const int32_t traced = TracePages(font, *tmpl, pages);
   if (traced < 0) {
