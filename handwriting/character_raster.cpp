@@ -86,11 +86,24 @@ TEdgeDistanceMeasure Summarise(double aMin, F&& aForEach) {
   if (r.BandCount * 0.3 > r.Count3 + r.Count6) r.BandAverage *= 0.95;
   if (r.BandCount * 0.4 > r.Count3 + r.Count6 + r.Count9) r.BandAverage *= 0.95;
   r.Found = r.CloseCount > 0;
+  r.Least = min;
   return r;
 }
 
+// True when the steps still to come (aStep, aStep / 2, ... : less than
+// 2 * aStep in all) can change neither the rounded kern value nor whether
+// the last measurement finds a partner: every distance moves by no more
+// than the offset does, so the nearest stays far below kNoMatchYet and is
+// found again; nearbyint of offset / scale is monotone.
+bool Settled(const TEdgeDistanceMeasure& aLast, double aOffset, double aStep, double aScaleFactor) {
+  if (!aLast.Found || !(aScaleFactor > 0) || !(aLast.Least + 4 * aStep < TCharacterRaster::kNoMatchYet / 2)) return false;
+  const double reach = 2 * aStep;
+  return RoundToInt((aOffset - reach) / aScaleFactor) == RoundToInt((aOffset + reach) / aScaleFactor);
+}
+
 // The bisection on the offset: a step of aTarget pixels halved down to
-// 0.01; aMeasure(offset) gives the measurement at an offset.
+// 0.01, ending early once the steps left cannot change the result;
+// aMeasure(offset) gives the measurement at an offset.
 template <typename F>
 TPairMetrics Bisect(int32_t aHeight, double aScaleFactor, double aTarget, F&& aMeasure) {
   const double t = aTarget;
@@ -103,7 +116,7 @@ TPairMetrics Bisect(int32_t aHeight, double aScaleFactor, double aTarget, F&& aM
     else
       offset -= step;
     step /= 2;
-  } while (step >= kMinStep);
+  } while (step >= kMinStep && !Settled(r, offset, step, aScaleFactor));
   TPairMetrics result;
   result.Found = r.Found;
   if (r.Found) result.KernValue = RoundToInt(offset / aScaleFactor);
@@ -404,6 +417,8 @@ TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(const TCharacterRaste
   aBuffer.NearestOfRightGlyph.resize(nRight);
   if (aBuffer.PartnerOfLeftGlyph.size() != nLeft) aBuffer.PartnerOfLeftGlyph.assign(nLeft, TProfileRows::kNoInk);
   if (aBuffer.PartnerOfRightGlyph.size() != nRight) aBuffer.PartnerOfRightGlyph.assign(nRight, TProfileRows::kNoInk);
+  if (aBuffer.LineOfLeftGlyph.size() != nLeft) aBuffer.LineOfLeftGlyph.assign(nLeft, -1);
+  if (aBuffer.LineOfRightGlyph.size() != nRight) aBuffer.LineOfRightGlyph.assign(nRight, -1);
   // Only entries nearer than min + kCloseBand count, so a search may stop
   // at that distance (a little beyond it, for rounding); the limit falls
   // as min does.
@@ -411,10 +426,11 @@ TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(const TCharacterRaste
   auto limit = [&] {
     return min >= kNoMatchYet ? kBeyondBand : (min + kCloseBand) * (min + kCloseBand) * kLimitMargin;
   };
-  auto search = [&](const TEdgeInfo& aEntry, bool aIsLeft, const TProfileRows& aRows, int32_t& aPartner) {
+  auto search = [&](const TEdgeInfo& aEntry, bool aIsLeft, const TProfileRows& aRows, int32_t& aPartner,
+                    int32_t& aLine) {
     const TEdgeQuery query{aEntry.Coordinate.X, aEntry.Coordinate.Y, aIsLeft, w, aOffset};
     const double lim = limit();
-    const TNearestRow nearest = aRows.Nearest(query, lim, aPartner);
+    const TNearestRow nearest = aRows.Nearest(query, lim, aPartner, aLine);
     if (!(nearest.Squared < lim)) return kBeyondBand;
     aPartner = nearest.Y;
     return std::sqrt(nearest.Squared);
@@ -434,7 +450,7 @@ TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(const TCharacterRaste
       const TEdgeInfo& entry = leftRight[i];
       if (beyond(EdgeDx(entry.Coordinate.X, nearestX, w, aOffset))) break;
       const size_t k = static_cast<size_t>(i);
-      const double d = search(entry, true, rightGlyph.Rows, aBuffer.PartnerOfLeftGlyph[k]);
+      const double d = search(entry, true, rightGlyph.Rows, aBuffer.PartnerOfLeftGlyph[k], aBuffer.LineOfLeftGlyph[k]);
       aBuffer.NearestOfLeftGlyph[k] = d;
       if (d < min) min = d;
     }
@@ -445,7 +461,8 @@ TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(const TCharacterRaste
       const TEdgeInfo& entry = rightLeft[i];
       if (beyond(EdgeDx(nearestX, entry.Coordinate.X, w, aOffset))) break;
       const size_t k = static_cast<size_t>(i);
-      aBuffer.NearestOfRightGlyph[k] = search(entry, false, leftGlyph.Rows, aBuffer.PartnerOfRightGlyph[k]);
+      aBuffer.NearestOfRightGlyph[k] = search(entry, false, leftGlyph.Rows, aBuffer.PartnerOfRightGlyph[k],
+                                               aBuffer.LineOfRightGlyph[k]);
     }
   }
   // Every entry has a partner when the other profile has entries.

@@ -147,7 +147,7 @@ bool TProfileRows::Step(const TEdgeQuery& aQuery, int32_t aSign, int32_t& aK, in
   return true;
 }
 
-TNearestRow TProfileRows::Nearest(const TEdgeQuery& aQuery, double aLimit, int32_t aHintY) const {
+TNearestRow TProfileRows::Nearest(const TEdgeQuery& aQuery, double aLimit, int32_t aHintY, int32_t& aLine) const {
   if (fX.empty()) return TNearestRow{aLimit, 0};
   if (AllOnFarSide(aQuery)) {
     // No row at all nearer than the limit: nothing to search.
@@ -155,7 +155,7 @@ TNearestRow TProfileRows::Nearest(const TEdgeQuery& aQuery, double aLimit, int32
                                     : EdgeDx(fNearestX, aQuery.X, aQuery.Width, aQuery.Offset);
     if (!(EdgeDistanceSquared(dx, 0) < aLimit)) return TNearestRow{aLimit, 0};
     TNearestRow best;
-    if (NearestByEnvelope(aQuery, aLimit, best)) return best;
+    if (NearestOnLine(aQuery, aLimit, aLine, best) || NearestByEnvelope(aQuery, aLimit, best, aLine)) return best;
     return NearestByChains(aQuery, aLimit);
   }
   TNearestRow best{aLimit, 0};

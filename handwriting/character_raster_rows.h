@@ -83,8 +83,13 @@ class TProfileRows {
 
   // The squared distance of the nearest entry to the query when it is
   // below aLimit; otherwise aLimit (no entry is nearer than that). aHintY,
-  // a row tried first, only shortens the search.
-  TNearestRow Nearest(const TEdgeQuery& aQuery, double aLimit, int32_t aHintY) const;
+  // a row tried first, and aLine, the envelope line the entry's last search
+  // ended on (-1 for none; set here), only shorten the search.
+  TNearestRow Nearest(const TEdgeQuery& aQuery, double aLimit, int32_t aHintY, int32_t& aLine) const;
+  TNearestRow Nearest(const TEdgeQuery& aQuery, double aLimit, int32_t aHintY) const {
+    int32_t line = -1;
+    return Nearest(aQuery, aLimit, aHintY, line);
+  }
 
  private:
   struct TBound {
@@ -113,7 +118,17 @@ class TProfileRows {
   // Nearest through the query row's envelope; only when no dx is below 0.
   // False when the envelope cannot tell (no row within kEnvelopeRows nearer
   // than any row beyond).
-  bool NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TNearestRow& aBest) const;
+  bool NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TNearestRow& aBest, int32_t& aLine) const;
+  // The envelope's answer when the query's T lies inside the stretch of
+  // line aLine alone (beyond kEnvelopeMargin of its ends): that line is the
+  // only one NearestByEnvelope would measure. False when it does not.
+  bool NearestOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const;
+  static double EnvelopeT(const TEdgeQuery& aQuery) {
+    return aQuery.IsLeft ? aQuery.Width + aQuery.Offset - aQuery.X : aQuery.X + aQuery.Width + aQuery.Offset;
+  }
+  // The answer of the envelope's nearest row: final when it lies within
+  // kEnvelopeRows (false when the rows beyond must be searched).
+  static bool EnvelopeAnswer(const TNearestRow& aBest, double aLimit, TNearestRow& aResult);
   // One step of the walk in one direction (aSign -1 up, +1 down): visits or
   // skips rows from aQuery.Y + aSign * aK; false when the direction ends.
   bool Step(const TEdgeQuery& aQuery, int32_t aSign, int32_t& aK, int32_t aEnd, TNearestRow& aBest) const;

@@ -92,13 +92,44 @@ void TProfileRows::BuildEnvelope(int32_t aQueryY, std::vector<TEnvelopeLine>& aL
   }
 }
 
-bool TProfileRows::NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TNearestRow& aBest) const {
+bool TProfileRows::EnvelopeAnswer(const TNearestRow& aBest, double aLimit, TNearestRow& aResult) {
+  // Rows past kEnvelopeRows lie at least that far plus one off.
+  const double beyondRows = EdgeDistanceSquared(0, kEnvelopeRows + 1);
+  if (aBest.Squared < beyondRows) {
+    aResult = aBest.Squared < aLimit ? aBest : TNearestRow{aLimit, 0};
+    return true;
+  }
+  if (!(beyondRows < aLimit)) {
+    aResult = TNearestRow{aLimit, 0};
+    return true;
+  }
+  return false;
+}
+
+bool TProfileRows::NearestOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const {
+  if (aLine < 0 || aQuery.Y < 0 || static_cast<size_t>(aQuery.Y) + 1 >= fEnvelopeFirst.size()) return false;
+  const int32_t first = fEnvelopeFirst[static_cast<size_t>(aQuery.Y)];
+  const int32_t last = fEnvelopeFirst[static_cast<size_t>(aQuery.Y) + 1];
+  if (aLine < first || aLine >= last) return false;
+  // lower_bound would stop at aLine, and the walk end there.
+  const double t = EnvelopeT(aQuery);
+  const size_t i = static_cast<size_t>(aLine);
+  if (!(fEnvelopeEnd[i] > t + kEnvelopeMargin) || (aLine > first && !(fEnvelopeEnd[i - 1] < t - kEnvelopeMargin)))
+    return false;
+  const int32_t row = fEnvelopeRow[i];
+  const int32_t rowY = row + fFirstY;
+  const TNearestRow best{RowSquared(static_cast<size_t>(row), aQuery, aQuery.Y > rowY ? aQuery.Y - rowY : rowY - aQuery.Y),
+                         rowY};
+  return EnvelopeAnswer(best, aLimit, aBest);
+}
+
+bool TProfileRows::NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TNearestRow& aBest, int32_t& aLine) const {
   if (aQuery.Y < 0 || static_cast<size_t>(aQuery.Y) + 1 >= fEnvelopeFirst.size()) return false;
   const size_t first = static_cast<size_t>(fEnvelopeFirst[static_cast<size_t>(aQuery.Y)]);
   const size_t last = static_cast<size_t>(fEnvelopeFirst[static_cast<size_t>(aQuery.Y) + 1]);
   TNearestRow best{std::numeric_limits<double>::infinity(), 0};
   if (first < last) {
-    const double t = aQuery.IsLeft ? aQuery.Width + aQuery.Offset - aQuery.X : aQuery.X + aQuery.Width + aQuery.Offset;
+    const double t = EnvelopeT(aQuery);
     // Every line whose stretch of the envelope comes within the margin of t.
     size_t i = static_cast<size_t>(
         std::lower_bound(fEnvelopeEnd.begin() + static_cast<ptrdiff_t>(first),
@@ -108,21 +139,14 @@ bool TProfileRows::NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TN
       const int32_t row = fEnvelopeRow[i];
       const int32_t rowY = row + fFirstY;
       const double squared = RowSquared(static_cast<size_t>(row), aQuery, aQuery.Y > rowY ? aQuery.Y - rowY : rowY - aQuery.Y);
-      if (squared < best.Squared) best = {squared, rowY};
+      if (squared < best.Squared) {
+        best = {squared, rowY};
+        aLine = static_cast<int32_t>(i);
+      }
       if (fEnvelopeEnd[i] > t + kEnvelopeMargin) break;
     }
   }
-  // Rows past kEnvelopeRows lie at least that far plus one off.
-  const double beyondRows = EdgeDistanceSquared(0, kEnvelopeRows + 1);
-  if (best.Squared < beyondRows) {
-    aBest = best.Squared < aLimit ? best : TNearestRow{aLimit, 0};
-    return true;
-  }
-  if (!(beyondRows < aLimit)) {
-    aBest = TNearestRow{aLimit, 0};
-    return true;
-  }
-  return false;
+  return EnvelopeAnswer(best, aLimit, aBest);
 }
 
 }  // namespace glyphtide
