@@ -430,7 +430,8 @@ TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(const TCharacterRaste
                     int32_t& aLine) {
     const TEdgeQuery query{aEntry.Coordinate.X, aEntry.Coordinate.Y, aIsLeft, w, aOffset};
     const double lim = limit();
-    const TNearestRow nearest = aRows.Nearest(query, lim, aPartner, aLine);
+    TNearestRow nearest;
+    if (!aRows.NearestOnLine(query, lim, aLine, nearest)) nearest = aRows.Nearest(query, lim, aPartner, aLine);
     if (!(nearest.Squared < lim)) return kBeyondBand;
     aPartner = nearest.Y;
     return std::sqrt(nearest.Squared);

@@ -82,13 +82,6 @@ void TProfileRows::BuildChains() {
   for (int32_t row = n - 1; row >= 0; --row) link(row, fNearerBelow, fInkAtOrBelow);
 }
 
-bool TProfileRows::AllOnFarSide(const TEdgeQuery& aQuery) const {
-  // dx grows with the right glyph's x and falls with the left glyph's, and
-  // rounding keeps that order.
-  if (aQuery.IsLeft) return fNearer == TNearerX::nxLeast && EdgeDx(aQuery.X, fNearestX, aQuery.Width, aQuery.Offset) >= 0;
-  return fNearer == TNearerX::nxGreatest && EdgeDx(fNearestX, aQuery.X, aQuery.Width, aQuery.Offset) >= 0;
-}
-
 double TProfileRows::EnvelopeDx(const TBound& aBound, const TEdgeQuery& aQuery) {
   return aQuery.IsLeft ? EdgeDx(aQuery.X, aBound.Min, aQuery.Width, aQuery.Offset)
                        : EdgeDx(aBound.Max, aQuery.X, aQuery.Width, aQuery.Offset);
@@ -155,7 +148,7 @@ TNearestRow TProfileRows::Nearest(const TEdgeQuery& aQuery, double aLimit, int32
                                     : EdgeDx(fNearestX, aQuery.X, aQuery.Width, aQuery.Offset);
     if (!(EdgeDistanceSquared(dx, 0) < aLimit)) return TNearestRow{aLimit, 0};
     TNearestRow best;
-    if (NearestOnLine(aQuery, aLimit, aLine, best) || NearestByEnvelope(aQuery, aLimit, best, aLine)) return best;
+    if (EnvelopeOnLine(aQuery, aLimit, aLine, best) || NearestByEnvelope(aQuery, aLimit, best, aLine)) return best;
     return NearestByChains(aQuery, aLimit);
   }
   TNearestRow best{aLimit, 0};

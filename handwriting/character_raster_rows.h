@@ -90,6 +90,10 @@ class TProfileRows {
     int32_t line = -1;
     return Nearest(aQuery, aLimit, aHintY, line);
   }
+  // What Nearest gives, when it follows from aLine alone: all rows on the
+  // far side and the query inside that line's stretch of its envelope (or
+  // no row nearer than the limit). False when Nearest must search.
+  bool NearestOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const;
 
  private:
   struct TBound {
@@ -122,13 +126,25 @@ class TProfileRows {
   // The envelope's answer when the query's T lies inside the stretch of
   // line aLine alone (beyond kEnvelopeMargin of its ends): that line is the
   // only one NearestByEnvelope would measure. False when it does not.
-  bool NearestOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const;
+  bool EnvelopeOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const;
   static double EnvelopeT(const TEdgeQuery& aQuery) {
     return aQuery.IsLeft ? aQuery.Width + aQuery.Offset - aQuery.X : aQuery.X + aQuery.Width + aQuery.Offset;
   }
   // The answer of the envelope's nearest row: final when it lies within
   // kEnvelopeRows (false when the rows beyond must be searched).
-  static bool EnvelopeAnswer(const TNearestRow& aBest, double aLimit, TNearestRow& aResult);
+  static bool EnvelopeAnswer(const TNearestRow& aBest, double aLimit, TNearestRow& aResult) {
+    // Rows past kEnvelopeRows lie at least that far plus one off.
+    constexpr double kBeyondRows = double(kEnvelopeRows + 1) * double(kEnvelopeRows + 1);
+    if (aBest.Squared < kBeyondRows) {
+      aResult = aBest.Squared < aLimit ? aBest : TNearestRow{aLimit, 0};
+      return true;
+    }
+    if (!(kBeyondRows < aLimit)) {
+      aResult = TNearestRow{aLimit, 0};
+      return true;
+    }
+    return false;
+  }
   // One step of the walk in one direction (aSign -1 up, +1 down): visits or
   // skips rows from aQuery.Y + aSign * aK; false when the direction ends.
   bool Step(const TEdgeQuery& aQuery, int32_t aSign, int32_t& aK, int32_t aEnd, TNearestRow& aBest) const;
@@ -151,5 +167,40 @@ class TProfileRows {
   std::vector<int32_t> fEnvelopeRow;
   std::vector<double> fEnvelopeEnd;
 };
+
+inline bool TProfileRows::AllOnFarSide(const TEdgeQuery& aQuery) const {
+  // dx grows with the right glyph's x and falls with the left glyph's, and
+  // rounding keeps that order.
+  if (aQuery.IsLeft) return fNearer == TNearerX::nxLeast && EdgeDx(aQuery.X, fNearestX, aQuery.Width, aQuery.Offset) >= 0;
+  return fNearer == TNearerX::nxGreatest && EdgeDx(fNearestX, aQuery.X, aQuery.Width, aQuery.Offset) >= 0;
+}
+
+inline bool TProfileRows::EnvelopeOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const {
+  if (aLine < 0 || aQuery.Y < 0 || static_cast<size_t>(aQuery.Y) + 1 >= fEnvelopeFirst.size()) return false;
+  const int32_t first = fEnvelopeFirst[static_cast<size_t>(aQuery.Y)];
+  const int32_t last = fEnvelopeFirst[static_cast<size_t>(aQuery.Y) + 1];
+  if (aLine < first || aLine >= last) return false;
+  // lower_bound would stop at aLine, and the walk end there.
+  const double t = EnvelopeT(aQuery);
+  const size_t i = static_cast<size_t>(aLine);
+  if (!(fEnvelopeEnd[i] > t + kEnvelopeMargin) || (aLine > first && !(fEnvelopeEnd[i - 1] < t - kEnvelopeMargin)))
+    return false;
+  const int32_t row = fEnvelopeRow[i];
+  const int32_t rowY = row + fFirstY;
+  const TNearestRow best{RowSquared(static_cast<size_t>(row), aQuery, aQuery.Y > rowY ? aQuery.Y - rowY : rowY - aQuery.Y),
+                         rowY};
+  return EnvelopeAnswer(best, aLimit, aBest);
+}
+
+inline bool TProfileRows::NearestOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const {
+  if (fX.empty() || !AllOnFarSide(aQuery)) return false;
+  const double dx = aQuery.IsLeft ? EdgeDx(aQuery.X, fNearestX, aQuery.Width, aQuery.Offset)
+                                  : EdgeDx(fNearestX, aQuery.X, aQuery.Width, aQuery.Offset);
+  if (!(EdgeDistanceSquared(dx, 0) < aLimit)) {
+    aBest = TNearestRow{aLimit, 0};
+    return true;
+  }
+  return EnvelopeOnLine(aQuery, aLimit, aLine, aBest);
+}
 
 }  // namespace glyphtide

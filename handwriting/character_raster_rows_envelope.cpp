@@ -92,37 +92,6 @@ void TProfileRows::BuildEnvelope(int32_t aQueryY, std::vector<TEnvelopeLine>& aL
   }
 }
 
-bool TProfileRows::EnvelopeAnswer(const TNearestRow& aBest, double aLimit, TNearestRow& aResult) {
-  // Rows past kEnvelopeRows lie at least that far plus one off.
-  const double beyondRows = EdgeDistanceSquared(0, kEnvelopeRows + 1);
-  if (aBest.Squared < beyondRows) {
-    aResult = aBest.Squared < aLimit ? aBest : TNearestRow{aLimit, 0};
-    return true;
-  }
-  if (!(beyondRows < aLimit)) {
-    aResult = TNearestRow{aLimit, 0};
-    return true;
-  }
-  return false;
-}
-
-bool TProfileRows::NearestOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const {
-  if (aLine < 0 || aQuery.Y < 0 || static_cast<size_t>(aQuery.Y) + 1 >= fEnvelopeFirst.size()) return false;
-  const int32_t first = fEnvelopeFirst[static_cast<size_t>(aQuery.Y)];
-  const int32_t last = fEnvelopeFirst[static_cast<size_t>(aQuery.Y) + 1];
-  if (aLine < first || aLine >= last) return false;
-  // lower_bound would stop at aLine, and the walk end there.
-  const double t = EnvelopeT(aQuery);
-  const size_t i = static_cast<size_t>(aLine);
-  if (!(fEnvelopeEnd[i] > t + kEnvelopeMargin) || (aLine > first && !(fEnvelopeEnd[i - 1] < t - kEnvelopeMargin)))
-    return false;
-  const int32_t row = fEnvelopeRow[i];
-  const int32_t rowY = row + fFirstY;
-  const TNearestRow best{RowSquared(static_cast<size_t>(row), aQuery, aQuery.Y > rowY ? aQuery.Y - rowY : rowY - aQuery.Y),
-                         rowY};
-  return EnvelopeAnswer(best, aLimit, aBest);
-}
-
 bool TProfileRows::NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TNearestRow& aBest, int32_t& aLine) const {
   if (aQuery.Y < 0 || static_cast<size_t>(aQuery.Y) + 1 >= fEnvelopeFirst.size()) return false;
   const size_t first = static_cast<size_t>(fEnvelopeFirst[static_cast<size_t>(aQuery.Y)]);
