@@ -6,8 +6,10 @@
 // needs them, and counted in the job) beside
 // FreeType rendering the same glyphs at 200 px per em (FT_Load_Glyph +
 // FT_Render_Glyph, unhinted, from the font exported to memory), then the
-// whole job. Medians and minima; the pairs the job measures and the time
-// per pair. With --plain, the all-pairs reference measurement of a sample
+// whole job beside FontForge's autoWidth (python3-fontforge, separation
+// 0.15 em, every glyph with ink and a code point of the traced font).
+// Medians and minima; the pairs the job measures and the time per pair. The
+// character data is loaded first, as the program loads it at start. With --plain, the all-pairs reference measurement of a sample
 // of the glyph pairs (every 7th glyph against every 7th), for its time per pair.
 //
 // With pages drawn in DejaVu Sans (handwriting/tests/draw_template_page.py
@@ -184,6 +186,37 @@ for line in sys.stdin:
     font.close()
 )";
 
+// FontForge's automatic spacing: per request line, the font opened afresh
+// and autoWidth run on every glyph with ink and a code point;
+// answers "ms glyphs".
+constexpr const char* kFontForgeWidthPeer = R"(
+import sys, time
+import fontforge
+font_path, separation = sys.argv[1], int(sys.argv[2])
+for line in sys.stdin:
+    font = fontforge.open(font_path)
+    font.selection.none()
+    count = 0
+    for g in font.glyphs():
+        if g.unicode > 0 and not g.foreground.isEmpty():
+            font.selection.select(("more",), g.glyphname)
+            count += 1
+    start = time.perf_counter()
+    font.autoWidth(separation)
+    ms = (time.perf_counter() - start) * 1000
+    print(ms, count, flush=True)
+    font.close()
+)";
+
+// The traced font written to a file for the peers; empty on failure.
+std::string ExportForPeer(TFontContainer& aFont, const std::string& aPath) {
+  TCustomTTFExportOptions options;
+  options.IncludeHinting = tsvNever;
+  options.ExistingFiles = efaOverwrite;
+  TOpenTypeExporter(aFont, options, nullptr).ExportToFile(aPath);
+  return std::filesystem::exists(aPath) ? aPath : std::string();
+}
+
 // Add Kerning's build beside FontForge, on the font spaced by aResults.
 void CompareKerning(TFontContainer& aFont, const TCharMetricsObjectList& aResults, int aRounds, int32_t aThreads,
                     double aSideBearingMs) {
@@ -192,11 +225,9 @@ void CompareKerning(TFontContainer& aFont, const TCharMetricsObjectList& aResult
   const std::string dir = std::filesystem::temp_directory_path() / ("kerning_compare_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string fontPath = dir + "/spaced.ttf", namesPath = dir + "/names.txt";
-  {
-    TCustomTTFExportOptions options;
-    options.IncludeHinting = tsvNever;
-    options.ExistingFiles = efaOverwrite;
-    TOpenTypeExporter(aFont, options, nullptr).ExportToFile(fontPath);
+  if (ExportForPeer(aFont, fontPath).empty()) {
+    std::fprintf(stderr, "cannot write the spaced font for FontForge\n");
+    return;
   }
   // The glyphs the job takes as candidates: Latin, mapped, not digits.
   std::vector<std::string> names;
@@ -387,17 +418,37 @@ int main(int argc, char** argv) {
     pairs = engine.PairCount();
     return ms;
   };
-  std::vector<double> ours, theirs, jobs;
+  // FontForge's autoWidth on the same glyphs, before our spacing is applied.
+  const std::string peerDir = std::filesystem::temp_directory_path() / ("side_bearings_compare_" + std::to_string(getpid()));
+  std::filesystem::create_directories(peerDir);
+  const std::string tracedPath = ExportForPeer(font, peerDir + "/traced.ttf");
+  if (tracedPath.empty()) {
+    std::fprintf(stderr, "cannot write the traced font for FontForge\n");
+    return 1;
+  }
+  const int32_t separation = font.GlobalMetrics().UnitsPerEm() * 15 / 100;
+  bench::TPythonPeer widthPeer = bench::TPythonPeer::Script(kFontForgeWidthPeer, {tracedPath, std::to_string(separation)});
+  std::vector<double> ours, theirs, jobs, autoWidths;
+  std::string autoWidthLine;
+  auto fontForgeWidths = [&] {
+    autoWidthLine = widthPeer.Ask("run");
+    autoWidths.push_back(std::stod(autoWidthLine));
+  };
   for (int r = 0; r < rounds; ++r) {
     if (r % 2 == 0) {
       ours.push_back(ourRasters());
       theirs.push_back(freeTypeRasters());
+      jobs.push_back(job());
+      fontForgeWidths();
     } else {
       theirs.push_back(freeTypeRasters());
       ours.push_back(ourRasters());
+      fontForgeWidths();
+      jobs.push_back(job());
     }
-    jobs.push_back(job());
   }
+  widthPeer.Finish();
+  std::filesystem::remove_all(peerDir);
   std::printf("%s: %zu pages, %d traced glyphs, %d glyphs after clean-up, %zu rastered, %d rounds\n",
               ToUtf8(templateName).c_str(), pages.size(), traced, font.Count(), glyphs.size(), rounds);
   std::printf("raster per glyph, ours (BuildChar)       median %8.1f us  min %8.1f us\n", bench::Median(ours), bench::Minimum(ours));
@@ -408,6 +459,10 @@ int main(int argc, char** argv) {
   std::printf("side-bearing job                         median %8.1f ms  min %8.1f ms\n", bench::Median(jobs), bench::Minimum(jobs));
   std::printf("pairs %d, job time per pair               median %8.1f us  min %8.1f us\n", pairs,
               bench::Median(jobs) * 1000 / pairs, bench::Minimum(jobs) * 1000 / pairs);
+  std::printf("FontForge autoWidth (separation %d)      median %8.1f ms  min %8.1f ms  (ms, glyphs: %s)\n", separation,
+              bench::Median(autoWidths), bench::Minimum(autoWidths), autoWidthLine.c_str());
+  std::printf("ratio side-bearing job / autoWidth       median %8.2f     min %8.2f\n",
+              bench::Median(jobs) / bench::Median(autoWidths), bench::Minimum(jobs) / bench::Minimum(autoWidths));
   PrintDejaVuFigure(font, results);
   if (metricsPath) WriteMetrics(metricsPath, font, results, glyphs, threads);
   if (kerning) CompareKerning(font, results, rounds, threads, bench::Median(jobs));
