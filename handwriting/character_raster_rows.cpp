@@ -151,6 +151,10 @@ TNearestRow TProfileRows::Nearest(const TEdgeQuery& aQuery, double aLimit, int32
     if (EnvelopeOnLine(aQuery, aLimit, aLine, best) || NearestByEnvelope(aQuery, aLimit, best, aLine)) return best;
     return NearestByChains(aQuery, aLimit);
   }
+  if (WindowOnFarSide(aQuery)) {
+    TNearestRow best;
+    if (EnvelopeOnLine(aQuery, aLimit, aLine, best) || NearestByEnvelope(aQuery, aLimit, best, aLine)) return best;
+  }
   TNearestRow best{aLimit, 0};
   const int32_t last = fFirstY + static_cast<int32_t>(fX.size()) - 1;
   if (aHintY >= fFirstY && aHintY <= last && fX[static_cast<size_t>(aHintY - fFirstY)] != kNoInk) {

@@ -25,7 +25,9 @@
 // stretch ends more than kEnvelopeMargin from T lies at least
 // 2 * kEnvelopeMargin above it at T: both far beyond rounding, so the least
 // measured distance is the one the plain measurement finds (sections:
-// character_raster_rows_envelope.cpp).
+// character_raster_rows_envelope.cpp). The envelope stands for every row
+// within kEnvelopeRows whenever those rows alone lie on the far side, so it
+// also answers queries whose other rows, farther off, reach past them.
 #pragma once
 
 #include <cstddef>
@@ -114,6 +116,10 @@ class TProfileRows {
   TNearestRow NearestByChains(const TEdgeQuery& aQuery, double aLimit) const;
   // True when the row nearest in x gives a dx of at least 0, so every row does.
   bool AllOnFarSide(const TEdgeQuery& aQuery) const;
+  // The same of the rows within kEnvelopeRows of the query's row, which are
+  // all its envelope stands for; false where there is no envelope.
+  bool WindowOnFarSide(const TEdgeQuery& aQuery) const;
+  void BuildWindowNearest(int32_t aQueryRows);
   void BuildChains();
   // --- character_raster_rows_envelope.cpp
   void BuildEnvelopes(int32_t aQueryRows);
@@ -166,6 +172,9 @@ class TProfileRows {
   std::vector<int32_t> fEnvelopeFirst;
   std::vector<int32_t> fEnvelopeRow;
   std::vector<double> fEnvelopeEnd;
+  // Per query row with an envelope: the x nearest the queries of the rows
+  // within kEnvelopeRows of it (a few more), kNoInk when there are none.
+  std::vector<int32_t> fWindowNearestX;
 };
 
 inline bool TProfileRows::AllOnFarSide(const TEdgeQuery& aQuery) const {
@@ -173,6 +182,14 @@ inline bool TProfileRows::AllOnFarSide(const TEdgeQuery& aQuery) const {
   // rounding keeps that order.
   if (aQuery.IsLeft) return fNearer == TNearerX::nxLeast && EdgeDx(aQuery.X, fNearestX, aQuery.Width, aQuery.Offset) >= 0;
   return fNearer == TNearerX::nxGreatest && EdgeDx(fNearestX, aQuery.X, aQuery.Width, aQuery.Offset) >= 0;
+}
+
+inline bool TProfileRows::WindowOnFarSide(const TEdgeQuery& aQuery) const {
+  if (aQuery.Y < 0 || static_cast<size_t>(aQuery.Y) >= fWindowNearestX.size()) return false;
+  const int32_t x = fWindowNearestX[static_cast<size_t>(aQuery.Y)];
+  if (x == kNoInk) return true;
+  if (aQuery.IsLeft) return fNearer == TNearerX::nxLeast && EdgeDx(aQuery.X, x, aQuery.Width, aQuery.Offset) >= 0;
+  return fNearer == TNearerX::nxGreatest && EdgeDx(x, aQuery.X, aQuery.Width, aQuery.Offset) >= 0;
 }
 
 inline bool TProfileRows::EnvelopeOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const {
@@ -193,7 +210,8 @@ inline bool TProfileRows::EnvelopeOnLine(const TEdgeQuery& aQuery, double aLimit
 }
 
 inline bool TProfileRows::NearestOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const {
-  if (fX.empty() || !AllOnFarSide(aQuery)) return false;
+  if (fX.empty()) return false;
+  if (!AllOnFarSide(aQuery)) return WindowOnFarSide(aQuery) && EnvelopeOnLine(aQuery, aLimit, aLine, aBest);
   const double dx = aQuery.IsLeft ? EdgeDx(aQuery.X, fNearestX, aQuery.Width, aQuery.Offset)
                                   : EdgeDx(fNearestX, aQuery.X, aQuery.Width, aQuery.Offset);
   if (!(EdgeDistanceSquared(dx, 0) < aLimit)) {

@@ -22,6 +22,7 @@ void TProfileRows::BuildEnvelopes(int32_t aQueryRows) {
   fEnvelopeFirst.clear();
   fEnvelopeRow.clear();
   fEnvelopeEnd.clear();
+  fWindowNearestX.clear();
   if (fX.empty() || aQueryRows <= 0 || aQueryRows > kMaxEnvelopeQueryRows) return;
   fEnvelopeFirst.reserve(static_cast<size_t>(aQueryRows) + 1);
   std::vector<TEnvelopeLine> lines;
@@ -30,6 +31,27 @@ void TProfileRows::BuildEnvelopes(int32_t aQueryRows) {
     BuildEnvelope(y, lines);
   }
   fEnvelopeFirst.push_back(static_cast<int32_t>(fEnvelopeRow.size()));
+  BuildWindowNearest(aQueryRows);
+}
+
+void TProfileRows::BuildWindowNearest(int32_t aQueryRows) {
+  // Over whole blocks of rows: a few rows more than the window, which only
+  // makes the test stricter.
+  const bool least = fNearer == TNearerX::nxLeast;
+  const int32_t blocks = static_cast<int32_t>(fBlocks.size());
+  fWindowNearestX.assign(static_cast<size_t>(aQueryRows), kNoInk);
+  for (int32_t y = 0; y < aQueryRows; ++y) {
+    const int32_t from = std::max(0, (y - kEnvelopeRows - fFirstY) / kBlockRows - 1);
+    const int32_t to = std::min(blocks - 1, (y + kEnvelopeRows - fFirstY) / kBlockRows + 1);
+    int32_t nearest = kNoInk;
+    for (int32_t b = from; b <= to; ++b) {
+      const TBound& block = fBlocks[static_cast<size_t>(b)];
+      if (block.Min == kNoInk) continue;
+      const int32_t x = least ? block.Min : block.Max;
+      if (nearest == kNoInk || (least ? x < nearest : x > nearest)) nearest = x;
+    }
+    fWindowNearestX[static_cast<size_t>(y)] = nearest;
+  }
 }
 
 void TProfileRows::BuildEnvelope(int32_t aQueryY, std::vector<TEnvelopeLine>& aLines) {
