@@ -421,20 +421,25 @@ TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(const TCharacterRaste
   if (aBuffer.LineOfRightGlyph.size() != nRight) aBuffer.LineOfRightGlyph.assign(nRight, -1);
   // Only entries nearer than min + kCloseBand count, so a search may stop
   // at that distance (a little beyond it, for rounding); the limit falls
-  // as min does.
-  double min = kNoMatchYet;
-  auto limit = [&] {
-    return min >= kNoMatchYet ? kBeyondBand : (min + kCloseBand) * (min + kCloseBand) * kLimitMargin;
+  // as min does. min follows the least squared distance (sqrt keeps their
+  // order), so that a search waits for no square root.
+  double min = kNoMatchYet, minSquared = std::numeric_limits<double>::infinity(), lim = kBeyondBand;
+  auto lower = [&](double aSquared) {
+    if (!(aSquared < minSquared)) return;
+    minSquared = aSquared;
+    const double d = std::sqrt(aSquared);
+    if (d < min) min = d;
+    lim = min >= kNoMatchYet ? kBeyondBand : (min + kCloseBand) * (min + kCloseBand) * kLimitMargin;
   };
+  // The squared distance of the entry's partner, kBeyondBand when not below the limit.
   auto search = [&](const TEdgeInfo& aEntry, bool aIsLeft, const TProfileRows& aRows, int32_t& aPartner,
                     int32_t& aLine) {
     const TEdgeQuery query{aEntry.Coordinate.X, aEntry.Coordinate.Y, aIsLeft, w, aOffset};
-    const double lim = limit();
     TNearestRow nearest;
     if (!aRows.NearestOnLine(query, lim, aLine, nearest)) nearest = aRows.Nearest(query, lim, aPartner, aLine);
     if (!(nearest.Squared < lim)) return kBeyondBand;
     aPartner = nearest.Y;
-    return std::sqrt(nearest.Squared);
+    return nearest.Squared;
   };
   // Each profile's entries from the side facing the other glyph: min falls
   // early, and once an entry's dx to the other profile's nearest x reaches
@@ -442,7 +447,7 @@ TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(const TCharacterRaste
   // they keep kBeyondBand.
   std::fill(aBuffer.NearestOfLeftGlyph.begin(), aBuffer.NearestOfLeftGlyph.end(), kBeyondBand);
   std::fill(aBuffer.NearestOfRightGlyph.begin(), aBuffer.NearestOfRightGlyph.end(), kBeyondBand);
-  auto beyond = [&](double aDx) { return aDx >= 0 && !(EdgeDistanceSquared(aDx, 0) < limit()); };
+  auto beyond = [&](double aDx) { return aDx >= 0 && !(EdgeDistanceSquared(aDx, 0) < lim); };
   const TProfileSearch& leftGlyph = RightSearch();
   const TProfileSearch& rightGlyph = aRight.LeftSearch();
   if (!rightGlyph.Rows.Empty()) {
@@ -451,9 +456,10 @@ TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(const TCharacterRaste
       const TEdgeInfo& entry = leftRight[i];
       if (beyond(EdgeDx(entry.Coordinate.X, nearestX, w, aOffset))) break;
       const size_t k = static_cast<size_t>(i);
-      const double d = search(entry, true, rightGlyph.Rows, aBuffer.PartnerOfLeftGlyph[k], aBuffer.LineOfLeftGlyph[k]);
-      aBuffer.NearestOfLeftGlyph[k] = d;
-      if (d < min) min = d;
+      const double squared = search(entry, true, rightGlyph.Rows, aBuffer.PartnerOfLeftGlyph[k], aBuffer.LineOfLeftGlyph[k]);
+      if (squared == kBeyondBand) continue;
+      aBuffer.NearestOfLeftGlyph[k] = std::sqrt(squared);
+      lower(squared);
     }
   }
   if (!leftGlyph.Rows.Empty()) {
@@ -462,8 +468,9 @@ TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(const TCharacterRaste
       const TEdgeInfo& entry = rightLeft[i];
       if (beyond(EdgeDx(nearestX, entry.Coordinate.X, w, aOffset))) break;
       const size_t k = static_cast<size_t>(i);
-      aBuffer.NearestOfRightGlyph[k] = search(entry, false, leftGlyph.Rows, aBuffer.PartnerOfRightGlyph[k],
-                                               aBuffer.LineOfRightGlyph[k]);
+      const double squared =
+          search(entry, false, leftGlyph.Rows, aBuffer.PartnerOfRightGlyph[k], aBuffer.LineOfRightGlyph[k]);
+      if (squared != kBeyondBand) aBuffer.NearestOfRightGlyph[k] = std::sqrt(squared);
     }
   }
   // Every entry has a partner when the other profile has entries.
