@@ -92,9 +92,10 @@ class TProfileRows {
     int32_t line = -1;
     return Nearest(aQuery, aLimit, aHintY, line);
   }
-  // What Nearest gives, when it follows from aLine alone: all rows on the
-  // far side and the query inside that line's stretch of its envelope (or
-  // no row nearer than the limit). False when Nearest must search.
+  // What Nearest gives, when it follows from aLine alone: the rows within
+  // the envelope's window (or all rows) on the far side and the query inside
+  // that line's stretch of its envelope, or no row nearer than the limit.
+  // False when Nearest must search.
   bool NearestOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const;
 
  private:
@@ -125,7 +126,8 @@ class TProfileRows {
   void BuildEnvelopes(int32_t aQueryRows);
   struct TEnvelopeLine;
   void BuildEnvelope(int32_t aQueryY, std::vector<TEnvelopeLine>& aLines);
-  // Nearest through the query row's envelope; only when no dx is below 0.
+  // Nearest through the query row's envelope; only when no dx of a row
+  // within kEnvelopeRows is below 0.
   // False when the envelope cannot tell (no row within kEnvelopeRows nearer
   // than any row beyond).
   bool NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TNearestRow& aBest, int32_t& aLine) const;
