@@ -151,7 +151,7 @@ TNearestRow TProfileRows::Nearest(const TEdgeQuery& aQuery, double aLimit, int32
     if (EnvelopeOnLine(aQuery, aLimit, aLine, best) || NearestByEnvelope(aQuery, aLimit, best, aLine)) return best;
     return NearestByChains(aQuery, aLimit);
   }
-  if (WindowOnFarSide(aQuery)) {
+  if (WindowOnFarSide(aQuery, aLimit)) {
     TNearestRow best;
     if (EnvelopeOnLine(aQuery, aLimit, aLine, best) || NearestByEnvelope(aQuery, aLimit, best, aLine)) return best;
   }

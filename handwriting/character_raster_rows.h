@@ -30,6 +30,7 @@
 // also answers queries whose other rows, farther off, reach past them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -118,8 +119,10 @@ class TProfileRows {
   // True when the row nearest in x gives a dx of at least 0, so every row does.
   bool AllOnFarSide(const TEdgeQuery& aQuery) const;
   // The same of the rows within kEnvelopeRows of the query's row, which are
-  // all its envelope stands for; false where there is no envelope.
-  bool WindowOnFarSide(const TEdgeQuery& aQuery) const;
+  // all its envelope stands for, or within a smaller radius R when aLimit
+  // is at most R^2 (no row farther off can be nearer than the limit); false
+  // where there is no envelope.
+  bool WindowOnFarSide(const TEdgeQuery& aQuery, double aLimit) const;
   void BuildWindowNearest(int32_t aQueryRows);
   void BuildChains();
   // --- character_raster_rows_envelope.cpp
@@ -174,8 +177,10 @@ class TProfileRows {
   std::vector<int32_t> fEnvelopeFirst;
   std::vector<int32_t> fEnvelopeRow;
   std::vector<double> fEnvelopeEnd;
-  // Per query row with an envelope: the x nearest the queries of the rows
-  // within kEnvelopeRows of it (a few more), kNoInk when there are none.
+  // Per query row with an envelope and per radius of kWindowRadii: the x
+  // nearest the queries of the rows within that radius of it (a few more),
+  // kNoInk when there are none.
+  static constexpr std::array<int32_t, 3> kWindowRadii{16, 32, kEnvelopeRows};
   std::vector<int32_t> fWindowNearestX;
 };
 
@@ -186,9 +191,11 @@ inline bool TProfileRows::AllOnFarSide(const TEdgeQuery& aQuery) const {
   return fNearer == TNearerX::nxGreatest && EdgeDx(fNearestX, aQuery.X, aQuery.Width, aQuery.Offset) >= 0;
 }
 
-inline bool TProfileRows::WindowOnFarSide(const TEdgeQuery& aQuery) const {
-  if (aQuery.Y < 0 || static_cast<size_t>(aQuery.Y) >= fWindowNearestX.size()) return false;
-  const int32_t x = fWindowNearestX[static_cast<size_t>(aQuery.Y)];
+inline bool TProfileRows::WindowOnFarSide(const TEdgeQuery& aQuery, double aLimit) const {
+  if (aQuery.Y < 0 || static_cast<size_t>(aQuery.Y) >= fWindowNearestX.size() / kWindowRadii.size()) return false;
+  size_t r = 0;
+  while (r + 1 < kWindowRadii.size() && !(aLimit <= double(kWindowRadii[r]) * kWindowRadii[r])) ++r;
+  const int32_t x = fWindowNearestX[static_cast<size_t>(aQuery.Y) * kWindowRadii.size() + r];
   if (x == kNoInk) return true;
   if (aQuery.IsLeft) return fNearer == TNearerX::nxLeast && EdgeDx(aQuery.X, x, aQuery.Width, aQuery.Offset) >= 0;
   return fNearer == TNearerX::nxGreatest && EdgeDx(x, aQuery.X, aQuery.Width, aQuery.Offset) >= 0;
@@ -213,7 +220,7 @@ inline bool TProfileRows::EnvelopeOnLine(const TEdgeQuery& aQuery, double aLimit
 
 inline bool TProfileRows::NearestOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const {
   if (fX.empty()) return false;
-  if (!AllOnFarSide(aQuery)) return WindowOnFarSide(aQuery) && EnvelopeOnLine(aQuery, aLimit, aLine, aBest);
+  if (!AllOnFarSide(aQuery)) return WindowOnFarSide(aQuery, aLimit) && EnvelopeOnLine(aQuery, aLimit, aLine, aBest);
   const double dx = aQuery.IsLeft ? EdgeDx(aQuery.X, fNearestX, aQuery.Width, aQuery.Offset)
                                   : EdgeDx(fNearestX, aQuery.X, aQuery.Width, aQuery.Offset);
   if (!(EdgeDistanceSquared(dx, 0) < aLimit)) {

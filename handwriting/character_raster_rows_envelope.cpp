@@ -39,19 +39,21 @@ void TProfileRows::BuildWindowNearest(int32_t aQueryRows) {
   // makes the test stricter.
   const bool least = fNearer == TNearerX::nxLeast;
   const int32_t blocks = static_cast<int32_t>(fBlocks.size());
-  fWindowNearestX.assign(static_cast<size_t>(aQueryRows), kNoInk);
-  for (int32_t y = 0; y < aQueryRows; ++y) {
-    const int32_t from = std::max(0, (y - kEnvelopeRows - fFirstY) / kBlockRows - 1);
-    const int32_t to = std::min(blocks - 1, (y + kEnvelopeRows - fFirstY) / kBlockRows + 1);
-    int32_t nearest = kNoInk;
-    for (int32_t b = from; b <= to; ++b) {
-      const TBound& block = fBlocks[static_cast<size_t>(b)];
-      if (block.Min == kNoInk) continue;
-      const int32_t x = least ? block.Min : block.Max;
-      if (nearest == kNoInk || (least ? x < nearest : x > nearest)) nearest = x;
+  fWindowNearestX.assign(static_cast<size_t>(aQueryRows) * kWindowRadii.size(), kNoInk);
+  for (int32_t y = 0; y < aQueryRows; ++y)
+    for (size_t r = 0; r < kWindowRadii.size(); ++r) {
+      const int32_t radius = kWindowRadii[r];
+      const int32_t from = std::max(0, (y - radius - fFirstY) / kBlockRows - 1);
+      const int32_t to = std::min(blocks - 1, (y + radius - fFirstY) / kBlockRows + 1);
+      int32_t nearest = kNoInk;
+      for (int32_t b = from; b <= to; ++b) {
+        const TBound& block = fBlocks[static_cast<size_t>(b)];
+        if (block.Min == kNoInk) continue;
+        const int32_t x = least ? block.Min : block.Max;
+        if (nearest == kNoInk || (least ? x < nearest : x > nearest)) nearest = x;
+      }
+      fWindowNearestX[static_cast<size_t>(y) * kWindowRadii.size() + r] = nearest;
     }
-    fWindowNearestX[static_cast<size_t>(y)] = nearest;
-  }
 }
 
 void TProfileRows::BuildEnvelope(int32_t aQueryY, std::vector<TEnvelopeLine>& aLines) {
