@@ -34,7 +34,8 @@ constexpr double kLimitMargin = 1 + 1e-9;
 constexpr double kBeyondBand = std::numeric_limits<double>::infinity();
 
 // sin of the weight band's arguments, which repeat often (rows at the same
-// distance), cached by the argument's bits: every value is the one sin gives.
+// distance, pairs with the same glyph at the same offset), cached by the
+// argument's bits: every value is the one sin gives. 64 KB a thread.
 class TSineCache {
  public:
   double Sin(double aArgument) {
@@ -45,7 +46,7 @@ class TSineCache {
   }
 
  private:
-  static constexpr size_t kSlots = 256;
+  static constexpr size_t kSlots = 4096;
   struct TSlot {
     uint64_t Key = ~uint64_t{0};  // a NaN's bits: no argument has them
     double Value = 0;
