@@ -28,7 +28,7 @@
 // --threads N sets the measuring threads (0: one per core). --metrics FILE
 // writes the finished LSB, RSB and advance of every character and the kern
 // values of every second glyph against every second, so that two builds can
-// be compared with diff.
+// be compared with diff; with --kerning also every pair of Add Kerning's lookup.
 //
 // Usage: side_bearings_compare [--template NAME] [--rounds N] [--threads N] [--plain] [--kerning] [--metrics FILE] PAGE...
 #include <ft2build.h>
@@ -64,10 +64,13 @@
 #include "handwriting/page_analysis.h"
 #include "handwriting/page_cells.h"
 #include "handwriting/page_images.h"
+#include "layout/lookups/gpos_pair.h"
 #include "layout/lookups/gpos_pair_lookup.h"
 #include "layout/lookups/lookup_registration.h"
 #include "layout/model/feature_set.h"
+#include "layout/model/glyph_class.h"
 #include "layout/model/glyph_class_list.h"
+#include "layout/model/gpos_value_layers.h"
 
 using namespace glyphtide;
 
@@ -218,8 +221,23 @@ std::string ExportForPeer(TFontContainer& aFont, const std::string& aPath) {
 }
 
 // Add Kerning's build beside FontForge, on the font spaced by aResults.
+// The pairs of Add Kerning's lookup: the classes' first code points and the value.
+void AppendKerningPairs(const char* aPath, TGPOSPairLookup& aLookup) {
+  FILE* out = std::fopen(aPath, "a");
+  if (!out) return;
+  for (int32_t s = 0; s < aLookup.SubTables().Count(); ++s)
+    if (TGPOSPairLookupSub* sub = aLookup.SubTable(s))
+      for (const TGPOSPair* pair : sub->Items()) {
+        const TGPOSValueLayers& layers = pair->LayersFirst();
+        std::fprintf(out, "kern U+%04X U+%04X %d\n", unsigned(pair->ClassFirst()->PrimaryGlyph()->FirstCodePoint()),
+                     unsigned(pair->ClassSecond()->PrimaryGlyph()->FirstCodePoint()),
+                     layers.Count() > 0 ? int(layers.Items(0)->Value().XAdvance()) : 0);
+      }
+  std::fclose(out);
+}
+
 void CompareKerning(TFontContainer& aFont, const TCharMetricsObjectList& aResults, int aRounds, int32_t aThreads,
-                    double aSideBearingMs) {
+                    double aSideBearingMs, const char* aMetricsPath) {
   RegisterLookupClasses();
   ApplyCharMetrics(aFont, aResults);
   const std::string dir = std::filesystem::temp_directory_path() / ("kerning_compare_" + std::to_string(getpid()));
@@ -248,6 +266,7 @@ void CompareKerning(TFontContainer& aFont, const TCharMetricsObjectList& aResult
   int32_t measured = 0;
   std::vector<double> ours, theirs, references, classing, classPairs;
   std::string theirLine;
+  int r = 0;
   const auto runOurs = [&] {
     TOpticalMetrics engine(aFont, *aFont.FontMasters().DefaultMaster());
     ConfigureKerningEngine(engine, settings);
@@ -263,6 +282,7 @@ void CompareKerning(TFontContainer& aFont, const TCharMetricsObjectList& aResult
     ours.push_back(MsSince(start));
     figures = job.Figures();
     measured = engine.PairCount();
+    if (aMetricsPath && r == 0) AppendKerningPairs(aMetricsPath, *lookup);
     references.push_back(figures.ReferencePairsMs);
     classing.push_back(figures.ClassesMs);
     classPairs.push_back(figures.ClassPairsMs);
@@ -273,7 +293,7 @@ void CompareKerning(TFontContainer& aFont, const TCharMetricsObjectList& aResult
     theirLine = fontForge.Ask("run");
     theirs.push_back(std::stod(theirLine));
   };
-  for (int r = 0; r < aRounds; ++r) {
+  for (r = 0; r < aRounds; ++r) {
     if (r % 2 == 0) {
       runOurs();
       runTheirs();
@@ -465,7 +485,7 @@ int main(int argc, char** argv) {
               bench::Median(jobs) / bench::Median(autoWidths), bench::Minimum(jobs) / bench::Minimum(autoWidths));
   PrintDejaVuFigure(font, results);
   if (metricsPath) WriteMetrics(metricsPath, font, results, glyphs, threads);
-  if (kerning) CompareKerning(font, results, rounds, threads, bench::Median(jobs));
+  if (kerning) CompareKerning(font, results, rounds, threads, bench::Median(jobs), metricsPath);
   if (plain) {
     // Every 7th glyph against every 7th, measured by trying every pair of edge pixels.
     TOpticalMetrics engine(font, layer);
