@@ -21,7 +21,9 @@
 #include "handwriting/character_raster_rows.h"
 #include "outline/drawing/canvas_bitmap.h"
 
-namespace glyphtide {
+// File-local names in a namespace of their own: unity batches put this
+// file beside others with helpers of the same names.
+namespace glyphtide::profile_rows_test {
 namespace {
 
 // An edge profile as one x per row from aTop, TProfileRows::kNoInk for a row without ink.
@@ -236,4 +238,4 @@ TEST(ProfileRows, BisectionEndingEarlyKernsAsTheFullBisection) {
 }
 
 }  // namespace
-}  // namespace glyphtide
+}  // namespace glyphtide::profile_rows_test
