@@ -31,6 +31,7 @@
 #include "bench/quiet_generation_run.h"
 #include "container/font_container.h"
 #include "fontio/open_type_exporter.h"
+#include "fontdata/font_data_module.h"
 #include "foundation/streams.h"
 #include "foundation/text.h"
 #include "handwriting/cell_trace_pool.h"
@@ -243,6 +244,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no built-in template %s\n", ToUtf8(templateName).c_str());
     return 2;
   }
+  // The character data, loaded at start as the program does: the spacing's
+  // letter lists and the clean-up's case and naming read it.
+  InitFontData();
   TFigures figures;
   potrace_param_t* parameters = potrace_param_default();
   char folderPattern[] = "/tmp/generation_stages-XXXXXX";

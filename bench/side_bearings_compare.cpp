@@ -6,8 +6,10 @@
 // needs them, and counted in the job) beside
 // FreeType rendering the same glyphs at 200 px per em (FT_Load_Glyph +
 // FT_Render_Glyph, unhinted, from the font exported to memory), then the
-// whole job. Medians and minima; the pairs the job measures and the time
-// per pair. With --plain, the all-pairs reference measurement of a sample
+// whole job beside FontForge's autoWidth (python3-fontforge, separation
+// 0.15 em, every glyph with ink and a code point of the traced font).
+// Medians and minima; the pairs the job measures and the time per pair. The
+// character data is loaded first, as the program loads it at start. With --plain, the all-pairs reference measurement of a sample
 // of the glyph pairs (every 7th glyph against every 7th), for its time per pair.
 //
 // With pages drawn in DejaVu Sans (handwriting/tests/draw_template_page.py
@@ -26,7 +28,7 @@
 // --threads N sets the measuring threads (0: one per core). --metrics FILE
 // writes the finished LSB, RSB and advance of every character and the kern
 // values of every second glyph against every second, so that two builds can
-// be compared with diff.
+// be compared with diff; with --kerning also every pair of Add Kerning's lookup.
 //
 // Usage: side_bearings_compare [--template NAME] [--rounds N] [--threads N] [--plain] [--kerning] [--metrics FILE] PAGE...
 #include <ft2build.h>
@@ -62,10 +64,13 @@
 #include "handwriting/page_analysis.h"
 #include "handwriting/page_cells.h"
 #include "handwriting/page_images.h"
+#include "layout/lookups/gpos_pair.h"
 #include "layout/lookups/gpos_pair_lookup.h"
 #include "layout/lookups/lookup_registration.h"
 #include "layout/model/feature_set.h"
+#include "layout/model/glyph_class.h"
 #include "layout/model/glyph_class_list.h"
+#include "layout/model/gpos_value_layers.h"
 
 using namespace glyphtide;
 
@@ -184,21 +189,63 @@ for line in sys.stdin:
     font.close()
 )";
 
+// FontForge's automatic spacing: per request line, the font opened afresh
+// and autoWidth run on every glyph with ink and a code point;
+// answers "ms glyphs".
+constexpr const char* kFontForgeWidthPeer = R"(
+import sys, time
+import fontforge
+font_path, separation = sys.argv[1], int(sys.argv[2])
+for line in sys.stdin:
+    font = fontforge.open(font_path)
+    font.selection.none()
+    count = 0
+    for g in font.glyphs():
+        if g.unicode > 0 and not g.foreground.isEmpty():
+            font.selection.select(("more",), g.glyphname)
+            count += 1
+    start = time.perf_counter()
+    font.autoWidth(separation)
+    ms = (time.perf_counter() - start) * 1000
+    print(ms, count, flush=True)
+    font.close()
+)";
+
+// The traced font written to a file for the peers; empty on failure.
+std::string ExportForPeer(TFontContainer& aFont, const std::string& aPath) {
+  TCustomTTFExportOptions options;
+  options.IncludeHinting = tsvNever;
+  options.ExistingFiles = efaOverwrite;
+  TOpenTypeExporter(aFont, options, nullptr).ExportToFile(aPath);
+  return std::filesystem::exists(aPath) ? aPath : std::string();
+}
+
 // Add Kerning's build beside FontForge, on the font spaced by aResults.
+// The pairs of Add Kerning's lookup: the classes' first code points and the value.
+void AppendKerningPairs(const char* aPath, TGPOSPairLookup& aLookup) {
+  FILE* out = std::fopen(aPath, "a");
+  if (!out) return;
+  for (int32_t s = 0; s < aLookup.SubTables().Count(); ++s)
+    if (TGPOSPairLookupSub* sub = aLookup.SubTable(s))
+      for (const TGPOSPair* pair : sub->Items()) {
+        const TGPOSValueLayers& layers = pair->LayersFirst();
+        std::fprintf(out, "kern U+%04X U+%04X %d\n", unsigned(pair->ClassFirst()->PrimaryGlyph()->FirstCodePoint()),
+                     unsigned(pair->ClassSecond()->PrimaryGlyph()->FirstCodePoint()),
+                     layers.Count() > 0 ? int(layers.Items(0)->Value().XAdvance()) : 0);
+      }
+  std::fclose(out);
+}
+
 void CompareKerning(TFontContainer& aFont, const TCharMetricsObjectList& aResults, int aRounds, int32_t aThreads,
-                    double aSideBearingMs) {
+                    double aSideBearingMs, const char* aMetricsPath) {
   RegisterLookupClasses();
-  // The job takes the Latin glyphs by the character data.
-  if (!GlobalDataModule()) InitFontData();
   ApplyCharMetrics(aFont, aResults);
   const std::string dir = std::filesystem::temp_directory_path() / ("kerning_compare_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string fontPath = dir + "/spaced.ttf", namesPath = dir + "/names.txt";
-  {
-    TCustomTTFExportOptions options;
-    options.IncludeHinting = tsvNever;
-    options.ExistingFiles = efaOverwrite;
-    TOpenTypeExporter(aFont, options, nullptr).ExportToFile(fontPath);
+  if (ExportForPeer(aFont, fontPath).empty()) {
+    std::fprintf(stderr, "cannot write the spaced font for FontForge\n");
+    return;
   }
   // The glyphs the job takes as candidates: Latin, mapped, not digits.
   std::vector<std::string> names;
@@ -219,6 +266,7 @@ void CompareKerning(TFontContainer& aFont, const TCharMetricsObjectList& aResult
   int32_t measured = 0;
   std::vector<double> ours, theirs, references, classing, classPairs;
   std::string theirLine;
+  int r = 0;
   const auto runOurs = [&] {
     TOpticalMetrics engine(aFont, *aFont.FontMasters().DefaultMaster());
     ConfigureKerningEngine(engine, settings);
@@ -234,6 +282,7 @@ void CompareKerning(TFontContainer& aFont, const TCharMetricsObjectList& aResult
     ours.push_back(MsSince(start));
     figures = job.Figures();
     measured = engine.PairCount();
+    if (aMetricsPath && r == 0) AppendKerningPairs(aMetricsPath, *lookup);
     references.push_back(figures.ReferencePairsMs);
     classing.push_back(figures.ClassesMs);
     classPairs.push_back(figures.ClassPairsMs);
@@ -244,7 +293,7 @@ void CompareKerning(TFontContainer& aFont, const TCharMetricsObjectList& aResult
     theirLine = fontForge.Ask("run");
     theirs.push_back(std::stod(theirLine));
   };
-  for (int r = 0; r < aRounds; ++r) {
+  for (r = 0; r < aRounds; ++r) {
     if (r % 2 == 0) {
       runOurs();
       runTheirs();
@@ -339,6 +388,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no built-in template %s\n", ToUtf8(templateName).c_str());
     return 2;
   }
+  // The character data, loaded at start as the program does: the job's
+  // letter lists and the clean-up's case and naming read it.
+  InitFontData();
   TFontContainer font;
   const int32_t traced = TracePages(font, *tmpl, pages);
   if (traced < 0) {
@@ -386,17 +438,37 @@ int main(int argc, char** argv) {
     pairs = engine.PairCount();
     return ms;
   };
-  std::vector<double> ours, theirs, jobs;
+  // FontForge's autoWidth on the same glyphs, before our spacing is applied.
+  const std::string peerDir = std::filesystem::temp_directory_path() / ("side_bearings_compare_" + std::to_string(getpid()));
+  std::filesystem::create_directories(peerDir);
+  const std::string tracedPath = ExportForPeer(font, peerDir + "/traced.ttf");
+  if (tracedPath.empty()) {
+    std::fprintf(stderr, "cannot write the traced font for FontForge\n");
+    return 1;
+  }
+  const int32_t separation = font.GlobalMetrics().UnitsPerEm() * 15 / 100;
+  bench::TPythonPeer widthPeer = bench::TPythonPeer::Script(kFontForgeWidthPeer, {tracedPath, std::to_string(separation)});
+  std::vector<double> ours, theirs, jobs, autoWidths;
+  std::string autoWidthLine;
+  auto fontForgeWidths = [&] {
+    autoWidthLine = widthPeer.Ask("run");
+    autoWidths.push_back(std::stod(autoWidthLine));
+  };
   for (int r = 0; r < rounds; ++r) {
     if (r % 2 == 0) {
       ours.push_back(ourRasters());
       theirs.push_back(freeTypeRasters());
+      jobs.push_back(job());
+      fontForgeWidths();
     } else {
       theirs.push_back(freeTypeRasters());
       ours.push_back(ourRasters());
+      fontForgeWidths();
+      jobs.push_back(job());
     }
-    jobs.push_back(job());
   }
+  widthPeer.Finish();
+  std::filesystem::remove_all(peerDir);
   std::printf("%s: %zu pages, %d traced glyphs, %d glyphs after clean-up, %zu rastered, %d rounds\n",
               ToUtf8(templateName).c_str(), pages.size(), traced, font.Count(), glyphs.size(), rounds);
   std::printf("raster per glyph, ours (BuildChar)       median %8.1f us  min %8.1f us\n", bench::Median(ours), bench::Minimum(ours));
@@ -407,9 +479,13 @@ int main(int argc, char** argv) {
   std::printf("side-bearing job                         median %8.1f ms  min %8.1f ms\n", bench::Median(jobs), bench::Minimum(jobs));
   std::printf("pairs %d, job time per pair               median %8.1f us  min %8.1f us\n", pairs,
               bench::Median(jobs) * 1000 / pairs, bench::Minimum(jobs) * 1000 / pairs);
+  std::printf("FontForge autoWidth (separation %d)      median %8.1f ms  min %8.1f ms  (ms, glyphs: %s)\n", separation,
+              bench::Median(autoWidths), bench::Minimum(autoWidths), autoWidthLine.c_str());
+  std::printf("ratio side-bearing job / autoWidth       median %8.2f     min %8.2f\n",
+              bench::Median(jobs) / bench::Median(autoWidths), bench::Minimum(jobs) / bench::Minimum(autoWidths));
   PrintDejaVuFigure(font, results);
   if (metricsPath) WriteMetrics(metricsPath, font, results, glyphs, threads);
-  if (kerning) CompareKerning(font, results, rounds, threads, bench::Median(jobs));
+  if (kerning) CompareKerning(font, results, rounds, threads, bench::Median(jobs), metricsPath);
   if (plain) {
     // Every 7th glyph against every 7th, measured by trying every pair of edge pixels.
     TOpticalMetrics engine(font, layer);

@@ -34,7 +34,8 @@ constexpr double kLimitMargin = 1 + 1e-9;
 constexpr double kBeyondBand = std::numeric_limits<double>::infinity();
 
 // sin of the weight band's arguments, which repeat often (rows at the same
-// distance), cached by the argument's bits: every value is the one sin gives.
+// distance, pairs with the same glyph at the same offset), cached by the
+// argument's bits: every value is the one sin gives. 64 KB a thread.
 class TSineCache {
  public:
   double Sin(double aArgument) {
@@ -45,7 +46,7 @@ class TSineCache {
   }
 
  private:
-  static constexpr size_t kSlots = 256;
+  static constexpr size_t kSlots = 4096;
   struct TSlot {
     uint64_t Key = ~uint64_t{0};  // a NaN's bits: no argument has them
     double Value = 0;
@@ -86,11 +87,24 @@ TEdgeDistanceMeasure Summarise(double aMin, F&& aForEach) {
   if (r.BandCount * 0.3 > r.Count3 + r.Count6) r.BandAverage *= 0.95;
   if (r.BandCount * 0.4 > r.Count3 + r.Count6 + r.Count9) r.BandAverage *= 0.95;
   r.Found = r.CloseCount > 0;
+  r.Least = min;
   return r;
 }
 
+// True when the steps still to come (aStep, aStep / 2, ... : less than
+// 2 * aStep in all) can change neither the rounded kern value nor whether
+// the last measurement finds a partner: every distance moves by no more
+// than the offset does, so the nearest stays far below kNoMatchYet and is
+// found again; nearbyint of offset / scale is monotone.
+bool Settled(const TEdgeDistanceMeasure& aLast, double aOffset, double aStep, double aScaleFactor) {
+  if (!aLast.Found || !(aScaleFactor > 0) || !(aLast.Least + 4 * aStep < TCharacterRaster::kNoMatchYet / 2)) return false;
+  const double reach = 2 * aStep;
+  return RoundToInt((aOffset - reach) / aScaleFactor) == RoundToInt((aOffset + reach) / aScaleFactor);
+}
+
 // The bisection on the offset: a step of aTarget pixels halved down to
-// 0.01; aMeasure(offset) gives the measurement at an offset.
+// 0.01, ending early once the steps left cannot change the result;
+// aMeasure(offset) gives the measurement at an offset.
 template <typename F>
 TPairMetrics Bisect(int32_t aHeight, double aScaleFactor, double aTarget, F&& aMeasure) {
   const double t = aTarget;
@@ -103,7 +117,7 @@ TPairMetrics Bisect(int32_t aHeight, double aScaleFactor, double aTarget, F&& aM
     else
       offset -= step;
     step /= 2;
-  } while (step >= kMinStep);
+  } while (step >= kMinStep && !Settled(r, offset, step, aScaleFactor));
   TPairMetrics result;
   result.Found = r.Found;
   if (r.Found) result.KernValue = RoundToInt(offset / aScaleFactor);
@@ -404,20 +418,29 @@ TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(const TCharacterRaste
   aBuffer.NearestOfRightGlyph.resize(nRight);
   if (aBuffer.PartnerOfLeftGlyph.size() != nLeft) aBuffer.PartnerOfLeftGlyph.assign(nLeft, TProfileRows::kNoInk);
   if (aBuffer.PartnerOfRightGlyph.size() != nRight) aBuffer.PartnerOfRightGlyph.assign(nRight, TProfileRows::kNoInk);
+  if (aBuffer.LineOfLeftGlyph.size() != nLeft) aBuffer.LineOfLeftGlyph.assign(nLeft, -1);
+  if (aBuffer.LineOfRightGlyph.size() != nRight) aBuffer.LineOfRightGlyph.assign(nRight, -1);
   // Only entries nearer than min + kCloseBand count, so a search may stop
   // at that distance (a little beyond it, for rounding); the limit falls
-  // as min does.
-  double min = kNoMatchYet;
-  auto limit = [&] {
-    return min >= kNoMatchYet ? kBeyondBand : (min + kCloseBand) * (min + kCloseBand) * kLimitMargin;
+  // as min does. min follows the least squared distance (sqrt keeps their
+  // order), so that a search waits for no square root.
+  double min = kNoMatchYet, minSquared = std::numeric_limits<double>::infinity(), lim = kBeyondBand;
+  auto lower = [&](double aSquared) {
+    if (!(aSquared < minSquared)) return;
+    minSquared = aSquared;
+    const double d = std::sqrt(aSquared);
+    if (d < min) min = d;
+    lim = min >= kNoMatchYet ? kBeyondBand : (min + kCloseBand) * (min + kCloseBand) * kLimitMargin;
   };
-  auto search = [&](const TEdgeInfo& aEntry, bool aIsLeft, const TProfileRows& aRows, int32_t& aPartner) {
+  // The squared distance of the entry's partner, kBeyondBand when not below the limit.
+  auto search = [&](const TEdgeInfo& aEntry, bool aIsLeft, const TProfileRows& aRows, int32_t& aPartner,
+                    int32_t& aLine) {
     const TEdgeQuery query{aEntry.Coordinate.X, aEntry.Coordinate.Y, aIsLeft, w, aOffset};
-    const double lim = limit();
-    const TNearestRow nearest = aRows.Nearest(query, lim, aPartner);
+    TNearestRow nearest;
+    if (!aRows.NearestOnLine(query, lim, aLine, nearest)) nearest = aRows.Nearest(query, lim, aPartner, aLine);
     if (!(nearest.Squared < lim)) return kBeyondBand;
     aPartner = nearest.Y;
-    return std::sqrt(nearest.Squared);
+    return nearest.Squared;
   };
   // Each profile's entries from the side facing the other glyph: min falls
   // early, and once an entry's dx to the other profile's nearest x reaches
@@ -425,7 +448,7 @@ TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(const TCharacterRaste
   // they keep kBeyondBand.
   std::fill(aBuffer.NearestOfLeftGlyph.begin(), aBuffer.NearestOfLeftGlyph.end(), kBeyondBand);
   std::fill(aBuffer.NearestOfRightGlyph.begin(), aBuffer.NearestOfRightGlyph.end(), kBeyondBand);
-  auto beyond = [&](double aDx) { return aDx >= 0 && !(EdgeDistanceSquared(aDx, 0) < limit()); };
+  auto beyond = [&](double aDx) { return aDx >= 0 && !(EdgeDistanceSquared(aDx, 0) < lim); };
   const TProfileSearch& leftGlyph = RightSearch();
   const TProfileSearch& rightGlyph = aRight.LeftSearch();
   if (!rightGlyph.Rows.Empty()) {
@@ -434,9 +457,10 @@ TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(const TCharacterRaste
       const TEdgeInfo& entry = leftRight[i];
       if (beyond(EdgeDx(entry.Coordinate.X, nearestX, w, aOffset))) break;
       const size_t k = static_cast<size_t>(i);
-      const double d = search(entry, true, rightGlyph.Rows, aBuffer.PartnerOfLeftGlyph[k]);
-      aBuffer.NearestOfLeftGlyph[k] = d;
-      if (d < min) min = d;
+      const double squared = search(entry, true, rightGlyph.Rows, aBuffer.PartnerOfLeftGlyph[k], aBuffer.LineOfLeftGlyph[k]);
+      if (squared == kBeyondBand) continue;
+      aBuffer.NearestOfLeftGlyph[k] = std::sqrt(squared);
+      lower(squared);
     }
   }
   if (!leftGlyph.Rows.Empty()) {
@@ -445,7 +469,9 @@ TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(const TCharacterRaste
       const TEdgeInfo& entry = rightLeft[i];
       if (beyond(EdgeDx(nearestX, entry.Coordinate.X, w, aOffset))) break;
       const size_t k = static_cast<size_t>(i);
-      aBuffer.NearestOfRightGlyph[k] = search(entry, false, leftGlyph.Rows, aBuffer.PartnerOfRightGlyph[k]);
+      const double squared =
+          search(entry, false, leftGlyph.Rows, aBuffer.PartnerOfRightGlyph[k], aBuffer.LineOfRightGlyph[k]);
+      if (squared != kBeyondBand) aBuffer.NearestOfRightGlyph[k] = std::sqrt(squared);
     }
   }
   // Every entry has a partner when the other profile has entries.

@@ -96,6 +96,7 @@ struct TEdgeDistanceMeasure {
   int32_t Count3 = 0;
   int32_t Count6 = 0;
   int32_t Count9 = 0;
+  double Least = 0;  // the least distance of any entry to its partner
 };
 
 // The nearest-partner distances of one measurement, reused from pair to
@@ -106,11 +107,16 @@ struct TEdgeMatchBuffer {
   std::vector<double> NearestOfLeftGlyph;   // per right-edge entry of the left glyph
   std::vector<int32_t> PartnerOfRightGlyph;
   std::vector<int32_t> PartnerOfLeftGlyph;
+  // The envelope line each entry's last search ended on, -1 for none.
+  std::vector<int32_t> LineOfRightGlyph;
+  std::vector<int32_t> LineOfLeftGlyph;
 
   // The next measurement is of another pair.
   void ForgetPartners() {
     PartnerOfRightGlyph.clear();
     PartnerOfLeftGlyph.clear();
+    LineOfRightGlyph.clear();
+    LineOfLeftGlyph.clear();
   }
 };
 

@@ -82,13 +82,6 @@ void TProfileRows::BuildChains() {
   for (int32_t row = n - 1; row >= 0; --row) link(row, fNearerBelow, fInkAtOrBelow);
 }
 
-bool TProfileRows::AllOnFarSide(const TEdgeQuery& aQuery) const {
-  // dx grows with the right glyph's x and falls with the left glyph's, and
-  // rounding keeps that order.
-  if (aQuery.IsLeft) return fNearer == TNearerX::nxLeast && EdgeDx(aQuery.X, fNearestX, aQuery.Width, aQuery.Offset) >= 0;
-  return fNearer == TNearerX::nxGreatest && EdgeDx(fNearestX, aQuery.X, aQuery.Width, aQuery.Offset) >= 0;
-}
-
 double TProfileRows::EnvelopeDx(const TBound& aBound, const TEdgeQuery& aQuery) {
   return aQuery.IsLeft ? EdgeDx(aQuery.X, aBound.Min, aQuery.Width, aQuery.Offset)
                        : EdgeDx(aBound.Max, aQuery.X, aQuery.Width, aQuery.Offset);
@@ -147,7 +140,7 @@ bool TProfileRows::Step(const TEdgeQuery& aQuery, int32_t aSign, int32_t& aK, in
   return true;
 }
 
-TNearestRow TProfileRows::Nearest(const TEdgeQuery& aQuery, double aLimit, int32_t aHintY) const {
+TNearestRow TProfileRows::Nearest(const TEdgeQuery& aQuery, double aLimit, int32_t aHintY, int32_t& aLine) const {
   if (fX.empty()) return TNearestRow{aLimit, 0};
   if (AllOnFarSide(aQuery)) {
     // No row at all nearer than the limit: nothing to search.
@@ -155,8 +148,12 @@ TNearestRow TProfileRows::Nearest(const TEdgeQuery& aQuery, double aLimit, int32
                                     : EdgeDx(fNearestX, aQuery.X, aQuery.Width, aQuery.Offset);
     if (!(EdgeDistanceSquared(dx, 0) < aLimit)) return TNearestRow{aLimit, 0};
     TNearestRow best;
-    if (NearestByEnvelope(aQuery, aLimit, best)) return best;
+    if (EnvelopeOnLine(aQuery, aLimit, aLine, best) || NearestByEnvelope(aQuery, aLimit, best, aLine)) return best;
     return NearestByChains(aQuery, aLimit);
+  }
+  if (WindowOnFarSide(aQuery, aLimit)) {
+    TNearestRow best;
+    if (EnvelopeOnLine(aQuery, aLimit, aLine, best) || NearestByEnvelope(aQuery, aLimit, best, aLine)) return best;
   }
   TNearestRow best{aLimit, 0};
   const int32_t last = fFirstY + static_cast<int32_t>(fX.size()) - 1;

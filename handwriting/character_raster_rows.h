@@ -25,9 +25,12 @@
 // stretch ends more than kEnvelopeMargin from T lies at least
 // 2 * kEnvelopeMargin above it at T: both far beyond rounding, so the least
 // measured distance is the one the plain measurement finds (sections:
-// character_raster_rows_envelope.cpp).
+// character_raster_rows_envelope.cpp). The envelope stands for every row
+// within kEnvelopeRows whenever those rows alone lie on the far side, so it
+// also answers queries whose other rows, farther off, reach past them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -83,8 +86,18 @@ class TProfileRows {
 
   // The squared distance of the nearest entry to the query when it is
   // below aLimit; otherwise aLimit (no entry is nearer than that). aHintY,
-  // a row tried first, only shortens the search.
-  TNearestRow Nearest(const TEdgeQuery& aQuery, double aLimit, int32_t aHintY) const;
+  // a row tried first, and aLine, the envelope line the entry's last search
+  // ended on (-1 for none; set here), only shorten the search.
+  TNearestRow Nearest(const TEdgeQuery& aQuery, double aLimit, int32_t aHintY, int32_t& aLine) const;
+  TNearestRow Nearest(const TEdgeQuery& aQuery, double aLimit, int32_t aHintY) const {
+    int32_t line = -1;
+    return Nearest(aQuery, aLimit, aHintY, line);
+  }
+  // What Nearest gives, when it follows from aLine alone: the rows within
+  // the envelope's window (or all rows) on the far side and the query inside
+  // that line's stretch of its envelope, or no row nearer than the limit.
+  // False when Nearest must search.
+  bool NearestOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const;
 
  private:
   struct TBound {
@@ -105,15 +118,44 @@ class TProfileRows {
   TNearestRow NearestByChains(const TEdgeQuery& aQuery, double aLimit) const;
   // True when the row nearest in x gives a dx of at least 0, so every row does.
   bool AllOnFarSide(const TEdgeQuery& aQuery) const;
+  // The same of the rows within kEnvelopeRows of the query's row, which are
+  // all its envelope stands for, or within a smaller radius R when aLimit
+  // is at most R^2 (no row farther off can be nearer than the limit); false
+  // where there is no envelope.
+  bool WindowOnFarSide(const TEdgeQuery& aQuery, double aLimit) const;
+  void BuildWindowNearest(int32_t aQueryRows);
   void BuildChains();
   // --- character_raster_rows_envelope.cpp
   void BuildEnvelopes(int32_t aQueryRows);
   struct TEnvelopeLine;
   void BuildEnvelope(int32_t aQueryY, std::vector<TEnvelopeLine>& aLines);
-  // Nearest through the query row's envelope; only when no dx is below 0.
+  // Nearest through the query row's envelope; only when no dx of a row
+  // within kEnvelopeRows is below 0.
   // False when the envelope cannot tell (no row within kEnvelopeRows nearer
   // than any row beyond).
-  bool NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TNearestRow& aBest) const;
+  bool NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TNearestRow& aBest, int32_t& aLine) const;
+  // The envelope's answer when the query's T lies inside the stretch of
+  // line aLine alone (beyond kEnvelopeMargin of its ends): that line is the
+  // only one NearestByEnvelope would measure. False when it does not.
+  bool EnvelopeOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const;
+  static double EnvelopeT(const TEdgeQuery& aQuery) {
+    return aQuery.IsLeft ? aQuery.Width + aQuery.Offset - aQuery.X : aQuery.X + aQuery.Width + aQuery.Offset;
+  }
+  // The answer of the envelope's nearest row: final when it lies within
+  // kEnvelopeRows (false when the rows beyond must be searched).
+  static bool EnvelopeAnswer(const TNearestRow& aBest, double aLimit, TNearestRow& aResult) {
+    // Rows past kEnvelopeRows lie at least that far plus one off.
+    constexpr double kBeyondRows = double(kEnvelopeRows + 1) * double(kEnvelopeRows + 1);
+    if (aBest.Squared < kBeyondRows) {
+      aResult = aBest.Squared < aLimit ? aBest : TNearestRow{aLimit, 0};
+      return true;
+    }
+    if (!(kBeyondRows < aLimit)) {
+      aResult = TNearestRow{aLimit, 0};
+      return true;
+    }
+    return false;
+  }
   // One step of the walk in one direction (aSign -1 up, +1 down): visits or
   // skips rows from aQuery.Y + aSign * aK; false when the direction ends.
   bool Step(const TEdgeQuery& aQuery, int32_t aSign, int32_t& aK, int32_t aEnd, TNearestRow& aBest) const;
@@ -135,6 +177,57 @@ class TProfileRows {
   std::vector<int32_t> fEnvelopeFirst;
   std::vector<int32_t> fEnvelopeRow;
   std::vector<double> fEnvelopeEnd;
+  // Per query row with an envelope and per radius of kWindowRadii: the x
+  // nearest the queries of the rows within that radius of it (a few more),
+  // kNoInk when there are none.
+  static constexpr std::array<int32_t, 3> kWindowRadii{16, 32, kEnvelopeRows};
+  std::vector<int32_t> fWindowNearestX;
 };
+
+inline bool TProfileRows::AllOnFarSide(const TEdgeQuery& aQuery) const {
+  // dx grows with the right glyph's x and falls with the left glyph's, and
+  // rounding keeps that order.
+  if (aQuery.IsLeft) return fNearer == TNearerX::nxLeast && EdgeDx(aQuery.X, fNearestX, aQuery.Width, aQuery.Offset) >= 0;
+  return fNearer == TNearerX::nxGreatest && EdgeDx(fNearestX, aQuery.X, aQuery.Width, aQuery.Offset) >= 0;
+}
+
+inline bool TProfileRows::WindowOnFarSide(const TEdgeQuery& aQuery, double aLimit) const {
+  if (aQuery.Y < 0 || static_cast<size_t>(aQuery.Y) >= fWindowNearestX.size() / kWindowRadii.size()) return false;
+  size_t r = 0;
+  while (r + 1 < kWindowRadii.size() && !(aLimit <= double(kWindowRadii[r]) * kWindowRadii[r])) ++r;
+  const int32_t x = fWindowNearestX[static_cast<size_t>(aQuery.Y) * kWindowRadii.size() + r];
+  if (x == kNoInk) return true;
+  if (aQuery.IsLeft) return fNearer == TNearerX::nxLeast && EdgeDx(aQuery.X, x, aQuery.Width, aQuery.Offset) >= 0;
+  return fNearer == TNearerX::nxGreatest && EdgeDx(x, aQuery.X, aQuery.Width, aQuery.Offset) >= 0;
+}
+
+inline bool TProfileRows::EnvelopeOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const {
+  if (aLine < 0 || aQuery.Y < 0 || static_cast<size_t>(aQuery.Y) + 1 >= fEnvelopeFirst.size()) return false;
+  const int32_t first = fEnvelopeFirst[static_cast<size_t>(aQuery.Y)];
+  const int32_t last = fEnvelopeFirst[static_cast<size_t>(aQuery.Y) + 1];
+  if (aLine < first || aLine >= last) return false;
+  // lower_bound would stop at aLine, and the walk end there.
+  const double t = EnvelopeT(aQuery);
+  const size_t i = static_cast<size_t>(aLine);
+  if (!(fEnvelopeEnd[i] > t + kEnvelopeMargin) || (aLine > first && !(fEnvelopeEnd[i - 1] < t - kEnvelopeMargin)))
+    return false;
+  const int32_t row = fEnvelopeRow[i];
+  const int32_t rowY = row + fFirstY;
+  const TNearestRow best{RowSquared(static_cast<size_t>(row), aQuery, aQuery.Y > rowY ? aQuery.Y - rowY : rowY - aQuery.Y),
+                         rowY};
+  return EnvelopeAnswer(best, aLimit, aBest);
+}
+
+inline bool TProfileRows::NearestOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const {
+  if (fX.empty()) return false;
+  if (!AllOnFarSide(aQuery)) return WindowOnFarSide(aQuery, aLimit) && EnvelopeOnLine(aQuery, aLimit, aLine, aBest);
+  const double dx = aQuery.IsLeft ? EdgeDx(aQuery.X, fNearestX, aQuery.Width, aQuery.Offset)
+                                  : EdgeDx(fNearestX, aQuery.X, aQuery.Width, aQuery.Offset);
+  if (!(EdgeDistanceSquared(dx, 0) < aLimit)) {
+    aBest = TNearestRow{aLimit, 0};
+    return true;
+  }
+  return EnvelopeOnLine(aQuery, aLimit, aLine, aBest);
+}
 
 }  // namespace glyphtide

@@ -22,6 +22,7 @@ void TProfileRows::BuildEnvelopes(int32_t aQueryRows) {
   fEnvelopeFirst.clear();
   fEnvelopeRow.clear();
   fEnvelopeEnd.clear();
+  fWindowNearestX.clear();
   if (fX.empty() || aQueryRows <= 0 || aQueryRows > kMaxEnvelopeQueryRows) return;
   fEnvelopeFirst.reserve(static_cast<size_t>(aQueryRows) + 1);
   std::vector<TEnvelopeLine> lines;
@@ -30,6 +31,29 @@ void TProfileRows::BuildEnvelopes(int32_t aQueryRows) {
     BuildEnvelope(y, lines);
   }
   fEnvelopeFirst.push_back(static_cast<int32_t>(fEnvelopeRow.size()));
+  BuildWindowNearest(aQueryRows);
+}
+
+void TProfileRows::BuildWindowNearest(int32_t aQueryRows) {
+  // Over whole blocks of rows: a few rows more than the window, which only
+  // makes the test stricter.
+  const bool least = fNearer == TNearerX::nxLeast;
+  const int32_t blocks = static_cast<int32_t>(fBlocks.size());
+  fWindowNearestX.assign(static_cast<size_t>(aQueryRows) * kWindowRadii.size(), kNoInk);
+  for (int32_t y = 0; y < aQueryRows; ++y)
+    for (size_t r = 0; r < kWindowRadii.size(); ++r) {
+      const int32_t radius = kWindowRadii[r];
+      const int32_t from = std::max(0, (y - radius - fFirstY) / kBlockRows - 1);
+      const int32_t to = std::min(blocks - 1, (y + radius - fFirstY) / kBlockRows + 1);
+      int32_t nearest = kNoInk;
+      for (int32_t b = from; b <= to; ++b) {
+        const TBound& block = fBlocks[static_cast<size_t>(b)];
+        if (block.Min == kNoInk) continue;
+        const int32_t x = least ? block.Min : block.Max;
+        if (nearest == kNoInk || (least ? x < nearest : x > nearest)) nearest = x;
+      }
+      fWindowNearestX[static_cast<size_t>(y) * kWindowRadii.size() + r] = nearest;
+    }
 }
 
 void TProfileRows::BuildEnvelope(int32_t aQueryY, std::vector<TEnvelopeLine>& aLines) {
@@ -92,13 +116,13 @@ void TProfileRows::BuildEnvelope(int32_t aQueryY, std::vector<TEnvelopeLine>& aL
   }
 }
 
-bool TProfileRows::NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TNearestRow& aBest) const {
+bool TProfileRows::NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TNearestRow& aBest, int32_t& aLine) const {
   if (aQuery.Y < 0 || static_cast<size_t>(aQuery.Y) + 1 >= fEnvelopeFirst.size()) return false;
   const size_t first = static_cast<size_t>(fEnvelopeFirst[static_cast<size_t>(aQuery.Y)]);
   const size_t last = static_cast<size_t>(fEnvelopeFirst[static_cast<size_t>(aQuery.Y) + 1]);
   TNearestRow best{std::numeric_limits<double>::infinity(), 0};
   if (first < last) {
-    const double t = aQuery.IsLeft ? aQuery.Width + aQuery.Offset - aQuery.X : aQuery.X + aQuery.Width + aQuery.Offset;
+    const double t = EnvelopeT(aQuery);
     // Every line whose stretch of the envelope comes within the margin of t.
     size_t i = static_cast<size_t>(
         std::lower_bound(fEnvelopeEnd.begin() + static_cast<ptrdiff_t>(first),
@@ -108,21 +132,14 @@ bool TProfileRows::NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TN
       const int32_t row = fEnvelopeRow[i];
       const int32_t rowY = row + fFirstY;
       const double squared = RowSquared(static_cast<size_t>(row), aQuery, aQuery.Y > rowY ? aQuery.Y - rowY : rowY - aQuery.Y);
-      if (squared < best.Squared) best = {squared, rowY};
+      if (squared < best.Squared) {
+        best = {squared, rowY};
+        aLine = static_cast<int32_t>(i);
+      }
       if (fEnvelopeEnd[i] > t + kEnvelopeMargin) break;
     }
   }
-  // Rows past kEnvelopeRows lie at least that far plus one off.
-  const double beyondRows = EdgeDistanceSquared(0, kEnvelopeRows + 1);
-  if (best.Squared < beyondRows) {
-    aBest = best.Squared < aLimit ? best : TNearestRow{aLimit, 0};
-    return true;
-  }
-  if (!(beyondRows < aLimit)) {
-    aBest = TNearestRow{aLimit, 0};
-    return true;
-  }
-  return false;
+  return EnvelopeAnswer(best, aLimit, aBest);
 }
 
 }  // namespace glyphtide
