@@ -1,6 +1,10 @@
 #include "services/widgets/update_form.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include "foundation/date_time.h"
@@ -276,6 +280,25 @@ void TUpdateForm::RenderStatus() {
   parser.OnRegisterURL = [this](TRichUBBParser&, int aURLID, const TText& aURL) { RegisterURL(aURLID, aURL); };
   parser.LoadFromString(fStatusText);
   parser.Parse();
+  UpdateScrollBar();
+}
+
+// The vertical scroll bar shows when the last line in view is more than two
+// lines before the end of the status; otherwise it stays hidden.
+void TUpdateForm::UpdateScrollBar() {
+  QTextDocument& document = *rvContent->document();
+  const int height = rvContent->viewport()->height();
+  document.setTextWidth(rvContent->viewport()->width());
+  int lines = 0, lastVisible = 0;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const qreal top = document.documentLayout()->blockBoundingRect(block).top();
+    const QTextLayout* layout = block.layout();
+    for (int i = 0; layout != nullptr && i < layout->lineCount(); ++i) {
+      ++lines;
+      if (top + layout->lineAt(i).rect().bottom() <= height) lastVisible = lines;
+    }
+  }
+  rvContent->setVerticalScrollBarPolicy(lastVisible < lines - 2 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
 void TUpdateForm::rvContentJump(int aLinkNumber) {

@@ -108,6 +108,7 @@ class TUpdateForm : public TQVBaseForm {
   void Timer1Timer();
   void CheckFinished(TProgressThreadState aState);
   void RenderStatus();
+  void UpdateScrollBar();
   void RegisterURL(int aURLID, const TText& aURL);
   void HandleInstallLink(TTextView aTarget);
   void DownloadProgress(const TText& aText, int32_t aPercent);

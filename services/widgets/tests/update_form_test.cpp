@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "foundation/registry_store.h"
+#include "foundation/text.h"
 #include "services/download_thread.h"
 #include "services/message_dialog.h"
 #include "services/pending_update.h"
@@ -255,6 +256,22 @@ TEST_F(UpdateFormTest, CancelDuringADownloadAbortsItAndDeletesThePartialFile) {
   EXPECT_FALSE(std::filesystem::exists(partial));
   EXPECT_FALSE(std::filesystem::exists(target));
   EXPECT_EQ(fRegistry.ReadString(u"Path", u"NULL"), u"NULL");
+}
+
+// The status view shows its vertical scroll bar only when more than two
+// lines lie below the view.
+TEST_F(UpdateFormTest, TheScrollBarShowsForMoreThanTwoHiddenLines) {
+  auto form = NewForm();
+  form->resize(500, 400);
+  form->show();
+  form->ShowStatus(u"One short line.");
+  EXPECT_EQ(form->rvContent->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  TText many;
+  for (int i = 0; i < 80; ++i) many += u"Line " + IntToText(i) + u"[br]";
+  form->ShowStatus(many);
+  EXPECT_EQ(form->rvContent->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  form->ShowStatus(u"Again short.");
+  EXPECT_EQ(form->rvContent->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
 }  // namespace
