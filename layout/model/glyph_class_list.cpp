@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <unordered_set>
 
 #include "container/font_container.h"
@@ -23,10 +22,6 @@ TGlyphClassList::TGlyphClassList(TOpenTypeFeatureSet* aFeatureSet, bool aOwnsObj
 }
 
 namespace {
-
-// The lists' caches; the lock guards the map, not a record.
-std::mutex gCachesLock;
-std::unordered_map<const TGlyphClassList*, std::unique_ptr<TGlyphClassListCaches>> gCaches;
 
 size_t ContentHash(const TGlyphClass& aClass) {
   size_t hash = aClass.Glyphs().Values().size();
@@ -56,22 +51,9 @@ void ContentIndexRemove(TGlyphClassListCaches& aCaches, const TGlyphClass* aClas
 
 }  // namespace
 
-TGlyphClassListCaches& CachesOf(const TGlyphClassList& aList) {
-  const std::lock_guard<std::mutex> lock(gCachesLock);
-  std::unique_ptr<TGlyphClassListCaches>& caches = gCaches[&aList];
-  if (!caches) caches = std::make_unique<TGlyphClassListCaches>();
-  return *caches;
-}
-
-TGlyphClassListCaches* FindCachesOf(const TGlyphClassList& aList) {
-  const std::lock_guard<std::mutex> lock(gCachesLock);
-  const auto found = gCaches.find(&aList);
-  return found == gCaches.end() ? nullptr : found->second.get();
-}
-
-void DropCachesOf(const TGlyphClassList& aList) {
-  const std::lock_guard<std::mutex> lock(gCachesLock);
-  gCaches.erase(&aList);
+TGlyphClassListCaches& TGlyphClassList::Caches() const {
+  if (!fCaches) fCaches = std::make_unique<TGlyphClassListCaches>();
+  return *fCaches;
 }
 
 // The classes go while this list's hooks still see a whole object.
@@ -80,7 +62,7 @@ TGlyphClassList::~TGlyphClassList() {
   fSingles.reset();
   Clear();
   fClass0.reset();
-  DropCachesOf(*this);
+  fCaches.reset();
 }
 
 int32_t TGlyphClassList::NonAutoCount() const {
@@ -184,7 +166,7 @@ TGlyphClass* TGlyphClassList::FindClassByGlyph(const TGlyphContainer* aGlyph) co
 bool TGlyphClassList::FindByClass(const TGlyphClass& aSearchClass, TGlyphClass*& aFoundClass) const {
   // In fast mode through the content index, made on first use.
   if (IsInFastGlyphId()) {
-    TGlyphClassListCaches& caches = CachesOf(*this);
+    TGlyphClassListCaches& caches = Caches();
     if (!caches.ContentValid) {
       caches.ByContent.clear();
       for (TGlyphClass* glyphClass : *this) ContentIndexAdd(caches, glyphClass);
@@ -432,7 +414,7 @@ void TGlyphClassList::BeginFastGlyphId() {
 void TGlyphClassList::EndFastGlyphId() {
   if (fSinglesInSync > 0) --fSinglesInSync;
   if (fSinglesInSync > 0) return;
-  if (TGlyphClassListCaches* caches = FindCachesOf(*this)) {
+  if (TGlyphClassListCaches* caches = fCaches.get()) {
     caches->ByContent.clear();
     caches->ContentValid = false;
   }
@@ -461,7 +443,7 @@ void TGlyphClassList::ForgetSingle(const TGlyphClass* aClass) {
 }
 
 void TGlyphClassList::Notify(TGlyphClass* aItem, TObjectListNotification aAction) {
-  TGlyphClassListCaches* caches = FindCachesOf(*this);
+  TGlyphClassListCaches* caches = fCaches.get();
   if (aAction == onAdded) {
     if (fNameIndex.Valid) IndexAdd(aItem);
     if (caches != nullptr && caches->ContentValid) ContentIndexAdd(*caches, aItem);

@@ -17,6 +17,8 @@
 
 namespace glyphtide {
 
+struct TGlyphClassListCaches;
+
 class TGlyphIdList;
 class TOTLFExplorerGroup;
 
@@ -137,6 +139,7 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
   void ForgetSingle(const TGlyphClass* aClass);
   void RemoveClassAt(int32_t aIndex);
   void MarkReferencedSubClasses() const;
+  TGlyphClassListCaches& Caches() const;
 
   std::unique_ptr<TGlyphClass> fClass0;
   int32_t fM2BBCounter = 0;
@@ -148,6 +151,9 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
   std::unique_ptr<std::array<TGlyphClass*, kFastGlyphIdSlots>> fSingles;
   bool fIsReadOnly = false;
   mutable TNameIndex fNameIndex;
+  // What makes many classes in linear time (glyph_class_list_caches.h),
+  // made on first use by Caches().
+  mutable std::unique_ptr<TGlyphClassListCaches> fCaches;
 };
 
 }  // namespace glyphtide

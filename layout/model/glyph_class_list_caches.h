@@ -1,8 +1,8 @@
-// What a glyph class list remembers to make many classes in linear time,
-// kept beside the list (internal to glyph_class_list*.cpp): per name stem
-// the number from which unique naming tries, and in fast glyph-id mode an
-// index of the classes by their glyphs. Each list's record is made on
-// first use and dropped with the list; only the list's own thread uses it.
+// What a glyph class list remembers to make many classes in linear time
+// (internal to glyph_class_list*.cpp): per name stem the number from which
+// unique naming tries, and in fast glyph-id mode an index of the classes by
+// their glyphs. The list makes its record on first use and drops it with
+// itself; only the list's own thread uses it.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +15,6 @@
 namespace glyphtide {
 
 class TGlyphClass;
-class TGlyphClassList;
 
 struct TGlyphClassListCaches {
   // Per name stem, the number from which CreateUniqueClassName tries: every
@@ -29,11 +28,5 @@ struct TGlyphClassListCaches {
   std::unordered_map<size_t, std::vector<TGlyphClass*>> ByContent;
   bool ContentValid = false;
 };
-
-// The list's record, made when missing.
-TGlyphClassListCaches& CachesOf(const TGlyphClassList& aList);
-// The list's record, nullptr when it has none.
-TGlyphClassListCaches* FindCachesOf(const TGlyphClassList& aList);
-void DropCachesOf(const TGlyphClassList& aList);
 
 }  // namespace glyphtide

@@ -49,12 +49,12 @@ void TGlyphClassList::CreateUniqueClassName(TGlyphClass& aClass, TTextView aPref
   }
   // Without a counter the numbers start at 1; the stem's memo skips those
   // known to be taken, so naming n classes of one stem is linear.
-  if (aCounter == nullptr) n = std::max(n, CachesOf(*this).NextNameNumber[base]);
+  if (aCounter == nullptr) n = std::max(n, Caches().NextNameNumber[base]);
   TText candidate = base + IntToText(n);
   while (GetClassByName(candidate) != nullptr) candidate = base + IntToText(++n);
   RenameClass(aClass, std::move(candidate));
   if (aCounter != nullptr) *aCounter = n;
-  else CachesOf(*this).NextNameNumber[base] = n + 1;
+  else Caches().NextNameNumber[base] = n + 1;
 }
 
 void TGlyphClassList::CreateUniqueAutoClassName(TGlyphClass& aClass, TTextView aPrefix) {
@@ -96,7 +96,7 @@ void TGlyphClassList::ForceValidNames() {
 // Renames through the index, so that a current index stays current.
 void TGlyphClassList::RenameClass(TGlyphClass& aClass, TText aName) {
   if (!aClass.Name().empty() && aClass.Name() != aName) {
-    if (TGlyphClassListCaches* caches = FindCachesOf(*this)) caches->NextNameNumber.clear();
+    if (TGlyphClassListCaches* caches = fCaches.get()) caches->NextNameNumber.clear();
   }
   const bool current = fNameIndex.Valid && fNameIndex.Epoch == TObjectExData::NameEpoch();
   const bool indexed = current && fNameIndex.NameOf.count(&aClass) != 0;
