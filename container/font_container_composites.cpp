@@ -221,9 +221,15 @@ void TFontContainer::SetAutoUpdateLinkedMetrics(bool aValue) {
   EndUpdate();
 }
 
-// The font keeps no glyph anchors yet, so there are no internal anchor
-// flags to clear before the pass. Names are looked up only by member
-// positioning and linked-metrics expressions; without either no search opens.
+std::optional<TFontContainer::TMemberKerning> TFontContainer::ShapedMemberKerning(TGlyphContainer& aFirst,
+                                                                                  TGlyphContainer& aSecond,
+                                                                                  const TFontMaster& aMaster) {
+  return fLayout->ShapedMemberKerning(aFirst, aSecond, aMaster);
+}
+
+// Anchors inherited in the previous round become was-inherited ones first.
+// Names are looked up only by member positioning and linked-metrics
+// expressions; without either no search opens.
 void TFontContainer::ProcessAutoAttach() {
   fLayout->ClearInheritedAnchorFlags();
   bool positions = false;

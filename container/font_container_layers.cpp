@@ -1,5 +1,4 @@
 #include "container/font_container.h"
-#include "container/font_layout.h"
 #include "container/font_outline_view.h"
 
 namespace glyphtide {
@@ -12,12 +11,6 @@ IOutlineFont& TFontContainer::OutlineFont() const {
 void TFontContainer::MoveCompositeMembers(const TGlyphContainer& aMember, double aDiffX) {
   for (int32_t i = 0; i < Count(); ++i)
     if (TOutlineBase* outline = Items(i)->MainOutline()) outline->MoveGlyph(&aMember, aDiffX, 0);
-}
-
-std::optional<TFontContainer::TMemberKerning> TFontContainer::ShapedMemberKerning(TGlyphContainer& aFirst,
-                                                                                  TGlyphContainer& aSecond,
-                                                                                  const TFontMaster& aMaster) {
-  return fLayout->ShapedMemberKerning(aFirst, aSecond, aMaster);
 }
 
 }  // namespace glyphtide
