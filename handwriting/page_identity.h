@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "handwriting/bitmap32.h"
 #include "handwriting/black_and_white_grid.h"
 #include "handwriting/caption_rendering.h"
 #include "handwriting/page_analysis.h"
+#include "outline/drawing/bitmap32.h"
 
 namespace glyphtide {
 

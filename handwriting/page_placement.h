@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "handwriting/bitmap32.h"
 #include "handwriting/black_and_white_grid.h"
 #include "handwriting/page_analysis.h"
 #include "handwriting/page_identity.h"
+#include "outline/drawing/bitmap32.h"
 
 namespace glyphtide {
 

@@ -4,13 +4,13 @@
 
 #include <memory>
 
-#include "handwriting/bitmap32.h"
 #include "handwriting/black_and_white_grid.h"
 #include "handwriting/cell_extraction.h"
 #include "handwriting/generation_errors.h"
 #include "handwriting/generation_run.h"
 #include "handwriting/page_cells.h"
 #include "handwriting/page_placement.h"
+#include "outline/drawing/bitmap32.h"
 
 namespace glyphtide {
 
