@@ -76,6 +76,17 @@ double CaptionLineHeightPerEm() {
   return (e.ascent + e.descent) / 100;
 }
 
+double CaptionTextAdvance(TTextView aText, double aEm) {
+  if (aText.empty() || !(aEm > 0)) return 0;
+  TSurfacePtr surface;
+  const TContextPtr context = MeasuringContext(surface);
+  SelectCaptionFace(context.get(), aEm);
+  const std::string utf8 = ToUtf8(aText);
+  cairo_text_extents_t text;
+  cairo_text_extents(context.get(), utf8.c_str(), &text);
+  return text.x_advance;
+}
+
 TSamplePatch RenderCaption(TTextView aText, double aEm, double aCentreX, double aCentreY, int32_t aWidth,
                            int32_t aHeight) {
   TSamplePatch patch;

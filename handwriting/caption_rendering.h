@@ -31,6 +31,9 @@ TText CellCaptionOf(const TFontTemplate& aTemplate, int32_t aPage, int32_t aColu
 // Line height (ascent + descent) of the caption face per unit of its size.
 double CaptionLineHeightPerEm();
 
+// The advance of aText in the caption face at an em of aEm.
+double CaptionTextAdvance(TTextView aText, double aEm);
+
 // aText drawn with an em of aEm samples, its advance centred on aCentreX
 // and its line box centred on aCentreY, into a patch of aWidth x aHeight.
 TSamplePatch RenderCaption(TTextView aText, double aEm, double aCentreX, double aCentreY, int32_t aWidth,
