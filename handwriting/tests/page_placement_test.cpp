@@ -294,5 +294,97 @@ TEST(PagePlacement, HeaderAloneTellsAnUpsideDownPage) {
   EXPECT_FALSE(unchecked.Turned.has_value());
 }
 
+// Without captions the header's name line tells another template's page
+// and its page line a page of this template given in another's place.
+TEST(PagePlacement, HeaderTextsTellTheTemplateAndThePage) {
+  struct TCase {
+    const char16_t* DrawnTemplate;
+    int32_t DrawnPage;
+    const char16_t* GivenTemplate;
+    int32_t GivenAs;
+    const char* Options;
+    int32_t Expected;  // 0: refused
+    bool Turned = false;
+  } cases[] = {
+      {u"Basic and Extended Characters", 2, u"Basic Character Set", 1, "--dpi 100 --write", 0},
+      {u"Symbol or Dingbat", 1, u"Basic and Extended Characters", 2, "--dpi 150", 0},
+      {u"Basic Character Set", 1, u"Signatures", 1, "--dpi 100 --write --noise 10", 0},
+      {u"Basic Character Set", 1, u"Symbol or Dingbat", 2, "--dpi 300 --write --scan 150 --jpeg 50", 0},
+      {u"Basic and Extended Characters", 2, u"Basic and Extended Characters", 1, "--dpi 100 --write", 2},
+      {u"Basic and Extended Characters", 1, u"Basic and Extended Characters", 2,
+       "--dpi 300 --write --scan 150 --jpeg 50", 1},
+      {u"Symbol or Dingbat", 3, u"Symbol or Dingbat", 1, "--dpi 100 --blur 0.7", 3},
+      {u"Symbol or Dingbat", 1, u"Symbol or Dingbat", 2, "--dpi 150 --write --noise 12", 1},
+      {u"Basic and Extended Characters", 2, u"Basic and Extended Characters", 1, "--dpi 100 --write --rotate 180", 2,
+       true},
+  };
+  for (const TCase& c : cases) {
+    const std::string label = testing::Show(c.DrawnTemplate) + " page " + std::to_string(c.DrawnPage) + " as " +
+                              testing::Show(c.GivenTemplate) + " page " + std::to_string(c.GivenAs) + " " + c.Options;
+    auto drawn = testing::BuiltInTemplate(c.DrawnTemplate);
+    auto given = testing::BuiltInTemplate(c.GivenTemplate);
+    drawn->CellRatioCaption = 0;
+    given->CellRatioCaption = 0;
+    testing::TempDir dir;
+    const auto pages = Draw(*drawn, dir, std::string("--pages ") + std::to_string(c.DrawnPage) + " " + c.Options);
+    const TPagePlacement placement = PlaceDrawnPage(*given, pages.at(size_t(c.DrawnPage - 1)), c.GivenAs);
+    EXPECT_TRUE(placement.Checked) << label;
+    EXPECT_EQ(placement.TemplatePage, c.Expected) << label;
+    EXPECT_EQ(placement.Turned.has_value(), c.Turned) << label;
+  }
+}
+
+// Pages put one after another through one page stage, as a run does: the
+// same template page met twice is refused at the second, naming both.
+TEST(PagePlacement, ThePageGivenTwiceIsRefusedNamingBothPages) {
+  struct TStep {
+    size_t File;  // index of the drawn page
+    int32_t GivenAs;
+  };
+  struct TCase {
+    const char* Name;
+    bool Captions;
+    std::vector<TStep> Steps;
+    int32_t ErrorPage;  // 0: none
+    const char* Message;
+  } cases[] = {
+      {"page 1 twice", true, {{0, 1}, {0, 2}}, 2,
+       "Template pages 1 and 2 are both page 1 of the template. Please make sure you give each page once."},
+      {"page 2 twice", true, {{1, 1}, {1, 2}}, 2,
+       "Template pages 1 and 2 are both page 2 of the template. Please make sure you give each page once."},
+      {"page 2 twice, told by the header", false, {{1, 1}, {1, 2}}, 2,
+       "Template pages 1 and 2 are both page 2 of the template. Please make sure you give each page once."},
+      {"swapped pages", true, {{1, 1}, {0, 2}}, 0, ""},
+      {"swapped pages, told by the header", false, {{1, 1}, {0, 2}}, 0, ""},
+      // Page numbers that start again are another run.
+      {"two runs of page 1", true, {{0, 1}, {0, 1}}, 0, ""},
+  };
+  for (const TCase& c : cases) {
+    auto t = testing::BuiltInTemplate(u"Basic and Extended Characters");
+    if (!c.Captions) t->CellRatioCaption = 0;
+    testing::TempDir dir;
+    const auto pages = Draw(*t, dir, "--dpi 100 --write");
+    ASSERT_EQ(pages.size(), 2u) << c.Name;
+    TRecordingTarget target;
+    TTemplatePageStage stage(target, stNone, 100);
+    stage.TraceThreads = 1;
+    TRecordingRun run(*t);
+    for (const TStep& step : c.Steps) {
+      TBitmap32 page;
+      LoadPageImage(page, pages.at(step.File), 0);
+      run.Page = step.GivenAs;
+      stage.ProcessPage(run, page);
+    }
+    if (c.ErrorPage == 0) {
+      EXPECT_TRUE(run.Errors.empty()) << c.Name << ": " << testing::Show(run.Errors[0].Message);
+      continue;
+    }
+    ASSERT_EQ(run.Errors.size(), 1u) << c.Name;
+    EXPECT_EQ(run.Errors[0].Code, geSamePageTwice) << c.Name;
+    EXPECT_EQ(run.Errors[0].Page, c.ErrorPage) << c.Name;
+    EXPECT_EQ(testing::Show(run.Errors[0].Message), c.Message) << c.Name;
+  }
+}
+
 }  // namespace
 }  // namespace glyphtide
