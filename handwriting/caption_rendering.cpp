@@ -55,15 +55,17 @@ bool FaceHasGlyph(const std::string& aUtf8) {
 
 }  // namespace
 
-TText CellCaptionOf(const TFontTemplate& aTemplate, int32_t aPage, int32_t aColumn, int32_t aRow) {
+TText CellCaptionOf(const TFontTemplate& aTemplate, int32_t aPage, int32_t aColumn, int32_t aRow, bool aDecimal) {
   int32_t codepoint = aTemplate.GetCellCodepoint(aPage, aColumn, aRow);
   if (aTemplate.IsSymbol) codepoint = AnsiCodeToUnicode(codepoint);
   if (codepoint < 0) return {};
   const TText text = CodepointToDisplayText(codepoint, false);
   if (FaceHasGlyph(ToUtf8(text))) return text;
-  // The page drawing's default code-point format.
   char code[16];
-  std::snprintf(code, sizeof code, codepoint < 256 ? "$%02X" : "$%04X", unsigned(codepoint));
+  if (aDecimal)
+    std::snprintf(code, sizeof code, "%d", int(codepoint));
+  else
+    std::snprintf(code, sizeof code, codepoint < 256 ? "$%02X" : "$%04X", unsigned(codepoint));
   return FromUtf8(code);
 }
 

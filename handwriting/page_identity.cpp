@@ -148,18 +148,19 @@ TCaptionReading TPageIdentifier::Read(const TBitmap32& aPage, const TFrameRecord
   return reading;
 }
 
-const std::vector<TText>& TPageIdentifier::Captions(int32_t aPage) {
-  std::vector<TText>& captions = fCaptions[aPage];
+const std::vector<TText>& TPageIdentifier::Captions(int32_t aPage, bool aDecimal) {
+  std::vector<TText>& captions = fCaptions[{aPage, aDecimal}];
   if (!captions.empty()) return captions;
   for (int32_t i = 0; i < fTemplate.TableRows; ++i)
     for (int32_t j = 0; j < fTemplate.TableColumns; ++j)
       // Signature cells are left out.
-      captions.push_back(fTemplate.PartOfSignature(aPage, j, i) >= 0 ? TText() : CellCaptionOf(fTemplate, aPage, j, i));
+      captions.push_back(fTemplate.PartOfSignature(aPage, j, i) >= 0 ? TText()
+                                                                   : CellCaptionOf(fTemplate, aPage, j, i, aDecimal));
   return captions;
 }
 
-const TPageIdentifier::TDrawnPage& TPageIdentifier::Expected(int32_t aPage, size_t aScale) {
-  TDrawnPage& drawn = fExpected[{aPage, aScale}];
+const TPageIdentifier::TDrawnPage& TPageIdentifier::Expected(int32_t aPage, size_t aScale, bool aDecimal) {
+  TDrawnPage& drawn = fExpected[{aPage, aScale, aDecimal}];
   if (!drawn.Cells.empty()) return drawn;
   std::vector<TSamplePatch>& cells = drawn.Cells;
   const int32_t C = fTemplate.TableColumns, R = fTemplate.TableRows;
@@ -167,7 +168,7 @@ const TPageIdentifier::TDrawnPage& TPageIdentifier::Expected(int32_t aPage, size
   cells.reserve(size_t(C) * size_t(R));
   for (int32_t i = 0; i < R; ++i) {
     for (int32_t j = 0; j < C; ++j) {
-      const TText& caption = Captions(aPage)[size_t(i) * size_t(C) + size_t(j)];
+      const TText& caption = Captions(aPage, aDecimal)[size_t(i) * size_t(C) + size_t(j)];
       TSamplePatch p = RenderCaption(caption, em, fWindow.CentreX, fWindow.CentreY, fWindow.Columns, fWindow.Rows);
       BlurSamples(p);
       drawn.Blank.push_back(MomentsOf(p).Deviation < kBlankDeviation);
@@ -179,6 +180,13 @@ const TPageIdentifier::TDrawnPage& TPageIdentifier::Expected(int32_t aPage, size
 }
 
 std::optional<double> TPageIdentifier::Agreement(const TCaptionReading& aReading, int32_t aPage) {
+  const std::optional<double> hexadecimal = AgreementIn(aReading, aPage, false);
+  if (!hexadecimal || aPage < 1 || Captions(aPage, false) == Captions(aPage, true)) return hexadecimal;
+  const std::optional<double> decimal = AgreementIn(aReading, aPage, true);
+  return decimal ? std::max(*hexadecimal, *decimal) : hexadecimal;
+}
+
+std::optional<double> TPageIdentifier::AgreementIn(const TCaptionReading& aReading, int32_t aPage, bool aDecimal) {
   const size_t n = aReading.Cells.size();
   if (n < 2 || aPage < 1) return std::nullopt;
   // The scale at which the captions agree best with their own cells'...
@@ -186,7 +194,7 @@ std::optional<double> TPageIdentifier::Agreement(const TCaptionReading& aReading
   double bestOwn = 0;
   size_t bestScale = kScales.size();
   for (size_t s = 0; s < kScales.size(); ++s) {
-    const TDrawnPage& page = Expected(aPage, s);
+    const TDrawnPage& page = Expected(aPage, s, aDecimal);
     if (page.Cells.size() != n) return std::nullopt;
     if (compared.empty())
       for (size_t k = 0; k < n; ++k)
@@ -201,7 +209,7 @@ std::optional<double> TPageIdentifier::Agreement(const TCaptionReading& aReading
   }
   // ...against their agreement at that scale with other cells', a third
   // and two thirds of the page on (neighbours are often alike: A, À, Á).
-  const std::vector<TSamplePatch>& drawn = Expected(aPage, bestScale).Cells;
+  const std::vector<TSamplePatch>& drawn = Expected(aPage, bestScale, aDecimal).Cells;
   const size_t m = compared.size();
   double unrelated = 0;
   for (size_t q = 0; q < m; ++q) {

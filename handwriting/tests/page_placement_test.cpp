@@ -15,6 +15,7 @@
 #include "handwriting/generation_errors.h"
 #include "handwriting/page_images.h"
 #include "handwriting/page_placement.h"
+#include "handwriting/template_characters.h"
 #include "handwriting/template_page_stage.h"
 #include "tracer_fixtures.h"
 
@@ -224,6 +225,42 @@ TEST(PagePlacement, NoFalseAlarmOnPagesTheProgramTraces) {
       {"300 dpi scanned at 600", u"Basic Character Set", "--dpi 300 --scan 600", {}},
       {"everything", u"Basic and Extended Characters",
        "--dpi 150 --write --rotate 1 --paper 200 --noise 10 --blur 0.7 --specks 300 --jpeg 50", {}},
+      // Captions in the font chosen for them in the options.
+      {"serif captions", u"Basic and Extended Characters",
+       "--dpi 100 --write --caption-font /usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf", {}},
+      {"narrow captions", u"Basic Character Set",
+       "--dpi 150 --write --caption-font /usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf --jpeg 50", {}},
+      {"monospaced captions at the bottom", u"Basic Character Set",
+       "--dpi 100 --write --caption-font /usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
+       [](TFontTemplate& t) { t.CellCaptionPosition = 2; }},
+      // Characters the caption face lacks, their code points in decimal.
+      {"decimal captions", u"Basic Character Set", "--dpi 100 --decimal",
+       [](TFontTemplate& t) { AssignCharacters(*t.Characters, u"$41-$5A,$4E00-$4E53"); }},
+      {"decimal captions, no header", u"Basic Character Set", "--dpi 150 --decimal",
+       [](TFontTemplate& t) {
+         AssignCharacters(*t.Characters, u"$41-$5A,$4E00-$4E53");
+         t.PageRatioTopHeader = 0;
+       }},
+      // The header alone tells these pages.
+      {"no captions, extended", u"Basic and Extended Characters", "--dpi 100 --write",
+       [](TFontTemplate& t) { t.CellRatioCaption = 0; }},
+      {"no captions, symbol", u"Symbol or Dingbat", "--dpi 100 --write",
+       [](TFontTemplate& t) { t.CellRatioCaption = 0; }},
+      {"no captions, signatures", u"Signatures", "--dpi 100 --write", [](TFontTemplate& t) { t.CellRatioCaption = 0; }},
+      {"no captions, spoilt", u"Basic and Extended Characters",
+       "--dpi 150 --write --rotate 1 --paper 200 --noise 10 --blur 0.7 --specks 300 --jpeg 50",
+       [](TFontTemplate& t) { t.CellRatioCaption = 0; }},
+      {"no captions, 300 dpi scanned at 150", u"Basic and Extended Characters", "--dpi 300 --write --scan 150",
+       [](TFontTemplate& t) { t.CellRatioCaption = 0; }},
+      {"no captions, 300 dpi scanned at 600", u"Basic and Extended Characters", "--dpi 300 --scan 600",
+       [](TFontTemplate& t) { t.CellRatioCaption = 0; }},
+      {"no captions, sheared near the limit", u"Basic and Extended Characters", "--dpi 150 --write --shear 0.6",
+       [](TFontTemplate& t) { t.CellRatioCaption = 0; }},
+      {"no captions, a taller header", u"Basic and Extended Characters", "--dpi 100 --write",
+       [](TFontTemplate& t) {
+         t.CellRatioCaption = 0;
+         t.PageRatioTopHeader = 2;
+       }},
   };
   // The cases draw and check their pages side by side; the findings are
   // checked here.
