@@ -423,5 +423,32 @@ TEST(PagePlacement, ThePageGivenTwiceIsRefusedNamingBothPages) {
   }
 }
 
+// Captions printed in a face without the template's characters agree with
+// no page: the header names the page instead of the page being refused.
+TEST(PagePlacement, HeaderNamesThePageWhereTheCaptionsTellNothing) {
+  struct TCase {
+    int32_t DrawnPage;
+    int32_t GivenAs;
+    const char* Options;
+  } cases[] = {
+      {2, 2, "--dpi 100 --write"},
+      {1, 1, "--dpi 150 --write --noise 10 --jpeg 50"},
+      {2, 1, "--dpi 100 --write"},
+  };
+  for (const TCase& c : cases) {
+    const std::string label = "page " + std::to_string(c.DrawnPage) + " as " + std::to_string(c.GivenAs) + " " +
+                              c.Options;
+    auto t = testing::BuiltInTemplate(u"Basic and Extended Characters");
+    testing::TempDir dir;
+    const auto pages = Draw(*t, dir,
+                            std::string("--caption-font /usr/share/fonts/truetype/noto/NotoSansSymbols-Bold.ttf ") +
+                                c.Options);
+    const TPagePlacement placement = PlaceDrawnPage(*t, pages.at(size_t(c.DrawnPage - 1)), c.GivenAs);
+    EXPECT_TRUE(placement.Checked) << label;
+    EXPECT_EQ(placement.TemplatePage, c.DrawnPage) << label;
+    EXPECT_FALSE(placement.Turned.has_value()) << label;
+  }
+}
+
 }  // namespace
 }  // namespace glyphtide
