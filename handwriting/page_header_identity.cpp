@@ -149,7 +149,7 @@ const TSamplePatch& THeaderIdentifier::Drawn(bool aPageLine, const TText& aText,
   return drawn;
 }
 
-std::optional<double> THeaderIdentifier::NameAgreement(const THeaderReading& aReading) {
+std::optional<TNameAgreement> THeaderIdentifier::NameAgreement(const THeaderReading& aReading) {
   const TSamplePatch& read = aReading.NameLine;
   if (read.Values.empty() || MomentsOf(read).Deviation < kInkDeviation) return std::nullopt;
   const size_t length = fTemplate.Name().size();
@@ -166,7 +166,7 @@ std::optional<double> THeaderIdentifier::NameAgreement(const THeaderReading& aRe
                          BestShiftedCorrelation(read, Drawn(false, NameDecoy(2 * length / 3), fBestScale), kShiftX,
                                                 kShiftY)) /
                         2;
-  return own - decoys;
+  return TNameAgreement{own, own - decoys};
 }
 
 std::vector<double> THeaderIdentifier::PageLineAgreements(const THeaderReading& aReading) {

@@ -29,6 +29,14 @@ struct THeaderReading {
   TSamplePatch PageLine;
 };
 
+struct TNameAgreement {
+  // The correlation of the read line with the drawn name.
+  double Correlation = 0;
+  // How much better than with the same name's characters in another
+  // order: near 0 for another template's name, clearly above for this one's.
+  double AboveDecoys = 0;
+};
+
 class THeaderIdentifier {
  public:
   explicit THeaderIdentifier(const TFontTemplate& aTemplate);
@@ -36,11 +44,9 @@ class THeaderIdentifier {
   // The template's header band is tall enough to carry its texts.
   bool HasHeaderTexts() const;
   THeaderReading Read(const TBitmap32& aPage, const TFrameRecord& aCellArea);
-  // How much better the name line agrees with this template's than with
-  // the same name's characters in another order: near 0 for another
-  // template's name, clearly above for this one's; none when the page
-  // shows no text there or the name is too short to tell.
-  std::optional<double> NameAgreement(const THeaderReading& aReading);
+  // How well the name line agrees with this template's; none when the
+  // page shows no text there or the name is too short to tell.
+  std::optional<TNameAgreement> NameAgreement(const THeaderReading& aReading);
   // The page line's agreement with "Page k of n" for k = 1..n (index
   // k - 1); empty when the page shows no text there.
   std::vector<double> PageLineAgreements(const THeaderReading& aReading);

@@ -17,10 +17,12 @@ constexpr double kNoPage = 0.12;
 // Another place or the turned page must agree this much better than the
 // page as given.
 constexpr double kBetterBy = 0.15;
-// Header name agreements (page_header_identity.h) from this on name the
-// template; up to the lower one the name is another template's.
-constexpr double kSameName = 0.07;
-constexpr double kOtherName = 0.045;
+// Header name agreements (page_header_identity.h): a name line that
+// correlates this well with the template's and this much better than with
+// its characters in another order names the template; one below either
+// lower figure is another template's name.
+constexpr double kSameNameCorrelation = 0.72, kSameName = 0.07;
+constexpr double kOtherNameCorrelation = 0.68, kOtherName = 0.045;
 // A page line names another page when that page's number agrees this much
 // better than the given page's and than every other page's.
 constexpr double kPageLineMargin = 0.02;
@@ -54,10 +56,10 @@ std::optional<int32_t> TPagePlacer::HeaderPage(const TBitmap32& aPage, const TFr
   aSure = false;
   if (!fHeader.HasHeaderTexts()) return std::nullopt;
   const THeaderReading reading = fHeader.Read(aPage, aCellArea);
-  const std::optional<double> name = fHeader.NameAgreement(reading);
+  const std::optional<TNameAgreement> name = fHeader.NameAgreement(reading);
   if (!name) return std::nullopt;
-  if (*name <= kOtherName) return 0;
-  if (*name < kSameName) return std::nullopt;
+  if (name->Correlation < kOtherNameCorrelation || name->AboveDecoys <= kOtherName) return 0;
+  if (name->Correlation < kSameNameCorrelation || name->AboveDecoys < kSameName) return std::nullopt;
   // This template's page: its page line says which.
   const std::vector<double> lines = fHeader.PageLineAgreements(reading);
   const size_t given = size_t(aGivenPage - 1);
