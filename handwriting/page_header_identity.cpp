@@ -155,30 +155,29 @@ std::optional<TNameAgreement> THeaderIdentifier::NameAgreement(const THeaderRead
   const size_t length = fTemplate.Name().size();
   if (length < kMinNameLength) return std::nullopt;
   double own = -1;
+  size_t scale = 0;
   for (size_t s = 0; s < kScales.size(); ++s) {
     const double c = BestShiftedCorrelation(read, Drawn(false, NameText(), s), kShiftX, kShiftY);
     if (c > own) {
       own = c;
-      fBestScale = s;
+      scale = s;
     }
   }
-  const double decoys = (BestShiftedCorrelation(read, Drawn(false, NameDecoy(length / 3), fBestScale), kShiftX, kShiftY) +
-                         BestShiftedCorrelation(read, Drawn(false, NameDecoy(2 * length / 3), fBestScale), kShiftX,
-                                                kShiftY)) /
-                        2;
-  return TNameAgreement{own, own - decoys};
+  auto decoy = [&](size_t aShift) {
+    return BestShiftedCorrelation(read, Drawn(false, NameDecoy(aShift), scale), kShiftX, kShiftY);
+  };
+  const double decoys = (decoy(length / 3) + decoy(2 * length / 3)) / 2;
+  return TNameAgreement{own, own - decoys, scale};
 }
 
-std::vector<double> THeaderIdentifier::PageLineAgreements(const THeaderReading& aReading) {
+std::vector<double> THeaderIdentifier::PageLineAgreements(const THeaderReading& aReading,
+                                                          const TNameAgreement& aName) {
   std::vector<double> agreements;
   const TSamplePatch& read = aReading.PageLine;
   if (read.Values.empty() || MomentsOf(read).Deviation < kInkDeviation) return agreements;
-  for (int32_t k = 1; k <= fTemplate.NumPages(); ++k) {
-    double best = -1;
-    for (size_t s = 0; s < kScales.size(); ++s)
-      best = std::max(best, BestShiftedCorrelation(read, Drawn(true, PageText(k), s), kShiftX, kShiftY));
-    agreements.push_back(best);
-  }
+  const size_t scale = std::min(aName.Scale, kScales.size() - 1);
+  for (int32_t k = 1; k <= fTemplate.NumPages(); ++k)
+    agreements.push_back(BestShiftedCorrelation(read, Drawn(true, PageText(k), scale), kShiftX, kShiftY));
   return agreements;
 }
 

@@ -7,6 +7,7 @@
 // at the left come from the user's settings and are not compared.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -35,6 +36,8 @@ struct TNameAgreement {
   // How much better than with the same name's characters in another
   // order: near 0 for another template's name, clearly above for this one's.
   double AboveDecoys = 0;
+  // The size the name was read at best (faces and printers differ).
+  size_t Scale = 0;
 };
 
 class THeaderIdentifier {
@@ -49,7 +52,8 @@ class THeaderIdentifier {
   std::optional<TNameAgreement> NameAgreement(const THeaderReading& aReading);
   // The page line's agreement with "Page k of n" for k = 1..n (index
   // k - 1); empty when the page shows no text there.
-  std::vector<double> PageLineAgreements(const THeaderReading& aReading);
+  // The page line is set in the face and size of the name line, aName.
+  std::vector<double> PageLineAgreements(const THeaderReading& aReading, const TNameAgreement& aName);
 
  private:
   struct TLineWindow {
@@ -73,7 +77,6 @@ class THeaderIdentifier {
   double fAreaHeight = 0;  // cell area height, page units
   double fEm = 0, fStep = 0;
   TLineWindow fName, fPageLine;
-  size_t fBestScale = 0;  // of the last name comparison
   // Drawn lines by line, text and scale, for the windows measured last.
   std::map<std::tuple<bool, TText, size_t>, TSamplePatch> fDrawn;
 };

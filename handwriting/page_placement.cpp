@@ -61,7 +61,7 @@ std::optional<int32_t> TPagePlacer::HeaderPage(const TBitmap32& aPage, const TFr
   if (name->Correlation < kOtherNameCorrelation || name->AboveDecoys <= kOtherName) return 0;
   if (name->Correlation < kSameNameCorrelation || name->AboveDecoys < kSameName) return std::nullopt;
   // This template's page: its page line says which.
-  const std::vector<double> lines = fHeader.PageLineAgreements(reading);
+  const std::vector<double> lines = fHeader.PageLineAgreements(reading, *name);
   const size_t given = size_t(aGivenPage - 1);
   if (lines.size() < 2 || aGivenPage < 1 || given >= lines.size()) return aGivenPage;
   const size_t best = size_t(std::max_element(lines.begin(), lines.end()) - lines.begin());

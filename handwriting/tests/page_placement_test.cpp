@@ -352,6 +352,8 @@ TEST(PagePlacement, HeaderTextsTellTheTemplateAndThePage) {
        "--dpi 300 --write --scan 150 --jpeg 50", 1},
       {u"Symbol or Dingbat", 3, u"Symbol or Dingbat", 1, "--dpi 100 --blur 0.7", 3},
       {u"Symbol or Dingbat", 1, u"Symbol or Dingbat", 2, "--dpi 150 --write --noise 12", 1},
+      {u"Symbol or Dingbat", 1, u"Symbol or Dingbat", 2, "--dpi 150 --write --rotate 1", 1},
+      {u"Basic and Extended Characters", 1, u"Basic and Extended Characters", 2, "--dpi 100 --write --rotate -2", 1},
       {u"Basic and Extended Characters", 2, u"Basic and Extended Characters", 1, "--dpi 100 --write --rotate 180", 2,
        true},
   };
