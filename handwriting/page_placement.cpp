@@ -88,7 +88,20 @@ TPagePlacement TPagePlacer::PlaceByHeader(const TBitmap32& aPage, const TBlackAn
   const TBitmap32& page = placement.Turned ? placement.Turned->Page : aPage;
   const TFrameRecord& area = placement.Turned ? placement.Turned->CellArea : aCellArea;
   bool sure = false;
-  const std::optional<int32_t> named = HeaderPage(page, area, aGivenPage, sure);
+  std::optional<int32_t> named = HeaderPage(page, area, aGivenPage, sure);
+  if (named == 0 && !below.has_value()) {
+    // Where the lines did not tell, a header naming no template may be the
+    // foot of a turned page: its turned header is asked before a refusal.
+    std::optional<TTurnedPage> turned = TurnUp(aPage, aMask);
+    bool turnedSure = false;
+    const std::optional<int32_t> turnedNamed =
+        turned ? HeaderPage(turned->Page, turned->CellArea, aGivenPage, turnedSure) : std::nullopt;
+    if (turnedNamed.value_or(0) > 0) {
+      placement.Turned = std::move(turned);
+      named = turnedNamed;
+      sure = turnedSure;
+    }
+  }
   if (!named) return placement;
   placement.Checked = true;
   placement.TemplatePage = *named;

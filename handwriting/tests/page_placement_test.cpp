@@ -452,5 +452,38 @@ TEST(PagePlacement, HeaderNamesThePageWhereTheCaptionsTellNothing) {
   }
 }
 
+// A turned page whose header lines do not tell (a line drawn where an
+// upright page's header line would be): its foot names no template, so
+// its turned header is asked before it is refused.
+TEST(PagePlacement, TurnedHeaderIsAskedBeforeARefusal) {
+  auto t = testing::BuiltInTemplate(u"Basic and Extended Characters");
+  t->CellRatioCaption = 0;
+  testing::TempDir dir;
+  const auto pages = Draw(*t, dir, "--dpi 100 --write --rotate 180");
+  TBitmap32 page;
+  LoadPageImage(page, pages.at(1), 0);
+  TBlackAndWhiteGrid mask;
+  mask.SetSize(page.Width(), page.Height());
+  const int32_t limit = BlackThresholdCorners(DetectPageThreshold(page));
+  ASSERT_GT(FindTemplateFrame(page, mask, limit).Count, 0);
+  const TFrameRecord first = FindFrameCorners(mask, t->PageHeader());
+  ASSERT_EQ(HeaderBelowCells(mask, first, t->PageHeader()), std::optional<bool>(true));
+  // The line, two pixels thick, across the frame.
+  const int32_t x0 = first.TopLeft.X - 2, x1 = first.TopRight.X + 2;
+  for (int32_t x = x0; x <= x1; ++x) {
+    const int32_t y = first.TopLeft.Y + (first.TopRight.Y - first.TopLeft.Y) * (x - x0) / std::max(1, x1 - x0);
+    for (int32_t dy = 0; dy < 2; ++dy) page.SetPixelS(x, y + dy, clBlack32);
+  }
+  mask.Clear(clWhite32);
+  ASSERT_GT(FindTemplateFrame(page, mask, limit).Count, 0);
+  const TFrameRecord area = FindFrameCorners(mask, t->PageHeader());
+  ASSERT_TRUE(CellAreaUsable(area, t->TableRows));
+  ASSERT_FALSE(HeaderBelowCells(mask, area, t->PageHeader()).has_value());
+  const TPagePlacement placement = TPagePlacer(*t).Place(page, mask, area, 2);
+  EXPECT_TRUE(placement.Checked);
+  EXPECT_EQ(placement.TemplatePage, 2);
+  EXPECT_TRUE(placement.Turned.has_value());
+}
+
 }  // namespace
 }  // namespace glyphtide
