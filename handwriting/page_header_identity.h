@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "foundation/text.h"
-#include "handwriting/bitmap32.h"
 #include "handwriting/caption_rendering.h"
 #include "handwriting/page_analysis.h"
+#include "outline/drawing/bitmap32.h"
 
 namespace glyphtide {
 

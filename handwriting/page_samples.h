@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "handwriting/bitmap32.h"
 #include "handwriting/caption_rendering.h"
 #include "handwriting/page_analysis.h"
+#include "outline/drawing/bitmap32.h"
 
 namespace glyphtide {
 
