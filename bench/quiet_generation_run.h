@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/text.h"
-#include "handwriting/bitmap32.h"
+#include "outline/drawing/bitmap32.h"
 #include "handwriting/font_templates.h"
 #include "handwriting/generation_run.h"
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <vector>
 
-#include "handwriting/picture_errors.h"
+#include "outline/drawing/picture_errors.h"
 
 namespace glyphtide {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "geometry/outline_contours.h"
-#include "handwriting/bitmap32.h"
+#include "outline/drawing/bitmap32.h"
 #include "handwriting/bitmap_to_contours.h"
 
 namespace glyphtide {

@@ -46,15 +46,20 @@ if(GLYPHTIDE_BUILD_TESTS)
 
   # Includes point down the order of folders (testing/check_include_order.py),
   # but for the listed exceptions of today; the second test shows that the
-  # check finds an upward include.
+  # check finds upward includes: of a folder, of the font files into the
+  # generation above them, of a folder's smoke program.
   add_test(NAME include_order
            COMMAND ${GLYPHTIDE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/testing/check_include_order.py
                    ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/testing/include_order_exceptions.txt)
   add_test(NAME include_order_finds_upward
            COMMAND ${GLYPHTIDE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/testing/check_include_order.py
                    ${CMAKE_CURRENT_SOURCE_DIR}/testing/data/upward_include)
-  set_tests_properties(include_order_finds_upward PROPERTIES
-    PASS_REGULAR_EXPRESSION "fontdata/uses_shell\\.h -> shell/shell_application\\.h \\(shell is above fontdata\\)")
+  string(CONCAT upward_includes_found
+    "fontdata/uses_shell\\.h -> shell/shell_application\\.h \\(shell is above fontdata\\).*"
+    "fontio/uses_handwriting\\.h -> handwriting/generation_run\\.h \\(handwriting is above fontio\\).*"
+    "services/widgets/smoke/dialog_smoke\\.cpp -> shell/shell_application\\.h "
+    "\\(shell is above services/widgets\\)")
+  set_tests_properties(include_order_finds_upward PROPERTIES PASS_REGULAR_EXPRESSION "${upward_includes_found}")
 endif()
 
 # The dialogs of services/widgets need the shell's application object too.

@@ -56,3 +56,14 @@ if(GLYPHTIDE_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+
+# lld links the large test and tool programs several times faster than the
+# default linker (install-deps.sh installs it).
+include(CheckLinkerFlag)
+option(GLYPHTIDE_LLD "Link with lld when the compiler can" ON)
+if(GLYPHTIDE_LLD)
+  check_linker_flag(CXX -fuse-ld=lld GLYPHTIDE_HAS_LLD)
+  if(GLYPHTIDE_HAS_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()

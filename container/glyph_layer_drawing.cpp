@@ -4,7 +4,7 @@
 #include "container/glyph_container.h"
 #include "container/glyph_layer.h"
 #include "container/glyph_layer_kinds.h"
-#include "handwriting/bitmap32.h"
+#include "outline/drawing/bitmap32.h"
 #include "outline/drawing/bitmap_drawing.h"
 #include "outline/outline_base.h"
 

@@ -2,9 +2,6 @@
 
 #include "container/font_container.h"
 #include "foundation/format.h"
-#include "services/message_buttons.h"
-#include "services/message_dialog.h"
-#include "services/web_links.h"
 #include "variations/base_layer_instance.h"
 
 namespace glyphtide {
@@ -57,15 +54,6 @@ void TAbstractFontExportThread::DoExecute() {
   } catch (const ETTFExportAborted&) {
     RaiseAborted();
   }
-}
-
-void TAbstractFontExportThread::CheckStatus() {
-  if (ExportAborted() || FinishedState() != tfCompleted || !HinterFailed()) return;
-  const TText message = SafeFormat(
-      u"The font file has been exported, but hinting could not be added. Do you want to go to our forum for "
-      u"possible solutions?\r\n\r\nThe error message was: %s",
-      {HinterFailMsg()});
-  if (TranslatedMessageDlg(message, mtWarning, {mbYes, mbNo}) == mrYes) OpenWebLink(wlForum, false);
 }
 
 TTrueTypeFontExportThread::TTrueTypeFontExportThread(const TFontContainer& aFontContainer,

@@ -1,8 +1,8 @@
 // The export threads: one export run on a worker behind a modal progress
 // dialog. A thread owns its options and exporter, chooses the target (a
-// memory stream, one file or a folder), forwards progress, turns an
-// honoured abort into its aborted end state, and after a run that could
-// not hint the font asks the user whether to look for help.
+// memory stream, one file or a folder), forwards progress and turns an
+// honoured abort into its aborted end state. The question after a run that
+// could not hint the font is services/hinting_help_question.h.
 #pragma once
 
 #include <memory>
@@ -38,9 +38,6 @@ class TAbstractFontExportThread : public TProgressThreadEx {
   bool HinterFailed() const { return fExporter->DidHintingFail(); }
   // "(%.8x) %s" of the hinter's exit code and message.
   TText HinterFailMsg() const;
-  // On the main thread after the end: after a completed run whose hinting
-  // failed, asks whether to open the support forum, and opens it on Yes.
-  void CheckStatus();
 
  protected:
   void DoExecute() override;

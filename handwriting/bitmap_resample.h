@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "handwriting/bitmap32.h"
+#include "outline/drawing/bitmap32.h"
 
 namespace glyphtide {
 

@@ -15,8 +15,8 @@
 #include "foundation/progress_thread.h"
 #include "geometry/outline_contours.h"
 #include "handwriting/advanced_true_type_point.h"
-#include "handwriting/bitmap32.h"
 #include "handwriting/dynamic_integer_array.h"
+#include "outline/drawing/bitmap32.h"
 
 namespace glyphtide {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "handwriting/bitmap32.h"
+#include "outline/drawing/bitmap32.h"
 
 namespace glyphtide {
 

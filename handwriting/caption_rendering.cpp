@@ -55,15 +55,17 @@ bool FaceHasGlyph(const std::string& aUtf8) {
 
 }  // namespace
 
-TText CellCaptionOf(const TFontTemplate& aTemplate, int32_t aPage, int32_t aColumn, int32_t aRow) {
+TText CellCaptionOf(const TFontTemplate& aTemplate, int32_t aPage, int32_t aColumn, int32_t aRow, bool aDecimal) {
   int32_t codepoint = aTemplate.GetCellCodepoint(aPage, aColumn, aRow);
   if (aTemplate.IsSymbol) codepoint = AnsiCodeToUnicode(codepoint);
   if (codepoint < 0) return {};
   const TText text = CodepointToDisplayText(codepoint, false);
   if (FaceHasGlyph(ToUtf8(text))) return text;
-  // The page drawing's default code-point format.
   char code[16];
-  std::snprintf(code, sizeof code, codepoint < 256 ? "$%02X" : "$%04X", unsigned(codepoint));
+  if (aDecimal)
+    std::snprintf(code, sizeof code, "%d", int(codepoint));
+  else
+    std::snprintf(code, sizeof code, codepoint < 256 ? "$%02X" : "$%04X", unsigned(codepoint));
   return FromUtf8(code);
 }
 
@@ -74,6 +76,17 @@ double CaptionLineHeightPerEm() {
   cairo_font_extents_t e;
   cairo_font_extents(context.get(), &e);
   return (e.ascent + e.descent) / 100;
+}
+
+double CaptionTextAdvance(TTextView aText, double aEm) {
+  if (aText.empty() || !(aEm > 0)) return 0;
+  TSurfacePtr surface;
+  const TContextPtr context = MeasuringContext(surface);
+  SelectCaptionFace(context.get(), aEm);
+  const std::string utf8 = ToUtf8(aText);
+  cairo_text_extents_t text;
+  cairo_text_extents(context.get(), utf8.c_str(), &text);
+  return text.x_advance;
 }
 
 TSamplePatch RenderCaption(TTextView aText, double aEm, double aCentreX, double aCentreY, int32_t aWidth,

@@ -24,12 +24,17 @@ struct TSamplePatch {
 
 // The caption of cell (column, row) of a page, as the page drawing prints
 // it: the character (for symbol templates the ANSI character), or, when
-// the caption face has no glyph for it, the code point as "$" hexadecimal;
-// empty for a cell without a character.
-TText CellCaptionOf(const TFontTemplate& aTemplate, int32_t aPage, int32_t aColumn, int32_t aRow);
+// the caption face has no glyph for it, the code point as "$" hexadecimal
+// (the default) or in decimal, as the options say; empty for a cell
+// without a character.
+TText CellCaptionOf(const TFontTemplate& aTemplate, int32_t aPage, int32_t aColumn, int32_t aRow,
+                    bool aDecimal = false);
 
 // Line height (ascent + descent) of the caption face per unit of its size.
 double CaptionLineHeightPerEm();
+
+// The advance of aText in the caption face at an em of aEm.
+double CaptionTextAdvance(TTextView aText, double aEm);
 
 // aText drawn with an em of aEm samples, its advance centred on aCentreX
 // and its line box centred on aCentreY, into a patch of aWidth x aHeight.

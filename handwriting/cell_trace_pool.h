@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "geometry/outline_contours.h"
-#include "handwriting/bitmap32.h"
+#include "outline/drawing/bitmap32.h"
 
 namespace glyphtide {
 

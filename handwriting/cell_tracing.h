@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "geometry/outline_contours.h"
-#include "handwriting/bitmap32.h"
+#include "outline/drawing/bitmap32.h"
 
 namespace glyphtide {
 

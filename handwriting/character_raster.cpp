@@ -12,11 +12,11 @@
 #include "fontdata/color_functions.h"
 #include "foundation/rounding.h"
 #include "handwriting/glyph_fill_drawing.h"
-#include "handwriting/picture_errors.h"
 #include "outline/drawing/canvas.h"
 #include "outline/drawing/canvas_bitmap.h"
 #include "outline/drawing/glyph_rasterizer.h"
 #include "outline/drawing/path_data.h"
+#include "outline/drawing/picture_errors.h"
 #include "outline/outline_base.h"
 
 namespace glyphtide {

@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "handwriting/bitmap32.h"
 #include "handwriting/page_analysis.h"
+#include "outline/drawing/bitmap32.h"
 
 namespace glyphtide {
 

@@ -8,8 +8,8 @@
 #include "container/font_container.h"
 #include "fontdata/tag.h"
 #include "foundation/file_version_info.h"
+#include "foundation/maker_web_address.h"
 #include "handwriting/font_template.h"
-#include "services/maker_web_address.h"
 
 namespace glyphtide {
 

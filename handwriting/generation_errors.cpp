@@ -57,6 +57,12 @@ TText PageMovedMessage(int32_t aPage, int32_t aTemplatePage) {
   return SafeFormat(u"Page %d is page %d of the template and has been put in its place.", {aPage, aTemplatePage});
 }
 
+TText SamePageTwiceMessage(int32_t aFirst, int32_t aSecond, int32_t aTemplatePage) {
+  return SafeFormat(u"Template pages %d and %d are both page %d of the template. Please make sure you give each "
+                    u"page once.",
+                    {aFirst, aSecond, aTemplatePage});
+}
+
 TText WrongPageCountMessage(int32_t aExpected, int32_t aReceived) {
   return SafeFormat(u"Wrong number of pages; expecting %d but received %d.", {aExpected, aReceived});
 }

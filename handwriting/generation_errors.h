@@ -18,6 +18,7 @@ enum TGenerationError : int32_t {
   geSkew = 8,             // frame skew of kMaxFrameSkew or more
   geUnmappedPoint = 9,    // a cell point cannot be mapped
   geOtherTemplate = 10,   // the page's captions are none of the template's pages
+  geSamePageTwice = 11,   // two pages are the same page of the template
   geException = 999,
 };
 
@@ -30,6 +31,9 @@ TText GenerationErrorMessage(TGenerationError aCode, int32_t aTemplatePages, int
 // The warnings of a page put right before its cells are cut.
 TText PageTurnedMessage(int32_t aPage);
 TText PageMovedMessage(int32_t aPage, int32_t aTemplatePage);
+// Code 11: the pages given as aFirst and aSecond are both template page
+// aTemplatePage.
+TText SamePageTwiceMessage(int32_t aFirst, int32_t aSecond, int32_t aTemplatePage);
 // Code 5.
 TText WrongPageCountMessage(int32_t aExpected, int32_t aReceived);
 // Code 6.

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "foundation/exceptions.h"
-#include "handwriting/bitmap32.h"
+#include "outline/drawing/bitmap32.h"
 
 namespace glyphtide {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fontdata/coordinate_point.h"
-#include "handwriting/bitmap32.h"
 #include "handwriting/black_and_white_grid.h"
+#include "outline/drawing/bitmap32.h"
 
 namespace glyphtide {
 

@@ -11,12 +11,12 @@
 #include <memory>
 
 #include "geometry/outline_contours.h"
-#include "handwriting/bitmap32.h"
 #include "handwriting/black_and_white_grid.h"
 #include "handwriting/cell_trace_pool.h"
 #include "handwriting/cell_extraction.h"
 #include "handwriting/generation_run.h"
 #include "handwriting/page_analysis.h"
+#include "outline/drawing/bitmap32.h"
 
 namespace glyphtide {
 

@@ -5,16 +5,12 @@
 #include <cmath>
 
 #include "handwriting/font_template.h"
+#include "handwriting/page_samples.h"
 
 namespace glyphtide {
 
 namespace {
 
-// The frame's width in page units (hundredths of a millimetre) on letter
-// paper with the default print margins; A4 differs by 3 %, which the
-// scales below absorb.
-constexpr double kFrameWidthUnits = 17780;
-constexpr double kUnitsPerPoint = 2540.0 / 72;
 // The base size of the caption face and the probe of its band fitting.
 constexpr int32_t kBaseSize = 8;
 constexpr int32_t kMaxCaptionSize = 72;
@@ -28,60 +24,7 @@ constexpr std::array<double, 5> kScales = {0.8, 0.9, 1.0, 1.12, 1.25};
 // Samples the caption may lie off its drawn place, each way.
 constexpr int32_t kShiftX = 3, kShiftY = 3;
 
-struct TPointD {
-  double X, Y;
-};
-
-TPointD PointOf(const TFrameCorner& c) { return {double(c.X), double(c.Y)}; }
-
-double Distance(const TPointD& a, const TPointD& b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
-
-// Bilinear position of cell-area fraction (fx, fy).
-TPointD AreaPoint(const TFrameRecord& f, double fx, double fy) {
-  const TPointD tl = PointOf(f.TopLeft), tr = PointOf(f.TopRight), bl = PointOf(f.BottomLeft),
-                br = PointOf(f.BottomRight);
-  const double topX = tl.X + (tr.X - tl.X) * fx, topY = tl.Y + (tr.Y - tl.Y) * fx;
-  const double botX = bl.X + (br.X - bl.X) * fx, botY = bl.Y + (br.Y - bl.Y) * fx;
-  return {topX + (botX - topX) * fy, topY + (botY - topY) * fy};
-}
-
-// Mean darkness 0..1 of the page's pixels within aRadius of (x, y); 0
-// outside the page. The frame mask is no help here: at low resolutions a
-// caption close to its band's line joins the frame.
-float DarknessAround(const TBitmap32& aPage, const TPointD& p, int32_t aRadius) {
-  const int32_t cx = int32_t(std::lround(p.X)), cy = int32_t(std::lround(p.Y));
-  int32_t sum = 0, count = 0;
-  for (int32_t y = cy - aRadius; y <= cy + aRadius; ++y) {
-    for (int32_t x = cx - aRadius; x <= cx + aRadius; ++x) {
-      if (!aPage.Contains(x, y)) continue;
-      sum += 255 - PixelLuminance(aPage.Pixel(x, y));
-      ++count;
-    }
-  }
-  return count == 0 ? 0.0f : float(sum) / (255.0f * float(count));
-}
-
-// A [1 2 1] blur both ways.
-void Blur(TSamplePatch& p) {
-  if (p.Width == 0 || p.Height == 0) return;
-  TSamplePatch t = p;
-  for (int32_t y = 0; y < p.Height; ++y)
-    for (int32_t x = 0; x < p.Width; ++x) {
-      const float l = x > 0 ? p.At(x - 1, y) : p.At(x, y), r = x + 1 < p.Width ? p.At(x + 1, y) : p.At(x, y);
-      t.At(x, y) = (l + 2 * p.At(x, y) + r) / 4;
-    }
-  for (int32_t y = 0; y < p.Height; ++y)
-    for (int32_t x = 0; x < p.Width; ++x) {
-      const float u = y > 0 ? t.At(x, y - 1) : t.At(x, y), d = y + 1 < p.Height ? t.At(x, y + 1) : t.At(x, y);
-      p.At(x, y) = (u + 2 * t.At(x, y) + d) / 4;
-    }
-}
-
-struct TMoments {
-  double Mean = 0, Deviation = 0;
-};
-
-// Every patch less the mean of those aUse marks (all when empty).
+// Every patch less the mean of those aSkip leaves out (all when empty).
 void RemoveMean(std::vector<TSamplePatch>& aPatches, const std::vector<bool>& aSkip) {
   if (aPatches.empty()) return;
   std::vector<double> mean(aPatches[0].Values.size(), 0.0);
@@ -98,65 +41,12 @@ void RemoveMean(std::vector<TSamplePatch>& aPatches, const std::vector<bool>& aS
       for (size_t i = 0; i < mean.size(); ++i) p.Values[i] -= float(mean[i]);
 }
 
-TMoments MomentsOf(const TSamplePatch& p) {
-  double sum = 0, squares = 0;
-  for (float v : p.Values) {
-    sum += v;
-    squares += double(v) * v;
-  }
-  const double n = double(p.Values.size());
-  if (n == 0) return {};
-  const double mean = sum / n;
-  return {mean, std::sqrt(std::max(0.0, squares / n - mean * mean))};
-}
-
 // A drawn caption with less spread than this is blank.
 constexpr double kBlankDeviation = 0.01;
-// A read band with less spread counts as this much (noise is no caption).
-constexpr double kReadDeviationFloor = 0.02;
 
-// The normalised correlation of the read and the drawn caption, the
-// drawing shifted by (sx, sy) samples; drawn ink shifted out of the window
-// is blank margin.
-double ShiftedCorrelation(const TSamplePatch& aRead, const TSamplePatch& aDrawn, const TMoments& r,
-                          const TMoments& d, int32_t sx, int32_t sy) {
-  const int32_t w = aRead.Width, h = aRead.Height;
-  const double n = double(aRead.Values.size());
-  const int32_t x0 = std::max(0, sx), x1 = std::min(w, w + sx);
-  float products = 0;
-  for (int32_t y = std::max(0, sy); y < std::min(h, h + sy); ++y) {
-    const float* read = aRead.Values.data() + size_t(y) * size_t(w);
-    const float* drawn = aDrawn.Values.data() + size_t(y - sy) * size_t(w) - sx;
-    float row = 0;
-    for (int32_t x = x0; x < x1; ++x) row += read[x] * drawn[x];
-    products += row;
-  }
-  const double scale = n * std::max(r.Deviation, kReadDeviationFloor) * std::max(d.Deviation, 1e-6);
-  return (double(products) - n * r.Mean * d.Mean) / scale;
-}
-
-// The best correlation over small shifts of the drawing: every second
-// shift first, then the shifts around the best of those.
+// The best correlation over small shifts of the drawing.
 double Similarity(const TSamplePatch& aRead, const TSamplePatch& aDrawn) {
-  if (aRead.Width != aDrawn.Width || aRead.Height != aDrawn.Height || aRead.Values.empty()) return 0;
-  const TMoments r = MomentsOf(aRead), d = MomentsOf(aDrawn);
-  double best = -1;
-  int32_t bestX = 0, bestY = 0;
-  for (int32_t sy = -kShiftY + 1; sy <= kShiftY - 1; sy += 2)
-    for (int32_t sx = -kShiftX + 1; sx <= kShiftX - 1; sx += 2) {
-      const double c = ShiftedCorrelation(aRead, aDrawn, r, d, sx, sy);
-      if (c > best) {
-        best = c;
-        bestX = sx;
-        bestY = sy;
-      }
-    }
-  const int32_t cx = bestX, cy = bestY;
-  for (int32_t sy = cy - 1; sy <= cy + 1; ++sy)
-    for (int32_t sx = cx - 1; sx <= cx + 1; ++sx)
-      if ((sx != cx || sy != cy) && std::abs(sx) <= kShiftX && std::abs(sy) <= kShiftY)
-        best = std::max(best, ShiftedCorrelation(aRead, aDrawn, r, d, sx, sy));
-  return best;
+  return BestShiftedCorrelation(aRead, aDrawn, kShiftX, kShiftY);
 }
 
 }  // namespace
@@ -171,8 +61,8 @@ bool TPageIdentifier::HasCaptions() const {
 
 void TPageIdentifier::MeasurePage(const TFrameRecord& aCellArea) {
   const TFontTemplate& t = fTemplate;
-  const double widthPx = Distance(PointOf(aCellArea.TopLeft), PointOf(aCellArea.TopRight)) / 0.998;
-  const double heightPx = Distance(PointOf(aCellArea.TopLeft), PointOf(aCellArea.BottomLeft));
+  const double widthPx = PointDistance(aCellArea.TopLeft, aCellArea.TopRight) / 0.998;
+  const double heightPx = PointDistance(aCellArea.TopLeft, aCellArea.BottomLeft);
   const double unitsPerPx = widthPx > 0 ? kFrameWidthUnits / widthPx : 0;
   const double I = widthPx * unitsPerPx / t.TableColumns, J = heightPx * unitsPerPx / t.TableRows;
   const double ratio = t.CellRatioCaption / 100;
@@ -234,8 +124,7 @@ TCaptionReading TPageIdentifier::Read(const TBitmap32& aPage, const TFrameRecord
   MeasurePage(aCellArea);
   const int32_t C = fTemplate.TableColumns, R = fTemplate.TableRows;
   if (fWindow.Columns <= 0 || fWindow.Rows <= 0 || fCellWidth <= 0) return reading;
-  const double pxPerUnit = Distance(PointOf(aCellArea.TopLeft), PointOf(aCellArea.TopRight)) / 0.998 /
-                           kFrameWidthUnits;
+  const double pxPerUnit = PixelsPerUnit(aCellArea);
   const int32_t radius = std::clamp(int32_t(fStep * pxPerUnit / 2), 0, 3);
   reading.Cells.reserve(size_t(C) * size_t(R));
   for (int32_t i = 0; i < R; ++i) {
@@ -248,10 +137,10 @@ TCaptionReading TPageIdentifier::Read(const TBitmap32& aPage, const TFrameRecord
         const double fy = (i + (fWindow.Top + (b + 0.5) * fStep) / fCellHeight) / R;
         for (int32_t a = 0; a < p.Width; ++a) {
           const double fx = (j + (fWindow.Left + (a + 0.5) * fStep) / fCellWidth) / C;
-          p.At(a, b) = DarknessAround(aPage, AreaPoint(aCellArea, fx, fy), radius);
+          p.At(a, b) = DarknessAround(aPage, CellAreaPoint(aCellArea, fx, fy), radius);
         }
       }
-      Blur(p);
+      BlurSamples(p);
       reading.Cells.push_back(std::move(p));
     }
   }
@@ -259,18 +148,19 @@ TCaptionReading TPageIdentifier::Read(const TBitmap32& aPage, const TFrameRecord
   return reading;
 }
 
-const std::vector<TText>& TPageIdentifier::Captions(int32_t aPage) {
-  std::vector<TText>& captions = fCaptions[aPage];
+const std::vector<TText>& TPageIdentifier::Captions(int32_t aPage, bool aDecimal) {
+  std::vector<TText>& captions = fCaptions[{aPage, aDecimal}];
   if (!captions.empty()) return captions;
   for (int32_t i = 0; i < fTemplate.TableRows; ++i)
     for (int32_t j = 0; j < fTemplate.TableColumns; ++j)
       // Signature cells are left out.
-      captions.push_back(fTemplate.PartOfSignature(aPage, j, i) >= 0 ? TText() : CellCaptionOf(fTemplate, aPage, j, i));
+      captions.push_back(fTemplate.PartOfSignature(aPage, j, i) >= 0 ? TText()
+                                                                   : CellCaptionOf(fTemplate, aPage, j, i, aDecimal));
   return captions;
 }
 
-const TPageIdentifier::TDrawnPage& TPageIdentifier::Expected(int32_t aPage, size_t aScale) {
-  TDrawnPage& drawn = fExpected[{aPage, aScale}];
+const TPageIdentifier::TDrawnPage& TPageIdentifier::Expected(int32_t aPage, size_t aScale, bool aDecimal) {
+  TDrawnPage& drawn = fExpected[{aPage, aScale, aDecimal}];
   if (!drawn.Cells.empty()) return drawn;
   std::vector<TSamplePatch>& cells = drawn.Cells;
   const int32_t C = fTemplate.TableColumns, R = fTemplate.TableRows;
@@ -278,9 +168,9 @@ const TPageIdentifier::TDrawnPage& TPageIdentifier::Expected(int32_t aPage, size
   cells.reserve(size_t(C) * size_t(R));
   for (int32_t i = 0; i < R; ++i) {
     for (int32_t j = 0; j < C; ++j) {
-      const TText& caption = Captions(aPage)[size_t(i) * size_t(C) + size_t(j)];
+      const TText& caption = Captions(aPage, aDecimal)[size_t(i) * size_t(C) + size_t(j)];
       TSamplePatch p = RenderCaption(caption, em, fWindow.CentreX, fWindow.CentreY, fWindow.Columns, fWindow.Rows);
-      Blur(p);
+      BlurSamples(p);
       drawn.Blank.push_back(MomentsOf(p).Deviation < kBlankDeviation);
       cells.push_back(std::move(p));
     }
@@ -290,6 +180,13 @@ const TPageIdentifier::TDrawnPage& TPageIdentifier::Expected(int32_t aPage, size
 }
 
 std::optional<double> TPageIdentifier::Agreement(const TCaptionReading& aReading, int32_t aPage) {
+  const std::optional<double> hexadecimal = AgreementIn(aReading, aPage, false);
+  if (!hexadecimal || aPage < 1 || Captions(aPage, false) == Captions(aPage, true)) return hexadecimal;
+  const std::optional<double> decimal = AgreementIn(aReading, aPage, true);
+  return decimal ? std::max(*hexadecimal, *decimal) : hexadecimal;
+}
+
+std::optional<double> TPageIdentifier::AgreementIn(const TCaptionReading& aReading, int32_t aPage, bool aDecimal) {
   const size_t n = aReading.Cells.size();
   if (n < 2 || aPage < 1) return std::nullopt;
   // The scale at which the captions agree best with their own cells'...
@@ -297,7 +194,7 @@ std::optional<double> TPageIdentifier::Agreement(const TCaptionReading& aReading
   double bestOwn = 0;
   size_t bestScale = kScales.size();
   for (size_t s = 0; s < kScales.size(); ++s) {
-    const TDrawnPage& page = Expected(aPage, s);
+    const TDrawnPage& page = Expected(aPage, s, aDecimal);
     if (page.Cells.size() != n) return std::nullopt;
     if (compared.empty())
       for (size_t k = 0; k < n; ++k)
@@ -312,7 +209,7 @@ std::optional<double> TPageIdentifier::Agreement(const TCaptionReading& aReading
   }
   // ...against their agreement at that scale with other cells', a third
   // and two thirds of the page on (neighbours are often alike: A, À, Á).
-  const std::vector<TSamplePatch>& drawn = Expected(aPage, bestScale).Cells;
+  const std::vector<TSamplePatch>& drawn = Expected(aPage, bestScale, aDecimal).Cells;
   const size_t m = compared.size();
   double unrelated = 0;
   for (size_t q = 0; q < m; ++q) {
@@ -332,7 +229,7 @@ double LineCoverage(const TBlackAndWhiteGrid& aMask, const TFrameRecord& aCellAr
   constexpr int32_t kPoints = 200;
   int32_t on = 0;
   for (int32_t k = 0; k < kPoints; ++k) {
-    const TPointD p = AreaPoint(aCellArea, 0.02 + 0.96 * (k + 0.5) / kPoints, aY);
+    const TPagePoint p = CellAreaPoint(aCellArea, 0.02 + 0.96 * (k + 0.5) / kPoints, aY);
     const int32_t x = int32_t(std::lround(p.X)), y = int32_t(std::lround(p.Y));
     for (int32_t dy = -aReach; dy <= aReach; ++dy)
       if (aMask.IsBlackS(x, y + dy)) {
@@ -347,7 +244,7 @@ double LineCoverage(const TBlackAndWhiteGrid& aMask, const TFrameRecord& aCellAr
 
 std::optional<bool> HeaderBelowCells(const TBlackAndWhiteGrid& aMask, const TFrameRecord& aCellArea, double aHeader) {
   if (!(aHeader > 0.02) || aHeader >= 0.5) return std::nullopt;
-  const double height = Distance(PointOf(aCellArea.TopLeft), PointOf(aCellArea.BottomLeft));
+  const double height = PointDistance(aCellArea.TopLeft, aCellArea.BottomLeft);
   if (height <= 0) return std::nullopt;
   // Lines are drawn a fifth of a millimetre wide; the reach covers the
   // cell area's rounding and what skew leaves.

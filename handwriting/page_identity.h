@@ -10,13 +10,14 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
-#include "handwriting/bitmap32.h"
 #include "handwriting/black_and_white_grid.h"
 #include "handwriting/caption_rendering.h"
 #include "handwriting/page_analysis.h"
+#include "outline/drawing/bitmap32.h"
 
 namespace glyphtide {
 
@@ -40,7 +41,8 @@ class TPageIdentifier {
   // How much better the read captions agree with those of template page
   // aPage than with unrelated captions: near 0 for a page that is not
   // aPage, clearly above for aPage itself; none when there is nothing to
-  // compare (no caption on aPage).
+  // compare (no caption on aPage). Code points printed for characters the
+  // caption face lacks may be hexadecimal or decimal: the better counts.
   std::optional<double> Agreement(const TCaptionReading& aReading, int32_t aPage);
 
  private:
@@ -55,10 +57,14 @@ class TPageIdentifier {
     std::vector<TSamplePatch> Cells;  // less their mean
     std::vector<bool> Blank;          // no caption drawn
   };
-  // The captions of aPage as printed, cell by cell; empty in signature cells.
-  const std::vector<TText>& Captions(int32_t aPage);
+  // The captions of aPage as printed, cell by cell, code points of
+  // characters the caption face lacks in decimal or not; empty in
+  // signature cells.
+  const std::vector<TText>& Captions(int32_t aPage, bool aDecimal);
   // The expected captions of aPage at the em scale aScale.
-  const TDrawnPage& Expected(int32_t aPage, size_t aScale);
+  const TDrawnPage& Expected(int32_t aPage, size_t aScale, bool aDecimal);
+  // Agreement with the captions in one code-point format.
+  std::optional<double> AgreementIn(const TCaptionReading& aReading, int32_t aPage, bool aDecimal);
 
   const TFontTemplate& fTemplate;
   double fCellWidth = 0, fCellHeight = 0;  // page units
@@ -66,8 +72,8 @@ class TPageIdentifier {
   double fStep = 0;                        // page units between samples
   TBandWindow fWindow;
   // Expected captions by page and scale, for the page geometry measured last.
-  std::map<std::pair<int32_t, size_t>, TDrawnPage> fExpected;
-  std::map<int32_t, std::vector<TText>> fCaptions;
+  std::map<std::tuple<int32_t, size_t, bool>, TDrawnPage> fExpected;
+  std::map<std::pair<int32_t, bool>, std::vector<TText>> fCaptions;
 };
 
 // Where the template prints a header band above its cells, whether the

@@ -11,7 +11,7 @@
 #include <functional>
 #include <thread>
 
-#include "handwriting/bitmap32.h"
+#include "outline/drawing/bitmap32.h"
 
 namespace glyphtide {
 

@@ -55,6 +55,14 @@ void TTemplatePageStage::ProcessPage(IGenerationRun& aRun, const TBitmap32& aPag
   PlaceAndProcessCells(aRun, aPage, corners);
 }
 
+int32_t TTemplatePageStage::EarlierSamePage(const IGenerationRun& aRun, int32_t aPage, int32_t aTemplatePage) {
+  if (&aRun != fSureRun || aPage <= fLastPage) fSurePages.clear();
+  fSureRun = &aRun;
+  fLastPage = aPage;
+  const auto [place, added] = fSurePages.emplace(aTemplatePage, aPage);
+  return added ? 0 : place->second;
+}
+
 void TTemplatePageStage::PlaceAndProcessCells(IGenerationRun& aRun, const TBitmap32& aPage,
                                               const TFrameRecord& aCellArea) {
   const TFontTemplate& t = aRun.Template();
@@ -66,6 +74,10 @@ void TTemplatePageStage::PlaceAndProcessCells(IGenerationRun& aRun, const TBitma
   TPagePlacement placement = fPlacer->Place(aPage, DstBitmap32, aCellArea, page);
   if (aRun.Stopped()) return;
   if (placement.TemplatePage < 1) return ReportPageError(aRun, geOtherTemplate);
+  if (placement.Sure) {
+    if (const int32_t earlier = EarlierSamePage(aRun, page, placement.TemplatePage); earlier > 0)
+      return aRun.ReportError(geSamePageTwice, page, SamePageTwiceMessage(earlier, page, placement.TemplatePage));
+  }
   if (placement.Turned) aRun.ReportWarning(page, PageTurnedMessage(page));
   if (placement.TemplatePage != page) aRun.ReportWarning(page, PageMovedMessage(page, placement.TemplatePage));
   TRunAsPage run(aRun, placement.TemplatePage);

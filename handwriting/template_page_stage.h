@@ -2,15 +2,16 @@
 // page threshold, corners and skew, then the page's cells.
 #pragma once
 
+#include <map>
 #include <memory>
 
-#include "handwriting/bitmap32.h"
 #include "handwriting/black_and_white_grid.h"
 #include "handwriting/cell_extraction.h"
 #include "handwriting/generation_errors.h"
 #include "handwriting/generation_run.h"
 #include "handwriting/page_cells.h"
 #include "handwriting/page_placement.h"
+#include "outline/drawing/bitmap32.h"
 
 namespace glyphtide {
 
@@ -42,6 +43,9 @@ class TTemplatePageStage : public ITemplatePageStage {
   // Checks the located page against the template's pages and cuts its
   // cells where it belongs: turned upright, in its own place, or not at all.
   void PlaceAndProcessCells(IGenerationRun& aRun, const TBitmap32& aPage, const TFrameRecord& aCellArea);
+  // The page given as aPage, sure to be template page aTemplatePage: the
+  // earlier page of this run that was sure to be it too, else 0.
+  int32_t EarlierSamePage(const IGenerationRun& aRun, int32_t aPage, int32_t aTemplatePage);
 
   ICellGlyphTarget& fTarget;
   TSmoothType fFilter;
@@ -51,6 +55,11 @@ class TTemplatePageStage : public ITemplatePageStage {
   // Made on the first page: it keeps the drawn captions for the later ones.
   std::unique_ptr<TPagePlacer> fPlacer;
   const TFontTemplate* fPlacerTemplate = nullptr;
+  // The pages of the current run sure of their template page: template
+  // page to page given. A run starts anew when its page numbers do.
+  std::map<int32_t, int32_t> fSurePages;
+  const IGenerationRun* fSureRun = nullptr;
+  int32_t fLastPage = 0;
 };
 
 }  // namespace glyphtide

@@ -11,8 +11,8 @@
 #include <span>
 #include <vector>
 
-#include "handwriting/bitmap32.h"
 #include "handwriting/picture_decoders.h"
+#include "outline/drawing/bitmap32.h"
 
 namespace glyphtide {
 

@@ -1,9 +1,9 @@
 #include "services/app_settings.h"
 
 #include "fontio/export_options.h"
+#include "foundation/maker_web_address.h"
 #include "foundation/rounding.h"
 #include "foundation/system_utils.h"
-#include "services/maker_web_address.h"
 
 namespace glyphtide {
 

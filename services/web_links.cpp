@@ -3,8 +3,8 @@
 #include <array>
 #include <mutex>
 
+#include "foundation/maker_web_address.h"
 #include "foundation/system_utils.h"
-#include "services/maker_web_address.h"
 
 namespace glyphtide {
 

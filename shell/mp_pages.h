@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "handwriting/bitmap32.h"
+#include "outline/drawing/bitmap32.h"
 
 namespace glyphtide {
 

@@ -10,7 +10,7 @@
 #include <QImage>
 
 #include "foundation/streams.h"
-#include "handwriting/bitmap32.h"
+#include "outline/drawing/bitmap32.h"
 
 namespace glyphtide {
 

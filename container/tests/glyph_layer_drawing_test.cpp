@@ -3,7 +3,7 @@
 #include <string>
 
 #include "container/tests/layers_test_support.h"
-#include "handwriting/bitmap32.h"
+#include "outline/drawing/bitmap32.h"
 #include "outline/drawing/canvas_bitmap.h"
 #include "testing/test_support.h"
 

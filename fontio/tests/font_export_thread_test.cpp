@@ -9,6 +9,7 @@
 #include "fontio/tests/export_test_support.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_thread.h"
+#include "services/hinting_help_question.h"
 #include "services/message_dialog.h"
 #include "services/web_links.h"
 #include "testing/sfnt_test_support.h"
@@ -146,7 +147,7 @@ TEST_F(FontExportThreadTest, HinterFailureMessageAndQuestion) {
     opened.push_back(aAddress);
     return true;
   });
-  hinted.CheckStatus();
+  AskForHintingHelp(hinted);
   SetMessageDlgPresenter(previous);
   SetWebLinkOpener(previousOpener);
   ASSERT_EQ(asked.size(), 1u);
@@ -162,7 +163,7 @@ TEST_F(FontExportThreadTest, HinterFailureMessageAndQuestion) {
     asked.push_back(aRequest.fMessage);
     return mrYes;
   });
-  plain.CheckStatus();
+  AskForHintingHelp(plain);
   SetMessageDlgPresenter(previous);
   EXPECT_TRUE(asked.empty());
 }

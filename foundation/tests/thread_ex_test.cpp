@@ -85,7 +85,8 @@ TEST(ThreadEx, WaitForOnTheMainThreadReturnsAfterItsSlice) {
   thread.Start();
   const auto start = steady_clock::now();
   EXPECT_FALSE(thread.WaitFor(0));
-  EXPECT_GE(steady_clock::now() - start, milliseconds(100));
+  // The slice is counted in whole milliseconds of the tick count.
+  EXPECT_GE(steady_clock::now() - start, milliseconds(99));
   thread.Terminate();
   EXPECT_TRUE(thread.WaitFor(5000));
 }

@@ -12,12 +12,16 @@ Usage: draw_template_page.py TEMPLATE.xml PREFIX [--dpi 300] [--write]
        [--signature WORD] [--rotate DEG] [--shear DEG] [--pages N]
        [--sidecar FILE.json] [--tiff FILE.tif] [--only CHARACTERS]
        [--paper GREY] [--noise SIGMA] [--blur RADIUS] [--specks N]
-       [--jpeg QUALITY] [--scan DPI] [--hand FONT]
+       [--jpeg QUALITY] [--scan DPI] [--hand FONT] [--caption-font FONT]
+       [--decimal]
 
 The options from --paper on spoil the page as a scanner would: grey paper,
 noise, blur, dark specks, a JPEG pass, and a scan of the drawn page at
 another resolution. --hand writes the cells with another font file (its
-cap height from the OS/2 table, else from the ink of "H").
+cap height from the OS/2 table, else from the ink of "H"). --caption-font
+prints the captions with another font file, as a header font chosen in the
+options does (from 7 points, every character as it is); --decimal writes
+the code points of characters the caption face lacks in decimal.
 """
 import argparse
 import json
@@ -193,18 +197,21 @@ def caption_codepoint(t, cp):
         return -1
 
 
-def caption_text(cp, cmap):
-    """The character, or its code as "$" hexadecimal when the caption face has no glyph for it."""
+def caption_text(cp, cmap, decimal=False):
+    """The character, or its code as "$" hexadecimal (or decimal) when the caption face has no glyph
+    for it; no glyph check without a cmap."""
     if cp < 0:
         return " "
-    if cp not in cmap:
+    if cmap is not None and cp not in cmap:
+        if decimal:
+            return "%d" % cp
         return "$%02X" % cp if cp < 256 else "$%04X" % cp
     return chr(cp)
 
 
-def caption_font(page, band_height):
-    size = BASE_SIZE + 1
-    points = lambda s: ImageFont.truetype(CAPTION_FONT, max(1, round(s * 2540 / 72 * page.k)))
+def caption_font(page, band_height, path=CAPTION_FONT, start=BASE_SIZE + 1):
+    size = start
+    points = lambda s: ImageFont.truetype(path, max(1, round(s * 2540 / 72 * page.k)))
     start = size
     while size < 72:
         l, t, r, b = points(size + 1).getbbox("GFS!yYW4gv_@")
@@ -232,7 +239,8 @@ def hand_font(page, cap_units, path=HAND_FONT):
     return ImageFont.truetype(path, max(1, round(page.px(cap_units) / cap_height_share(path))))
 
 
-def draw_page(t, number, count, dpi, write, signature_word, cells_out, only=None, hand=HAND_FONT):
+def draw_page(t, number, count, dpi, write, signature_word, cells_out, only=None, hand=HAND_FONT,
+              captions=None, decimal=False):
     page = Page(dpi)
     left, top = MARGIN_LEFT, MARGIN_TOP
     right, bottom = PAPER_W - MARGIN_RIGHT, PAPER_H - MARGIN_BOTTOM
@@ -261,12 +269,12 @@ def draw_page(t, number, count, dpi, write, signature_word, cells_out, only=None
     for y in range(t.rows + 1):
         page.hline(left, grid_right, G + y * J, PEN_GRID)
     band = J * t.caption_ratio / 100
-    cap_font = caption_font(page, band)
+    cap_font = caption_font(page, band) if captions is None else caption_font(page, band, captions, 7)
     guides = t.guides()
     cap_units = (guides[2][1] - guides[0][1]) * J
     written = hand_font(page, cap_units, hand) if write else None
     span = t.span()
-    cmap = TTFont(CAPTION_FONT).getBestCmap()
+    cmap = TTFont(CAPTION_FONT).getBestCmap() if captions is None else None
     for x in range(t.columns):
         for y in range(t.rows):
             part = t.part_of_signature(number, x, y)
@@ -282,7 +290,7 @@ def draw_page(t, number, count, dpi, write, signature_word, cells_out, only=None
                 cp = t.signature_cp
             else:
                 cp = t.codepoint(number, x, y)
-                text = caption_text(caption_codepoint(t, cp), cmap)
+                text = caption_text(caption_codepoint(t, cp), cmap, decimal)
             pos = t.caption_pos
             if pos == 0:
                 box = (cl, ct + 10, cr, ct + round(J * t.caption_ratio / 100))
@@ -387,13 +395,16 @@ def main():
     parser.add_argument("--jpeg", type=int, default=0, help="quality of a JPEG pass")
     parser.add_argument("--scan", type=int, default=0, help="resolution the drawn page is scanned at")
     parser.add_argument("--hand", default=HAND_FONT, help="the font file that writes the cells")
+    parser.add_argument("--caption-font", help="the font file that prints the captions")
+    parser.add_argument("--decimal", action="store_true", help="code points of missing captions in decimal")
     args = parser.parse_args()
     t = Template(args.template)
     count = t.num_pages()
     cells = []
     frames = []
     for number in range(1, (args.pages or count) + 1):
-        image = draw_page(t, number, count, args.dpi, args.write, args.signature, cells, args.only, args.hand)
+        image = draw_page(t, number, count, args.dpi, args.write, args.signature, cells, args.only, args.hand,
+                          args.caption_font, args.decimal)
         image = spoil(distort(image, args.rotate, args.shear), args).convert("RGB")
         image.save("%s-%d.png" % (args.prefix, number))
         frames.append(image)

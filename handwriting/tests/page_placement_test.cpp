@@ -15,6 +15,7 @@
 #include "handwriting/generation_errors.h"
 #include "handwriting/page_images.h"
 #include "handwriting/page_placement.h"
+#include "handwriting/template_characters.h"
 #include "handwriting/template_page_stage.h"
 #include "tracer_fixtures.h"
 
@@ -224,6 +225,42 @@ TEST(PagePlacement, NoFalseAlarmOnPagesTheProgramTraces) {
       {"300 dpi scanned at 600", u"Basic Character Set", "--dpi 300 --scan 600", {}},
       {"everything", u"Basic and Extended Characters",
        "--dpi 150 --write --rotate 1 --paper 200 --noise 10 --blur 0.7 --specks 300 --jpeg 50", {}},
+      // Captions in the font chosen for them in the options.
+      {"serif captions", u"Basic and Extended Characters",
+       "--dpi 100 --write --caption-font /usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf", {}},
+      {"narrow captions", u"Basic Character Set",
+       "--dpi 150 --write --caption-font /usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf --jpeg 50", {}},
+      {"monospaced captions at the bottom", u"Basic Character Set",
+       "--dpi 100 --write --caption-font /usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
+       [](TFontTemplate& t) { t.CellCaptionPosition = 2; }},
+      // Characters the caption face lacks, their code points in decimal.
+      {"decimal captions", u"Basic Character Set", "--dpi 100 --decimal",
+       [](TFontTemplate& t) { AssignCharacters(*t.Characters, u"$41-$5A,$4E00-$4E53"); }},
+      {"decimal captions, no header", u"Basic Character Set", "--dpi 150 --decimal",
+       [](TFontTemplate& t) {
+         AssignCharacters(*t.Characters, u"$41-$5A,$4E00-$4E53");
+         t.PageRatioTopHeader = 0;
+       }},
+      // The header alone tells these pages.
+      {"no captions, extended", u"Basic and Extended Characters", "--dpi 100 --write",
+       [](TFontTemplate& t) { t.CellRatioCaption = 0; }},
+      {"no captions, symbol", u"Symbol or Dingbat", "--dpi 100 --write",
+       [](TFontTemplate& t) { t.CellRatioCaption = 0; }},
+      {"no captions, signatures", u"Signatures", "--dpi 100 --write", [](TFontTemplate& t) { t.CellRatioCaption = 0; }},
+      {"no captions, spoilt", u"Basic and Extended Characters",
+       "--dpi 150 --write --rotate 1 --paper 200 --noise 10 --blur 0.7 --specks 300 --jpeg 50",
+       [](TFontTemplate& t) { t.CellRatioCaption = 0; }},
+      {"no captions, 300 dpi scanned at 150", u"Basic and Extended Characters", "--dpi 300 --write --scan 150",
+       [](TFontTemplate& t) { t.CellRatioCaption = 0; }},
+      {"no captions, 300 dpi scanned at 600", u"Basic and Extended Characters", "--dpi 300 --scan 600",
+       [](TFontTemplate& t) { t.CellRatioCaption = 0; }},
+      {"no captions, sheared near the limit", u"Basic and Extended Characters", "--dpi 150 --write --shear 0.6",
+       [](TFontTemplate& t) { t.CellRatioCaption = 0; }},
+      {"no captions, a taller header", u"Basic and Extended Characters", "--dpi 100 --write",
+       [](TFontTemplate& t) {
+         t.CellRatioCaption = 0;
+         t.PageRatioTopHeader = 2;
+       }},
   };
   // The cases draw and check their pages side by side; the findings are
   // checked here.
@@ -292,6 +329,160 @@ TEST(PagePlacement, HeaderAloneTellsAnUpsideDownPage) {
   const TPagePlacement unchecked = PlaceDrawnPage(*t, barePages.at(0), 1);
   EXPECT_FALSE(unchecked.Checked);
   EXPECT_FALSE(unchecked.Turned.has_value());
+}
+
+// Without captions the header's name line tells another template's page
+// and its page line a page of this template given in another's place.
+TEST(PagePlacement, HeaderTextsTellTheTemplateAndThePage) {
+  struct TCase {
+    const char16_t* DrawnTemplate;
+    int32_t DrawnPage;
+    const char16_t* GivenTemplate;
+    int32_t GivenAs;
+    const char* Options;
+    int32_t Expected;  // 0: refused
+    bool Turned = false;
+  } cases[] = {
+      {u"Basic and Extended Characters", 2, u"Basic Character Set", 1, "--dpi 100 --write", 0},
+      {u"Symbol or Dingbat", 1, u"Basic and Extended Characters", 2, "--dpi 150", 0},
+      {u"Basic Character Set", 1, u"Signatures", 1, "--dpi 100 --write --noise 10", 0},
+      {u"Basic Character Set", 1, u"Symbol or Dingbat", 2, "--dpi 300 --write --scan 150 --jpeg 50", 0},
+      {u"Basic and Extended Characters", 2, u"Basic and Extended Characters", 1, "--dpi 100 --write", 2},
+      {u"Basic and Extended Characters", 1, u"Basic and Extended Characters", 2,
+       "--dpi 300 --write --scan 150 --jpeg 50", 1},
+      {u"Symbol or Dingbat", 3, u"Symbol or Dingbat", 1, "--dpi 100 --blur 0.7", 3},
+      {u"Symbol or Dingbat", 1, u"Symbol or Dingbat", 2, "--dpi 150 --write --noise 12", 1},
+      {u"Symbol or Dingbat", 1, u"Symbol or Dingbat", 2, "--dpi 150 --write --rotate 1", 1},
+      {u"Basic and Extended Characters", 1, u"Basic and Extended Characters", 2, "--dpi 100 --write --rotate -2", 1},
+      {u"Basic and Extended Characters", 2, u"Basic and Extended Characters", 1, "--dpi 100 --write --rotate 180", 2,
+       true},
+  };
+  for (const TCase& c : cases) {
+    const std::string label = testing::Show(c.DrawnTemplate) + " page " + std::to_string(c.DrawnPage) + " as " +
+                              testing::Show(c.GivenTemplate) + " page " + std::to_string(c.GivenAs) + " " + c.Options;
+    auto drawn = testing::BuiltInTemplate(c.DrawnTemplate);
+    auto given = testing::BuiltInTemplate(c.GivenTemplate);
+    drawn->CellRatioCaption = 0;
+    given->CellRatioCaption = 0;
+    testing::TempDir dir;
+    const auto pages = Draw(*drawn, dir, std::string("--pages ") + std::to_string(c.DrawnPage) + " " + c.Options);
+    const TPagePlacement placement = PlaceDrawnPage(*given, pages.at(size_t(c.DrawnPage - 1)), c.GivenAs);
+    EXPECT_TRUE(placement.Checked) << label;
+    EXPECT_EQ(placement.TemplatePage, c.Expected) << label;
+    EXPECT_EQ(placement.Turned.has_value(), c.Turned) << label;
+  }
+}
+
+// Pages put one after another through one page stage, as a run does: the
+// same template page met twice is refused at the second, naming both.
+TEST(PagePlacement, ThePageGivenTwiceIsRefusedNamingBothPages) {
+  struct TStep {
+    size_t File;  // index of the drawn page
+    int32_t GivenAs;
+  };
+  struct TCase {
+    const char* Name;
+    bool Captions;
+    std::vector<TStep> Steps;
+    int32_t ErrorPage;  // 0: none
+    const char* Message;
+  } cases[] = {
+      {"page 1 twice", true, {{0, 1}, {0, 2}}, 2,
+       "Template pages 1 and 2 are both page 1 of the template. Please make sure you give each page once."},
+      {"page 2 twice", true, {{1, 1}, {1, 2}}, 2,
+       "Template pages 1 and 2 are both page 2 of the template. Please make sure you give each page once."},
+      {"page 2 twice, told by the header", false, {{1, 1}, {1, 2}}, 2,
+       "Template pages 1 and 2 are both page 2 of the template. Please make sure you give each page once."},
+      {"swapped pages", true, {{1, 1}, {0, 2}}, 0, ""},
+      {"swapped pages, told by the header", false, {{1, 1}, {0, 2}}, 0, ""},
+      // Page numbers that start again are another run.
+      {"two runs of page 1", true, {{0, 1}, {0, 1}}, 0, ""},
+  };
+  for (const TCase& c : cases) {
+    auto t = testing::BuiltInTemplate(u"Basic and Extended Characters");
+    if (!c.Captions) t->CellRatioCaption = 0;
+    testing::TempDir dir;
+    const auto pages = Draw(*t, dir, "--dpi 100 --write");
+    ASSERT_EQ(pages.size(), 2u) << c.Name;
+    TRecordingTarget target;
+    TTemplatePageStage stage(target, stNone, 100);
+    stage.TraceThreads = 1;
+    TRecordingRun run(*t);
+    for (const TStep& step : c.Steps) {
+      TBitmap32 page;
+      LoadPageImage(page, pages.at(step.File), 0);
+      run.Page = step.GivenAs;
+      stage.ProcessPage(run, page);
+    }
+    if (c.ErrorPage == 0) {
+      EXPECT_TRUE(run.Errors.empty()) << c.Name << ": " << testing::Show(run.Errors[0].Message);
+      continue;
+    }
+    ASSERT_EQ(run.Errors.size(), 1u) << c.Name;
+    EXPECT_EQ(run.Errors[0].Code, geSamePageTwice) << c.Name;
+    EXPECT_EQ(run.Errors[0].Page, c.ErrorPage) << c.Name;
+    EXPECT_EQ(testing::Show(run.Errors[0].Message), c.Message) << c.Name;
+  }
+}
+
+// Captions printed in a face without the template's characters agree with
+// no page: the header names the page instead of the page being refused.
+TEST(PagePlacement, HeaderNamesThePageWhereTheCaptionsTellNothing) {
+  struct TCase {
+    int32_t DrawnPage;
+    int32_t GivenAs;
+    const char* Options;
+  } cases[] = {
+      {2, 2, "--dpi 100 --write"},
+      {1, 1, "--dpi 150 --write --noise 10 --jpeg 50"},
+      {2, 1, "--dpi 100 --write"},
+  };
+  for (const TCase& c : cases) {
+    const std::string label = "page " + std::to_string(c.DrawnPage) + " as " + std::to_string(c.GivenAs) + " " +
+                              c.Options;
+    auto t = testing::BuiltInTemplate(u"Basic and Extended Characters");
+    testing::TempDir dir;
+    const auto pages = Draw(*t, dir,
+                            std::string("--caption-font /usr/share/fonts/truetype/noto/NotoSansSymbols-Bold.ttf ") +
+                                c.Options);
+    const TPagePlacement placement = PlaceDrawnPage(*t, pages.at(size_t(c.DrawnPage - 1)), c.GivenAs);
+    EXPECT_TRUE(placement.Checked) << label;
+    EXPECT_EQ(placement.TemplatePage, c.DrawnPage) << label;
+    EXPECT_FALSE(placement.Turned.has_value()) << label;
+  }
+}
+
+// A turned page whose header lines do not tell (a line drawn where an
+// upright page's header line would be): its foot names no template, so
+// its turned header is asked before it is refused.
+TEST(PagePlacement, TurnedHeaderIsAskedBeforeARefusal) {
+  auto t = testing::BuiltInTemplate(u"Basic and Extended Characters");
+  t->CellRatioCaption = 0;
+  testing::TempDir dir;
+  const auto pages = Draw(*t, dir, "--dpi 100 --write --rotate 180");
+  TBitmap32 page;
+  LoadPageImage(page, pages.at(1), 0);
+  TBlackAndWhiteGrid mask;
+  mask.SetSize(page.Width(), page.Height());
+  const int32_t limit = BlackThresholdCorners(DetectPageThreshold(page));
+  ASSERT_GT(FindTemplateFrame(page, mask, limit).Count, 0);
+  const TFrameRecord first = FindFrameCorners(mask, t->PageHeader());
+  ASSERT_EQ(HeaderBelowCells(mask, first, t->PageHeader()), std::optional<bool>(true));
+  // The line, two pixels thick, across the frame.
+  const int32_t x0 = first.TopLeft.X - 2, x1 = first.TopRight.X + 2;
+  for (int32_t x = x0; x <= x1; ++x) {
+    const int32_t y = first.TopLeft.Y + (first.TopRight.Y - first.TopLeft.Y) * (x - x0) / std::max(1, x1 - x0);
+    for (int32_t dy = 0; dy < 2; ++dy) page.SetPixelS(x, y + dy, clBlack32);
+  }
+  mask.Clear(clWhite32);
+  ASSERT_GT(FindTemplateFrame(page, mask, limit).Count, 0);
+  const TFrameRecord area = FindFrameCorners(mask, t->PageHeader());
+  ASSERT_TRUE(CellAreaUsable(area, t->TableRows));
+  ASSERT_FALSE(HeaderBelowCells(mask, area, t->PageHeader()).has_value());
+  const TPagePlacement placement = TPagePlacer(*t).Place(page, mask, area, 2);
+  EXPECT_TRUE(placement.Checked);
+  EXPECT_EQ(placement.TemplatePage, 2);
+  EXPECT_TRUE(placement.Turned.has_value());
 }
 
 }  // namespace

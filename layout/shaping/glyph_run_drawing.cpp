@@ -2,7 +2,7 @@
 
 #include "container/glyph_container.h"
 #include "container/glyph_layer_kinds.h"
-#include "handwriting/bitmap32.h"
+#include "outline/drawing/bitmap32.h"
 #include "layout/shaping/glyph_run.h"
 #include "outline/drawing/bitmap_drawing.h"
 #include "outline/drawing/bitmap_pool.h"

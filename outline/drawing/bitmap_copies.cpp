@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "handwriting/bitmap32.h"
+#include "outline/drawing/bitmap32.h"
 #include "outline/drawing/bitmap_drawing.h"
 #include "outline/drawing/bitmap_pool.h"
 #include "outline/drawing/canvas_bitmap.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "handwriting/picture_errors.h"
 #include "outline/drawing/canvas.h"
+#include "outline/drawing/picture_errors.h"
 
 namespace glyphtide {
 

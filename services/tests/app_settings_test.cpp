@@ -2,8 +2,8 @@
 
 #include <clocale>
 
+#include "foundation/maker_web_address.h"
 #include "foundation/system_utils.h"
-#include "services/maker_web_address.h"
 #include "services/tests/settings_fixture.h"
 
 namespace glyphtide::testing {

@@ -2,8 +2,8 @@
 
 #include <set>
 
+#include "foundation/maker_web_address.h"
 #include "foundation/system_utils.h"
-#include "services/maker_web_address.h"
 #include "testing/test_support.h"
 
 namespace glyphtide::testing {

@@ -10,8 +10,8 @@
 
 #include "foundation/byte_size_format.h"
 #include "foundation/exceptions.h"
+#include "foundation/maker_web_address.h"
 #include "foundation/sys_info_memory.h"
-#include "services/maker_web_address.h"
 #include "services/version_info.h"
 #include "services/web_links.h"
 #include "services/widgets/dpi_helpers.h"

@@ -2,8 +2,8 @@
 
 #include <QHBoxLayout>
 
+#include "foundation/maker_web_address.h"
 #include "foundation/system_utils.h"
-#include "services/maker_web_address.h"
 #include "services/version_info.h"
 #include "services/web_links.h"
 #include "services/widgets/help_hook.h"

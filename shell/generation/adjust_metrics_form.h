@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "handwriting/bitmap32.h"
+#include "outline/drawing/bitmap32.h"
 #include "layout/model/ot_feature_tag_list.h"
 #include "services/widgets/base_form.h"
 

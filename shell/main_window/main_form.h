@@ -35,7 +35,7 @@
 #include "fontdata/font_enums.h"
 #include "fontio/export_options.h"
 #include "foundation/progress_thread.h"
-#include "handwriting/bitmap32.h"
+#include "outline/drawing/bitmap32.h"
 #include "handwriting/cell_extraction.h"
 #include "services/app_settings.h"
 #include "services/widgets/base_form.h"

@@ -14,11 +14,12 @@
 #include "fontio/installed_font_files.h"
 #include "foundation/date_time.h"
 #include "foundation/format.h"
+#include "foundation/maker_web_address.h"
 #include "foundation/system_utils.h"
 #include "handwriting/font_template.h"
 #include "services/export_presets.h"
 #include "services/generation_settings_source.h"
-#include "services/maker_web_address.h"
+#include "services/hinting_help_question.h"
 #include "services/sample_texts.h"
 #include "services/web_links.h"
 #include "services/widgets/qt_text.h"
@@ -246,7 +247,7 @@ TActionStatus TMainFormGlyphtide::RunFontExport(TAbstractFontExportThread& aThre
   const TActionStatus status = FontStepHooks.RunExport
                                    ? FontStepHooks.RunExport(aThread, kExportTitle)
                                    : RunProgressDialogUnlessQuick(this, aThread, kExportTitle, kQuietExportMs);
-  if (status.IsSucceeded()) aThread.CheckStatus();
+  if (status.IsSucceeded()) AskForHintingHelp(aThread);
   return status;
 }
 

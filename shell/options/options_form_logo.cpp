@@ -2,10 +2,10 @@
 // "customlogo.png" at once, or reset to the built-in logo.
 #include <QPixmap>
 
+#include "foundation/maker_web_address.h"
 #include "foundation/system_utils.h"
 #include "handwriting/wic_image.h"
 #include "services/app_settings.h"
-#include "services/maker_web_address.h"
 #include "services/widgets/qt_text.h"
 #include "shell/file_prompts.h"
 #include "shell/options/options_form.h"

@@ -3,7 +3,7 @@
 // redraw and state updates.
 #pragma once
 
-#include "handwriting/bitmap32.h"
+#include "outline/drawing/bitmap32.h"
 
 namespace glyphtide {
 

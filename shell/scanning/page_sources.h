@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/text.h"
-#include "handwriting/bitmap32.h"
+#include "outline/drawing/bitmap32.h"
 #include "handwriting/wic_image.h"
 
 class QMimeData;

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "handwriting/bitmap32.h"
+#include "outline/drawing/bitmap32.h"
 #include "shell/scanning/sane_api.h"
 
 namespace glyphtide {

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "handwriting/bitmap32.h"
+#include "outline/drawing/bitmap32.h"
 
 namespace glyphtide {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "foundation/maker_web_address.h"
 #include "foundation/system_utils.h"
-#include "services/maker_web_address.h"
 #include "shell/templates/template_base_font.h"
 #include "shell/templates/template_page_drawing.h"
 #include "shell/templates/template_pictures.h"

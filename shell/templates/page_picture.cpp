@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-#include "handwriting/picture_errors.h"
+#include "outline/drawing/picture_errors.h"
 
 namespace glyphtide {
 

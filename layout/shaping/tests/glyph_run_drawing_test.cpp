@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "handwriting/bitmap32.h"
+#include "outline/drawing/bitmap32.h"
 #include "layout/shaping/glyph_run.h"
 #include "layout/shaping/tests/shaping_test_font.h"
 #include "outline/drawing/bitmap_pool.h"

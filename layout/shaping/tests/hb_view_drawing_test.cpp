@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fontdata/font_data_module.h"
-#include "handwriting/bitmap32.h"
+#include "outline/drawing/bitmap32.h"
 #include "layout/shaping/glyph_run.h"
 #include "layout/shaping/glyph_run_drawing.h"
 #include "testing/sfnt_container_loader.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "handwriting/bitmap32.h"
+#include "outline/drawing/bitmap32.h"
 #include "outline/drawing/bitmap_drawing.h"
 #include "outline/drawing/canvas_bitmap.h"
 #include "outline/drawing/outline_drawing.h"

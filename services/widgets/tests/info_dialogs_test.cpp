@@ -6,7 +6,7 @@
 
 #include "foundation/error_message.h"
 #include "foundation/exception_handler.h"
-#include "services/maker_web_address.h"
+#include "foundation/maker_web_address.h"
 #include "services/version_info.h"
 #include "services/web_links.h"
 #include "services/widgets/about_dialog.h"

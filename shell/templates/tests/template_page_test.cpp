@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "handwriting/picture_errors.h"
+#include "outline/drawing/picture_errors.h"
 #include "shell/templates/page_picture.h"
 #include "shell/templates/template_base_font.h"
 #include "shell/templates/tests/template_page_fixtures.h"

@@ -1,4 +1,4 @@
-#include "handwriting/picture_errors.h"
+#include "outline/drawing/picture_errors.h"
 
 namespace glyphtide {
 

@@ -1,4 +1,4 @@
-#include "handwriting/bitmap32.h"
+#include "outline/drawing/bitmap32.h"
 
 #include <cstring>
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "handwriting/picture_errors.h"
+#include "outline/drawing/picture_errors.h"
 
 namespace glyphtide {
 
