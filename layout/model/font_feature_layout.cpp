@@ -95,6 +95,7 @@ class TFontFeatureLayout final : public IFontLayout {
 
  private:
   TFontContainer& fFont;
+  // Handed out from a constant layout too, as the container hands out its parts.
   mutable TOpenTypeFeatureSet fFeatureSet;
 };
 
