@@ -2,10 +2,9 @@
 
 #include <optional>
 
+#include "container/font_layout.h"
 #include "fontdata/os2_classes.h"
 #include "foundation/rounding.h"
-#include "layout/model/feature_set.h"
-#include "layout/model/feature_variation.h"
 
 namespace glyphtide {
 
@@ -81,16 +80,7 @@ struct TValueRange {
 };
 
 void WidenByConditions(const TFontContainer& aFont, const TVariationAxis& aAxis, TValueRange& aRange) {
-  const TOpenTypeFeatureVariationList& variations = aFont.FeatureSet().Variations();
-  for (int32_t i = 0; i < variations.Count(); ++i) {
-    const TVarConditions& conditions = variations.Items(i)->Conditions();
-    for (int32_t j = 0; j < conditions.Count(); ++j) {
-      const TVarCondition& condition = *conditions.Items(j);
-      if (condition.Axis() != &aAxis) continue;
-      aRange.Widen(condition.MinValue());
-      aRange.Widen(condition.MaxValue());
-    }
-  }
+  aFont.Layout().ForEachConditionLimit(aAxis, [&](double aValue) { aRange.Widen(aValue); });
 }
 
 }  // namespace

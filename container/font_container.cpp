@@ -2,9 +2,9 @@
 
 #include <chrono>
 
+#include "container/font_layout.h"
 #include "container/font_outline_view.h"
 #include "foundation/garbage_collector.h"
-#include "layout/model/feature_set.h"
 
 namespace glyphtide {
 
@@ -32,7 +32,8 @@ TFontContainer::TFontContainer()
       fStyleAttributes(std::make_unique<TStyleAttributes>(fVariationAxes.get())),
       fItemVariationStore(std::make_unique<TItemVariationStore>()),
       fVariableFonts(std::make_unique<TVFVariableFonts>()),
-      fFeatureSet(std::make_unique<TOpenTypeFeatureSet>(this)) {
+      fLayout(NewFontLayout(*this)),
+      fFeatureSet(&fLayout->FeatureSet()) {
   ChangeReportPasses.MarkGlyphFlags = [](TFontContainer& aFont, bool aRecalc) { aFont.MarkLayoutGlyphFlags(aRecalc); };
   ChangeReportPasses.UpdateGlyphMemberFlags = [](TFontContainer& aFont) { aFont.UpdateGlyphMemberFlags(); };
   ChangeReportPasses.ProcessAutoAttach = [](TFontContainer& aFont) { aFont.ProcessAutoAttach(); };
@@ -43,12 +44,13 @@ TFontContainer::TFontContainer()
 
 // The characters go before the glyphs (the glyph list, the base, is freed last).
 TFontContainer::~TFontContainer() {
-  fFeatureSet.reset();
+  fFeatureSet = nullptr;
+  fLayout.reset();
   fCharacters->Clear();
 }
 
 void TFontContainer::ClearAll() {
-  fFeatureSet->Clear(true);
+  fLayout->Clear();
   fCharacters->Clear();
   fGaspRanges->Clear();
   fPalettes->Clear();
@@ -71,7 +73,7 @@ void TFontContainer::ClearAll() {
 }
 
 void TFontContainer::Empty() {
-  fFeatureSet->Clear(true);
+  fLayout->Clear();
   fCharacters->Clear();
 }
 

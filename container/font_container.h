@@ -65,6 +65,7 @@
 
 namespace glyphtide {
 
+class IFontLayout;
 class TChangingMembers;
 class TFontOutlineView;
 class TGlyphNameData;
@@ -115,6 +116,9 @@ class TFontContainer : public TGlyphListEx {
   TVFVariableFonts& VariableFonts() const { return *fVariableFonts; }
   TStyleAttributes& StyleAttributes() const { return *fStyleAttributes; }
   TItemVariationStore& ItemVariationStore() const { return *fItemVariationStore; }
+  // The layout model: what the container asks of it, and the feature set
+  // itself for the folders above.
+  IFontLayout& Layout() const { return *fLayout; }
   TOpenTypeFeatureSet& FeatureSet() const { return *fFeatureSet; }
   TGaspRanges& GaspRanges() const { return *fGaspRanges; }
 
@@ -432,11 +436,10 @@ class TFontContainer : public TGlyphListEx {
   std::function<std::optional<TMemberKerning>(TGlyphContainer& aFirst, TGlyphContainer& aSecond,
                                               const TFontMaster& aMaster)>
       MemberKerning;
-  // --- font_container_member_kerning.cpp
   // The two glyphs shaped at aMaster as one run with only the "kern"
   // feature, 2000 ms at most: the first glyph's advance and placement
   // adjustments. None unless the run is one segment that stays two
-  // glyphs, and none when shaping fails.
+  // glyphs, and none when shaping fails (the layout model's answer).
   std::optional<TMemberKerning> ShapedMemberKerning(TGlyphContainer& aFirst, TGlyphContainer& aSecond,
                                                     const TFontMaster& aMaster);
   // Glyph anchors cleared, every glyph's members positioned once (auto-
@@ -635,7 +638,8 @@ class TFontContainer : public TGlyphListEx {
   bool fIncludesVertical = false;
   std::unique_ptr<TVFVariableFonts> fVariableFonts;
   bool fAutoUpdateLinkedMetrics = true;
-  std::unique_ptr<TOpenTypeFeatureSet> fFeatureSet;
+  std::unique_ptr<IFontLayout> fLayout;
+  TOpenTypeFeatureSet* fFeatureSet = nullptr;  // fLayout's own
   // The fast name search, with the names as they were when it was built
   // (font_container_glyph_lookup.cpp).
   TGlyphNameSearcher fGlyphNameSearcher2;

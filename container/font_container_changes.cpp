@@ -3,7 +3,7 @@
 
 #include "container/changing_members.h"
 #include "container/font_container.h"
-#include "layout/model/feature_set.h"
+#include "container/font_layout.h"
 
 namespace glyphtide {
 
@@ -37,7 +37,7 @@ void TFontContainer::UpdateUsageFlags(bool aRecalcOTType) {
   if (ChangeReportPasses.UpdateGlyphMemberFlags) ChangeReportPasses.UpdateGlyphMemberFlags(*this);
 }
 
-void TFontContainer::MarkLayoutGlyphFlags(bool aRecalcOTType) { fFeatureSet->MarkGlyphFlags(aRecalcOTType); }
+void TFontContainer::MarkLayoutGlyphFlags(bool aRecalcOTType) { fLayout->MarkGlyphFlags(aRecalcOTType); }
 
 void TFontContainer::CalcCombinedStates() {
   for (TGlyphContainer* glyph : *this) CombinedStates(*glyph);

@@ -5,11 +5,10 @@
 #include "container/changing_members.h"
 #include "container/component_decomposition.h"
 #include "container/font_container.h"
+#include "container/font_layout.h"
 #include "container/glyph_layers.h"
 #include "foundation/performance_manager.h"
 #include "foundation/rounding.h"
-#include "layout/anchors/glyph_anchors.h"
-#include "layout/model/feature_set.h"
 #include "outline/outline_base.h"
 #include "variations/metrics_instance.h"
 
@@ -222,12 +221,17 @@ void TFontContainer::SetAutoUpdateLinkedMetrics(bool aValue) {
   EndUpdate();
 }
 
-// The font keeps no glyph anchors yet, so there are no internal anchor
-// flags to clear before the pass. Names are looked up only by member
-// positioning and linked-metrics expressions; without either no search opens.
+std::optional<TFontContainer::TMemberKerning> TFontContainer::ShapedMemberKerning(TGlyphContainer& aFirst,
+                                                                                  TGlyphContainer& aSecond,
+                                                                                  const TFontMaster& aMaster) {
+  return fLayout->ShapedMemberKerning(aFirst, aSecond, aMaster);
+}
+
+// Anchors inherited in the previous round become was-inherited ones first.
+// Names are looked up only by member positioning and linked-metrics
+// expressions; without either no search opens.
 void TFontContainer::ProcessAutoAttach() {
-  // Anchors inherited in the previous round become was-inherited ones.
-  fFeatureSet->Anchors().ClearInternalFlags();
+  fLayout->ClearInheritedAnchorFlags();
   bool positions = false;
   for (TGlyphContainer* glyph : *this) {
     glyph->DoStateChange({gsChanging}, {gsAutoAttachProcessed, gsProcessedLinkedMetrics});

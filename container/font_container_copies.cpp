@@ -1,9 +1,9 @@
 #include "container/font_container.h"
+#include "container/font_layout.h"
 #include "container/glyph_index_lookup.h"
 #include "fontdata/font_exception.h"
 #include "fontdata/font_table.h"
 #include "foundation/streams.h"
-#include "layout/model/feature_set.h"
 
 namespace glyphtide {
 
@@ -47,7 +47,7 @@ void TFontContainer::AssignTL14(const TFontContainer& aSource) {
     CopyRawTables(aSource);
     fGaspRanges->Assign(*aSource.fGaspRanges);
     // The layout refers to glyphs and masters, which are in place now.
-    fFeatureSet->AssignTL14(aSource.FeatureSet());
+    fLayout->AssignFrom(aSource);
   } catch (...) {
     EndUpdate(false);
     throw;

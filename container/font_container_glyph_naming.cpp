@@ -3,13 +3,13 @@
 #include <set>
 
 #include "container/font_container.h"
+#include "container/font_layout.h"
 #include "container/glyph_name_data.h"
 #include "container/new_names.h"
 #include "fontdata/glyph_name_lookup.h"
 #include "fontdata/name_text_helpers.h"
 #include "fontdata/postscript_names.h"
 #include "fontdata/valid_names.h"
-#include "layout/model/feature_set.h"
 #include "foundation/garbage_collector.h"
 
 namespace glyphtide {
@@ -120,7 +120,7 @@ void TFontContainer::ForceValidNames() {
       glyph->StoreName(std::move(name));
     }
   }
-  fFeatureSet->ForceValidNames();
+  fLayout->ForceValidNames();
 }
 
 void TFontContainer::ForceValidPostScriptNames(bool aAsCFF, bool aOwnNames) {
@@ -168,7 +168,7 @@ void TFontContainer::AutoNameGlyphs() {
     if (!glyph->Name().empty()) continue;
     auto data = std::make_unique<TGlyphNameData>(names.get(), &suggestions);
     data->Glyph = glyph;
-    fFeatureSet->GetSuggestedGlyphNameInfo(*data);
+    fLayout->SuggestGlyphName(*data);
     nameData->push_back(std::move(data));
   }
   ApplySubstitutionNames(*names, *nameData);

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "container/font_layout.h"
 #include "container/glyph_layers.h"
 #include "foundation/rounding.h"
-#include "layout/anchors/glyph_anchors.h"
-#include "layout/model/feature_set.h"
 #include "outline/outline_metrics.h"
 
 namespace glyphtide {
@@ -71,15 +70,15 @@ void TFontContainer::MoveGlyphsMarkedForDeletion() {
 
 void TFontContainer::Notify(TGlyphContainer* aItem, TObjectListNotification aAction) {
   TGlyphListEx::Notify(aItem, aAction);
-  if (aAction == onDeleted && fFeatureSet) fFeatureSet->Anchors().DeleteByGlyph(aItem);
+  if (aAction == onDeleted && fLayout) fLayout->DeleteGlyphAnchors(aItem);
 }
 
-void TFontContainer::PrepareForGlyphDeletion() { fFeatureSet->PrepareForGlyphDeletion(); }
+void TFontContainer::PrepareForGlyphDeletion() { fLayout->PrepareForGlyphDeletion(); }
 
 void TFontContainer::DeleteMarkedGlyphs() {
   fCharacters->DeleteMarkedGlyphs();
   fUniVarSequences->DeleteMarkedGlyphs();
-  fFeatureSet->DeleteMarkedGlyphs();
+  fLayout->DeleteMarkedGlyphs();
 }
 
 void TFontContainer::DataForUndoStored() {

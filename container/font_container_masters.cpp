@@ -3,17 +3,14 @@
 // layer the font is shown at.
 #include "container/font_container.h"
 
-#include "fontdata/comparisons.h"
-#include "foundation/text.h"
 #include "container/copied_member_glyphs.h"
 #include "container/font_axis_values.h"
+#include "container/font_layout.h"
 #include "container/gasp_ranges.h"
 #include "container/glyph_layers.h"
+#include "fontdata/comparisons.h"
 #include "fontdata/font_exception.h"
-#include "layout/model/feature.h"
-#include "layout/model/feature_set.h"
-#include "layout/model/feature_set_lookup.h"
-#include "layout/model/feature_variation.h"
+#include "foundation/text.h"
 #include "variations/axis_value_names.h"
 
 namespace glyphtide {
@@ -63,7 +60,7 @@ void TFontContainer::DeleteInstance(int32_t aIndex) { fVarInstances->DeleteInsta
 void TFontContainer::DeleteMaster(int32_t aIndex) {
   const std::unique_ptr<TFontMaster> master = fFontMasters->ExtractMaster(aIndex);
   ForEachGlyphLayers(*this, [&](TGlyphLayers& aLayers) { aLayers.DeleteMaster(*master); });
-  fFeatureSet->DeleteMaster(master.get());
+  fLayout->DeleteMaster(*master);
   if (fLayerInstance->Layer() == master.get()) ShowDefaultMaster(*fLayerInstance, *fFontMasters);
 }
 
@@ -72,7 +69,7 @@ void TFontContainer::DeleteMaster(int32_t aIndex) {
 void TFontContainer::DeleteVariationAxis(int32_t aIndex) {
   const TVariationAxis& axis = fVariationAxes->Items(aIndex);
   fStyleAttributes->StatAxisValues.DeleteVariationAxis(aIndex);
-  fFeatureSet->Variations().DeleteVariationAxis(&axis);
+  fLayout->DeleteVariationAxis(axis);
   if (axis.axisUsed) {
     const int32_t location = axis.LocationIndex();
     fFontMasters->DeleteVariationAxis(location);
@@ -101,7 +98,7 @@ void TFontContainer::MoveVariationAxis(int32_t aIndexFrom, int32_t aIndexTo) {
 // The layout values and every glyph get a layer at aMaster before it
 // becomes the default.
 void TFontContainer::ForceDefault(TFontMaster& aMaster) {
-  fFeatureSet->ForceDefault(&aMaster);
+  fLayout->ForceDefault(aMaster);
   ForEachGlyphLayers(*this, [&](TGlyphLayers& aLayers) { aLayers.ForceMaster(aMaster, true); });
   fFontMasters->SetDefaultMaster(aMaster);
 }
@@ -129,7 +126,7 @@ void TFontContainer::ForceGlobalAxes() {
 void TFontContainer::ForceSingleInstance() {
   const TFontMaster* master = fFontMasters->DefaultMaster();
   if (master == nullptr) return;
-  fFeatureSet->DeleteVarLayers();
+  fLayout->DeleteVarLayers();
   ForEachGlyphLayers(*this, [&](TGlyphLayers& aLayers) { aLayers.DeleteVarLayers(*master); });
 }
 
@@ -159,20 +156,14 @@ void TFontContainer::TruncateVariableFont() {
     const TVarCoordinates& coordinates = fVarInstances->Items(i).Coordinates();
     if (coordinates.Less(minimum) || coordinates.More(maximum)) fVarInstances->DeleteInstance(i);
   }
-  fFeatureSet->Variations().SubSet(minimum, maximum);
+  fLayout->SubsetVariations(minimum, maximum);
   TVarCoordinates userMinimum, userMaximum;
   fVariationAxes->SetUSMin(userMinimum);
   fVariationAxes->SetUSMax(userMaximum);
   fStyleAttributes->StatAxisValues.SubSet(userMinimum, userMaximum);
 }
 
-void TFontContainer::ApplyVariations(const TBaseLayer& aLayer) {
-  const TOpenTypeFeatureVariation* variation = fFeatureSet->Variations().FindReplacement(aLayer, ltGSUB);
-  if (variation == nullptr) return;
-  for (const TVarFeatureSubstitution* substitution : variation->Substitutions())
-    if (const TOpenTypeFeature* feature = substitution->FeatureTo())
-      for (TAbstractFeatureSetLookup* lookup : feature->Lookups()) lookup->MoveCodepoints();
-}
+void TFontContainer::ApplyVariations(const TBaseLayer& aLayer) { fLayout->ApplyVariations(aLayer); }
 
 TText TFontContainer::GetLayerName(const TBaseLayer& aLayer) const {
   if (aLayer.IsMaster()) return aLayer.Name();
@@ -345,7 +336,7 @@ void TFontContainer::ImportMasterData(TFontMaster& aDstMaster, TFontContainer& a
     }
     layers.CopyMasterFrom(aDstMaster, *source.Layers(), aSrcMaster, tagIndex);
   }
-  fFeatureSet->ImportMaster(&aDstMaster, aSrcContainer.FeatureSet(), &aSrcMaster);
+  fLayout->ImportMaster(aDstMaster, aSrcContainer, aSrcMaster);
 }
 
 }  // namespace glyphtide
@@ -363,7 +354,7 @@ void TFontContainer::CopyFontContent(TFontContainer& aSource) {
     CopyCharacters(aSource);
     CopyRawTables(aSource);
     fGaspRanges->Assign(*aSource.fGaspRanges);
-    fFeatureSet->AssignTL14(aSource.FeatureSet());
+    fLayout->AssignFrom(aSource);
   } catch (...) {
     EndUpdate(false);
     throw;

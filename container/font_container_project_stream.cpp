@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "container/font_container.h"
+#include "container/font_layout.h"
 #include "container/font_naming.h"
 #include "container/project_stream_header.h"
 #include "fontdata/font_stream_helper.h"
-#include "layout/model/feature_set.h"
 #include "variations/font_master.h"
 #include "variations/project_stream_checks.h"
 #include "variations/var_instance.h"
@@ -126,7 +126,7 @@ void TFontContainer::SaveLayoutToProjectStream(TStream& aStream) const {
   if (ProjectLayoutSection.Save)
     ProjectLayoutSection.Save(*this, aStream);
   else
-    fFeatureSet->SaveToProjectStreamEx(aStream);
+    fLayout->SaveToProjectStream(aStream);
 }
 
 // --- reading
@@ -245,7 +245,7 @@ void TFontContainer::LoadLayoutFromProjectStream(TStream& aStream) {
   if (ProjectLayoutSection.Load)
     ProjectLayoutSection.Load(*this, aStream);
   else
-    fFeatureSet->LoadFromProjectStreamEx(aStream);
+    fLayout->LoadFromProjectStream(aStream);
 }
 
 // The default instance, made at the axes' defaults when missing, takes the

@@ -1,10 +1,9 @@
 // The pieces of the undo snapshots that the container supplies, and the
 // copy of the calculated glyph classes.
 #include "container/font_container.h"
+#include "container/font_layout.h"
 #include "container/project_stream_header.h"
 #include "fontdata/font_stream_helper.h"
-#include "layout/model/feature_set.h"
-#include "layout/model/feature_variation.h"
 #include "variations/project_stream_checks.h"
 
 namespace glyphtide {
@@ -65,30 +64,30 @@ void TFontContainer::SaveToUndoStreamAxis(TStream& aStream) const {
   fFontMasters->SaveToUndoStreamAxis(aStream);
   fVarInstances->SaveToUndoStreamAxis(aStream);
   fStyleAttributes->StatAxisValues.SaveToUndoStreamAxis(aStream);
-  fFeatureSet->Variations().SaveToUndoStreamAxis(aStream);
+  fLayout->SaveToUndoStreamAxis(aStream);
 }
 
 void TFontContainer::LoadFromUndoStreamAxis(TStream& aStream) {
   fFontMasters->LoadFromUndoStreamAxis(aStream);
   fVarInstances->LoadFromUndoStreamAxis(aStream);
   fStyleAttributes->StatAxisValues.LoadFromUndoStreamAxis(aStream);
-  fFeatureSet->Variations().LoadFromUndoStreamAxis(aStream);
+  fLayout->LoadFromUndoStreamAxis(aStream);
 }
 
 // The glyphs' master layers, then the layout model's values per master.
 void TFontContainer::SaveToUndoStreamMasters(TStream& aStream) const {
   for (int32_t i = 0; i < Count(); ++i) Items(i)->Layers()->SaveToUndoStreamMasters(aStream);
-  fFeatureSet->SaveToUndoStreamMasters(aStream);
+  fLayout->SaveToUndoStreamMasters(aStream);
 }
 
 void TFontContainer::LoadFromUndoStreamMasters(TStream& aStream) {
   for (int32_t i = 0; i < Count(); ++i) Items(i)->Layers()->LoadFromUndoStreamMasters(aStream);
-  fFeatureSet->LoadFromUndoStreamMasters(aStream);
+  fLayout->LoadFromUndoStreamMasters(aStream);
 }
 
-void TFontContainer::SaveOTLFMarkedForDeletion(TStream& aStream) const { fFeatureSet->SaveToUndoStream(aStream); }
+void TFontContainer::SaveOTLFMarkedForDeletion(TStream& aStream) const { fLayout->SaveToUndoStream(aStream); }
 
-void TFontContainer::LoadKerningPairsUndo(TStream& aStream) { fFeatureSet->LoadFromUndoStream(aStream); }
+void TFontContainer::LoadKerningPairsUndo(TStream& aStream) { fLayout->LoadFromUndoStream(aStream); }
 
 void TFontContainer::SaveGlyphOrderToStream(TStream& aStream) const {
   for (int32_t i = 0; i < Count(); ++i) WriteInteger(aStream, Items(i)->GlyphIndex());

@@ -4,8 +4,7 @@
 
 #include "container/complex_glyph_name.h"
 #include "container/font_container.h"
-#include "layout/anchors/glyph_anchors.h"
-#include "layout/model/feature_set.h"
+#include "container/font_layout.h"
 #include "outline/outline_metrics.h"
 #include "variations/font_master.h"
 #include "variations/font_master_reference_list.h"
@@ -128,7 +127,7 @@ void TFontOutlineView::TransformGlyphAnchors(const TObjectEx* aGlyph, const TBas
                                              const TOutlineBase& aOutline, const TCM& aMatrix) const {
   const TGlyphContainer* glyph = AsGlyph(aGlyph);
   if (glyph == nullptr || aLayer == nullptr || LayerOutlineAt(aGlyph, aLayer) != &aOutline) return;
-  fFont->FeatureSet().Anchors().TransMatrix(glyph, aLayer, aMatrix);
+  fFont->Layout().TransformAnchors(*glyph, *aLayer, aMatrix);
 }
 
 void TFontOutlineView::PositionGlyphMembers(const TObjectEx* aGlyph) const {

@@ -4,10 +4,9 @@
 #include <functional>
 
 #include "container/font_axis_values.h"
+#include "container/font_layout.h"
 #include "fontdata/comparisons.h"
 #include "fontdata/font_exception.h"
-#include "layout/model/feature_set.h"
-#include "layout/model/feature_variation.h"
 
 namespace glyphtide {
 
@@ -84,7 +83,7 @@ void ForceIntersections(TFontContainer& aFont, const TVarCoordinates& aMinimum, 
                         const TVarCoordinates& aMaximum) {
   aFont.FontMasters().ForceIntersections(aMinimum, aDefault, aMaximum);
   for (int32_t i = 0; i < aFont.Count(); ++i) aFont.Glyph(i)->Layers()->ForceIntersections();
-  aFont.FeatureSet().ForceIntersections();
+  aFont.Layout().ForceIntersections();
 }
 
 // The dummy instance stands at the requested default, in design space as
@@ -171,7 +170,7 @@ void SubSetToRange(TFontContainer& aFont, const TVarCoordinates& aMinimum, const
   for (int32_t i = instances.Count() - 1; i >= 0; --i)
     if (Outside(instances[i].Coordinates(), designMinimum, designMaximum)) aFont.DeleteInstance(i);
   PlaceDummyInstance(aFont, designDefault);
-  aFont.FeatureSet().Variations().SubSet(designMinimum, designMaximum);
+  aFont.Layout().SubsetVariations(designMinimum, designMaximum);
   aFont.StyleAttributes().StatAxisValues.SubSet(aMinimum, aMaximum);
   RestrictAxes(aFont, aMinimum, aDefault, aMaximum);
   aFont.MastersChanged();

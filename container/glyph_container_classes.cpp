@@ -1,12 +1,11 @@
 // A glyph's OpenType glyph class, its mark tests and its script.
 #include "container/complex_glyph_name.h"
 #include "container/font_container.h"
+#include "container/font_layout.h"
 #include "container/glyph_container.h"
 #include "fontdata/ot_scripts.h"
 #include "fontdata/unicode_names.h"
 #include "fontdata/unicode_scripts.h"
-#include "layout/anchors/glyph_anchors.h"
-#include "layout/model/feature_set.h"
 
 namespace glyphtide {
 
@@ -150,8 +149,7 @@ void TGlyphContainer::InitOTTypeCalc(bool aRecalcOTType) {
     }
   }
   // An unmapped glyph with mark anchors counts as a mark.
-  if (type == gotUnassigned && first < 0 && fFontContainer->FeatureSet().Anchors().GlyphHasMarkAnchors(this))
-    type = gotMark;
+  if (type == gotUnassigned && first < 0 && fFontContainer->Layout().GlyphHasMarkAnchors(*this)) type = gotMark;
   SetOTTypeCalc(type);
 }
 

@@ -2,11 +2,10 @@
 // from it, member binding, generic marking, the dependency tests and
 // caches, the linked-metrics update, member positioning and member flags.
 #include "container/font_container.h"
+#include "container/font_layout.h"
 #include "container/glyph_container.h"
 #include "container/glyph_layers.h"
 #include "container/member_glyphs.h"
-#include "layout/anchors/glyph_anchors.h"
-#include "layout/model/feature_set.h"
 #include "outline/outline_base.h"
 #include "variations/font_master_reference_list.h"
 
@@ -120,15 +119,15 @@ void TGlyphContainer::DoPositionGlyphMembers() {
   if (fStates.Contains(gsAutoAttachProcessed)) return;
   DoStateChange({gsPropertyChanged, gsAutoAttachProcessed}, {});
   // The anchors stay where they are unless a member brings one.
-  const TGlyphAnchors& anchors = fFontContainer->FeatureSet().Anchors();
-  anchors.LockAnchors(this, true);
+  const IFontLayout& layout = fFontContainer->Layout();
+  layout.LockAnchors(*this, true);
   try {
     fLayers.DoPositionGlyphMembers();
   } catch (...) {
-    anchors.LockAnchors(this, false);
+    layout.LockAnchors(*this, false);
     throw;
   }
-  anchors.LockAnchors(this, false);
+  layout.LockAnchors(*this, false);
   UpdateLinkedMetrics(false);
 }
 

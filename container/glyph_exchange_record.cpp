@@ -1,9 +1,8 @@
 #include "container/font_container.h"
+#include "container/font_layout.h"
 #include "container/glyph_data_record.h"
 #include "container/glyph_layer_kinds.h"
 #include "fontdata/font_stream_helper.h"
-#include "layout/anchors/glyph_anchors.h"
-#include "layout/model/feature_set.h"
 #include "variations/project_stream_checks.h"
 
 namespace glyphtide {
@@ -28,7 +27,7 @@ void SaveInstanceToUniversalStream(TGlyphContainer& aGlyph, TStream& aStream, co
     instance->Layer().SaveToUniversalStream(aStream);
   }
   const int64_t anchors = aStream.Position() - start;
-  aGlyph.FontContainer()->FeatureSet().Anchors().SaveToUniversalStreamInstance(aStream, aGlyph, aBaseLayer);
+  aGlyph.FontContainer()->Layout().SaveAnchorsToUniversalStream(aStream, aGlyph, aBaseLayer);
   aStream.SetPosition(start);
   WriteInteger(aStream, static_cast<int32_t>(layer));
   WriteInteger(aStream, static_cast<int32_t>(anchors));
@@ -57,7 +56,7 @@ void LoadInstanceFromUniversalStream(TGlyphContainer& aGlyph, TStream& aStream, 
   aStream.SetPosition(start + layerOffset + layerBytes.Position());
   if (!aGlyphPropertyFlags.Contains(gpAnchors)) return;
   aStream.SetPosition(start + anchorsOffset);
-  aGlyph.FontContainer()->FeatureSet().Anchors().LoadFromUniversalStreamInstance(aStream, aGlyph, aScale, &aBaseLayer);
+  aGlyph.FontContainer()->Layout().LoadAnchorsFromUniversalStream(aStream, aGlyph, aScale, aBaseLayer);
 }
 
 }  // namespace glyphtide

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "container/complex_glyph_name.h"
+#include "container/glyph_name_suggestions.h"
 #include "foundation/exceptions.h"
-#include "layout/model/glyph_name_suggestions.h"
 
 namespace glyphtide {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "container/glyph_container.h"
+#include "container/glyph_name_suggestions.h"
 #include "layout/lookups/first_input_index.h"
 #include "layout/lookups/gsub_simple_explorer.h"
 #include "layout/lookups/pair_pos_io.h"
@@ -11,7 +12,6 @@
 #include "layout/model/glyph_class.h"
 #include "layout/model/glyph_class_list.h"
 #include "layout/model/script_segment.h"
-#include "layout/model/glyph_name_suggestions.h"
 
 namespace glyphtide {
 

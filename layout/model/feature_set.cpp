@@ -1,6 +1,7 @@
 #include "layout/model/feature_set.h"
 
 #include "container/font_container.h"
+#include "container/glyph_name_suggestions.h"
 #include "layout/anchors/anchor_class_list.h"
 #include "layout/anchors/glyph_anchors.h"
 #include "layout/model/feature.h"
@@ -9,7 +10,6 @@
 #include "layout/model/feature_variation.h"
 #include "layout/model/glyph_class.h"
 #include "layout/model/glyph_class_list.h"
-#include "layout/model/glyph_name_suggestions.h"
 #include "layout/model/ot_features.h"
 #include "layout/model/script.h"
 

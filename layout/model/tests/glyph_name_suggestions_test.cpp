@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "container/font_container.h"
+#include "container/glyph_name_suggestions.h"
 #include "fontdata/ot_tag.h"
 #include "layout/model/feature.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
-#include "layout/model/glyph_name_suggestions.h"
 #include "layout/model/ot_features.h"
 #include "layout/model/table_lookup_bases.h"
 #include "testing/test_support.h"

@@ -1,4 +1,7 @@
-#include "container/font_container.h"
+#include "layout/shaping/member_kerning.h"
+
+#include "container/glyph_container.h"
+#include "foundation/exceptions.h"
 #include "layout/model/ot_feature_tag_list.h"
 #include "layout/shaping/feature_stages.h"
 #include "layout/shaping/glyph_run.h"
@@ -12,11 +15,11 @@ constexpr int32_t kMemberKerningMilliseconds = 2000;
 
 }  // namespace
 
-std::optional<TFontContainer::TMemberKerning> TFontContainer::ShapedMemberKerning(TGlyphContainer& aFirst,
-                                                                                  TGlyphContainer& aSecond,
-                                                                                  const TFontMaster& aMaster) {
+std::optional<TFontContainer::TMemberKerning> ShapedMemberKerning(TFontContainer& aFont, TGlyphContainer& aFirst,
+                                                                  TGlyphContainer& aSecond,
+                                                                  const TFontMaster& aMaster) {
   try {
-    TGlyphRun run(*this);
+    TGlyphRun run(aFont);
     run.SetTraceEnabled(false);
     run.AddGlyph(&aFirst, aMaster);
     run.AddGlyph(&aSecond, aMaster);
@@ -26,9 +29,9 @@ std::optional<TFontContainer::TMemberKerning> TFontContainer::ShapedMemberKernin
     TOpenTypeFeatureTagRecList features;
     features.AddFeature(TOpenTypeFeatureTagRec(OTSignature("kern")));
     TGlyphRunSegment& segment = run.Segment(0);
-    ApplyToRun(FeatureSet(), segment, features, 0, false);
+    ApplyToRun(aFont.FeatureSet(), segment, features, 0, false);
     if (segment.Count() != 2) return std::nullopt;
-    return TMemberKerning{segment.Record(0).XAdvance(), segment.Record(0).XPlacementVal()};
+    return TFontContainer::TMemberKerning{segment.Record(0).XAdvance(), segment.Record(0).XPlacementVal()};
   } catch (const Exception&) {
     return std::nullopt;
   }

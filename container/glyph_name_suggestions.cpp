@@ -1,4 +1,4 @@
-#include "layout/model/glyph_name_suggestions.h"
+#include "container/glyph_name_suggestions.h"
 
 namespace glyphtide {
 
