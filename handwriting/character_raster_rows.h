@@ -14,23 +14,22 @@
 // and below it with x strictly nearer, and the search follows those chains
 // alone.
 //
-// Faster still, for every query row the chain rows within kEnvelopeRows are
-// kept as lines: with dx = u + T (u the row's x, negated for a right edge,
-// T what the query and the offset add), dx^2 + dy^2 = T^2 + 2uT + u^2 + dy^2,
-// so the nearest row at T is the least of the lines 2uT + u^2 + dy^2. Their
-// lower envelope, built once per raster in integers, gives the rows that can
-// be nearest at the query's T in a binary search; those few are measured with
-// the one distance expression. A line off the envelope lies at least 1/4004
-// above it everywhere (integer lines), and a line of the envelope whose
-// stretch ends more than kEnvelopeMargin from T lies at least
-// 2 * kEnvelopeMargin above it at T: both far beyond rounding, so the least
-// measured distance is the one the plain measurement finds (sections:
-// character_raster_rows_envelope.cpp). The envelope stands for every row
-// within kEnvelopeRows whenever those rows alone lie on the far side, so it
-// also answers queries whose other rows, farther off, reach past them.
+// Faster still, for every query row the rows within kEnvelopeRows are kept
+// as lines: with dx = u + T (u the row's x, negated for a right edge, T what
+// the query and the offset add), dx^2 + dy^2 = T^2 + 2uT + u^2 + dy^2, so the
+// nearest row at T is the least of the lines 2uT + u^2 + dy^2, whichever
+// side of the query the rows lie on. Their lower envelope, built once per
+// raster in integers, gives the rows that can be nearest at the query's T in
+// a binary search; those few are measured with the one distance expression.
+// A line off the envelope lies at least 1/4004 above it everywhere (integer
+// lines), and a line of the envelope whose stretch ends more than
+// kEnvelopeMargin from T lies at least 2 * kEnvelopeMargin above it at T:
+// both far beyond rounding, so the least measured distance is the one the
+// plain measurement finds (sections: character_raster_rows_envelope.cpp).
+// Rows farther off than kEnvelopeRows are searched only when the
+// envelope's nearest row lies as far.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -93,10 +92,9 @@ class TProfileRows {
     int32_t line = -1;
     return Nearest(aQuery, aLimit, aHintY, line);
   }
-  // What Nearest gives, when it follows from aLine alone: the rows within
-  // the envelope's window (or all rows) on the far side and the query inside
-  // that line's stretch of its envelope, or no row nearer than the limit.
-  // False when Nearest must search.
+  // What Nearest gives, when it follows from aLine alone: the query inside
+  // that line's stretch of its envelope, or all rows on the far side and
+  // none nearer than the limit. False when Nearest must search.
   bool NearestOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const;
 
  private:
@@ -118,21 +116,15 @@ class TProfileRows {
   TNearestRow NearestByChains(const TEdgeQuery& aQuery, double aLimit) const;
   // True when the row nearest in x gives a dx of at least 0, so every row does.
   bool AllOnFarSide(const TEdgeQuery& aQuery) const;
-  // The same of the rows within kEnvelopeRows of the query's row, which are
-  // all its envelope stands for, or within a smaller radius R when aLimit
-  // is at most R^2 (no row farther off can be nearer than the limit); false
-  // where there is no envelope.
-  bool WindowOnFarSide(const TEdgeQuery& aQuery, double aLimit) const;
-  void BuildWindowNearest(int32_t aQueryRows);
   void BuildChains();
   // --- character_raster_rows_envelope.cpp
   void BuildEnvelopes(int32_t aQueryRows);
   struct TEnvelopeLine;
-  void BuildEnvelope(int32_t aQueryY, std::vector<TEnvelopeLine>& aLines);
-  // Nearest through the query row's envelope; only when no dx of a row
-  // within kEnvelopeRows is below 0.
-  // False when the envelope cannot tell (no row within kEnvelopeRows nearer
-  // than any row beyond).
+  // The envelope of profile row aRow (the query row less fFirstY) over the
+  // rows of aWindow, by falling u.
+  void BuildEnvelope(int32_t aRow, const std::vector<int32_t>& aWindow, std::vector<TEnvelopeLine>& aLines);
+  // Nearest through the query row's envelope; false when the envelope
+  // cannot tell (no row within kEnvelopeRows nearer than any row beyond).
   bool NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TNearestRow& aBest, int32_t& aLine) const;
   // The envelope's answer when the query's T lies inside the stretch of
   // line aLine alone (beyond kEnvelopeMargin of its ends): that line is the
@@ -177,11 +169,6 @@ class TProfileRows {
   std::vector<int32_t> fEnvelopeFirst;
   std::vector<int32_t> fEnvelopeRow;
   std::vector<double> fEnvelopeEnd;
-  // Per query row with an envelope and per radius of kWindowRadii: the x
-  // nearest the queries of the rows within that radius of it (a few more),
-  // kNoInk when there are none.
-  static constexpr std::array<int32_t, 3> kWindowRadii{16, 32, kEnvelopeRows};
-  std::vector<int32_t> fWindowNearestX;
 };
 
 inline bool TProfileRows::AllOnFarSide(const TEdgeQuery& aQuery) const {
@@ -189,16 +176,6 @@ inline bool TProfileRows::AllOnFarSide(const TEdgeQuery& aQuery) const {
   // rounding keeps that order.
   if (aQuery.IsLeft) return fNearer == TNearerX::nxLeast && EdgeDx(aQuery.X, fNearestX, aQuery.Width, aQuery.Offset) >= 0;
   return fNearer == TNearerX::nxGreatest && EdgeDx(fNearestX, aQuery.X, aQuery.Width, aQuery.Offset) >= 0;
-}
-
-inline bool TProfileRows::WindowOnFarSide(const TEdgeQuery& aQuery, double aLimit) const {
-  if (aQuery.Y < 0 || static_cast<size_t>(aQuery.Y) >= fWindowNearestX.size() / kWindowRadii.size()) return false;
-  size_t r = 0;
-  while (r + 1 < kWindowRadii.size() && !(aLimit <= double(kWindowRadii[r]) * kWindowRadii[r])) ++r;
-  const int32_t x = fWindowNearestX[static_cast<size_t>(aQuery.Y) * kWindowRadii.size() + r];
-  if (x == kNoInk) return true;
-  if (aQuery.IsLeft) return fNearer == TNearerX::nxLeast && EdgeDx(aQuery.X, x, aQuery.Width, aQuery.Offset) >= 0;
-  return fNearer == TNearerX::nxGreatest && EdgeDx(x, aQuery.X, aQuery.Width, aQuery.Offset) >= 0;
 }
 
 inline bool TProfileRows::EnvelopeOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const {
@@ -220,7 +197,7 @@ inline bool TProfileRows::EnvelopeOnLine(const TEdgeQuery& aQuery, double aLimit
 
 inline bool TProfileRows::NearestOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const {
   if (fX.empty()) return false;
-  if (!AllOnFarSide(aQuery)) return WindowOnFarSide(aQuery, aLimit) && EnvelopeOnLine(aQuery, aLimit, aLine, aBest);
+  if (!AllOnFarSide(aQuery)) return EnvelopeOnLine(aQuery, aLimit, aLine, aBest);
   const double dx = aQuery.IsLeft ? EdgeDx(aQuery.X, fNearestX, aQuery.Width, aQuery.Offset)
                                   : EdgeDx(fNearestX, aQuery.X, aQuery.Width, aQuery.Offset);
   if (!(EdgeDistanceSquared(dx, 0) < aLimit)) {

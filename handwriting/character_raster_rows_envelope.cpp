@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "handwriting/character_raster_rows.h"
 
@@ -22,79 +24,55 @@ void TProfileRows::BuildEnvelopes(int32_t aQueryRows) {
   fEnvelopeFirst.clear();
   fEnvelopeRow.clear();
   fEnvelopeEnd.clear();
-  fWindowNearestX.clear();
   if (fX.empty() || aQueryRows <= 0 || aQueryRows > kMaxEnvelopeQueryRows) return;
   fEnvelopeFirst.reserve(static_cast<size_t>(aQueryRows) + 1);
-  std::vector<TEnvelopeLine> lines;
-  for (int32_t y = 0; y < aQueryRows; ++y) {
-    fEnvelopeFirst.push_back(static_cast<int32_t>(fEnvelopeRow.size()));
-    BuildEnvelope(y, lines);
-  }
-  fEnvelopeFirst.push_back(static_cast<int32_t>(fEnvelopeRow.size()));
-  BuildWindowNearest(aQueryRows);
-}
-
-void TProfileRows::BuildWindowNearest(int32_t aQueryRows) {
-  // Over whole blocks of rows: a few rows more than the window, which only
-  // makes the test stricter.
-  const bool least = fNearer == TNearerX::nxLeast;
-  const int32_t blocks = static_cast<int32_t>(fBlocks.size());
-  fWindowNearestX.assign(static_cast<size_t>(aQueryRows) * kWindowRadii.size(), kNoInk);
-  for (int32_t y = 0; y < aQueryRows; ++y)
-    for (size_t r = 0; r < kWindowRadii.size(); ++r) {
-      const int32_t radius = kWindowRadii[r];
-      const int32_t from = std::max(0, (y - radius - fFirstY) / kBlockRows - 1);
-      const int32_t to = std::min(blocks - 1, (y + radius - fFirstY) / kBlockRows + 1);
-      int32_t nearest = kNoInk;
-      for (int32_t b = from; b <= to; ++b) {
-        const TBound& block = fBlocks[static_cast<size_t>(b)];
-        if (block.Min == kNoInk) continue;
-        const int32_t x = least ? block.Min : block.Max;
-        if (nearest == kNoInk || (least ? x < nearest : x > nearest)) nearest = x;
-      }
-      fWindowNearestX[static_cast<size_t>(y) * kWindowRadii.size() + r] = nearest;
-    }
-}
-
-void TProfileRows::BuildEnvelope(int32_t aQueryY, std::vector<TEnvelopeLine>& aLines) {
   const int32_t n = static_cast<int32_t>(fX.size());
-  const int32_t y = aQueryY - fFirstY;
   const bool least = fNearer == TNearerX::nxLeast;
+  // The inked rows within kEnvelopeRows of the query row, by falling u
+  // (u: x, negated for a right edge), slid down with the query row.
+  std::vector<int32_t> window;
+  window.reserve(2 * kEnvelopeRows + 1);
   auto u = [&](int32_t aRow) -> int64_t {
     const int32_t x = fX[static_cast<size_t>(aRow)];
     return least ? x : -static_cast<int64_t>(x);
   };
-  auto dy = [&](int32_t aRow) -> int64_t { return y > aRow ? y - aRow : aRow - y; };
-  auto line = [&](int32_t aRow) { return TEnvelopeLine{2 * u(aRow), u(aRow) * u(aRow) + dy(aRow) * dy(aRow), aRow}; };
-  // The chains upward from the query row and downward from the row below
-  // it, each with u falling outward, merged by falling u; of two rows with
-  // the same u the nearer one stays.
-  int32_t up = y >= 0 ? fInkAtOrAbove[static_cast<size_t>(std::min(y, n - 1))] : -1;
-  int32_t down = y + 1 < n ? fInkAtOrBelow[static_cast<size_t>(std::max(y + 1, 0))] : -1;
-  if (up >= 0 && dy(up) > kEnvelopeRows) up = -1;
-  if (down >= 0 && dy(down) > kEnvelopeRows) down = -1;
-  auto advance = [&](int32_t& aRow, const std::vector<int32_t>& aChain) {
-    aRow = aChain[static_cast<size_t>(aRow)];
-    if (aRow >= 0 && dy(aRow) > kEnvelopeRows) aRow = -1;
-  };
-  aLines.clear();
-  while (up >= 0 || down >= 0) {
-    int32_t next = 0;
-    if (down < 0 || (up >= 0 && u(up) > u(down))) {
-      next = up;
-      advance(up, fNearerAbove);
-    } else if (up < 0 || u(down) > u(up)) {
-      next = down;
-      advance(down, fNearerBelow);
-    } else {
-      next = dy(up) <= dy(down) ? up : down;
-      advance(up, fNearerAbove);
-      advance(down, fNearerBelow);
+  int32_t from = 0, to = 0;  // rows [from, to) have been through the window
+  std::vector<TEnvelopeLine> lines;
+  for (int32_t y = 0; y < aQueryRows; ++y) {
+    fEnvelopeFirst.push_back(static_cast<int32_t>(fEnvelopeRow.size()));
+    const int32_t row = y - fFirstY;
+    for (; to < n && to <= row + kEnvelopeRows; ++to) {
+      if (fX[static_cast<size_t>(to)] == kNoInk) continue;
+      const int64_t key = u(to);
+      window.insert(std::upper_bound(window.begin(), window.end(), key,
+                                     [&](int64_t aKey, int32_t aRow) { return aKey > u(aRow); }),
+                    to);
     }
+    for (; from < to && from < row - kEnvelopeRows; ++from)
+      if (fX[static_cast<size_t>(from)] != kNoInk) window.erase(std::find(window.begin(), window.end(), from));
+    BuildEnvelope(row, window, lines);
+  }
+  fEnvelopeFirst.push_back(static_cast<int32_t>(fEnvelopeRow.size()));
+}
+
+void TProfileRows::BuildEnvelope(int32_t aRow, const std::vector<int32_t>& aWindow, std::vector<TEnvelopeLine>& aLines) {
+  const bool least = fNearer == TNearerX::nxLeast;
+  auto u = [&](int32_t aOther) -> int64_t {
+    const int32_t x = fX[static_cast<size_t>(aOther)];
+    return least ? x : -static_cast<int64_t>(x);
+  };
+  auto dy = [&](int32_t aOther) -> int64_t { return aRow > aOther ? aRow - aOther : aOther - aRow; };
+  aLines.clear();
+  for (size_t k = 0; k < aWindow.size();) {
+    // Of the rows with one u the nearest: the others' lines lie above it.
+    int32_t next = aWindow[k];
+    const int64_t slope = 2 * u(next);
+    for (++k; k < aWindow.size() && 2 * u(aWindow[k]) == slope; ++k)
+      if (dy(aWindow[k]) < dy(next)) next = aWindow[k];
     // Lower envelope by falling slope: the top line goes when the new one
     // crosses the line below it before the top does (exact in integers;
     // a line meeting the envelope at one point stays).
-    const TEnvelopeLine l3 = line(next);
+    const TEnvelopeLine l3{slope, u(next) * u(next) + dy(next) * dy(next), next};
     while (aLines.size() >= 2) {
       const TEnvelopeLine& l1 = aLines[aLines.size() - 2];
       const TEnvelopeLine& l2 = aLines.back();

@@ -14,6 +14,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/rounding.h"
@@ -167,6 +168,24 @@ TEST(ProfileRows, NearestEqualsEveryRowTriedOnRandomProfiles) {
     const std::string what = "round " + std::to_string(round);
     ExpectNearestAsReference(rows, TProfileRows::TNearerX::nxLeast, queries, true, width(random), offsets, what);
     ExpectNearestAsReference(rows, TProfileRows::TNearerX::nxGreatest, queries, false, width(random), offsets, what);
+  }
+}
+
+// Two one-row marks 127 rows apart: a query between them sees one 64 rows
+// off (the envelope's reach) and the other 63, at offsets where either is
+// the nearer, above and below, on both sides, with the glyphs overlapping.
+TEST(ProfileRows, NearestFindsRowsAtTheEdgeOfTheEnvelopesReach) {
+  std::vector<double> offsets;
+  for (double offset = -40; offset <= 40; offset += 0.25) offsets.push_back(offset);
+  const TEdge queries{90, std::vector<int32_t>(150, 26)};
+  for (const auto& [upper, lower] : {std::pair{20, 32}, std::pair{32, 20}}) {
+    TEdge marks{100, std::vector<int32_t>(128, TProfileRows::kNoInk)};
+    marks.X.front() = upper;
+    marks.X.back() = lower;
+    const TProfileCase rows{"marks", marks, 400};
+    const std::string what = "marks at x " + std::to_string(upper) + " and " + std::to_string(lower);
+    ExpectNearestAsReference(rows, TProfileRows::TNearerX::nxLeast, queries, true, 3.5, offsets, what + " (left)");
+    ExpectNearestAsReference(rows, TProfileRows::TNearerX::nxGreatest, queries, false, 3.5, offsets, what + " (right)");
   }
 }
 
