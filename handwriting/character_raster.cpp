@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -59,6 +60,22 @@ TSineCache& ThreadSineCache() {
   return cache;
 }
 
+// The band average of a measurement's counts from the total of its weighted
+// distances; it never falls as the total grows.
+double BandAverageOf(double aTotal, const TEdgeDistanceMeasure& aCounts) {
+  double average = aCounts.BandCount > 0 ? aTotal / aCounts.BandCount : 0;
+  if (aCounts.BandCount * 0.3 > aCounts.Count3 + aCounts.Count6) average *= 0.95;
+  if (aCounts.BandCount * 0.4 > aCounts.Count3 + aCounts.Count6 + aCounts.Count9) average *= 0.95;
+  return average;
+}
+
+// The weight of a distance in the band: 0.4 sin(pi (d - min) / band) + 0.7,
+// with aSine giving the sine.
+template <typename S>
+double BandWeight(double aDistance, double aMin, S&& aSine) {
+  return (0.4 * aSine(std::numbers::pi * (aDistance - aMin) / kWeightBand) + 0.7) * aDistance;
+}
+
 // The figures of one measurement from each entry's nearest-partner
 // distance; aForEach(visit) calls visit(found, distance) for the right
 // glyph's left edge first, then the left glyph's right edge.
@@ -77,15 +94,13 @@ TEdgeDistanceMeasure Summarise(double aMin, F&& aForEach) {
     const double d = aDistance;
     if (aFound && min <= d && d <= min + kWeightBand) {
       ++r.BandCount;
-      total += (0.4 * sines.Sin(std::numbers::pi * (d - min) / kWeightBand) + 0.7) * d;
+      total += BandWeight(d, min, [&](double aX) { return sines.Sin(aX); });
     }
     if (between(min, min + 3)) ++r.Count3;
     if (between(min + 3, min + 6)) ++r.Count6;
     if (between(min + 6, min + 9)) ++r.Count9;
   });
-  r.BandAverage = r.BandCount > 0 ? total / r.BandCount : 0;
-  if (r.BandCount * 0.3 > r.Count3 + r.Count6) r.BandAverage *= 0.95;
-  if (r.BandCount * 0.4 > r.Count3 + r.Count6 + r.Count9) r.BandAverage *= 0.95;
+  r.BandAverage = BandAverageOf(total, r);
   r.Found = r.CloseCount > 0;
   r.Least = min;
   return r;
@@ -96,7 +111,7 @@ TEdgeDistanceMeasure Summarise(double aMin, F&& aForEach) {
 // the last measurement finds a partner: every distance moves by no more
 // than the offset does, so the nearest stays far below kNoMatchYet and is
 // found again; nearbyint of offset / scale is monotone.
-bool Settled(const TEdgeDistanceMeasure& aLast, double aOffset, double aStep, double aScaleFactor) {
+bool Settled(const TEdgeDistanceStep& aLast, double aOffset, double aStep, double aScaleFactor) {
   if (!aLast.Found || !(aScaleFactor > 0) || !(aLast.Least + 4 * aStep < TCharacterRaster::kNoMatchYet / 2)) return false;
   const double reach = 2 * aStep;
   return RoundToInt((aOffset - reach) / aScaleFactor) == RoundToInt((aOffset + reach) / aScaleFactor);
@@ -104,15 +119,15 @@ bool Settled(const TEdgeDistanceMeasure& aLast, double aOffset, double aStep, do
 
 // The bisection on the offset: a step of aTarget pixels halved down to
 // 0.01, ending early once the steps left cannot change the result;
-// aMeasure(offset) gives the measurement at an offset.
+// aMeasure(offset, target) gives the step of the measurement at an offset.
 template <typename F>
-TPairMetrics Bisect(int32_t aHeight, double aScaleFactor, double aTarget, F&& aMeasure) {
+TPairMetrics Bisect(double aScaleFactor, double aTarget, F&& aMeasure) {
   const double t = aTarget;
   double offset = 0, step = t;
-  TEdgeDistanceMeasure r;
+  TEdgeDistanceStep r;
   do {
-    r = aMeasure(offset - kMeasureShift);
-    if (r.Found && !(OpticalDistance(r, aHeight) > t))
+    r = aMeasure(offset - kMeasureShift, t);
+    if (r.WithinTarget)
       offset += step;
     else
       offset -= step;
@@ -124,7 +139,19 @@ TPairMetrics Bisect(int32_t aHeight, double aScaleFactor, double aTarget, F&& aM
   return result;
 }
 
+TEdgeDistanceStep StepOf(const TEdgeDistanceMeasure& aMeasure, int32_t aHeight, double aTarget) {
+  return {aMeasure.Found, aMeasure.Found && !(OpticalDistance(aMeasure, aHeight) > aTarget), aMeasure.Least, true};
+}
+
 }  // namespace
+
+double WeightSine(double aX) {
+  // cos(aX - pi / 2) to the 12th power of its series: the first term left
+  // out, below 6.4e-9, bounds the error.
+  const double y = aX - std::numbers::pi / 2;
+  const double z = y * y;
+  return 1 + z * (-1.0 / 2 + z * (1.0 / 24 + z * (-1.0 / 720 + z * (1.0 / 40320 + z * (-1.0 / 3628800 + z / 479001600)))));
+}
 
 double OpticalDistance(const TEdgeDistanceMeasure& aMeasure, int32_t aHeight) {
   const double share = aHeight > 0 ? static_cast<double>(aMeasure.CloseCount) / aHeight : 0;
@@ -408,8 +435,8 @@ TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistancePlain(TCharacterRaster
   });
 }
 
-TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(const TCharacterRaster& aRight, double aScaleFactor,
-                                                            double aOffset, TEdgeMatchBuffer& aBuffer) const {
+double TCharacterRaster::SearchPartners(const TCharacterRaster& aRight, double aScaleFactor, double aOffset,
+                                        TEdgeMatchBuffer& aBuffer) const {
   const TSideCoordinateList& rightLeft = aRight.fSideCoordinatesLeft;
   const TSideCoordinateList& leftRight = fSideCoordinatesRight;
   const double w = fOutlineWidth * aScaleFactor;
@@ -474,25 +501,104 @@ TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(const TCharacterRaste
       if (squared != kBeyondBand) aBuffer.NearestOfRightGlyph[k] = std::sqrt(squared);
     }
   }
+  return min;
+}
+
+namespace {
+
+// The exact figures from the partners' distances SearchPartners left in aBuffer.
+TEdgeDistanceMeasure SummariseBuffer(double aMin, const TEdgeMatchBuffer& aBuffer) {
   // Every entry has a partner when the other profile has entries.
-  const bool found = nLeft > 0 && nRight > 0;
-  return Summarise(min, [&](auto&& aVisit) {
+  const bool found = !aBuffer.NearestOfLeftGlyph.empty() && !aBuffer.NearestOfRightGlyph.empty();
+  return Summarise(aMin, [&](auto&& aVisit) {
     for (double d : aBuffer.NearestOfRightGlyph) aVisit(found, d);
     for (double d : aBuffer.NearestOfLeftGlyph) aVisit(found, d);
   });
 }
 
+// The counts of Summarise over aBuffer's distances (all found), with the
+// total of the band's weights by WeightSine and the sum of the band's
+// distances.
+struct TApproximateSummary {
+  TEdgeDistanceMeasure Counts;
+  double Total = 0;
+  double Distances = 0;
+};
+
+TApproximateSummary SummariseApproximately(double aMin, const TEdgeMatchBuffer& aBuffer) {
+  TApproximateSummary r;
+  TEdgeDistanceMeasure& c = r.Counts;
+  const double min = aMin, closeEnd = min + kCloseBand, bandEnd = min + kWeightBand;
+  const double end3 = min + 3, end6 = min + 6, end9 = min + 9;
+  const auto visit = [&](double aDistance) {
+    const double d = aDistance;
+    if (!(d < closeEnd)) return;
+    if (0 <= d) ++c.CloseCount;
+    if (!(min <= d)) return;
+    if (d <= bandEnd) {
+      ++c.BandCount;
+      r.Total += BandWeight(d, min, WeightSine);
+      r.Distances += d;
+    }
+    c.Count3 += d < end3;
+    c.Count6 += end3 <= d && d < end6;
+    c.Count9 += end6 <= d && d < end9;
+  };
+  for (double d : aBuffer.NearestOfRightGlyph) visit(d);
+  for (double d : aBuffer.NearestOfLeftGlyph) visit(d);
+  c.Found = c.CloseCount > 0;
+  c.Least = min;
+  return r;
+}
+
+// How far the approximate total may lie from Summarise's: the sine's error
+// on each weight and the rounding of both sums, doubled.
+double ApproximationReach(const TApproximateSummary& aSummary) {
+  const double perDistance = 0.4 * kWeightSineError + 4 * (aSummary.Counts.BandCount + 8) * DBL_EPSILON;
+  return 2 * perDistance * aSummary.Distances + DBL_MIN;
+}
+
+}  // namespace
+
+TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(const TCharacterRaster& aRight, double aScaleFactor,
+                                                            double aOffset, TEdgeMatchBuffer& aBuffer) const {
+  const double min = SearchPartners(aRight, aScaleFactor, aOffset, aBuffer);
+  return SummariseBuffer(min, aBuffer);
+}
+
+TEdgeDistanceStep TCharacterRaster::MeasureEdgeStep(const TCharacterRaster& aRight, double aScaleFactor,
+                                                    double aOffset, double aTarget, TEdgeMatchBuffer& aBuffer) const {
+  const double min = SearchPartners(aRight, aScaleFactor, aOffset, aBuffer);
+  if (aBuffer.NearestOfLeftGlyph.empty() || aBuffer.NearestOfRightGlyph.empty())
+    return StepOf(SummariseBuffer(min, aBuffer), fActualHeight, aTarget);
+  const TApproximateSummary summary = SummariseApproximately(min, aBuffer);
+  // The optical distance never falls as the total grows, so totals at
+  // both ends of the reach that fall on one side of the target decide.
+  const auto distance = [&](double aTotal) {
+    TEdgeDistanceMeasure m = summary.Counts;
+    m.BandAverage = BandAverageOf(aTotal, m);
+    return OpticalDistance(m, fActualHeight);
+  };
+  const double reach = ApproximationReach(summary);
+  if (!summary.Counts.Found) return {false, false, min, false};
+  if (distance(summary.Total - reach) > aTarget) return {true, false, min, false};
+  if (!(distance(summary.Total + reach) > aTarget)) return {true, true, min, false};
+  return StepOf(SummariseBuffer(min, aBuffer), fActualHeight, aTarget);
+}
+
 TPairMetrics TCharacterRaster::CalculateOpticalDistance(const TCharacterRaster& aChar, double aScaleFactor,
                                                          double aFaultFactor1, TEdgeMatchBuffer& aBuffer) const {
   aBuffer.ForgetPartners();
-  return Bisect(fActualHeight, aScaleFactor, aFaultFactor1,
-                [&](double aOffset) { return MeasureEdgeDistance(aChar, aScaleFactor, aOffset, aBuffer); });
+  return Bisect(aScaleFactor, aFaultFactor1, [&](double aOffset, double aTarget) {
+    return MeasureEdgeStep(aChar, aScaleFactor, aOffset, aTarget, aBuffer);
+  });
 }
 
 TPairMetrics TCharacterRaster::CalculateOpticalDistancePlain(TCharacterRaster& aChar, double aScaleFactor,
                                                               double aFaultFactor1) {
-  return Bisect(fActualHeight, aScaleFactor, aFaultFactor1,
-                [&](double aOffset) { return MeasureEdgeDistancePlain(aChar, aScaleFactor, aOffset); });
+  return Bisect(aScaleFactor, aFaultFactor1, [&](double aOffset, double aTarget) {
+    return StepOf(MeasureEdgeDistancePlain(aChar, aScaleFactor, aOffset), fActualHeight, aTarget);
+  });
 }
 
 }  // namespace glyphtide

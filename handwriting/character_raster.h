@@ -99,6 +99,15 @@ struct TEdgeDistanceMeasure {
   double Least = 0;  // the least distance of any entry to its partner
 };
 
+// What a bisection step needs of one measurement: whether it found a
+// partner and whether its optical distance is at most the target.
+struct TEdgeDistanceStep {
+  bool Found = false;
+  bool WithinTarget = false;
+  double Least = 0;    // as TEdgeDistanceMeasure's
+  bool Exact = false;  // the exact weights were summed (the cheap ones could not decide)
+};
+
 // The nearest-partner distances of one measurement, reused from pair to
 // pair so that a measurement allocates nothing once it has grown; the
 // partners' rows of the last measurement start the searches of the next.
@@ -177,6 +186,11 @@ class TCharacterRaster {
   // One measurement of this (left) raster against aRight at aOffset pixels.
   TEdgeDistanceMeasure MeasureEdgeDistance(const TCharacterRaster& aRight, double aScaleFactor, double aOffset,
                                            TEdgeMatchBuffer& aBuffer) const;
+  // The same measurement as far as a bisection step reads it: the weights
+  // of the band summed with WeightSine, and exactly only when that sum lies
+  // too near the target to decide. The answer is the exact one's.
+  TEdgeDistanceStep MeasureEdgeStep(const TCharacterRaster& aRight, double aScaleFactor, double aOffset,
+                                    double aTarget, TEdgeMatchBuffer& aBuffer) const;
   // The reference forms: every pair of edge pixels; they record each
   // entry's nearest partner in the profiles of both rasters.
   TPairMetrics CalculateOpticalDistancePlain(TCharacterRaster& aChar, double aScaleFactor, double aFaultFactor1);
@@ -193,6 +207,9 @@ class TCharacterRaster {
     std::vector<int32_t> ByFacing;
   };
 
+  // Each entry's nearest-partner distance into aBuffer; the least of them.
+  double SearchPartners(const TCharacterRaster& aRight, double aScaleFactor, double aOffset,
+                        TEdgeMatchBuffer& aBuffer) const;
   void ExtractEdges(TCanvasBitmap& aBitmap);
   // The profiles from the fill's spans; false where the fill needs the bitmap.
   bool BuildFromCoverage(const TFontContainer& aFontContainer, const TOutlineBase& aOutline, const TBaseLayer& aLayer,
@@ -218,5 +235,9 @@ class TCharacterRaster {
 // The optical distance of a measurement: BandAverage over
 // (CloseCount / height + 0.5).
 double OpticalDistance(const TEdgeDistanceMeasure& aMeasure, int32_t aHeight);
+
+// sin(aX) for aX in [0, pi] within kWeightSineError, by a polynomial.
+double WeightSine(double aX);
+inline constexpr double kWeightSineError = 1e-7;
 
 }  // namespace glyphtide
