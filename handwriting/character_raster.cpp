@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -254,6 +255,11 @@ void SortByFacing(const TSideCoordinateList& aProfile, std::vector<int32_t>& aOr
 
 }  // namespace
 
+TCharacterRaster::TProfileSearch::TProfileSearch() {
+  static std::atomic<uint64_t> made{0};
+  Serial = ++made;
+}
+
 const TCharacterRaster::TProfileSearch& TCharacterRaster::LeftSearch() const {
   TProfileSearch& search = *fLeftSearch;
   std::call_once(search.Built, [&] {
@@ -445,8 +451,17 @@ double TCharacterRaster::SearchPartners(const TCharacterRaster& aRight, double a
   aBuffer.NearestOfRightGlyph.resize(nRight);
   if (aBuffer.PartnerOfLeftGlyph.size() != nLeft) aBuffer.PartnerOfLeftGlyph.assign(nLeft, TProfileRows::kNoInk);
   if (aBuffer.PartnerOfRightGlyph.size() != nRight) aBuffer.PartnerOfRightGlyph.assign(nRight, TProfileRows::kNoInk);
-  if (aBuffer.LineOfLeftGlyph.size() != nLeft) aBuffer.LineOfLeftGlyph.assign(nLeft, -1);
-  if (aBuffer.LineOfRightGlyph.size() != nRight) aBuffer.LineOfRightGlyph.assign(nRight, -1);
+  const TProfileSearch& leftGlyph = RightSearch();
+  const TProfileSearch& rightGlyph = aRight.LeftSearch();
+  // Carried lines hold for the profiles and the width they were made for.
+  const TEdgeMatchBuffer::TCarriedFor carriedFor{leftGlyph.Serial, rightGlyph.Serial, w};
+  if (!(aBuffer.CarriedFor == carriedFor)) {
+    aBuffer.LineOfLeftGlyph.clear();
+    aBuffer.LineOfRightGlyph.clear();
+    aBuffer.CarriedFor = carriedFor;
+  }
+  if (aBuffer.LineOfLeftGlyph.size() != nLeft) aBuffer.LineOfLeftGlyph.assign(nLeft, TCarriedLine{});
+  if (aBuffer.LineOfRightGlyph.size() != nRight) aBuffer.LineOfRightGlyph.assign(nRight, TCarriedLine{});
   // Only entries nearer than min + kCloseBand count, so a search may stop
   // at that distance (a little beyond it, for rounding); the limit falls
   // as min does. min follows the least squared distance (sqrt keeps their
@@ -461,10 +476,14 @@ double TCharacterRaster::SearchPartners(const TCharacterRaster& aRight, double a
   };
   // The squared distance of the entry's partner, kBeyondBand when not below the limit.
   auto search = [&](const TEdgeInfo& aEntry, bool aIsLeft, const TProfileRows& aRows, int32_t& aPartner,
-                    int32_t& aLine) {
-    const TEdgeQuery query{aEntry.Coordinate.X, aEntry.Coordinate.Y, aIsLeft, w, aOffset};
+                    TCarriedLine& aCarried) {
     TNearestRow nearest;
-    if (!aRows.NearestOnLine(query, lim, aLine, nearest)) nearest = aRows.Nearest(query, lim, aPartner, aLine);
+    if (!aCarried.Answer(w, aOffset, lim, nearest)) {
+      const TEdgeQuery query{aEntry.Coordinate.X, aEntry.Coordinate.Y, aIsLeft, w, aOffset};
+      int32_t line = aCarried.Line;
+      if (!aRows.NearestOnLine(query, lim, line, nearest)) nearest = aRows.Nearest(query, lim, aPartner, line);
+      if (line != aCarried.Line) aRows.CarryLine(query, line, aCarried);
+    }
     if (!(nearest.Squared < lim)) return kBeyondBand;
     aPartner = nearest.Y;
     return nearest.Squared;
@@ -476,8 +495,6 @@ double TCharacterRaster::SearchPartners(const TCharacterRaster& aRight, double a
   std::fill(aBuffer.NearestOfLeftGlyph.begin(), aBuffer.NearestOfLeftGlyph.end(), kBeyondBand);
   std::fill(aBuffer.NearestOfRightGlyph.begin(), aBuffer.NearestOfRightGlyph.end(), kBeyondBand);
   auto beyond = [&](double aDx) { return aDx >= 0 && !(EdgeDistanceSquared(aDx, 0) < lim); };
-  const TProfileSearch& leftGlyph = RightSearch();
-  const TProfileSearch& rightGlyph = aRight.LeftSearch();
   if (!rightGlyph.Rows.Empty()) {
     const int32_t nearestX = rightGlyph.Rows.NearestX();
     for (int32_t i : leftGlyph.ByFacing) {

@@ -116,9 +116,16 @@ struct TEdgeMatchBuffer {
   std::vector<double> NearestOfLeftGlyph;   // per right-edge entry of the left glyph
   std::vector<int32_t> PartnerOfRightGlyph;
   std::vector<int32_t> PartnerOfLeftGlyph;
-  // The envelope line each entry's last search ended on, -1 for none.
-  std::vector<int32_t> LineOfRightGlyph;
-  std::vector<int32_t> LineOfLeftGlyph;
+  // The envelope line each entry's last search ended on, for the profiles
+  // and the width of CarriedFor.
+  std::vector<TCarriedLine> LineOfRightGlyph;
+  std::vector<TCarriedLine> LineOfLeftGlyph;
+  struct TCarriedFor {
+    uint64_t LeftGlyphProfile = 0;  // the profile searches' serial numbers; 0 for none
+    uint64_t RightGlyphProfile = 0;
+    double Width = 0;
+    bool operator==(const TCarriedFor&) const = default;
+  } CarriedFor;
 
   // The next measurement is of another pair.
   void ForgetPartners() {
@@ -126,6 +133,7 @@ struct TEdgeMatchBuffer {
     PartnerOfLeftGlyph.clear();
     LineOfRightGlyph.clear();
     LineOfLeftGlyph.clear();
+    CarriedFor = {};
   }
 };
 
@@ -202,6 +210,8 @@ class TCharacterRaster {
   // edge's least x first, the right edge's greatest). Built on the first
   // measurement that needs them, on whichever thread measures it, once.
   struct TProfileSearch {
+    TProfileSearch();
+    uint64_t Serial;  // one per search made, never 0
     std::once_flag Built;
     TProfileRows Rows;
     std::vector<int32_t> ByFacing;

@@ -64,6 +64,23 @@ struct TNearestRow {
   int32_t Y = 0;  // the partner's row when Squared is below the limit
 };
 
+// An envelope line carried for one query entry from one measurement of a
+// pair to the next: the offsets at which that line alone is the entry's
+// nearest (inside its stretch by twice kEnvelopeMargin, which covers the
+// rounding of the bounds) and what its distance needs, so that such an
+// offset is answered with no look at the profile.
+struct TCarriedLine {
+  int32_t Line = -1;  // none
+  int32_t RowY = 0;
+  double Low = 0;   // the offsets strictly between Low and High
+  double High = 0;
+  double Base = 0;  // dx less width and offset: the row's x less the query's (the reverse for a right-glyph query)
+  double DySquared = 0;
+
+  // What Nearest gives at aOffset when the line tells it; false when it does not.
+  bool Answer(double aWidth, double aOffset, double aLimit, TNearestRow& aBest) const;
+};
+
 class TProfileRows {
  public:
   static constexpr int32_t kNoInk = std::numeric_limits<int32_t>::min();
@@ -96,6 +113,11 @@ class TProfileRows {
   // that line's stretch of its envelope, or all rows on the far side and
   // none nearer than the limit. False when Nearest must search.
   bool NearestOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const;
+  // aCarried for the query and the envelope line aLine (one Nearest ended
+  // on); no line when aLine is none or not the query row's.
+  void CarryLine(const TEdgeQuery& aQuery, int32_t aLine, TCarriedLine& aCarried) const;
+  // Rows past kEnvelopeRows lie at least that far plus one off.
+  static constexpr double kBeyondRows = double(kEnvelopeRows + 1) * double(kEnvelopeRows + 1);
 
  private:
   struct TBound {
@@ -136,8 +158,6 @@ class TProfileRows {
   // The answer of the envelope's nearest row: final when it lies within
   // kEnvelopeRows (false when the rows beyond must be searched).
   static bool EnvelopeAnswer(const TNearestRow& aBest, double aLimit, TNearestRow& aResult) {
-    // Rows past kEnvelopeRows lie at least that far plus one off.
-    constexpr double kBeyondRows = double(kEnvelopeRows + 1) * double(kEnvelopeRows + 1);
     if (aBest.Squared < kBeyondRows) {
       aResult = aBest.Squared < aLimit ? aBest : TNearestRow{aLimit, 0};
       return true;
@@ -205,6 +225,22 @@ inline bool TProfileRows::NearestOnLine(const TEdgeQuery& aQuery, double aLimit,
     return true;
   }
   return EnvelopeOnLine(aQuery, aLimit, aLine, aBest);
+}
+
+inline bool TCarriedLine::Answer(double aWidth, double aOffset, double aLimit, TNearestRow& aBest) const {
+  if (!(aOffset > Low && aOffset < High)) return false;
+  // The distance expression of EdgeDx and EdgeDistanceSquared, term for term.
+  const double dx = (Base + aWidth) + aOffset;
+  const double squared = dx * dx + DySquared;
+  if (squared < TProfileRows::kBeyondRows) {
+    aBest = squared < aLimit ? TNearestRow{squared, RowY} : TNearestRow{aLimit, 0};
+    return true;
+  }
+  if (!(TProfileRows::kBeyondRows < aLimit)) {
+    aBest = TNearestRow{aLimit, 0};
+    return true;
+  }
+  return false;
 }
 
 }  // namespace glyphtide

@@ -120,4 +120,26 @@ bool TProfileRows::NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TN
   return EnvelopeAnswer(best, aLimit, aBest);
 }
 
+void TProfileRows::CarryLine(const TEdgeQuery& aQuery, int32_t aLine, TCarriedLine& aCarried) const {
+  aCarried.Line = -1;
+  if (aLine < 0 || aQuery.Y < 0 || static_cast<size_t>(aQuery.Y) + 1 >= fEnvelopeFirst.size()) return;
+  const int32_t first = fEnvelopeFirst[static_cast<size_t>(aQuery.Y)];
+  const int32_t last = fEnvelopeFirst[static_cast<size_t>(aQuery.Y) + 1];
+  if (aLine < first || aLine >= last) return;
+  const size_t i = static_cast<size_t>(aLine);
+  const int32_t row = fEnvelopeRow[i];
+  const int32_t rowY = row + fFirstY;
+  const int32_t x = fX[static_cast<size_t>(row)];
+  // T is the offset plus this; the stretch's ends moved by it and pulled in.
+  const double shift = aQuery.IsLeft ? aQuery.Width - aQuery.X : aQuery.X + aQuery.Width;
+  const double inf = std::numeric_limits<double>::infinity();
+  aCarried.Low = aLine > first ? fEnvelopeEnd[i - 1] + 2 * kEnvelopeMargin - shift : -inf;
+  aCarried.High = fEnvelopeEnd[i] < inf ? fEnvelopeEnd[i] - 2 * kEnvelopeMargin - shift : inf;
+  aCarried.Base = aQuery.IsLeft ? x - aQuery.X : aQuery.X - x;
+  const double dy = aQuery.Y > rowY ? aQuery.Y - rowY : rowY - aQuery.Y;
+  aCarried.DySquared = dy * dy;
+  aCarried.RowY = rowY;
+  aCarried.Line = aLine;
+}
+
 }  // namespace glyphtide

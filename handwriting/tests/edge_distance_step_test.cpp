@@ -108,5 +108,46 @@ TEST(EdgeDistanceStep, DecidesAsTheExactMeasurementAtTargetsOnAndNearItsDistance
   EXPECT_GT(near, 40);     // and the targets next to the distance reach the exact sum
 }
 
+// One buffer through measurements that change the pair, a raster drawn
+// anew or the scale (so the left glyph's width in pixels) from one to the
+// next: what it carries from the last never applies to the next.
+TEST(EdgeDistanceStep, ABufferCarriesNothingToAnotherPairRasterOrWidth) {
+  std::mt19937 random(90);
+  TCanvasBitmap bitmap;
+  TCharacterRaster a(1, 1000), b(2, 1000), c(3, 1000);
+  // a and c alike in size: their profiles have as many entries.
+  DrawStroke(bitmap, random, 50, 300, 10);
+  a.Build(bitmap);
+  DrawStroke(bitmap, random, 70, 260, 14);
+  b.Build(bitmap);
+  DrawStroke(bitmap, random, 50, 300, 10);
+  c.Build(bitmap);
+  for (TCharacterRaster* raster : {&a, &b, &c}) raster->SetOutlineWidth(40);
+  struct TStep {
+    TCharacterRaster* Left;
+    TCharacterRaster* Right;
+    double Scale;
+    bool DrawLeftAgain;
+  };
+  const std::vector<TStep> steps{{&a, &b, 1.0, false}, {&c, &b, 1.0, false}, {&c, &b, 0.5, false},
+                                 {&c, &b, 0.5, true},  {&a, &b, 0.5, false}, {&a, &b, 1.0, false}};
+  TEdgeMatchBuffer buffer;
+  for (const double offset : {3.0, 3.4, 2.9, 3.1})
+    for (size_t k = 0; k < steps.size(); ++k) {
+      const TStep& step = steps[k];
+      if (step.DrawLeftAgain) {
+        DrawStroke(bitmap, random, 50, 300, 10);
+        step.Left->Build(bitmap);
+      }
+      const TEdgeDistanceMeasure fast = step.Left->MeasureEdgeDistance(*step.Right, step.Scale, offset, buffer);
+      const TEdgeDistanceMeasure plain = step.Left->MeasureEdgeDistancePlain(*step.Right, step.Scale, offset);
+      const std::string what = "step " + std::to_string(k) + " offset " + std::to_string(offset);
+      EXPECT_EQ(fast.BandAverage, plain.BandAverage) << what;  // bit for bit
+      EXPECT_EQ(fast.CloseCount, plain.CloseCount) << what;
+      EXPECT_EQ(fast.Least, plain.Least) << what;
+      EXPECT_TRUE(plain.Found) << what;
+    }
+}
+
 }  // namespace
 }  // namespace glyphtide::edge_step_test

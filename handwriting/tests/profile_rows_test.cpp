@@ -99,26 +99,36 @@ std::vector<TProfileCase> DrawnCases() {
 }
 
 // Queries from every row of aQueries' edge against aRows at each offset of
-// aOffsets, the envelope line carried per query row from offset to offset.
-void ExpectNearestAsReference(const TProfileCase& aRows, TProfileRows::TNearerX aNearer, const TEdge& aQueries,
+// aOffsets, the envelope line carried per query row from offset to offset;
+// where the carried line answers alone, its answer too. Gives the number of
+// those answers.
+int32_t ExpectNearestAsReference(const TProfileCase& aRows, TProfileRows::TNearerX aNearer, const TEdge& aQueries,
                               bool aIsLeft, double aWidth, const std::vector<double>& aOffsets,
                               const std::string& aWhat, size_t aRowStride = 1) {
   const TSideCoordinateList rows = ToList(aRows.Edge);
   TProfileRows search;
   search.Build(rows, aNearer, aRows.QueryRows);
   std::vector<int32_t> lines(aQueries.X.size(), -1), partners(aQueries.X.size(), TProfileRows::kNoInk);
-  int32_t checked = 0;
+  std::vector<TCarriedLine> carried(aQueries.X.size());
+  int32_t checked = 0, carriedAnswers = 0;
   for (const double offset : aOffsets)
     for (size_t i = 0; i < aQueries.X.size(); i += aRowStride) {
       if (aQueries.X[i] == TProfileRows::kNoInk) continue;
       const TEdgeQuery query{aQueries.X[i], aQueries.Top + static_cast<int32_t>(i), aIsLeft, aWidth, offset};
       for (const double limit : {std::numeric_limits<double>::infinity(), 30.0 * 30.0, 4.5}) {
         const double expected = ReferenceNearest(rows, query, limit);
+        TNearestRow answer;
+        if (carried[i].Answer(aWidth, offset, limit, answer)) {
+          EXPECT_EQ(answer.Squared, expected) << aWhat << " carried, row " << query.Y << " x " << query.X
+                                              << " offset " << offset << " limit " << limit;
+          ++carriedAnswers;
+        }
         int32_t line = lines[i];
         const TNearestRow got = search.Nearest(query, limit, partners[i], line);
-        ASSERT_EQ(got.Squared, expected) << aWhat << " row " << query.Y << " x " << query.X << " offset " << offset
+        EXPECT_EQ(got.Squared, expected) << aWhat << " row " << query.Y << " x " << query.X << " offset " << offset
                                          << " limit " << limit;  // bit for bit
         if (limit == std::numeric_limits<double>::infinity()) {
+          if (line != lines[i]) search.CarryLine(query, line, carried[i]);
           lines[i] = line;
           if (got.Squared < limit) partners[i] = got.Y;
         }
@@ -126,6 +136,7 @@ void ExpectNearestAsReference(const TProfileCase& aRows, TProfileRows::TNearerX 
       }
     }
   EXPECT_GT(checked, 0) << aWhat;
+  return carriedAnswers;
 }
 
 // Offsets as a bisection visits them: from -2, steps of 25 halved, each
@@ -160,15 +171,19 @@ TEST(ProfileRows, NearestEqualsEveryRowTriedOnDrawnProfiles) {
 TEST(ProfileRows, NearestEqualsEveryRowTriedOnRandomProfiles) {
   std::mt19937 random(20261217);
   std::uniform_real_distribution<double> width(0, 90);
+  int32_t carriedAnswers = 0;
   for (int32_t round = 0; round < 60; ++round) {
     const int32_t height = round % 5 == 0 ? 120 : 400;
     const TProfileCase rows{"random", RandomEdge(random, height), height};
     const TEdge queries = RandomEdge(random, height);
     const std::vector<double> offsets = BisectionOffsets(random);
     const std::string what = "round " + std::to_string(round);
-    ExpectNearestAsReference(rows, TProfileRows::TNearerX::nxLeast, queries, true, width(random), offsets, what);
-    ExpectNearestAsReference(rows, TProfileRows::TNearerX::nxGreatest, queries, false, width(random), offsets, what);
+    carriedAnswers +=
+        ExpectNearestAsReference(rows, TProfileRows::TNearerX::nxLeast, queries, true, width(random), offsets, what);
+    carriedAnswers +=
+        ExpectNearestAsReference(rows, TProfileRows::TNearerX::nxGreatest, queries, false, width(random), offsets, what);
   }
+  EXPECT_GT(carriedAnswers, 10000);  // the carried lines answer most queries of a bisection
 }
 
 // Two one-row marks 127 rows apart: a query between them sees one 64 rows
