@@ -547,22 +547,28 @@ TApproximateSummary SummariseApproximately(double aMin, const TEdgeMatchBuffer& 
   TEdgeDistanceMeasure& c = r.Counts;
   const double min = aMin, closeEnd = min + kCloseBand, bandEnd = min + kWeightBand;
   const double end3 = min + 3, end6 = min + 6, end9 = min + 9;
+  // The distances below each band's end (end3 <= end6 <= end9): the bands'
+  // counts are their differences.
+  int32_t below3 = 0, below6 = 0, below9 = 0;
   const auto visit = [&](double aDistance) {
     const double d = aDistance;
     if (!(d < closeEnd)) return;
-    if (0 <= d) ++c.CloseCount;
+    c.CloseCount += 0 <= d;
     if (!(min <= d)) return;
+    below3 += d < end3;
+    below6 += d < end6;
+    below9 += d < end9;
     if (d <= bandEnd) {
       ++c.BandCount;
       r.Total += BandWeight(d, min, WeightSine);
       r.Distances += d;
     }
-    c.Count3 += d < end3;
-    c.Count6 += end3 <= d && d < end6;
-    c.Count9 += end6 <= d && d < end9;
   };
   for (double d : aBuffer.NearestOfRightGlyph) visit(d);
   for (double d : aBuffer.NearestOfLeftGlyph) visit(d);
+  c.Count3 = below3;
+  c.Count6 = below6 - below3;
+  c.Count9 = below9 - below6;
   c.Found = c.CloseCount > 0;
   c.Least = min;
   return r;

@@ -101,11 +101,24 @@ bool TProfileRows::NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TN
   TNearestRow best{std::numeric_limits<double>::infinity(), 0};
   if (first < last) {
     const double t = EnvelopeT(aQuery);
-    // Every line whose stretch of the envelope comes within the margin of t.
-    size_t i = static_cast<size_t>(
-        std::lower_bound(fEnvelopeEnd.begin() + static_cast<ptrdiff_t>(first),
-                         fEnvelopeEnd.begin() + static_cast<ptrdiff_t>(last), t - kEnvelopeMargin) -
-        fEnvelopeEnd.begin());
+    // Every line whose stretch of the envelope comes within the margin of t,
+    // from the first whose end is not below t - kEnvelopeMargin (the ends
+    // rise): walked to from the entry's last line, which lies near, or
+    // searched for.
+    const double from = t - kEnvelopeMargin;
+    size_t i = 0;
+    if (aLine >= 0 && static_cast<size_t>(aLine) >= first && static_cast<size_t>(aLine) < last) {
+      i = static_cast<size_t>(aLine);
+      if (fEnvelopeEnd[i] < from) {
+        while (fEnvelopeEnd[i] < from) ++i;  // the last end is infinite
+      } else {
+        while (i > first && !(fEnvelopeEnd[i - 1] < from)) --i;
+      }
+    } else {
+      i = static_cast<size_t>(std::lower_bound(fEnvelopeEnd.begin() + static_cast<ptrdiff_t>(first),
+                                               fEnvelopeEnd.begin() + static_cast<ptrdiff_t>(last), from) -
+                              fEnvelopeEnd.begin());
+    }
     for (; i < last; ++i) {
       const int32_t row = fEnvelopeRow[i];
       const int32_t rowY = row + fFirstY;
