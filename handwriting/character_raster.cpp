@@ -10,6 +10,10 @@
 #include <limits>
 #include <numbers>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "container/font_container.h"
 #include "fontdata/color_functions.h"
 #include "foundation/rounding.h"
@@ -113,7 +117,8 @@ TEdgeDistanceMeasure Summarise(double aMin, F&& aForEach) {
 // than the offset does, so the nearest stays far below kNoMatchYet and is
 // found again; nearbyint of offset / scale is monotone.
 bool Settled(const TEdgeDistanceStep& aLast, double aOffset, double aStep, double aScaleFactor) {
-  if (!aLast.Found || !(aScaleFactor > 0) || !(aLast.Least + 4 * aStep < TCharacterRaster::kNoMatchYet / 2)) return false;
+  if (!aLast.Found || !(aScaleFactor > 0) || !(aLast.Least + 4 * aStep < TCharacterRaster::kNoMatchYet / 2))
+    return false;
   const double reach = 2 * aStep;
   return RoundToInt((aOffset - reach) / aScaleFactor) == RoundToInt((aOffset + reach) / aScaleFactor);
 }
@@ -151,7 +156,8 @@ double WeightSine(double aX) {
   // out, below 6.4e-9, bounds the error.
   const double y = aX - std::numbers::pi / 2;
   const double z = y * y;
-  return 1 + z * (-1.0 / 2 + z * (1.0 / 24 + z * (-1.0 / 720 + z * (1.0 / 40320 + z * (-1.0 / 3628800 + z / 479001600)))));
+  return 1 +
+         z * (-1.0 / 2 + z * (1.0 / 24 + z * (-1.0 / 720 + z * (1.0 / 40320 + z * (-1.0 / 3628800 + z / 479001600)))));
 }
 
 double OpticalDistance(const TEdgeDistanceMeasure& aMeasure, int32_t aHeight) {
@@ -419,7 +425,7 @@ void TCharacterRaster::CalculateSymmetry() {
 }
 
 TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistancePlain(TCharacterRaster& aRight, double aScaleFactor,
-                                                                 double aOffset) {
+                                                                double aOffset) {
   TSideCoordinateList& rightLeft = aRight.fSideCoordinatesLeft;
   TSideCoordinateList& leftRight = fSideCoordinatesRight;
   rightLeft.Reset();
@@ -501,7 +507,8 @@ double TCharacterRaster::SearchPartners(const TCharacterRaster& aRight, double a
       const TEdgeInfo& entry = leftRight[i];
       if (beyond(EdgeDx(entry.Coordinate.X, nearestX, w, aOffset))) break;
       const size_t k = static_cast<size_t>(i);
-      const double squared = search(entry, true, rightGlyph.Rows, aBuffer.PartnerOfLeftGlyph[k], aBuffer.LineOfLeftGlyph[k]);
+      const double squared =
+          search(entry, true, rightGlyph.Rows, aBuffer.PartnerOfLeftGlyph[k], aBuffer.LineOfLeftGlyph[k]);
       if (squared == kBeyondBand) continue;
       aBuffer.NearestOfLeftGlyph[k] = std::sqrt(squared);
       lower(squared);
@@ -542,8 +549,123 @@ struct TApproximateSummary {
   double Distances = 0;
 };
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define GLYPHTIDE_WIDE_SUMMARY 1
+
+// SummariseApproximately's loop four distances at a time: the same
+// comparisons, so the same counts; the weights and sums in another order,
+// which the reach allows.
+__attribute__((target("avx2"))) void SummariseWide(const std::vector<double>& aDistances, double aMin,
+                                                   TApproximateSummary& aSummary, int32_t aBelow[3]) {
+  const double min = aMin;
+  const __m256d vMin = _mm256_set1_pd(min), zero = _mm256_setzero_pd(), closeEnd = _mm256_set1_pd(min + kCloseBand),
+                bandEnd = _mm256_set1_pd(min + kWeightBand), end3 = _mm256_set1_pd(min + 3),
+                end6 = _mm256_set1_pd(min + 6), end9 = _mm256_set1_pd(min + 9), pi = _mm256_set1_pd(std::numbers::pi),
+                band = _mm256_set1_pd(kWeightBand), halfPi = _mm256_set1_pd(std::numbers::pi / 2);
+  const __m256d c0 = _mm256_set1_pd(1), c1 = _mm256_set1_pd(-1.0 / 2), c2 = _mm256_set1_pd(1.0 / 24),
+                c3 = _mm256_set1_pd(-1.0 / 720), c4 = _mm256_set1_pd(1.0 / 40320), c5 = _mm256_set1_pd(-1.0 / 3628800),
+                c6 = _mm256_set1_pd(479001600), share = _mm256_set1_pd(0.4), base = _mm256_set1_pd(0.7);
+  __m256d total = zero, distances = zero;
+  int32_t close = 0, inBand = 0;
+  const size_t n = aDistances.size();
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m256d d = _mm256_loadu_pd(aDistances.data() + i);
+    const __m256d near = _mm256_cmp_pd(d, closeEnd, _CMP_LT_OQ);
+    const int nearBits = _mm256_movemask_pd(near);
+    if (nearBits == 0) continue;
+    close += __builtin_popcount(unsigned(_mm256_movemask_pd(_mm256_and_pd(near, _mm256_cmp_pd(zero, d, _CMP_LE_OQ)))));
+    const __m256d counted = _mm256_and_pd(near, _mm256_cmp_pd(vMin, d, _CMP_LE_OQ));
+    aBelow[0] +=
+        __builtin_popcount(unsigned(_mm256_movemask_pd(_mm256_and_pd(counted, _mm256_cmp_pd(d, end3, _CMP_LT_OQ)))));
+    aBelow[1] +=
+        __builtin_popcount(unsigned(_mm256_movemask_pd(_mm256_and_pd(counted, _mm256_cmp_pd(d, end6, _CMP_LT_OQ)))));
+    aBelow[2] +=
+        __builtin_popcount(unsigned(_mm256_movemask_pd(_mm256_and_pd(counted, _mm256_cmp_pd(d, end9, _CMP_LT_OQ)))));
+    const __m256d banded = _mm256_and_pd(counted, _mm256_cmp_pd(d, bandEnd, _CMP_LE_OQ));
+    const int bandBits = _mm256_movemask_pd(banded);
+    if (bandBits == 0) continue;
+    inBand += __builtin_popcount(unsigned(bandBits));
+    const __m256d x = _mm256_div_pd(_mm256_mul_pd(pi, _mm256_sub_pd(d, vMin)), band);
+    const __m256d y = _mm256_sub_pd(x, halfPi);
+    const __m256d z = _mm256_mul_pd(y, y);
+    __m256d sine = _mm256_div_pd(z, c6);
+    sine = _mm256_add_pd(c5, sine);
+    sine = _mm256_add_pd(c4, _mm256_mul_pd(z, sine));
+    sine = _mm256_add_pd(c3, _mm256_mul_pd(z, sine));
+    sine = _mm256_add_pd(c2, _mm256_mul_pd(z, sine));
+    sine = _mm256_add_pd(c1, _mm256_mul_pd(z, sine));
+    sine = _mm256_add_pd(c0, _mm256_mul_pd(z, sine));
+    const __m256d weight = _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(share, sine), base), d);
+    total = _mm256_add_pd(total, _mm256_and_pd(banded, weight));
+    distances = _mm256_add_pd(distances, _mm256_and_pd(banded, d));
+  }
+  alignas(32) double lanes[4];
+  _mm256_store_pd(lanes, total);
+  aSummary.Total += (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+  _mm256_store_pd(lanes, distances);
+  aSummary.Distances += (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+  aSummary.Counts.CloseCount += close;
+  aSummary.Counts.BandCount += inBand;
+  // The rest one at a time.
+  const double closeEndScalar = min + kCloseBand, bandEndScalar = min + kWeightBand;
+  for (; i < n; ++i) {
+    const double d = aDistances[i];
+    if (!(d < closeEndScalar)) continue;
+    aSummary.Counts.CloseCount += 0 <= d;
+    if (!(min <= d)) continue;
+    aBelow[0] += d < min + 3;
+    aBelow[1] += d < min + 6;
+    aBelow[2] += d < min + 9;
+    if (d <= bandEndScalar) {
+      ++aSummary.Counts.BandCount;
+      aSummary.Total += BandWeight(d, min, WeightSine);
+      aSummary.Distances += d;
+    }
+  }
+}
+
+std::atomic<bool> gWideSummaryAllowed{true};
+#endif
+
+TApproximateSummary SummariseApproximately(double aMin, const TEdgeMatchBuffer& aBuffer);
+
+}  // namespace
+
+bool WideSummaryAvailable() {
+#ifdef GLYPHTIDE_WIDE_SUMMARY
+  static const bool available = __builtin_cpu_supports("avx2");
+  return available && gWideSummaryAllowed.load(std::memory_order_relaxed);
+#else
+  return false;
+#endif
+}
+
+void AllowWideSummary(bool aAllow) {
+#ifdef GLYPHTIDE_WIDE_SUMMARY
+  gWideSummaryAllowed = aAllow;
+#else
+  (void)aAllow;
+#endif
+}
+
+namespace {
+
 TApproximateSummary SummariseApproximately(double aMin, const TEdgeMatchBuffer& aBuffer) {
   TApproximateSummary r;
+#ifdef GLYPHTIDE_WIDE_SUMMARY
+  if (WideSummaryAvailable()) {
+    int32_t below[3] = {0, 0, 0};
+    SummariseWide(aBuffer.NearestOfRightGlyph, aMin, r, below);
+    SummariseWide(aBuffer.NearestOfLeftGlyph, aMin, r, below);
+    r.Counts.Count3 = below[0];
+    r.Counts.Count6 = below[1] - below[0];
+    r.Counts.Count9 = below[2] - below[1];
+    r.Counts.Found = r.Counts.CloseCount > 0;
+    r.Counts.Least = aMin;
+    return r;
+  }
+#endif
   TEdgeDistanceMeasure& c = r.Counts;
   const double min = aMin, closeEnd = min + kCloseBand, bandEnd = min + kWeightBand;
   const double end3 = min + 3, end6 = min + 6, end9 = min + 9;
@@ -584,17 +706,22 @@ double ApproximationReach(const TApproximateSummary& aSummary) {
 }  // namespace
 
 TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(const TCharacterRaster& aRight, double aScaleFactor,
-                                                            double aOffset, TEdgeMatchBuffer& aBuffer) const {
+                                                           double aOffset, TEdgeMatchBuffer& aBuffer) const {
   const double min = SearchPartners(aRight, aScaleFactor, aOffset, aBuffer);
   return SummariseBuffer(min, aBuffer);
 }
 
-TEdgeDistanceStep TCharacterRaster::MeasureEdgeStep(const TCharacterRaster& aRight, double aScaleFactor,
-                                                    double aOffset, double aTarget, TEdgeMatchBuffer& aBuffer) const {
+TEdgeDistanceStep TCharacterRaster::MeasureEdgeStep(const TCharacterRaster& aRight, double aScaleFactor, double aOffset,
+                                                    double aTarget, TEdgeMatchBuffer& aBuffer,
+                                                    TEdgeDistanceMeasure* aCounts) const {
   const double min = SearchPartners(aRight, aScaleFactor, aOffset, aBuffer);
-  if (aBuffer.NearestOfLeftGlyph.empty() || aBuffer.NearestOfRightGlyph.empty())
-    return StepOf(SummariseBuffer(min, aBuffer), fActualHeight, aTarget);
+  if (aBuffer.NearestOfLeftGlyph.empty() || aBuffer.NearestOfRightGlyph.empty()) {
+    const TEdgeDistanceMeasure exact = SummariseBuffer(min, aBuffer);
+    if (aCounts) *aCounts = exact, aCounts->BandAverage = 0;
+    return StepOf(exact, fActualHeight, aTarget);
+  }
   const TApproximateSummary summary = SummariseApproximately(min, aBuffer);
+  if (aCounts) *aCounts = summary.Counts;
   // The optical distance never falls as the total grows, so totals at
   // both ends of the reach that fall on one side of the target decide.
   const auto distance = [&](double aTotal) {
@@ -610,7 +737,7 @@ TEdgeDistanceStep TCharacterRaster::MeasureEdgeStep(const TCharacterRaster& aRig
 }
 
 TPairMetrics TCharacterRaster::CalculateOpticalDistance(const TCharacterRaster& aChar, double aScaleFactor,
-                                                         double aFaultFactor1, TEdgeMatchBuffer& aBuffer) const {
+                                                        double aFaultFactor1, TEdgeMatchBuffer& aBuffer) const {
   aBuffer.ForgetPartners();
   return Bisect(aScaleFactor, aFaultFactor1, [&](double aOffset, double aTarget) {
     return MeasureEdgeStep(aChar, aScaleFactor, aOffset, aTarget, aBuffer);
@@ -618,7 +745,7 @@ TPairMetrics TCharacterRaster::CalculateOpticalDistance(const TCharacterRaster& 
 }
 
 TPairMetrics TCharacterRaster::CalculateOpticalDistancePlain(TCharacterRaster& aChar, double aScaleFactor,
-                                                              double aFaultFactor1) {
+                                                             double aFaultFactor1) {
   return Bisect(aScaleFactor, aFaultFactor1, [&](double aOffset, double aTarget) {
     return StepOf(MeasureEdgeDistancePlain(aChar, aScaleFactor, aOffset), fActualHeight, aTarget);
   });

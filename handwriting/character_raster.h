@@ -179,8 +179,8 @@ class TCharacterRaster {
   // as the bitmap would be. A negative index gives 100 inked columns; an
   // index outside the font, an empty glyph or one without a layer there
   // gives no ink.
-  void PrepareOutline(TFontContainer& aFontContainer, const TBaseLayer& aLayer, TCanvasBitmap& aBitmap,
-                      int32_t aHeight, double aScaleFactor, TRasterBackground aBackground = rbOpaqueWhite);
+  void PrepareOutline(TFontContainer& aFontContainer, const TBaseLayer& aLayer, TCanvasBitmap& aBitmap, int32_t aHeight,
+                      double aScaleFactor, TRasterBackground aBackground = rbOpaqueWhite);
   // Profiles and symmetry of a drawn bitmap (ink on white or on transparent pixels).
   void Build(TCanvasBitmap& aBitmap);
 
@@ -196,9 +196,10 @@ class TCharacterRaster {
                                            TEdgeMatchBuffer& aBuffer) const;
   // The same measurement as far as a bisection step reads it: the weights
   // of the band summed with WeightSine, and exactly only when that sum lies
-  // too near the target to decide. The answer is the exact one's.
-  TEdgeDistanceStep MeasureEdgeStep(const TCharacterRaster& aRight, double aScaleFactor, double aOffset,
-                                    double aTarget, TEdgeMatchBuffer& aBuffer) const;
+  // too near the target to decide. The answer is the exact one's. With
+  // aCounts, also the measurement's counts there (BandAverage left 0).
+  TEdgeDistanceStep MeasureEdgeStep(const TCharacterRaster& aRight, double aScaleFactor, double aOffset, double aTarget,
+                                    TEdgeMatchBuffer& aBuffer, TEdgeDistanceMeasure* aCounts = nullptr) const;
   // The reference forms: every pair of edge pixels; they record each
   // entry's nearest partner in the profiles of both rasters.
   TPairMetrics CalculateOpticalDistancePlain(TCharacterRaster& aChar, double aScaleFactor, double aFaultFactor1);
@@ -249,5 +250,11 @@ double OpticalDistance(const TEdgeDistanceMeasure& aMeasure, int32_t aHeight);
 // sin(aX) for aX in [0, pi] within kWeightSineError, by a polynomial.
 double WeightSine(double aX);
 inline constexpr double kWeightSineError = 1e-7;
+
+// Whether a bisection step sums its band four distances at a time: the
+// processor has AVX2 and the tests have not switched it off.
+bool WideSummaryAvailable();
+// For the tests, which hold both sums against the exact one.
+void AllowWideSummary(bool aAllow);
 
 }  // namespace glyphtide

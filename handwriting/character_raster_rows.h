@@ -72,7 +72,7 @@ struct TNearestRow {
 struct TCarriedLine {
   int32_t Line = -1;  // none
   int32_t RowY = 0;
-  double Low = 0;   // the offsets strictly between Low and High
+  double Low = 0;  // the offsets strictly between Low and High
   double High = 0;
   double Base = 0;  // dx less width and offset: the row's x less the query's (the reverse for a right-glyph query)
   double DySquared = 0;
@@ -178,11 +178,11 @@ class TProfileRows {
   std::vector<TBound> fFrom;    // over the rows row .. the last
   std::vector<TBound> fBlocks;  // over each kBlockRows rows from fFirstY
   TNearerX fNearer = TNearerX::nxLeast;
-  int32_t fNearestX = 0;                 // the x of all rows nearest the queries
-  std::vector<int32_t> fNearerAbove;     // per row: the next row above with x strictly nearer, or -1
-  std::vector<int32_t> fNearerBelow;     // the same below, or -1
-  std::vector<int32_t> fInkAtOrAbove;    // per row: the nearest inked row at or above it
-  std::vector<int32_t> fInkAtOrBelow;    // the same at or below
+  int32_t fNearestX = 0;               // the x of all rows nearest the queries
+  std::vector<int32_t> fNearerAbove;   // per row: the next row above with x strictly nearer, or -1
+  std::vector<int32_t> fNearerBelow;   // the same below, or -1
+  std::vector<int32_t> fInkAtOrAbove;  // per row: the nearest inked row at or above it
+  std::vector<int32_t> fInkAtOrBelow;  // the same at or below
   // The envelope of query row y: its lines fEnvelopeRow[i] for i in
   // fEnvelopeFirst[y] .. fEnvelopeFirst[y + 1] - 1, by falling slope; line i
   // is the least up to fEnvelopeEnd[i] (infinity for the last).
@@ -194,11 +194,13 @@ class TProfileRows {
 inline bool TProfileRows::AllOnFarSide(const TEdgeQuery& aQuery) const {
   // dx grows with the right glyph's x and falls with the left glyph's, and
   // rounding keeps that order.
-  if (aQuery.IsLeft) return fNearer == TNearerX::nxLeast && EdgeDx(aQuery.X, fNearestX, aQuery.Width, aQuery.Offset) >= 0;
+  if (aQuery.IsLeft)
+    return fNearer == TNearerX::nxLeast && EdgeDx(aQuery.X, fNearestX, aQuery.Width, aQuery.Offset) >= 0;
   return fNearer == TNearerX::nxGreatest && EdgeDx(fNearestX, aQuery.X, aQuery.Width, aQuery.Offset) >= 0;
 }
 
-inline bool TProfileRows::EnvelopeOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const {
+inline bool TProfileRows::EnvelopeOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine,
+                                         TNearestRow& aBest) const {
   if (aLine < 0 || aQuery.Y < 0 || static_cast<size_t>(aQuery.Y) + 1 >= fEnvelopeFirst.size()) return false;
   const int32_t first = fEnvelopeFirst[static_cast<size_t>(aQuery.Y)];
   const int32_t last = fEnvelopeFirst[static_cast<size_t>(aQuery.Y) + 1];
@@ -210,12 +212,13 @@ inline bool TProfileRows::EnvelopeOnLine(const TEdgeQuery& aQuery, double aLimit
     return false;
   const int32_t row = fEnvelopeRow[i];
   const int32_t rowY = row + fFirstY;
-  const TNearestRow best{RowSquared(static_cast<size_t>(row), aQuery, aQuery.Y > rowY ? aQuery.Y - rowY : rowY - aQuery.Y),
-                         rowY};
+  const TNearestRow best{
+      RowSquared(static_cast<size_t>(row), aQuery, aQuery.Y > rowY ? aQuery.Y - rowY : rowY - aQuery.Y), rowY};
   return EnvelopeAnswer(best, aLimit, aBest);
 }
 
-inline bool TProfileRows::NearestOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const {
+inline bool TProfileRows::NearestOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine,
+                                        TNearestRow& aBest) const {
   if (fX.empty()) return false;
   if (!AllOnFarSide(aQuery)) return EnvelopeOnLine(aQuery, aLimit, aLine, aBest);
   const double dx = aQuery.IsLeft ? EdgeDx(aQuery.X, fNearestX, aQuery.Width, aQuery.Offset)

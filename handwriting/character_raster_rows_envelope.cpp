@@ -55,7 +55,8 @@ void TProfileRows::BuildEnvelopes(int32_t aQueryRows) {
   fEnvelopeFirst.push_back(static_cast<int32_t>(fEnvelopeRow.size()));
 }
 
-void TProfileRows::BuildEnvelope(int32_t aRow, const std::vector<int32_t>& aWindow, std::vector<TEnvelopeLine>& aLines) {
+void TProfileRows::BuildEnvelope(int32_t aRow, const std::vector<int32_t>& aWindow,
+                                 std::vector<TEnvelopeLine>& aLines) {
   const bool least = fNearer == TNearerX::nxLeast;
   auto u = [&](int32_t aOther) -> int64_t {
     const int32_t x = fX[static_cast<size_t>(aOther)];
@@ -76,7 +77,8 @@ void TProfileRows::BuildEnvelope(int32_t aRow, const std::vector<int32_t>& aWind
     while (aLines.size() >= 2) {
       const TEnvelopeLine& l1 = aLines[aLines.size() - 2];
       const TEnvelopeLine& l2 = aLines.back();
-      if (!((l3.Intercept - l1.Intercept) * (l1.Slope - l2.Slope) < (l2.Intercept - l1.Intercept) * (l1.Slope - l3.Slope)))
+      if (!((l3.Intercept - l1.Intercept) * (l1.Slope - l2.Slope) <
+            (l2.Intercept - l1.Intercept) * (l1.Slope - l3.Slope)))
         break;
       aLines.pop_back();
     }
@@ -94,7 +96,8 @@ void TProfileRows::BuildEnvelope(int32_t aRow, const std::vector<int32_t>& aWind
   }
 }
 
-bool TProfileRows::NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TNearestRow& aBest, int32_t& aLine) const {
+bool TProfileRows::NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TNearestRow& aBest,
+                                     int32_t& aLine) const {
   if (aQuery.Y < 0 || static_cast<size_t>(aQuery.Y) + 1 >= fEnvelopeFirst.size()) return false;
   const size_t first = static_cast<size_t>(fEnvelopeFirst[static_cast<size_t>(aQuery.Y)]);
   const size_t last = static_cast<size_t>(fEnvelopeFirst[static_cast<size_t>(aQuery.Y) + 1]);
@@ -122,7 +125,8 @@ bool TProfileRows::NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TN
     for (; i < last; ++i) {
       const int32_t row = fEnvelopeRow[i];
       const int32_t rowY = row + fFirstY;
-      const double squared = RowSquared(static_cast<size_t>(row), aQuery, aQuery.Y > rowY ? aQuery.Y - rowY : rowY - aQuery.Y);
+      const double squared =
+          RowSquared(static_cast<size_t>(row), aQuery, aQuery.Y > rowY ? aQuery.Y - rowY : rowY - aQuery.Y);
       if (squared < best.Squared) {
         best = {squared, rowY};
         aLine = static_cast<int32_t>(i);

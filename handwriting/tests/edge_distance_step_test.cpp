@@ -64,48 +64,62 @@ TEST(EdgeDistanceStep, DecidesAsTheExactMeasurementAtTargetsOnAndNearItsDistance
       {"short against tall", 280, 40, 20, 360},
       {"apart in height", 20, 80, 300, 80},
   };
-  std::mt19937 random(1217);
   TCanvasBitmap bitmap;
   TEdgeMatchBuffer buffer;
-  int32_t decided = 0, near = 0;
-  for (const TStrokeCase& c : cases) {
-    TCharacterRaster left(1, 1000), right(2, 1000);
-    DrawStroke(bitmap, random, c.LeftTop, c.LeftRows, 12);
-    left.Build(bitmap);
-    DrawStroke(bitmap, random, c.RightTop, c.RightRows, 12);
-    right.Build(bitmap);
-    left.SetOutlineWidth(60);
-    for (const double offset : {-30.0, -2.0, 0.5, 4.75, 11.0, 23.0, 47.0, 90.0}) {
-      buffer.ForgetPartners();
-      const TEdgeDistanceMeasure exact = left.MeasureEdgeDistance(right, 0.2, offset, buffer);
-      const double distance = OpticalDistance(exact, left.ActualHeight());
-      const double inf = std::numeric_limits<double>::infinity();
-      // On the distance, one ulp either side, a few ulps and a thousandth off.
-      const std::vector<double> targets{distance,
-                                        std::nextafter(distance, -inf),
-                                        std::nextafter(distance, inf),
-                                        distance * (1 - 1e-14),
-                                        distance * (1 + 1e-14),
-                                        distance * (1 - 1e-3),
-                                        distance * (1 + 1e-3)};
-      for (size_t k = 0; k < targets.size(); ++k) {
-        const std::string what = std::string(c.Name) + " offset " + std::to_string(offset) + " target " +
-                                 std::to_string(k);
-        const TEdgeDistanceStep step = left.MeasureEdgeStep(right, 0.2, offset, targets[k], buffer);
-        EXPECT_EQ(step.Found, exact.Found) << what;
-        EXPECT_EQ(step.Least, exact.Least) << what;
-        EXPECT_EQ(step.WithinTarget, exact.Found && !(distance > targets[k])) << what;
-        // A thousandth off, the cheap sum decides alone.
-        if (k >= 5 && exact.BandCount > 0) {
-          EXPECT_FALSE(step.Exact) << what;
-          ++decided;
+  // Both sums of the band: four distances at a time (where the processor
+  // has AVX2) and one at a time.
+  for (const bool wide : {true, false}) {
+    AllowWideSummary(wide);
+    std::mt19937 random(1217);
+    int32_t decided = 0, near = 0;
+    for (const TStrokeCase& c : cases) {
+      TCharacterRaster left(1, 1000), right(2, 1000);
+      DrawStroke(bitmap, random, c.LeftTop, c.LeftRows, 12);
+      left.Build(bitmap);
+      DrawStroke(bitmap, random, c.RightTop, c.RightRows, 12);
+      right.Build(bitmap);
+      left.SetOutlineWidth(60);
+      // Whole offsets with a whole width give whole distances within a row,
+      // which land on the bands' ends.
+      for (const double offset : {-30.0, -2.0, 0.5, 4.75, 11.0, 23.0, 47.0, 90.0, 1.0, 2.0, 3.0, 5.0, 7.0}) {
+        buffer.ForgetPartners();
+        const TEdgeDistanceMeasure exact = left.MeasureEdgeDistance(right, 0.2, offset, buffer);
+        const double distance = OpticalDistance(exact, left.ActualHeight());
+        const double inf = std::numeric_limits<double>::infinity();
+        // On the distance, one ulp either side, a few ulps and a thousandth off.
+        const std::vector<double> targets{distance,
+                                          std::nextafter(distance, -inf),
+                                          std::nextafter(distance, inf),
+                                          distance * (1 - 1e-14),
+                                          distance * (1 + 1e-14),
+                                          distance * (1 - 1e-3),
+                                          distance * (1 + 1e-3)};
+        for (size_t k = 0; k < targets.size(); ++k) {
+          const std::string what = std::string(c.Name) + " offset " + std::to_string(offset) + " target " +
+                                   std::to_string(k) + (wide ? " wide" : " narrow");
+          TEdgeDistanceMeasure counts;
+          const TEdgeDistanceStep step = left.MeasureEdgeStep(right, 0.2, offset, targets[k], buffer, &counts);
+          EXPECT_EQ(counts.CloseCount, exact.CloseCount) << what;
+          EXPECT_EQ(counts.BandCount, exact.BandCount) << what;
+          EXPECT_EQ(counts.Count3, exact.Count3) << what;
+          EXPECT_EQ(counts.Count6, exact.Count6) << what;
+          EXPECT_EQ(counts.Count9, exact.Count9) << what;
+          EXPECT_EQ(step.Found, exact.Found) << what;
+          EXPECT_EQ(step.Least, exact.Least) << what;
+          EXPECT_EQ(step.WithinTarget, exact.Found && !(distance > targets[k])) << what;
+          // A thousandth off, the cheap sum decides alone.
+          if (k >= 5 && exact.BandCount > 0) {
+            EXPECT_FALSE(step.Exact) << what;
+            ++decided;
+          }
+          if (k < 5 && step.Exact) ++near;
         }
-        if (k < 5 && step.Exact) ++near;
       }
     }
+    EXPECT_GT(decided, 40);  // the cases measure real bands
+    EXPECT_GT(near, 40);     // and the targets next to the distance reach the exact sum
   }
-  EXPECT_GT(decided, 40);  // the cases measure real bands
-  EXPECT_GT(near, 40);     // and the targets next to the distance reach the exact sum
+  AllowWideSummary(true);
 }
 
 // One buffer through measurements that change the pair, a raster drawn

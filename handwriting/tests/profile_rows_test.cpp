@@ -8,8 +8,8 @@
 // all-pairs measurement.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -88,13 +88,15 @@ std::vector<TProfileCase> DrawnCases() {
   };
   add("one row", 200, 1, [](int32_t) { return 7; });
   add("stem", 80, 220, [](int32_t) { return 12; });
-  add("bowl", 100, 150, [](int32_t i) { return 80 - static_cast<int32_t>(std::lround(std::sqrt(75.0 * 75 - (i - 75.0) * (i - 75.0)))); });
+  add("bowl", 100, 150,
+      [](int32_t i) { return 80 - static_cast<int32_t>(std::lround(std::sqrt(75.0 * 75 - (i - 75.0) * (i - 75.0)))); });
   add("stairs", 50, 300, [](int32_t i) { return 4 + (i / 6) % 5; });
   add("gaps", 60, 240, [](int32_t i) { return (i / 20) % 2 ? TProfileRows::kNoInk : 10 + i % 3; });
   add("saw", 10, 380, [](int32_t i) { return i % 40 < 20 ? i % 40 : 40 - i % 40; });
   add("mark far off", 5, 25, [](int32_t i) { return 2 + i / 10; });
   // Taller than the envelopes are built for: the chains alone.
-  add("tall", 3900, 300, [](int32_t i) { return 1 + (i / 30) % 7; }, 4300);
+  add(
+      "tall", 3900, 300, [](int32_t i) { return 1 + (i / 30) % 7; }, 4300);
   return cases;
 }
 
@@ -103,8 +105,8 @@ std::vector<TProfileCase> DrawnCases() {
 // where the carried line answers alone, its answer too. Gives the number of
 // those answers.
 int32_t ExpectNearestAsReference(const TProfileCase& aRows, TProfileRows::TNearerX aNearer, const TEdge& aQueries,
-                              bool aIsLeft, double aWidth, const std::vector<double>& aOffsets,
-                              const std::string& aWhat, size_t aRowStride = 1) {
+                                 bool aIsLeft, double aWidth, const std::vector<double>& aOffsets,
+                                 const std::string& aWhat, size_t aRowStride = 1) {
   const TSideCoordinateList rows = ToList(aRows.Edge);
   TProfileRows search;
   search.Build(rows, aNearer, aRows.QueryRows);
@@ -119,8 +121,8 @@ int32_t ExpectNearestAsReference(const TProfileCase& aRows, TProfileRows::TNeare
         const double expected = ReferenceNearest(rows, query, limit);
         TNearestRow answer;
         if (carried[i].Answer(aWidth, offset, limit, answer)) {
-          EXPECT_EQ(answer.Squared, expected) << aWhat << " carried, row " << query.Y << " x " << query.X
-                                              << " offset " << offset << " limit " << limit;
+          EXPECT_EQ(answer.Squared, expected)
+              << aWhat << " carried, row " << query.Y << " x " << query.X << " offset " << offset << " limit " << limit;
           ++carriedAnswers;
         }
         int32_t line = lines[i];
@@ -162,7 +164,8 @@ TEST(ProfileRows, NearestEqualsEveryRowTriedOnDrawnProfiles) {
       const std::vector<double> offsets = BisectionOffsets(random);
       // Left-glyph queries against a right glyph's left edge, and the reverse.
       // Every third query row: the edges are regular.
-      ExpectNearestAsReference(rows, TProfileRows::TNearerX::nxLeast, queries.Edge, true, 40.5, offsets, what + " (left)", 3);
+      ExpectNearestAsReference(rows, TProfileRows::TNearerX::nxLeast, queries.Edge, true, 40.5, offsets,
+                               what + " (left)", 3);
       ExpectNearestAsReference(rows, TProfileRows::TNearerX::nxGreatest, queries.Edge, false, 12.25, offsets,
                                what + " (right)", 3);
     }
@@ -180,8 +183,8 @@ TEST(ProfileRows, NearestEqualsEveryRowTriedOnRandomProfiles) {
     const std::string what = "round " + std::to_string(round);
     carriedAnswers +=
         ExpectNearestAsReference(rows, TProfileRows::TNearerX::nxLeast, queries, true, width(random), offsets, what);
-    carriedAnswers +=
-        ExpectNearestAsReference(rows, TProfileRows::TNearerX::nxGreatest, queries, false, width(random), offsets, what);
+    carriedAnswers += ExpectNearestAsReference(rows, TProfileRows::TNearerX::nxGreatest, queries, false, width(random),
+                                               offsets, what);
   }
   EXPECT_GT(carriedAnswers, 10000);  // the carried lines answer most queries of a bisection
 }
@@ -260,8 +263,8 @@ TEST(ProfileRows, BisectionEndingEarlyKernsAsTheFullBisection) {
         const TPairMetrics expected = FullBisection(left, right, scale, target);
         const TPairMetrics fast = left.CalculateOpticalDistance(right, scale, target, buffer);
         const TPairMetrics plain = left.CalculateOpticalDistancePlain(right, scale, target);
-        const std::string what = "scale " + std::to_string(scale) + " target " + std::to_string(target) + " round " +
-                                 std::to_string(round);
+        const std::string what =
+            "scale " + std::to_string(scale) + " target " + std::to_string(target) + " round " + std::to_string(round);
         EXPECT_EQ(fast.Found, expected.Found) << what;
         EXPECT_EQ(fast.KernValue, expected.KernValue) << what;
         EXPECT_EQ(plain.Found, expected.Found) << what;
