@@ -151,7 +151,7 @@ TNearestRow TProfileRows::Nearest(const TEdgeQuery& aQuery, double aLimit, int32
   }
   {
     TNearestRow best;
-    if (EnvelopeOnLine(aQuery, aLimit, aLine, best) || NearestByEnvelope(aQuery, aLimit, best, aLine)) return best;
+    if (NearestByEnvelope(aQuery, aLimit, best, aLine)) return best;
   }
   if (farSide) return NearestByChains(aQuery, aLimit);
   TNearestRow best{aLimit, 0};

@@ -109,10 +109,6 @@ class TProfileRows {
     int32_t line = -1;
     return Nearest(aQuery, aLimit, aHintY, line);
   }
-  // What Nearest gives, when it follows from aLine alone: the query inside
-  // that line's stretch of its envelope, or all rows on the far side and
-  // none nearer than the limit. False when Nearest must search.
-  bool NearestOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const;
   // aCarried for the query and the envelope line aLine (one Nearest ended
   // on); no line when aLine is none or not the query row's.
   void CarryLine(const TEdgeQuery& aQuery, int32_t aLine, TCarriedLine& aCarried) const;
@@ -145,13 +141,10 @@ class TProfileRows {
   // The envelope of profile row aRow (the query row less fFirstY) over the
   // rows of aWindow, by falling u.
   void BuildEnvelope(int32_t aRow, const std::vector<int32_t>& aWindow, std::vector<TEnvelopeLine>& aLines);
-  // Nearest through the query row's envelope; false when the envelope
+  // Nearest through the query row's envelope, searched from aLine when that
+  // is one of the row's (set to the line found); false when the envelope
   // cannot tell (no row within kEnvelopeRows nearer than any row beyond).
   bool NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TNearestRow& aBest, int32_t& aLine) const;
-  // The envelope's answer when the query's T lies inside the stretch of
-  // line aLine alone (beyond kEnvelopeMargin of its ends): that line is the
-  // only one NearestByEnvelope would measure. False when it does not.
-  bool EnvelopeOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const;
   static double EnvelopeT(const TEdgeQuery& aQuery) {
     return aQuery.IsLeft ? aQuery.Width + aQuery.Offset - aQuery.X : aQuery.X + aQuery.Width + aQuery.Offset;
   }
@@ -197,37 +190,6 @@ inline bool TProfileRows::AllOnFarSide(const TEdgeQuery& aQuery) const {
   if (aQuery.IsLeft)
     return fNearer == TNearerX::nxLeast && EdgeDx(aQuery.X, fNearestX, aQuery.Width, aQuery.Offset) >= 0;
   return fNearer == TNearerX::nxGreatest && EdgeDx(fNearestX, aQuery.X, aQuery.Width, aQuery.Offset) >= 0;
-}
-
-inline bool TProfileRows::EnvelopeOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine,
-                                         TNearestRow& aBest) const {
-  if (aLine < 0 || aQuery.Y < 0 || static_cast<size_t>(aQuery.Y) + 1 >= fEnvelopeFirst.size()) return false;
-  const int32_t first = fEnvelopeFirst[static_cast<size_t>(aQuery.Y)];
-  const int32_t last = fEnvelopeFirst[static_cast<size_t>(aQuery.Y) + 1];
-  if (aLine < first || aLine >= last) return false;
-  // lower_bound would stop at aLine, and the walk end there.
-  const double t = EnvelopeT(aQuery);
-  const size_t i = static_cast<size_t>(aLine);
-  if (!(fEnvelopeEnd[i] > t + kEnvelopeMargin) || (aLine > first && !(fEnvelopeEnd[i - 1] < t - kEnvelopeMargin)))
-    return false;
-  const int32_t row = fEnvelopeRow[i];
-  const int32_t rowY = row + fFirstY;
-  const TNearestRow best{
-      RowSquared(static_cast<size_t>(row), aQuery, aQuery.Y > rowY ? aQuery.Y - rowY : rowY - aQuery.Y), rowY};
-  return EnvelopeAnswer(best, aLimit, aBest);
-}
-
-inline bool TProfileRows::NearestOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine,
-                                        TNearestRow& aBest) const {
-  if (fX.empty()) return false;
-  if (!AllOnFarSide(aQuery)) return EnvelopeOnLine(aQuery, aLimit, aLine, aBest);
-  const double dx = aQuery.IsLeft ? EdgeDx(aQuery.X, fNearestX, aQuery.Width, aQuery.Offset)
-                                  : EdgeDx(fNearestX, aQuery.X, aQuery.Width, aQuery.Offset);
-  if (!(EdgeDistanceSquared(dx, 0) < aLimit)) {
-    aBest = TNearestRow{aLimit, 0};
-    return true;
-  }
-  return EnvelopeOnLine(aQuery, aLimit, aLine, aBest);
 }
 
 inline bool TCarriedLine::Answer(double aWidth, double aOffset, double aLimit, TNearestRow& aBest) const {
