@@ -486,10 +486,7 @@ double TCharacterRaster::SearchPartners(const TCharacterRaster& aRight, double a
     TNearestRow nearest;
     if (!aCarried.Answer(w, aOffset, lim, nearest)) {
       const TEdgeQuery query{aEntry.Coordinate.X, aEntry.Coordinate.Y, aIsLeft, w, aOffset};
-      // Nearest tries the carried line's stretch (to its margin) again first.
-      int32_t line = aCarried.Line;
-      nearest = aRows.Nearest(query, lim, aPartner, line);
-      if (line != aCarried.Line) aRows.CarryLine(query, line, aCarried);
+      nearest = aRows.Nearest(query, lim, aPartner, aCarried);
     }
     if (!(nearest.Squared < lim)) return kBeyondBand;
     aPartner = nearest.Y;

@@ -140,7 +140,8 @@ bool TProfileRows::Step(const TEdgeQuery& aQuery, int32_t aSign, int32_t& aK, in
   return true;
 }
 
-TNearestRow TProfileRows::Nearest(const TEdgeQuery& aQuery, double aLimit, int32_t aHintY, int32_t& aLine) const {
+TNearestRow TProfileRows::Nearest(const TEdgeQuery& aQuery, double aLimit, int32_t aHintY,
+                                  TCarriedLine& aCarried) const {
   if (fX.empty()) return TNearestRow{aLimit, 0};
   const bool farSide = AllOnFarSide(aQuery);
   if (farSide) {
@@ -151,7 +152,7 @@ TNearestRow TProfileRows::Nearest(const TEdgeQuery& aQuery, double aLimit, int32
   }
   {
     TNearestRow best;
-    if (NearestByEnvelope(aQuery, aLimit, best, aLine)) return best;
+    if (NearestByEnvelope(aQuery, aLimit, best, aCarried)) return best;
   }
   if (farSide) return NearestByChains(aQuery, aLimit);
   TNearestRow best{aLimit, 0};

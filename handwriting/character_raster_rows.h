@@ -102,16 +102,14 @@ class TProfileRows {
 
   // The squared distance of the nearest entry to the query when it is
   // below aLimit; otherwise aLimit (no entry is nearer than that). aHintY,
-  // a row tried first, and aLine, the envelope line the entry's last search
-  // ended on (-1 for none; set here), only shorten the search.
-  TNearestRow Nearest(const TEdgeQuery& aQuery, double aLimit, int32_t aHintY, int32_t& aLine) const;
+  // a row tried first, and aCarried, the envelope line the entry's last
+  // search ended on (carried anew when this one ends on another), only
+  // shorten the search.
+  TNearestRow Nearest(const TEdgeQuery& aQuery, double aLimit, int32_t aHintY, TCarriedLine& aCarried) const;
   TNearestRow Nearest(const TEdgeQuery& aQuery, double aLimit, int32_t aHintY) const {
-    int32_t line = -1;
-    return Nearest(aQuery, aLimit, aHintY, line);
+    TCarriedLine carried;
+    return Nearest(aQuery, aLimit, aHintY, carried);
   }
-  // aCarried for the query and the envelope line aLine (one Nearest ended
-  // on); no line when aLine is none or not the query row's.
-  void CarryLine(const TEdgeQuery& aQuery, int32_t aLine, TCarriedLine& aCarried) const;
   // Rows past kEnvelopeRows lie at least that far plus one off.
   static constexpr double kBeyondRows = double(kEnvelopeRows + 1) * double(kEnvelopeRows + 1);
 
@@ -141,10 +139,12 @@ class TProfileRows {
   // The envelope of profile row aRow (the query row less fFirstY) over the
   // rows of aWindow, by falling u.
   void BuildEnvelope(int32_t aRow, const std::vector<int32_t>& aWindow, std::vector<TEnvelopeLine>& aLines);
-  // Nearest through the query row's envelope, searched from aLine when that
-  // is one of the row's (set to the line found); false when the envelope
+  // Nearest through the query row's envelope, searched from the carried line
+  // when that is one of the row's (carried anew when another is found); false when the envelope
   // cannot tell (no row within kEnvelopeRows nearer than any row beyond).
-  bool NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TNearestRow& aBest, int32_t& aLine) const;
+  bool NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TNearestRow& aBest, TCarriedLine& aCarried) const;
+  // aCarried for the query and line aLine of its row's envelope, whose first is aFirst.
+  void CarryLine(const TEdgeQuery& aQuery, size_t aFirst, size_t aLine, TCarriedLine& aCarried) const;
   static double EnvelopeT(const TEdgeQuery& aQuery) {
     return aQuery.IsLeft ? aQuery.Width + aQuery.Offset - aQuery.X : aQuery.X + aQuery.Width + aQuery.Offset;
   }

@@ -97,7 +97,7 @@ void TProfileRows::BuildEnvelope(int32_t aRow, const std::vector<int32_t>& aWind
 }
 
 bool TProfileRows::NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TNearestRow& aBest,
-                                     int32_t& aLine) const {
+                                     TCarriedLine& aCarried) const {
   if (aQuery.Y < 0 || static_cast<size_t>(aQuery.Y) + 1 >= fEnvelopeFirst.size()) return false;
   const size_t first = static_cast<size_t>(fEnvelopeFirst[static_cast<size_t>(aQuery.Y)]);
   const size_t last = static_cast<size_t>(fEnvelopeFirst[static_cast<size_t>(aQuery.Y) + 1]);
@@ -110,8 +110,9 @@ bool TProfileRows::NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TN
     // searched for.
     const double from = t - kEnvelopeMargin;
     size_t i = 0;
-    if (aLine >= 0 && static_cast<size_t>(aLine) >= first && static_cast<size_t>(aLine) < last) {
-      i = static_cast<size_t>(aLine);
+    const int32_t carried = aCarried.Line;
+    if (carried >= 0 && static_cast<size_t>(carried) >= first && static_cast<size_t>(carried) < last) {
+      i = static_cast<size_t>(carried);
       if (fEnvelopeEnd[i] < from) {
         while (fEnvelopeEnd[i] < from) ++i;  // the last end is infinite
       } else {
@@ -122,6 +123,7 @@ bool TProfileRows::NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TN
                                                fEnvelopeEnd.begin() + static_cast<ptrdiff_t>(last), from) -
                               fEnvelopeEnd.begin());
     }
+    size_t line = last;
     for (; i < last; ++i) {
       const int32_t row = fEnvelopeRow[i];
       const int32_t rowY = row + fFirstY;
@@ -129,34 +131,30 @@ bool TProfileRows::NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TN
           RowSquared(static_cast<size_t>(row), aQuery, aQuery.Y > rowY ? aQuery.Y - rowY : rowY - aQuery.Y);
       if (squared < best.Squared) {
         best = {squared, rowY};
-        aLine = static_cast<int32_t>(i);
+        line = i;
       }
       if (fEnvelopeEnd[i] > t + kEnvelopeMargin) break;
     }
+    if (line < last && static_cast<int32_t>(line) != carried) CarryLine(aQuery, first, line, aCarried);
   }
   return EnvelopeAnswer(best, aLimit, aBest);
 }
 
-void TProfileRows::CarryLine(const TEdgeQuery& aQuery, int32_t aLine, TCarriedLine& aCarried) const {
-  aCarried.Line = -1;
-  if (aLine < 0 || aQuery.Y < 0 || static_cast<size_t>(aQuery.Y) + 1 >= fEnvelopeFirst.size()) return;
-  const int32_t first = fEnvelopeFirst[static_cast<size_t>(aQuery.Y)];
-  const int32_t last = fEnvelopeFirst[static_cast<size_t>(aQuery.Y) + 1];
-  if (aLine < first || aLine >= last) return;
-  const size_t i = static_cast<size_t>(aLine);
+void TProfileRows::CarryLine(const TEdgeQuery& aQuery, size_t aFirst, size_t aLine, TCarriedLine& aCarried) const {
+  const size_t i = aLine;
   const int32_t row = fEnvelopeRow[i];
   const int32_t rowY = row + fFirstY;
   const int32_t x = fX[static_cast<size_t>(row)];
   // T is the offset plus this; the stretch's ends moved by it and pulled in.
   const double shift = aQuery.IsLeft ? aQuery.Width - aQuery.X : aQuery.X + aQuery.Width;
   const double inf = std::numeric_limits<double>::infinity();
-  aCarried.Low = aLine > first ? fEnvelopeEnd[i - 1] + 2 * kEnvelopeMargin - shift : -inf;
+  aCarried.Low = i > aFirst ? fEnvelopeEnd[i - 1] + 2 * kEnvelopeMargin - shift : -inf;
   aCarried.High = fEnvelopeEnd[i] < inf ? fEnvelopeEnd[i] - 2 * kEnvelopeMargin - shift : inf;
   aCarried.Base = aQuery.IsLeft ? x - aQuery.X : aQuery.X - x;
   const double dy = aQuery.Y > rowY ? aQuery.Y - rowY : rowY - aQuery.Y;
   aCarried.DySquared = dy * dy;
   aCarried.RowY = rowY;
-  aCarried.Line = aLine;
+  aCarried.Line = static_cast<int32_t>(aLine);
 }
 
 }  // namespace glyphtide

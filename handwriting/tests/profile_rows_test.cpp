@@ -110,7 +110,7 @@ int32_t ExpectNearestAsReference(const TProfileCase& aRows, TProfileRows::TNeare
   const TSideCoordinateList rows = ToList(aRows.Edge);
   TProfileRows search;
   search.Build(rows, aNearer, aRows.QueryRows);
-  std::vector<int32_t> lines(aQueries.X.size(), -1), partners(aQueries.X.size(), TProfileRows::kNoInk);
+  std::vector<int32_t> partners(aQueries.X.size(), TProfileRows::kNoInk);
   std::vector<TCarriedLine> carried(aQueries.X.size());
   int32_t checked = 0, carriedAnswers = 0;
   for (const double offset : aOffsets)
@@ -125,13 +125,12 @@ int32_t ExpectNearestAsReference(const TProfileCase& aRows, TProfileRows::TNeare
               << aWhat << " carried, row " << query.Y << " x " << query.X << " offset " << offset << " limit " << limit;
           ++carriedAnswers;
         }
-        int32_t line = lines[i];
+        TCarriedLine line = carried[i];
         const TNearestRow got = search.Nearest(query, limit, partners[i], line);
         EXPECT_EQ(got.Squared, expected) << aWhat << " row " << query.Y << " x " << query.X << " offset " << offset
                                          << " limit " << limit;  // bit for bit
         if (limit == std::numeric_limits<double>::infinity()) {
-          if (line != lines[i]) search.CarryLine(query, line, carried[i]);
-          lines[i] = line;
+          carried[i] = line;
           if (got.Squared < limit) partners[i] = got.Y;
         }
         ++checked;
