@@ -137,8 +137,12 @@ class TProfileRows {
   void BuildEnvelopes(int32_t aQueryRows);
   struct TEnvelopeLine;
   // The envelope of profile row aRow (the query row less fFirstY) over the
-  // rows of aWindow, by falling u.
-  void BuildEnvelope(int32_t aRow, const std::vector<int32_t>& aWindow, std::vector<TEnvelopeLine>& aLines);
+  // rows of aWindow, by falling u (a row's x, negated for a right edge).
+  struct TWindowRow {
+    int64_t U = 0;
+    int32_t Row = 0;
+  };
+  void BuildEnvelope(int32_t aRow, const std::vector<TWindowRow>& aWindow, std::vector<TEnvelopeLine>& aLines);
   // Nearest through the query row's envelope, searched from the carried line
   // when that is one of the row's (carried anew when another is found); false when the envelope
   // cannot tell (no row within kEnvelopeRows nearer than any row beyond).

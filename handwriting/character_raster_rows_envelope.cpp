@@ -30,50 +30,47 @@ void TProfileRows::BuildEnvelopes(int32_t aQueryRows) {
   const bool least = fNearer == TNearerX::nxLeast;
   // The inked rows within kEnvelopeRows of the query row, by falling u
   // (u: x, negated for a right edge), slid down with the query row.
-  std::vector<int32_t> window;
+  std::vector<TWindowRow> window;
   window.reserve(2 * kEnvelopeRows + 1);
-  auto u = [&](int32_t aRow) -> int64_t {
-    const int32_t x = fX[static_cast<size_t>(aRow)];
-    return least ? x : -static_cast<int64_t>(x);
-  };
   int32_t from = 0, to = 0;  // rows [from, to) have been through the window
   std::vector<TEnvelopeLine> lines;
   for (int32_t y = 0; y < aQueryRows; ++y) {
     fEnvelopeFirst.push_back(static_cast<int32_t>(fEnvelopeRow.size()));
     const int32_t row = y - fFirstY;
     for (; to < n && to <= row + kEnvelopeRows; ++to) {
-      if (fX[static_cast<size_t>(to)] == kNoInk) continue;
-      const int64_t key = u(to);
-      window.insert(std::upper_bound(window.begin(), window.end(), key,
-                                     [&](int64_t aKey, int32_t aRow) { return aKey > u(aRow); }),
-                    to);
+      const int32_t x = fX[static_cast<size_t>(to)];
+      if (x == kNoInk) continue;
+      const TWindowRow entry{least ? x : -static_cast<int64_t>(x), to};
+      window.insert(std::upper_bound(window.begin(), window.end(), entry,
+                                     [](const TWindowRow& a, const TWindowRow& b) { return a.U > b.U; }),
+                    entry);
     }
     for (; from < to && from < row - kEnvelopeRows; ++from)
-      if (fX[static_cast<size_t>(from)] != kNoInk) window.erase(std::find(window.begin(), window.end(), from));
+      if (fX[static_cast<size_t>(from)] != kNoInk)
+        window.erase(std::find_if(window.begin(), window.end(), [&](const TWindowRow& w) { return w.Row == from; }));
     BuildEnvelope(row, window, lines);
   }
   fEnvelopeFirst.push_back(static_cast<int32_t>(fEnvelopeRow.size()));
 }
 
-void TProfileRows::BuildEnvelope(int32_t aRow, const std::vector<int32_t>& aWindow,
+void TProfileRows::BuildEnvelope(int32_t aRow, const std::vector<TWindowRow>& aWindow,
                                  std::vector<TEnvelopeLine>& aLines) {
-  const bool least = fNearer == TNearerX::nxLeast;
-  auto u = [&](int32_t aOther) -> int64_t {
-    const int32_t x = fX[static_cast<size_t>(aOther)];
-    return least ? x : -static_cast<int64_t>(x);
-  };
   auto dy = [&](int32_t aOther) -> int64_t { return aRow > aOther ? aRow - aOther : aOther - aRow; };
   aLines.clear();
   for (size_t k = 0; k < aWindow.size();) {
     // Of the rows with one u the nearest: the others' lines lie above it.
-    int32_t next = aWindow[k];
-    const int64_t slope = 2 * u(next);
-    for (++k; k < aWindow.size() && 2 * u(aWindow[k]) == slope; ++k)
-      if (dy(aWindow[k]) < dy(next)) next = aWindow[k];
+    const int64_t u = aWindow[k].U;
+    int32_t next = aWindow[k].Row;
+    int64_t nextDy = dy(next);
+    for (++k; k < aWindow.size() && aWindow[k].U == u; ++k)
+      if (dy(aWindow[k].Row) < nextDy) {
+        next = aWindow[k].Row;
+        nextDy = dy(next);
+      }
     // Lower envelope by falling slope: the top line goes when the new one
     // crosses the line below it before the top does (exact in integers;
     // a line meeting the envelope at one point stays).
-    const TEnvelopeLine l3{slope, u(next) * u(next) + dy(next) * dy(next), next};
+    const TEnvelopeLine l3{2 * u, u * u + nextDy * nextDy, next};
     while (aLines.size() >= 2) {
       const TEnvelopeLine& l1 = aLines[aLines.size() - 2];
       const TEnvelopeLine& l2 = aLines.back();
