@@ -562,7 +562,7 @@ __attribute__((target("avx2"))) void SummariseWide(const std::vector<double>& aD
                 band = _mm256_set1_pd(kWeightBand), halfPi = _mm256_set1_pd(std::numbers::pi / 2);
   const __m256d c0 = _mm256_set1_pd(1), c1 = _mm256_set1_pd(-1.0 / 2), c2 = _mm256_set1_pd(1.0 / 24),
                 c3 = _mm256_set1_pd(-1.0 / 720), c4 = _mm256_set1_pd(1.0 / 40320), c5 = _mm256_set1_pd(-1.0 / 3628800),
-                c6 = _mm256_set1_pd(479001600), share = _mm256_set1_pd(0.4), base = _mm256_set1_pd(0.7);
+                factorial12 = _mm256_set1_pd(479001600), share = _mm256_set1_pd(0.4), base = _mm256_set1_pd(0.7);
   __m256d total = zero, distances = zero;
   int32_t close = 0, inBand = 0;
   const size_t n = aDistances.size();
@@ -587,7 +587,7 @@ __attribute__((target("avx2"))) void SummariseWide(const std::vector<double>& aD
     const __m256d x = _mm256_div_pd(_mm256_mul_pd(pi, _mm256_sub_pd(d, vMin)), band);
     const __m256d y = _mm256_sub_pd(x, halfPi);
     const __m256d z = _mm256_mul_pd(y, y);
-    __m256d sine = _mm256_div_pd(z, c6);
+    __m256d sine = _mm256_div_pd(z, factorial12);
     sine = _mm256_add_pd(c5, sine);
     sine = _mm256_add_pd(c4, _mm256_mul_pd(z, sine));
     sine = _mm256_add_pd(c3, _mm256_mul_pd(z, sine));

@@ -20,7 +20,7 @@
 // nearest row at T is the least of the lines 2uT + u^2 + dy^2, whichever
 // side of the query the rows lie on. Their lower envelope, built once per
 // raster in integers, gives the rows that can be nearest at the query's T in
-// a binary search; those few are measured with the one distance expression.
+// a search by T; those few are measured with the one distance expression.
 // A line off the envelope lies at least 1/4004 above it everywhere (integer
 // lines), and a line of the envelope whose stretch ends more than
 // kEnvelopeMargin from T lies at least 2 * kEnvelopeMargin above it at T:
@@ -136,16 +136,19 @@ class TProfileRows {
   // --- character_raster_rows_envelope.cpp
   void BuildEnvelopes(int32_t aQueryRows);
   struct TEnvelopeLine;
-  // The envelope of profile row aRow (the query row less fFirstY) over the
-  // rows of aWindow, by falling u (a row's x, negated for a right edge).
+  // A row of the window an envelope is built over: its u (x, negated for a
+  // right edge) and its index.
   struct TWindowRow {
     int64_t U = 0;
     int32_t Row = 0;
   };
+  // The envelope of profile row aRow (the query row less fFirstY) over the
+  // rows of aWindow, by falling u.
   void BuildEnvelope(int32_t aRow, const std::vector<TWindowRow>& aWindow, std::vector<TEnvelopeLine>& aLines);
-  // Nearest through the query row's envelope, searched from the carried line
-  // when that is one of the row's (carried anew when another is found); false when the envelope
-  // cannot tell (no row within kEnvelopeRows nearer than any row beyond).
+  // Nearest through the query row's envelope, searched from the carried
+  // line when that is one of the row's (carried anew when another is
+  // found); false when the envelope cannot tell (no row within
+  // kEnvelopeRows nearer than any row beyond).
   bool NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TNearestRow& aBest, TCarriedLine& aCarried) const;
   // aCarried for the query and line aLine of its row's envelope, whose first is aFirst.
   void CarryLine(const TEdgeQuery& aQuery, size_t aFirst, size_t aLine, TCarriedLine& aCarried) const;
