@@ -117,6 +117,11 @@ inline TBoundedRun RunBounded(const std::function<std::string()>& aWork, unsigne
   int status = 0;
   waitpid(child, &status, 0);
   result.Finished = read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (result.Finished)
+    std::fprintf(stderr, "bounded run: %.3f processor seconds, %lld MB added\n", result.Seconds,
+                 static_cast<long long>(result.AddedMegabytes));
+  else
+    std::fprintf(stderr, "bounded run: not finished within %u processor seconds\n", aSeconds);
   return result;
 }
 
