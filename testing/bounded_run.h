@@ -21,6 +21,13 @@
 
 namespace glyphtide::testing {
 
+// What an input that once made the work explode may cost, in processor
+// seconds and added megabytes, under the sanitizers (ASan and UBSan; the
+// optimised build takes about a ninth of the time): linear work on a file
+// of a few hundred kilobytes fits well within it.
+inline constexpr unsigned kBoundedSeconds = 2;
+inline constexpr int64_t kBoundedMegabytes = 512;
+
 struct TBoundedRun {
   bool Finished = false;       // the work returned within the time limit
   double Seconds = 0;          // its processor time (user and system)

@@ -23,10 +23,12 @@
 namespace glyphtide {
 namespace {
 
-// Processor seconds under the sanitizers, more on a machine busy with the
-// other tests (shared cores slow each other).
-constexpr unsigned kSecondsAllowed = 10;
-constexpr int64_t kMegabytesAllowed = 512;
+// The whole import of a font of 30,003 glyphs (names, metrics, the model's
+// updates) takes more than the classes: twice the common bound (about 3 s
+// under the sanitizers, 0.4 s optimised; the quadratic import took 111 s
+// optimised).
+constexpr unsigned kSecondsAllowed = 2 * testing::kBoundedSeconds;
+constexpr int64_t kMegabytesAllowed = testing::kBoundedMegabytes;
 constexpr int32_t kClasses = 30000;
 
 // Glyphs f0 ... f29999 (empty: the cost lies in the classes) each a first
