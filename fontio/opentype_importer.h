@@ -161,9 +161,8 @@ class TOpenTypeImporter : public TObjectEx {
   void HandOverKeptTables();
   void ImportNames();
   // A legacy 'kern' table as the pair lookup "KerningFromKernTable", named
-  // by a 'kern' feature of 'latn'; when the set kerns with pairs already,
-  // of the language systems that position glyphs without a 'kern' feature
-  // (where shapers apply the table), else dropped (opentype_importer_kerning.cpp).
+  // by a 'kern' feature of 'latn' unless the set kerns with pairs already
+  // (opentype_importer_kerning.cpp).
   void ImportLegacyKerning();
 
   // --- opentype_importer_colour.cpp

@@ -1,6 +1,4 @@
 // The import's kerning from a legacy 'kern' table.
-#include <vector>
-
 #include "container/font_container.h"
 #include "fontdata/kern_table.h"
 #include "fontio/opentype_importer.h"
@@ -8,7 +6,6 @@
 #include "layout/lookups/lookup_registration.h"
 #include "layout/model/feature.h"
 #include "layout/model/feature_array.h"
-#include "layout/model/feature_reference_list.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
 #include "layout/model/glyph_class_list.h"
@@ -21,32 +18,6 @@ namespace {
 
 constexpr TOpenTypeFeatureTagRec kKernFeature{OTSignature("kern")};
 constexpr TOpenTypeScriptTag kLatinScript{OTSignature("latn")};
-
-bool HasKernFeature(const TOpenTypeFeatureLanguage& aLanguage) {
-  return aLanguage.Features().FindByTag(kKernFeature) != nullptr;
-}
-
-bool HasPositioning(const TOpenTypeFeatureLanguage& aLanguage) {
-  for (const TOpenTypeFeature* feature : aLanguage.Features())
-    for (const TAbstractFeatureSetLookup* lookup : feature->Lookups())
-      if (lookup->IsGPOS()) return true;
-  return false;
-}
-
-// The language systems a shaper kerns by the legacy table: those that
-// position glyphs by the GPOS but have no 'kern' feature there. (A system
-// with no positioning at all stands for none of the GPOS's systems.)
-std::vector<TOpenTypeFeatureLanguage*> SystemsWithoutKern(const TOpenTypeFeatureSet& aSet) {
-  std::vector<TOpenTypeFeatureLanguage*> found;
-  const auto consider = [&](TOpenTypeFeatureLanguage* aLanguage) {
-    if (aLanguage != nullptr && HasPositioning(*aLanguage) && !HasKernFeature(*aLanguage)) found.push_back(aLanguage);
-  };
-  for (TOpenTypeFeatureScript* script : aSet.Scripts()) {
-    consider(script->DefaultLanguage());
-    for (TOpenTypeFeatureLanguage* language : script->Languages()) consider(language);
-  }
-  return found;
-}
 
 TOpenTypeFeature* AddConvertedFeature(TOpenTypeFeatureSet& aSet, TAbstractFeatureSetLookup* aConverted) {
   TOpenTypeFeature* feature = aSet.AddFeature(kKernFeature, false);
@@ -67,20 +38,10 @@ void TOpenTypeImporter::ImportLegacyKerning() {
   }
   TAbstractFeatureSetLookup* converted = set.Lookups().FindByName(TKerningConverter::kLookupName);
   if (converted == nullptr) return;
-  // Shapers kern by the table across marks.
-  converted->SetFlags(converted->Flags() | kLookupIgnoreMarks);
   if (TOpenTypeFeatureArray::HasPairAdjustmentFeature(set, kKernFeature)) {
-    // The font's own pair kerning wins where it has a 'kern' feature; the
-    // table kerns the systems that have none, as shapers apply it there.
-    const std::vector<TOpenTypeFeatureLanguage*> without = SystemsWithoutKern(set);
-    if (without.empty()) {
-      // The conversion's one-glyph classes go with it.
-      set.DeleteLookup(converted);
-      set.GlyphClasses().CleanClasses({gcfSingleOnly});
-      return;
-    }
-    TOpenTypeFeature* feature = AddConvertedFeature(set, converted);
-    for (TOpenTypeFeatureLanguage* language : without) language->Features().AddRef(feature);
+    // The font's own pair kerning wins; the conversion's one-glyph classes go with it.
+    set.DeleteLookup(converted);
+    set.GlyphClasses().CleanClasses({gcfSingleOnly});
     return;
   }
   TOpenTypeFeatureLanguage* language = set.Scripts().ForceByTag(kLatinScript)->ForceLanguage(cDefaultLanguageTag);

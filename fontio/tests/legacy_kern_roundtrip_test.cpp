@@ -1,8 +1,6 @@
-// A font with a GPOS that kerns Latin only and a legacy 'kern' table of two
-// subtables: HarfBuzz kerns text of the other scripts by the table (every
-// subtable in turn) and Latin text by the GPOS alone. The round trip turns
-// the table into a GPOS lookup; hb-shape places every glyph of the export
-// where it places those of the source.
+// A font without GPOS whose legacy 'kern' table has two subtables: HarfBuzz
+// kerns by every subtable in turn (a pair of both by their sum). The round trip turns the table into a GPOS lookup; hb-shape places
+// every glyph of the export where it places those of the source.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -47,13 +45,7 @@ if sys.argv[1] == 'build':
     fb.setupOS2()
     fb.setupPost()
     addOpenTypeFeaturesFromString(fb.font, '''
-languagesystem DFLT dflt;
-languagesystem latn dflt;
-@BASES = [A B C];
-markClass acute <anchor 250 0> @TOP;
-table GDEF { GlyphClassDef @BASES, , [acute], ; } GDEF;
-feature mark { pos base @BASES <anchor 300 700> mark @TOP; } mark;
-feature kern { script latn; language dflt; pos C C -100; } kern;
+table GDEF { GlyphClassDef [A B C], , [acute], ; } GDEF;
 ''')
     kern = newTable('kern')
     kern.version = 0
@@ -86,7 +78,7 @@ class LegacyKernRoundTrip : public ::testing::Test {
   testing::TempDir fDir;
 };
 
-TEST_F(LegacyKernRoundTrip, EveryScriptIsKernedAsHarfBuzzKernsTheSource) {
+TEST_F(LegacyKernRoundTrip, EverySubtableKernsAsHarfBuzzKernsTheSource) {
   const fs::path source = fDir.path() / "legacy_kern.ttf";
   const fs::path exported = fDir.path() / "legacy_kern_ours.ttf";
   std::string output;
@@ -108,9 +100,9 @@ TEST_F(LegacyKernRoundTrip, EveryScriptIsKernedAsHarfBuzzKernsTheSource) {
     const char* Script;
     const char* Text;
   } cases[] = {
-      {"cyrl", "ABAC"},   // the GPOS's DFLT: no 'kern' there, the table kerns (both subtables)
-      {"grek", "CAB\u0301A"},  // the mark still attached, the pairs past it kerned
-      {"latn", "ABCCA"},  // the GPOS's 'kern' alone
+      {"latn", "ABAC"},         // both subtables
+      {"cyrl", "CABA"},         // another script
+      {"grek", "BACABA"},       // every pair of both
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.Script) + " " + c.Text);
@@ -118,9 +110,9 @@ TEST_F(LegacyKernRoundTrip, EveryScriptIsKernedAsHarfBuzzKernsTheSource) {
     EXPECT_NE(expected.find("width"), std::string::npos) << expected;
     EXPECT_EQ(Shaped(exported, c.Script, c.Text), expected);
   }
-  // The fixture kerns what it claims: both subtables under DFLT, none under latn.
-  EXPECT_EQ(Shaped(source, "cyrl", "AB"), "A@0,0 B@530,0 width 1130");
-  EXPECT_EQ(Shaped(source, "latn", "ABCC"), "A@0,0 B@600,0 C@1200,0 C@1700,0 width 2300");
+  // The fixture kerns what it claims: a pair of both subtables by the sum.
+  EXPECT_EQ(Shaped(source, "latn", "AB"), "A@0,0 B@530,0 width 1130");
+  EXPECT_EQ(Shaped(source, "latn", "CA"), "C@0,0 A@560,0 width 1160");
 }
 
 }  // namespace
