@@ -127,6 +127,9 @@ TEST(ShapingCases, DevanagariRephsAndVowelSignIAfterHalants) {
       {kDevanagari, "\u0905\u0902\u091F\u093E\u0930\u094D\u0915\u091F\u093F\u0915\u093E",
        "a reph before the next syllable's vowel sign i"},
       {kDevanagari, "\u0930\u094D\u0915\u094D\u0937", "a reph behind a conjunct"},
+      {kDevanagari, "\u0930\u094D\u091C\u0947", "a reph and vowel sign e make one glyph"},
+      {kDevanagari, "\u0905\u0930\u094D\u091C\u0947\u0923\u094D\u091F\u0940\u0928\u093E",
+       "a reph and vowel sign e before a half form"},
       {kDevanagari, "\u0938\u094D\u0925\u093F", "vowel sign i after a two-consonant cluster"},
       {kDevanagari, "\u0938\u094D\u0924\u094D\u0930\u093F", "vowel sign i after a three-consonant cluster"},
   });

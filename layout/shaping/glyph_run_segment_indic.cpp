@@ -118,7 +118,16 @@ void TGlyphRunSegment::MoveRephs(const std::vector<int32_t>& aCandidates) {
       }
       last = k;
     }
-    if (last > at) InsertGlyphPositioning(last, ExtractRecord(at));
+    if (last == at) continue;
+    // The syllable's marks the ligature counted as its components belong
+    // to no ligature once the reph stands behind them.
+    for (int32_t k = at + 1; k <= last; ++k) {
+      TGlyphPositioning& record = Record(k);
+      if (record.LigatureIndex() != reph->LigatureIndex() || record.ComponentIndex() == 0) continue;
+      record.SetLigatureIndex(0);
+      record.SetComponentIndex(0);
+    }
+    InsertGlyphPositioning(last, ExtractRecord(at));
   }
 }
 
