@@ -19,11 +19,9 @@
 namespace glyphtide::testing {
 namespace {
 
-// Processor seconds under the sanitizers: the quadratic inputs took minutes;
-// the linear ones take about a second, more on a machine busy with the
-// other tests (shared cores slow each other).
-constexpr unsigned kSecondsAllowed = 10;
-constexpr int64_t kMegabytesAllowed = 512;
+// The quadratic inputs took minutes; the linear work fits the bound.
+constexpr unsigned kSecondsAllowed = testing::kBoundedSeconds;
+constexpr int64_t kMegabytesAllowed = testing::kBoundedMegabytes;
 constexpr int32_t kGlyphs = 20000;
 
 // One lookup of type 6 with aSubtables ChainContext format 3 subtables,
