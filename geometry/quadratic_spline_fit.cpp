@@ -13,6 +13,9 @@ namespace {
 constexpr double kRegularisation = 1e-3;
 constexpr int32_t kNewtonSteps = 3;
 constexpr double kShortestHandle = 0.05;
+// A spline this many times its largest allowed error from a sample has
+// missed the shape.
+constexpr double kMissedShape = 3;
 
 double Dot(const TCoordinatePoint& a, const TCoordinatePoint& b) { return a.X * b.X + a.Y * b.Y; }
 
@@ -332,10 +335,15 @@ TQuadraticSpline FitGrowing(TSplineFitter& aFitter, int32_t aPieces, const TSpli
   while (!result.WithinTolerance && pieces < limit) {
     pieces = std::min(limit, pieces + std::max(1, pieces / 3));
     TQuadraticSpline more = aFitter.Fit(pieces, aTolerance);
-    // More pieces that hardly come closer follow the noise, not the shape.
+    // More pieces that hardly come closer follow the noise, not the shape;
+    // but a spline far from its samples has missed the shape, and more
+    // pieces may still find it.
     const bool better = more.RmsError < 0.99 * result.RmsError || more.MaxError < 0.95 * result.MaxError;
-    if (!better) break;
-    result = std::move(more);
+    if (better) {
+      result = std::move(more);
+    } else if (result.MaxError <= kMissedShape * aTolerance.MaxError) {
+      break;
+    }
   }
   return result;
 }
