@@ -41,10 +41,14 @@ bool SolveDense(std::vector<double>& aMatrix, std::vector<double>& aRight, int32
       std::swap(aRight[size_t(col)], aRight[size_t(pivot)]);
     }
     const double diagonal = aMatrix[size_t(col) * n + col];
+    // The system is banded (a closed spline's also wraps at its ends): the
+    // pivot row's entries beyond its last non-zero one change nothing.
+    int32_t last = n - 1;
+    while (last > col && aMatrix[size_t(col) * n + last] == 0) --last;
     for (int32_t row = col + 1; row < n; ++row) {
       const double factor = aMatrix[size_t(row) * n + col] / diagonal;
       if (factor == 0) continue;
-      for (int32_t k = col; k < n; ++k) aMatrix[size_t(row) * n + k] -= factor * aMatrix[size_t(col) * n + k];
+      for (int32_t k = col; k <= last; ++k) aMatrix[size_t(row) * n + k] -= factor * aMatrix[size_t(col) * n + k];
       aRight[size_t(row)] -= factor * aRight[size_t(col)];
     }
   }

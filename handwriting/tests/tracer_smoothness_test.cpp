@@ -175,6 +175,9 @@ std::vector<TShapeCase> ShapeCases() {
   const std::vector<TPoint2> e = {{50.3, 30.3},  {170.2, 30.3},  {170.2, 55.7},  {80.6, 55.7},
                                   {80.6, 108.2}, {150.6, 108.2}, {150.6, 131.5}, {80.6, 131.5},
                                   {80.6, 185.1}, {175.4, 185.1}, {175.4, 210.4}, {50.3, 210.4}};
+  // Stems and a diagonal: acute joins inside, right angles at the ends.
+  const std::vector<TPoint2> n = {{40, 30},   {75, 30},  {165, 170}, {165, 30}, {200, 30},
+                                  {200, 220}, {165, 220}, {75, 80},  {75, 220}, {40, 220}};
   return {
       {"disc", [](double px, double py) { return InDisc(px, py, 120.3, 119.6, 70); }, {}, 0, false},
       {"small disc", [](double px, double py) { return InDisc(px, py, 40.5, 40.2, 14); }, {}, 0, false},
@@ -187,6 +190,7 @@ std::vector<TShapeCase> ShapeCases() {
        2, false},
       {"x", PolygonShape(x), Shifted(x), 8, false},
       {"k", PolygonShape(k), Shifted(k), 3, false},
+      {"N", PolygonShape(n), Shifted(n), 6, false},
       {"E", [e](double px, double py) { return InPolygon(px, py, e); }, e, 8, true},
   };
 }
