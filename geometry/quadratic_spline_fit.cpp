@@ -13,9 +13,9 @@ namespace {
 constexpr double kRegularisation = 1e-3;
 constexpr int32_t kNewtonSteps = 3;
 constexpr double kShortestHandle = 0.05;
-// A spline this many times its largest allowed error from a sample has
-// missed the shape.
-constexpr double kMissedShape = 3;
+// A spline this many times its largest allowed error from a sample, or
+// its allowed root mean square, has missed the shape.
+constexpr double kMissedShape = 2;
 
 double Dot(const TCoordinatePoint& a, const TCoordinatePoint& b) { return a.X * b.X + a.Y * b.Y; }
 
@@ -345,7 +345,8 @@ TQuadraticSpline FitGrowing(TSplineFitter& aFitter, int32_t aPieces, const TSpli
     const bool better = more.RmsError < 0.99 * result.RmsError || more.MaxError < 0.95 * result.MaxError;
     if (better) {
       result = std::move(more);
-    } else if (result.MaxError <= kMissedShape * aTolerance.MaxError) {
+    } else if (result.MaxError <= kMissedShape * aTolerance.MaxError &&
+               result.RmsError <= kMissedShape * aTolerance.RmsError) {
       break;
     }
   }
