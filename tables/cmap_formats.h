@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <span>
 #include <vector>
@@ -43,19 +44,23 @@ class TCmapCodeRanges {
 enum class TCmapProblem { cpInvalidGlyph, cpOverlap, cpOutside, cpCount, cpRange, cpSelector, cpLimit, cpLast };
 
 // Receives the mappings of one subtable being read: drops invalid glyphs
-// and codes seen before, and reports each kind of problem once.
+// and codes seen before, and reports each kind of problem once. Past
+// aMaxMappings mappings it takes no more (warned once).
 class TCmapMappingSink {
  public:
-  TCmapMappingSink(uint16_t aFormat, uint32_t aInitialNumGlyphs, std::vector<TCharacterToGlyphIndexMapping>& aOut)
-      : fFormat(aFormat), fInitialNumGlyphs(aInitialNumGlyphs), fOut(aOut) {}
+  TCmapMappingSink(uint16_t aFormat, uint32_t aInitialNumGlyphs, std::vector<TCharacterToGlyphIndexMapping>& aOut,
+                   size_t aMaxMappings = std::numeric_limits<size_t>::max())
+      : fFormat(aFormat), fInitialNumGlyphs(aInitialNumGlyphs), fOut(aOut), fMaxMappings(aMaxMappings) {}
 
   uint16_t Format() const { return fFormat; }
   // False (warned once) for a glyph not below the glyph count, or beyond 16 bits.
   bool ValidGlyph(uint32_t aGlyph);
   // Adds the mapping when its glyph is valid; the caller ensures the code is new.
   void Add(uint32_t aCode, uint32_t aGlyph) {
-    if (ValidGlyph(aGlyph)) fOut.push_back(Mapping(aCode, aGlyph));
+    if (ValidGlyph(aGlyph) && Room()) fOut.push_back(Mapping(aCode, aGlyph));
   }
+  // Mappings the subtable may still take.
+  size_t RoomLeft() const { return fOut.size() < fMaxMappings ? fMaxMappings - fOut.size() : 0; }
   // Codes of [aFirst, aLast] not mapped before, each through aGlyph(code)
   // (which answers -1 to skip the code); codes mapped before give the
   // overlap warning once.
@@ -66,9 +71,11 @@ class TCmapMappingSink {
   size_t Count() const { return fOut.size(); }
   // Room for aCount more mappings, so that a large subtable fills its list
   // without reallocations.
-  void Reserve(size_t aCount) { fOut.reserve(fOut.size() + aCount); }
+  void Reserve(size_t aCount) { fOut.reserve(fOut.size() + std::min(aCount, RoomLeft())); }
 
  private:
+  // False (warned once) when full.
+  bool Room();
   static TCharacterToGlyphIndexMapping Mapping(uint32_t aCode, uint32_t aGlyph) {
     TCharacterToGlyphIndexMapping mapping;
     mapping.Character = static_cast<int32_t>(aCode);
@@ -79,6 +86,7 @@ class TCmapMappingSink {
   uint16_t fFormat;
   uint32_t fInitialNumGlyphs;
   std::vector<TCharacterToGlyphIndexMapping>& fOut;
+  size_t fMaxMappings;
   TCmapCodeRanges fSeen;
   bool fWarned[static_cast<int>(TCmapProblem::cpLast)] = {};
 };
@@ -131,7 +139,7 @@ bool TCmapCodeRanges::AddToMap(uint32_t aFirst, uint32_t aLast, F&& aNew) {
 template <class F>
 void TCmapMappingSink::AddRange(uint32_t aFirst, uint32_t aLast, F&& aGlyph) {
   const bool overlapped = fSeen.AddRange(aFirst, aLast, [&](uint32_t aFrom, uint32_t aTo) {
-    for (uint32_t code = aFrom;; ++code) {
+    for (uint32_t code = aFrom; Room(); ++code) {
       const int64_t glyph = aGlyph(code);
       if (glyph >= 0) Add(code, static_cast<uint32_t>(glyph));
       if (code == aTo) break;

@@ -55,6 +55,13 @@ bool TCmapMappingSink::ValidGlyph(uint32_t aGlyph) {
   return false;
 }
 
+bool TCmapMappingSink::Room() {
+  if (fOut.size() < fMaxMappings) return true;
+  WarnOnce(TCmapProblem::cpLimit, u"[cmap encoding format %d] More than %d mappings; the rest are ignored.",
+           {fFormat, static_cast<long long>(fMaxMappings)});
+  return false;
+}
+
 void TCmapMappingSink::WarnOnce(TCmapProblem aProblem, TTextView aText, const TFormatArgs& aArgs) {
   bool& warned = fWarned[static_cast<int>(aProblem)];
   if (warned) return;
@@ -67,11 +74,12 @@ void TCmapEncodingSubTable::LoadFromStream(TStream& aStream, uint32_t aInitialNu
   LoadFromReader(bytes.Reader(), aInitialNumGlyphs);
 }
 
-void TCmapEncodingSubTable::LoadFromReader(const TFontReader& aSubTable, uint32_t aInitialNumGlyphs) {
+void TCmapEncodingSubTable::LoadFromReader(const TFontReader& aSubTable, uint32_t aInitialNumGlyphs,
+                                           size_t aMaxMappings) {
   fMappings.Clear();
   TFontReader reader = aSubTable;
   FSubTableFormat = reader.ReadUInt16();
-  TCmapMappingSink sink(FSubTableFormat, aInitialNumGlyphs, fMappings.Items());
+  TCmapMappingSink sink(FSubTableFormat, aInitialNumGlyphs, fMappings.Items(), aMaxMappings);
   uint32_t language = 0;
   switch (FSubTableFormat) {
     case 0:
