@@ -9,6 +9,7 @@
 
 #include "fontdata/embedded_resources.h"
 #include "fontdata/font_data_module.h"
+#include "fontdata/glyph_names.h"
 #include "fontdata/warning_collector.h"
 #include "services/service_registration.h"
 
@@ -71,7 +72,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   using namespace glyphtide;
   fuzz::UseTemporaryHome();
   RegisterServices();
-  if (fuzz::gFontDataRequested) InitFontData();
+  if (fuzz::gFontDataRequested) {
+    InitFontData();
+    // Made on first use otherwise, which would charge the first input.
+    DerivedGlyphNames();
+  }
   if (const char* folder = getenv("GLYPHTIDE_FUZZ_SEEDS")) {
     std::filesystem::create_directories(folder);
     fuzz::TSeedWriter seeds(folder);
