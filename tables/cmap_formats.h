@@ -55,6 +55,10 @@ class TCmapMappingSink {
   uint16_t Format() const { return fFormat; }
   // False (warned once) for a glyph not below the glyph count, or beyond 16 bits.
   bool ValidGlyph(uint32_t aGlyph);
+  // The same test without the warning.
+  bool GlyphInRange(uint64_t aGlyph) const {
+    return aGlyph <= 0xFFFF && (fInitialNumGlyphs == 0 || aGlyph < fInitialNumGlyphs);
+  }
   // Adds the mapping when its glyph is valid; the caller ensures the code is new.
   void Add(uint32_t aCode, uint32_t aGlyph) {
     if (ValidGlyph(aGlyph) && Room()) fOut.push_back(Mapping(aCode, aGlyph));
@@ -66,6 +70,9 @@ class TCmapMappingSink {
   // overlap warning once.
   template <class F>
   void AddRange(uint32_t aFirst, uint32_t aLast, F&& aGlyph);
+  // AddRange for codes whose glyphs are all out of range (aGlyph the
+  // first): the same warnings, without a step per code.
+  void AddRangeOutOfRange(uint32_t aFirst, uint32_t aLast, uint32_t aGlyph);
   // aText with its arguments, the first time this kind of problem occurs.
   void WarnOnce(TCmapProblem aProblem, TTextView aText, const TFormatArgs& aArgs);
   size_t Count() const { return fOut.size(); }
@@ -76,6 +83,7 @@ class TCmapMappingSink {
  private:
   // False (warned once) when full.
   bool Room();
+  void WarnOverlap(uint32_t aFirst, uint32_t aLast);
   static TCharacterToGlyphIndexMapping Mapping(uint32_t aCode, uint32_t aGlyph) {
     TCharacterToGlyphIndexMapping mapping;
     mapping.Character = static_cast<int32_t>(aCode);
@@ -145,11 +153,7 @@ void TCmapMappingSink::AddRange(uint32_t aFirst, uint32_t aLast, F&& aGlyph) {
       if (code == aTo) break;
     }
   });
-  if (overlapped) {
-    WarnOnce(TCmapProblem::cpOverlap,
-             u"[cmap encoding format %d] Codes from %d to %d were mapped before; the first mapping is kept.",
-             {fFormat, static_cast<long long>(aFirst), static_cast<long long>(aLast)});
-  }
+  if (overlapped) WarnOverlap(aFirst, aLast);
 }
 
 // The readers: aSubTable is the window from the subtable's format field to

@@ -338,6 +338,12 @@ std::vector<THostileCase> HostileCases() {
                    Format12(12, 4, {{0x30, 0x20, 1}, {0x110000, 0x110001, 1}, {5, 4, 1}, {0x41, 0x41, 3}}), 0, 1, 0,
                    u"invalid character range"});
   cases.push_back({"format 12 invalid glyphs", Format12(12, 1, {{0x20, 0x7F, 1}}), 10, 9, 0, u"invalid glyphindex"});
+  // Every code of the first group maps to a glyph past the count; they count
+  // as mapped, so the second group maps nothing.
+  cases.push_back({"format 13 every code to an invalid glyph", Format12(13, 2, {{0, 0x10FFFF, 50}, {0x41, 0x41, 3}}), 10,
+                   0, 0, u"invalid glyphindex"});
+  cases.push_back({"format 12 groups past the glyph count", Format12(12, 2, {{0x100, 0x1FF, 20}, {0x1FF, 0x200, 2}}), 10,
+                   1, 0, u"were mapped before"});
   cases.push_back({"format 2 entry count past 256", Format2(8, 10, 300, 2 + 8 * 0), 0, 246, 0, u"is limited to 246"});
   cases.push_back({"format 2 sub-header key outside the table", Format2(0xFFF8, 0, 10, 2), 0, 0, 0,
                    u"sub-header of upper byte 129"});
