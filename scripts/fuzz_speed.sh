@@ -12,7 +12,8 @@
 #              from the corpus, start included
 #   fuzz_cov/ft  the counters reached at the end of that run
 # Runs <jobs> targets at a time (4 unless told); rows are printed in the
-# order of the names.
+# order of the names. Findings of the fuzzing (crash, timeout, oom) are kept
+# in build-sanitize/fuzz/runs/speed/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${GLYPHTIDE_SANITIZE_BUILD:-build-sanitize}
@@ -65,9 +66,13 @@ measure() {
     /^#[0-9]+/ { for (i = 1; i < NF; i++) { if ($i == "cov:") c = $(i + 1); if ($i == "ft:") f = $(i + 1) } }
     /^stat::average_exec_per_sec:/ { r = $2 }
     END { print (r == "" ? "-" : r), (c == "" ? "-" : c), (f == "" ? "-" : f) }' "$dir/fuzz.log")
-  local finding=""
-  compgen -G "$dir/crash-*" > /dev/null || compgen -G "$dir/timeout-*" > /dev/null || compgen -G "$dir/oom-*" > /dev/null &&
-    finding="  finding: $(cd "$dir" && ls crash-* timeout-* oom-* 2> /dev/null | head -n 1)"
+  local finding="" kept=$build/fuzz/runs/speed/$name
+  for file in "$dir"/crash-* "$dir"/timeout-* "$dir"/oom-* "$dir"/slow-unit-*; do
+    [[ -e $file ]] || continue
+    mkdir -p "$kept"
+    cp "$file" "$kept/"
+    [[ $file == */slow-unit-* ]] || finding="  finding: $kept/$(basename "$file")"
+  done
   printf "%-22s %5s %8s %8s %8s %8s %8s %8s %8s %8s%s\n" "$name" "$seeds" "$start_ms" "$seed_max" "$seed_rate" \
     "$init_cov" "$init_ft" "$fuzz_rate" "$fuzz_cov" "$fuzz_ft" "$finding" > "$work/$name.row"
 }
