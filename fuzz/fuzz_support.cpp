@@ -11,6 +11,7 @@
 #include "fontdata/font_data_module.h"
 #include "fontdata/glyph_names.h"
 #include "fontdata/warning_collector.h"
+#include "foundation/garbage_collector.h"
 #include "services/service_registration.h"
 
 namespace glyphtide::fuzz {
@@ -72,6 +73,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   using namespace glyphtide;
   fuzz::UseTemporaryHome();
   RegisterServices();
+  // Objects handed to the deferred freeing are freed at once, on the
+  // input's own thread: an input then frees all it took before it ends, so
+  // libFuzzer has no reason to rerun it for a leak check (a scan of the
+  // whole heap), and a fault in a destructor belongs to its input.
+  TGarbageCollector::Instance().SetActive(false);
   if (fuzz::gFontDataRequested) {
     InitFontData();
     // Made on first use otherwise, which would charge the first input.
