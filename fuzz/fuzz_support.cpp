@@ -50,19 +50,25 @@ bool RequestFontData() {
 
 namespace {
 
-// Per-user folders of the run's own, as the test programs have.
+std::filesystem::path gTemporaryHome;
+
+void RemoveTemporaryHome() {
+  if (gTemporaryHome.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(gTemporaryHome, ignored);
+}
+
+// Per-user folders of the run's own, as the test programs have; removed at
+// exit.
 void UseTemporaryHome() {
   std::string pattern = (std::filesystem::temp_directory_path() / "glyphtide-fuzz-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return;
-  static const std::filesystem::path home = pattern;
+  gTemporaryHome = pattern;
   for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-    std::filesystem::create_directories(home / name);
-    setenv(name, (home / name).c_str(), 1);
+    std::filesystem::create_directories(gTemporaryHome / name);
+    setenv(name, (gTemporaryHome / name).c_str(), 1);
   }
-  atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
-  });
+  atexit(RemoveTemporaryHome);
 }
 
 }  // namespace
@@ -88,6 +94,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::TSeedWriter seeds(folder);
     fuzz::WriteFuzzSeeds(seeds);
     std::fflush(nullptr);
+    fuzz::RemoveTemporaryHome();
     _exit(0);  // seeds written: no fuzzing, and no leak check of the services
   }
   return 0;
