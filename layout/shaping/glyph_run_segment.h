@@ -163,6 +163,11 @@ class TGlyphRunSegment final : public TScriptSegment, public TObjectEx {
   // record) moves behind its syllable's consonants, matras and nukta,
   // before its vowel modifiers.
   void MoveRephs(const std::vector<int32_t>& aCandidates);
+  // The marks between a reph at aReph and aLast that its ligature, or a
+  // ligature of the syllable (a consonant with nukta), counted as components
+  // belong to no ligature once the reph stands behind them: the font's
+  // ligatures of vowel sign and reph see them free.
+  void ReleaseSyllableMarks(int32_t aReph, int32_t aLast);
   // Whether 'half' or 'rphf' takes part at the record: not for a consonant
   // and halant that end a syllable, nor for a ra inside one.
   bool IndicFormApplies(uint32_t aFeatureTag, int32_t aIndex) const;

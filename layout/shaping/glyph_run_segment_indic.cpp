@@ -6,6 +6,7 @@
 
 #include "container/font_container.h"
 #include "container/glyph_container.h"
+#include "fontdata/font_enums.h"
 #include "fontdata/ot_tag.h"
 #include "fontdata/unicode_names.h"
 #include "layout/shaping/glyph_positioning.h"
@@ -82,6 +83,22 @@ bool IsMatra(int32_t aCodepoint) {
 
 }  // namespace
 
+void TGlyphRunSegment::ReleaseSyllableMarks(int32_t aReph, int32_t aLast) {
+  const int32_t rephLigature = Record(aReph).LigatureIndex();
+  for (int32_t k = aReph + 1; k <= aLast; ++k) {
+    TGlyphPositioning& record = Record(k);
+    const int32_t ligature = record.LigatureIndex();
+    if (ligature == 0 || record.ComponentIndex() == 0) continue;
+    bool claimedInSyllable = ligature == rephLigature;
+    for (int32_t j = aReph + 1; j < k && !claimedInSyllable; ++j)
+      claimedInSyllable =
+          Record(j).LigatureIndex() == ligature && Record(j).StoredOTType() == TGlyphOpenTypeType::gotLigature;
+    if (!claimedInSyllable) continue;
+    record.SetLigatureIndex(0);
+    record.SetComponentIndex(0);
+  }
+}
+
 void TGlyphRunSegment::MoveRephs(const std::vector<int32_t>& aCandidates) {
   // A candidate whose ra took the form is one record now: later indexes
   // moved back by one for each reph before them.
@@ -119,14 +136,7 @@ void TGlyphRunSegment::MoveRephs(const std::vector<int32_t>& aCandidates) {
       last = k;
     }
     if (last == at) continue;
-    // The syllable's marks the ligature counted as its components belong
-    // to no ligature once the reph stands behind them.
-    for (int32_t k = at + 1; k <= last; ++k) {
-      TGlyphPositioning& record = Record(k);
-      if (record.LigatureIndex() != reph->LigatureIndex() || record.ComponentIndex() == 0) continue;
-      record.SetLigatureIndex(0);
-      record.SetComponentIndex(0);
-    }
+    ReleaseSyllableMarks(at, last);
     InsertGlyphPositioning(last, ExtractRecord(at));
   }
 }
