@@ -157,6 +157,9 @@ class TGlyphRunSegment final : public TScriptSegment, public TObjectEx {
   // aAfterHalants, when no half forms will be made, behind the cluster's
   // last halant (it stands before the base consonant, as halants stay).
   void ReorderPreBaseMatras(bool aAfterHalants);
+  // After the basic forms: a vowel sign i moved before its cluster goes
+  // behind the cluster's last halant that no form took.
+  void ReorderPreBaseMatrasAfterForms();
   // The indexes of ra and halant that open a syllable and take 'rphf'.
   std::vector<int32_t> RephCandidates() const;
   // After 'rphf': each reph made of aCandidates (ra and halant become one

@@ -53,14 +53,41 @@ void TGlyphRunSegment::ReorderPreBaseMatras(bool aAfterHalants) {
       start = before;
     }
     int32_t at = start;
-    if (aAfterHalants)
+    if (aAfterHalants) {
       for (int32_t k = i - 1; k > start; --k)
         if (codepointAt(k) == kHalant) {
           at = k + 1;
           break;
         }
+    } else {
+      Record(codepointAt(i - 1) == kNukta ? i - 2 : i - 1).EndsPreBaseCluster = true;
+    }
     InsertGlyphPositioning(at, ExtractRecord(i));
   }
+}
+
+void TGlyphRunSegment::ReorderPreBaseMatrasAfterForms() {
+  if (!IsDevanagari()) return;
+  for (int32_t i = 0; i < Count(); ++i) {
+    if (Record(i).OriginalCodepoint() != kPreBaseMatra || !Record(i).IncludeGSUB) continue;
+    // Its cluster up to the base: consonants, forms, nukta, halants, joiners.
+    int32_t lastHalant = -1;
+    for (int32_t k = i + 1; k < Count(); ++k) {
+      TGlyphPositioning& record = Record(k);
+      if (record.EndsPreBaseCluster) {
+        record.EndsPreBaseCluster = false;
+        if (lastHalant > i) InsertGlyphPositioning(lastHalant, ExtractRecord(i));
+        break;
+      }
+      const int32_t codepoint = record.OriginalCodepoint();
+      if (codepoint == kHalant)
+        lastHalant = k;
+      else if (!IsConsonant(codepoint) && codepoint != -1 && codepoint != kNukta && codepoint != kZeroWidthJoiner &&
+               codepoint != 0x200C)
+        break;
+    }
+  }
+  for (int32_t i = 0; i < Count(); ++i) Record(i).EndsPreBaseCluster = false;
 }
 
 std::vector<int32_t> TGlyphRunSegment::RephCandidates() const {
