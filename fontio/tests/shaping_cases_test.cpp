@@ -132,6 +132,13 @@ TEST(ShapingCases, DevanagariRephsAndVowelSignIAfterHalants) {
        "a reph and vowel sign e before a half form"},
       {kDevanagari, "\u0938\u094D\u0925\u093F", "vowel sign i after a two-consonant cluster"},
       {kDevanagari, "\u0938\u094D\u0924\u094D\u0930\u093F", "vowel sign i after a three-consonant cluster"},
+      {kDevanagari, "\u0930\u094D\u091C\u093C\u0947", "a reph and vowel sign e over a consonant and nukta"},
+      {kDevanagari, "\u0939\u0930\u094D\u095B\u0947\u0917", "a reph and vowel sign e over a consonant with nukta"},
+      {kDevanagari, "\u0928\u0949\u0930\u094D\u092B\u093C\u094B\u0915", "a reph and vowel sign o over a nukta"},
+      {kDevanagari, "\u0917\u094D\u0930\u093E\u0928\u094D\u0921", "a conjunct after rakar and vowel sign aa"},
+      {kDevanagari, "\u0917\u094D\u0930\u0947\u091F \u090F\u0928\u094D\u0921", "a conjunct a word after rakar"},
+      {kDevanagari, "\u0926\u094D\u091C\u093F\u0935", "vowel sign i behind a halant without half form"},
+      {kDevanagari, "\u0915\u094D\u0937\u093F\u0935\u094D\u092F", "vowel sign i before a conjunct base"},
   });
 }
 

@@ -1,5 +1,6 @@
 #include "layout/shaping/feature_stages.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "container/font_container.h"
@@ -218,6 +219,8 @@ void ApplyFeatureStages(TGlyphRunSegment& aScriptSegment, int32_t aAlternateInde
     const std::vector<int32_t> candidates = rephs ? aScriptSegment.RephCandidates() : std::vector<int32_t>{};
     ApplyFeatureTagStage(aScriptSegment, aAlternateIndex, aPending, aPass, stage);
     if (!candidates.empty()) aScriptSegment.MoveRephs(candidates);
+    if (aPass == spSubstitution && std::find(stage.begin(), stage.end(), OTSignature("cjct")) != stage.end())
+      aScriptSegment.ReorderPreBaseMatrasAfterForms();
   }
 }
 

@@ -54,6 +54,7 @@ TGlyphPositioning::TGlyphPositioning(TGlyphRunSegment* aScriptSegment, TGlyphCon
   fOriginalGeneralCategory = aOrgGlyphPositioning->fOriginalGeneralCategory;
   fJoiningType = aOrgGlyphPositioning->fJoiningType;
   fBidiClass = aOrgGlyphPositioning->fBidiClass;
+  EndsPreBaseCluster = aOrgGlyphPositioning->EndsPreBaseCluster;
 }
 
 TGlyphPositioning::~TGlyphPositioning() {

@@ -165,6 +165,8 @@ class TGlyphPositioning : public TObjectEx {
   bool InSequence = true;
   bool IncludeGSUB = true;
   bool NeedsCursAlignment = false;
+  // The base consonant of a cluster whose vowel sign i was moved before it.
+  bool EndsPreBaseCluster = false;
 
  private:
   void Init(TGlyphRunSegment* aScriptSegment, TGlyphContainer* aGlyph, const TBaseLayer& aLayer,

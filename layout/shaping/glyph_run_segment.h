@@ -157,12 +157,20 @@ class TGlyphRunSegment final : public TScriptSegment, public TObjectEx {
   // aAfterHalants, when no half forms will be made, behind the cluster's
   // last halant (it stands before the base consonant, as halants stay).
   void ReorderPreBaseMatras(bool aAfterHalants);
+  // After the basic forms: a vowel sign i moved before its cluster goes
+  // behind the cluster's last halant that no form took.
+  void ReorderPreBaseMatrasAfterForms();
   // The indexes of ra and halant that open a syllable and take 'rphf'.
   std::vector<int32_t> RephCandidates() const;
   // After 'rphf': each reph made of aCandidates (ra and halant become one
   // record) moves behind its syllable's consonants, matras and nukta,
   // before its vowel modifiers.
   void MoveRephs(const std::vector<int32_t>& aCandidates);
+  // The marks between a reph at aReph and aLast that its ligature, or a
+  // ligature of the syllable (a consonant with nukta), counted as components
+  // belong to no ligature once the reph stands behind them: the font's
+  // ligatures of vowel sign and reph see them free.
+  void ReleaseSyllableMarks(int32_t aReph, int32_t aLast);
   // Whether 'half' or 'rphf' takes part at the record: not for a consonant
   // and halant that end a syllable, nor for a ra inside one.
   bool IndicFormApplies(uint32_t aFeatureTag, int32_t aIndex) const;

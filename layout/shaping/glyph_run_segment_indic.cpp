@@ -6,6 +6,7 @@
 
 #include "container/font_container.h"
 #include "container/glyph_container.h"
+#include "fontdata/font_enums.h"
 #include "fontdata/ot_tag.h"
 #include "fontdata/unicode_names.h"
 #include "layout/shaping/glyph_positioning.h"
@@ -52,14 +53,41 @@ void TGlyphRunSegment::ReorderPreBaseMatras(bool aAfterHalants) {
       start = before;
     }
     int32_t at = start;
-    if (aAfterHalants)
+    if (aAfterHalants) {
       for (int32_t k = i - 1; k > start; --k)
         if (codepointAt(k) == kHalant) {
           at = k + 1;
           break;
         }
+    } else {
+      Record(codepointAt(i - 1) == kNukta ? i - 2 : i - 1).EndsPreBaseCluster = true;
+    }
     InsertGlyphPositioning(at, ExtractRecord(i));
   }
+}
+
+void TGlyphRunSegment::ReorderPreBaseMatrasAfterForms() {
+  if (!IsDevanagari()) return;
+  for (int32_t i = 0; i < Count(); ++i) {
+    if (Record(i).OriginalCodepoint() != kPreBaseMatra || !Record(i).IncludeGSUB) continue;
+    // Its cluster up to the base: consonants, forms, nukta, halants, joiners.
+    int32_t lastHalant = -1;
+    for (int32_t k = i + 1; k < Count(); ++k) {
+      TGlyphPositioning& record = Record(k);
+      if (record.EndsPreBaseCluster) {
+        record.EndsPreBaseCluster = false;
+        if (lastHalant > i) InsertGlyphPositioning(lastHalant, ExtractRecord(i));
+        break;
+      }
+      const int32_t codepoint = record.OriginalCodepoint();
+      if (codepoint == kHalant)
+        lastHalant = k;
+      else if (!IsConsonant(codepoint) && codepoint != -1 && codepoint != kNukta && codepoint != kZeroWidthJoiner &&
+               codepoint != 0x200C)
+        break;
+    }
+  }
+  for (int32_t i = 0; i < Count(); ++i) Record(i).EndsPreBaseCluster = false;
 }
 
 std::vector<int32_t> TGlyphRunSegment::RephCandidates() const {
@@ -81,6 +109,22 @@ bool IsMatra(int32_t aCodepoint) {
 }
 
 }  // namespace
+
+void TGlyphRunSegment::ReleaseSyllableMarks(int32_t aReph, int32_t aLast) {
+  const int32_t rephLigature = Record(aReph).LigatureIndex();
+  for (int32_t k = aReph + 1; k <= aLast; ++k) {
+    TGlyphPositioning& record = Record(k);
+    const int32_t ligature = record.LigatureIndex();
+    if (ligature == 0 || record.ComponentIndex() == 0) continue;
+    bool claimedInSyllable = ligature == rephLigature;
+    for (int32_t j = aReph + 1; j < k && !claimedInSyllable; ++j)
+      claimedInSyllable =
+          Record(j).LigatureIndex() == ligature && Record(j).StoredOTType() == TGlyphOpenTypeType::gotLigature;
+    if (!claimedInSyllable) continue;
+    record.SetLigatureIndex(0);
+    record.SetComponentIndex(0);
+  }
+}
 
 void TGlyphRunSegment::MoveRephs(const std::vector<int32_t>& aCandidates) {
   // A candidate whose ra took the form is one record now: later indexes
@@ -119,14 +163,7 @@ void TGlyphRunSegment::MoveRephs(const std::vector<int32_t>& aCandidates) {
       last = k;
     }
     if (last == at) continue;
-    // The syllable's marks the ligature counted as its components belong
-    // to no ligature once the reph stands behind them.
-    for (int32_t k = at + 1; k <= last; ++k) {
-      TGlyphPositioning& record = Record(k);
-      if (record.LigatureIndex() != reph->LigatureIndex() || record.ComponentIndex() == 0) continue;
-      record.SetLigatureIndex(0);
-      record.SetComponentIndex(0);
-    }
+    ReleaseSyllableMarks(at, last);
     InsertGlyphPositioning(last, ExtractRecord(at));
   }
 }

@@ -134,9 +134,11 @@ void TGlyphRunSegment::SetMarkComponentIndexAfter(const TGlyphPositioning& aGlyp
                                                   int32_t aComponentIndex) {
   const int32_t start = IndexOf(&aGlyphPositioning);
   if (start < 0) RaiseError(u"The record is not in the segment");
+  // The marks that follow it; the next base or ligature ends them.
   for (int32_t i = start + 1; i < Count(); ++i) {
     TGlyphPositioning& record = *fRecords[static_cast<size_t>(i)];
-    if (record.StoredOTType() == TGlyphOpenTypeType::gotLigature) break;
+    const TGlyphOpenTypeType type = record.StoredOTType();
+    if (type == TGlyphOpenTypeType::gotLigature || type == TGlyphOpenTypeType::gotBase) break;
     record.SetLigatureIndex(fLigatureIndex);
     record.SetComponentIndex(aComponentIndex);
   }
