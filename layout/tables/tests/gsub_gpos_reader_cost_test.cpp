@@ -42,24 +42,30 @@ TBytes SharedCoverageChains(uint32_t aSubtables) {
   return table.Result();
 }
 
-TEST(GsubGposReaderCost, SubtablesSharingALargeCoverageStopAtTheWorkBudget) {
-  const TBytes gsub = SharedCoverageChains(4000);
-  ASSERT_LT(gsub.size(), 65536u);
+// Reads aGsub into a font of kGlyphs glyphs in a bounded child; the answer
+// is the lookup count, then each warning on a line of its own.
+TBoundedRun ReadBounded(const TBytes& aGsub) {
   RegisterLookupClasses();
   TFontContainer font;
   font.SetGlyphCount(kGlyphs);
-  const TBoundedRun run = RunBounded(
+  return RunBounded(
       [&] {
         std::vector<std::string> warnings;
         TGSUBOpenTypeFeatureSetReader reader(&font.FeatureSet());
         reader.OnWarning = [&](TTextView aMsg, bool&) { warnings.push_back(ToUtf8(aMsg)); };
-        TMemoryStream stream{std::vector<uint8_t>(gsub)};
+        TMemoryStream stream{std::vector<uint8_t>(aGsub)};
         reader.LoadFromStream(stream);
         std::string answer = std::to_string(font.FeatureSet().Lookups().Count());
         for (const std::string& warning : warnings) answer += "\n" + warning;
         return answer;
       },
       kSecondsAllowed);
+}
+
+TEST(GsubGposReaderCost, SubtablesSharingALargeCoverageStopAtTheWorkBudget) {
+  const TBytes gsub = SharedCoverageChains(4000);
+  ASSERT_LT(gsub.size(), 65536u);
+  const TBoundedRun run = ReadBounded(gsub);
   ASSERT_TRUE(run.Finished) << "not done within " << kSecondsAllowed << " s";
   EXPECT_LT(run.AddedMegabytes, kMegabytesAllowed);
   EXPECT_EQ(run.Answer.substr(0, 2), "1\n") << run.Answer;
@@ -94,21 +100,7 @@ TBytes SharedClassRules(uint16_t aCount) {
 TEST(GsubGposReaderCost, ClassRulesSharedByManyOffsetsStopAtTheWorkBudget) {
   const TBytes gsub = SharedClassRules(2000);
   ASSERT_LT(gsub.size(), 65536u);
-  RegisterLookupClasses();
-  TFontContainer font;
-  font.SetGlyphCount(kGlyphs);
-  const TBoundedRun run = RunBounded(
-      [&] {
-        std::vector<std::string> warnings;
-        TGSUBOpenTypeFeatureSetReader reader(&font.FeatureSet());
-        reader.OnWarning = [&](TTextView aMsg, bool&) { warnings.push_back(ToUtf8(aMsg)); };
-        TMemoryStream stream{std::vector<uint8_t>(gsub)};
-        reader.LoadFromStream(stream);
-        std::string answer = std::to_string(font.FeatureSet().Lookups().Count());
-        for (const std::string& warning : warnings) answer += "\n" + warning;
-        return answer;
-      },
-      kSecondsAllowed);
+  const TBoundedRun run = ReadBounded(gsub);
   ASSERT_TRUE(run.Finished) << "not done within " << kSecondsAllowed << " s";
   EXPECT_LT(run.AddedMegabytes, kMegabytesAllowed);
   EXPECT_NE(run.Answer.find("context rules read so far expand to more than"), std::string::npos) << run.Answer;
