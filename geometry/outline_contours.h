@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/text.h"
+#include "foundation/text_paths.h"
 #include "geometry/contour.h"
 
 namespace glyphtide {

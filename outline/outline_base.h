@@ -24,6 +24,7 @@
 #include "fontdata/matrix.h"
 #include "foundation/exceptions.h"
 #include "foundation/text.h"
+#include "foundation/text_paths.h"
 #include "outline/outline_elements.h"
 
 namespace glyphtide {

@@ -5,12 +5,14 @@
 // accepts); an export without colour writes neither.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "container/font_container.h"
 #include "fontio/open_type_exporter.h"
 #include "fontio/tests/export_test_support.h"
 #include "fontio/tests/import_capture.h"
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
 #include "foundation/text.h"
 #include "testing/test_support.h"

@@ -4,6 +4,8 @@
 // fails at the CTest timeout); the exported fonts pass ots-sanitize.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "container/font_container.h"
 #include "fontdata/global_metrics.h"
 #include "fontdata/warning_collector.h"
