@@ -8,7 +8,6 @@
 #include <span>
 
 #include "foundation/text.h"
-#include "foundation/text_paths.h"
 #include "geometry/bezier.h"
 #include "geometry/contour_records.h"
 #include "geometry/contour_segment.h"

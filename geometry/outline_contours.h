@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "foundation/text.h"
-#include "foundation/text_paths.h"
 #include "geometry/contour.h"
 
 namespace glyphtide {

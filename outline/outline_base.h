@@ -24,7 +24,6 @@
 #include "fontdata/matrix.h"
 #include "foundation/exceptions.h"
 #include "foundation/text.h"
-#include "foundation/text_paths.h"
 #include "outline/outline_elements.h"
 
 namespace glyphtide {
