@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <numbers>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "container/font_container.h"
 #include "fontdata/color_functions.h"
@@ -59,6 +65,22 @@ TSineCache& ThreadSineCache() {
   return cache;
 }
 
+// The band average of a measurement's counts from the total of its weighted
+// distances; it never falls as the total grows.
+double BandAverageOf(double aTotal, const TEdgeDistanceMeasure& aCounts) {
+  double average = aCounts.BandCount > 0 ? aTotal / aCounts.BandCount : 0;
+  if (aCounts.BandCount * 0.3 > aCounts.Count3 + aCounts.Count6) average *= 0.95;
+  if (aCounts.BandCount * 0.4 > aCounts.Count3 + aCounts.Count6 + aCounts.Count9) average *= 0.95;
+  return average;
+}
+
+// The weight of a distance in the band: 0.4 sin(pi (d - min) / band) + 0.7,
+// with aSine giving the sine.
+template <typename S>
+double BandWeight(double aDistance, double aMin, S&& aSine) {
+  return (0.4 * aSine(std::numbers::pi * (aDistance - aMin) / kWeightBand) + 0.7) * aDistance;
+}
+
 // The figures of one measurement from each entry's nearest-partner
 // distance; aForEach(visit) calls visit(found, distance) for the right
 // glyph's left edge first, then the left glyph's right edge.
@@ -77,15 +99,13 @@ TEdgeDistanceMeasure Summarise(double aMin, F&& aForEach) {
     const double d = aDistance;
     if (aFound && min <= d && d <= min + kWeightBand) {
       ++r.BandCount;
-      total += (0.4 * sines.Sin(std::numbers::pi * (d - min) / kWeightBand) + 0.7) * d;
+      total += BandWeight(d, min, [&](double aX) { return sines.Sin(aX); });
     }
     if (between(min, min + 3)) ++r.Count3;
     if (between(min + 3, min + 6)) ++r.Count6;
     if (between(min + 6, min + 9)) ++r.Count9;
   });
-  r.BandAverage = r.BandCount > 0 ? total / r.BandCount : 0;
-  if (r.BandCount * 0.3 > r.Count3 + r.Count6) r.BandAverage *= 0.95;
-  if (r.BandCount * 0.4 > r.Count3 + r.Count6 + r.Count9) r.BandAverage *= 0.95;
+  r.BandAverage = BandAverageOf(total, r);
   r.Found = r.CloseCount > 0;
   r.Least = min;
   return r;
@@ -96,23 +116,24 @@ TEdgeDistanceMeasure Summarise(double aMin, F&& aForEach) {
 // the last measurement finds a partner: every distance moves by no more
 // than the offset does, so the nearest stays far below kNoMatchYet and is
 // found again; nearbyint of offset / scale is monotone.
-bool Settled(const TEdgeDistanceMeasure& aLast, double aOffset, double aStep, double aScaleFactor) {
-  if (!aLast.Found || !(aScaleFactor > 0) || !(aLast.Least + 4 * aStep < TCharacterRaster::kNoMatchYet / 2)) return false;
+bool Settled(const TEdgeDistanceStep& aLast, double aOffset, double aStep, double aScaleFactor) {
+  if (!aLast.Found || !(aScaleFactor > 0) || !(aLast.Least + 4 * aStep < TCharacterRaster::kNoMatchYet / 2))
+    return false;
   const double reach = 2 * aStep;
   return RoundToInt((aOffset - reach) / aScaleFactor) == RoundToInt((aOffset + reach) / aScaleFactor);
 }
 
 // The bisection on the offset: a step of aTarget pixels halved down to
 // 0.01, ending early once the steps left cannot change the result;
-// aMeasure(offset) gives the measurement at an offset.
+// aMeasure(offset, target) gives the step of the measurement at an offset.
 template <typename F>
-TPairMetrics Bisect(int32_t aHeight, double aScaleFactor, double aTarget, F&& aMeasure) {
+TPairMetrics Bisect(double aScaleFactor, double aTarget, F&& aMeasure) {
   const double t = aTarget;
   double offset = 0, step = t;
-  TEdgeDistanceMeasure r;
+  TEdgeDistanceStep r;
   do {
-    r = aMeasure(offset - kMeasureShift);
-    if (r.Found && !(OpticalDistance(r, aHeight) > t))
+    r = aMeasure(offset - kMeasureShift, t);
+    if (r.WithinTarget)
       offset += step;
     else
       offset -= step;
@@ -124,7 +145,20 @@ TPairMetrics Bisect(int32_t aHeight, double aScaleFactor, double aTarget, F&& aM
   return result;
 }
 
+TEdgeDistanceStep StepOf(const TEdgeDistanceMeasure& aMeasure, int32_t aHeight, double aTarget) {
+  return {aMeasure.Found, aMeasure.Found && !(OpticalDistance(aMeasure, aHeight) > aTarget), aMeasure.Least, true};
+}
+
 }  // namespace
+
+double WeightSine(double aX) {
+  // cos(aX - pi / 2) to the 12th power of its series: the first term left
+  // out, below 6.4e-9, bounds the error.
+  const double y = aX - std::numbers::pi / 2;
+  const double z = y * y;
+  return 1 +
+         z * (-1.0 / 2 + z * (1.0 / 24 + z * (-1.0 / 720 + z * (1.0 / 40320 + z * (-1.0 / 3628800 + z / 479001600)))));
+}
 
 double OpticalDistance(const TEdgeDistanceMeasure& aMeasure, int32_t aHeight) {
   const double share = aHeight > 0 ? static_cast<double>(aMeasure.CloseCount) / aHeight : 0;
@@ -226,6 +260,11 @@ void SortByFacing(const TSideCoordinateList& aProfile, std::vector<int32_t>& aOr
 }
 
 }  // namespace
+
+TCharacterRaster::TProfileSearch::TProfileSearch() {
+  static std::atomic<uint64_t> made{0};
+  Serial = ++made;
+}
 
 const TCharacterRaster::TProfileSearch& TCharacterRaster::LeftSearch() const {
   TProfileSearch& search = *fLeftSearch;
@@ -386,7 +425,7 @@ void TCharacterRaster::CalculateSymmetry() {
 }
 
 TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistancePlain(TCharacterRaster& aRight, double aScaleFactor,
-                                                                 double aOffset) {
+                                                                double aOffset) {
   TSideCoordinateList& rightLeft = aRight.fSideCoordinatesLeft;
   TSideCoordinateList& leftRight = fSideCoordinatesRight;
   rightLeft.Reset();
@@ -408,8 +447,8 @@ TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistancePlain(TCharacterRaster
   });
 }
 
-TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(const TCharacterRaster& aRight, double aScaleFactor,
-                                                            double aOffset, TEdgeMatchBuffer& aBuffer) const {
+double TCharacterRaster::SearchPartners(const TCharacterRaster& aRight, double aScaleFactor, double aOffset,
+                                        TEdgeMatchBuffer& aBuffer) const {
   const TSideCoordinateList& rightLeft = aRight.fSideCoordinatesLeft;
   const TSideCoordinateList& leftRight = fSideCoordinatesRight;
   const double w = fOutlineWidth * aScaleFactor;
@@ -418,8 +457,17 @@ TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(const TCharacterRaste
   aBuffer.NearestOfRightGlyph.resize(nRight);
   if (aBuffer.PartnerOfLeftGlyph.size() != nLeft) aBuffer.PartnerOfLeftGlyph.assign(nLeft, TProfileRows::kNoInk);
   if (aBuffer.PartnerOfRightGlyph.size() != nRight) aBuffer.PartnerOfRightGlyph.assign(nRight, TProfileRows::kNoInk);
-  if (aBuffer.LineOfLeftGlyph.size() != nLeft) aBuffer.LineOfLeftGlyph.assign(nLeft, -1);
-  if (aBuffer.LineOfRightGlyph.size() != nRight) aBuffer.LineOfRightGlyph.assign(nRight, -1);
+  const TProfileSearch& leftGlyph = RightSearch();
+  const TProfileSearch& rightGlyph = aRight.LeftSearch();
+  // Carried lines hold for the profiles and the width they were made for.
+  const TEdgeMatchBuffer::TCarriedFor carriedFor{leftGlyph.Serial, rightGlyph.Serial, w};
+  if (!(aBuffer.CarriedFor == carriedFor)) {
+    aBuffer.LineOfLeftGlyph.clear();
+    aBuffer.LineOfRightGlyph.clear();
+    aBuffer.CarriedFor = carriedFor;
+  }
+  if (aBuffer.LineOfLeftGlyph.size() != nLeft) aBuffer.LineOfLeftGlyph.assign(nLeft, TCarriedLine{});
+  if (aBuffer.LineOfRightGlyph.size() != nRight) aBuffer.LineOfRightGlyph.assign(nRight, TCarriedLine{});
   // Only entries nearer than min + kCloseBand count, so a search may stop
   // at that distance (a little beyond it, for rounding); the limit falls
   // as min does. min follows the least squared distance (sqrt keeps their
@@ -434,10 +482,12 @@ TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(const TCharacterRaste
   };
   // The squared distance of the entry's partner, kBeyondBand when not below the limit.
   auto search = [&](const TEdgeInfo& aEntry, bool aIsLeft, const TProfileRows& aRows, int32_t& aPartner,
-                    int32_t& aLine) {
-    const TEdgeQuery query{aEntry.Coordinate.X, aEntry.Coordinate.Y, aIsLeft, w, aOffset};
+                    TCarriedLine& aCarried) {
     TNearestRow nearest;
-    if (!aRows.NearestOnLine(query, lim, aLine, nearest)) nearest = aRows.Nearest(query, lim, aPartner, aLine);
+    if (!aCarried.Answer(w, aOffset, lim, nearest)) {
+      const TEdgeQuery query{aEntry.Coordinate.X, aEntry.Coordinate.Y, aIsLeft, w, aOffset};
+      nearest = aRows.Nearest(query, lim, aPartner, aCarried);
+    }
     if (!(nearest.Squared < lim)) return kBeyondBand;
     aPartner = nearest.Y;
     return nearest.Squared;
@@ -449,15 +499,14 @@ TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(const TCharacterRaste
   std::fill(aBuffer.NearestOfLeftGlyph.begin(), aBuffer.NearestOfLeftGlyph.end(), kBeyondBand);
   std::fill(aBuffer.NearestOfRightGlyph.begin(), aBuffer.NearestOfRightGlyph.end(), kBeyondBand);
   auto beyond = [&](double aDx) { return aDx >= 0 && !(EdgeDistanceSquared(aDx, 0) < lim); };
-  const TProfileSearch& leftGlyph = RightSearch();
-  const TProfileSearch& rightGlyph = aRight.LeftSearch();
   if (!rightGlyph.Rows.Empty()) {
     const int32_t nearestX = rightGlyph.Rows.NearestX();
     for (int32_t i : leftGlyph.ByFacing) {
       const TEdgeInfo& entry = leftRight[i];
       if (beyond(EdgeDx(entry.Coordinate.X, nearestX, w, aOffset))) break;
       const size_t k = static_cast<size_t>(i);
-      const double squared = search(entry, true, rightGlyph.Rows, aBuffer.PartnerOfLeftGlyph[k], aBuffer.LineOfLeftGlyph[k]);
+      const double squared =
+          search(entry, true, rightGlyph.Rows, aBuffer.PartnerOfLeftGlyph[k], aBuffer.LineOfLeftGlyph[k]);
       if (squared == kBeyondBand) continue;
       aBuffer.NearestOfLeftGlyph[k] = std::sqrt(squared);
       lower(squared);
@@ -474,25 +523,230 @@ TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(const TCharacterRaste
       if (squared != kBeyondBand) aBuffer.NearestOfRightGlyph[k] = std::sqrt(squared);
     }
   }
+  return min;
+}
+
+namespace {
+
+// The exact figures from the partners' distances SearchPartners left in aBuffer.
+TEdgeDistanceMeasure SummariseBuffer(double aMin, const TEdgeMatchBuffer& aBuffer) {
   // Every entry has a partner when the other profile has entries.
-  const bool found = nLeft > 0 && nRight > 0;
-  return Summarise(min, [&](auto&& aVisit) {
+  const bool found = !aBuffer.NearestOfLeftGlyph.empty() && !aBuffer.NearestOfRightGlyph.empty();
+  return Summarise(aMin, [&](auto&& aVisit) {
     for (double d : aBuffer.NearestOfRightGlyph) aVisit(found, d);
     for (double d : aBuffer.NearestOfLeftGlyph) aVisit(found, d);
   });
 }
 
+// The counts of Summarise over aBuffer's distances (all found), with the
+// total of the band's weights by WeightSine and the sum of the band's
+// distances.
+struct TApproximateSummary {
+  TEdgeDistanceMeasure Counts;
+  double Total = 0;
+  double Distances = 0;
+};
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define GLYPHTIDE_WIDE_SUMMARY 1
+
+// SummariseApproximately's loop four distances at a time: the same
+// comparisons, so the same counts; the weights and sums in another order,
+// which the reach allows.
+__attribute__((target("avx2"))) void SummariseWide(const std::vector<double>& aDistances, double aMin,
+                                                   TApproximateSummary& aSummary, int32_t aBelow[3]) {
+  const double min = aMin;
+  const __m256d vMin = _mm256_set1_pd(min), zero = _mm256_setzero_pd(), closeEnd = _mm256_set1_pd(min + kCloseBand),
+                bandEnd = _mm256_set1_pd(min + kWeightBand), end3 = _mm256_set1_pd(min + 3),
+                end6 = _mm256_set1_pd(min + 6), end9 = _mm256_set1_pd(min + 9), pi = _mm256_set1_pd(std::numbers::pi),
+                band = _mm256_set1_pd(kWeightBand), halfPi = _mm256_set1_pd(std::numbers::pi / 2);
+  const __m256d c0 = _mm256_set1_pd(1), c1 = _mm256_set1_pd(-1.0 / 2), c2 = _mm256_set1_pd(1.0 / 24),
+                c3 = _mm256_set1_pd(-1.0 / 720), c4 = _mm256_set1_pd(1.0 / 40320), c5 = _mm256_set1_pd(-1.0 / 3628800),
+                factorial12 = _mm256_set1_pd(479001600), share = _mm256_set1_pd(0.4), base = _mm256_set1_pd(0.7);
+  __m256d total = zero, distances = zero;
+  int32_t close = 0, inBand = 0;
+  const size_t n = aDistances.size();
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m256d d = _mm256_loadu_pd(aDistances.data() + i);
+    const __m256d near = _mm256_cmp_pd(d, closeEnd, _CMP_LT_OQ);
+    const int nearBits = _mm256_movemask_pd(near);
+    if (nearBits == 0) continue;
+    close += __builtin_popcount(unsigned(_mm256_movemask_pd(_mm256_and_pd(near, _mm256_cmp_pd(zero, d, _CMP_LE_OQ)))));
+    const __m256d counted = _mm256_and_pd(near, _mm256_cmp_pd(vMin, d, _CMP_LE_OQ));
+    aBelow[0] +=
+        __builtin_popcount(unsigned(_mm256_movemask_pd(_mm256_and_pd(counted, _mm256_cmp_pd(d, end3, _CMP_LT_OQ)))));
+    aBelow[1] +=
+        __builtin_popcount(unsigned(_mm256_movemask_pd(_mm256_and_pd(counted, _mm256_cmp_pd(d, end6, _CMP_LT_OQ)))));
+    aBelow[2] +=
+        __builtin_popcount(unsigned(_mm256_movemask_pd(_mm256_and_pd(counted, _mm256_cmp_pd(d, end9, _CMP_LT_OQ)))));
+    const __m256d banded = _mm256_and_pd(counted, _mm256_cmp_pd(d, bandEnd, _CMP_LE_OQ));
+    const int bandBits = _mm256_movemask_pd(banded);
+    if (bandBits == 0) continue;
+    inBand += __builtin_popcount(unsigned(bandBits));
+    const __m256d x = _mm256_div_pd(_mm256_mul_pd(pi, _mm256_sub_pd(d, vMin)), band);
+    const __m256d y = _mm256_sub_pd(x, halfPi);
+    const __m256d z = _mm256_mul_pd(y, y);
+    __m256d sine = _mm256_div_pd(z, factorial12);
+    sine = _mm256_add_pd(c5, sine);
+    sine = _mm256_add_pd(c4, _mm256_mul_pd(z, sine));
+    sine = _mm256_add_pd(c3, _mm256_mul_pd(z, sine));
+    sine = _mm256_add_pd(c2, _mm256_mul_pd(z, sine));
+    sine = _mm256_add_pd(c1, _mm256_mul_pd(z, sine));
+    sine = _mm256_add_pd(c0, _mm256_mul_pd(z, sine));
+    const __m256d weight = _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(share, sine), base), d);
+    total = _mm256_add_pd(total, _mm256_and_pd(banded, weight));
+    distances = _mm256_add_pd(distances, _mm256_and_pd(banded, d));
+  }
+  alignas(32) double lanes[4];
+  _mm256_store_pd(lanes, total);
+  aSummary.Total += (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+  _mm256_store_pd(lanes, distances);
+  aSummary.Distances += (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+  aSummary.Counts.CloseCount += close;
+  aSummary.Counts.BandCount += inBand;
+  // The rest one at a time.
+  const double closeEndScalar = min + kCloseBand, bandEndScalar = min + kWeightBand;
+  for (; i < n; ++i) {
+    const double d = aDistances[i];
+    if (!(d < closeEndScalar)) continue;
+    aSummary.Counts.CloseCount += 0 <= d;
+    if (!(min <= d)) continue;
+    aBelow[0] += d < min + 3;
+    aBelow[1] += d < min + 6;
+    aBelow[2] += d < min + 9;
+    if (d <= bandEndScalar) {
+      ++aSummary.Counts.BandCount;
+      aSummary.Total += BandWeight(d, min, WeightSine);
+      aSummary.Distances += d;
+    }
+  }
+}
+
+std::atomic<bool> gWideSummaryAllowed{true};
+#endif
+
+TApproximateSummary SummariseApproximately(double aMin, const TEdgeMatchBuffer& aBuffer);
+
+}  // namespace
+
+bool WideSummaryAvailable() {
+#ifdef GLYPHTIDE_WIDE_SUMMARY
+  static const bool available = __builtin_cpu_supports("avx2");
+  return available && gWideSummaryAllowed.load(std::memory_order_relaxed);
+#else
+  return false;
+#endif
+}
+
+void AllowWideSummary(bool aAllow) {
+#ifdef GLYPHTIDE_WIDE_SUMMARY
+  gWideSummaryAllowed = aAllow;
+#else
+  (void)aAllow;
+#endif
+}
+
+namespace {
+
+TApproximateSummary SummariseApproximately(double aMin, const TEdgeMatchBuffer& aBuffer) {
+  TApproximateSummary r;
+#ifdef GLYPHTIDE_WIDE_SUMMARY
+  if (WideSummaryAvailable()) {
+    int32_t below[3] = {0, 0, 0};
+    SummariseWide(aBuffer.NearestOfRightGlyph, aMin, r, below);
+    SummariseWide(aBuffer.NearestOfLeftGlyph, aMin, r, below);
+    r.Counts.Count3 = below[0];
+    r.Counts.Count6 = below[1] - below[0];
+    r.Counts.Count9 = below[2] - below[1];
+    r.Counts.Found = r.Counts.CloseCount > 0;
+    r.Counts.Least = aMin;
+    return r;
+  }
+#endif
+  TEdgeDistanceMeasure& c = r.Counts;
+  const double min = aMin, closeEnd = min + kCloseBand, bandEnd = min + kWeightBand;
+  const double end3 = min + 3, end6 = min + 6, end9 = min + 9;
+  // The distances below each band's end (end3 <= end6 <= end9): the bands'
+  // counts are their differences.
+  int32_t below3 = 0, below6 = 0, below9 = 0;
+  const auto visit = [&](double aDistance) {
+    const double d = aDistance;
+    if (!(d < closeEnd)) return;
+    c.CloseCount += 0 <= d;
+    if (!(min <= d)) return;
+    below3 += d < end3;
+    below6 += d < end6;
+    below9 += d < end9;
+    if (d <= bandEnd) {
+      ++c.BandCount;
+      r.Total += BandWeight(d, min, WeightSine);
+      r.Distances += d;
+    }
+  };
+  for (double d : aBuffer.NearestOfRightGlyph) visit(d);
+  for (double d : aBuffer.NearestOfLeftGlyph) visit(d);
+  c.Count3 = below3;
+  c.Count6 = below6 - below3;
+  c.Count9 = below9 - below6;
+  c.Found = c.CloseCount > 0;
+  c.Least = min;
+  return r;
+}
+
+// How far the approximate total may lie from Summarise's: the sine's error
+// on each weight and the rounding of both sums, doubled.
+double ApproximationReach(const TApproximateSummary& aSummary) {
+  const double perDistance = 0.4 * kWeightSineError + 4 * (aSummary.Counts.BandCount + 8) * DBL_EPSILON;
+  return 2 * perDistance * aSummary.Distances + DBL_MIN;
+}
+
+}  // namespace
+
+TEdgeDistanceMeasure TCharacterRaster::MeasureEdgeDistance(const TCharacterRaster& aRight, double aScaleFactor,
+                                                           double aOffset, TEdgeMatchBuffer& aBuffer) const {
+  const double min = SearchPartners(aRight, aScaleFactor, aOffset, aBuffer);
+  return SummariseBuffer(min, aBuffer);
+}
+
+TEdgeDistanceStep TCharacterRaster::MeasureEdgeStep(const TCharacterRaster& aRight, double aScaleFactor, double aOffset,
+                                                    double aTarget, TEdgeMatchBuffer& aBuffer,
+                                                    TEdgeDistanceMeasure* aCounts) const {
+  const double min = SearchPartners(aRight, aScaleFactor, aOffset, aBuffer);
+  if (aBuffer.NearestOfLeftGlyph.empty() || aBuffer.NearestOfRightGlyph.empty()) {
+    const TEdgeDistanceMeasure exact = SummariseBuffer(min, aBuffer);
+    if (aCounts) *aCounts = exact, aCounts->BandAverage = 0;
+    return StepOf(exact, fActualHeight, aTarget);
+  }
+  const TApproximateSummary summary = SummariseApproximately(min, aBuffer);
+  if (aCounts) *aCounts = summary.Counts;
+  // The optical distance never falls as the total grows, so totals at
+  // both ends of the reach that fall on one side of the target decide.
+  const auto distance = [&](double aTotal) {
+    TEdgeDistanceMeasure m = summary.Counts;
+    m.BandAverage = BandAverageOf(aTotal, m);
+    return OpticalDistance(m, fActualHeight);
+  };
+  const double reach = ApproximationReach(summary);
+  if (!summary.Counts.Found) return {false, false, min, false};
+  if (distance(summary.Total - reach) > aTarget) return {true, false, min, false};
+  if (!(distance(summary.Total + reach) > aTarget)) return {true, true, min, false};
+  return StepOf(SummariseBuffer(min, aBuffer), fActualHeight, aTarget);
+}
+
 TPairMetrics TCharacterRaster::CalculateOpticalDistance(const TCharacterRaster& aChar, double aScaleFactor,
-                                                         double aFaultFactor1, TEdgeMatchBuffer& aBuffer) const {
+                                                        double aFaultFactor1, TEdgeMatchBuffer& aBuffer) const {
   aBuffer.ForgetPartners();
-  return Bisect(fActualHeight, aScaleFactor, aFaultFactor1,
-                [&](double aOffset) { return MeasureEdgeDistance(aChar, aScaleFactor, aOffset, aBuffer); });
+  return Bisect(aScaleFactor, aFaultFactor1, [&](double aOffset, double aTarget) {
+    return MeasureEdgeStep(aChar, aScaleFactor, aOffset, aTarget, aBuffer);
+  });
 }
 
 TPairMetrics TCharacterRaster::CalculateOpticalDistancePlain(TCharacterRaster& aChar, double aScaleFactor,
-                                                              double aFaultFactor1) {
-  return Bisect(fActualHeight, aScaleFactor, aFaultFactor1,
-                [&](double aOffset) { return MeasureEdgeDistancePlain(aChar, aScaleFactor, aOffset); });
+                                                             double aFaultFactor1) {
+  return Bisect(aScaleFactor, aFaultFactor1, [&](double aOffset, double aTarget) {
+    return StepOf(MeasureEdgeDistancePlain(aChar, aScaleFactor, aOffset), fActualHeight, aTarget);
+  });
 }
 
 }  // namespace glyphtide

@@ -99,6 +99,15 @@ struct TEdgeDistanceMeasure {
   double Least = 0;  // the least distance of any entry to its partner
 };
 
+// What a bisection step needs of one measurement: whether it found a
+// partner and whether its optical distance is at most the target.
+struct TEdgeDistanceStep {
+  bool Found = false;
+  bool WithinTarget = false;
+  double Least = 0;    // as TEdgeDistanceMeasure's
+  bool Exact = false;  // the exact weights were summed (the cheap ones could not decide)
+};
+
 // The nearest-partner distances of one measurement, reused from pair to
 // pair so that a measurement allocates nothing once it has grown; the
 // partners' rows of the last measurement start the searches of the next.
@@ -107,9 +116,16 @@ struct TEdgeMatchBuffer {
   std::vector<double> NearestOfLeftGlyph;   // per right-edge entry of the left glyph
   std::vector<int32_t> PartnerOfRightGlyph;
   std::vector<int32_t> PartnerOfLeftGlyph;
-  // The envelope line each entry's last search ended on, -1 for none.
-  std::vector<int32_t> LineOfRightGlyph;
-  std::vector<int32_t> LineOfLeftGlyph;
+  // The envelope line each entry's last search ended on, for the profiles
+  // and the width of CarriedFor.
+  std::vector<TCarriedLine> LineOfRightGlyph;
+  std::vector<TCarriedLine> LineOfLeftGlyph;
+  struct TCarriedFor {
+    uint64_t LeftGlyphProfile = 0;  // the profile searches' serial numbers; 0 for none
+    uint64_t RightGlyphProfile = 0;
+    double Width = 0;
+    bool operator==(const TCarriedFor&) const = default;
+  } CarriedFor;
 
   // The next measurement is of another pair.
   void ForgetPartners() {
@@ -117,6 +133,7 @@ struct TEdgeMatchBuffer {
     PartnerOfLeftGlyph.clear();
     LineOfRightGlyph.clear();
     LineOfLeftGlyph.clear();
+    CarriedFor = {};
   }
 };
 
@@ -162,8 +179,8 @@ class TCharacterRaster {
   // as the bitmap would be. A negative index gives 100 inked columns; an
   // index outside the font, an empty glyph or one without a layer there
   // gives no ink.
-  void PrepareOutline(TFontContainer& aFontContainer, const TBaseLayer& aLayer, TCanvasBitmap& aBitmap,
-                      int32_t aHeight, double aScaleFactor, TRasterBackground aBackground = rbOpaqueWhite);
+  void PrepareOutline(TFontContainer& aFontContainer, const TBaseLayer& aLayer, TCanvasBitmap& aBitmap, int32_t aHeight,
+                      double aScaleFactor, TRasterBackground aBackground = rbOpaqueWhite);
   // Profiles and symmetry of a drawn bitmap (ink on white or on transparent pixels).
   void Build(TCanvasBitmap& aBitmap);
 
@@ -177,6 +194,12 @@ class TCharacterRaster {
   // One measurement of this (left) raster against aRight at aOffset pixels.
   TEdgeDistanceMeasure MeasureEdgeDistance(const TCharacterRaster& aRight, double aScaleFactor, double aOffset,
                                            TEdgeMatchBuffer& aBuffer) const;
+  // The same measurement as far as a bisection step reads it: the weights
+  // of the band summed with WeightSine, and exactly only when that sum lies
+  // too near the target to decide. The answer is the exact one's. With
+  // aCounts, also the measurement's counts there (BandAverage left 0).
+  TEdgeDistanceStep MeasureEdgeStep(const TCharacterRaster& aRight, double aScaleFactor, double aOffset, double aTarget,
+                                    TEdgeMatchBuffer& aBuffer, TEdgeDistanceMeasure* aCounts = nullptr) const;
   // The reference forms: every pair of edge pixels; they record each
   // entry's nearest partner in the profiles of both rasters.
   TPairMetrics CalculateOpticalDistancePlain(TCharacterRaster& aChar, double aScaleFactor, double aFaultFactor1);
@@ -188,11 +211,16 @@ class TCharacterRaster {
   // edge's least x first, the right edge's greatest). Built on the first
   // measurement that needs them, on whichever thread measures it, once.
   struct TProfileSearch {
+    TProfileSearch();
+    uint64_t Serial;  // one per search made, never 0
     std::once_flag Built;
     TProfileRows Rows;
     std::vector<int32_t> ByFacing;
   };
 
+  // Each entry's nearest-partner distance into aBuffer; the least of them.
+  double SearchPartners(const TCharacterRaster& aRight, double aScaleFactor, double aOffset,
+                        TEdgeMatchBuffer& aBuffer) const;
   void ExtractEdges(TCanvasBitmap& aBitmap);
   // The profiles from the fill's spans; false where the fill needs the bitmap.
   bool BuildFromCoverage(const TFontContainer& aFontContainer, const TOutlineBase& aOutline, const TBaseLayer& aLayer,
@@ -218,5 +246,15 @@ class TCharacterRaster {
 // The optical distance of a measurement: BandAverage over
 // (CloseCount / height + 0.5).
 double OpticalDistance(const TEdgeDistanceMeasure& aMeasure, int32_t aHeight);
+
+// sin(aX) for aX in [0, pi] within kWeightSineError, by a polynomial.
+double WeightSine(double aX);
+inline constexpr double kWeightSineError = 1e-7;
+
+// Whether a bisection step sums its band four distances at a time: the
+// processor has AVX2 and the tests have not switched it off.
+bool WideSummaryAvailable();
+// For the tests, which hold both sums against the exact one.
+void AllowWideSummary(bool aAllow);
 
 }  // namespace glyphtide

@@ -140,21 +140,21 @@ bool TProfileRows::Step(const TEdgeQuery& aQuery, int32_t aSign, int32_t& aK, in
   return true;
 }
 
-TNearestRow TProfileRows::Nearest(const TEdgeQuery& aQuery, double aLimit, int32_t aHintY, int32_t& aLine) const {
+TNearestRow TProfileRows::Nearest(const TEdgeQuery& aQuery, double aLimit, int32_t aHintY,
+                                  TCarriedLine& aCarried) const {
   if (fX.empty()) return TNearestRow{aLimit, 0};
-  if (AllOnFarSide(aQuery)) {
+  const bool farSide = AllOnFarSide(aQuery);
+  if (farSide) {
     // No row at all nearer than the limit: nothing to search.
     const double dx = aQuery.IsLeft ? EdgeDx(aQuery.X, fNearestX, aQuery.Width, aQuery.Offset)
                                     : EdgeDx(fNearestX, aQuery.X, aQuery.Width, aQuery.Offset);
     if (!(EdgeDistanceSquared(dx, 0) < aLimit)) return TNearestRow{aLimit, 0};
-    TNearestRow best;
-    if (EnvelopeOnLine(aQuery, aLimit, aLine, best) || NearestByEnvelope(aQuery, aLimit, best, aLine)) return best;
-    return NearestByChains(aQuery, aLimit);
   }
-  if (WindowOnFarSide(aQuery, aLimit)) {
+  {
     TNearestRow best;
-    if (EnvelopeOnLine(aQuery, aLimit, aLine, best) || NearestByEnvelope(aQuery, aLimit, best, aLine)) return best;
+    if (NearestByEnvelope(aQuery, aLimit, best, aCarried)) return best;
   }
+  if (farSide) return NearestByChains(aQuery, aLimit);
   TNearestRow best{aLimit, 0};
   const int32_t last = fFirstY + static_cast<int32_t>(fX.size()) - 1;
   if (aHintY >= fFirstY && aHintY <= last && fX[static_cast<size_t>(aHintY - fFirstY)] != kNoInk) {

@@ -14,23 +14,22 @@
 // and below it with x strictly nearer, and the search follows those chains
 // alone.
 //
-// Faster still, for every query row the chain rows within kEnvelopeRows are
-// kept as lines: with dx = u + T (u the row's x, negated for a right edge,
-// T what the query and the offset add), dx^2 + dy^2 = T^2 + 2uT + u^2 + dy^2,
-// so the nearest row at T is the least of the lines 2uT + u^2 + dy^2. Their
-// lower envelope, built once per raster in integers, gives the rows that can
-// be nearest at the query's T in a binary search; those few are measured with
-// the one distance expression. A line off the envelope lies at least 1/4004
-// above it everywhere (integer lines), and a line of the envelope whose
-// stretch ends more than kEnvelopeMargin from T lies at least
-// 2 * kEnvelopeMargin above it at T: both far beyond rounding, so the least
-// measured distance is the one the plain measurement finds (sections:
-// character_raster_rows_envelope.cpp). The envelope stands for every row
-// within kEnvelopeRows whenever those rows alone lie on the far side, so it
-// also answers queries whose other rows, farther off, reach past them.
+// Faster still, for every query row the rows within kEnvelopeRows are kept
+// as lines: with dx = u + T (u the row's x, negated for a right edge, T what
+// the query and the offset add), dx^2 + dy^2 = T^2 + 2uT + u^2 + dy^2, so the
+// nearest row at T is the least of the lines 2uT + u^2 + dy^2, whichever
+// side of the query the rows lie on. Their lower envelope, built once per
+// raster in integers, gives the rows that can be nearest at the query's T in
+// a search by T; those few are measured with the one distance expression.
+// A line off the envelope lies at least 1/4004 above it everywhere (integer
+// lines), and a line of the envelope whose stretch ends more than
+// kEnvelopeMargin from T lies at least 2 * kEnvelopeMargin above it at T:
+// both far beyond rounding, so the least measured distance is the one the
+// plain measurement finds (sections: character_raster_rows_envelope.cpp).
+// Rows farther off than kEnvelopeRows are searched only when the
+// envelope's nearest row lies as far.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -65,6 +64,23 @@ struct TNearestRow {
   int32_t Y = 0;  // the partner's row when Squared is below the limit
 };
 
+// An envelope line carried for one query entry from one measurement of a
+// pair to the next: the offsets at which that line alone is the entry's
+// nearest (inside its stretch by twice kEnvelopeMargin, which covers the
+// rounding of the bounds) and what its distance needs, so that such an
+// offset is answered with no look at the profile.
+struct TCarriedLine {
+  int32_t Line = -1;  // none
+  int32_t RowY = 0;
+  double Low = 0;  // the offsets strictly between Low and High
+  double High = 0;
+  double Base = 0;  // dx less width and offset: the row's x less the query's (the reverse for a right-glyph query)
+  double DySquared = 0;
+
+  // What Nearest gives at aOffset when the line tells it; false when it does not.
+  bool Answer(double aWidth, double aOffset, double aLimit, TNearestRow& aBest) const;
+};
+
 class TProfileRows {
  public:
   static constexpr int32_t kNoInk = std::numeric_limits<int32_t>::min();
@@ -86,18 +102,16 @@ class TProfileRows {
 
   // The squared distance of the nearest entry to the query when it is
   // below aLimit; otherwise aLimit (no entry is nearer than that). aHintY,
-  // a row tried first, and aLine, the envelope line the entry's last search
-  // ended on (-1 for none; set here), only shorten the search.
-  TNearestRow Nearest(const TEdgeQuery& aQuery, double aLimit, int32_t aHintY, int32_t& aLine) const;
+  // a row tried first, and aCarried, the envelope line the entry's last
+  // search ended on (carried anew when this one ends on another), only
+  // shorten the search.
+  TNearestRow Nearest(const TEdgeQuery& aQuery, double aLimit, int32_t aHintY, TCarriedLine& aCarried) const;
   TNearestRow Nearest(const TEdgeQuery& aQuery, double aLimit, int32_t aHintY) const {
-    int32_t line = -1;
-    return Nearest(aQuery, aLimit, aHintY, line);
+    TCarriedLine carried;
+    return Nearest(aQuery, aLimit, aHintY, carried);
   }
-  // What Nearest gives, when it follows from aLine alone: the rows within
-  // the envelope's window (or all rows) on the far side and the query inside
-  // that line's stretch of its envelope, or no row nearer than the limit.
-  // False when Nearest must search.
-  bool NearestOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const;
+  // Rows past kEnvelopeRows lie at least that far plus one off.
+  static constexpr double kBeyondRows = double(kEnvelopeRows + 1) * double(kEnvelopeRows + 1);
 
  private:
   struct TBound {
@@ -118,34 +132,32 @@ class TProfileRows {
   TNearestRow NearestByChains(const TEdgeQuery& aQuery, double aLimit) const;
   // True when the row nearest in x gives a dx of at least 0, so every row does.
   bool AllOnFarSide(const TEdgeQuery& aQuery) const;
-  // The same of the rows within kEnvelopeRows of the query's row, which are
-  // all its envelope stands for, or within a smaller radius R when aLimit
-  // is at most R^2 (no row farther off can be nearer than the limit); false
-  // where there is no envelope.
-  bool WindowOnFarSide(const TEdgeQuery& aQuery, double aLimit) const;
-  void BuildWindowNearest(int32_t aQueryRows);
   void BuildChains();
   // --- character_raster_rows_envelope.cpp
   void BuildEnvelopes(int32_t aQueryRows);
   struct TEnvelopeLine;
-  void BuildEnvelope(int32_t aQueryY, std::vector<TEnvelopeLine>& aLines);
-  // Nearest through the query row's envelope; only when no dx of a row
-  // within kEnvelopeRows is below 0.
-  // False when the envelope cannot tell (no row within kEnvelopeRows nearer
-  // than any row beyond).
-  bool NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TNearestRow& aBest, int32_t& aLine) const;
-  // The envelope's answer when the query's T lies inside the stretch of
-  // line aLine alone (beyond kEnvelopeMargin of its ends): that line is the
-  // only one NearestByEnvelope would measure. False when it does not.
-  bool EnvelopeOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const;
+  // A row of the window an envelope is built over: its u (x, negated for a
+  // right edge) and its index.
+  struct TWindowRow {
+    int64_t U = 0;
+    int32_t Row = 0;
+  };
+  // The envelope of profile row aRow (the query row less fFirstY) over the
+  // rows of aWindow, by falling u.
+  void BuildEnvelope(int32_t aRow, const std::vector<TWindowRow>& aWindow, std::vector<TEnvelopeLine>& aLines);
+  // Nearest through the query row's envelope, searched from the carried
+  // line when that is one of the row's (carried anew when another is
+  // found); false when the envelope cannot tell (no row within
+  // kEnvelopeRows nearer than any row beyond).
+  bool NearestByEnvelope(const TEdgeQuery& aQuery, double aLimit, TNearestRow& aBest, TCarriedLine& aCarried) const;
+  // aCarried for the query and line aLine of its row's envelope, whose first is aFirst.
+  void CarryLine(const TEdgeQuery& aQuery, size_t aFirst, size_t aLine, TCarriedLine& aCarried) const;
   static double EnvelopeT(const TEdgeQuery& aQuery) {
     return aQuery.IsLeft ? aQuery.Width + aQuery.Offset - aQuery.X : aQuery.X + aQuery.Width + aQuery.Offset;
   }
   // The answer of the envelope's nearest row: final when it lies within
   // kEnvelopeRows (false when the rows beyond must be searched).
   static bool EnvelopeAnswer(const TNearestRow& aBest, double aLimit, TNearestRow& aResult) {
-    // Rows past kEnvelopeRows lie at least that far plus one off.
-    constexpr double kBeyondRows = double(kEnvelopeRows + 1) * double(kEnvelopeRows + 1);
     if (aBest.Squared < kBeyondRows) {
       aResult = aBest.Squared < aLimit ? aBest : TNearestRow{aLimit, 0};
       return true;
@@ -166,68 +178,41 @@ class TProfileRows {
   std::vector<TBound> fFrom;    // over the rows row .. the last
   std::vector<TBound> fBlocks;  // over each kBlockRows rows from fFirstY
   TNearerX fNearer = TNearerX::nxLeast;
-  int32_t fNearestX = 0;                 // the x of all rows nearest the queries
-  std::vector<int32_t> fNearerAbove;     // per row: the next row above with x strictly nearer, or -1
-  std::vector<int32_t> fNearerBelow;     // the same below, or -1
-  std::vector<int32_t> fInkAtOrAbove;    // per row: the nearest inked row at or above it
-  std::vector<int32_t> fInkAtOrBelow;    // the same at or below
+  int32_t fNearestX = 0;               // the x of all rows nearest the queries
+  std::vector<int32_t> fNearerAbove;   // per row: the next row above with x strictly nearer, or -1
+  std::vector<int32_t> fNearerBelow;   // the same below, or -1
+  std::vector<int32_t> fInkAtOrAbove;  // per row: the nearest inked row at or above it
+  std::vector<int32_t> fInkAtOrBelow;  // the same at or below
   // The envelope of query row y: its lines fEnvelopeRow[i] for i in
   // fEnvelopeFirst[y] .. fEnvelopeFirst[y + 1] - 1, by falling slope; line i
   // is the least up to fEnvelopeEnd[i] (infinity for the last).
   std::vector<int32_t> fEnvelopeFirst;
   std::vector<int32_t> fEnvelopeRow;
   std::vector<double> fEnvelopeEnd;
-  // Per query row with an envelope and per radius of kWindowRadii: the x
-  // nearest the queries of the rows within that radius of it (a few more),
-  // kNoInk when there are none.
-  static constexpr std::array<int32_t, 3> kWindowRadii{16, 32, kEnvelopeRows};
-  std::vector<int32_t> fWindowNearestX;
 };
 
 inline bool TProfileRows::AllOnFarSide(const TEdgeQuery& aQuery) const {
   // dx grows with the right glyph's x and falls with the left glyph's, and
   // rounding keeps that order.
-  if (aQuery.IsLeft) return fNearer == TNearerX::nxLeast && EdgeDx(aQuery.X, fNearestX, aQuery.Width, aQuery.Offset) >= 0;
+  if (aQuery.IsLeft)
+    return fNearer == TNearerX::nxLeast && EdgeDx(aQuery.X, fNearestX, aQuery.Width, aQuery.Offset) >= 0;
   return fNearer == TNearerX::nxGreatest && EdgeDx(fNearestX, aQuery.X, aQuery.Width, aQuery.Offset) >= 0;
 }
 
-inline bool TProfileRows::WindowOnFarSide(const TEdgeQuery& aQuery, double aLimit) const {
-  if (aQuery.Y < 0 || static_cast<size_t>(aQuery.Y) >= fWindowNearestX.size() / kWindowRadii.size()) return false;
-  size_t r = 0;
-  while (r + 1 < kWindowRadii.size() && !(aLimit <= double(kWindowRadii[r]) * kWindowRadii[r])) ++r;
-  const int32_t x = fWindowNearestX[static_cast<size_t>(aQuery.Y) * kWindowRadii.size() + r];
-  if (x == kNoInk) return true;
-  if (aQuery.IsLeft) return fNearer == TNearerX::nxLeast && EdgeDx(aQuery.X, x, aQuery.Width, aQuery.Offset) >= 0;
-  return fNearer == TNearerX::nxGreatest && EdgeDx(x, aQuery.X, aQuery.Width, aQuery.Offset) >= 0;
-}
-
-inline bool TProfileRows::EnvelopeOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const {
-  if (aLine < 0 || aQuery.Y < 0 || static_cast<size_t>(aQuery.Y) + 1 >= fEnvelopeFirst.size()) return false;
-  const int32_t first = fEnvelopeFirst[static_cast<size_t>(aQuery.Y)];
-  const int32_t last = fEnvelopeFirst[static_cast<size_t>(aQuery.Y) + 1];
-  if (aLine < first || aLine >= last) return false;
-  // lower_bound would stop at aLine, and the walk end there.
-  const double t = EnvelopeT(aQuery);
-  const size_t i = static_cast<size_t>(aLine);
-  if (!(fEnvelopeEnd[i] > t + kEnvelopeMargin) || (aLine > first && !(fEnvelopeEnd[i - 1] < t - kEnvelopeMargin)))
-    return false;
-  const int32_t row = fEnvelopeRow[i];
-  const int32_t rowY = row + fFirstY;
-  const TNearestRow best{RowSquared(static_cast<size_t>(row), aQuery, aQuery.Y > rowY ? aQuery.Y - rowY : rowY - aQuery.Y),
-                         rowY};
-  return EnvelopeAnswer(best, aLimit, aBest);
-}
-
-inline bool TProfileRows::NearestOnLine(const TEdgeQuery& aQuery, double aLimit, int32_t aLine, TNearestRow& aBest) const {
-  if (fX.empty()) return false;
-  if (!AllOnFarSide(aQuery)) return WindowOnFarSide(aQuery, aLimit) && EnvelopeOnLine(aQuery, aLimit, aLine, aBest);
-  const double dx = aQuery.IsLeft ? EdgeDx(aQuery.X, fNearestX, aQuery.Width, aQuery.Offset)
-                                  : EdgeDx(fNearestX, aQuery.X, aQuery.Width, aQuery.Offset);
-  if (!(EdgeDistanceSquared(dx, 0) < aLimit)) {
+inline bool TCarriedLine::Answer(double aWidth, double aOffset, double aLimit, TNearestRow& aBest) const {
+  if (!(aOffset > Low && aOffset < High)) return false;
+  // The distance expression of EdgeDx and EdgeDistanceSquared, term for term.
+  const double dx = (Base + aWidth) + aOffset;
+  const double squared = dx * dx + DySquared;
+  if (squared < TProfileRows::kBeyondRows) {
+    aBest = squared < aLimit ? TNearestRow{squared, RowY} : TNearestRow{aLimit, 0};
+    return true;
+  }
+  if (!(TProfileRows::kBeyondRows < aLimit)) {
     aBest = TNearestRow{aLimit, 0};
     return true;
   }
-  return EnvelopeOnLine(aQuery, aLimit, aLine, aBest);
+  return false;
 }
 
 }  // namespace glyphtide

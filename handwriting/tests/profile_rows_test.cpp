@@ -8,12 +8,13 @@
 // all-pairs measurement.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/rounding.h"
@@ -87,44 +88,56 @@ std::vector<TProfileCase> DrawnCases() {
   };
   add("one row", 200, 1, [](int32_t) { return 7; });
   add("stem", 80, 220, [](int32_t) { return 12; });
-  add("bowl", 100, 150, [](int32_t i) { return 80 - static_cast<int32_t>(std::lround(std::sqrt(75.0 * 75 - (i - 75.0) * (i - 75.0)))); });
+  add("bowl", 100, 150,
+      [](int32_t i) { return 80 - static_cast<int32_t>(std::lround(std::sqrt(75.0 * 75 - (i - 75.0) * (i - 75.0)))); });
   add("stairs", 50, 300, [](int32_t i) { return 4 + (i / 6) % 5; });
   add("gaps", 60, 240, [](int32_t i) { return (i / 20) % 2 ? TProfileRows::kNoInk : 10 + i % 3; });
   add("saw", 10, 380, [](int32_t i) { return i % 40 < 20 ? i % 40 : 40 - i % 40; });
   add("mark far off", 5, 25, [](int32_t i) { return 2 + i / 10; });
   // Taller than the envelopes are built for: the chains alone.
-  add("tall", 3900, 300, [](int32_t i) { return 1 + (i / 30) % 7; }, 4300);
+  add(
+      "tall", 3900, 300, [](int32_t i) { return 1 + (i / 30) % 7; }, 4300);
   return cases;
 }
 
 // Queries from every row of aQueries' edge against aRows at each offset of
-// aOffsets, the envelope line carried per query row from offset to offset.
-void ExpectNearestAsReference(const TProfileCase& aRows, TProfileRows::TNearerX aNearer, const TEdge& aQueries,
-                              bool aIsLeft, double aWidth, const std::vector<double>& aOffsets,
-                              const std::string& aWhat, size_t aRowStride = 1) {
+// aOffsets, the envelope line carried per query row from offset to offset;
+// where the carried line answers alone, its answer too. Gives the number of
+// those answers.
+int32_t ExpectNearestAsReference(const TProfileCase& aRows, TProfileRows::TNearerX aNearer, const TEdge& aQueries,
+                                 bool aIsLeft, double aWidth, const std::vector<double>& aOffsets,
+                                 const std::string& aWhat, size_t aRowStride = 1) {
   const TSideCoordinateList rows = ToList(aRows.Edge);
   TProfileRows search;
   search.Build(rows, aNearer, aRows.QueryRows);
-  std::vector<int32_t> lines(aQueries.X.size(), -1), partners(aQueries.X.size(), TProfileRows::kNoInk);
-  int32_t checked = 0;
+  std::vector<int32_t> partners(aQueries.X.size(), TProfileRows::kNoInk);
+  std::vector<TCarriedLine> carried(aQueries.X.size());
+  int32_t checked = 0, carriedAnswers = 0;
   for (const double offset : aOffsets)
     for (size_t i = 0; i < aQueries.X.size(); i += aRowStride) {
       if (aQueries.X[i] == TProfileRows::kNoInk) continue;
       const TEdgeQuery query{aQueries.X[i], aQueries.Top + static_cast<int32_t>(i), aIsLeft, aWidth, offset};
       for (const double limit : {std::numeric_limits<double>::infinity(), 30.0 * 30.0, 4.5}) {
         const double expected = ReferenceNearest(rows, query, limit);
-        int32_t line = lines[i];
+        TNearestRow answer;
+        if (carried[i].Answer(aWidth, offset, limit, answer)) {
+          EXPECT_EQ(answer.Squared, expected)
+              << aWhat << " carried, row " << query.Y << " x " << query.X << " offset " << offset << " limit " << limit;
+          ++carriedAnswers;
+        }
+        TCarriedLine line = carried[i];
         const TNearestRow got = search.Nearest(query, limit, partners[i], line);
-        ASSERT_EQ(got.Squared, expected) << aWhat << " row " << query.Y << " x " << query.X << " offset " << offset
+        EXPECT_EQ(got.Squared, expected) << aWhat << " row " << query.Y << " x " << query.X << " offset " << offset
                                          << " limit " << limit;  // bit for bit
         if (limit == std::numeric_limits<double>::infinity()) {
-          lines[i] = line;
+          carried[i] = line;
           if (got.Squared < limit) partners[i] = got.Y;
         }
         ++checked;
       }
     }
   EXPECT_GT(checked, 0) << aWhat;
+  return carriedAnswers;
 }
 
 // Offsets as a bisection visits them: from -2, steps of 25 halved, each
@@ -150,7 +163,8 @@ TEST(ProfileRows, NearestEqualsEveryRowTriedOnDrawnProfiles) {
       const std::vector<double> offsets = BisectionOffsets(random);
       // Left-glyph queries against a right glyph's left edge, and the reverse.
       // Every third query row: the edges are regular.
-      ExpectNearestAsReference(rows, TProfileRows::TNearerX::nxLeast, queries.Edge, true, 40.5, offsets, what + " (left)", 3);
+      ExpectNearestAsReference(rows, TProfileRows::TNearerX::nxLeast, queries.Edge, true, 40.5, offsets,
+                               what + " (left)", 3);
       ExpectNearestAsReference(rows, TProfileRows::TNearerX::nxGreatest, queries.Edge, false, 12.25, offsets,
                                what + " (right)", 3);
     }
@@ -159,14 +173,36 @@ TEST(ProfileRows, NearestEqualsEveryRowTriedOnDrawnProfiles) {
 TEST(ProfileRows, NearestEqualsEveryRowTriedOnRandomProfiles) {
   std::mt19937 random(20261217);
   std::uniform_real_distribution<double> width(0, 90);
+  int32_t carriedAnswers = 0;
   for (int32_t round = 0; round < 60; ++round) {
     const int32_t height = round % 5 == 0 ? 120 : 400;
     const TProfileCase rows{"random", RandomEdge(random, height), height};
     const TEdge queries = RandomEdge(random, height);
     const std::vector<double> offsets = BisectionOffsets(random);
     const std::string what = "round " + std::to_string(round);
-    ExpectNearestAsReference(rows, TProfileRows::TNearerX::nxLeast, queries, true, width(random), offsets, what);
-    ExpectNearestAsReference(rows, TProfileRows::TNearerX::nxGreatest, queries, false, width(random), offsets, what);
+    carriedAnswers +=
+        ExpectNearestAsReference(rows, TProfileRows::TNearerX::nxLeast, queries, true, width(random), offsets, what);
+    carriedAnswers += ExpectNearestAsReference(rows, TProfileRows::TNearerX::nxGreatest, queries, false, width(random),
+                                               offsets, what);
+  }
+  EXPECT_GT(carriedAnswers, 10000);  // the carried lines answer most queries of a bisection
+}
+
+// Two one-row marks 127 rows apart: a query between them sees one 64 rows
+// off (the envelope's reach) and the other 63, at offsets where either is
+// the nearer, above and below, on both sides, with the glyphs overlapping.
+TEST(ProfileRows, NearestFindsRowsAtTheEdgeOfTheEnvelopesReach) {
+  std::vector<double> offsets;
+  for (double offset = -40; offset <= 40; offset += 0.25) offsets.push_back(offset);
+  const TEdge queries{90, std::vector<int32_t>(150, 26)};
+  for (const auto& [upper, lower] : {std::pair{20, 32}, std::pair{32, 20}}) {
+    TEdge marks{100, std::vector<int32_t>(128, TProfileRows::kNoInk)};
+    marks.X.front() = upper;
+    marks.X.back() = lower;
+    const TProfileCase rows{"marks", marks, 400};
+    const std::string what = "marks at x " + std::to_string(upper) + " and " + std::to_string(lower);
+    ExpectNearestAsReference(rows, TProfileRows::TNearerX::nxLeast, queries, true, 3.5, offsets, what + " (left)");
+    ExpectNearestAsReference(rows, TProfileRows::TNearerX::nxGreatest, queries, false, 3.5, offsets, what + " (right)");
   }
 }
 
@@ -226,8 +262,8 @@ TEST(ProfileRows, BisectionEndingEarlyKernsAsTheFullBisection) {
         const TPairMetrics expected = FullBisection(left, right, scale, target);
         const TPairMetrics fast = left.CalculateOpticalDistance(right, scale, target, buffer);
         const TPairMetrics plain = left.CalculateOpticalDistancePlain(right, scale, target);
-        const std::string what = "scale " + std::to_string(scale) + " target " + std::to_string(target) + " round " +
-                                 std::to_string(round);
+        const std::string what =
+            "scale " + std::to_string(scale) + " target " + std::to_string(target) + " round " + std::to_string(round);
         EXPECT_EQ(fast.Found, expected.Found) << what;
         EXPECT_EQ(fast.KernValue, expected.KernValue) << what;
         EXPECT_EQ(plain.Found, expected.Found) << what;
