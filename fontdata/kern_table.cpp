@@ -1,6 +1,7 @@
 #include "fontdata/kern_table.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "fontdata/font_reader_stream.h"
 #include "fontdata/font_stream.h"
@@ -15,6 +16,9 @@ namespace {
 constexpr size_t cHeaderSize = 4;
 constexpr size_t cSubtableHeaderSize = 6;
 constexpr int32_t cPairSize = 6;
+// Coverage bits 0 to 3: horizontal, minimum, cross-stream, override.
+constexpr uint16_t cCoverageFlags = 0x000F;
+constexpr uint16_t cHorizontal = 0x0001;
 
 void CheckSearchValue(TTextView aName, int32_t aStored, int32_t aExpected) {
   if (aStored == aExpected) return;
@@ -112,6 +116,26 @@ void TTableKern::LoadFormat0Subtable(TFontReader& aSubtable) {
   if (nPairs > 0) RemoveDuplicates();
 }
 
+void TTableKern::AddFormat0Subtable(TFontReader& aSubtable) {
+  std::vector<std::unique_ptr<TKerningPairEx>> earlier = std::move(fKerningPairListNew);
+  fKerningPairListNew.clear();
+  LoadFormat0Subtable(aSubtable);
+  std::vector<std::unique_ptr<TKerningPairEx>> added = std::move(fKerningPairListNew);
+  fKerningPairListNew = std::move(earlier);
+  std::unordered_map<uint32_t, TKerningPairEx*> byGlyphs;
+  const auto key = [](const TKerningPairEx& aPair) { return uint32_t{aPair.Left} << 16 | aPair.Right; };
+  for (const auto& pair : fKerningPairListNew) byGlyphs.emplace(key(*pair), pair.get());
+  for (const auto& pair : added) {
+    if (const auto found = byGlyphs.find(key(*pair)); found != byGlyphs.end()) {
+      const int32_t sum = std::clamp(found->second->Value + pair->Value, -32768, 32767);
+      found->second->Value = static_cast<int16_t>(sum);
+    } else if (AddKerningPairNew(pair->Left, pair->Right, pair->Value)) {
+      byGlyphs.emplace(key(*pair), fKerningPairListNew.back().get());
+    }
+  }
+  fPairsAreSorted = false;
+}
+
 void TTableKern::LoadFromStream(TStream& aStreamData) {
   Clear();
   TStreamFontReader source(aStreamData);
@@ -140,6 +164,8 @@ void TTableKern::LoadFromStream(TStream& aStreamData) {
     const int32_t format = coverage >> 8;
     if (format == 0 && version == 0) {
       if (!loaded) LoadFormat0Subtable(subtable);
+      else if ((coverage & cCoverageFlags) == cHorizontal) AddFormat0Subtable(subtable);
+      else TWarningCollector::AddFmt(u"kern subtable %d is not read (coverage flags 0x%x).", {i, coverage & 0xFF});
       loaded = true;
     } else if (format == 0) {
       TWarningCollector::AddFmt(u"Unsupported Kern SubtableVersion: FormatType %d SubtableVersion %d.",

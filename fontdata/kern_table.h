@@ -1,7 +1,9 @@
 // The sfnt 'kern' table in its version-0 form with one format-0 subtable:
 // a flat list of kerning pairs (left glyph, right glyph, value). Reading
-// loads the first format-0 subtable and reports every inconsistency as a
-// warning; writing stores one sorted format-0 subtable.
+// loads the first format-0 subtable and adds the later horizontal ones (a
+// pair in several subtables kerns by their sum, as shapers apply them in
+// turn), reporting every inconsistency as a warning; writing stores one
+// sorted format-0 subtable.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +59,8 @@ class TTableKern : public TFontTable {
 
  private:
   void LoadFormat0Subtable(TFontReader& aSubtable);
+  // A later subtable's pairs added to those read: a pair both hold sums.
+  void AddFormat0Subtable(TFontReader& aSubtable);
   // Reads up to aCount pairs, no more than the reader holds.
   void ReadPairs(TFontReader& aReader, size_t aCount, TTextView aWhat);
 

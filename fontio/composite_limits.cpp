@@ -31,8 +31,9 @@ int32_t MemberGlyph(const TOutlineBase& aOutline, int32_t aIndex) {
 
 class TExpansions {
  public:
-  TExpansions(int32_t aGlyphCount, const std::function<TOutlineBase*(int32_t)>& aOutline)
-      : fCount(aGlyphCount), fOutline(aOutline), fItems(static_cast<size_t>(aGlyphCount)) {}
+  TExpansions(int32_t aGlyphCount, const std::function<TOutlineBase*(int32_t)>& aOutline,
+              const TCompositeLimits& aLimits)
+      : fCount(aGlyphCount), fOutline(aOutline), fLimits(aLimits), fItems(static_cast<size_t>(aGlyphCount)) {}
 
   const TExpansion& Of(int32_t aGlyph) {
     if (!fItems[static_cast<size_t>(aGlyph)].Done) Work(aGlyph);
@@ -77,13 +78,13 @@ class TExpansions {
       e.Points = aOutline->OwnCounts().Points;
       for (int32_t i = 0; i < aOutline->Elements().Count(); ++i) {
         if (aOutline->Elements()[i]->AsComponent() == nullptr) continue;
-        e.Members = std::min(e.Members + 1, kMaxCompositeMembers + 1);
+        e.Members = std::min(e.Members + 1, fLimits.Members + 1);
         e.Depth = std::max(e.Depth, 1);
         const int32_t member = MemberGlyph(*aOutline, i);
         if (!Valid(member) || !fItems[static_cast<size_t>(member)].Done) continue;
         const TExpansion& m = fItems[static_cast<size_t>(member)];
-        e.Points = std::min(e.Points + m.Points, kMaxCompositePoints + 1);
-        e.Members = std::min(e.Members + m.Members, kMaxCompositeMembers + 1);
+        e.Points = std::min(e.Points + m.Points, fLimits.Points + 1);
+        e.Members = std::min(e.Members + m.Members, fLimits.Members + 1);
         e.Depth = std::max(e.Depth, std::min(m.Depth + 1, kMaxMemberDepth + 1));
       }
     }
@@ -93,22 +94,24 @@ class TExpansions {
 
   int32_t fCount;
   const std::function<TOutlineBase*(int32_t)>& fOutline;
+  TCompositeLimits fLimits;
   std::vector<TExpansion> fItems;
 };
 
 }  // namespace
 
-int32_t RefuseOversizedComposites(int32_t aGlyphCount, const std::function<TOutlineBase*(int32_t)>& aOutline) {
-  TExpansions expansions(aGlyphCount, aOutline);
+int32_t RefuseOversizedComposites(int32_t aGlyphCount, const std::function<TOutlineBase*(int32_t)>& aOutline,
+                                  const TCompositeLimits& aLimits) {
+  TExpansions expansions(aGlyphCount, aOutline, aLimits);
   std::vector<int32_t> refused;
   for (int32_t g = 0; g < aGlyphCount; ++g) {
     const TExpansion& e = expansions.Of(g);
-    if (e.Points > kMaxCompositePoints) {
+    if (e.Points > aLimits.Points) {
       TWarningCollector::AddFmt(u"Composite glyph %d expands to more than %d points; its outline is dropped.",
-                                {g, static_cast<int>(kMaxCompositePoints)});
-    } else if (e.Members > kMaxCompositeMembers) {
+                                {g, static_cast<long long>(aLimits.Points)});
+    } else if (e.Members > aLimits.Members) {
       TWarningCollector::AddFmt(u"Composite glyph %d expands to more than %d members; its outline is dropped.",
-                                {g, static_cast<int>(kMaxCompositeMembers)});
+                                {g, static_cast<long long>(aLimits.Members)});
     } else if (e.Depth > kMaxMemberDepth) {
       TWarningCollector::AddFmt(u"Composite glyph %d nests its members deeper than %d levels; its outline is dropped.",
                                 {g, kMaxMemberDepth});

@@ -125,6 +125,7 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
   void BuildVariationTables(TVarExporter& aWriter);
   // --- open_type_exporter_colour.cpp
   void CheckColorLayerEntries();
+  void WarnOfUnwrittenColour();
   void ConvertColorGlyphs();
   void FillPaletteTable();
   void AddGlyphColor(const TGlyphContainer& aGlyph, int32_t aGlyphIndex);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "container/font_container.h"
+#include "container/glyph_container.h"
 #include "container/raw_table_lists.h"
 #include "fontdata/font_exception.h"
 #include "fontdata/warning_collector.h"
@@ -55,8 +56,42 @@ void TOpenTypeExporter::CheckColorLayerEntries() {
   }
 }
 
+// The colour tables the font has that the colour format leaves out, named
+// in a warning: none when the format writes (or converts) all of it.
+void TOpenTypeExporter::WarnOfUnwrittenColour() {
+  const TFontContainer& font = *fFontContainer;
+  bool layers = false;
+  bool documents = false;
+  for (const TGlyphContainer* glyph : font) {
+    layers = layers || glyph->ColorGlyphs().Count() > 0;
+    documents = documents || !glyph->ColorSVGDocument().Bytes().empty();
+  }
+  const bool paints = fFontContainer->UnknownTables().TableByTag("COLR") != nullptr;
+  const bool palettes = font.Palettes().Count() > 0 && (layers || paints || documents);
+  const TColorFormat format = fOptions.ColorFormat;
+  std::vector<TText> tables;
+  TText why;
+  if (format == cfNone) {
+    if (layers || paints) tables.push_back(u"COLR");
+    if (palettes) tables.push_back(u"CPAL");
+    if (documents) tables.push_back(u"SVG");
+    why = u"colour export is off";
+  } else if (format == cfCOLR && documents) {
+    tables.push_back(u"SVG");
+    why = u"the colour format writes COLR only";
+  } else if (!WritesCOLR(format) && paints) {
+    tables.push_back(u"COLR");
+    why = u"its version 1 paints are not converted to SVG";
+  }
+  if (tables.empty()) return;
+  TText names = tables.front();
+  for (size_t i = 1; i < tables.size(); ++i) names += u"/" + tables[i];
+  TWarningCollector::AddFmt(u"%s not written: %s.", {names, why});
+}
+
 void TOpenTypeExporter::ConvertColorGlyphs() {
   TFontContainer& font = *fFontContainer;
+  WarnOfUnwrittenColour();
   if (fOptions.ColorFormat == cfNone) return;
   CheckColorLayerEntries();
   if (WritesSVG(fOptions.ColorFormat)) {

@@ -119,6 +119,9 @@ void TOpenTypeImporter::RunImportSteps(TStream& aStream, TImportContext aContext
     TWarningCollector::AddFmt(u"Post numberOfGlyphs (%d) does not equal Maxp numGlyphs (%d).",
                               {post->Count(), static_cast<int>(maxp->fNumGlyphs)});
   }
+  if (maxp->fNumGlyphs > fLimits.MaxGlyphs)
+    RaiseError(u"The font has %d glyphs, more than the %d this import takes.",
+               {static_cast<int>(maxp->fNumGlyphs), fLimits.MaxGlyphs});
   if (CheckAbort()) return;
 
   fFontContainer->SetGlyphCount(maxp->fNumGlyphs);

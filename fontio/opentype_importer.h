@@ -26,6 +26,7 @@
 #include "fontdata/font_reader.h"
 #include "foundation/exceptions.h"
 #include "foundation/progress_thread.h"
+#include "fontio/import_limits.h"
 #include "foundation/streams.h"
 #include "tables/font_tables.h"
 
@@ -106,6 +107,8 @@ class TOpenTypeImporter : public TObjectEx {
   void SetIsReadOnly(bool aValue) { fIsReadOnly = aValue; }
   bool AllowNonZeroOffset() const { return fAllowNonZeroOffset; }
   void SetAllowNonZeroOffset(bool aValue) { fAllowNonZeroOffset = aValue; }
+  const TImportLimits& Limits() const { return fLimits; }
+  void SetLimits(const TImportLimits& aLimits) { fLimits = aLimits; }
   TOnImportProgress OnProgress;
   TOnCheckAbortEx OnCheckAbortEx;
 
@@ -205,6 +208,7 @@ class TOpenTypeImporter : public TObjectEx {
   bool fLastResort = false;
   bool fIsReadOnly = false;
   bool fAllowNonZeroOffset = false;
+  TImportLimits fLimits;
   std::unique_ptr<TVarImporter> fVarImporter;  // alive from the axes to the masters
 };
 

@@ -46,11 +46,9 @@ class TCharacterCollector {
   }
   void EndBatch();
   bool Empty() const { return fMappings.empty() && fBatch.empty(); }
-  // In ascending code point order, so the character list only appends.
-  void MoveTo(TFontContainer& aFont) {
-    EndBatch();
-    for (const TMapping& mapping : fMappings) aFont.AddCharacter(mapping.Codepoint, mapping.GlyphIndex);
-  }
+  // In ascending code point order, so the character list only appends; the
+  // first aMax of them.
+  void MoveTo(TFontContainer& aFont, int32_t aMax);
 
  private:
   struct TMapping {
@@ -94,6 +92,18 @@ void TCharacterCollector::EndBatch() {
     fMappings.swap(fMerged);
   }
   fBatch.clear();
+}
+
+void TCharacterCollector::MoveTo(TFontContainer& aFont, int32_t aMax) {
+  EndBatch();
+  const size_t kept = std::min(fMappings.size(), static_cast<size_t>(std::max(aMax, 0)));
+  if (kept < fMappings.size()) {
+    TWarningCollector::AddFmt(u"The character map has %d characters; those from U+%.4x on, past the first %d, are "
+                              u"left out.",
+                              {static_cast<long long>(fMappings.size()),
+                               static_cast<long long>(fMappings[kept].Codepoint), aMax});
+  }
+  for (size_t i = 0; i < kept; ++i) aFont.AddCharacter(fMappings[i].Codepoint, fMappings[i].GlyphIndex);
 }
 
 // Only a font without Unicode mappings takes Mac Roman's: the control codes
@@ -165,7 +175,7 @@ void TOpenTypeImporter::ImportCharacters() {
     if (characters.Empty()) AddPlatform(characters, *cmap, kPlatformUnicode, [](uint16_t) { return true; });
     AddMacRoman(characters, cmap->GetCmapEncodingSubTable(kPlatformMacintosh, 0));
   }
-  characters.MoveTo(*fFontContainer);
+  characters.MoveTo(*fFontContainer, fLimits.MaxCharacters);
   if (const TCmapEncodingSubTable* sequences =
           cmap->GetCmapEncodingSubTable(kPlatformUnicode, kUnicodeVariationSequences))
     ImportVariationSequences(*fFontContainer, sequences->UnicodeVariationSequences());

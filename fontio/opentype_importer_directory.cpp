@@ -103,6 +103,7 @@ void TOpenTypeImporter::PrepareTable(TFontTable& aTable, int64_t aLength) const 
   const uint16_t numGlyphs = maxp != nullptr ? maxp->fNumGlyphs : 0;
   if (auto* cmap = dynamic_cast<TTableCmap*>(&aTable)) {
     if (maxp != nullptr) cmap->InitializeNumGlyphs(numGlyphs);
+    cmap->SetMaxSubTableMappings(static_cast<size_t>(std::max(fLimits.MaxCharacters, 0)));
   } else if (auto* hmtx = dynamic_cast<TTableHmtx*>(&aTable)) {
     if (const TTableHhea* hhea = FontTableHhea()) hmtx->SetnumberOfHMetrics(hhea->NumberOfHMetrics);
     hmtx->InitializeNumGlyphs(numGlyphs);

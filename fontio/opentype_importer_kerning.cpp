@@ -19,6 +19,13 @@ namespace {
 constexpr TOpenTypeFeatureTagRec kKernFeature{OTSignature("kern")};
 constexpr TOpenTypeScriptTag kLatinScript{OTSignature("latn")};
 
+TOpenTypeFeature* AddConvertedFeature(TOpenTypeFeatureSet& aSet, TAbstractFeatureSetLookup* aConverted) {
+  TOpenTypeFeature* feature = aSet.AddFeature(kKernFeature, false);
+  feature->SetName(TKerningConverter::kLookupName);
+  feature->Lookups().AddRef(aConverted);
+  return feature;
+}
+
 }  // namespace
 
 void TOpenTypeImporter::ImportLegacyKerning() {
@@ -38,10 +45,7 @@ void TOpenTypeImporter::ImportLegacyKerning() {
     return;
   }
   TOpenTypeFeatureLanguage* language = set.Scripts().ForceByTag(kLatinScript)->ForceLanguage(cDefaultLanguageTag);
-  TOpenTypeFeature* feature = set.AddFeature(kKernFeature, false);
-  feature->SetName(TKerningConverter::kLookupName);
-  language->Features().AddRef(feature);
-  feature->Lookups().AddRef(converted);
+  language->Features().AddRef(AddConvertedFeature(set, converted));
 }
 
 }  // namespace glyphtide

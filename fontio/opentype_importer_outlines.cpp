@@ -152,7 +152,7 @@ void TOpenTypeImporter::LinkCompositeMembers() {
   auto outline = [&](int32_t aIndex) { return font.ValidGlyphId(aIndex) ? outlines[static_cast<size_t>(aIndex)] : nullptr; };
   for (int32_t i = 0; i < font.Count(); ++i) outline(i)->InitCompositeConnections();
   RemoveCompositeCycles(font.Count(), outline);
-  RefuseOversizedComposites(font.Count(), outline);
+  RefuseOversizedComposites(font.Count(), outline, fLimits.Composites);
   for (int32_t i = 0; i < font.Count(); ++i) outline(i)->FixAllNotAreXYValues();
 }
 

@@ -61,6 +61,8 @@ void TWOFFExporter::LoadTTFFromFile(const std::filesystem::path& aFileName) {
   LoadTTFFromStream(stream);
 }
 
+void TWOFFExporter::SetImportLimits(const TImportLimits& aLimits) { fImporter->SetLimits(aLimits); }
+
 void TWOFFExporter::LoadTTFFromStream(TStream& aStream) {
   fFontLight->LoadFromStream(aStream);
   CheckRequiredTables();

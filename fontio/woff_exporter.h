@@ -17,6 +17,7 @@
 
 #include "fontdata/font_exception.h"
 #include "fontio/export_progress.h"
+#include "fontio/import_limits.h"
 #include "fontio/simple_truetype_font.h"
 #include "fontio/woff2_glyf_transform.h"
 #include "foundation/streams.h"
@@ -48,6 +49,9 @@ class TWOFFExporter : public TObjectEx {
   // loca table are required, then the importer reads the font.
   void LoadTTFFromFile(const std::filesystem::path& aFileName);
   void LoadTTFFromStream(TStream& aStream);
+  // The limits of the import behind the loads (the importer's defaults
+  // unless set).
+  void SetImportLimits(const TImportLimits& aLimits);
 
   // The conversions into an empty stream (positioned at 0), or into a
   // memory stream then saved to the file.

@@ -1,7 +1,8 @@
 // The 'cmap' table and its subtable formats. Bit 0 of the first byte picks
 // the whole table or one subtable (its format field first); bytes 1-2 give
 // the glyph count the reader checks indices against. What was read is
-// written back. Seeds are cmaps of our writer and of the Debian fonts.
+// written back, each subtable cut at a few thousand mappings. Seeds are
+// cmaps of our writer and of the Debian fonts.
 #include "fontdata/font_reader.h"
 #include "fuzz/fuzz_support.h"
 #include "tables/cmap_subtable.h"
@@ -11,6 +12,9 @@ namespace glyphtide::fuzz {
 namespace {
 
 constexpr size_t kHeaderSize = 3;
+// Mappings a subtable takes: a format 12 or 13 group of a few bytes maps up
+// to 1.1 M codes, whose reading and writing back would fill the run.
+constexpr size_t kMaxMappings = 4096;
 
 void AddSeed(TSeedWriter& aSeeds, bool aSubTable, uint16_t aGlyphs, std::span<const uint8_t> aBytes) {
   std::vector<uint8_t> seed{uint8_t(aGlyphs >> 8), uint8_t(aGlyphs)};
@@ -55,12 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
     TMemoryStream saved;
     if (aData[0] & 1) {
       TCmapEncodingSubTable sub;
-      sub.LoadFromReader(TFontReader(bytes, size), glyphs);
+      sub.LoadFromReader(TFontReader(bytes, size), glyphs, fuzz::kMaxMappings);
       sub.SaveToStream(saved);
     } else {
       TMemoryStream stream = fuzz::StreamOf(bytes, size);
       TTableCmap table;
       table.InitializeNumGlyphs(glyphs);
+      table.SetMaxSubTableMappings(fuzz::kMaxMappings);
       table.LoadFromStream(stream);
       table.SaveToStream(saved);
     }

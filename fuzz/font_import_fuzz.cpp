@@ -1,7 +1,8 @@
 // The font importer over a whole sfnt font: directory, tables, character
 // map, outlines, metrics and names into a font container. Seeds: the accent
 // font the program carries, and (make_seeds.py "hostile_fonts") a font of
-// 1.1 M characters and one whose composites fan out to 2^30 members.
+// 1.1 M characters and one whose composites fan out to 2^30 members. The
+// import runs with the smaller limits of BoundedImportLimits.
 #include "container/font_container.h"
 #include "fontio/opentype_importer.h"
 #include "fuzz/fuzz_support.h"
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
     TMemoryStream stream = fuzz::StreamOf(aData, aSize);
     TFontContainer font;
     TOpenTypeImporter importer(font);
+    importer.SetLimits(fuzz::BoundedImportLimits());
     importer.ImportFromStream(stream, TImportContext::Normal);
   });
   return 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fontdata/warning_collector.h"
+#include "fontio/import_limits.h"
 #include "foundation/exceptions.h"
 #include "foundation/streams.h"
 
@@ -39,13 +40,27 @@ void WriteFuzzSeeds(TSeedWriter& aSeeds);
 // Asks for the process-wide character data, loaded before the first input
 // as the program loads it at start. Readers that need it call this from a
 // static initialiser (GLYPHTIDE_FUZZ_USES_FONT_DATA); loading takes seconds
-// under the sanitizers, so the other targets go without.
+// under the sanitizers, so the other targets go without. The glyph names
+// derived from it, made on first use in the program, are made here too.
 bool RequestFontData();
 #define GLYPHTIDE_FUZZ_USES_FONT_DATA \
   [[maybe_unused]] static const bool kFuzzUsesFontData = ::glyphtide::fuzz::RequestFontData()
 
 // The accent font the program carries (its inline resources).
 std::vector<uint8_t> AccentFontBytes();
+
+// The limits of the font import under fuzzing: a thousand glyphs and as
+// many characters, composites of a few thousand points. The hostile seeds (a
+// million characters, composites of 2^30 members) still reach each limit,
+// at a small part of the work the program's limits allow.
+inline TImportLimits BoundedImportLimits() {
+  TImportLimits limits;
+  limits.MaxGlyphs = 1024;
+  limits.MaxCharacters = 1024;
+  limits.Composites.Points = 4096;
+  limits.Composites.Members = 1024;
+  return limits;
+}
 
 // Runs aRead; readers may refuse bad input with one of our exceptions.
 // Anything else (std::bad_alloc, std::length_error, ...) escapes and ends

@@ -5,7 +5,8 @@
 # the font data reads ("data_files", each behind the selector byte of its
 # reader in data_files_fuzz.cpp), or the valid but huge fonts of the font
 # import tests ("hostile_fonts": 1.1 M characters from a 40-byte cmap,
-# composites that fan out to 2^30 members).
+# composites that fan out to 2^30 members), or the GDEF, GSUB and GPOS
+# tables of subsets of Debian fonts ("layout_tables").
 import glob, io, os, subprocess, sys, tempfile
 
 kind, out = sys.argv[1], sys.argv[2]
@@ -156,6 +157,62 @@ def hostile_fonts():
             with open(os.path.join(folder, name), "rb") as f:
                 add(f.read())
 
+# The layout reader seeds (layout_readers_fuzz.cpp): GDEF, GSUB and GPOS
+# behind their selector bytes 0, 1 and 2, of small subsets of Debian fonts,
+# and (selector 3) GDEF with GPOS of a subset of a variable font of two
+# axes. The subsets keep the fonts' lookup kinds in a few hundred glyphs,
+# so the glyph ids lie within the target's font and the tables stay a few
+# kilobytes.
+LATIN_TEXT = "".join(chr(c) for c in [*range(0x20, 0x7F), *range(0x300, 0x310), 0x327, 0xFB01, 0xFB02, 0xFB03,
+                                      0xFB04]) + "\u00e9\u00e0\u00e7\u00f1\u00f6\u00c5\u00d8\u00df\u0133\u0141\u0153"
+HEBREW_TEXT = "".join(chr(c) for c in [*range(0x5B0, 0x5C5), *range(0x5D0, 0x5EB), 0xFB2A, 0xFB31])
+# A few Devanagari and Sinhala letters and musical symbols: FreeSerif's
+# chained, contextual and alternate substitutions.
+OTHER_TEXT = "".join(chr(c) for c in [0x915, 0x926, 0x930, 0x93F, 0x94D, *range(0xD9A, 0xDA0), 0xDBA, 0xDBB, 0xDCA,
+                                      0x1D121, 0x1D122, 0x1D13D, 0x1D17B, 0x1D17C, 0x1D17D])
+LAYOUT_FONTS = [("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", LATIN_TEXT),
+                ("/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf", LATIN_TEXT + HEBREW_TEXT),
+                ("/usr/share/fonts/truetype/freefont/FreeSerif.ttf", LATIN_TEXT + HEBREW_TEXT + OTHER_TEXT)]
+# Kerning, contextual substitutions and marks on variable anchors.
+VARIABLE_FONT = "/usr/share/fonts/truetype/inter-vf/Inter.var.ttf"
+VARIABLE_TEXT = "AVTWYLPFKoaevyw.,;:fiflffiffl 0123 \u00e9\u00e0\u00e7\u00f1\u00f6" + "".join(
+    chr(c) for c in range(0x300, 0x309))
+
+def layout_subset(path, text):
+    import logging
+    from fontTools import subset
+    from fontTools.ttLib import TTFont
+    logging.getLogger("fontTools.subset").setLevel(logging.ERROR)
+    options = subset.Options()
+    options.layout_features = ["*"]
+    options.notdef_outline = True
+    font = TTFont(path)
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(text=text)
+    subsetter.subset(font)
+    buffer = io.BytesIO()
+    font.save(buffer)
+    return raw_tables(io.BytesIO(buffer.getvalue()))[1]
+
+def layout_tables():
+    for path, text in LAYOUT_FONTS:
+        if not os.path.exists(path):
+            continue
+        raw = layout_subset(path, text)
+        for selector, tag in enumerate(("GDEF", "GSUB", "GPOS")):
+            if tag in raw:
+                add(bytes([selector]) + raw[tag])
+    # FreeSerif's whole GSUB: its 120 features over many scripts and
+    # languages, which the feature naming after the read works through.
+    whole = LAYOUT_FONTS[2][0]
+    if os.path.exists(whole):
+        add(bytes([1]) + raw_tables(whole)[1]["GSUB"])
+    if os.path.exists(VARIABLE_FONT):
+        raw = layout_subset(VARIABLE_FONT, VARIABLE_TEXT)
+        gdef = raw.get("GDEF", b"")
+        add(bytes([1]) + raw.get("GSUB", b""))
+        add(bytes([3]) + len(gdef).to_bytes(4, "big") + gdef + raw.get("GPOS", b""))
+
 if kind in ("bmp", "gif", "png"):
     pictures({kind})
 elif kind == "jpeg":
@@ -178,5 +235,7 @@ elif kind == "data_files":
     data_files()
 elif kind == "hostile_fonts":
     hostile_fonts()
+elif kind == "layout_tables":
+    layout_tables()
 else:
     sys.exit("unknown seed kind " + kind)

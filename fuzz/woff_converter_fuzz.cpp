@@ -3,6 +3,7 @@
 // from the imported outlines). Seeds: the accent font the program carries
 // and the same font cut after its directory; (make_seeds.py "hostile_fonts")
 // a font of 1.1 M characters and one whose composites fan out to 2^30 members.
+// The import runs with the smaller limits of BoundedImportLimits.
 #include <algorithm>
 
 #include "fontio/woff_exporter.h"
@@ -25,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
   fuzz::Refusable([&] {
     TMemoryStream stream = fuzz::StreamOf(aData, aSize);
     TWOFFExporter converter;
+    converter.SetImportLimits(fuzz::BoundedImportLimits());
     converter.LoadTTFFromStream(stream);
     TMemoryStream woff, woff2;
     converter.SaveWOFFToStreamWoff(woff);

@@ -13,6 +13,9 @@ namespace {
 constexpr double kRegularisation = 1e-3;
 constexpr int32_t kNewtonSteps = 3;
 constexpr double kShortestHandle = 0.05;
+// A spline this many times its largest allowed error from a sample, or
+// its allowed root mean square, has missed the shape.
+constexpr double kMissedShape = 2;
 
 double Dot(const TCoordinatePoint& a, const TCoordinatePoint& b) { return a.X * b.X + a.Y * b.Y; }
 
@@ -38,10 +41,14 @@ bool SolveDense(std::vector<double>& aMatrix, std::vector<double>& aRight, int32
       std::swap(aRight[size_t(col)], aRight[size_t(pivot)]);
     }
     const double diagonal = aMatrix[size_t(col) * n + col];
+    // The system is banded (a closed spline's also wraps at its ends): the
+    // pivot row's entries beyond its last non-zero one change nothing.
+    int32_t last = n - 1;
+    while (last > col && aMatrix[size_t(col) * n + last] == 0) --last;
     for (int32_t row = col + 1; row < n; ++row) {
       const double factor = aMatrix[size_t(row) * n + col] / diagonal;
       if (factor == 0) continue;
-      for (int32_t k = col; k < n; ++k) aMatrix[size_t(row) * n + k] -= factor * aMatrix[size_t(col) * n + k];
+      for (int32_t k = col; k <= last; ++k) aMatrix[size_t(row) * n + k] -= factor * aMatrix[size_t(col) * n + k];
       aRight[size_t(row)] -= factor * aRight[size_t(col)];
     }
   }
@@ -332,10 +339,16 @@ TQuadraticSpline FitGrowing(TSplineFitter& aFitter, int32_t aPieces, const TSpli
   while (!result.WithinTolerance && pieces < limit) {
     pieces = std::min(limit, pieces + std::max(1, pieces / 3));
     TQuadraticSpline more = aFitter.Fit(pieces, aTolerance);
-    // More pieces that hardly come closer follow the noise, not the shape.
+    // More pieces that hardly come closer follow the noise, not the shape;
+    // but a spline far from its samples has missed the shape, and more
+    // pieces may still find it.
     const bool better = more.RmsError < 0.99 * result.RmsError || more.MaxError < 0.95 * result.MaxError;
-    if (!better) break;
-    result = std::move(more);
+    if (better) {
+      result = std::move(more);
+    } else if (result.MaxError <= kMissedShape * aTolerance.MaxError &&
+               result.RmsError <= kMissedShape * aTolerance.RmsError) {
+      break;
+    }
   }
   return result;
 }

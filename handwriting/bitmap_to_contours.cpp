@@ -107,6 +107,7 @@ TBitmapToContours::TConversionEnd TBitmapToContours::RunConversionSteps() {
   }
   if (!ReportStep(u"Clean up contours", 99)) return kStopped;
   CleanUpContours();
+  if (!FPixelTrace) SmoothFittedJoins();
   if (!ReportStep(u"Calculate Glyph Coordinates", 100)) return kStopped;
   CalculateGlyphCoordinates();
   return TConversionEnd::ceCompleted;

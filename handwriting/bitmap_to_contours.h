@@ -126,6 +126,8 @@ class TBitmapToContours : public TProgressThreadEx {
   // With PixelTrace: the traced contours as plain point contours.
   void KeepTracedContours();
   void CleanUpContours();
+  // Joins that turn less than a corner made smooth (fitted contours only).
+  void SmoothFittedJoins();
   void CalculateGlyphCoordinates();
 
   std::unique_ptr<TDynamicIntegerArray> TheDynamicIntegerArray;

@@ -65,6 +65,14 @@ struct TFeature {
   bool EndsAtCorner = false;
 };
 
+// Where no grey tells where the edge lies, the samples are the pixel
+// staircase: they are averaged over a few steps either side (more in
+// larger pictures, one more per this many rows) but not across a corner,
+// and the splines may stay farther from them.
+constexpr double kStaircasePixelsPerReach = 150;
+constexpr double kStaircaseMaxError = 0.8;
+constexpr double kStaircaseRmsError = 0.3;
+
 // A line this few samples from a corner runs on to the corner.
 constexpr int64_t kCornerGap = 4;
 // How far a corner may move to where its two lines meet (pixels).
@@ -134,8 +142,16 @@ class TContourFitter {
   // its length.
   double StepWeight(const TCoordinatePoint& aFrom, int64_t i) const { return CoordinateDistance(aFrom, Sample(i)); }
 
+  // The tolerance of the splines: looser where the samples are the pixel
+  // staircase itself (no grey told where the edge lies).
+  TSplineTolerance Tolerance() const;
+  void SmoothStaircase(int32_t aHalf, const std::vector<int64_t>& aCorners);
+
   int64_t fCount;
   int32_t fReach;
+  bool fStaircase = true;
+  // Samples either side that smooth a staircase.
+  int32_t fStaircaseReach;
   std::vector<TCoordinatePoint> fLattice;
   std::vector<TCoordinatePoint> fSamples;
 };
@@ -144,8 +160,44 @@ TContourFitter::TContourFitter(const TContour& aTraced, const TEdgeGreys& aGreys
   fLattice.reserve(size_t(fCount));
   for (int32_t i = 0; i < aTraced.Count(); ++i) fLattice.push_back(aTraced.Items(i)->Coordinate);
   fSamples.reserve(size_t(fCount));
-  for (int64_t i = 0; i < fCount; ++i) fSamples.push_back(EdgeSample(Lattice(i), Lattice(i + 1), aGreys));
+  for (int64_t i = 0; i < fCount; ++i) {
+    fSamples.push_back(EdgeSample(Lattice(i), Lattice(i + 1), aGreys));
+    fStaircase = fStaircase && fSamples.back() == CoordinateMidPoint(Lattice(i), Lattice(i + 1));
+  }
   fReach = int32_t(std::clamp<int64_t>(fCount / 4, 1, kCornerReach));
+  fStaircaseReach = std::clamp(RoundToInt(aGreys.Height / kStaircasePixelsPerReach), 2, 4);
+}
+
+void TContourFitter::SmoothStaircase(int32_t aHalf, const std::vector<int64_t>& aCorners) {
+  if (fCount <= 4 * aHalf) return;
+  // A corner at lattice point k lies between samples k - 1 and k; the
+  // average of a sample takes no sample beyond a corner.
+  std::vector<bool> cornerAt(size_t(fCount), false);
+  for (const int64_t k : aCorners) cornerAt[size_t(Wrap(k))] = true;
+  // As many samples either side, so that a straight run of steps keeps
+  // its samples where they are.
+  std::vector<TCoordinatePoint> smoothed(fSamples.size());
+  for (int64_t i = 0; i < fCount; ++i) {
+    int64_t reach = 0;
+    while (reach < aHalf && !cornerAt[size_t(Wrap(i + reach + 1))] && !cornerAt[size_t(Wrap(i - reach))]) ++reach;
+    TCoordinatePoint sum = Sample(i) * double(reach + 1);
+    double weights = double(reach + 1);
+    for (int64_t d = 1; d <= reach; ++d) {
+      sum = sum + (Sample(i + d) + Sample(i - d)) * double(reach + 1 - d);
+      weights += 2 * double(reach + 1 - d);
+    }
+    smoothed[size_t(i)] = {sum.X / weights, sum.Y / weights};
+  }
+  fSamples = std::move(smoothed);
+}
+
+TSplineTolerance TContourFitter::Tolerance() const {
+  TSplineTolerance tolerance;
+  if (fStaircase) {
+    tolerance.MaxError = kStaircaseMaxError;
+    tolerance.RmsError = kStaircaseRmsError;
+  }
+  return tolerance;
 }
 
 std::vector<int64_t> TContourFitter::FindCorners() const {
@@ -349,7 +401,7 @@ void TContourFitter::AddSection(const TFeature& aBefore, const TFeature& aAfter,
     previous = Sample(i);
   }
   weights.push_back(CoordinateDistance(previous, ends.End));
-  const TQuadraticSpline spline = FitOpenQuadraticSpline(ends, samples, weights, 1, TSplineTolerance{});
+  const TQuadraticSpline spline = FitOpenQuadraticSpline(ends, samples, weights, 1, Tolerance());
   for (const TCoordinatePoint& c : spline.Controls) aFitted.AddNewCoordinatePoint(c, false);
 }
 
@@ -357,7 +409,7 @@ void TContourFitter::FitClosed(TContour& aFitted) const {
   std::vector<double> weights;
   weights.reserve(size_t(fCount));
   for (int64_t i = 0; i < fCount; ++i) weights.push_back(StepWeight(Sample(i), i + 1));
-  const TQuadraticSpline spline = FitClosedQuadraticSpline(fSamples, weights, 4, TSplineTolerance{});
+  const TQuadraticSpline spline = FitClosedQuadraticSpline(fSamples, weights, 4, Tolerance());
   if (spline.Controls.empty()) return;
   // One explicit on-curve point, where the last piece meets the first.
   aFitted.AddNewCoordinatePoint(CoordinateMidPoint(spline.Controls.back(), spline.Controls.front()), true);
@@ -369,7 +421,9 @@ void TContourFitter::Fit(TContour& aFitted) {
     for (const TCoordinatePoint& p : fLattice) aFitted.AddNewCoordinatePoint(p, true);
     return;
   }
-  std::vector<TFeature> features = Features(FindCorners());
+  const std::vector<int64_t> corners = FindCorners();
+  if (fStaircase) SmoothStaircase(fStaircaseReach, corners);
+  std::vector<TFeature> features = Features(corners);
   JoinCornersAndLines(features);
   if (features.empty()) {
     FitClosed(aFitted);

@@ -142,20 +142,22 @@ void TOutlineMetrics::UpdateLinkedMetrics() {
   // A side that already rounds to its result stands: the results are whole
   // units, and setting a fractional side (a slanted one) to one would move
   // the outline and its members by the fraction on every evaluation.
-  const auto changes = [](const std::optional<int32_t>& aValue, int32_t aCurrent) {
-    return aValue && *aValue != aCurrent;
+  // The current side is measured only for a result: measuring a slanted
+  // side computes the outline's bounding box.
+  const auto changes = [](const std::optional<int32_t>& aValue, auto aCurrent) {
+    return aValue && *aValue != aCurrent();
   };
   std::optional<int32_t> rsb, bsb;
-  if (const auto lsb = evaluate(edLSB); changes(lsb, IntValueLSBSlanted())) SetLSBValueTL14(*lsb);
-  if (rsb = evaluate(edRSB); changes(rsb, IntValueRSBSlanted())) SetRSBValueTL14(*rsb);
-  if (const auto aw = evaluateAdvance(edAW, edLSB, edRSB); changes(aw, IntValueAW())) {
+  if (const auto lsb = evaluate(edLSB); changes(lsb, [this] { return IntValueLSBSlanted(); })) SetLSBValueTL14(*lsb);
+  if (rsb = evaluate(edRSB); changes(rsb, [this] { return IntValueRSBSlanted(); })) SetRSBValueTL14(*rsb);
+  if (const auto aw = evaluateAdvance(edAW, edLSB, edRSB); changes(aw, [this] { return IntValueAW(); })) {
     InitAW(*aw);
     if (has[Side(edRSB)] && !has[Side(edLSB)] && rsb)
       SetHorizontalOffset(*aw - Outline().BoundingBoxRevSlanted().Right - *rsb);
   }
-  if (const auto tsb = evaluate(edTSB); changes(tsb, IntValueTSB())) SetTSBValueTL14(*tsb);
-  if (bsb = evaluate(edBSB); changes(bsb, IntValueBSB())) SetBSBValueTL14(*bsb);
-  if (const auto ah = evaluateAdvance(edAH, edTSB, edBSB); changes(ah, IntValueAH())) {
+  if (const auto tsb = evaluate(edTSB); changes(tsb, [this] { return IntValueTSB(); })) SetTSBValueTL14(*tsb);
+  if (bsb = evaluate(edBSB); changes(bsb, [this] { return IntValueBSB(); })) SetBSBValueTL14(*bsb);
+  if (const auto ah = evaluateAdvance(edAH, edTSB, edBSB); changes(ah, [this] { return IntValueAH(); })) {
     InitAH(*ah);
     if (has[Side(edBSB)] && !has[Side(edTSB)] && bsb)
       SetVerticalOffset(*ah + Outline().BoundingBoxRevSlanted().Top - *bsb);

@@ -50,6 +50,10 @@ void ReadCmapFormat12(TFontReader& aSubTable, TCmapMappingSink& aSink, uint32_t&
                      {format, static_cast<long long>(start), static_cast<long long>(end)});
       continue;
     }
+    if (!aSink.GlyphInRange(glyph)) {  // and so every glyph of the group
+      aSink.AddRangeOutOfRange(start, end, glyph);
+      continue;
+    }
     aSink.AddRange(start, end, [&](uint32_t aCode) -> int64_t {
       return format == 12 ? int64_t{glyph} + (aCode - start) : int64_t{glyph};
     });

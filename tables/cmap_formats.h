@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <span>
 #include <vector>
@@ -43,32 +44,46 @@ class TCmapCodeRanges {
 enum class TCmapProblem { cpInvalidGlyph, cpOverlap, cpOutside, cpCount, cpRange, cpSelector, cpLimit, cpLast };
 
 // Receives the mappings of one subtable being read: drops invalid glyphs
-// and codes seen before, and reports each kind of problem once.
+// and codes seen before, and reports each kind of problem once. Past
+// aMaxMappings mappings it takes no more (warned once).
 class TCmapMappingSink {
  public:
-  TCmapMappingSink(uint16_t aFormat, uint32_t aInitialNumGlyphs, std::vector<TCharacterToGlyphIndexMapping>& aOut)
-      : fFormat(aFormat), fInitialNumGlyphs(aInitialNumGlyphs), fOut(aOut) {}
+  TCmapMappingSink(uint16_t aFormat, uint32_t aInitialNumGlyphs, std::vector<TCharacterToGlyphIndexMapping>& aOut,
+                   size_t aMaxMappings = std::numeric_limits<size_t>::max())
+      : fFormat(aFormat), fInitialNumGlyphs(aInitialNumGlyphs), fOut(aOut), fMaxMappings(aMaxMappings) {}
 
   uint16_t Format() const { return fFormat; }
   // False (warned once) for a glyph not below the glyph count, or beyond 16 bits.
   bool ValidGlyph(uint32_t aGlyph);
+  // The same test without the warning.
+  bool GlyphInRange(uint64_t aGlyph) const {
+    return aGlyph <= 0xFFFF && (fInitialNumGlyphs == 0 || aGlyph < fInitialNumGlyphs);
+  }
   // Adds the mapping when its glyph is valid; the caller ensures the code is new.
   void Add(uint32_t aCode, uint32_t aGlyph) {
-    if (ValidGlyph(aGlyph)) fOut.push_back(Mapping(aCode, aGlyph));
+    if (ValidGlyph(aGlyph) && Room()) fOut.push_back(Mapping(aCode, aGlyph));
   }
+  // Mappings the subtable may still take.
+  size_t RoomLeft() const { return fOut.size() < fMaxMappings ? fMaxMappings - fOut.size() : 0; }
   // Codes of [aFirst, aLast] not mapped before, each through aGlyph(code)
   // (which answers -1 to skip the code); codes mapped before give the
   // overlap warning once.
   template <class F>
   void AddRange(uint32_t aFirst, uint32_t aLast, F&& aGlyph);
+  // AddRange for codes whose glyphs are all out of range (aGlyph the
+  // first): the same warnings, without a step per code.
+  void AddRangeOutOfRange(uint32_t aFirst, uint32_t aLast, uint32_t aGlyph);
   // aText with its arguments, the first time this kind of problem occurs.
   void WarnOnce(TCmapProblem aProblem, TTextView aText, const TFormatArgs& aArgs);
   size_t Count() const { return fOut.size(); }
   // Room for aCount more mappings, so that a large subtable fills its list
   // without reallocations.
-  void Reserve(size_t aCount) { fOut.reserve(fOut.size() + aCount); }
+  void Reserve(size_t aCount) { fOut.reserve(fOut.size() + std::min(aCount, RoomLeft())); }
 
  private:
+  // False (warned once) when full.
+  bool Room();
+  void WarnOverlap(uint32_t aFirst, uint32_t aLast);
   static TCharacterToGlyphIndexMapping Mapping(uint32_t aCode, uint32_t aGlyph) {
     TCharacterToGlyphIndexMapping mapping;
     mapping.Character = static_cast<int32_t>(aCode);
@@ -79,6 +94,7 @@ class TCmapMappingSink {
   uint16_t fFormat;
   uint32_t fInitialNumGlyphs;
   std::vector<TCharacterToGlyphIndexMapping>& fOut;
+  size_t fMaxMappings;
   TCmapCodeRanges fSeen;
   bool fWarned[static_cast<int>(TCmapProblem::cpLast)] = {};
 };
@@ -131,17 +147,13 @@ bool TCmapCodeRanges::AddToMap(uint32_t aFirst, uint32_t aLast, F&& aNew) {
 template <class F>
 void TCmapMappingSink::AddRange(uint32_t aFirst, uint32_t aLast, F&& aGlyph) {
   const bool overlapped = fSeen.AddRange(aFirst, aLast, [&](uint32_t aFrom, uint32_t aTo) {
-    for (uint32_t code = aFrom;; ++code) {
+    for (uint32_t code = aFrom; Room(); ++code) {
       const int64_t glyph = aGlyph(code);
       if (glyph >= 0) Add(code, static_cast<uint32_t>(glyph));
       if (code == aTo) break;
     }
   });
-  if (overlapped) {
-    WarnOnce(TCmapProblem::cpOverlap,
-             u"[cmap encoding format %d] Codes from %d to %d were mapped before; the first mapping is kept.",
-             {fFormat, static_cast<long long>(aFirst), static_cast<long long>(aLast)});
-  }
+  if (overlapped) WarnOverlap(aFirst, aLast);
 }
 
 // The readers: aSubTable is the window from the subtable's format field to

@@ -49,9 +49,30 @@ void TCharacterToGlyphIndexMappings::SortTheMappings() {
 }
 
 bool TCmapMappingSink::ValidGlyph(uint32_t aGlyph) {
-  if (aGlyph <= 0xFFFF && (fInitialNumGlyphs == 0 || aGlyph < fInitialNumGlyphs)) return true;
+  if (GlyphInRange(aGlyph)) return true;
+  if (fWarned[static_cast<int>(TCmapProblem::cpInvalidGlyph)]) return false;
   WarnOnce(TCmapProblem::cpInvalidGlyph, u"[cmap encoding format %d] A character maps to an invalid glyphindex %d.",
            {fFormat, static_cast<long long>(aGlyph)});
+  return false;
+}
+
+void TCmapMappingSink::AddRangeOutOfRange(uint32_t aFirst, uint32_t aLast, uint32_t aGlyph) {
+  bool fresh = false;
+  const bool overlapped = fSeen.AddRange(aFirst, aLast, [&](uint32_t, uint32_t) { fresh = true; });
+  if (fresh && Room()) ValidGlyph(aGlyph);
+  if (overlapped) WarnOverlap(aFirst, aLast);
+}
+
+void TCmapMappingSink::WarnOverlap(uint32_t aFirst, uint32_t aLast) {
+  WarnOnce(TCmapProblem::cpOverlap,
+           u"[cmap encoding format %d] Codes from %d to %d were mapped before; the first mapping is kept.",
+           {fFormat, static_cast<long long>(aFirst), static_cast<long long>(aLast)});
+}
+
+bool TCmapMappingSink::Room() {
+  if (fOut.size() < fMaxMappings) return true;
+  WarnOnce(TCmapProblem::cpLimit, u"[cmap encoding format %d] More than %d mappings; the rest are ignored.",
+           {fFormat, static_cast<long long>(fMaxMappings)});
   return false;
 }
 
@@ -67,11 +88,12 @@ void TCmapEncodingSubTable::LoadFromStream(TStream& aStream, uint32_t aInitialNu
   LoadFromReader(bytes.Reader(), aInitialNumGlyphs);
 }
 
-void TCmapEncodingSubTable::LoadFromReader(const TFontReader& aSubTable, uint32_t aInitialNumGlyphs) {
+void TCmapEncodingSubTable::LoadFromReader(const TFontReader& aSubTable, uint32_t aInitialNumGlyphs,
+                                           size_t aMaxMappings) {
   fMappings.Clear();
   TFontReader reader = aSubTable;
   FSubTableFormat = reader.ReadUInt16();
-  TCmapMappingSink sink(FSubTableFormat, aInitialNumGlyphs, fMappings.Items());
+  TCmapMappingSink sink(FSubTableFormat, aInitialNumGlyphs, fMappings.Items(), aMaxMappings);
   uint32_t language = 0;
   switch (FSubTableFormat) {
     case 0:

@@ -4,7 +4,9 @@
 // belong to the encoding record that owns the subtable.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "fontdata/font_exception.h"
@@ -45,8 +47,10 @@ class TCmapEncodingSubTable : public TObjectEx {
   // below aInitialNumGlyphs is invalid (0 switches the test off).
   void LoadFromStream(TStream& aStream, uint32_t aInitialNumGlyphs);
   // The same over a window that starts at the format field and ends where
-  // the cmap table ends.
-  void LoadFromReader(const TFontReader& aSubTable, uint32_t aInitialNumGlyphs);
+  // the cmap table ends; past aMaxMappings mappings the rest are ignored
+  // with a warning.
+  void LoadFromReader(const TFontReader& aSubTable, uint32_t aInitialNumGlyphs,
+                      size_t aMaxMappings = std::numeric_limits<size_t>::max());
   // Sorts the mappings, then writes the subtable at the stream position. An
   // unsupported format raises before anything is written.
   void SaveToStream(TStream& aStream);

@@ -153,7 +153,7 @@ void TTableCmap::ReadRecords(const TFontReader& aTable) {
     }
     TCmapEncodingSubTable* subTable = CmapMappingTable.Add(platformID, encodingID);
     if (!subTable) continue;
-    subTable->LoadFromReader(aTable.SubReaderFrom(offset), FInitialNumGlyphs);
+    subTable->LoadFromReader(aTable.SubReaderFrom(offset), FInitialNumGlyphs, fMaxSubTableMappings);
     mappings += static_cast<size_t>(subTable->Count());
     if (const int32_t codePage = WindowsEncodingCodePage(platformID, encodingID)) {
       ConvertCharacters(*subTable, [&](int32_t aCode) { return CodePageCodeToUnicode(aCode, codePage); });

@@ -4,7 +4,9 @@
 // records, and a writer that stores byte-identical subtables once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -69,6 +71,9 @@ class TTableCmap : public TFontTable {
   bool IsEmpty() const override;
 
   void InitializeNumGlyphs(int32_t aValue) { FInitialNumGlyphs = static_cast<uint16_t>(aValue); }
+  // The most mappings a subtable takes when read; the rest are ignored with
+  // a warning. No limit unless set.
+  void SetMaxSubTableMappings(size_t aValue) { fMaxSubTableMappings = aValue; }
 
   int32_t NumberOfEncodingTables() const { return CmapMappingTable.Count(); }
   TCmapEncodingTableEntry& GetCmapEncodingTableEntry(int32_t aIndex) const { return CmapMappingTable.Get(aIndex); }
@@ -133,6 +138,7 @@ class TTableCmap : public TFontTable {
   // Asking whether the table is empty removes empty records.
   mutable TCmapMappingTable CmapMappingTable;
   uint16_t FInitialNumGlyphs = 0;
+  size_t fMaxSubTableMappings = std::numeric_limits<size_t>::max();
 };
 
 }  // namespace glyphtide

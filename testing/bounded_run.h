@@ -21,6 +21,13 @@
 
 namespace glyphtide::testing {
 
+// What an input that once made the work explode may cost, in processor
+// seconds and added megabytes, under the sanitizers (ASan and UBSan; the
+// optimised build takes about a ninth of the time): linear work on a file
+// of a few hundred kilobytes fits well within it.
+inline constexpr unsigned kBoundedSeconds = 2;
+inline constexpr int64_t kBoundedMegabytes = 512;
+
 struct TBoundedRun {
   bool Finished = false;       // the work returned within the time limit
   double Seconds = 0;          // its processor time (user and system)
@@ -117,6 +124,11 @@ inline TBoundedRun RunBounded(const std::function<std::string()>& aWork, unsigne
   int status = 0;
   waitpid(child, &status, 0);
   result.Finished = read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (result.Finished)
+    std::fprintf(stderr, "bounded run: %.3f processor seconds, %lld MB added\n", result.Seconds,
+                 static_cast<long long>(result.AddedMegabytes));
+  else
+    std::fprintf(stderr, "bounded run: not finished within %u processor seconds\n", aSeconds);
   return result;
 }
 

@@ -9,7 +9,8 @@
 // INPUT is read as the program reads fonts: WOFF and WOFF2 unwrapped, and
 // of a collection the face FACE (from 0; the first by default) split out.
 // The glyph names the font has are kept (named automatically only when it
-// has none) and written (post format 2). Warnings of the import
+// has none) and written (post format 2), and so is its colour (COLR, CPAL,
+// SVG as the font has them). Warnings of the import
 // and the export are printed on standard error.
 //
 //   build/tools/font_roundtrip INPUT OUTPUT [ROUNDS] [FACE]
@@ -91,6 +92,7 @@ TRoundTripTimes RoundTripKeepingNames(const std::vector<uint8_t>& aFont, TStream
     TCustomTTFExportOptions options;
     options.ExportAsCFF = aAsCFF;
     options.IncludeGlyphNames = gnsProduction;
+    options.ColorFormat = ColourFormatKeeping(*font);
     TOpenTypeExporter exporter(*font, options, nullptr);
     exporter.ExportToStream(aOutput);
     font.reset();

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "container/font_container.h"
+#include "container/glyph_container.h"
+#include "container/raw_table_lists.h"
 #include "fontio/open_type_exporter.h"
 #include "fontio/opentype_importer.h"
 #include "foundation/garbage_collector.h"
@@ -42,6 +44,19 @@ TRoundTripTimes RoundTrip(const std::filesystem::path& aInput, TStream& aOutput,
   TGarbageCollector::Instance().FreeAll();
   times.ExportMs = MsSince(start);
   return times;
+}
+
+TColorFormat ColourFormatKeeping(TFontContainer& aFont) {
+  bool layers = aFont.UnknownTables().TableByTag("COLR") != nullptr;
+  bool documents = false;
+  for (const TGlyphContainer* glyph : aFont) {
+    layers = layers || glyph->ColorGlyphs().Count() > 0;
+    documents = documents || !glyph->ColorSVGDocument().Bytes().empty();
+  }
+  if (layers && documents) return cfBoth;
+  if (layers) return cfCOLR;
+  if (documents) return aFont.Palettes().Count() > 0 ? cfSVGCPAL : cfSVG;
+  return cfNone;
 }
 
 double MedianMs(std::vector<double> aTimes) {

@@ -143,11 +143,35 @@ TEST(KernTable, SubtablesOfOtherFormatsArePassedOver) {
   TTableKern table;
   TWarningCapture warnings;
   Load(table, KernTable({format2, format0v1, format3, Format0({{1, 2, 3}}), Format0({{4, 5, 6}})}));
-  EXPECT_EQ(Pairs(table), (std::vector<Pair>{{1, 2, 3}}));  // the first format-0 subtable of version 0
+  // The format-0 subtables of version 0, one after the other.
+  EXPECT_EQ(Pairs(table), (std::vector<Pair>{{1, 2, 3}, {4, 5, 6}}));
   EXPECT_EQ(warnings.Warnings(),
             (std::vector<TText>{u"Unsupported Kern FormatType 2 Version 0.",
                                 u"Unsupported Kern SubtableVersion: FormatType 0 SubtableVersion 1.",
                                 u"Unknown Kern FormatType 3 Version 2."}));
+}
+
+TEST(KernTable, APairOfSeveralHorizontalSubtablesKernsByTheirSum) {
+  Bytes crossStream = Format0({{1, 2, 100}});
+  crossStream[5] = 0x05;  // horizontal and cross-stream
+  const struct {
+    std::vector<Bytes> Subtables;
+    std::vector<Pair> Pairs;
+  } cases[] = {
+      {{Format0({{1, 2, -30}, {3, 4, 5}}), Format0({{1, 2, -20}, {4, 3, 7}})}, {{1, 2, -50}, {3, 4, 5}, {4, 3, 7}}},
+      {{Format0({{1, 2, -30000}}), Format0({{1, 2, -30000}})}, {{1, 2, -32768}}},  // the sum kept in 16 bits
+      {{Format0({{1, 2, -30}}), crossStream}, {{1, 2, -30}}},
+  };
+  for (const auto& c : cases) {
+    TTableKern table;
+    TWarningCapture warnings;
+    Load(table, KernTable(c.Subtables));
+    EXPECT_EQ(Pairs(table), c.Pairs);
+  }
+  TTableKern table;
+  TWarningCapture warnings;
+  Load(table, KernTable({Format0({{1, 2, -30}}), crossStream}));
+  EXPECT_TRUE(warnings.Contains(u"kern subtable 1 is not read (coverage flags 0x5)."));
 }
 
 TEST(KernTable, DamagedTablesReadWithWarnings) {

@@ -14,11 +14,9 @@
 namespace glyphtide {
 namespace {
 
-// Processor seconds under the sanitizers: the quadratic inputs took minutes;
-// the linear ones take about a second, more on a machine busy with the
-// other tests (shared cores slow each other).
-constexpr unsigned kSecondsAllowed = 10;
-constexpr int64_t kMegabytesAllowed = 512;
+// The quadratic inputs took minutes; the linear work fits the bound.
+constexpr unsigned kSecondsAllowed = testing::kBoundedSeconds;
+constexpr int64_t kMegabytesAllowed = testing::kBoundedMegabytes;
 
 void Put16(std::vector<uint8_t>& aBytes, uint32_t aValue) {
   aBytes.push_back(static_cast<uint8_t>(aValue >> 8));

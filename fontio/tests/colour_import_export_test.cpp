@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "container/font_container.h"
+#include "fontdata/warning_collector.h"
 #include "fontio/open_type_exporter.h"
 #include "fontio/opentype_importer.h"
 #include "fontio/tests/export_test_support.h"
@@ -104,14 +105,16 @@ TEST_F(ColourFonts, EveryColourFormatExportsWhatItKeeps) {
   ASSERT_EQ(cpal.size(), 2u);
   ASSERT_EQ(svg.size(), 4u);
   ASSERT_EQ(Lines(fSourceTables, "SVGRECORDS"), std::vector<std::string>{"SVGRECORDS 2"});
+  // What a format leaves out of the font's colour is named in a warning.
   struct TCase {
     TColorFormat Format;
     bool Colr, Cpal, Svg;
-  } cases[] = {{cfNone, false, false, false},
-               {cfCOLR, true, true, false},
-               {cfBoth, true, true, true},
-               {cfSVGCPAL, false, true, true},
-               {cfSVG, false, false, true}};
+    const char16_t* Unwritten;
+  } cases[] = {{cfNone, false, false, false, u"COLR/CPAL/SVG not written: colour export is off."},
+               {cfCOLR, true, true, false, u"SVG not written: the colour format writes COLR only."},
+               {cfBoth, true, true, true, nullptr},
+               {cfSVGCPAL, false, true, true, nullptr},
+               {cfSVG, false, false, true, nullptr}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.Format));
     const fs::path exported = fDir.path() / ("exported" + std::to_string(static_cast<int>(c.Format)) + ".ttf");
@@ -122,7 +125,12 @@ TEST_F(ColourFonts, EveryColourFormatExportsWhatItKeeps) {
       options.IncludeGlyphNames = gnsProduction;
       options.ExistingFiles = efaOverwrite;
       options.ColorFormat = c.Format;
+      TWarningCapture capture;
       TOpenTypeExporter(font, options, nullptr).ExportToFile(exported);
+      std::vector<TText> unwritten;
+      for (const TText& warning : capture.Warnings())
+        if (warning.find(u" not written: ") != TText::npos) unwritten.push_back(warning);
+      EXPECT_EQ(unwritten, c.Unwritten ? std::vector<TText>{c.Unwritten} : std::vector<TText>{});
     }
     EXPECT_EQ(testing::RunOts(exported), "ots 0");
     const std::vector<std::string> tables = RunScript("colour_tables.py", {exported.string()});

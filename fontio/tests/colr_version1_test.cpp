@@ -2,13 +2,15 @@
 // glyphs drawn only by the paints): the import keeps the table whole with a
 // warning, and an export that writes COLR writes it back byte for byte with
 // the glyph order and CPAL it needs (fontTools compares, ots-sanitize
-// accepts); an export without colour writes neither.
+// accepts); an export without colour writes neither, and says so.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "container/font_container.h"
+#include "fontdata/warning_collector.h"
 #include "fontio/open_type_exporter.h"
 #include "fontio/tests/export_test_support.h"
 #include "fontio/tests/import_capture.h"
@@ -89,21 +91,30 @@ TEST(ColrVersion1, PaintsAreKeptWholeAndWrittenBackWithTheGlyphOrder) {
   TText warnings;
   for (const TText& warning : imported.fWarnings) warnings += warning + u"\n";
   EXPECT_TRUE(imported.Warned(u"COLR. Version 1: the paints of 2 base glyphs are kept as they are")) << ToUtf8(warnings);
+  std::vector<TText> unwritten;  // the last export's warnings of colour left out
   const auto exportAs = [&](TColorFormat aFormat, const char* aName) {
     const fs::path file = dir.path() / aName;
     TCustomTTFExportOptions options;
     options.ColorFormat = aFormat;
     options.ExistingFiles = efaOverwrite;
+    TWarningCapture capture;
     TOpenTypeExporter(*imported.fFont, options, nullptr).ExportToFile(file);
+    unwritten.clear();
+    for (const TText& warning : capture.Warnings())
+      if (warning.find(u" not written: ") != TText::npos) unwritten.push_back(warning);
     return file;
   };
   const fs::path colour = exportAs(cfCOLR, "colour.ttf");
   EXPECT_EQ(testing::RunOts(colour), "ots 0");
   EXPECT_EQ(Compared(source, colour), "COLR CPAL\nTrue\n1 True\nTrue\n");
+  EXPECT_EQ(unwritten, std::vector<TText>{});
+  exportAs(cfSVG, "svg.ttf");
+  EXPECT_EQ(unwritten, std::vector<TText>{u"COLR not written: its version 1 paints are not converted to SVG."});
   // Without colour: no COLR, no CPAL, and the glyphs the paints draw stay.
   const fs::path plain = exportAs(cfNone, "plain.ttf");
   EXPECT_EQ(testing::RunOts(plain), "ots 0");
   EXPECT_EQ(Compared(source, plain), "\nTrue\n");
+  EXPECT_EQ(unwritten, std::vector<TText>{u"COLR/CPAL not written: colour export is off."});
 }
 
 }  // namespace

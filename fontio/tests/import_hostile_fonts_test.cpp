@@ -1,17 +1,21 @@
 // Valid but huge fonts (data/make_hostile_fonts.py): a 40-byte cmap that
 // maps all 1.1 M code points to one glyph, and composites that fan out to
 // 2^30 members. Both import, free, copy and export in linear time (a hang
-// fails at the CTest timeout); the exported fonts pass ots-sanitize.
+// fails at the CTest timeout); the exported fonts pass ots-sanitize. With
+// smaller import limits each reaches the limit and is cut there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "container/font_container.h"
 #include "fontdata/global_metrics.h"
 #include "fontdata/warning_collector.h"
+#include "fontio/import_limits.h"
 #include "fontio/open_type_exporter.h"
 #include "fontio/opentype_importer.h"
 #include "fontio/tests/export_test_support.h"
+#include "foundation/text.h"
 #include "glyphtide_source_dir.h"
 #include "outline/outline_base.h"
 #include "testing/test_support.h"
@@ -39,12 +43,17 @@ class HostileFontTest : public ::testing::Test {
   }
   static fs::path Font(const char* aName) { return fDir->path() / aName; }
 
-  // Imports aFile into aFont; answers the warnings.
-  static std::vector<TText> Import(TFontContainer& aFont, const fs::path& aFile) {
+  // Imports aFile into aFont with aLimits; answers the warnings.
+  static std::vector<TText> Import(TFontContainer& aFont, const fs::path& aFile, const TImportLimits& aLimits = {}) {
     TWarningCapture warnings;
     TOpenTypeImporter importer(aFont);
+    importer.SetLimits(aLimits);
     importer.ImportFromFile(aFile);
     return warnings.Warnings();
+  }
+  static int32_t CountContaining(const std::vector<TText>& aWarnings, TTextView aPart) {
+    return static_cast<int32_t>(
+        std::count_if(aWarnings.begin(), aWarnings.end(), [&](const TText& w) { return w.find(aPart) != TText::npos; }));
   }
   static void Export(const TFontContainer& aFont, const fs::path& aFile) {
     TCustomTTFExportOptions options;
@@ -112,6 +121,71 @@ TEST_F(HostileFontTest, CompositesThatFanOutPastTheirLimitsAreRefused) {
   const fs::path exported = fDir->path() / "fan_out_exported.ttf";
   Export(font, exported);
   EXPECT_EQ(testing::RunOts(exported), "ots 0");
+}
+
+// Smaller limits than the program's, as the fuzz targets set: the lowest
+// code points are kept, the cmap subtable is read only so far.
+TEST_F(HostileFontTest, ACharacterLimitKeepsTheLowestCodePoints) {
+  struct TCase {
+    int32_t Max;
+    int32_t Kept;
+  };
+  for (const TCase& c : {TCase{1, 1}, TCase{1000, 1000}, TCase{kCodePoints - 1, kCodePoints - 1}}) {
+    SCOPED_TRACE(c.Max);
+    TImportLimits limits;
+    limits.MaxCharacters = c.Max;
+    TFontContainer font;
+    const std::vector<TText> warnings = Import(font, Font("last_resort.ttf"), limits);
+    EXPECT_EQ(font.Characters().Count(), c.Kept);
+    EXPECT_EQ(font.GlyphIndexByCodepoint(c.Kept - 1), 1);
+    EXPECT_EQ(font.GlyphIndexByCodepoint(c.Kept), -1);
+    EXPECT_EQ(CountContaining(warnings, TText(u"[cmap encoding format 13] More than ") + IntToText(c.Max) +
+                                            u" mappings; the rest are ignored."),
+              1);
+  }
+}
+
+// Level L of the fan-out expands to 2^(32 - L) points and 2^(31 - L) - 2
+// members; glyph L + 1 holds it. The points are tested first.
+TEST_F(HostileFontTest, CompositeLimitsOfTheCallerRefuseWhatExpandsPastThem) {
+  struct TCase {
+    int64_t Points, Members;
+    int32_t PointsRefused, MembersRefused;
+  };
+  for (const TCase& c : {TCase{4096, 0xFFFF, 20, 0}, TCase{0xFFFF, 1024, 17, 4}, TCase{16, 2, 28, 1}}) {
+    SCOPED_TRACE(::testing::Message() << c.Points << " points, " << c.Members << " members");
+    TImportLimits limits;
+    limits.Composites = {c.Points, c.Members};
+    TFontContainer font;
+    const std::vector<TText> warnings = Import(font, Font("fan_out.ttf"), limits);
+    EXPECT_EQ(CountContaining(warnings, TText(u"expands to more than ") + IntToText(c.Points) +
+                                            u" points; its outline is dropped."),
+              c.PointsRefused);
+    EXPECT_EQ(CountContaining(warnings, TText(u"expands to more than ") + IntToText(c.Members) +
+                                            u" members; its outline is dropped."),
+              c.MembersRefused);
+    const int32_t refused = c.PointsRefused + c.MembersRefused;
+    for (int32_t glyph = 1; glyph <= refused; ++glyph) EXPECT_TRUE(font.Glyph(glyph)->MainOutline()->IsEmpty()) << glyph;
+    const TOutlineBase& kept = *font.Glyph(refused + 1)->MainOutline();
+    EXPECT_EQ(kept.NumberOfCompositePoints(), int64_t{1} << (32 - refused));
+    EXPECT_LE(kept.NumberOfCompositePoints(), c.Points);
+  }
+}
+
+TEST_F(HostileFontTest, AFontWithMoreGlyphsThanTheLimitIsRefused) {
+  TImportLimits limits;
+  limits.MaxGlyphs = 31;  // the fan-out has 32
+  TFontContainer refused;
+  try {
+    Import(refused, Font("fan_out.ttf"), limits);
+    ADD_FAILURE() << "imported";
+  } catch (const FontException& e) {
+    EXPECT_EQ(testing::Show(e.Message()), "The font has 32 glyphs, more than the 31 this import takes.");
+  }
+  limits.MaxGlyphs = 32;
+  TFontContainer taken;
+  Import(taken, Font("fan_out.ttf"), limits);
+  EXPECT_EQ(taken.Count(), 32);
 }
 
 }  // namespace

@@ -182,8 +182,9 @@ int32_t ItemCount(const TGPOSPairLookup& aLookup) {
   return count;
 }
 
-// fontTools' pairs of the first 'kern' subtable between glyphs with a code
-// point above 0 (any cmap subtable), values other than 0.
+// fontTools' pairs of the horizontal 'kern' subtables (a pair of several kerns by
+// their sum) between glyphs with a code point above 0 (any cmap subtable),
+// values other than 0.
 std::set<std::tuple<int32_t, int32_t, int32_t>> FontToolsKernPairs(const fs::path& aFont) {
   const std::string script = "from fontTools.ttLib import TTFont\nf = TTFont(r'''" + aFont.string() +
                              "''')\norder = {n: i for i, n in enumerate(f.getGlyphOrder())}\n"
@@ -191,7 +192,11 @@ std::set<std::tuple<int32_t, int32_t, int32_t>> FontToolsKernPairs(const fs::pat
                              "for t in f['cmap'].tables:\n"
                              "    if t.isUnicode():\n"
                              "        mapped.update(g for c, g in t.cmap.items() if c > 0)\n"
-                             "for (a, b), v in f['kern'].kernTables[0].kernTable.items():\n"
+                             "summed = {}\n"
+                             "for t in f['kern'].kernTables:\n"
+                             "    if t.format == 0 and t.coverage & 0x0F == 1:\n"
+                             "        for k, v in t.kernTable.items(): summed[k] = summed.get(k, 0) + v\n"
+                             "for (a, b), v in summed.items():\n"
                              "    if v and a in mapped and b in mapped:\n"
                              "        print(order[a], order[b], v)\n";
   std::string output;

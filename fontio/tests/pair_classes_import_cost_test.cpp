@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "container/font_container.h"
@@ -24,14 +25,17 @@
 namespace glyphtide {
 namespace {
 
-// Processor seconds under the sanitizers, more on a machine busy with the
-// other tests (shared cores slow each other).
-constexpr unsigned kSecondsAllowed = 10;
-constexpr int64_t kMegabytesAllowed = 512;
+// The whole import of a font of 30,003 glyphs (names, metrics, the model's
+// updates) takes more than the classes: twice the common bound (about 3 s
+// under the sanitizers, 0.4 s optimised; the quadratic import took 111 s
+// optimised).
+constexpr unsigned kSecondsAllowed = 2 * testing::kBoundedSeconds;
+constexpr int64_t kMegabytesAllowed = testing::kBoundedMegabytes;
 constexpr int32_t kClasses = 30000;
 
-// Glyphs f0 ... f29999 each a first class of its own, kerned by -(i % 90 + 1)
-// against the second class of s0 and s1; fontTools prints the GPOS size.
+// Glyphs f0 ... f29999 (empty: the cost lies in the classes) each a first
+// class of its own, kerned by -(i % 90 + 1) against the second class of s0
+// and s1; fontTools prints the sizes of the GPOS and of all tables.
 constexpr char kBuild[] = R"(
 import sys
 from fontTools.fontBuilder import FontBuilder
@@ -44,10 +48,11 @@ order = ['.notdef', 's0', 's1'] + firsts
 pen = TTGlyphPen(None)
 pen.moveTo((100, 0)); pen.lineTo((100, 700)); pen.lineTo((500, 700)); pen.lineTo((500, 0)); pen.closePath()
 box = pen.glyph()
+empty = TTGlyphPen(None).glyph()
 fb = FontBuilder(1000, isTTF=True)
 fb.setupGlyphOrder(order)
 fb.setupCharacterMap({0x41: 's0', 0x42: 's1', 0x43: 'f0'})
-fb.setupGlyf({g: box for g in order})
+fb.setupGlyf({g: box if g in ('.notdef', 's0', 's1') else empty for g in order})
 fb.setupHorizontalMetrics({g: (600, 100) for g in order})
 fb.setupHorizontalHeader(ascent=800, descent=-200)
 fb.setupNameTable({'familyName': 'Pair Classes', 'styleName': 'Regular'})
@@ -92,7 +97,8 @@ table.table = gpos
 fb.font['GPOS'] = table
 fb.font.save(sys.argv[1])
 from fontTools.ttLib import TTFont
-print(len(TTFont(sys.argv[1]).reader['GPOS']))
+saved = TTFont(sys.argv[1])
+print(len(saved.reader['GPOS']), sum(len(saved.reader[tag]) for tag in saved.reader.keys()))
 )";
 
 TEST(PairClassesImportCost, ThirtyThousandFirstClassesImportInLinearTime) {
@@ -101,7 +107,11 @@ TEST(PairClassesImportCost, ThirtyThousandFirstClassesImportInLinearTime) {
   const std::filesystem::path font = dir.path() / "classes.ttf";
   std::string output;
   ASSERT_EQ(testing::RunPython(kBuild, {font.string(), std::to_string(kClasses)}, output), 0) << output;
-  ASSERT_GT(std::stoi(output), 200'000) << output;
+  std::istringstream sizes(output);
+  int64_t gposBytes = 0, fontBytes = 0;
+  sizes >> gposBytes >> fontBytes;
+  ASSERT_GT(gposBytes, 200'000) << output;
+  ASSERT_LT(fontBytes, 700'000) << output;
   const std::vector<uint8_t> bytes = ReadFileBytes(font);
   const testing::TBoundedRun run = testing::RunBounded(
       [&] {

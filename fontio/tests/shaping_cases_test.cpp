@@ -97,8 +97,7 @@ TEST(ShapingCases, JoinControlsAreInvisibleAndKeepTheirJoiningEffect) {
   });
 }
 
-// Clusters of the Hindi corpus lines that differed from HarfBuzz; reph
-// placement (still ours) is listed in data/shaping_corpus_differences.txt.
+// Clusters of the Hindi corpus lines that differed from HarfBuzz.
 TEST(ShapingCases, DevanagariClustersShapeAsHarfBuzzShapesThem) {
   ExpectSameAsHarfBuzz({
       {kDevanagari, "\u0905\u0932\u094D\u092C\u0947\u0928\u093F\u092F\u0928\u094D",
@@ -113,6 +112,26 @@ TEST(ShapingCases, DevanagariClustersShapeAsHarfBuzzShapesThem) {
        "rakar and a conjunct"},
       {kDevanagari, "\u0938\u094D\u0924\u094D\u0930\u0940 \u0939\u093F\u0928\u094D\u0926\u0940",
        "three-consonant cluster, half form before a consonant"},
+  });
+}
+
+// A reph stands behind the syllable it opens (its consonants and matras,
+// before a vowel modifier), where the font's presentation forms then see
+// it; plain, without half forms, vowel sign i stands behind the last halant.
+TEST(ShapingCases, DevanagariRephsAndVowelSignIAfterHalants) {
+  ExpectSameAsHarfBuzz({
+      {kDevanagari, "\u0930\u094D\u0915", "a reph behind its consonant"},
+      {kDevanagari, "\u0930\u094D\u0915\u093E", "a reph behind the vowel sign aa"},
+      {kDevanagari, "\u0930\u094D\u0915\u0902", "a reph before the anusvara"},
+      {kDevanagari, "\u0930\u094D\u0915\u093F", "a reph and vowel sign i of one syllable"},
+      {kDevanagari, "\u0905\u0902\u091F\u093E\u0930\u094D\u0915\u091F\u093F\u0915\u093E",
+       "a reph before the next syllable's vowel sign i"},
+      {kDevanagari, "\u0930\u094D\u0915\u094D\u0937", "a reph behind a conjunct"},
+      {kDevanagari, "\u0930\u094D\u091C\u0947", "a reph and vowel sign e make one glyph"},
+      {kDevanagari, "\u0905\u0930\u094D\u091C\u0947\u0923\u094D\u091F\u0940\u0928\u093E",
+       "a reph and vowel sign e before a half form"},
+      {kDevanagari, "\u0938\u094D\u0925\u093F", "vowel sign i after a two-consonant cluster"},
+      {kDevanagari, "\u0938\u094D\u0924\u094D\u0930\u093F", "vowel sign i after a three-consonant cluster"},
   });
 }
 

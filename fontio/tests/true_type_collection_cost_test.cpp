@@ -13,11 +13,9 @@ namespace {
 
 using testing::Bytes;
 
-// Processor seconds under the sanitizers: the quadratic inputs took minutes;
-// the linear ones take about a second, more on a machine busy with the
-// other tests (shared cores slow each other).
-constexpr unsigned kSecondsAllowed = 10;
-constexpr int64_t kMegabytesAllowed = 512;
+// The quadratic inputs took minutes; the linear work fits the bound.
+constexpr unsigned kSecondsAllowed = testing::kBoundedSeconds;
+constexpr int64_t kMegabytesAllowed = testing::kBoundedMegabytes;
 
 // A collection of aFaces face offsets, all of them aOffsetOf(face) into a
 // block of aDirectories copies of aFont's directory, the tables stored once.

@@ -18,11 +18,9 @@
 namespace glyphtide {
 namespace {
 
-// Processor seconds under the sanitizers: the quadratic inputs took minutes;
-// the linear ones take about a second, more on a machine busy with the
-// other tests (shared cores slow each other).
-constexpr unsigned kSecondsAllowed = 10;
-constexpr int64_t kMegabytesAllowed = 512;
+// The quadratic inputs took minutes; the linear work fits the bound.
+constexpr unsigned kSecondsAllowed = testing::kBoundedSeconds;
+constexpr int64_t kMegabytesAllowed = testing::kBoundedMegabytes;
 
 // 3,000 glyphs of four points, each with 1,000 tuples at 1,000 distinct
 // embedded peaks on one axis, every delta zero (seven bytes a tuple):

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "container/font_container.h"
+#include "fontdata/font_data_module.h"
 #include "container/glyph_layers.h"
 #include "fontdata/warning_collector.h"
 #include "fontio/open_type_exporter.h"
@@ -191,9 +192,13 @@ class InterImport : public ::testing::Test {
  protected:
   // One import for the suite: the tests only read the font.
   static void SetUpTestSuite() {
+    // As the program imports: with the character data, the font's own glyph
+    // names kept (the comparisons go by name), whichever test ran before.
+    if (GlobalDataModule() == nullptr) InitFontData();
     fSharedFont = new TFontContainer;
     TWarningCapture warnings;
     TOpenTypeImporter importer(*fSharedFont);
+    importer.SetFixGlyphNames(fgnAuto);
     importer.ImportFromFile(kInter);
     fSharedWarnings = new std::vector<TText>(warnings.Warnings());
   }

@@ -59,14 +59,16 @@ bool InBox(double x, double y, double left, double top, double right, double bot
   return x >= left && x <= right && y >= top && y <= bottom;
 }
 
-// The shape drawn anti-aliased (4 x 4 samples per pixel) into a cell.
-TBitmap32 DrawShape(const TShape& aShape, int32_t aWidth, int32_t aHeight) {
+// The shape drawn anti-aliased (4 x 4 samples per pixel) into a cell, or
+// in black and white (a pixel is ink when half of it is).
+TBitmap32 DrawShape(const TShape& aShape, int32_t aWidth, int32_t aHeight, bool aBlackAndWhite = false) {
   TBitmap32 cell(aWidth, aHeight);
   for (int32_t y = 0; y < aHeight; ++y)
     for (int32_t x = 0; x < aWidth; ++x) {
       int32_t covered = 0;
       for (int32_t sy = 0; sy < 4; ++sy)
         for (int32_t sx = 0; sx < 4; ++sx) covered += aShape(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4);
+      if (aBlackAndWhite) covered = covered >= 8 ? 16 : 0;
       const uint8_t grey = uint8_t(255 - (255 * covered) / 16);
       cell.SetPixel(x, y, Color32(grey, grey, grey));
     }
@@ -173,6 +175,9 @@ std::vector<TShapeCase> ShapeCases() {
   const std::vector<TPoint2> e = {{50.3, 30.3},  {170.2, 30.3},  {170.2, 55.7},  {80.6, 55.7},
                                   {80.6, 108.2}, {150.6, 108.2}, {150.6, 131.5}, {80.6, 131.5},
                                   {80.6, 185.1}, {175.4, 185.1}, {175.4, 210.4}, {50.3, 210.4}};
+  // Stems and a diagonal: acute joins inside, right angles at the ends.
+  const std::vector<TPoint2> n = {{40, 30},   {75, 30},  {165, 170}, {165, 30}, {200, 30},
+                                  {200, 220}, {165, 220}, {75, 80},  {75, 220}, {40, 220}};
   return {
       {"disc", [](double px, double py) { return InDisc(px, py, 120.3, 119.6, 70); }, {}, 0, false},
       {"small disc", [](double px, double py) { return InDisc(px, py, 40.5, 40.2, 14); }, {}, 0, false},
@@ -185,6 +190,7 @@ std::vector<TShapeCase> ShapeCases() {
        2, false},
       {"x", PolygonShape(x), Shifted(x), 8, false},
       {"k", PolygonShape(k), Shifted(k), 3, false},
+      {"N", PolygonShape(n), Shifted(n), 6, false},
       {"E", [e](double px, double py) { return InPolygon(px, py, e); }, e, 8, true},
   };
 }
@@ -194,10 +200,10 @@ struct TTraced {
   int32_t Width, Height;
 };
 
-TTraced Trace(const TShape& aShape) {
-  TTraced traced{std::make_unique<TTestTracer>(), 240, 250};
+TTraced Trace(const TShape& aShape, int32_t aWidth = 240, int32_t aHeight = 250, bool aBlackAndWhite = false) {
+  TTraced traced{std::make_unique<TTestTracer>(), aWidth, aHeight};
   traced.Tracer->UseCellSettings();
-  traced.Tracer->ConversionBitmapOrg() = DrawShape(aShape, traced.Width, traced.Height);
+  traced.Tracer->ConversionBitmapOrg() = DrawShape(aShape, traced.Width, traced.Height, aBlackAndWhite);
   traced.Tracer->ExecuteWithoutMultiThreadingEx();
   return traced;
 }
@@ -224,6 +230,44 @@ TEST(TracerSmoothness, SmoothWhereTheInkIsSmoothSharpAtCorners) {
     }
     EXPECT_GE(LongLines(contours, 40), c.LongLines) << c.Name;
     if (c.OnlyLines) EXPECT_EQ(OffCurvePoints(contours), 0) << c.Name;
+  }
+}
+
+// Round shapes at the sizes of cells scanned at 150 to 600 dpi, drawn
+// smooth and in black and white: every on-curve point is smooth, at
+// every size, and the outline stays on the ink.
+TEST(TracerSmoothness, RoundShapesAreSmoothAtEverySize) {
+  struct TRoundCase {
+    const char* Name;
+    double Size;  // the shape's height in pixels
+    bool Ring;    // an 'o' rather than a disc
+    bool BlackAndWhite;
+  };
+  const TRoundCase cases[] = {
+      {"disc 40", 40, false, false},   {"o 90", 90, true, true},       {"o 170", 170, true, false},
+      {"o 340", 340, true, false},     {"o 340 bw", 340, true, true},  {"ellipse 300 bw", 300, false, true},
+      {"o 480 bw", 480, true, true},   {"disc 480", 480, false, false},
+  };
+  for (const TRoundCase& c : cases) {
+    const int32_t side = int32_t(c.Size) + 40;
+    const double cx = side / 2.0 + 0.3, cy = side / 2.0 - 0.2, ry = c.Size / 2, rx = c.Ring ? ry * 0.85 : ry * 0.7;
+    const TShape shape = [&](double px, double py) {
+      if (!InEllipse(px, py, cx, cy, rx, ry)) return false;
+      return !c.Ring || !InEllipse(px, py, cx + 0.4, cy + 0.3, rx * 0.65, ry * 0.72);
+    };
+    const TTraced traced = Trace(shape, side, side, c.BlackAndWhite);
+    const TOutlineContours& contours = traced.Tracer->Contours();
+    ASSERT_EQ(contours.Count(), c.Ring ? 2 : 1) << c.Name;
+    int32_t kinks = 0, corners = 0;
+    for (const TTurn& turn : OnCurveTurns(contours)) {
+      kinks += turn.Degrees > kSmoothTurn && turn.Degrees <= kCornerTurn;
+      corners += turn.Degrees > kCornerTurn;
+      EXPECT_LE(turn.Degrees, kSmoothTurn) << c.Name << ": a turn of " << turn.Degrees << " degrees at "
+                                           << turn.At.X << ", " << turn.At.Y;
+    }
+    EXPECT_EQ(kinks, 0) << c.Name;
+    EXPECT_EQ(corners, 0) << c.Name;
+    EXPECT_LE(MissedShare(contours, shape, side, side), c.BlackAndWhite ? 0.03 : 0.02) << c.Name;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "layout/model/glyph_class_list.h"
 #include "layout/tables/class_def.h"
 #include "layout/tables/coverage_table.h"
+#include "layout/tables/layout_read_work.h"
 
 namespace glyphtide {
 
@@ -36,12 +37,15 @@ std::vector<uint16_t> ReadOffsets(TFontReader& aReader, uint16_t aCount, TTextVi
   return offsets;
 }
 
-// A counted array of uint16 values; false when it does not fit.
+// A counted array of uint16 values; false when it does not fit. Rules
+// shared by many offsets are read again each time, so every value counts
+// against the reader's work limit.
 bool ReadCountedArray(TFontReader& aReader, std::vector<uint16_t>& aValues, bool aStartWithSecond) {
   uint16_t count = aReader.ReadUInt16();
   if (aReader.Failed()) return false;
   if (aStartWithSecond && count > 0) --count;
   if (!aReader.CheckRecords(count, 2)) return false;
+  ChargeLayoutReadWork(uint64_t{count} + 1);
   aValues.resize(count);
   aReader.ReadUInt16Array(aValues.data(), aValues.size());
   return aReader.Ok();
@@ -117,6 +121,7 @@ void TAbstractContextBaseLookupSub::ReadClassRuleSet(TFontReader& aSet, TChained
 bool TAbstractContextBaseLookupSub::ReadSubstRecords(TFontReader& aReader, TContextRule& aTarget,
                                                      int32_t aCount) const {
   if (!aReader.CheckRecords(size_t(aCount), 4)) return false;
+  ChargeLayoutReadWork(static_cast<uint64_t>(aCount));
   for (int32_t i = 0; i < aCount; ++i) {
     const uint16_t sequence = aReader.ReadUInt16();
     const uint16_t lookupIndex = aReader.ReadUInt16();
@@ -297,6 +302,7 @@ bool TAbstractContextLookupSub::ReadRule(TFontReader& aRule, TContextRule& aTarg
   const uint16_t recordCount = aRule.ReadUInt16();
   const size_t rest = glyphCount > 0 ? glyphCount - 1u : 0u;
   if (aRule.Failed() || !aRule.CheckRecords(rest, 2)) return false;
+  ChargeLayoutReadWork(rest + 1);
   std::vector<uint16_t> ids(rest);
   aRule.ReadUInt16Array(ids.data(), ids.size());
   aTarget.Input().AddRef(ForceSingleGlyphClass(aFirstGlyph));
@@ -333,6 +339,7 @@ bool TAbstractContextLookupSub::ReadClassRule(TFontReader& aRule, TChainedContex
   const uint16_t recordCount = aRule.ReadUInt16();
   const size_t rest = glyphCount > 0 ? glyphCount - 1u : 0u;
   if (aRule.Failed() || !aRule.CheckRecords(rest, 2)) return false;
+  ChargeLayoutReadWork(rest + 1);
   std::vector<uint16_t> values(rest);
   aRule.ReadUInt16Array(values.data(), values.size());
   aTarget.Input().AddRef(ValueClass(aHelper.Input, aFirstClass));

@@ -1,5 +1,7 @@
 #include "layout/shaping/feature_stages.h"
 
+#include <vector>
+
 #include "container/font_container.h"
 #include "fontdata/ot_scripts.h"
 #include "layout/model/feature.h"
@@ -118,7 +120,9 @@ void ApplyToRunSL(const TOpenTypeFeatureSet& aFeatureSet, TOpenTypeFeatureScript
   if (aScriptSegment.Root() != nullptr && aScriptSegment.Root()->FontContainer().IsVariable())
     aScriptSegment.StoreInstance();
   aScriptSegment.StoreGlyphNames(u"Input", true);
-  aScriptSegment.ReorderPreBaseMatras();
+  // Without half forms (plain lookups that leave 'half' out) the halants stay.
+  aScriptSegment.ReorderPreBaseMatras(!aLayoutMode &&
+                                      !aFeatureTags.Contains(TOpenTypeFeatureTagRec(OTSignature("half"))));
   if (aLayoutMode || aFeatureTags.Contains(TOpenTypeFeatureTagRec(kNormalizeFeatureTag)))
     aScriptSegment.ScriptShapeOpenType();
   aScriptSegment.ValidateGlyphType();
@@ -208,8 +212,13 @@ std::vector<std::vector<uint32_t>> FeatureStagesFor(TShapingPass aPass, uint32_t
 
 void ApplyFeatureStages(TGlyphRunSegment& aScriptSegment, int32_t aAlternateIndex, TFeatureLookupChoice& aPending,
                         TShapingPass aPass) {
-  for (const TStage& stage : FeatureStagesFor(aPass, aScriptSegment.Script().Signature, aScriptSegment.LTR()))
+  for (const TStage& stage : FeatureStagesFor(aPass, aScriptSegment.Script().Signature, aScriptSegment.LTR())) {
+    // The reph forms, then each moves behind the syllable it opens.
+    const bool rephs = aPass == spSubstitution && stage.size() == 1 && stage.front() == OTSignature("rphf");
+    const std::vector<int32_t> candidates = rephs ? aScriptSegment.RephCandidates() : std::vector<int32_t>{};
     ApplyFeatureTagStage(aScriptSegment, aAlternateIndex, aPending, aPass, stage);
+    if (!candidates.empty()) aScriptSegment.MoveRephs(candidates);
+  }
 }
 
 void ApplyFeatureTagStage(TGlyphRunSegment& aScriptSegment, int32_t aAlternateIndex, TFeatureLookupChoice& aPending,

@@ -153,8 +153,16 @@ class TGlyphRunSegment final : public TScriptSegment, public TObjectEx {
   // The consonants with nukta (U+0958 to U+095F) become consonant and
   // nukta when the font has both, as normalisation never composes them.
   void DecomposeNuktaForms();
-  // Vowel sign i moves before the consonant cluster it follows.
-  void ReorderPreBaseMatras();
+  // Vowel sign i moves before the consonant cluster it follows; with
+  // aAfterHalants, when no half forms will be made, behind the cluster's
+  // last halant (it stands before the base consonant, as halants stay).
+  void ReorderPreBaseMatras(bool aAfterHalants);
+  // The indexes of ra and halant that open a syllable and take 'rphf'.
+  std::vector<int32_t> RephCandidates() const;
+  // After 'rphf': each reph made of aCandidates (ra and halant become one
+  // record) moves behind its syllable's consonants, matras and nukta,
+  // before its vowel modifiers.
+  void MoveRephs(const std::vector<int32_t>& aCandidates);
   // Whether 'half' or 'rphf' takes part at the record: not for a consonant
   // and halant that end a syllable, nor for a ra inside one.
   bool IndicFormApplies(uint32_t aFeatureTag, int32_t aIndex) const;

@@ -1,7 +1,8 @@
 // Devanagari before and during its lookups: a pre-base vowel sign stands
-// before its consonant cluster, and half and reph forms apply only where a
-// syllable has them.
+// before its consonant cluster, half and reph forms apply only where a
+// syllable has them, and a reph moves behind the syllable it opens.
 #include <memory>
+#include <vector>
 
 #include "container/font_container.h"
 #include "container/glyph_container.h"
@@ -33,7 +34,7 @@ bool TGlyphRunSegment::IsDevanagari() const {
   return fScript.Signature == OTSignature("deva") || fScript.Signature == OTSignature("dev2");
 }
 
-void TGlyphRunSegment::ReorderPreBaseMatras() {
+void TGlyphRunSegment::ReorderPreBaseMatras(bool aAfterHalants) {
   if (!IsDevanagari()) return;
   const auto codepointAt = [&](int32_t k) { return k >= 0 && k < Count() ? Record(k).OriginalCodepoint() : -1; };
   for (int32_t i = 1; i < Count(); ++i) {
@@ -50,7 +51,83 @@ void TGlyphRunSegment::ReorderPreBaseMatras() {
       if (!IsConsonant(codepointAt(before))) break;
       start = before;
     }
-    InsertGlyphPositioning(start, ExtractRecord(i));
+    int32_t at = start;
+    if (aAfterHalants)
+      for (int32_t k = i - 1; k > start; --k)
+        if (codepointAt(k) == kHalant) {
+          at = k + 1;
+          break;
+        }
+    InsertGlyphPositioning(at, ExtractRecord(i));
+  }
+}
+
+std::vector<int32_t> TGlyphRunSegment::RephCandidates() const {
+  std::vector<int32_t> candidates;
+  if (!IsDevanagari()) return candidates;
+  for (int32_t i = 0; i + 1 < Count(); ++i)
+    if (Record(i).OriginalCodepoint() == kRa && Record(i + 1).OriginalCodepoint() == kHalant &&
+        Record(i).IncludeGSUB && IndicFormApplies(OTSignature("rphf"), i))
+      candidates.push_back(i);
+  return candidates;
+}
+
+namespace {
+
+bool IsMatra(int32_t aCodepoint) {
+  return (aCodepoint >= 0x093A && aCodepoint <= 0x094C && aCodepoint != kNukta && aCodepoint != 0x093D) ||
+         aCodepoint == 0x094E || aCodepoint == 0x094F || (aCodepoint >= 0x0955 && aCodepoint <= 0x0957) ||
+         aCodepoint == 0x0962 || aCodepoint == 0x0963;
+}
+
+}  // namespace
+
+void TGlyphRunSegment::MoveRephs(const std::vector<int32_t>& aCandidates) {
+  // A candidate whose ra took the form is one record now: later indexes
+  // moved back by one for each reph before them.
+  std::vector<const TGlyphPositioning*> rephs;
+  int32_t made = 0;
+  for (const int32_t candidate : aCandidates) {
+    const int32_t at = candidate - made;
+    if (at < 0 || at >= Count() || Record(at).OriginalCodepoint() == kRa) continue;
+    rephs.push_back(&Record(at));
+    ++made;
+  }
+  const auto codepointAt = [&](int32_t k) { return Record(k).OriginalCodepoint(); };
+  for (const TGlyphPositioning* reph : rephs) {
+    int32_t at = 0;
+    while (at < Count() && &Record(at) != reph) ++at;
+    if (at == Count()) continue;
+    // The syllable after the reph: consonants (forms without a character
+    // among them) joined by halants and joiners, nukta, then its matras.
+    int32_t last = at;
+    bool wantsConsonant = true;
+    for (int32_t k = at + 1; k < Count(); ++k) {
+      const int32_t codepoint = codepointAt(k);
+      // Vowel sign i after the base stands before the next cluster.
+      if (codepoint == kPreBaseMatra && last > at) break;
+      if (IsConsonant(codepoint) || codepoint == -1) {
+        if (!wantsConsonant) break;
+        wantsConsonant = false;
+      } else if (codepoint == kHalant || codepoint == kZeroWidthJoiner || codepoint == 0x200C) {
+        wantsConsonant = true;
+      } else if (IsMatra(codepoint)) {
+        wantsConsonant = false;
+      } else if (codepoint != kNukta) {
+        break;
+      }
+      last = k;
+    }
+    if (last == at) continue;
+    // The syllable's marks the ligature counted as its components belong
+    // to no ligature once the reph stands behind them.
+    for (int32_t k = at + 1; k <= last; ++k) {
+      TGlyphPositioning& record = Record(k);
+      if (record.LigatureIndex() != reph->LigatureIndex() || record.ComponentIndex() == 0) continue;
+      record.SetLigatureIndex(0);
+      record.SetComponentIndex(0);
+    }
+    InsertGlyphPositioning(last, ExtractRecord(at));
   }
 }
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "foundation/performance_manager.h"
 #include "layout/model/feature.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
+#include "layout/model/glyph_class.h"
 #include "layout/model/glyph_class_list.h"
 #include "layout/model/glyph_class_reference_list.h"
 #include "layout/model/script.h"
@@ -219,8 +221,10 @@ bool TOpenTypeFeatureSetReader::ReadLookupHeader(const TFontReader& aTable, uint
 }
 
 // The mark filtering set when the flag names one inside the list, else the
-// mark attachment class; the flag goes when its set does not exist.
-TGlyphClass* TOpenTypeFeatureSetReader::ResolveFilterClass(TLookupHeader& aHeader) const {
+// mark attachment class; the flag goes when its set does not exist. A mark
+// attachment class no glyph has (GDEF lists none of that value) is made
+// empty: the lookup then skips every mark, as it does in the font.
+TGlyphClass* TOpenTypeFeatureSetReader::ResolveFilterClass(TLookupHeader& aHeader) {
   TGlyphClass* filter = nullptr;
   if ((aHeader.fFlags & kLookupUseMarkFilteringSet) != 0) {
     const TGlyphClassReferenceList& sets = fFeatureSet->FilterClasses();
@@ -231,7 +235,18 @@ TGlyphClass* TOpenTypeFeatureSetReader::ResolveFilterClass(TLookupHeader& aHeade
   }
   const int32_t attachType = aHeader.fFlags >> 8;
   TGlyphClass* attachClass = nullptr;
-  const TGlyphClassReferenceList& attach = fFeatureSet->AttachClasses();
+  TGlyphClassReferenceList& attach = fFeatureSet->AttachClasses();
+  if (attachType != 0 && attachType >= attach.Count()) {
+    TGlyphClassList& classes = fFeatureSet->GlyphClasses();
+    if (attach.Count() == 0) attach.AddRef(classes.Class0());
+    while (attach.Count() <= attachType) {
+      auto empty = std::make_unique<TGlyphClass>(fFeatureSet, gcsFont);
+      TGlyphClass* added = empty.get();
+      classes.Add(std::move(empty));
+      classes.CreateUniqueAutoClassName(*added, u"MarkAttachmentClass");
+      attach.AddRef(added);
+    }
+  }
   if (attachType != 0 && attachType < attach.Count()) attachClass = attach.Items(attachType);
   return filter != nullptr ? filter : attachClass;
 }

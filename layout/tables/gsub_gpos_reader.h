@@ -125,7 +125,7 @@ class TOpenTypeFeatureSetReader : public TObjectEx {
 
   // gsub_gpos_reader.cpp
   bool ReadLookupHeader(const TFontReader& aTable, uint32_t aOffset, TLookupHeader& aHeader);
-  TGlyphClass* ResolveFilterClass(TLookupHeader& aHeader) const;
+  TGlyphClass* ResolveFilterClass(TLookupHeader& aHeader);
   std::unique_ptr<TAbstractFeatureSetLookup> CreateLookup(uint16_t aType, bool aWarn);
   void ReadSubTables(const TLookupHeader& aHeader, TAbstractFeatureSetLookup& aTarget);
   std::unique_ptr<TAbstractFeatureSetLookup> ReadExtension(const TFontReader& aTable, const TLookupHeader& aHeader);

@@ -33,7 +33,7 @@ void ChargeLayoutReadWork(uint64_t aGlyphIds) {
   tWork.Used += aGlyphIds;
   if (tWork.Used <= tWork.Limit) return;
   tWork.Exceeded = true;
-  RaiseFontExceptionFmt(u"the Coverage and ClassDef tables read so far expand to more than %d glyph ids",
+  RaiseFontExceptionFmt(u"the Coverage and ClassDef tables and context rules read so far expand to more than %d glyph ids",
                         {static_cast<int64_t>(tWork.Limit)});
 }
 

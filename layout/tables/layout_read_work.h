@@ -1,8 +1,8 @@
-// The glyph ids that reading Coverage and ClassDef tables makes on this
-// thread, against the limit a reader of a whole GSUB or GPOS table sets:
-// ranges and shared offsets let a small table expand to billions of ids,
-// so past the limit the Coverage or ClassDef being read raises and the
-// reader stops.
+// The glyph ids that reading Coverage and ClassDef tables and context rules
+// makes on this thread, against the limit a reader of a whole GSUB or GPOS
+// table sets: ranges and shared offsets let a small table expand to
+// billions of ids, so past the limit the table or rule being read raises
+// and the reader stops.
 #pragma once
 
 #include <cstdint>

@@ -338,6 +338,12 @@ std::vector<THostileCase> HostileCases() {
                    Format12(12, 4, {{0x30, 0x20, 1}, {0x110000, 0x110001, 1}, {5, 4, 1}, {0x41, 0x41, 3}}), 0, 1, 0,
                    u"invalid character range"});
   cases.push_back({"format 12 invalid glyphs", Format12(12, 1, {{0x20, 0x7F, 1}}), 10, 9, 0, u"invalid glyphindex"});
+  // Every code of the first group maps to a glyph past the count; they count
+  // as mapped, so the second group maps nothing.
+  cases.push_back({"format 13 every code to an invalid glyph", Format12(13, 2, {{0, 0x10FFFF, 50}, {0x41, 0x41, 3}}), 10,
+                   0, 0, u"invalid glyphindex"});
+  cases.push_back({"format 12 groups past the glyph count", Format12(12, 2, {{0x100, 0x1FF, 20}, {0x1FF, 0x200, 2}}), 10,
+                   1, 0, u"were mapped before"});
   cases.push_back({"format 2 entry count past 256", Format2(8, 10, 300, 2 + 8 * 0), 0, 246, 0, u"is limited to 246"});
   cases.push_back({"format 2 sub-header key outside the table", Format2(0xFFF8, 0, 10, 2), 0, 0, 0,
                    u"sub-header of upper byte 129"});
@@ -398,6 +404,40 @@ TEST(CmapHostileTest, ReadsWhatLiesInsideAndWarnsOnce) {
     for (const TText& warning : warnings.Warnings()) matching += warning.find(c.warning) != TText::npos;
     EXPECT_EQ(matching, 1u) << (warnings.Count() ? ToUtf8(warnings.Warnings()[0]) : std::string("no warning"));
     EXPECT_LE(warnings.Count(), 4u);
+  }
+}
+
+// A reader with a mapping limit takes the first mappings of the stream and
+// warns once; a subtable of exactly the limit reads whole, without warning.
+TEST(CmapHostileTest, AMappingLimitStopsTheReadersThere) {
+  struct TCase {
+    const char* name;
+    Bytes bytes;
+    size_t limit;
+    size_t mappings;
+    std::pair<int32_t, int32_t> last;
+  };
+  std::vector<std::array<uint32_t, 3>> everything(2000, {0, 0x10FFFF, 1});
+  const TCase cases[] = {
+      {"format 13 over every code", Format12(13, 2000, everything), 1000, 1000, {999, 1}},
+      {"format 12 runs", Format12(12, 2, {{0x20, 0x2F, 1}, {0x1F600, 0x1F60F, 40}}), 20, 20, {0x1F603, 43}},
+      {"format 12 exactly the limit", Format12(12, 1, {{0x20, 0x2F, 1}}), 16, 16, {0x2F, 16}},
+      {"format 4 every code", Format4({{0, 0xFFFE, 0, 0}, {0xFFFF, 0xFFFF, 1, 0}}), 300, 300, {299, 299}},
+      {"format 0", WriteSubtable(0, {{1, 1}, {2, 2}, {3, 3}}), 2, 2, {1, 1}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TWarningCapture warnings;
+    TCmapEncodingSubTable subTable;
+    subTable.LoadFromReader(TFontReader(c.bytes), 0, c.limit);
+    const Pairs mappings = MappingsOf(subTable);
+    ASSERT_EQ(mappings.size(), c.mappings);
+    EXPECT_EQ(mappings.back(), c.last);
+    const bool cut = c.mappings < ReadMappings(c.bytes).size();
+    size_t matching = 0;
+    for (const TText& warning : warnings.Warnings())
+      matching += warning.find(u" mappings; the rest are ignored.") != TText::npos;
+    EXPECT_EQ(matching, cut ? 1u : 0u);
   }
 }
 

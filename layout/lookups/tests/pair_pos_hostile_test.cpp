@@ -19,8 +19,8 @@ using testing::TPairTestFont;
 // The two large inputs run in a child under a limit of processor seconds
 // (with the sanitizers; a loop over every class pair, or a search of the
 // classes per class, takes minutes) and of added memory.
-constexpr unsigned kSecondsAllowed = 10;
-constexpr int64_t kMegabytesAllowed = 512;
+constexpr unsigned kSecondsAllowed = testing::kBoundedSeconds;
+constexpr int64_t kMegabytesAllowed = testing::kBoundedMegabytes;
 
 // Big-endian words.
 std::vector<uint8_t> Words(std::initializer_list<uint32_t> aWords) {

@@ -102,8 +102,13 @@ TEST_F(GdefReaderTest, MarkAttachmentClassesFollowClassZero) {
   EXPECT_NE(attach.Items(1)->Name(), attach.Items(2)->Name());
   ReadGSUB({{}, {}, {{1, 0x0200, 0, {SingleSubst({{1, 2}})}}, {1, 0x0700, 0, {SingleSubst({{1, 2}})}}}});
   EXPECT_EQ(Set().Lookups().Items(0)->FilterClass(), attach.Items(2));
-  // Type 7 of 3 classes names nothing.
-  EXPECT_EQ(Set().Lookups().Items(1)->FilterClass(), nullptr);
+  // Type 7 of 3 classes names an empty class: the lookup skips every mark,
+  // as it does in the font (no glyph has class 7).
+  ASSERT_EQ(attach.Count(), 8);
+  const TGlyphClass* seventh = Set().Lookups().Items(1)->FilterClass();
+  EXPECT_EQ(seventh, attach.Items(7));
+  ASSERT_NE(seventh, nullptr);
+  EXPECT_EQ(GlyphsOf(seventh), (std::vector<int32_t>{}));
 }
 
 TEST_F(GdefReaderTest, OtherMajorVersionsChangeNothing) {
