@@ -19,6 +19,7 @@
 #include "container/font_container.h"
 #include "fontdata/font_data_module.h"
 #include "fontio/opentype_importer.h"
+#include "foundation/file_streams.h"
 #include "outline/outline_base.h"
 #include "tables/cff/cff_table.h"
 #include "tables/cff/truetype_to_cff_converter.h"
@@ -64,7 +65,7 @@ for line in sys.stdin:
 // The bytes of the table aTag of the sfnt file aPath; empty when missing.
 std::vector<uint8_t> TableOf(const char* aPath, const char (&aTag)[5]) {
   TMemoryStream file;
-  file.LoadFromFile(aPath);
+  LoadMemoryStreamFromFile(file, aPath);
   TFontReader reader(file.Bytes());
   reader.Skip(4);
   const uint16_t count = reader.ReadUInt16();

@@ -21,6 +21,7 @@
 #include "bench/bench_main.h"
 #include "bench/bench_statistics.h"
 #include "bench/python_peer.h"
+#include "foundation/file_streams.h"
 #include "foundation/garbage_collector.h"
 #include "foundation/streams.h"
 #include "tables/cmap_table.h"
@@ -62,7 +63,7 @@ uint32_t BigEndian(const Bytes& aBytes, size_t aAt, int aSize) {
 
 Bytes CmapOfFont(const std::filesystem::path& aFont) {
   TMemoryStream file;
-  file.LoadFromFile(aFont);
+  LoadMemoryStreamFromFile(file, aFont);
   const Bytes& font = file.Bytes();
   for (uint32_t i = 0; i < BigEndian(font, 4, 2); ++i) {
     const size_t record = 12 + 16 * i;

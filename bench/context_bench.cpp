@@ -34,6 +34,7 @@
 #include "container/font_container.h"
 #include "container/glyph_container.h"
 #include "fontio/opentype_importer.h"
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
 #include "layout/lookups/context_lookup.h"
 #include "layout/lookups/lookup_registration.h"

@@ -22,6 +22,7 @@
 #include "foundation/ini_file.h"
 #include "foundation/private_temp_folder.h"
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 
 namespace glyphtide {
 namespace {

@@ -22,6 +22,7 @@
 #include "bench/bench_statistics.h"
 #include "bench/python_peer.h"
 #include "container/font_container.h"
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
 #include "layout/lookups/lookup_registration.h"
 #include "layout/model/feature_set.h"

@@ -8,6 +8,7 @@
 
 #include "bench/bench_main.h"
 #include "foundation/initializer.h"
+#include "foundation/text_paths.h"
 #include "handwriting/font_template.h"
 #include "handwriting/font_templates.h"
 #include "services/service_registration.h"

@@ -5,6 +5,7 @@
 //   update_compare [megabytes] [rounds]
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "bench/bench_statistics.h"

@@ -18,6 +18,7 @@
 #include "bench/bench_main.h"
 #include "bench/bench_statistics.h"
 #include "bench/python_peer.h"
+#include "foundation/file_streams.h"
 #include "foundation/garbage_collector.h"
 #include "foundation/streams.h"
 #include "tables/cmap_table.h"
@@ -81,7 +82,7 @@ int Run(int argc, char** argv) {
       std::filesystem::temp_directory_path() / ("uvs_compare_" + std::to_string(getpid()) + ".cmap");
   const std::vector<double> made = bench::TPythonPeer::Script(kPeerScript, {"make", path.string()}).ReadNumbers();
   TMemoryStream file;
-  file.LoadFromFile(path);
+  LoadMemoryStreamFromFile(file, path);
   const std::vector<uint8_t> data = file.Bytes();
   std::vector<double> ours, peer;
   for (int round = 0; round < rounds; ++round) {

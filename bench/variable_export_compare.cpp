@@ -29,6 +29,7 @@
 #include "fontdata/font_reader.h"
 #include "fontio/open_type_exporter.h"
 #include "fontio/opentype_importer.h"
+#include "foundation/file_streams.h"
 #include "variations/variation_axes.h"
 
 namespace glyphtide {
@@ -198,7 +199,7 @@ int Run(int argc, char** argv) {
   {
     TMemoryStream stream;
     stream.WriteBuffer(ours.data(), static_cast<int64_t>(ours.size()));
-    stream.SaveToFile(written);
+    SaveMemoryStreamToFile(stream, written);
   }
   std::printf("ours at the masters (fontTools' instancer): largest point difference %s units\n",
               peer.Ask("check " + written.string()).c_str());

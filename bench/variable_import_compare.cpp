@@ -20,6 +20,7 @@
 #include "container/font_container.h"
 #include "fontdata/font_data_module.h"
 #include "fontio/opentype_importer.h"
+#include "foundation/file_streams.h"
 #include "variations/font_masters.h"
 
 namespace glyphtide {
@@ -74,7 +75,7 @@ int Run(int argc, char** argv) {
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   InitFontData();  // the character data the glyph naming reads, loaded at program start
   TMemoryStream file;
-  file.LoadFromFile(font);
+  LoadMemoryStreamFromFile(file, font);
   ImportOnce(file, false);  // the allocator
   std::vector<double> ours, withoutVariations, peer;
   TImportFigures figures;

@@ -33,6 +33,7 @@
 #include "fontdata/font_data_module.h"
 #include "fontio/brotli_compression_stream.h"
 #include "fontio/woff_exporter.h"
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
 
 namespace glyphtide {

@@ -4,6 +4,8 @@
 #include "fontdata/unicode_names.h"
 #include "foundation/rounding.h"
 #include "foundation/string_list.h"
+#include "foundation/string_list_files.h"
+#include "foundation/text_paths.h"
 
 namespace glyphtide {
 
@@ -98,7 +100,7 @@ void TFontContainer::StoreCodepointGlyphNamePairs(TTextView aFilename) const {
     if (name.empty() || name == u"uni" + hex || codepoint < 32 || IsPrivateUse(codepoint)) continue;
     lines.Add(hex + u";" + name);
   }
-  lines.SaveToFile(ToPath(aFilename), teUTF8);
+  SaveStringListToFile(lines, ToPath(aFilename), teUTF8);
 }
 
 }  // namespace glyphtide

@@ -1,14 +1,12 @@
 #include "container/uni_var_sequences.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "container/font_container.h"
 #include "fontdata/font_stream_helper.h"
 #include "foundation/exceptions.h"
 #include "foundation/integer_text.h"
 #include "foundation/string_list.h"
-#include "foundation/system_utils.h"
 #include "foundation/value_formatting.h"
 
 namespace glyphtide {
@@ -17,8 +15,6 @@ namespace {
 
 constexpr char16_t kHeader1[] = u"# Unicode Variation Sequences";
 constexpr char16_t kHeader2[] = u"# Base Selector GlyphName";
-// A sequence file of more is no sequence file.
-constexpr uintmax_t kMaxFileBytes = 64 * 1024 * 1024;
 
 // The next blank-separated token from aPos on, trimmed.
 TText NextToken(TTextView aLine, size_t& aPos) {
@@ -87,23 +83,16 @@ void TUniVarSequences::Assign(const TUniVarSequences& aSource) {
   fItems = std::move(items);
 }
 
-void TUniVarSequences::SaveToFile(const std::filesystem::path& aFileName) const {
+TStringList TUniVarSequences::SaveToLines() const {
   TStringList lines{kHeader1, kHeader2};
   for (const TUniVarSequence& item : fItems)
     lines.Add(IntToDisplayStr(item.Base) + u" " + IntToDisplayStr(item.Selector) + u" " + item.Glyph->Name());
-  TSystemUtils::WriteFileSafely(aFileName, lines.SaveToBytes(teUTF8));
+  return lines;
 }
 
-void TUniVarSequences::LoadFromFile(const std::filesystem::path& aFileName) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(aFileName, error))
-    throw EFOpenError(u"Cannot open file \"" + FromPath(aFileName) + u"\". Not a regular file");
-  if (std::filesystem::file_size(aFileName, error) > kMaxFileBytes)
-    throw EReadError(u"\"" + FromPath(aFileName) + u"\" is too large for a sequence file");
-  TStringList lines;
-  lines.LoadFromFile(aFileName);
+void TUniVarSequences::LoadFromLines(const TStringList& aLines) {
   fItems.clear();
-  for (const TText& line : lines) {
+  for (const TText& line : aLines) {
     size_t pos = 0;
     const TText first = NextToken(line, pos);
     if (first.empty() || first[0] == u'#') continue;

@@ -1,10 +1,10 @@
 // The font's Unicode variation sequences: a base code point and a
 // variation selector mapped to a glyph. The font writer builds the cmap
-// format 14 subtable from them; they are also exchanged as a text file.
+// format 14 subtable from them; they are also exchanged as a text file
+// (container/uni_var_sequences_file.h).
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -15,6 +15,7 @@ namespace glyphtide {
 
 class TFontContainer;
 class TGlyphContainer;
+class TStringList;
 
 struct TUniVarSequence {
   int32_t Base = 0;
@@ -50,10 +51,10 @@ class TUniVarSequences {
 
   // Lines "base selector glyphname" after two comment lines; numbers in the
   // display mode.
-  void SaveToFile(const std::filesystem::path& aFileName) const;
-  // Replaces the list by the file's valid lines; comments, lines that do
-  // not read and glyph names the font lacks are skipped.
-  void LoadFromFile(const std::filesystem::path& aFileName);
+  TStringList SaveToLines() const;
+  // Replaces the list by the valid lines; comments, lines that do not read
+  // and glyph names the font lacks are skipped.
+  void LoadFromLines(const TStringList& aLines);
 
  private:
   TFontContainer* fFontContainer;

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "fontdata/data_file_text.h"
+#include "foundation/file_streams.h"
 
 namespace glyphtide {
 

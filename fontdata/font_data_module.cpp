@@ -7,6 +7,7 @@
 #include "fontdata/embedded_resources.h"
 #include "fontdata/font_vendors.h"
 #include "fontdata/glyph_name_derivation.h"
+#include "foundation/string_list_files.h"
 #include "foundation/system_utils.h"
 
 namespace glyphtide {
@@ -107,7 +108,7 @@ void TdmGlobalNon::LoadPreviewText() {
   const std::filesystem::path file = FindNamedDataFile(kPreviewFile);
   if (file.empty()) return;
   try {
-    fPreviewText.LoadFromFile(file);
+    LoadStringListFromFile(fPreviewText, file);
     fPreviewTextUnreadable = false;
   } catch (const EStreamError&) {
     // The preview text is not needed to start; the file stays as it is.
@@ -120,7 +121,7 @@ void TdmGlobalNon::SaveSettings() {
   if (fPreviewTextUnreadable) return;
   try {
     std::filesystem::path file;
-    if (TSystemUtils::GetDataPath({}, kPreviewFile, file, false)) fPreviewText.SaveToFile(file, teUTF8);
+    if (TSystemUtils::GetDataPath({}, kPreviewFile, file, false)) SaveStringListToFile(fPreviewText, file, teUTF8);
   } catch (const std::exception&) {
   }
 }

@@ -1,4 +1,5 @@
 // The process-wide vendor list and where it is loaded from.
+#include <filesystem>
 #include <mutex>
 
 #include "fontdata/embedded_resources.h"

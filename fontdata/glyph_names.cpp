@@ -6,6 +6,7 @@
 
 #include "fontdata/data_file_text.h"
 #include "fontdata/unicode_scalar.h"
+#include "foundation/file_streams.h"
 #include "foundation/system_utils.h"
 
 namespace glyphtide {

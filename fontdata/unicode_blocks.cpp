@@ -6,6 +6,7 @@
 
 #include "fontdata/data_file_text.h"
 #include "fontdata/unicode_names.h"
+#include "foundation/file_streams.h"
 
 namespace glyphtide {
 

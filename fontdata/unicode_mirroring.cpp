@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fontdata/data_file_text.h"
+#include "foundation/file_streams.h"
 
 namespace glyphtide {
 

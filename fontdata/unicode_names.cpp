@@ -7,6 +7,7 @@
 #include "fontdata/code_page_conversion.h"
 #include "fontdata/data_file_text.h"
 #include "fontdata/integer_list.h"
+#include "foundation/file_streams.h"
 
 namespace glyphtide {
 

@@ -4,6 +4,7 @@
 
 #include "fontdata/data_file_text.h"
 #include "fontdata/ot_scripts.h"
+#include "foundation/file_streams.h"
 
 namespace glyphtide {
 

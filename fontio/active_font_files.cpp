@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "foundation/text_paths.h"
+
 namespace glyphtide {
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "container/font_container.h"
 #include "foundation/format.h"
+#include "foundation/text_paths.h"
 #include "variations/base_layer_instance.h"
 
 namespace glyphtide {

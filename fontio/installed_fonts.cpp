@@ -4,6 +4,7 @@
 
 #include "fontio/installed_fonts_collector.h"
 #include "foundation/exceptions.h"
+#include "foundation/text_paths.h"
 
 namespace glyphtide {
 

@@ -14,6 +14,7 @@
 #include "fontio/installed_fonts.h"
 #include "foundation/date_time.h"
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 #include "layout/model/feature.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_variation.h"

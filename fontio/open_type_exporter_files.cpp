@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 
 #include "container/font_container.h"
@@ -23,6 +24,7 @@
 #include "fontio/woff_exporter.h"
 #include "foundation/private_temp_folder.h"
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 #include "variations/var_instances.h"
 
 namespace glyphtide {

@@ -7,6 +7,7 @@
 #include "fontdata/name_table.h"
 #include "fontio/regular_file_stream.h"
 #include "fontio/sfnt_file_directory.h"
+#include "foundation/text_paths.h"
 #include "tables/os2_table.h"
 
 namespace glyphtide {

@@ -9,6 +9,7 @@
 #include "fontio/import_slant.h"
 #include "fontio/var_importer.h"
 #include "foundation/exception_handler.h"
+#include "foundation/file_streams.h"
 #include "foundation/performance_manager.h"
 #include "layout/model/feature_set.h"
 #include "tables/cmap_table.h"
@@ -44,7 +45,7 @@ TOpenTypeImporter::~TOpenTypeImporter() = default;
 void TOpenTypeImporter::ImportFromFile(const std::filesystem::path& aFilename) {
   TExceptionHandler::StoreInfo(u"FileOpen.Font", FromUtf8(aFilename.string()));
   TMemoryStream stream;
-  stream.LoadFromFile(aFilename);
+  LoadMemoryStreamFromFile(stream, aFilename);
   stream.SetPosition(0);
   ImportFromStream(stream, TImportContext::Normal);
 }

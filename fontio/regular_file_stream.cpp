@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "foundation/text_paths.h"
+
 namespace glyphtide {
 
 namespace {

@@ -1,10 +1,12 @@
 #include "fontio/sfnt_writer.h"
 
+#include <filesystem>
 #include <limits>
 
 #include "fontdata/font_stream.h"
 #include "fontdata/font_stream_blocks.h"
 #include "foundation/string_list.h"
+#include "foundation/string_list_files.h"
 #include "foundation/system_utils.h"
 #include "tables/head_table.h"
 
@@ -105,7 +107,7 @@ std::vector<TText> TSfntWriter::ReadOrderFile(const std::filesystem::path& aFile
   try {
     if (TSystemUtils::GetFileSize(aFileName) > kMaxOrderFileSize) return {};
     TStringList lines;
-    lines.LoadFromFile(aFileName);
+    LoadStringListFromFile(lines, aFileName);
     return ParseTableOffsetOrder(lines.Text());
   } catch (const std::exception&) {
     return {};

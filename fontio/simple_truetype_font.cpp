@@ -6,6 +6,7 @@
 #include "fontdata/font_stream.h"
 #include "fontdata/tag.h"
 #include "fontio/sfnt_writer.h"
+#include "foundation/file_streams.h"
 
 namespace glyphtide {
 
@@ -124,7 +125,7 @@ void TSimpleTrueTypeFont::SaveToStream(TStream& aStream) {
 void TSimpleTrueTypeFont::SaveToFile(const std::filesystem::path& aFileName) {
   TMemoryStream stream;
   SaveToStream(stream);
-  stream.SaveToFile(aFileName);
+  SaveMemoryStreamToFile(stream, aFileName);
 }
 
 void TSimpleTrueTypeFont::SetHeaderFields(uint32_t aSFNTVersion, uint16_t aNumTables) {

@@ -9,6 +9,7 @@
 #include "fontio/sfnt_file_directory.h"
 #include "fontio/true_type_collection_font.h"
 #include "foundation/progress_thread.h"
+#include "foundation/text_paths.h"
 
 namespace glyphtide {
 

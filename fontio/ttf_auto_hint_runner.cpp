@@ -3,9 +3,11 @@
 #include <limits>
 
 #include "fontdata/warning_collector.h"
+#include "foundation/file_streams.h"
 #include "foundation/ini_file.h"
 #include "foundation/streams.h"
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 
 namespace glyphtide {
 

@@ -7,6 +7,7 @@
 #include "container/font_container.h"
 #include "fontdata/font_stream.h"
 #include "fontio/opentype_importer.h"
+#include "foundation/file_streams.h"
 #include "tables/head_table.h"
 
 namespace glyphtide {
@@ -138,7 +139,7 @@ void TWOFFExporter::SaveWOFFToStreamWoff(TStream& aTarget) {
 void TWOFFExporter::SaveWOFFToFileWoff(const std::filesystem::path& aFileName) {
   TMemoryStream stream;
   SaveWOFFToStreamWoff(stream);
-  stream.SaveToFile(aFileName);
+  SaveMemoryStreamToFile(stream, aFileName);
 }
 
 }  // namespace glyphtide

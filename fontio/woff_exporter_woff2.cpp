@@ -1,6 +1,7 @@
 // WOFF 2.0: the compact directory in tag order, then one Brotli stream of
 // all table data, glyf and loca transformed where that is not larger.
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "container/font_container.h"
@@ -12,6 +13,7 @@
 #include "fontio/woff2_encoding.h"
 #include "fontio/woff2_glyf_transform.h"
 #include "fontio/woff_exporter.h"
+#include "foundation/file_streams.h"
 #include "outline/outline_base.h"
 #include "tables/loca_table.h"
 
@@ -115,7 +117,7 @@ void TWOFFExporter::SaveWOFFToStreamWoff2(TStream& aTarget) {
 void TWOFFExporter::SaveWOFFToFileWoff2(const std::filesystem::path& aFileName) {
   TMemoryStream stream;
   SaveWOFFToStreamWoff2(stream);
-  stream.SaveToFile(aFileName);
+  SaveMemoryStreamToFile(stream, aFileName);
 }
 
 }  // namespace glyphtide

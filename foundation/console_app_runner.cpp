@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "foundation/random.h"
+#include "foundation/text_paths.h"
 
 extern char** environ;
 

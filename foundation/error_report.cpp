@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 #include "foundation/thread_list.h"
 
 namespace glyphtide {

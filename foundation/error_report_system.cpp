@@ -18,6 +18,7 @@
 #include "foundation/byte_size_format.h"
 #include "foundation/error_report.h"
 #include "foundation/mount_points.h"
+#include "foundation/text_paths.h"
 
 namespace glyphtide {
 

@@ -12,6 +12,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/show_message_thread.h"
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 #include "foundation/thread_ids.h"
 
 namespace glyphtide {

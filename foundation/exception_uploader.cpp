@@ -7,7 +7,9 @@
 #include "foundation/exception_handler.h"
 #include "foundation/streams.h"
 #include "foundation/string_list.h"
+#include "foundation/string_list_files.h"
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 
 namespace glyphtide {
 
@@ -82,7 +84,7 @@ bool TErrorReportUploadState::Handle(const std::filesystem::path& aReport) {
   TStringList lines;
   if (bytes <= kMaxReportBytes) {
     try {
-      lines.LoadFromFile(aReport);
+      LoadStringListFromFile(lines, aReport);
     } catch (const Exception&) {
       return true;  // unreadable now: tried again in a later pass
     }

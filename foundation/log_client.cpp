@@ -6,6 +6,7 @@
 
 #include "foundation/exception_handler.h"
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 #include "foundation/thread_list.h"
 
 namespace glyphtide {

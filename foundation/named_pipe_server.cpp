@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/text_paths.h"
 #include "foundation/wait_handles.h"
 
 namespace glyphtide {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "foundation/thread_ex.h"
 #include "foundation/thread_ids.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/streams.h"
+#include "foundation/text_paths.h"
 
 namespace glyphtide {
 

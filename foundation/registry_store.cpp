@@ -3,6 +3,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
 #include "foundation/system_utils.h"
 

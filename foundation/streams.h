@@ -1,11 +1,9 @@
 // The byte stream of the platform layer: a seekable stream with virtual
 // read, write and seek, whose size and position derive from seeking, and
-// its memory and file forms.
+// its memory form (the file form is in foundation/file_streams.h).
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <vector>
 
 #include "foundation/exceptions.h"
@@ -66,39 +64,10 @@ class TMemoryStream : public TStream {
 
   void LoadFromStream(TStream& aStream);
   void SaveToStream(TStream& aStream) const;
-  void LoadFromFile(const std::filesystem::path& aFileName);
-  void SaveToFile(const std::filesystem::path& aFileName) const;
 
  private:
   std::vector<uint8_t> fData;
   int64_t fPosition = 0;
 };
-
-enum class TFileMode { fmCreate, fmOpenRead, fmOpenReadWrite };
-using enum TFileMode;
-
-class TFileStream : public TStream {
- public:
-  // Raises EFOpenError when the file cannot be opened or created.
-  TFileStream(const std::filesystem::path& aFileName, TFileMode aMode);
-  ~TFileStream() override;
-  TFileStream(const TFileStream&) = delete;
-  TFileStream& operator=(const TFileStream&) = delete;
-
-  int64_t Read(void* aBuffer, int64_t aCount) override;
-  int64_t Write(const void* aBuffer, int64_t aCount) override;
-  int64_t Seek(int64_t aOffset, TSeekOrigin aOrigin) override;
-  void SetSize(int64_t aSize) override;
-
-  const std::filesystem::path& FileName() const { return fFileName; }
-
- private:
-  std::filesystem::path fFileName;
-  std::FILE* fFile = nullptr;
-};
-
-// Whole-file helpers; ReadFileBytes raises EFOpenError or EReadError.
-std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& aFileName);
-void WriteFileBytes(const std::filesystem::path& aFileName, const std::vector<uint8_t>& aBytes);
 
 }  // namespace glyphtide

@@ -83,11 +83,6 @@ void TStringList::LoadFromBytes(std::string_view aBytes) {
   }
 }
 
-void TStringList::LoadFromFile(const std::filesystem::path& aFileName) {
-  const std::vector<uint8_t> bytes = ReadFileBytes(aFileName);
-  LoadFromBytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
 std::string TStringList::SaveToBytes(TTextEncoding aEncoding) const {
   const TText text = Text();
   switch (aEncoding) {
@@ -101,22 +96,6 @@ std::string TStringList::SaveToBytes(TTextEncoding aEncoding) const {
       return ToLatin1(text);
   }
   return {};
-}
-
-void TStringList::SaveToFile(const std::filesystem::path& aFileName, TTextEncoding aEncoding) const {
-  const std::string bytes = SaveToBytes(aEncoding);
-  WriteFileBytes(aFileName, std::vector<uint8_t>(bytes.begin(), bytes.end()));
-}
-
-void SaveToFileUTF8(TStringList& aList, const std::filesystem::path& aFileName) {
-  aList.WriteBOM = false;
-  aList.TrailingLineBreak = false;
-  aList.SaveToFile(aFileName, teUTF8);
-}
-
-void LoadFromFileUTF8(TStringList& aList, const std::filesystem::path& aFileName) {
-  aList.DefaultEncoding = teUTF8;
-  aList.LoadFromFile(aFileName);
 }
 
 }  // namespace glyphtide

@@ -1,8 +1,7 @@
 // A list of text lines with loading and saving in the text encodings the
-// program's files use.
+// program's files use (from and to files: foundation/string_list_files.h).
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,20 +45,12 @@ class TStringList {
   TTextEncoding DefaultEncoding = teUTF8;
 
   // A byte-order mark of UTF-8, UTF-16LE or UTF-16BE decides the encoding,
-  // else DefaultEncoding. Raises EFOpenError or EReadError.
-  void LoadFromFile(const std::filesystem::path& aFileName);
+  // else DefaultEncoding.
   void LoadFromBytes(std::string_view aBytes);
-  void SaveToFile(const std::filesystem::path& aFileName, TTextEncoding aEncoding) const;
   std::string SaveToBytes(TTextEncoding aEncoding) const;
 
  private:
   std::vector<TText> fLines;
 };
-
-// Saves the lines as UTF-8 without byte-order mark and without a break after
-// the last line (the list's output options are cleared).
-void SaveToFileUTF8(TStringList& aList, const std::filesystem::path& aFileName);
-// Loads with UTF-8 as the encoding of files without a byte-order mark.
-void LoadFromFileUTF8(TStringList& aList, const std::filesystem::path& aFileName);
 
 }  // namespace glyphtide

@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
 #include "foundation/error_message.h"
 #include "foundation/format.h"
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 #include "foundation/wait_handles.h"
 
 extern char** environ;

@@ -108,10 +108,6 @@ std::string ToLatin1(TTextView aText) {
   return out;
 }
 
-std::filesystem::path ToPath(TTextView aText) { return std::filesystem::path(ToUtf8(aText)); }
-
-TText FromPath(const std::filesystem::path& aPath) { return FromUtf8(aPath.string()); }
-
 TText IntToText(long long aValue) {
   const std::string s = std::to_string(aValue);
   return TText(s.begin(), s.end());

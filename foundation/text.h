@@ -1,11 +1,11 @@
-// The model's text type and the one place where texts change encoding.
+// The model's text type and the places where texts change encoding.
 //
 // Every text of the model is UTF-16 (std::u16string): the length limits and
 // index rules of font data and of the user interface count UTF-16 code units.
-// File paths are std::filesystem::path. Conversions live here and only here.
+// File paths are std::filesystem::path, converted in foundation/text_paths.h.
+// Conversions live here and there only.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -22,9 +22,6 @@ TText FromUtf8(std::string_view aText);
 // 8-bit Latin-1 (ISO 8859-1) <-> UTF-16; characters above U+00FF become '?'.
 TText FromLatin1(std::string_view aText);
 std::string ToLatin1(TTextView aText);
-
-std::filesystem::path ToPath(TTextView aText);
-TText FromPath(const std::filesystem::path& aPath);
 
 TText IntToText(long long aValue);
 

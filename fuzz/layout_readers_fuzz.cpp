@@ -10,6 +10,7 @@
 
 #include "container/font_container.h"
 #include "fontdata/font_reader.h"
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
 #include "fuzz/fuzz_support.h"
 #include "layout/lookups/lookup_registration.h"

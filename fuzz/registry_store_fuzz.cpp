@@ -1,6 +1,9 @@
 // The store files of the registry layer, read from disk as the program does.
 #include <stdlib.h>
 
+#include <filesystem>
+
+#include "foundation/file_streams.h"
 #include "foundation/registry_store.h"
 #include "fuzz/fuzz_support.h"
 

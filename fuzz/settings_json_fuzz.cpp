@@ -3,6 +3,7 @@
 // files of our writer.
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "fuzz/fuzz_support.h"

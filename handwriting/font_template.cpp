@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/file_streams.h"
+
 namespace glyphtide {
 
 TFontTemplate::TFontTemplate() : Characters(std::make_unique<TTemplateCharacters>()) { Clear(); }
@@ -41,7 +43,7 @@ void TFontTemplate::Assign(TFontTemplate& aSource) {
 void TFontTemplate::SaveToFile(const std::filesystem::path& aFileName) {
   TMemoryStream stream;
   SaveToStream(stream);
-  stream.SaveToFile(aFileName);
+  SaveMemoryStreamToFile(stream, aFileName);
 }
 
 void TFontTemplate::LoadFromFile(const std::filesystem::path& aFileName) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "foundation/text_paths.h"
 #include "handwriting/wic_image.h"
 
 namespace glyphtide {

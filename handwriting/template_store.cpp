@@ -6,7 +6,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
+#include "foundation/file_streams.h"
+#include "foundation/text_paths.h"
 #include "handwriting/font_templates.h"
 
 namespace glyphtide {

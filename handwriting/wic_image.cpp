@@ -1,5 +1,6 @@
 #include "handwriting/wic_image.h"
 
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
 
 namespace glyphtide {

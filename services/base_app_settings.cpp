@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 #include "services/settings_json.h"
 
 namespace glyphtide {

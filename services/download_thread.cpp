@@ -8,6 +8,7 @@
 
 #include "foundation/format.h"
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 #include "services/update_download_folder.h"
 
 namespace glyphtide {

@@ -9,6 +9,7 @@
 #include <openssl/evp.h>
 
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 #include "services/base64.h"
 
 namespace glyphtide {

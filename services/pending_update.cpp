@@ -1,10 +1,12 @@
 #include "services/pending_update.h"
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "foundation/integer_text.h"
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 #include "services/update_download_folder.h"
 
 namespace glyphtide {

@@ -1,6 +1,7 @@
 #include "services/taskbar_jump_list.h"
 
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 #include "services/app_user_model_id.h"
 
 namespace glyphtide {

@@ -2,8 +2,10 @@
 
 #include <system_error>
 
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
 #include "foundation/string_list.h"
+#include "foundation/text_paths.h"
 #include "services/lang_file_format.h"
 
 namespace glyphtide {

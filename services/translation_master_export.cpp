@@ -1,11 +1,14 @@
 // The translator files of the collector: "lang." deployment, "todo."
 // requests, "done." answers, the exclusion list and the "lang.nofit" report.
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
 #include "foundation/format.h"
 #include "foundation/string_list.h"
+#include "foundation/string_list_files.h"
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 #include "services/lang_file_format.h"
 #include "services/lang_file_writer.h"
 #include "services/translation_master.h"

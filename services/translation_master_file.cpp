@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include <filesystem>
 #include <pugixml.hpp>
 
 #include "foundation/integer_text.h"

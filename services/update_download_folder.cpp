@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 
 namespace glyphtide {
 

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 #include "services/update_download_folder.h"
 
 namespace glyphtide {

@@ -5,6 +5,7 @@
 #include "foundation/file_version_info.h"
 #include "foundation/format.h"
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 
 namespace glyphtide {
 

@@ -5,6 +5,7 @@
 
 #include "foundation/maker_web_address.h"
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 
 namespace glyphtide {
 

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "foundation/streams.h"
+#include "foundation/text_paths.h"
 #include "shell/picture_saving.h"
 #include "foundation/private_temp_folder.h"
 

@@ -3,6 +3,7 @@
 // EWriteError.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include <QImage>

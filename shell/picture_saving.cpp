@@ -8,6 +8,7 @@
 #include <random>
 
 #include "foundation/format.h"
+#include "foundation/text_paths.h"
 #include "shell/picture_encoders.h"
 
 namespace glyphtide {

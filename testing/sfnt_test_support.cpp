@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "fontdata/font_reader.h"
+#include "foundation/file_streams.h"
 
 namespace glyphtide::testing {
 

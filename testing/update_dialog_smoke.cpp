@@ -3,6 +3,7 @@
 // and its screenshot written to the PNG named on the command line.
 //   update_dialog_smoke <png file>
 #include <cstdio>
+#include <filesystem>
 
 #include "services/widgets/update_form.h"
 #include "shell/shell_application.h"

@@ -4,6 +4,7 @@
 // command line. Fails when the check box or a button is cut or covered.
 //   wide_warning_smoke <png file>
 #include <cstdio>
+#include <filesystem>
 
 #include "services/widgets/wide_warning.h"
 #include "shell/shell_application.h"

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <vector>
 
@@ -29,9 +30,11 @@
 #include "fontio/opentype_importer.h"
 #include "fontio/true_type_collection_font.h"
 #include "fontio/woff_exporter.h"
+#include "foundation/file_streams.h"
 #include "foundation/garbage_collector.h"
 #include "foundation/text.h"
 #include "fontio/web_font_unwrap.h"
+#include "foundation/text_paths.h"
 #include "tools/font_roundtrip_steps.h"
 #include "tools/tool_main.h"
 

@@ -11,6 +11,7 @@
 #include "container/tests/container_test_support.h"
 #include "fontdata/glyph_names.h"
 #include "fontdata/ot_tag.h"
+#include "foundation/text_paths.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/table_lookup_bases.h"
 

@@ -16,6 +16,7 @@
 #include "container/glyph_variation_layers.h"
 #include "container/tests/gvar_test_font.h"
 #include "fontdata/font_stream.h"
+#include "foundation/file_streams.h"
 #include "foundation/rounding.h"
 #include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"
@@ -190,8 +191,8 @@ void ExpectFontToolsDecodes(TInterFont& aInter, const std::vector<TTupleVariatio
   }
   index.close();
   sharedTuples.SaveToStream(shared);
-  blob.SaveToFile(dir.path() / "records.bin");
-  shared.SaveToFile(dir.path() / "shared.bin");
+  SaveMemoryStreamToFile(blob, dir.path() / "records.bin");
+  SaveMemoryStreamToFile(shared, dir.path() / "shared.bin");
   std::string output;
   ASSERT_EQ(testing::RunPython(kReadScript,
                                {testing::kInterVariable, (dir.path() / "records.bin").string(),

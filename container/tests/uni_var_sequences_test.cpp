@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "container/font_container.h"
 #include "container/raw_table_lists.h"
 #include "container/tests/container_test_support.h"
+#include "container/uni_var_sequences_file.h"
 #include "fontdata/font_stream_helper.h"
 #include "foundation/value_formatting.h"
 #include "testing/test_support.h"
@@ -49,7 +51,7 @@ TEST(UniVarSequences, TextFileLinesAndRoundTrip) {
             "-48 0xFE00 zero\n"                // negative base
             "0x0030 x zero\n"                  // selector not a number
             "$41 $FE00 A\n");
-  f.Sequences().LoadFromFile(file);
+  LoadUniVarSequencesFromFile(f.Sequences(), file);
   EXPECT_EQ(Lines(f.Sequences()), "48,65024,2;48,65025,2;65,65024,3;");
   EXPECT_TRUE(f.Sequences().Exists(0x30, 0xFE00));
   EXPECT_FALSE(f.Sequences().Exists(0x30, 0xFE02));
@@ -58,7 +60,7 @@ TEST(UniVarSequences, TextFileLinesAndRoundTrip) {
   const TNumberDisplayMode mode = NumberDisplayMode();
   SetNumberDisplayMode(ndmZeroXHex);
   const fs::path saved = dir.path() / "saved.txt";
-  f.Sequences().SaveToFile(saved);
+  SaveUniVarSequencesToFile(f.Sequences(), saved);
   SetNumberDisplayMode(mode);
   std::ifstream in(saved);
   std::string header1, header2, first;
@@ -68,9 +70,9 @@ TEST(UniVarSequences, TextFileLinesAndRoundTrip) {
   EXPECT_EQ(header1, "\xEF\xBB\xBF# Unicode Variation Sequences\r");
   EXPECT_EQ(first, "0x30 0xFE00 zero.slashed\r");
   TSequenceFont g;
-  g.Sequences().LoadFromFile(saved);
+  LoadUniVarSequencesFromFile(g.Sequences(), saved);
   EXPECT_EQ(Lines(g.Sequences()), Lines(f.Sequences()));
-  EXPECT_THROW(g.Sequences().LoadFromFile(dir.path()), EFOpenError);
+  EXPECT_THROW(LoadUniVarSequencesFromFile(g.Sequences(), dir.path()), EFOpenError);
 }
 
 TEST(UniVarSequences, StreamsCopiesAndDeletion) {

@@ -2,6 +2,7 @@
 // folder may replace, mutated at random (with a fixed seed). The readers
 // must neither crash nor read out of bounds (the sanitizers watch), and
 // what they keep must still hold together.
+#include <filesystem>
 #include <random>
 
 #include "fontdata/arabic_shaping.h"
@@ -12,6 +13,7 @@
 #include "fontdata/unicode_mirroring.h"
 #include "fontdata/unicode_names.h"
 #include "fontdata/unicode_scripts.h"
+#include "foundation/file_streams.h"
 #include "foundation/stream_compression.h"
 #include "testing/test_support.h"
 

@@ -1,10 +1,12 @@
 #include "fontdata/font_data_module.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "fontdata/code_pages.h"
 #include "fontdata/font_vendors.h"
 #include "fontdata/tests/character_data_support.h"
+#include "foundation/string_list_files.h"
 #include "foundation/system_utils.h"
 #include "testing/test_support.h"
 
@@ -84,7 +86,7 @@ TEST(FontDataModule, PreviewTextAndVendorsAreLoadedAndThePreviewSaved) {
     data.PreviewText().Add(u"the lazy dog");
     data.SaveSettings();
     TStringList saved;
-    saved.LoadFromFile(folder / "preview.txt");
+    LoadStringListFromFile(saved, folder / "preview.txt");
     EXPECT_EQ(saved.Lines(), data.PreviewText().Lines());
     data.PreviewText().Clear();
   }

@@ -1,5 +1,6 @@
 #include "fontdata/font_vendors.h"
 
+#include <filesystem>
 #include <fstream>
 #include <vector>
 

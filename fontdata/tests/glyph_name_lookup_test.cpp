@@ -1,5 +1,6 @@
 #include "fontdata/glyph_name_lookup.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 

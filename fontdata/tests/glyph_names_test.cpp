@@ -1,5 +1,6 @@
 #include "fontdata/glyph_names.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <utility>

@@ -5,6 +5,7 @@
 
 #include "fontdata/name_table.h"
 #include "fontdata/warning_collector.h"
+#include "foundation/file_streams.h"
 #include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"
 
@@ -45,7 +46,7 @@ TEST(NameTableFontTools, DejaVuNamesSurviveOurWriter) {
   const auto written = dir.path() / "name.bin";
   TMemoryStream output;
   table.SaveToStream(output);
-  output.SaveToFile(written);
+  SaveMemoryStreamToFile(output, written);
   EXPECT_LT(output.Size(), static_cast<int64_t>(original.size()));  // the shared strings
 
   std::string result;

@@ -1,9 +1,11 @@
 #include "fontdata/resource_inline.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "fontdata/embedded_resources.h"
 #include "fontdata/resource_archive.h"
+#include "foundation/file_streams.h"
 #include "foundation/stream_compression.h"
 #include "testing/test_support.h"
 #include "glyphtide_source_dir.h"

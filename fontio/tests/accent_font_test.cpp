@@ -9,6 +9,7 @@
 #include "fontdata/warning_collector.h"
 #include "fontio/opentype_importer.h"
 #include "fontio/tests/sfnt_fixture.h"
+#include "foundation/file_streams.h"
 #include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"
 
@@ -70,7 +71,7 @@ TEST(AccentFont, EmbeddedInTheResourceGroupAndImportedWithTwelveCharacters) {
   TMemoryStream font;
   group.SaveResourceToStream(u"accents.ttf", font);
   TMemoryStream built;
-  built.LoadFromFile(kAccentsFont);
+  LoadMemoryStreamFromFile(built, kAccentsFont);
   EXPECT_EQ(font.Bytes(), built.Bytes());
 
   TFontContainer container;

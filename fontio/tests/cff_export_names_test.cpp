@@ -4,6 +4,7 @@
 // export names glyphs as before (uniXXXX and AGLFN names).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "container/font_container.h"
 #include "container/glyph_layers.h"

@@ -2,9 +2,12 @@
 // left empty on import, and the import's warnings name it and say why.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "container/font_container.h"
 #include "container/glyph_layers.h"
 #include "fontio/tests/import_capture.h"
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
 #include "outline/outline_base.h"
 #include "testing/test_support.h"

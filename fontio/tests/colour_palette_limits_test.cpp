@@ -3,6 +3,7 @@
 // with an error that says so; nothing is cut silently and no file is left.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "fontio/open_type_exporter.h"
 #include "fontio/opentype_importer.h"
 #include "fontio/tests/export_test_support.h"
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
 #include "glyphtide_source_dir.h"
 #include "testing/test_support.h"

@@ -5,6 +5,7 @@
 // accepts); an export without colour writes neither, and says so.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "fontio/open_type_exporter.h"
 #include "fontio/tests/export_test_support.h"
 #include "fontio/tests/import_capture.h"
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
 #include "foundation/text.h"
 #include "testing/test_support.h"

@@ -4,12 +4,14 @@
 // timeout) fails.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
 #include "container/font_container.h"
 #include "fontdata/warning_collector.h"
 #include "fontio/opentype_importer.h"
 #include "fontio/tests/sfnt_fixture.h"
+#include "foundation/file_streams.h"
 #include "glyphtide_source_dir.h"
 #include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"

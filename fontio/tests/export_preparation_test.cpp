@@ -6,6 +6,7 @@
 // go out with its instructions, its unknown tables always.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 #include "fontio/open_type_exporter.h"
 #include "fontio/tests/export_test_font.h"
 #include "fontio/tests/export_test_support.h"
+#include "foundation/file_streams.h"
 #include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"
 #include "variations/var_instances.h"

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "fontdata/font_reader.h"
+#include "foundation/file_streams.h"
 #include "foundation/text.h"
 #include "testing/test_support.h"
 

@@ -2,13 +2,17 @@
 // glyphs of each destination, abort and the hinting question.
 #include "fontio/font_export_thread.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "container/font_container.h"
 #include "fontio/tests/export_test_font.h"
 #include "fontio/tests/export_test_support.h"
+#include "foundation/file_streams.h"
 #include "foundation/ini_file.h"
 #include "foundation/main_thread.h"
+#include "foundation/text_paths.h"
 #include "services/hinting_help_question.h"
 #include "services/message_dialog.h"
 #include "services/web_links.h"

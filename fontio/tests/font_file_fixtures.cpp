@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "fontdata/name_table.h"
+#include "foundation/file_streams.h"
 #include "tables/head_table.h"
 #include "tables/os2_table.h"
 #include "testing/sfnt_test_support.h"

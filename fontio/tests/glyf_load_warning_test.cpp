@@ -3,10 +3,12 @@
 // other glyphs keep their outlines.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "container/font_container.h"
 #include "fontio/tests/import_capture.h"
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
 #include "outline/outline_base.h"
 #include "testing/test_support.h"

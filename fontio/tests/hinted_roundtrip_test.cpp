@@ -12,6 +12,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -21,6 +22,7 @@
 #include "fontio/open_type_exporter.h"
 #include "fontio/opentype_importer.h"
 #include "fontio/tests/export_test_support.h"
+#include "foundation/file_streams.h"
 #include "glyphtide_source_dir.h"
 #include "testing/test_support.h"
 

@@ -6,6 +6,7 @@
 #include "fontdata/warning_collector.h"
 #include "fontio/opentype_importer.h"
 #include "fontio/tests/sfnt_fixture.h"
+#include "foundation/file_streams.h"
 #include "tables/hhea_table.h"
 #include "tables/hmtx_table.h"
 #include "tables/loca_table.h"
@@ -256,7 +257,7 @@ TEST(ImportDirectory, IsValidTrueTypeChecksTheRecordsUpToHead) {
   testing::TempDir dir;
   const auto write = [&](const Bytes& aBytes) {
     const auto path = dir.path() / "font.ttf";
-    TMemoryStream(aBytes).SaveToFile(path);
+    SaveMemoryStreamToFile(TMemoryStream(aBytes), path);
     return TOpenTypeImporter::IsValidTrueType(path);
   };
   EXPECT_TRUE(TOpenTypeImporter::IsValidTrueType(testing::kAccentsFont));

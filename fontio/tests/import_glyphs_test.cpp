@@ -12,6 +12,7 @@
 #include "fontio/opentype_importer.h"
 #include "fontio/tests/export_test_support.h"
 #include "fontio/tests/sfnt_fixture.h"
+#include "foundation/file_streams.h"
 #include "glyphtide_source_dir.h"
 #include "outline/composite_member.h"
 #include "outline/outline_base.h"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "container/font_container.h"
 #include "fontdata/global_metrics.h"

@@ -3,6 +3,7 @@
 // features come first, and stylistic-set names reach the parameters.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "container/font_container.h"
@@ -10,6 +11,7 @@
 #include "fontdata/warning_collector.h"
 #include "fontio/opentype_importer.h"
 #include "fontio/tests/export_test_support.h"
+#include "foundation/file_streams.h"
 #include "layout/lookups/lookup_registration.h"
 #include "layout/model/glyph_class.h"
 #include "layout/model/feature.h"
@@ -34,7 +36,7 @@ const fs::path kNotoSans = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"
 void Import(TFontContainer& aFont, const fs::path& aFile, TImportContext aContext) {
   RegisterLookupClasses();
   TMemoryStream stream;
-  stream.LoadFromFile(aFile);
+  LoadMemoryStreamFromFile(stream, aFile);
   stream.SetPosition(0);
   TOpenTypeImporter importer(aFont);
   importer.ImportFromStream(stream, aContext);

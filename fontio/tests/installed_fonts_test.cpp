@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 
 #include "container/font_container.h"
@@ -16,6 +17,7 @@
 #include "fontio/tests/export_test_font.h"
 #include "fontio/tests/font_file_fixtures.h"
 #include "fontio/tests/sfnt_fixture.h"
+#include "foundation/file_streams.h"
 #include "foundation/main_thread.h"
 #include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"

@@ -8,6 +8,7 @@
 // table, restricted to glyphs with code points and values other than 0.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -18,6 +19,7 @@
 #include "container/font_container.h"
 #include "fontdata/kern_table.h"
 #include "fontio/opentype_importer.h"
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
 #include "glyphtide_source_dir.h"
 #include "layout/lookups/gpos_pair_lookup.h"
@@ -83,7 +85,7 @@ TEST(KernImport, DejaVuSansWithoutGPOSGetsTheTablesPairsAsAFeature) {
 
 TEST(KernImport, AWoffExportsImportConvertsNothing) {
   TMemoryStream stream;
-  stream.LoadFromFile(testing::kDejaVuSans);
+  LoadMemoryStreamFromFile(stream, testing::kDejaVuSans);
   stream.SetPosition(0);
   TFontContainer font;
   TOpenTypeImporter importer(font);

@@ -7,6 +7,7 @@
 // lookup types and flags (data/layout_roundtrip_oracle.py).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iostream>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@
 #include "fontio/open_type_exporter.h"
 #include "fontio/opentype_importer.h"
 #include "fontio/tests/export_test_support.h"
+#include "foundation/file_streams.h"
 #include "glyphtide_source_dir.h"
 #include "layout/lookups/lookup_registration.h"
 #include "testing/sfnt_test_support.h"

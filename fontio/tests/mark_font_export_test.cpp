@@ -4,6 +4,7 @@
 // export and HarfBuzz places every mark as in the source.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "container/font_container.h"

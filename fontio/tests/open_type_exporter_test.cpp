@@ -5,6 +5,8 @@
 // abort, existing files, folders of masters, one variable font and the unsupported cases.
 #include "fontio/open_type_exporter.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +15,8 @@
 #include "container/gasp_ranges.h"
 #include "fontio/tests/export_test_font.h"
 #include "fontio/tests/export_test_support.h"
+#include "foundation/file_streams.h"
+#include "foundation/text_paths.h"
 #include "layout/model/feature_set.h"
 #include "tables/head_table.h"
 #include "tables/hhea_table.h"

@@ -2,6 +2,8 @@
 // preferred name platform, the names against fontTools, and hostile files.
 #include "fontio/open_type_light.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

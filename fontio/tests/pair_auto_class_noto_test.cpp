@@ -4,6 +4,7 @@
 // and in HarfBuzz's shaping of the export; ots-sanitize accepts the export.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>

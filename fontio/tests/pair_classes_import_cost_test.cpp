@@ -5,12 +5,14 @@
 // every class pair comes through.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
 
 #include "container/font_container.h"
 #include "fontio/tests/import_capture.h"
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
 #include "layout/lookups/gpos_pair_lookup.h"
 #include "layout/lookups/lookup_registration.h"

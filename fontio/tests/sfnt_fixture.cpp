@@ -5,12 +5,13 @@
 #include <algorithm>
 
 #include "fontdata/font_reader.h"
+#include "foundation/file_streams.h"
 
 namespace glyphtide::testing {
 
 TSfntFixture TSfntFixture::FromFile(const std::filesystem::path& aFont) {
   TMemoryStream file;
-  file.LoadFromFile(aFont);
+  LoadMemoryStreamFromFile(file, aFont);
   TFontReader reader(file.Bytes());
   TSfntFixture fixture;
   fixture.fVersion = reader.ReadUInt32();

@@ -3,9 +3,12 @@
 // (ots-sanitize and fontTools read it).
 #include "fontio/sfnt_writer.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "fontio/tests/export_test_support.h"
+#include "foundation/file_streams.h"
 #include "foundation/system_utils.h"
 #include "fontdata/font_stream.h"
 #include "tables/head_table.h"

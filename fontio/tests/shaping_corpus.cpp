@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <tuple>

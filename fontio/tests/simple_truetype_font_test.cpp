@@ -1,10 +1,13 @@
 // The raw table list: loading, sorting, saving back, and hostile directories.
 #include "fontio/simple_truetype_font.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "fontdata/font_stream.h"
 #include "fontio/tests/export_test_support.h"
+#include "foundation/file_streams.h"
 #include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"
 

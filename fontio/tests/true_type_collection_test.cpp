@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include "fontio/open_type_light.h"
 #include "fontio/tests/export_test_support.h"
 #include "fontio/tests/font_file_fixtures.h"
 #include "fontio/true_type_collection_font.h"
+#include "foundation/file_streams.h"
 #include "foundation/progress_thread.h"
 #include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -16,8 +17,10 @@
 #include "fontio/opentype_importer.h"
 #include "fontio/tests/export_test_font.h"
 #include "fontio/tests/export_test_support.h"
+#include "foundation/file_streams.h"
 #include "foundation/ini_file.h"
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 #include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"
 

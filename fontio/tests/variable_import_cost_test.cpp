@@ -3,9 +3,12 @@
 // child process with a time limit and its memory measured.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "container/font_container.h"
 #include "fontio/tests/import_capture.h"
 #include "fontio/var_importer.h"
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
 #include "testing/bounded_run.h"
 #include "testing/sfnt_test_support.h"

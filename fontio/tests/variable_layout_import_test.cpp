@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include "fontio/tests/export_test_support.h"
 #include "fontio/tests/gpos_model_probe.h"
 #include "fontio/tests/sfnt_fixture.h"
+#include "foundation/file_streams.h"
 #include "glyphtide_source_dir.h"
 #include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"

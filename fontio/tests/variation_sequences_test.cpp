@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "fontio/open_type_exporter.h"
 #include "fontio/opentype_importer.h"
 #include "fontio/tests/export_test_support.h"
+#include "foundation/file_streams.h"
 #include "glyphtide_source_dir.h"
 #include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"

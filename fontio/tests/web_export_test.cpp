@@ -4,13 +4,16 @@
 // during the conversion leaves an existing target as it was.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "container/font_container.h"
 #include "fontio/font_export_thread.h"
 #include "fontio/tests/export_test_font.h"
 #include "fontio/tests/woff_test_support.h"
+#include "foundation/file_streams.h"
 #include "foundation/main_thread.h"
+#include "foundation/text_paths.h"
 #include "testing/test_support.h"
 
 namespace glyphtide {

@@ -3,11 +3,14 @@
 // woff2_decompress.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "container/font_container.h"
 #include "fontio/tests/export_test_font.h"
 #include "fontio/tests/web_font_oracles.h"
 #include "fontio/tests/woff_test_support.h"
 #include "fontio/woff_exporter.h"
+#include "foundation/file_streams.h"
 #include "testing/test_support.h"
 
 namespace glyphtide {

@@ -15,6 +15,7 @@
 #include "fontio/woff2_encoding.h"
 #include "fontio/woff2_glyf_transform.h"
 #include "fontio/woff_exporter.h"
+#include "foundation/file_streams.h"
 #include "testing/test_support.h"
 
 namespace glyphtide {

@@ -4,6 +4,8 @@
 // are not fonts, or not whole ones: each a clear error or a written file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "container/font_container.h"
 #include "fontio/tests/export_test_font.h"
 #include "fontio/tests/woff_test_support.h"

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
 #include "foundation/random.h"
+#include "foundation/text_paths.h"
 #include "testing/test_support.h"
 
 namespace glyphtide {

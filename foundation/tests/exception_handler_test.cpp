@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <system_error>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "foundation/error_message.h"
 #include "foundation/main_thread.h"
 #include "foundation/show_message_thread.h"
+#include "foundation/string_list_files.h"
 #include "foundation/system_utils.h"
 #include "foundation/tests/xdg_fixture.h"
 #include "foundation/thread_ids.h"
@@ -54,7 +56,7 @@ class ExceptionHandlerTest : public XdgFixture {
 
   static std::vector<std::string> Lines(const path& aFile) {
     TStringList list;
-    list.LoadFromFile(aFile);
+    LoadStringListFromFile(list, aFile);
     std::vector<std::string> lines;
     for (const TText& line : list) lines.push_back(testing::Show(line));
     return lines;

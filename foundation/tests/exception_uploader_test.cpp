@@ -1,9 +1,12 @@
 #include "foundation/exception_uploader.h"
 
+#include <filesystem>
+
 #include <unistd.h>
 
 #include "foundation/exception_handler.h"
 #include "foundation/string_list.h"
+#include "foundation/string_list_files.h"
 #include "foundation/tests/xdg_fixture.h"
 #include "loopback_http_server.h"
 
@@ -33,7 +36,7 @@ class UploaderTest : public XdgFixture {
     char time[32];
     std::snprintf(time, sizeof time, "20240101 1200%02d 000", aIndex);
     const path file = Folder() / (aBase + " " + time + ".dat");
-    list.SaveToFile(file, teUTF16LE);
+    SaveStringListToFile(list, file, teUTF16LE);
     return file;
   }
 

@@ -3,11 +3,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "foundation/exception_handler.h"
 #include "foundation/named_pipe_server.h"
 #include "foundation/string_list.h"
+#include "foundation/string_list_files.h"
 #include "foundation/tests/xdg_fixture.h"
 
 namespace glyphtide {
@@ -137,7 +139,7 @@ TEST_F(LogCollectorTest, AFatalMessageBecomesAnErrorReport) {
   ASSERT_FALSE(report.empty());
   EXPECT_EQ(report.parent_path(), TExceptionHandler::ErrorReportFolder());
   TStringList lines;
-  lines.LoadFromFile(report);
+  LoadStringListFromFile(lines, report);
   EXPECT_NE(lines.Text().find(u"Font Hand lost its glyphs"), TText::npos);
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/md5.h"
 
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
 #include "testing/test_support.h"
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <random>
 
+#include "foundation/file_streams.h"
 #include "testing/test_support.h"
 
 namespace glyphtide {

@@ -1,5 +1,6 @@
 #include "foundation/streams.h"
 
+#include "foundation/file_streams.h"
 #include "testing/test_support.h"
 
 namespace glyphtide {

@@ -1,6 +1,10 @@
 #include "foundation/string_list.h"
 
+#include <filesystem>
+
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
+#include "foundation/string_list_files.h"
 #include "testing/test_support.h"
 
 namespace glyphtide {
@@ -63,7 +67,7 @@ TEST(StringList, ByteOrderMarkDecidesTheEncodingOnLoading) {
     WriteFileBytes(file, std::vector<uint8_t>(c.bytes.begin(), c.bytes.end()));
     TStringList list;
     list.DefaultEncoding = c.defaultEncoding;
-    list.LoadFromFile(file);
+    LoadStringListFromFile(list, file);
     EXPECT_EQ(list.Lines(), c.lines) << c.bytes;
   }
 }

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "foundation/system_utils.h"
 #include "foundation/tests/xdg_fixture.h"

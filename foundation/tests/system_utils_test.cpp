@@ -1,9 +1,13 @@
 #include "foundation/system_utils.h"
 
+#include <filesystem>
+
 #include <sys/stat.h>
 
+#include "foundation/file_streams.h"
 #include "foundation/file_version_info.h"
 #include "foundation/tests/xdg_fixture.h"
+#include "foundation/text_paths.h"
 
 namespace glyphtide {
 namespace {

@@ -1,8 +1,10 @@
 // A test fixture whose XDG folders (and home) all lie in a temporary folder.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
 #include "testing/test_support.h"
 

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "fontdata/font_data_module.h"
 #include "fontio/open_type_exporter.h"
 #include "fontio/tests/export_test_support.h"
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
 #include "generation_fixtures.h"
 #include "glyphtide_source_dir.h"
@@ -88,7 +90,7 @@ std::filesystem::path Export(const TFontContainer& aFont, const std::filesystem:
   TOpenTypeExporter exporter(aFont, options, nullptr);
   TMemoryStream stream;
   exporter.ExportToStream(stream);
-  stream.SaveToFile(aFile);
+  SaveMemoryStreamToFile(stream, aFile);
   return aFile;
 }
 

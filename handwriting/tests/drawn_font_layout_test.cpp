@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "container/glyph_container.h"
 #include "fontio/open_type_exporter.h"
 #include "fontio/tests/export_test_support.h"
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
 #include "generation_fixtures.h"
 #include "handwriting/container_cell_target.h"
@@ -113,7 +115,7 @@ class DrawnFontLayout : public ::testing::Test {
       }
     }
     const std::filesystem::path file = fDir->path() / aName;
-    stream.SaveToFile(file);
+    SaveMemoryStreamToFile(stream, file);
     return file;
   }
 

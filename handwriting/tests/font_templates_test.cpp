@@ -1,7 +1,9 @@
 #include "handwriting/font_templates.h"
 
+#include <filesystem>
 #include <sstream>
 
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
 #include "testing/test_support.h"
 

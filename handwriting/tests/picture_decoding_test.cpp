@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
 #include "handwriting/page_images.h"
 #include "handwriting/tests/picture_fixtures.h"

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
 #include "testing/test_support.h"
 

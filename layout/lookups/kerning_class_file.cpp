@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "container/font_container.h"
+#include "foundation/file_streams.h"
 #include "foundation/string_list.h"
 
 namespace glyphtide {
@@ -145,7 +146,7 @@ void TFontKerningClasses::ReportError(TTextView aFormat, const TFormatArgs& aArg
 
 void TFontKerningClasses::LoadFromFile(const std::filesystem::path& aFileName) {
   TMemoryStream stream;
-  stream.LoadFromFile(aFileName);
+  LoadMemoryStreamFromFile(stream, aFileName);
   stream.SetPosition(0);
   LoadFromStream(stream);
 }
@@ -311,7 +312,7 @@ void TFontKerningClasses::SaveToStream(TStream& aStream) const {
 void TFontKerningClasses::SaveToFile(const std::filesystem::path& aFileName) const {
   TMemoryStream stream;
   SaveToStream(stream);
-  stream.SaveToFile(aFileName);
+  SaveMemoryStreamToFile(stream, aFileName);
 }
 
 }  // namespace glyphtide

@@ -5,6 +5,7 @@
 // by a cause that the glyph is checked to have. FontForge runs once per font
 // for the whole suite.
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>

@@ -3,6 +3,7 @@
 // PointInsidePen says hold the point, the innermost first, and the contours
 // the direction check reports are those whose AreaPen sign disagrees with
 // their nesting, on the font and on a copy with every other contour reversed.
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>

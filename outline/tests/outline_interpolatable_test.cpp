@@ -3,6 +3,7 @@
 // another point and partly reversed, is matched to the glyph; the check
 // finds no problem.
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>

@@ -1,9 +1,11 @@
 #include "services/app_settings.h"
 
 #include <clocale>
+#include <filesystem>
 
 #include "foundation/maker_web_address.h"
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 #include "services/tests/settings_fixture.h"
 
 namespace glyphtide::testing {

@@ -1,6 +1,9 @@
 // Digests against sha256sum, signatures made by openssl with a test key.
 #include "services/installer_signature.h"
 
+#include <filesystem>
+
+#include "foundation/text_paths.h"
 #include "services/tests/loopback_https.h"
 
 namespace glyphtide {

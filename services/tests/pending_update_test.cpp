@@ -3,8 +3,11 @@
 // and agreed to.
 #include "services/pending_update.h"
 
+#include <filesystem>
+
 #include <gmock/gmock.h>
 
+#include "foundation/text_paths.h"
 #include "services/tests/loopback_https.h"
 #include "services/update_download_folder.h"
 

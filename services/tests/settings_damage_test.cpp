@@ -2,6 +2,9 @@
 // programs. Nothing the user had may be lost.
 #include <sys/stat.h>
 
+#include <filesystem>
+
+#include "foundation/text_paths.h"
 #include "services/tests/settings_fixture.h"
 
 namespace glyphtide::testing {

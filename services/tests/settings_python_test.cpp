@@ -1,6 +1,8 @@
 // Python's json module as the outside reader and writer of the settings file.
 #include "services/tests/settings_fixture.h"
 
+#include <filesystem>
+
 namespace glyphtide::testing {
 namespace {
 

@@ -1,4 +1,5 @@
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 #include "services/app_user_model_id.h"
 #include "services/taskbar_jump_list.h"
 #include "services/taskbar_progress.h"

@@ -3,6 +3,7 @@
 // todo, done, exclusions and the no-fit report.
 #include "services/translation_master.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include <gmock/gmock.h>

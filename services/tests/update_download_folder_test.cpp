@@ -1,5 +1,7 @@
 #include "services/update_download_folder.h"
 
+#include <filesystem>
+
 #include <sys/stat.h>
 #include <unistd.h>
 

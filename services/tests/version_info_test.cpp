@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 #include "testing/test_support.h"
 
 namespace glyphtide::testing {

@@ -1,5 +1,7 @@
 #include "services/widgets/update_form.h"
 
+#include <filesystem>
+
 #include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
 #include <QTextBlock>
@@ -13,6 +15,7 @@
 #include "foundation/integer_text.h"
 #include "foundation/maker_web_address.h"
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 #include "services/message_buttons.h"
 #include "services/message_dialog.h"
 #include "services/pending_update.h"

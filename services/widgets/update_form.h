@@ -4,6 +4,7 @@
 // Pages: 0 checking, 1 status (answer or failure), 2 downloading, 3 ready.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>

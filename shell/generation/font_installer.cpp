@@ -13,6 +13,7 @@
 
 #include "fontio/installed_font_files.h"
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 #include "foundation/wait_handles.h"
 #include "shell/generation/font_names.h"
 

@@ -9,6 +9,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/private_temp_folder.h"
 #include "foundation/text.h"
+#include "foundation/text_paths.h"
 #include "services/widgets/qt_text.h"
 
 namespace glyphtide {

@@ -2,6 +2,7 @@
 // adopted on OK), the process-private preview font and its sample texts,
 // Save Font, Save Web Font, Install and Edit with Typeloom.
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include <QFontDatabase>
@@ -16,6 +17,7 @@
 #include "foundation/format.h"
 #include "foundation/maker_web_address.h"
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 #include "handwriting/font_template.h"
 #include "services/export_presets.h"
 #include "services/generation_settings_source.h"

@@ -1,6 +1,8 @@
 // The File, Tools and Help commands and the about credits.
 #include <QApplication>
 
+#include <filesystem>
+
 #include "foundation/streams.h"
 #include "foundation/system_utils.h"
 #include "handwriting/font_template.h"

@@ -5,6 +5,7 @@
 // changes nothing.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include <QApplication>
 #include <QClipboard>

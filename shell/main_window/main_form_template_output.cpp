@@ -2,6 +2,8 @@
 // picture export of the template's pages and the drawing of its sheets.
 #include <QPrinter>
 
+#include <filesystem>
+
 #include "foundation/exceptions.h"
 #include "foundation/format.h"
 #include "foundation/text.h"

@@ -1,10 +1,13 @@
 #include "shell/options/advanced_edit_form.h"
 
+#include <filesystem>
+
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QVBoxLayout>
 
 #include "foundation/exceptions.h"
+#include "foundation/text_paths.h"
 #include "services/app_settings.h"
 #include "services/message_dialog.h"
 #include "services/widgets/help_hook.h"

@@ -10,6 +10,7 @@
 #include "fontdata/ansi_code_page.h"
 #include "foundation/format.h"
 #include "foundation/streams.h"
+#include "foundation/text_paths.h"
 #include "shell/picture_encoders.h"
 
 namespace glyphtide {

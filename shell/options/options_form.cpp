@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "foundation/text_paths.h"
 #include "services/app_settings.h"
 #include "services/language_manager.h"
 #include "services/translation.h"

@@ -2,8 +2,11 @@
 // "customlogo.png" at once, or reset to the built-in logo.
 #include <QPixmap>
 
+#include <filesystem>
+
 #include "foundation/maker_web_address.h"
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 #include "handwriting/wic_image.h"
 #include "services/app_settings.h"
 #include "services/widgets/qt_text.h"

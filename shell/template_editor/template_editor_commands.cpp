@@ -1,11 +1,13 @@
 // The list commands of the template editor: add, clone, delete, import,
 // export, a template from a font's characters, and the ratio dialog.
+#include <filesystem>
 #include <fstream>
 
 #include "container/font_container.h"
 #include "fontdata/character_selection.h"
 #include "fontio/opentype_importer.h"
 #include "foundation/streams.h"
+#include "foundation/text_paths.h"
 #include "handwriting/font_templates.h"
 #include "services/app_settings.h"
 #include "services/message_dialog.h"

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include "foundation/exceptions.h"
+#include "foundation/text_paths.h"
 #include "handwriting/wic_image.h"
 #include "shell/picture_saving.h"
 

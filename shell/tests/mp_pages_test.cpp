@@ -1,5 +1,6 @@
 #include "shell/mp_pages.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>

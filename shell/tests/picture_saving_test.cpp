@@ -1,5 +1,6 @@
 #include "shell/picture_saving.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
 #include "testing/test_support.h"
 
@@ -76,17 +78,17 @@ Bytes BuildCmapWithFontTools(const std::vector<TFontToolsSubtable>& aSubtables) 
   const std::string text = spec.str();
   const auto in = dir.path() / "spec.txt";
   const auto out = dir.path() / "cmap.bin";
-  TMemoryStream(std::vector<uint8_t>(text.begin(), text.end())).SaveToFile(in);
+  SaveMemoryStreamToFile(TMemoryStream(std::vector<uint8_t>(text.begin(), text.end())), in);
   RunCmapScript("build", in, out);
   TMemoryStream result;
-  result.LoadFromFile(out);
+  LoadMemoryStreamFromFile(result, out);
   return result.Bytes();
 }
 
 std::vector<TFontToolsSubtable> DecodeCmapWithFontTools(const Bytes& aCmap) {
   TempDir dir;
   const auto in = dir.path() / "cmap.bin";
-  TMemoryStream(aCmap).SaveToFile(in);
+  SaveMemoryStreamToFile(TMemoryStream(aCmap), in);
   std::istringstream lines(RunCmapScript("decode", in, dir.path() / "unused"));
   std::vector<TFontToolsSubtable> result;
   std::string kind;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fontdata/warning_collector.h"
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
 #include "tables/colr_table.h"
 #include "tables/cpal_table.h"
@@ -322,9 +323,9 @@ for doc, start, end in font['SVG '].docList:
   ASSERT_EQ(RunPython(build, {dir.path().string()}, output), 0) << output;
   auto load = [&](TFontTable& aTable, const char* aName) {
     TMemoryStream file;
-    file.LoadFromFile(dir.path() / (std::string(aName) + ".bin"));
+    LoadMemoryStreamFromFile(file, dir.path() / (std::string(aName) + ".bin"));
     LoadTable(aTable, file.Bytes());
-    TMemoryStream(SaveTable(aTable)).SaveToFile(dir.path() / (std::string(aName) + ".out"));
+    SaveMemoryStreamToFile(TMemoryStream(SaveTable(aTable)), dir.path() / (std::string(aName) + ".out"));
   };
   TTableCOLR colr;
   TTableCPAL cpal;

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
 #include "testing/test_support.h"
 
@@ -104,7 +105,7 @@ void TSfntFile::Replace(const std::string& aTag, Bytes aBytes) {
 
 TSfntFile ReadSfntFile(const std::filesystem::path& aFont) {
   TMemoryStream file;
-  file.LoadFromFile(aFont);
+  LoadMemoryStreamFromFile(file, aFont);
   const Bytes& font = file.Bytes();
   TSfntFile result;
   result.SfntVersion = BigEndianAt(font, 0, 4);
@@ -138,14 +139,14 @@ void WriteSfntFile(const TSfntFile& aFont, const std::filesystem::path& aPath) {
   }
   Bytes file = header.Get();
   file.insert(file.end(), data.begin(), data.end());
-  TMemoryStream(file).SaveToFile(aPath);
+  SaveMemoryStreamToFile(TMemoryStream(file), aPath);
 }
 
 std::map<std::string, std::string> DecodeWithFontTools(const std::string& aTag, const Bytes& aBytes,
                                                        const TDecodeCounts& aCounts) {
   TempDir dir;
   const auto path = dir.path() / "table.bin";
-  TMemoryStream(aBytes).SaveToFile(path);
+  SaveMemoryStreamToFile(TMemoryStream(aBytes), path);
   std::string output;
   const int rc = RunPython(kDecodeScript,
                            {aTag, path.string(), std::to_string(aCounts.NumGlyphs),

@@ -1,5 +1,7 @@
 #include "generate_font_options.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 namespace glyphtide {

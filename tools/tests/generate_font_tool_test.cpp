@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <regex>
 #include <string>
@@ -18,6 +19,7 @@
 #include "fontio/opentype_importer.h"
 #include "fontio/tests/export_test_support.h"
 #include "fontio/tests/web_font_oracles.h"
+#include "foundation/file_streams.h"
 #include "generation_fixtures.h"
 #include "glyphtide_tool_paths.h"
 #include "layout/lookups/gpos_pair_lookup.h"

@@ -3,11 +3,13 @@
 // regions and rows, and resolved by VarStoreInstancer to the same deltas.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iostream>
 #include <random>
 #include <sstream>
 
 #include "fontdata/font_reader.h"
+#include "foundation/file_streams.h"
 #include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"
 #include "variations/item_variation_store.h"
@@ -115,7 +117,7 @@ void CheckAgainstFontTools(const TStoreSource& aSource) {
   const auto written = dir.path() / "store.bin";
   TMemoryStream output;
   store.SaveToStream(output, inter.axes, u"test");
-  output.SaveToFile(written);
+  SaveMemoryStreamToFile(output, written);
 
   const auto locations = SeededLocations(20);
   const std::string script = "FONT = r'''" + kInter.string() + "'''\nOURS = r'''" + written.string() +

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -16,6 +17,7 @@
 
 #include "container/glyph_container.h"
 #include "fontdata/font_data_module.h"
+#include "foundation/file_streams.h"
 #include "glyphtide_source_dir.h"
 #include "layout/lookups/tests/anchor_lookup_test_font.h"
 #include "layout/lookups/tests/gsub_test_font.h"

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 
 #include "container/glyph_container.h"
+#include "foundation/file_streams.h"
 #include "foundation/format.h"
 #include "layout/anchors/glyph_anchors.h"
 #include "layout/lookups/gpos_cursive_lookup.h"

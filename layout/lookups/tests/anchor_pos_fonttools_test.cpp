@@ -3,10 +3,12 @@
 // fontTools again: the same attachment map each time.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <sstream>
 
 #include "container/glyph_container.h"
+#include "foundation/file_streams.h"
 #include "layout/lookups/gpos_mark_lookup.h"
 #include "layout/lookups/tests/anchor_lookup_test_font.h"
 #include "layout/model/glyph_class.h"

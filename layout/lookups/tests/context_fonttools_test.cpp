@@ -4,6 +4,7 @@
 // to the same rules in the same match order as the original subtable.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>

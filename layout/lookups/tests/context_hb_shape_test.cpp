@@ -16,6 +16,7 @@
 #include "container/glyph_container.h"
 #include "container/glyph_layers.h"
 #include "fontdata/double_rect.h"
+#include "foundation/file_streams.h"
 #include "foundation/rounding.h"
 #include "glyphtide_source_dir.h"
 #include "layout/anchors/anchor_class_list.h"

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 
+#include "foundation/file_streams.h"
 #include "layout/lookups/gsub_alternate_lookup.h"
 #include "layout/lookups/gsub_ligature_lookup.h"
 #include "layout/lookups/gsub_multiple_lookup.h"

@@ -4,11 +4,13 @@
 // component; alternates 1 and 2) our shaping gives the same glyphs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "container/glyph_container.h"
 #include "fontdata/font_data_module.h"
+#include "foundation/file_streams.h"
 #include "glyphtide_source_dir.h"
 #include "layout/lookups/tests/gsub_test_font.h"
 #include "layout/shaping/glyph_run.h"

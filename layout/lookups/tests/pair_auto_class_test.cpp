@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
 #include "glyphtide_source_dir.h"
 #include "layout/lookups/tests/pair_test_font.h"

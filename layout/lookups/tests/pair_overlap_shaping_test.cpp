@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 
+#include "foundation/file_streams.h"
 #include "glyphtide_source_dir.h"
 #include "layout/lookups/tests/pair_test_font.h"
 #include "layout/model/feature_set_lookup.h"

@@ -2,8 +2,10 @@
 // fontTools, then written back by us and read by fontTools again.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
+#include "foundation/file_streams.h"
 #include "layout/lookups/tests/pair_test_font.h"
 #include "layout/model/feature_set_lookup.h"
 #include "testing/test_support.h"

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "foundation/file_streams.h"
 #include "glyphtide_source_dir.h"
 #include "layout/lookups/tests/pair_test_font.h"
 #include "layout/model/feature_set_lookup.h"

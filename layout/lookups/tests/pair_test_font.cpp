@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
 #include "layout/lookups/lookup_registration.h"
 #include "layout/model/feature_set.h"

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "foundation/file_streams.h"
 #include "glyphtide_source_dir.h"
 #include "layout/lookups/gpos_single_lookup.h"
 #include "layout/lookups/tests/anchor_lookup_test_font.h"

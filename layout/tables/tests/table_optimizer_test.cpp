@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <vector>
 
 #include "fontdata/font_stream.h"
+#include "foundation/file_streams.h"
 #include "layout/tables/class_def.h"
 #include "layout/tables/coverage_table.h"
 #include "layout/tables/layout_storage_setting.h"
@@ -335,7 +337,7 @@ TEST(StreamRangeHelper, ComparesInPlaceAndInBlocks) {
   EXPECT_FALSE(TStreamRangeHelper(memory).EqualRange(shifted, 0, 3, 100));
   EXPECT_FALSE(TStreamRangeHelper(memory).EqualRange(shifted, 1, 3, 10000));
   const auto path = std::filesystem::temp_directory_path() / "glyphtide_range_helper.bin";
-  shifted.SaveToFile(path);
+  SaveMemoryStreamToFile(shifted, path);
   {
     TFileStream file(path, fmOpenRead);
     file.SetPosition(5);

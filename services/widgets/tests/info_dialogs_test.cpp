@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <filesystem>
+
 #include "foundation/error_message.h"
 #include "foundation/exception_handler.h"
 #include "foundation/maker_web_address.h"

@@ -5,8 +5,11 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "foundation/registry_store.h"
 #include "foundation/text.h"
+#include "foundation/text_paths.h"
 #include "services/download_thread.h"
 #include "services/message_dialog.h"
 #include "services/pending_update.h"

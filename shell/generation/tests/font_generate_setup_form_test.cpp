@@ -1,5 +1,7 @@
 #include "shell/generation/font_generate_setup_form.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "fontio/installed_font_files.h"

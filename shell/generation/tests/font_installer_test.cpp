@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/exceptions.h"
+#include "foundation/text_paths.h"
 #include "testing/test_support.h"
 #include "installed_fonts_fixture.h"
 

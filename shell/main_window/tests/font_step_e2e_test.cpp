@@ -5,6 +5,7 @@
 // reads its characters and names, and it equals byte for byte what
 // generate_font writes from the same TIFF with the same settings.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -12,6 +13,7 @@
 #include <QImage>
 
 #include "font_step_window_fixture.h"
+#include "foundation/text_paths.h"
 #include "glyphtide_tool_paths.h"
 #include "handwriting/fixed_generation_clocks.h"
 #include "handwriting/generation_finishing.h"

@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include "font_step_window_fixture.h"
 #include "foundation/date_time.h"
+#include "foundation/text_paths.h"
 #include "services/sample_texts.h"
 #include "services/web_links.h"
 #include "shell/generation/preview_font_loader.h"

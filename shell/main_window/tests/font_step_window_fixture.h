@@ -4,6 +4,7 @@
 // itself when it shows a failure.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>

@@ -3,6 +3,7 @@
 // F1 open their own topic's page as links open.
 #include "shell/main_window/help_pages.h"
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <filesystem>
+
 #include "container/font_container.h"
 #include "foundation/format.h"
 #include "handwriting/font_template.h"

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <filesystem>
+
 #include "glyphtide_source_dir.h"
 #include "services/language_manager.h"
 #include "services/widgets/qt_text.h"

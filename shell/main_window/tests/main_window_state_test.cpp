@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <filesystem>
+
 #include "container/font_container.h"
 #include "fontdata/ot_tag.h"
 #include "layout/model/feature_set.h"

@@ -1,5 +1,6 @@
 // The template look the window takes from the settings: the logo drawn on
 // the pages and the form of the captions' code points.
+#include <filesystem>
 #include <fstream>
 
 #include <QImage>

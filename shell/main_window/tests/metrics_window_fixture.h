@@ -5,6 +5,7 @@
 // without running.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>

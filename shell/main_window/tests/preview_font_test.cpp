@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "font_step_window_fixture.h"
+#include "foundation/text_paths.h"
 #include "layout/lookups/lookup_registration.h"
 #include "shell/main_window/tests/written_template_cells.h"
 #include "shell/preview/print_preview.h"

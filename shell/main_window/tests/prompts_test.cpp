@@ -1,5 +1,6 @@
 // The file-type rules of the save dialogs, the real save dialog typed into,
 // and the scripted prompts.
+#include <filesystem>
 #include <fstream>
 #include <functional>
 

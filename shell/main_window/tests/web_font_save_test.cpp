@@ -3,8 +3,12 @@
 // font, the font counts as saved and no work file stays behind.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "font_step_window_fixture.h"
+#include "foundation/file_streams.h"
 #include "foundation/streams.h"
+#include "foundation/text_paths.h"
 
 namespace glyphtide {
 namespace {

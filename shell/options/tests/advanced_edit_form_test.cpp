@@ -1,5 +1,6 @@
 #include "shell/options/advanced_edit_form.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include <QApplication>

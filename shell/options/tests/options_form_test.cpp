@@ -1,5 +1,6 @@
 #include "shell/options/options_form.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/system_utils.h"
+#include "foundation/text_paths.h"
 #include "services/app_settings.h"
 #include "services/language_manager.h"
 #include "services/web_links.h"

@@ -1,5 +1,6 @@
 #include "shell/preview/template_picture_export.h"
 
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 

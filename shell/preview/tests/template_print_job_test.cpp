@@ -1,5 +1,6 @@
 #include "shell/preview/template_print_job.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include <QPrinter>

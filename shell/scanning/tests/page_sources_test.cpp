@@ -1,5 +1,7 @@
 #include "shell/scanning/page_sources.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>

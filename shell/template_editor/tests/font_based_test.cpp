@@ -1,5 +1,6 @@
 // "&Font Based..." on DejaVu Sans and on its WOFF and WOFF2 forms made by
 // fontTools, beside fontTools' own best cmap; damaged web fonts.
+#include <filesystem>
 #include <fstream>
 
 #include "fontdata/character_selection.h"

@@ -1,5 +1,7 @@
 #include "shell/template_editor/guideline_ratio_form.h"
 
+#include <filesystem>
+
 #include <QApplication>
 #include <QImage>
 #include <gtest/gtest.h>

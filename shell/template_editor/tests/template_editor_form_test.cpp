@@ -1,8 +1,10 @@
 #include "shell/template_editor/template_editor_form.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "fontdata/character_selection.h"
+#include "foundation/text_paths.h"
 #include "template_editor_test_support.h"
 
 namespace glyphtide {

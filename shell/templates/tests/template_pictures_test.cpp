@@ -1,11 +1,13 @@
 // The logos and the instruction page.
 #include "shell/templates/template_pictures.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "foundation/text.h"
+#include "foundation/text_paths.h"
 #include "shell/picture_saving.h"
 #include "shell/templates/instruction_page.h"
 #include "shell/templates/tests/template_page_fixtures.h"

@@ -9,6 +9,7 @@
 #include "container/glyph_layers.h"
 #include "fontdata/font_exception.h"
 #include "fontdata/global_metrics.h"
+#include "foundation/file_streams.h"
 #include "tables/cff/cff_char_string.h"
 #include "tables/cff/cff_font.h"
 #include "tables/cff/cff_table.h"
@@ -129,7 +130,7 @@ std::string FontToolsDicts(const TTableCFF& aTable) {
   aTable.SaveToStream(stream);
   testing::TempDir dir;
   const auto file = dir.path() / "font.cff";
-  stream.SaveToFile(file);
+  SaveMemoryStreamToFile(stream, file);
   std::string output;
   const std::string script = R"(
 from fontTools.cffLib import CFFFontSet
