@@ -1,5 +1,6 @@
 // The layout step of the import: GDEF, then GSUB, then GPOS into the
-// font's emptied feature set, their warnings into the warning collector,
+// font's emptied feature set (which notes the tables the font had), their
+// warnings into the warning collector,
 // then the clean-up, names, glyph flags and ligature component counts.
 #include "container/font_container.h"
 #include "container/glyph_container.h"
@@ -53,6 +54,7 @@ void TOpenTypeImporter::ImportLayout() {
   ReadLayoutTable<TGDEFOpenTypeFeatureSetReader>(set, gdef, u"TOpenTypeImporter.ImportOpenTypeFeatures GDEF");
   ReadLayoutTable<TGSUBOpenTypeFeatureSetReader>(set, gsub, u"TOpenTypeImporter.ImportOpenTypeFeatures GSUB");
   ReadLayoutTable<TGPOSOpenTypeFeatureSetReader>(set, gpos, u"TOpenTypeImporter.ImportOpenTypeFeatures GPOS");
+  set.SetTablesHad({gsub != nullptr, gpos != nullptr});
   if (fIsReadOnly) return;
   set.PrepareAfterLoad();
   set.AnchorClasses().RebuildIds();

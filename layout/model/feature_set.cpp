@@ -70,6 +70,7 @@ void TOpenTypeFeatureSet::Clear(bool aFull) {
   fAttachClasses->Clear();
   fFilterClasses->Clear();
   fGlyphClasses->Clear();
+  fTablesHad = {};
   if (!aFull) return;
   fAnchors->Clear();
   fAnchorClasses->Clear();

@@ -51,6 +51,18 @@ class TOpenTypeFeatureSet : public TObjectEx {
   GLYPHTIDE_EXCEPTION_CLASS(EFeatureSetException)
 
   static constexpr uint32_t kVersion = 11;
+  // The project stream of a set that keeps layout tables it had.
+  static constexpr uint32_t kTablesHadVersion = 12;
+
+  // The layout tables the font was read with. A half whose table the font
+  // had is written even with nothing in it, so that a shaper treats the
+  // export as the source (a font with a GPOS gets no fallback mark
+  // positioning).
+  struct TLayoutTablesHad {
+    bool GSUB = false;
+    bool GPOS = false;
+    bool Any() const { return GSUB || GPOS; }
+  };
 
   explicit TOpenTypeFeatureSet(TFontContainer* aFontContainer);
   ~TOpenTypeFeatureSet() override;
@@ -82,8 +94,11 @@ class TOpenTypeFeatureSet : public TObjectEx {
   void Changed();
 
   // Empties the layout data; aFull also the anchors and anchor classes.
+  // Either way the tables the font had are forgotten.
   void Clear(bool aFull);
   bool IsEmpty() const;
+  const TLayoutTablesHad& TablesHad() const { return fTablesHad; }
+  void SetTablesHad(const TLayoutTablesHad& aTables) { fTablesHad = aTables; }
   // Renumbers the owning lists and the container's variation axes.
   void RebuildIds();
   void ClearReferences();
@@ -225,8 +240,9 @@ class TOpenTypeFeatureSet : public TObjectEx {
   void FromGlyphToGlobal() {}
 
   // Streams of the set's own (feature_set_streams.cpp). The project stream
-  // is version 11; reading takes versions 2 to 11 and leaves the set as it
-  // was when the stream is refused or damaged. Undo records are checked
+  // is version 11, or 12 with the tables the font had after the eight
+  // sections when it had any; reading takes versions 2 to 12 and leaves
+  // the set as it was when the stream is refused or damaged. Undo records are checked
   // whole before the set changes.
   void SaveToProjectStreamEx(TStream& aStream);
   void LoadFromProjectStreamEx(TStream& aStream);
@@ -258,6 +274,7 @@ class TOpenTypeFeatureSet : public TObjectEx {
                          bool aExclusive, TOpenTypeFeature* aShared);
   void DropClassReferences(TGlyphClass* aClass);
   void ReadUndoStream(TStream& aStream);
+  void LoadTablesHad(TStream& aStream);
   void ReadUndoStreamMasters(TStream& aStream);
 
   TFontContainer* fFontContainer;  // not owned
@@ -274,6 +291,7 @@ class TOpenTypeFeatureSet : public TObjectEx {
   std::unique_ptr<TGlyphClassReferenceList> fAttachClasses;
   std::unique_ptr<TGlyphClassReferenceList> fFilterClasses;
   uint32_t fVersion = kVersion;
+  TLayoutTablesHad fTablesHad;
   int32_t fUpdateCount = 0;
   bool fIsReadOnly = false;
 };

@@ -83,6 +83,7 @@ void TOpenTypeFeatureSet::AssignTL14(TOpenTypeFeatureSet& aSource) {
     fVariations->Assign(*aSource.fVariations);
     fAnchors->Assign(*aSource.fAnchors);
   });
+  fTablesHad = aSource.fTablesHad;
 }
 
 // As AssignTL14, but the anchor classes and the glyph anchors merge by name.

@@ -44,10 +44,24 @@ void RestoreClasses(TGlyphClassReferenceList& aList, const std::vector<int32_t>&
 
 }  // namespace
 
+// The tables the font had, one bit each, after the sections of version 12.
+constexpr uint8_t kHadGSUB = 1;
+constexpr uint8_t kHadGPOS = 2;
+
 void TOpenTypeFeatureSet::SaveToProjectStreamEx(TStream& aStream) {
-  stream_bytes::WriteLittleEndian<4>(aStream, kVersion);
+  stream_bytes::WriteLittleEndian<4>(aStream, fTablesHad.Any() ? kTablesHadVersion : kVersion);
   RebuildIds();
   SaveToProjectStream(aStream);
+  if (!fTablesHad.Any()) return;
+  const uint8_t bits = (fTablesHad.GSUB ? kHadGSUB : 0) | (fTablesHad.GPOS ? kHadGPOS : 0);
+  stream_bytes::WriteLittleEndian<1>(aStream, bits);
+}
+
+void TOpenTypeFeatureSet::LoadTablesHad(TStream& aStream) {
+  const uint8_t bits = project_stream::ReadUInt8(aStream);
+  if ((bits & ~(kHadGSUB | kHadGPOS)) != 0) RaiseError(u"Unknown layout tables %.2x", {static_cast<uint32_t>(bits)});
+  fTablesHad.GSUB = (bits & kHadGSUB) != 0;
+  fTablesHad.GPOS = (bits & kHadGPOS) != 0;
 }
 
 void TOpenTypeFeatureSet::SaveToProjectStream(TStream& aStream) const {
@@ -89,9 +103,10 @@ void TOpenTypeFeatureSet::LoadFromProjectStreamTL13(TStream& aStream) {
 
 void TOpenTypeFeatureSet::LoadFromProjectStreamEx(TStream& aStream) {
   const uint32_t version = project_stream::ReadUInt32LittleEndian(aStream);
-  if (version < kOldestVersion || version > kVersion)
+  if (version < kOldestVersion || version > kTablesHadVersion)
     RaiseError(u"Unsupported OpenType feature format %.8x", {version});
-  const bool keep = !IsEmpty() || fAnchors->Count() > 0 || !fVariations->Empty() || !fFeatureParams->IsEmpty();
+  const bool keep = !IsEmpty() || fAnchors->Count() > 0 || !fVariations->Empty() || !fFeatureParams->IsEmpty() ||
+                    fTablesHad.Any();
   std::unique_ptr<TOpenTypeFeatureSet> before;
   std::vector<int32_t> attach;
   std::vector<int32_t> filter;
@@ -104,9 +119,10 @@ void TOpenTypeFeatureSet::LoadFromProjectStreamEx(TStream& aStream) {
   BeginUpdate();
   try {
     fVersion = version;
-    if (version == kVersion) {
+    if (version >= kVersion) {
       Clear(true);
       LoadFromProjectStreamTL14(aStream);
+      if (version == kTablesHadVersion) LoadTablesHad(aStream);
     } else {
       LoadFromProjectStreamTL13(aStream);
     }

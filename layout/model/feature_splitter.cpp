@@ -1,5 +1,6 @@
 #include "layout/model/feature_splitter.h"
 
+#include "fontdata/ot_tag.h"
 #include "layout/model/feature.h"
 #include "layout/model/feature_set_lookup.h"
 #include "layout/model/feature_variation.h"
@@ -66,6 +67,25 @@ void TOpenTypeFeatureSplitter::SplitScripts() {
   }
   KeepScriptsApart(fGSUB);
   KeepScriptsApart(fGPOS);
+  const TOpenTypeFeatureSet::TLayoutTablesHad& had = fFeatureSet->TablesHad();
+  if (had.GSUB) KeepHadTable(fGSUB);
+  if (had.GPOS) KeepHadTable(fGPOS);
+}
+
+// A half whose table the font had and that got no script lists the
+// source's scripts, empty (DFLT when the source has none), so it is written.
+void TOpenTypeFeatureSplitter::KeepHadTable(THalf& aHalf) {
+  TOpenTypeFeatureSet& half = *aHalf.Set;
+  if (half.Scripts().Count() > 0) return;
+  if (fFeatureSet->Scripts().Count() == 0) {
+    half.AddScript(TOpenTypeScriptTag(OTSignature("DFLT")))->ForceLanguage(cDefaultLanguageTag);
+    return;
+  }
+  for (const TOpenTypeFeatureScript* source : fFeatureSet->Scripts()) {
+    TOpenTypeFeatureScript* script = half.AddScript(source->Tag());
+    if (const TOpenTypeFeatureLanguage* language = source->DefaultLanguage())
+      script->SetDefaultLanguage(std::make_unique<TOpenTypeFeatureLanguage>(&half, &script->Languages(), language->Tag()));
+  }
 }
 
 // A script without features in a half is listed there, empty, when leaving

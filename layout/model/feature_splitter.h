@@ -58,6 +58,7 @@ class TOpenTypeFeatureSplitter : public TObjectEx {
   void SplitLookup(TAbstractFeatureSetLookup* aLookup);
   void SplitScripts();
   void KeepScriptsApart(THalf& aHalf);
+  void KeepHadTable(THalf& aHalf);
   void SplitLanguage(TOpenTypeFeatureLanguage* aLanguage, bool aDefault);
   void SplitFeature(TOpenTypeFeature* aFeature);
   void SplitVariations();

@@ -51,18 +51,29 @@ void TGPOSValueLayers::SaveToStreamTL14(TStream& aStream) const {
 // master at a location of its regions gets a layer, and each layer the
 // default value plus the deltas at its master. Hinting Device tables and
 // damaged indexes leave the default value.
+// A list read again, as a reader's scratch list is once per record, keeps
+// its one plain default-master layer when the font does not vary.
 void TGPOSValueLayers::ReadValueRecord(TFontReader& aReader, TValueFormats aFields) {
-  Clear();
   TOTGPOSValue value;
   for (TValueFormat member : kValueMembers)
     if (aFields.Contains(member)) value.SetValueByFormat(member, aReader.ReadInt16());
   uint16_t offsets[4] = {0, 0, 0, 0};
   for (int i = 0; i < 4; ++i)
     if (aFields.Contains(kDeviceMembers[i])) offsets[i] = aReader.ReadUInt16();
-  if (aReader.Failed()) return;
-  AddMaster(FontDefaultMaster()).Value().Assign(value);
+  if (aReader.Failed()) {
+    Clear();
+    return;
+  }
   TFontContainer* font = FeatureSet() != nullptr ? FeatureSet()->FontContainer() : nullptr;
-  if (font == nullptr || !font->IsVariable()) return;
+  const bool varies = font != nullptr && font->IsVariable();
+  TFontMaster& defaultMaster = FontDefaultMaster();
+  if (!varies && Count() == 1 && &First()->Master() == &defaultMaster && !First()->Ignore()) {
+    First()->Value().Assign(value);
+    return;
+  }
+  Clear();
+  AddMaster(defaultMaster).Value().Assign(value);
+  if (!varies) return;
   variation_index_reads::TVariationIndex indexes[4];
   std::vector<TFontMaster*> masters;
   for (int i = 0; i < 4; ++i) {

@@ -1,8 +1,9 @@
-// The feature set's project stream (version 11 and the older versions),
+// The feature set's project stream (versions 11 and 12 and the older ones),
 // its glyph-deletion and per-master undo records, and hostile streams that
 // must fail with the set left as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -134,21 +135,62 @@ TEST_F(FeatureSetStreams, AWrittenSetReadsBackEqual) {
   EXPECT_EQ(Saved(other.FeatureSet()), bytes);
 }
 
-TEST_F(FeatureSetStreams, VersionsOutsideTwoToElevenAreRefused) {
-  for (const uint32_t version : {0u, 1u, 12u, 0xFFFFFFFFu}) {
+TEST_F(FeatureSetStreams, VersionsOutsideTwoToTwelveAreRefused) {
+  for (const uint32_t version : {0u, 1u, 13u, 0xFFFFFFFFu}) {
     std::vector<uint8_t> bytes = Saved(Set());
     for (int i = 0; i < 4; ++i) bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(version >> (8 * i));
     ExpectRefused(bytes, "version");
   }
-  std::vector<uint8_t> twelve = Saved(Set());
-  twelve[0] = 12;
-  TMemoryStream stream(twelve);
+  std::vector<uint8_t> thirteen = Saved(Set());
+  thirteen[0] = 13;
+  TMemoryStream stream(thirteen);
   try {
     Set().LoadFromProjectStreamEx(stream);
-    ADD_FAILURE() << "version 12 was read";
+    ADD_FAILURE() << "version 13 was read";
   } catch (const EFeatureSetException& e) {
-    EXPECT_NE(TText(e.Message()).find(u"Unsupported OpenType feature format 0000000C"), TText::npos);
+    EXPECT_NE(TText(e.Message()).find(u"Unsupported OpenType feature format 0000000D"), TText::npos);
   }
+}
+
+// The tables the font had: written (version 12, one byte after the
+// sections) only when there are some, read back, forgotten by a clear.
+TEST_F(FeatureSetStreams, TheLayoutTablesTheFontHadRoundTrip) {
+  const std::vector<uint8_t> without = Saved(Set());
+  EXPECT_EQ(without[0], 11);
+  const struct {
+    bool GSUB, GPOS;
+    uint8_t Bits;
+  } cases[] = {{true, false, 1}, {false, true, 2}, {true, true, 3}};
+  for (const auto& c : cases) {
+    Set().SetTablesHad({c.GSUB, c.GPOS});
+    const std::vector<uint8_t> bytes = Saved(Set());
+    ASSERT_EQ(bytes.size(), without.size() + 1);
+    EXPECT_EQ(bytes[0], 12);
+    EXPECT_EQ(bytes.back(), c.Bits);
+    EXPECT_TRUE(std::equal(without.begin() + 4, without.end(), bytes.begin() + 4));
+    TFontContainer other;
+    Fill(other);
+    TMemoryStream stream(bytes);
+    other.FeatureSet().LoadFromProjectStreamEx(stream);
+    EXPECT_EQ(stream.Position(), stream.Size());
+    EXPECT_EQ(other.FeatureSet().TablesHad().GSUB, c.GSUB);
+    EXPECT_EQ(other.FeatureSet().TablesHad().GPOS, c.GPOS);
+    EXPECT_TRUE(other.FeatureSet().EqualContent(Set()));
+    TMemoryStream old(without);  // an older project forgets them
+    other.FeatureSet().LoadFromProjectStreamEx(old);
+    EXPECT_FALSE(other.FeatureSet().TablesHad().Any());
+    other.FeatureSet().SetTablesHad({c.GSUB, c.GPOS});
+    other.FeatureSet().Clear(false);
+    EXPECT_FALSE(other.FeatureSet().TablesHad().Any());
+  }
+  Set().SetTablesHad({});
+  std::vector<uint8_t> truncated = without;
+  truncated[0] = 12;
+  ExpectRefused(truncated, "version 12 without its tables");
+  std::vector<uint8_t> unknown = without;
+  unknown[0] = 12;
+  unknown.push_back(4);
+  ExpectRefused(unknown, "unknown table bit");
 }
 
 // An older stream: classes, lookups, features, scripts, and from version 9
