@@ -72,6 +72,11 @@ struct TFeature {
 constexpr double kStaircasePixelsPerReach = 150;
 constexpr double kStaircaseMaxError = 0.8;
 constexpr double kStaircaseRmsError = 0.3;
+// The splines' distance limits are set for pictures of this many rows and
+// grow with taller pictures (up to kMaxToleranceScale times), so that a
+// glyph drawn at a finer resolution keeps about as many pieces.
+constexpr double kToleranceRows = 300;
+constexpr double kMaxToleranceScale = 2;
 
 // A line this few samples from a corner runs on to the corner.
 constexpr int64_t kCornerGap = 4;
@@ -115,7 +120,7 @@ TCoordinatePoint EdgeSample(const TCoordinatePoint& P, const TCoordinatePoint& Q
 
 class TContourFitter {
  public:
-  TContourFitter(const TContour& aTraced, const TEdgeGreys& aGreys);
+  TContourFitter(const TContour& aTraced, const TEdgeGreys& aGreys, int32_t aPictureRows);
 
   void Fit(TContour& aFitted);
 
@@ -152,11 +157,15 @@ class TContourFitter {
   bool fStaircase = true;
   // Samples either side that smooth a staircase.
   int32_t fStaircaseReach;
+  // How much the spline tolerance grows for the picture's size.
+  double fToleranceScale;
   std::vector<TCoordinatePoint> fLattice;
   std::vector<TCoordinatePoint> fSamples;
 };
 
-TContourFitter::TContourFitter(const TContour& aTraced, const TEdgeGreys& aGreys) : fCount(aTraced.Count()) {
+TContourFitter::TContourFitter(const TContour& aTraced, const TEdgeGreys& aGreys, int32_t aPictureRows)
+    : fCount(aTraced.Count()),
+      fToleranceScale(std::clamp(double(aPictureRows) / kToleranceRows, 1.0, kMaxToleranceScale)) {
   fLattice.reserve(size_t(fCount));
   for (int32_t i = 0; i < aTraced.Count(); ++i) fLattice.push_back(aTraced.Items(i)->Coordinate);
   fSamples.reserve(size_t(fCount));
@@ -193,9 +202,11 @@ void TContourFitter::SmoothStaircase(int32_t aHalf, const std::vector<int64_t>& 
 
 TSplineTolerance TContourFitter::Tolerance() const {
   TSplineTolerance tolerance;
+  tolerance.MaxError *= fToleranceScale;
+  tolerance.RmsError *= fToleranceScale;
   if (fStaircase) {
-    tolerance.MaxError = kStaircaseMaxError;
-    tolerance.RmsError = kStaircaseRmsError;
+    tolerance.MaxError = std::max(tolerance.MaxError, kStaircaseMaxError);
+    tolerance.RmsError = std::max(tolerance.RmsError, kStaircaseRmsError);
   }
   return tolerance;
 }
@@ -458,7 +469,7 @@ void TBitmapToContours::FitQuadraticSegments() {
     const TContour& traced = *fContours->Items(i);
     if (done > 0) UpdateProgress(u"Retrieving Contours", 11 + RoundToInt(88 * double(done) / double(total)));
     TContour& contour = *fitted->Add(std::make_unique<TContour>(bcQuadraticTTF));
-    TContourFitter(traced, greys).Fit(contour);
+    TContourFitter(traced, greys, fSourceHeight).Fit(contour);
     done += traced.Count();
   }
   fContours = std::move(fitted);
