@@ -85,7 +85,7 @@ constexpr double kStaircaseRmsError = 0.3;
 // The splines' distance limits are set for pictures of this many rows and
 // grow with taller pictures (up to kMaxToleranceScale times), so that a
 // glyph drawn at a finer resolution keeps about as many pieces.
-constexpr double kToleranceRows = 300;
+constexpr double kToleranceRows = 200;
 constexpr double kMaxToleranceScale = 2;
 
 // A line this few samples from a corner runs on to the corner.
