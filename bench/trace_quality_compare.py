@@ -331,22 +331,26 @@ def print_row(row):
 def print_summary(rows):
     print()
     print("over all fonts and forms          ours                          potrace")
-    for size in SIZES:
-        for subset, label in ((None, "all forms"), ("aa", "anti-aliased")):
-            picked = [r for r in rows if r[1] == size and (subset is None or r[2] == subset)]
-            if not picked:
-                continue
-            agg = {}
-            for who in ("ours", "potrace"):
-                ious = [v for r in picked for v in r[3][who]["iou"]]
-                angles = [v for r in picked for v in r[3][who]["angles"]]
-                points = [v for r in picked for v in r[3][who]["points"]]
-                agg[who] = (statistics.median(ious), min(ious), 100 * kink_share(angles), statistics.mean(points))
-            ours_ms = statistics.median([v for r in picked for v in r[4]])
-            potrace_ms = statistics.median([v for r in picked for v in r[5]])
-            print("%-6s %-13s IoU median %.4f min %.4f kinks %5.2f%% pts %6.1f | IoU median %.4f min %.4f "
-                  "kinks %5.2f%% pts %6.1f | ms/cell %.3f vs %.3f, ratio %.2fx" %
-                  ((size, label) + agg["ours"] + agg["potrace"] + (ours_ms, potrace_ms, ours_ms / potrace_ms)))
+    groups = [(None, size, subset, label) for size in SIZES
+              for subset, label in ((None, "all forms"), ("aa", "anti-aliased"))]
+    # Each font over all its forms.
+    groups += [(font_name, size, None, font_name) for font_name in FONTS for size in SIZES]
+    for font_name, size, subset, label in groups:
+        picked = [r for r in rows if r[1] == size and (subset is None or r[2] == subset) and
+                  (font_name is None or r[0] == font_name)]
+        if not picked:
+            continue
+        agg = {}
+        for who in ("ours", "potrace"):
+            ious = [v for r in picked for v in r[3][who]["iou"]]
+            angles = [v for r in picked for v in r[3][who]["angles"]]
+            points = [v for r in picked for v in r[3][who]["points"]]
+            agg[who] = (statistics.median(ious), min(ious), 100 * kink_share(angles), statistics.mean(points))
+        ours_ms = statistics.median([v for r in picked for v in r[4]])
+        potrace_ms = statistics.median([v for r in picked for v in r[5]])
+        print("%-6s %-13s IoU median %.4f min %.4f kinks %5.2f%% pts %6.1f | IoU median %.4f min %.4f "
+              "kinks %5.2f%% pts %6.1f | ms/cell %.3f vs %.3f, ratio %.2fx" %
+              ((size, label) + agg["ours"] + agg["potrace"] + (ours_ms, potrace_ms, ours_ms / potrace_ms)))
 
 
 # --- The sample picture --------------------------------------------------------

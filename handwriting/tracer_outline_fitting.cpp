@@ -28,6 +28,9 @@ constexpr double kCornerAngle = 47;
 constexpr double kMinimumLineLength = 20;
 constexpr double kLineTolerance = 0.6;
 constexpr double kLineBow = 0.2;
+// A run whose bow means it turns more than this (degrees) from end to end
+// is a piece of an arc, not a line: a large arc's short chord bows little.
+constexpr double kLineTurn = 2;
 constexpr int64_t kLineGap = 6;
 
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
@@ -44,6 +47,13 @@ double AngleBetween(const TCoordinatePoint& a, const TCoordinatePoint& b) {
 TCoordinatePoint Unit(const TCoordinatePoint& a) {
   const double l = Length(a);
   return l > 0 ? a * (1 / l) : TCoordinatePoint{1, 0};
+}
+
+// An arc of sagitta aBow over a chord of aLength turns by 8 aBow / aLength
+// (radians) from end to end.
+bool BowIsArc(double aBow, double aLength) {
+  const double bow = std::fabs(aBow);
+  return bow > kLineBow || 8 * bow > aLength * kLineTurn / kDegrees;
 }
 
 // A straight run of samples first .. last (indexes into the unrolled
@@ -72,6 +82,11 @@ struct TFeature {
 constexpr double kStaircasePixelsPerReach = 150;
 constexpr double kStaircaseMaxError = 0.8;
 constexpr double kStaircaseRmsError = 0.3;
+// The splines' distance limits are set for pictures of this many rows and
+// grow with taller pictures (up to kMaxToleranceScale times), so that a
+// glyph drawn at a finer resolution keeps about as many pieces.
+constexpr double kToleranceRows = 200;
+constexpr double kMaxToleranceScale = 2;
 
 // A line this few samples from a corner runs on to the corner.
 constexpr int64_t kCornerGap = 4;
@@ -115,7 +130,7 @@ TCoordinatePoint EdgeSample(const TCoordinatePoint& P, const TCoordinatePoint& Q
 
 class TContourFitter {
  public:
-  TContourFitter(const TContour& aTraced, const TEdgeGreys& aGreys);
+  TContourFitter(const TContour& aTraced, const TEdgeGreys& aGreys, int32_t aPictureRows);
 
   void Fit(TContour& aFitted);
 
@@ -145,6 +160,9 @@ class TContourFitter {
   // The tolerance of the splines: looser where the samples are the pixel
   // staircase itself (no grey told where the edge lies).
   TSplineTolerance Tolerance() const;
+  // A pixel staircase hides the bow of a short piece of a large arc: in a
+  // taller picture its lines must be longer.
+  double MinimumLineLength() const { return fStaircase ? kMinimumLineLength * fToleranceScale : kMinimumLineLength; }
   void SmoothStaircase(int32_t aHalf, const std::vector<int64_t>& aCorners);
 
   int64_t fCount;
@@ -152,11 +170,15 @@ class TContourFitter {
   bool fStaircase = true;
   // Samples either side that smooth a staircase.
   int32_t fStaircaseReach;
+  // How much the spline tolerance grows for the picture's size.
+  double fToleranceScale;
   std::vector<TCoordinatePoint> fLattice;
   std::vector<TCoordinatePoint> fSamples;
 };
 
-TContourFitter::TContourFitter(const TContour& aTraced, const TEdgeGreys& aGreys) : fCount(aTraced.Count()) {
+TContourFitter::TContourFitter(const TContour& aTraced, const TEdgeGreys& aGreys, int32_t aPictureRows)
+    : fCount(aTraced.Count()),
+      fToleranceScale(std::clamp(double(aPictureRows) / kToleranceRows, 1.0, kMaxToleranceScale)) {
   fLattice.reserve(size_t(fCount));
   for (int32_t i = 0; i < aTraced.Count(); ++i) fLattice.push_back(aTraced.Items(i)->Coordinate);
   fSamples.reserve(size_t(fCount));
@@ -193,9 +215,11 @@ void TContourFitter::SmoothStaircase(int32_t aHalf, const std::vector<int64_t>& 
 
 TSplineTolerance TContourFitter::Tolerance() const {
   TSplineTolerance tolerance;
+  tolerance.MaxError *= fToleranceScale;
+  tolerance.RmsError *= fToleranceScale;
   if (fStaircase) {
-    tolerance.MaxError = kStaircaseMaxError;
-    tolerance.RmsError = kStaircaseRmsError;
+    tolerance.MaxError = std::max(tolerance.MaxError, kStaircaseMaxError);
+    tolerance.RmsError = std::max(tolerance.RmsError, kStaircaseRmsError);
   }
   return tolerance;
 }
@@ -263,7 +287,7 @@ std::optional<TLineRun> TContourFitter::StraightRun(int64_t aFirst, int64_t aLas
     bow += r * q;
     bowNorm += q * q;
   }
-  if (aCheckBow && bowNorm > 0 && std::fabs(bow / bowNorm) > kLineBow) return std::nullopt;
+  if (aCheckBow && bowNorm > 0 && BowIsArc(bow / bowNorm, high - low)) return std::nullopt;
   TLineRun run;
   run.First = aFirst;
   run.Last = aLast;
@@ -273,7 +297,7 @@ std::optional<TLineRun> TContourFitter::StraightRun(int64_t aFirst, int64_t aLas
 }
 
 void TContourFitter::FindLines(int64_t aFirst, int64_t aLast, std::vector<TLineRun>& aLines) const {
-  const int64_t shortest = int64_t(kMinimumLineLength);
+  const int64_t shortest = int64_t(MinimumLineLength());
   int64_t a = aFirst;
   while (a + shortest - 1 <= aLast) {
     std::optional<TLineRun> run = StraightRun(a, a + shortest - 1, true);
@@ -306,7 +330,7 @@ void TContourFitter::FindLines(int64_t aFirst, int64_t aLast, std::vector<TLineR
         bad = middle;
       }
     }
-    if (CoordinateDistance(run->From, run->To) >= kMinimumLineLength) {
+    if (CoordinateDistance(run->From, run->To) >= MinimumLineLength()) {
       aLines.push_back(*run);
       // Room for a curve to turn between two lines.
       a = good + 1 + kLineGap;
@@ -333,7 +357,7 @@ std::vector<TFeature> TContourFitter::Features(const std::vector<int64_t>& aCorn
     features.push_back({false, corner, corner, Lattice(corner), Lattice(corner)});
     // The samples between the two corners, corner .. next - 1, on one line:
     // the side is that line, its ends where it meets its neighbours.
-    const bool longSide = next - corner >= int64_t(kMinimumLineLength);
+    const bool longSide = next - corner >= int64_t(MinimumLineLength());
     if (const std::optional<TLineRun> side = StraightRun(corner, next - 1, longSide))
       features.push_back({true, side->First, side->Last, side->From, side->To});
     else
@@ -458,7 +482,7 @@ void TBitmapToContours::FitQuadraticSegments() {
     const TContour& traced = *fContours->Items(i);
     if (done > 0) UpdateProgress(u"Retrieving Contours", 11 + RoundToInt(88 * double(done) / double(total)));
     TContour& contour = *fitted->Add(std::make_unique<TContour>(bcQuadraticTTF));
-    TContourFitter(traced, greys).Fit(contour);
+    TContourFitter(traced, greys, fSourceHeight).Fit(contour);
     done += traced.Count();
   }
   fContours = std::move(fitted);

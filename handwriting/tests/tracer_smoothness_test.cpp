@@ -271,6 +271,50 @@ TEST(TracerSmoothness, RoundShapesAreSmoothAtEverySize) {
   }
 }
 
+int32_t AllPoints(const TOutlineContours& aContours) {
+  int32_t count = 0;
+  for (int32_t c = 0; c < aContours.Count(); ++c) count += aContours.Items(c)->Count();
+  return count;
+}
+
+// Large arcs of cells scanned at 600 dpi: a short piece of one bows less
+// than a pixel but still turns several degrees, so it is part of the
+// curve, not a line; the straight sides beside it stay lines. A round
+// contour then needs about as few points as a type designer would draw.
+TEST(TracerSmoothness, LargeArcsAreCurvesNotLines) {
+  struct TArcCase {
+    const char* Name;
+    bool BlackAndWhite;
+    TShape Shape;
+    int32_t Lines;      // the straight sides
+    int32_t MaxPoints;  // over all contours
+  };
+  const auto disc = [](double px, double py) { return InDisc(px, py, 260.3, 259.8, 230); };
+  const auto ring = [](double px, double py) {
+    return InEllipse(px, py, 260.3, 259.8, 190, 225) && !InEllipse(px, py, 260.7, 260.1, 125, 160);
+  };
+  // A 'D': a straight stem and flat top and bottom, then a half disc.
+  const auto bowl = [](double px, double py) {
+    return px >= 40 && ((px <= 200 && std::fabs(py - 260) <= 220) || InDisc(px, py, 200, 260, 220));
+  };
+  // The pixel staircase costs points, and the pixel row at the top of a
+  // round is itself flat for about 2 sqrt(r) pixels: in black and white
+  // only longer runs count as lines.
+  const TArcCase cases[] = {
+      {"disc 460", false, disc, 0, 16}, {"disc 460 bw", true, disc, 0, 100}, {"o 450", false, ring, 0, 40},
+      {"o 450 bw", true, ring, 0, 100}, {"D 440", false, bowl, 3, 48},      {"D 440 bw", true, bowl, 3, 80},
+  };
+  constexpr int32_t kSide = 520;
+  for (const TArcCase& c : cases) {
+    const TTraced traced = Trace(c.Shape, kSide, kSide, c.BlackAndWhite);
+    const TOutlineContours& contours = traced.Tracer->Contours();
+    ASSERT_GT(contours.Count(), 0) << c.Name;
+    EXPECT_EQ(LongLines(contours, c.BlackAndWhite ? 45 : 15), c.Lines) << c.Name;
+    EXPECT_LE(AllPoints(contours), c.MaxPoints) << c.Name;
+    EXPECT_LE(MissedShare(contours, c.Shape, kSide, kSide), c.BlackAndWhite ? 0.03 : 0.02) << c.Name;
+  }
+}
+
 TEST(TracerSmoothness, OutlineFollowsTheDrawnShape) {
   for (const TShapeCase& c : ShapeCases()) {
     const TTraced traced = Trace(c.Shape);
