@@ -97,16 +97,7 @@ TEST(EmptyLayoutTableRoundTrip, AnEmptyGposIsKeptSoMarksStayUnpositioned) {
     const fs::path exported = dir.path() / "empty_gpos_ours.ttf";
     std::string output;
     ASSERT_EQ(testing::RunPython(kEmptyGposFont, {source.string(), c.GposScript, c.GsubScript}, output), 0) << output;
-    {
-      TFontContainer font;
-      TOpenTypeImporter importer(font);
-      importer.SetFixGlyphNames(fgnAuto);
-      importer.ImportFromFile(source);
-      TCustomTTFExportOptions options;
-      options.IncludeGlyphNames = gnsProduction;
-      options.ExistingFiles = efaOverwrite;
-      TOpenTypeExporter(font, options, nullptr).ExportToFile(exported);
-    }
+    testing::RoundTripWithProductionNames(source, exported);
     EXPECT_EQ(testing::RunOts(exported), "ots 0");
     const char* text = "A\u0301";
     const std::vector<std::string> expected = testing::SplitLines(ShapeAndScripts(source, text));

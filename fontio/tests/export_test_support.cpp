@@ -5,7 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "container/font_container.h"
 #include "fontdata/font_reader.h"
+#include "fontio/open_type_exporter.h"
+#include "fontio/opentype_importer.h"
+#include "layout/lookups/lookup_registration.h"
 #include "foundation/file_streams.h"
 #include "foundation/text.h"
 #include "testing/test_support.h"
@@ -117,6 +121,18 @@ std::vector<uint8_t> WriteToTempAndRead(const std::filesystem::path& aFolder, co
   aFile = aFolder / "font.ttf";
   WriteFileBytes(aFile, aBytes);
   return ReadFileBytes(aFile);
+}
+
+void RoundTripWithProductionNames(const std::filesystem::path& aSource, const std::filesystem::path& aExported) {
+  RegisterLookupClasses();
+  TFontContainer font;
+  TOpenTypeImporter importer(font);
+  importer.SetFixGlyphNames(fgnAuto);
+  importer.ImportFromFile(aSource);
+  TCustomTTFExportOptions options;
+  options.IncludeGlyphNames = gnsProduction;
+  options.ExistingFiles = efaOverwrite;
+  TOpenTypeExporter(font, options, nullptr).ExportToFile(aExported);
 }
 
 }  // namespace glyphtide::testing

@@ -58,4 +58,8 @@ std::string RunFontTools(const std::filesystem::path& aFont, const std::string& 
 std::vector<uint8_t> WriteToTempAndRead(const std::filesystem::path& aFolder, const std::vector<uint8_t>& aBytes,
                                         std::filesystem::path& aFile);
 
+// Imports aSource as the program does (glyph names fixed where needed) and
+// exports it to aExported with its own (production) glyph names.
+void RoundTripWithProductionNames(const std::filesystem::path& aSource, const std::filesystem::path& aExported);
+
 }  // namespace glyphtide::testing

@@ -84,16 +84,8 @@ TEST_F(LegacyKernRoundTrip, EverySubtableKernsAsHarfBuzzKernsTheSource) {
   std::string output;
   ASSERT_EQ(testing::RunPython(kLegacyKernOracle, {"build", source.string()}, output), 0) << output;
   {
-    RegisterLookupClasses();
     TWarningCapture capture;
-    TFontContainer font;
-    TOpenTypeImporter importer(font);
-    importer.SetFixGlyphNames(fgnAuto);
-    importer.ImportFromFile(source);
-    TCustomTTFExportOptions options;
-    options.IncludeGlyphNames = gnsProduction;
-    options.ExistingFiles = efaOverwrite;
-    TOpenTypeExporter(font, options, nullptr).ExportToFile(exported);
+    testing::RoundTripWithProductionNames(source, exported);
   }
   EXPECT_EQ(testing::RunOts(exported), "ots 0");
   const struct {

@@ -69,17 +69,7 @@ TEST(MarkAttachmentRoundTrip, AnEmptyAttachmentClassStillSkipsEveryMark) {
   const fs::path exported = dir.path() / "empty_attach_ours.ttf";
   std::string output;
   ASSERT_EQ(testing::RunPython(kEmptyAttachClassFont, {source.string()}, output), 0) << output;
-  {
-    RegisterLookupClasses();
-    TFontContainer font;
-    TOpenTypeImporter importer(font);
-    importer.SetFixGlyphNames(fgnAuto);
-    importer.ImportFromFile(source);
-    TCustomTTFExportOptions options;
-    options.IncludeGlyphNames = gnsProduction;
-    options.ExistingFiles = efaOverwrite;
-    TOpenTypeExporter(font, options, nullptr).ExportToFile(exported);
-  }
+  testing::RoundTripWithProductionNames(source, exported);
   EXPECT_EQ(testing::RunOts(exported), "ots 0");
   const char* text = "A\u0301";
   EXPECT_EQ(AttachShapedBy(source, text), "[A+600|acute+0]");  // the source attaches nothing
