@@ -15,7 +15,10 @@ namespace {
 
 constexpr size_t cHeaderSize = 4;
 constexpr size_t cSubtableHeaderSize = 6;
+constexpr size_t cFormat0HeaderSize = 8;
 constexpr int32_t cPairSize = 6;
+// The most pairs whose subtable length fits its 16 bits.
+constexpr size_t cMaxPairsPerSubtable = (0xFFFF - cSubtableHeaderSize - cFormat0HeaderSize) / cPairSize;
 // Coverage bits 0 to 3: horizontal, minimum, cross-stream, override.
 constexpr uint16_t cCoverageFlags = 0x000F;
 constexpr uint16_t cHorizontal = 0x0001;
@@ -189,25 +192,29 @@ void TTableKern::LoadFromStream(TStream& aStreamData) {
 void TTableKern::SaveToStream(TStream& aStreamData) const {
   SortPairs();
   WriteUInt16BE(aStreamData, Version);
-  if (fKerningPairListNew.empty()) {
-    WriteUInt16BE(aStreamData, 0);
-    return;
-  }
-  const int32_t count = Count();
-  WriteUInt16BE(aStreamData, 1);
+  const size_t count = fKerningPairListNew.size();
+  const size_t subtables = (count + cMaxPairsPerSubtable - 1) / cMaxPairsPerSubtable;
+  WriteUInt16BE(aStreamData, static_cast<int32_t>(subtables));
+  for (size_t first = 0; first < count; first += cMaxPairsPerSubtable)
+    SaveFormat0Subtable(aStreamData, first, std::min(count - first, cMaxPairsPerSubtable));
+}
+
+void TTableKern::SaveFormat0Subtable(TStream& aStreamData, size_t aFirst, size_t aCount) const {
+  const auto count = static_cast<int32_t>(aCount);
   WriteUInt16BE(aStreamData, 0);
-  WriteUInt16BE(aStreamData, (14 + cPairSize * count) & 0xFFFF);
-  WriteUInt16BE(aStreamData, 1);
+  WriteUInt16BE(aStreamData, static_cast<int32_t>(cSubtableHeaderSize + cFormat0HeaderSize) + cPairSize * count);
+  WriteUInt16BE(aStreamData, cHorizontal);
   const TBinarySearchParams search = CalcBinarySearchParams(count, cPairSize);
   WriteUInt16BE(aStreamData, count);
   WriteUInt16BE(aStreamData, search.searchRange);
   WriteUInt16BE(aStreamData, search.entrySelector);
   WriteUInt16BE(aStreamData, search.rangeShift);
   TMemoryStream pairs;
-  for (const auto& pair : fKerningPairListNew) {
-    WriteUInt16BE(pairs, pair->Left);
-    WriteUInt16BE(pairs, pair->Right);
-    WriteInt16BE(pairs, pair->Value);
+  for (size_t i = aFirst; i < aFirst + aCount; ++i) {
+    const TKerningPairEx& pair = *fKerningPairListNew[i];
+    WriteUInt16BE(pairs, pair.Left);
+    WriteUInt16BE(pairs, pair.Right);
+    WriteInt16BE(pairs, pair.Value);
   }
   pairs.SaveToStream(aStreamData);
 }
