@@ -20,8 +20,14 @@ constexpr int32_t cPairSize = 6;
 // The most pairs whose subtable length fits its 16 bits.
 constexpr size_t cMaxPairsPerSubtable = (0xFFFF - cSubtableHeaderSize - cFormat0HeaderSize) / cPairSize;
 // Coverage bits 0 to 3: horizontal, minimum, cross-stream, override.
-constexpr uint16_t cCoverageFlags = 0x000F;
 constexpr uint16_t cHorizontal = 0x0001;
+constexpr uint16_t cCrossStream = 0x0004;
+
+// Kerning along a horizontal line, as shapers apply it (adding the values
+// whatever the minimum and override bits say).
+bool KernsAlongTheLine(uint16_t aCoverage) {
+  return (aCoverage & cHorizontal) != 0 && (aCoverage & cCrossStream) == 0;
+}
 
 void CheckSearchValue(TTextView aName, int32_t aStored, int32_t aExpected) {
   if (aStored == aExpected) return;
@@ -166,10 +172,14 @@ void TTableKern::LoadFromStream(TStream& aStreamData) {
     const uint16_t coverage = subtable.ReadUInt16();
     const int32_t format = coverage >> 8;
     if (format == 0 && version == 0) {
-      if (!loaded) LoadFormat0Subtable(subtable);
-      else if ((coverage & cCoverageFlags) == cHorizontal) AddFormat0Subtable(subtable);
-      else TWarningCollector::AddFmt(u"kern subtable %d is not read (coverage flags 0x%x).", {i, coverage & 0xFF});
-      loaded = true;
+      // A vertical or cross-stream subtable is not x-advance kerning.
+      if (!KernsAlongTheLine(coverage)) {
+        TWarningCollector::AddFmt(u"kern subtable %d is not read (coverage flags 0x%x).", {i, coverage & 0xFF});
+      } else {
+        if (!loaded) LoadFormat0Subtable(subtable);
+        else AddFormat0Subtable(subtable);
+        loaded = true;
+      }
     } else if (format == 0) {
       TWarningCollector::AddFmt(u"Unsupported Kern SubtableVersion: FormatType %d SubtableVersion %d.",
                                 {format, version});

@@ -1,6 +1,6 @@
 // The sfnt 'kern' table in its version-0 form with format-0 subtables:
 // a flat list of kerning pairs (left glyph, right glyph, value). Reading
-// loads the first format-0 subtable and adds the later horizontal ones (a
+// loads the first horizontal format-0 subtable and adds the later ones (a
 // pair in several subtables kerns by their sum, as shapers apply them in
 // turn), reporting every inconsistency as a warning; writing stores the
 // sorted pairs in one format-0 subtable, or in as few as keep each

@@ -186,19 +186,31 @@ TEST(KernTable, SubtablesOfOtherFormatsArePassedOver) {
 TEST(KernTable, APairOfSeveralHorizontalSubtablesKernsByTheirSum) {
   Bytes crossStream = Format0({{1, 2, 100}});
   crossStream[5] = 0x05;  // horizontal and cross-stream
+  Bytes vertical = Format0({{1, 2, 40}});
+  vertical[5] = 0x00;
+  Bytes minimum = Format0({{1, 2, -100}});
+  minimum[5] = 0x03;
+  Bytes override = Format0({{1, 2, -50}});
+  override[5] = 0x09;
   const struct {
     std::vector<Bytes> Subtables;
     std::vector<Pair> Pairs;
+    size_t Warnings;
   } cases[] = {
-      {{Format0({{1, 2, -30}, {3, 4, 5}}), Format0({{1, 2, -20}, {4, 3, 7}})}, {{1, 2, -50}, {3, 4, 5}, {4, 3, 7}}},
-      {{Format0({{1, 2, -30000}}), Format0({{1, 2, -30000}})}, {{1, 2, -32768}}},  // the sum kept in 16 bits
-      {{Format0({{1, 2, -30}}), crossStream}, {{1, 2, -30}}},
+      {{Format0({{1, 2, -30}, {3, 4, 5}}), Format0({{1, 2, -20}, {4, 3, 7}})}, {{1, 2, -50}, {3, 4, 5}, {4, 3, 7}}, 0},
+      {{Format0({{1, 2, -30000}}), Format0({{1, 2, -30000}})}, {{1, 2, -32768}}, 0},  // the sum kept in 16 bits
+      {{Format0({{1, 2, -30}}), crossStream}, {{1, 2, -30}}, 1},
+      {{crossStream, Format0({{1, 2, -30}})}, {{1, 2, -30}}, 1},  // not even as the first
+      {{vertical}, {}, 1},
+      // HarfBuzz adds minimum (0x3) and override (0x9) subtables as any other.
+      {{minimum, override}, {{1, 2, -150}}, 0},
   };
   for (const auto& c : cases) {
     TTableKern table;
     TWarningCapture warnings;
     Load(table, KernTable(c.Subtables));
     EXPECT_EQ(Pairs(table), c.Pairs);
+    EXPECT_EQ(warnings.Count(), c.Warnings);
   }
   TTableKern table;
   TWarningCapture warnings;
