@@ -17,7 +17,7 @@ given, and compares each result with its source, by fontTools and hb-shape:
   'kern' (read into GPOS) may go; a 'kern' table written is compared by
   its pairs (glyph names, a pair of several horizontal subtables by the
   sum, as HarfBuzz applies them);
-- HarfBuzz: the mapped characters shaped (lines of 40) to the same glyph
+- HarfBuzz: every mapped character shaped (lines of 40) to the same glyph
   names, offsets and advances.
 
 Prints one block per font: OK or each difference, then the warnings the
@@ -55,7 +55,6 @@ REBUILT = {"glyf", "loca", "CFF ", "cmap", "head", "hhea", "hmtx", "maxp", "OS/2
            "avar", "HVAR", "MVAR"}
 MAY_GO = {"DSIG", "PCLT", "kern"}
 STYLE_BITS = (1 << 0) | (1 << 5) | (1 << 6) | (1 << 8) | (1 << 9)
-SHAPED_CHARACTERS = 2000
 LINE = 40
 
 
@@ -156,7 +155,7 @@ def compare(source_path, index, result_path, work):
                 problems.append(difference)
         elif kept != table_bytes(source, tag):
             problems.append("table %s changed" % tag)
-    characters = [chr(c) for c in sorted(before) if c > 0x20 and not 0xD800 <= c < 0xE000][:SHAPED_CHARACTERS]
+    characters = [chr(c) for c in sorted(before) if c > 0x20 and not 0xD800 <= c < 0xE000]
     text_file = os.path.join(work, "text.txt")
     with open(text_file, "w", encoding="utf-8") as out:
         for start in range(0, len(characters), LINE):
