@@ -96,10 +96,7 @@ class TReadClasses {
     made->AddGlyphByIDs(ids);
     const auto [it, added] = fIndex.emplace(Key(*made), made.get());
     if (!added) return it->second;
-    TGlyphClass* result = made.get();
-    fClasses.Add(std::move(made));
-    fClasses.CreateUniqueAutoClassName(*result, u"KernClass");
-    return result;
+    return fClasses.AddUniqueAutoNamed(std::move(made), u"KernClass");
   }
 
  private:

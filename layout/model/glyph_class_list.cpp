@@ -56,13 +56,15 @@ TGlyphClassListCaches& TGlyphClassList::Caches() const {
   return *fCaches;
 }
 
-// The classes go while this list's hooks still see a whole object.
+// The classes go while this list's hooks still see a whole object; the
+// indexes go first, so that no class is taken out of them one by one.
 TGlyphClassList::~TGlyphClassList() {
   fSinglesInSync = 0;
   fSingles.reset();
+  fNameIndex = TNameIndex();
+  fCaches.reset();
   Clear();
   fClass0.reset();
-  fCaches.reset();
 }
 
 int32_t TGlyphClassList::NonAutoCount() const {
@@ -88,7 +90,7 @@ TGlyphClass* TGlyphClassList::GetClass(const TGlyphClass& aClass) const { return
 TGlyphClass* TGlyphClassList::GetClassByName(TTextView aName) const {
   if (aName == u"class0") return fClass0.get();
   const TNameIndex& index = NameIndex();
-  const auto bucket = index.ByName.find(TText(aName));
+  const auto bucket = index.ByName.find(aName);
   if (bucket == index.ByName.end()) return nullptr;
   TGlyphClass* found = nullptr;
   int32_t foundIndex = -1;

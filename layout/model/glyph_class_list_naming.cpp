@@ -1,5 +1,8 @@
 // Unique class names and the name index behind GetClassByName.
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include "container/glyph_container.h"
 #include "layout/model/glyph_class_list.h"
@@ -36,15 +39,20 @@ bool IsDigitClass(const TGlyphClass& aClass) {
 }  // namespace
 
 void TGlyphClassList::CreateUniqueClassName(TGlyphClass& aClass, TTextView aPrefix, int32_t* aCounter) {
+  NameUniquely(aClass, aPrefix, aCounter, [&](TText aName) { RenameClass(aClass, std::move(aName)); });
+}
+
+void TGlyphClassList::NameUniquely(const TGlyphClass& aClass, TTextView aPrefix, int32_t* aCounter,
+                                   const std::function<void(TText)>& aName) {
   if (fIsReadOnly) {
-    RenameClass(aClass, u"RO");
+    aName(u"RO");
     return;
   }
   int32_t n = (aCounter != nullptr && *aCounter != 0) ? *aCounter : 1;
   const TText suffix = NameSuffix(aClass);
   const TText base = TText(aPrefix) + suffix;
   if (!suffix.empty() && GetClassByName(base) == nullptr) {
-    RenameClass(aClass, base);
+    aName(base);
     return;
   }
   // Without a counter the numbers start at 1; the stem's memo skips those
@@ -52,13 +60,26 @@ void TGlyphClassList::CreateUniqueClassName(TGlyphClass& aClass, TTextView aPref
   if (aCounter == nullptr) n = std::max(n, Caches().NextNameNumber[base]);
   TText candidate = base + IntToText(n);
   while (GetClassByName(candidate) != nullptr) candidate = base + IntToText(++n);
-  RenameClass(aClass, std::move(candidate));
+  aName(std::move(candidate));
   if (aCounter != nullptr) *aCounter = n;
   else Caches().NextNameNumber[base] = n + 1;
 }
 
 void TGlyphClassList::CreateUniqueAutoClassName(TGlyphClass& aClass, TTextView aPrefix) {
   CreateUniqueClassName(aClass, IsDigitClass(aClass) ? TTextView(u"FIGS") : aPrefix, nullptr);
+}
+
+// As RenameClass does for a class the index does not hold: the index stays
+// current across the renaming and takes the class when it is added.
+TGlyphClass* TGlyphClassList::AddUniqueAutoNamed(std::unique_ptr<TGlyphClass> aClass, TTextView aPrefix) {
+  TGlyphClass* result = aClass.get();
+  NameUniquely(*result, IsDigitClass(*result) ? TTextView(u"FIGS") : aPrefix, nullptr, [&](TText aName) {
+    const bool current = fNameIndex.Valid && fNameIndex.Epoch == TObjectExData::NameEpoch();
+    result->SetName(std::move(aName));
+    Add(std::move(aClass));
+    if (current) fNameIndex.Epoch = TObjectExData::NameEpoch();
+  });
+  return result;
 }
 
 void TGlyphClassList::CreateUniqueContextClassName(TGlyphClass& aClass) { CreateUniqueClassName(aClass, u"CG_", nullptr); }
