@@ -25,11 +25,7 @@
 namespace glyphtide {
 namespace {
 
-// The whole import of a font of 30,003 glyphs (names, metrics, the model's
-// updates) takes more than the classes: twice the common bound (about 3 s
-// under the sanitizers, 0.4 s optimised; the quadratic import took 111 s
-// optimised).
-constexpr unsigned kSecondsAllowed = 2 * testing::kBoundedSeconds;
+constexpr unsigned kSecondsAllowed = testing::kBoundedSeconds;
 constexpr int64_t kMegabytesAllowed = testing::kBoundedMegabytes;
 constexpr int32_t kClasses = 30000;
 

@@ -50,9 +50,10 @@ void TGlyphClassList::NameUniquely(const TGlyphClass& aClass, TTextView aPrefix,
   }
   int32_t n = (aCounter != nullptr && *aCounter != 0) ? *aCounter : 1;
   const TText suffix = NameSuffix(aClass);
-  const TText base = TText(aPrefix) + suffix;
+  TText base(aPrefix);
+  base += suffix;
   if (!suffix.empty() && GetClassByName(base) == nullptr) {
-    aName(base);
+    aName(std::move(base));
     return;
   }
   // Without a counter the numbers start at 1; the stem's memo skips those
