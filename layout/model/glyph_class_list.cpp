@@ -94,20 +94,22 @@ TGlyphClass* TGlyphClassList::GetClassByName(TTextView aName) const {
   if (bucket == index.ByName.end()) return nullptr;
   TGlyphClass* found = nullptr;
   int32_t foundIndex = -1;
-  for (TGlyphClass* glyphClass : bucket->second) {
-    if (glyphClass->IsSingleClass()) continue;
+  const auto consider = [&](TGlyphClass* aClass) {
+    if (aClass == nullptr || aClass->IsSingleClass()) return;
     if (found == nullptr) {
-      found = glyphClass;
-      continue;
+      found = aClass;
+      return;
     }
     // Names are unique as a rule; several holders are ordered by position.
     if (foundIndex < 0) foundIndex = IndexOf(found);
-    const int32_t index2 = IndexOf(glyphClass);
+    const int32_t index2 = IndexOf(aClass);
     if (index2 < foundIndex) {
-      found = glyphClass;
+      found = aClass;
       foundIndex = index2;
     }
-  }
+  };
+  consider(bucket->second.First);
+  for (TGlyphClass* glyphClass : bucket->second.Later) consider(glyphClass);
   return found;
 }
 

@@ -130,8 +130,19 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
   // trusted only while no object has been renamed and no class has changed
   // its kind since (NameEpoch), else it is rebuilt on the next look-up.
   struct TNameIndex {
-    std::unordered_map<TText, std::vector<TGlyphClass*>, TTextHash, std::equal_to<>> ByName;
-    std::unordered_map<const TGlyphClass*, TText> NameOf;
+    // The classes under one name in the order they were entered; most names
+    // have one.
+    struct THolders {
+      TGlyphClass* First = nullptr;
+      std::vector<TGlyphClass*> Later;
+      bool Holds(const TGlyphClass* aClass) const;
+      void Add(TGlyphClass* aClass);
+      // Takes out the first entry of aClass; true when none is left.
+      bool RemoveFirstOf(const TGlyphClass* aClass);
+    };
+    std::unordered_map<TText, THolders, TTextHash, std::equal_to<>> ByName;
+    // Each indexed class's name: the key of its entry in ByName.
+    std::unordered_map<const TGlyphClass*, const TText*> NameOf;
     uint64_t Epoch = 0;
     bool Valid = false;
   };

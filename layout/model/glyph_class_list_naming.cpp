@@ -139,7 +139,7 @@ const TGlyphClassList::TNameIndex& TGlyphClassList::NameIndex() const {
     for (const TGlyphClass* glyphClass : *this) {
       if (glyphClass->IsSingleClass()) continue;
       const auto entry = fNameIndex.NameOf.find(glyphClass);
-      if (entry == fNameIndex.NameOf.end() || entry->second != glyphClass->Name()) return false;
+      if (entry == fNameIndex.NameOf.end() || *entry->second != glyphClass->Name()) return false;
       ++named;
     }
     return named == fNameIndex.NameOf.size();
@@ -158,23 +158,46 @@ const TGlyphClassList::TNameIndex& TGlyphClassList::NameIndex() const {
 
 void TGlyphClassList::IndexAdd(TGlyphClass* aClass) const {
   if (aClass->IsSingleClass()) return;
-  fNameIndex.ByName[aClass->Name()].push_back(aClass);
-  fNameIndex.NameOf.emplace(aClass, aClass->Name());
+  const auto bucket = fNameIndex.ByName.try_emplace(aClass->Name()).first;
+  bucket->second.Add(aClass);
+  fNameIndex.NameOf.emplace(aClass, &bucket->first);
 }
 
 void TGlyphClassList::IndexRemove(const TGlyphClass* aClass) const {
   const auto entry = fNameIndex.NameOf.find(aClass);
   if (entry == fNameIndex.NameOf.end()) return;
-  const auto bucket = fNameIndex.ByName.find(entry->second);
+  const auto bucket = fNameIndex.ByName.find(*entry->second);
   if (bucket != fNameIndex.ByName.end()) {
-    std::vector<TGlyphClass*>& holders = bucket->second;
-    const auto it = std::find(holders.begin(), holders.end(), aClass);
-    if (it != holders.end()) holders.erase(it);
+    const bool emptied = bucket->second.RemoveFirstOf(aClass);
     // The same class may stand in a non-owning list twice.
-    if (std::find(holders.begin(), holders.end(), aClass) != holders.end()) return;
-    if (holders.empty()) fNameIndex.ByName.erase(bucket);
+    if (bucket->second.Holds(aClass)) return;
+    if (emptied) fNameIndex.ByName.erase(bucket);
   }
   fNameIndex.NameOf.erase(entry);
+}
+
+bool TGlyphClassList::TNameIndex::THolders::Holds(const TGlyphClass* aClass) const {
+  return First == aClass || std::find(Later.begin(), Later.end(), aClass) != Later.end();
+}
+
+void TGlyphClassList::TNameIndex::THolders::Add(TGlyphClass* aClass) {
+  if (First == nullptr) First = aClass;
+  else Later.push_back(aClass);
+}
+
+bool TGlyphClassList::TNameIndex::THolders::RemoveFirstOf(const TGlyphClass* aClass) {
+  if (First == aClass) {
+    if (Later.empty()) {
+      First = nullptr;
+      return true;
+    }
+    First = Later.front();
+    Later.erase(Later.begin());
+    return false;
+  }
+  const auto it = std::find(Later.begin(), Later.end(), aClass);
+  if (it != Later.end()) Later.erase(it);
+  return false;
 }
 
 }  // namespace glyphtide
