@@ -50,8 +50,9 @@ void TGlyphClassList::NameUniquely(const TGlyphClass& aClass, TTextView aPrefix,
   }
   int32_t n = (aCounter != nullptr && *aCounter != 0) ? *aCounter : 1;
   const TText suffix = NameSuffix(aClass);
-  TText base(aPrefix);
-  base += suffix;
+  TText base;
+  base.reserve(aPrefix.size() + suffix.size());
+  base.append(aPrefix).append(suffix);
   if (!suffix.empty() && GetClassByName(base) == nullptr) {
     aName(std::move(base));
     return;
