@@ -313,7 +313,7 @@ bool TGlyphLayers::ContainsOverlappingComponents() const {
 bool TGlyphLayers::HasLinkedMetricsExpressions() const {
   for (const auto& layer : fItems)
     for (const TExpressionDestination side : {edLSB, edRSB, edAW, edTSB, edBSB, edAH})
-      if (!layer->Metrics().EffectiveExpression(side).empty()) return true;
+      if (layer->Metrics().HasEffectiveExpression(side)) return true;
   return false;
 }
 

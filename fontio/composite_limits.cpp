@@ -52,7 +52,8 @@ class TExpansions {
   // a glyph is summed once all its members are. A member on the way down
   // (a cycle, which the caller has removed) counts as empty.
   void Work(int32_t aRoot) {
-    std::vector<TFrame> path{{aRoot, 0}};
+    std::vector<TFrame>& path = fPath;
+    path.assign(1, {aRoot, 0});
     fItems[static_cast<size_t>(aRoot)].OnPath = true;
     while (!path.empty()) {
       TFrame& frame = path.back();
@@ -96,6 +97,7 @@ class TExpansions {
   const std::function<TOutlineBase*(int32_t)>& fOutline;
   TCompositeLimits fLimits;
   std::vector<TExpansion> fItems;
+  std::vector<TFrame> fPath;  // Work's stack, kept from one root to the next
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Linked-metrics expressions of a layer's metrics: evaluating the six sides
 // in order and resolving the names they use.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -104,8 +105,24 @@ TText TOutlineMetrics::EffectiveExpression(TExpressionDestination aSide) const {
   }
 }
 
+bool TOutlineMetrics::HasEffectiveExpression(TExpressionDestination aSide) const {
+  switch (Target(aSide)) {
+    case etGlyph:
+      return fParent && !fParent->GlyphExpression(aSide).empty();
+    case etLayer:
+      return !Expression(aSide).empty();
+    default:
+      return false;
+  }
+}
+
 void TOutlineMetrics::UpdateLinkedMetrics() {
   fExpressionValid.fill(true);
+  // With no side to evaluate nothing below changes.
+  if (std::all_of(fTargets.begin(), fTargets.end(), [](TExpressionTarget aTarget) {
+        return aTarget != etGlyph && aTarget != etLayer;
+      }))
+    return;
   std::array<bool, kMetricSideCount> has{};
   // The side's value, or nullopt when it has no expression or it failed.
   const auto evaluate = [&](TExpressionDestination aSide) -> std::optional<int32_t> {

@@ -158,6 +158,8 @@ class TOutlineMetrics : public TObjectEx {
   void ClearInvalidExpressions();
   // The expression of a side that its target chooses; empty for none.
   TText EffectiveExpression(TExpressionDestination aSide) const;
+  // Whether EffectiveExpression is not empty, without copying it.
+  bool HasEffectiveExpression(TExpressionDestination aSide) const;
   // Resolves one name or function of an expression of side aDestination.
   void LinkedMetricsResolver(TExpressionDestination aDestination, const TText& aFunction,
                              const std::vector<TText>& aParams, bool& aValid, double& aValue) const;

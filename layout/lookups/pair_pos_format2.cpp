@@ -2,8 +2,10 @@
 // value records over two class definitions.
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "container/font_container.h"
 #include "layout/lookups/distinct_classes.h"
@@ -16,6 +18,7 @@
 #include "layout/model/gpos_value_layers.h"
 #include "layout/tables/class_def.h"
 #include "layout/tables/coverage_table.h"
+#include "layout/tables/glyph_id_list.h"
 #include "layout/tables/table_optimizer.h"
 
 namespace glyphtide {
@@ -80,45 +83,51 @@ class TReadClasses {
  public:
   TReadClasses(TGlyphClassList& aClasses, int32_t aGlyphCount)
       : fClasses(aClasses), fSeen(static_cast<size_t>(std::max(aGlyphCount, 0)), false) {
+    fIndex.reserve(static_cast<size_t>(aClasses.Count()));
     for (TGlyphClass* glyphClass : aClasses)
-      if (!glyphClass->IsSingleClass()) fIndex.emplace(Key(*glyphClass), glyphClass);
+      if (!glyphClass->IsSingleClass() && Find(*glyphClass) == nullptr) fIndex.emplace(Hash(*glyphClass), glyphClass);
   }
   TGlyphClass* Resolve(const TOTGlyphClass& aGlyphs) {
-    TGlyphIdList ids;
+    fIds.Clear();
     for (const TGlyphID id : aGlyphs)
       if (id < fSeen.size() && !fSeen[id]) {
         fSeen[id] = true;
-        ids.Add(id);
+        fIds.Add(id);
       }
-    for (const TGlyphID id : ids) fSeen[id] = false;
-    if (ids.Empty()) return nullptr;
+    for (const TGlyphID id : fIds) fSeen[id] = false;
+    if (fIds.Empty()) return nullptr;
     std::unique_ptr<TGlyphClass> made = fClasses.AddGlyphClass(gcsFont, u"");
-    made->AddGlyphByIDs(ids);
-    const auto [it, added] = fIndex.emplace(Key(*made), made.get());
-    if (!added) return it->second;
-    TGlyphClass* result = made.get();
-    fClasses.Add(std::move(made));
-    fClasses.CreateUniqueAutoClassName(*result, u"KernClass");
-    return result;
+    made->AddGlyphByIDs(fIds);
+    if (TGlyphClass* found = Find(*made)) return found;
+    fIndex.emplace(Hash(*made), made.get());
+    return fClasses.AddUniqueAutoNamed(std::move(made), u"KernClass");
   }
 
  private:
-  static std::vector<int32_t> Key(const TGlyphClass& aClass) {
-    std::vector<int32_t> key;
-    key.reserve(static_cast<size_t>(aClass.Glyphs().Count()));
-    for (const TGlyphContainer* glyph : aClass.Glyphs()) key.push_back(glyph->GlyphIndex());
-    return key;
+  // Classes are the same when their glyphs' indexes are, in order.
+  static size_t Hash(const TGlyphClass& aClass) {
+    size_t hash = static_cast<size_t>(aClass.Glyphs().Count());
+    for (const TGlyphContainer* glyph : aClass.Glyphs()) hash = hash * 1000003u ^ static_cast<size_t>(glyph->GlyphIndex());
+    return hash;
   }
-  struct THash {
-    size_t operator()(const std::vector<int32_t>& aKey) const {
-      size_t hash = aKey.size();
-      for (const int32_t id : aKey) hash = hash * 1000003u ^ static_cast<size_t>(id);
-      return hash;
-    }
-  };
+  static bool Same(const TGlyphClass& aOne, const TGlyphClass& aOther) {
+    return std::equal(aOne.Glyphs().begin(), aOne.Glyphs().end(), aOther.Glyphs().begin(), aOther.Glyphs().end(),
+                      [](const TGlyphContainer* aFirst, const TGlyphContainer* aSecond) {
+                        return aFirst->GlyphIndex() == aSecond->GlyphIndex();
+                      });
+  }
+  TGlyphClass* Find(const TGlyphClass& aClass) const {
+    const auto [first, last] = fIndex.equal_range(Hash(aClass));
+    for (auto it = first; it != last; ++it)
+      if (Same(*it->second, aClass)) return it->second;
+    return nullptr;
+  }
+
   TGlyphClassList& fClasses;
   std::vector<bool> fSeen;
-  std::unordered_map<std::vector<int32_t>, TGlyphClass*, THash> fIndex;
+  TGlyphIdList fIds;  // the glyphs of the class being resolved
+  // One class per content, by the hash of its glyphs' indexes.
+  std::unordered_multimap<size_t, TGlyphClass*> fIndex;
 };
 
 }  // namespace

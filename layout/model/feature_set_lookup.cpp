@@ -220,7 +220,7 @@ TAbstractFeatureSetLookupSub* TAbstractFeatureSetLookup::AddSubTable() {
 TAbstractFeatureSetLookupSub* TAbstractFeatureSetLookup::AddSubTable(TTextView aName) {
   std::unique_ptr<TAbstractFeatureSetLookupSub> sub = CreateSubTable();
   if (sub == nullptr) return nullptr;
-  sub->SetName(TText(aName));
+  sub->SetNameOfNew(TText(aName));
   TAbstractFeatureSetLookupSub* result = sub.get();
   fSubTables->Add(std::move(sub));
   return result;

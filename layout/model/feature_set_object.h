@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "fontdata/enum_set.h"
 #include "foundation/exceptions.h"
@@ -22,6 +23,9 @@ class TObjectExData : public TObjectEx {
  public:
   const TText& Name() const { return fName; }
   void SetName(TText aName);
+  // The name of an object that no list holds yet: no index can have it, so
+  // the epoch stays.
+  void SetNameOfNew(TText aName) { fName = std::move(aName); }
   TObjectEx* UserData() const { return fUserData.get(); }
   void SetUserData(std::unique_ptr<TObjectEx> aUserData) { fUserData = std::move(aUserData); }
   // Keeps the characters 33..126 except % ( ) / < > [ ] { }.

@@ -56,13 +56,15 @@ TGlyphClassListCaches& TGlyphClassList::Caches() const {
   return *fCaches;
 }
 
-// The classes go while this list's hooks still see a whole object.
+// The classes go while this list's hooks still see a whole object; the
+// indexes go first, so that no class is taken out of them one by one.
 TGlyphClassList::~TGlyphClassList() {
   fSinglesInSync = 0;
   fSingles.reset();
+  fNameIndex = TNameIndex();
+  fCaches.reset();
   Clear();
   fClass0.reset();
-  fCaches.reset();
 }
 
 int32_t TGlyphClassList::NonAutoCount() const {
@@ -88,24 +90,26 @@ TGlyphClass* TGlyphClassList::GetClass(const TGlyphClass& aClass) const { return
 TGlyphClass* TGlyphClassList::GetClassByName(TTextView aName) const {
   if (aName == u"class0") return fClass0.get();
   const TNameIndex& index = NameIndex();
-  const auto bucket = index.ByName.find(TText(aName));
+  const auto bucket = index.ByName.find(aName);
   if (bucket == index.ByName.end()) return nullptr;
   TGlyphClass* found = nullptr;
   int32_t foundIndex = -1;
-  for (TGlyphClass* glyphClass : bucket->second) {
-    if (glyphClass->IsSingleClass()) continue;
+  const auto consider = [&](TGlyphClass* aClass) {
+    if (aClass == nullptr || aClass->IsSingleClass()) return;
     if (found == nullptr) {
-      found = glyphClass;
-      continue;
+      found = aClass;
+      return;
     }
     // Names are unique as a rule; several holders are ordered by position.
     if (foundIndex < 0) foundIndex = IndexOf(found);
-    const int32_t index2 = IndexOf(glyphClass);
+    const int32_t index2 = IndexOf(aClass);
     if (index2 < foundIndex) {
-      found = glyphClass;
+      found = aClass;
       foundIndex = index2;
     }
-  }
+  };
+  consider(bucket->second.First);
+  for (TGlyphClass* glyphClass : bucket->second.Later) consider(glyphClass);
   return found;
 }
 

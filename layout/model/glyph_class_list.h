@@ -9,10 +9,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/text_hash.h"
 #include "layout/model/glyph_class.h"
 
 namespace glyphtide {
@@ -78,6 +80,10 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
 
   // Naming (glyph_class_list_naming.cpp).
   void CreateUniqueAutoClassName(TGlyphClass& aClass, TTextView aPrefix);
+  // Appends a class that is in no list yet under the name
+  // CreateUniqueAutoClassName would give it there: the name index takes it
+  // once, under that name.
+  TGlyphClass* AddUniqueAutoNamed(std::unique_ptr<TGlyphClass> aClass, TTextView aPrefix);
   void CreateUniqueContextClassName(TGlyphClass& aClass);
   void CreateUniqueM2XClassName(TGlyphClass& aClass, bool aM2B, bool aBase);
   void ForceUniqueCI();
@@ -124,14 +130,29 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
   // trusted only while no object has been renamed and no class has changed
   // its kind since (NameEpoch), else it is rebuilt on the next look-up.
   struct TNameIndex {
-    std::unordered_map<TText, std::vector<TGlyphClass*>> ByName;
-    std::unordered_map<const TGlyphClass*, TText> NameOf;
+    // The classes under one name in the order they were entered; most names
+    // have one.
+    struct THolders {
+      TGlyphClass* First = nullptr;
+      std::vector<TGlyphClass*> Later;
+      bool Holds(const TGlyphClass* aClass) const;
+      void Add(TGlyphClass* aClass);
+      // Takes out the first entry of aClass; true when none is left.
+      bool RemoveFirstOf(const TGlyphClass* aClass);
+    };
+    std::unordered_map<TText, THolders, TTextHash, std::equal_to<>> ByName;
+    // Each indexed class's name: the key of its entry in ByName.
+    std::unordered_map<const TGlyphClass*, const TText*> NameOf;
     uint64_t Epoch = 0;
     bool Valid = false;
   };
 
   TGlyphClass* AppendSingle(int32_t aGlyphId);
   void CreateUniqueClassName(TGlyphClass& aClass, TTextView aPrefix, int32_t* aCounter);
+  // The unique name for aClass and what taking it moves on (a counter or
+  // the stem's memo); aName gives the name to the class.
+  void NameUniquely(const TGlyphClass& aClass, TTextView aPrefix, int32_t* aCounter,
+                    const std::function<void(TText)>& aName);
   void RenameClass(TGlyphClass& aClass, TText aName);
   const TNameIndex& NameIndex() const;
   void IndexAdd(TGlyphClass* aClass) const;

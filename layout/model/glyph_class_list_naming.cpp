@@ -1,5 +1,8 @@
 // Unique class names and the name index behind GetClassByName.
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include "container/glyph_container.h"
 #include "layout/model/glyph_class_list.h"
@@ -36,15 +39,22 @@ bool IsDigitClass(const TGlyphClass& aClass) {
 }  // namespace
 
 void TGlyphClassList::CreateUniqueClassName(TGlyphClass& aClass, TTextView aPrefix, int32_t* aCounter) {
+  NameUniquely(aClass, aPrefix, aCounter, [&](TText aName) { RenameClass(aClass, std::move(aName)); });
+}
+
+void TGlyphClassList::NameUniquely(const TGlyphClass& aClass, TTextView aPrefix, int32_t* aCounter,
+                                   const std::function<void(TText)>& aName) {
   if (fIsReadOnly) {
-    RenameClass(aClass, u"RO");
+    aName(u"RO");
     return;
   }
   int32_t n = (aCounter != nullptr && *aCounter != 0) ? *aCounter : 1;
   const TText suffix = NameSuffix(aClass);
-  const TText base = TText(aPrefix) + suffix;
+  TText base;
+  base.reserve(aPrefix.size() + suffix.size());
+  base.append(aPrefix).append(suffix);
   if (!suffix.empty() && GetClassByName(base) == nullptr) {
-    RenameClass(aClass, base);
+    aName(std::move(base));
     return;
   }
   // Without a counter the numbers start at 1; the stem's memo skips those
@@ -52,13 +62,26 @@ void TGlyphClassList::CreateUniqueClassName(TGlyphClass& aClass, TTextView aPref
   if (aCounter == nullptr) n = std::max(n, Caches().NextNameNumber[base]);
   TText candidate = base + IntToText(n);
   while (GetClassByName(candidate) != nullptr) candidate = base + IntToText(++n);
-  RenameClass(aClass, std::move(candidate));
+  aName(std::move(candidate));
   if (aCounter != nullptr) *aCounter = n;
   else Caches().NextNameNumber[base] = n + 1;
 }
 
 void TGlyphClassList::CreateUniqueAutoClassName(TGlyphClass& aClass, TTextView aPrefix) {
   CreateUniqueClassName(aClass, IsDigitClass(aClass) ? TTextView(u"FIGS") : aPrefix, nullptr);
+}
+
+// As RenameClass does for a class the index does not hold: the index stays
+// current across the renaming and takes the class when it is added.
+TGlyphClass* TGlyphClassList::AddUniqueAutoNamed(std::unique_ptr<TGlyphClass> aClass, TTextView aPrefix) {
+  TGlyphClass* result = aClass.get();
+  NameUniquely(*result, IsDigitClass(*result) ? TTextView(u"FIGS") : aPrefix, nullptr, [&](TText aName) {
+    const bool current = fNameIndex.Valid && fNameIndex.Epoch == TObjectExData::NameEpoch();
+    result->SetName(std::move(aName));
+    Add(std::move(aClass));
+    if (current) fNameIndex.Epoch = TObjectExData::NameEpoch();
+  });
+  return result;
 }
 
 void TGlyphClassList::CreateUniqueContextClassName(TGlyphClass& aClass) { CreateUniqueClassName(aClass, u"CG_", nullptr); }
@@ -117,7 +140,7 @@ const TGlyphClassList::TNameIndex& TGlyphClassList::NameIndex() const {
     for (const TGlyphClass* glyphClass : *this) {
       if (glyphClass->IsSingleClass()) continue;
       const auto entry = fNameIndex.NameOf.find(glyphClass);
-      if (entry == fNameIndex.NameOf.end() || entry->second != glyphClass->Name()) return false;
+      if (entry == fNameIndex.NameOf.end() || *entry->second != glyphClass->Name()) return false;
       ++named;
     }
     return named == fNameIndex.NameOf.size();
@@ -136,23 +159,46 @@ const TGlyphClassList::TNameIndex& TGlyphClassList::NameIndex() const {
 
 void TGlyphClassList::IndexAdd(TGlyphClass* aClass) const {
   if (aClass->IsSingleClass()) return;
-  fNameIndex.ByName[aClass->Name()].push_back(aClass);
-  fNameIndex.NameOf.emplace(aClass, aClass->Name());
+  const auto bucket = fNameIndex.ByName.try_emplace(aClass->Name()).first;
+  bucket->second.Add(aClass);
+  fNameIndex.NameOf.emplace(aClass, &bucket->first);
 }
 
 void TGlyphClassList::IndexRemove(const TGlyphClass* aClass) const {
   const auto entry = fNameIndex.NameOf.find(aClass);
   if (entry == fNameIndex.NameOf.end()) return;
-  const auto bucket = fNameIndex.ByName.find(entry->second);
+  const auto bucket = fNameIndex.ByName.find(*entry->second);
   if (bucket != fNameIndex.ByName.end()) {
-    std::vector<TGlyphClass*>& holders = bucket->second;
-    const auto it = std::find(holders.begin(), holders.end(), aClass);
-    if (it != holders.end()) holders.erase(it);
+    const bool emptied = bucket->second.RemoveFirstOf(aClass);
     // The same class may stand in a non-owning list twice.
-    if (std::find(holders.begin(), holders.end(), aClass) != holders.end()) return;
-    if (holders.empty()) fNameIndex.ByName.erase(bucket);
+    if (bucket->second.Holds(aClass)) return;
+    if (emptied) fNameIndex.ByName.erase(bucket);
   }
   fNameIndex.NameOf.erase(entry);
+}
+
+bool TGlyphClassList::TNameIndex::THolders::Holds(const TGlyphClass* aClass) const {
+  return First == aClass || std::find(Later.begin(), Later.end(), aClass) != Later.end();
+}
+
+void TGlyphClassList::TNameIndex::THolders::Add(TGlyphClass* aClass) {
+  if (First == nullptr) First = aClass;
+  else Later.push_back(aClass);
+}
+
+bool TGlyphClassList::TNameIndex::THolders::RemoveFirstOf(const TGlyphClass* aClass) {
+  if (First == aClass) {
+    if (Later.empty()) {
+      First = nullptr;
+      return true;
+    }
+    First = Later.front();
+    Later.erase(Later.begin());
+    return false;
+  }
+  const auto it = std::find(Later.begin(), Later.end(), aClass);
+  if (it != Later.end()) Later.erase(it);
+  return false;
 }
 
 }  // namespace glyphtide

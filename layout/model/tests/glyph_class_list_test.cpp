@@ -126,6 +126,34 @@ TEST_F(GlyphClassList, ContextAutoAndDigitNames) {
   EXPECT_EQ(name({}, autoName), u"ALT_2");
 }
 
+// A class added under an automatic name gets the name that adding it and
+// then naming it gives, and the name index finds it under that name.
+TEST_F(GlyphClassList, AddingUnderAnAutoNameNamesAsAddingThenNaming) {
+  const std::vector<std::vector<int32_t>> cases = {
+      {1}, {1}, {2, 4}, {4, 2}, {5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, {5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, {3}, {}, {}, {15}};
+  const auto make = [&](const std::vector<int32_t>& aGlyphs) {
+    std::unique_ptr<TGlyphClass> glyphClass = Classes().AddGlyphClass(gcsFont, u"");
+    for (const int32_t id : aGlyphs) glyphClass->AddGlyphByID(id);
+    return glyphClass;
+  };
+  std::vector<TText> names;
+  for (const std::vector<int32_t>& glyphs : cases) {
+    std::unique_ptr<TGlyphClass> twin = make(glyphs);
+    TGlyphClass* twinRaw = twin.get();
+    Classes().Add(std::move(twin));
+    Classes().CreateUniqueAutoClassName(*twinRaw, u"KernClass");
+    const TText expected = twinRaw->Name();
+    Classes().Delete(Classes().Count() - 1);
+    TGlyphClass* added = Classes().AddUniqueAutoNamed(make(glyphs), u"KernClass");
+    EXPECT_EQ(added->Name(), expected);
+    EXPECT_EQ(Classes().Items(Classes().Count() - 1), added);
+    EXPECT_EQ(Classes().GetClassByName(expected), added);
+    names.push_back(expected);
+  }
+  EXPECT_EQ(names, (std::vector<TText>{u"KernClass_a", u"KernClass_a1", u"KernClass_x", u"KernClass_b", u"FIGS1",
+                                       u"FIGS2", u"KernClass_one", u"KernClass1", u"KernClass2", u"KernClass_c"}));
+}
+
 TEST_F(GlyphClassList, MarkAttachmentNamesKeepTheirCounter) {
   std::vector<TText> names;
   for (int i = 0; i < 2; ++i) {
@@ -349,7 +377,7 @@ TEST_F(GlyphClassList, NameIndexAgreesWithLinearSearch) {
   };
   for (int step = 0; step < 3000; ++step) {
     const int32_t count = Classes().Count();
-    switch (pick(8)) {
+    switch (pick(9)) {
       case 0:
         Add(pick(2) ? gcsFont : gcsSingle, {1}, names[pick(6)].c_str());
         break;
@@ -370,6 +398,9 @@ TEST_F(GlyphClassList, NameIndexAgreesWithLinearSearch) {
         break;
       case 6:
         Classes().ForceByGlyphId(pick(16));
+        break;
+      case 7:
+        Classes().AddUniqueAutoNamed(Loose({pick(16)}), names[pick(3)]);
         break;
       default:
         Classes().ForceByName(names[pick(6)]);
