@@ -1,5 +1,6 @@
 // The feature set's owning list of lookups.
 #include <map>
+#include <unordered_set>
 
 #include "fontdata/stream_bytes.h"
 #include "foundation/text.h"
@@ -42,9 +43,17 @@ bool TFeatureSetLookupList::HasUniqueName(const TAbstractFeatureSetLookup* aLook
   return true;
 }
 
+// HasUniqueName's test against the other lookups' names, gathered once.
 void TFeatureSetLookupList::ForceUniqueName(TAbstractFeatureSetLookup* aLookup, bool aUseTypeDesc) const {
+  std::unordered_set<TText> others;
+  for (const TAbstractFeatureSetLookup* lookup : *this)
+    if (lookup != aLookup) others.insert(UpperCase(Trim(lookup->Name())));
+  const auto unique = [&] {
+    const TText name = UpperCase(Trim(aLookup->Name()));
+    return !name.empty() && !others.contains(name);
+  };
   const TText base = aLookup->Name();
-  for (int32_t n = 1; !HasUniqueName(aLookup); ++n)
+  for (int32_t n = 1; !unique(); ++n)
     aLookup->SetName(aUseTypeDesc ? SafeFormat(u"%s%d", {aLookup->LookupTypeDescription(), n})
                                   : SafeFormat(u"%s_%d", {base, n}));
 }

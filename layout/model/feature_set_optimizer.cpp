@@ -1,5 +1,10 @@
 #include "layout/model/feature_set_optimizer.h"
 
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "layout/model/feature.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_params.h"
@@ -79,9 +84,7 @@ void TOpenTypeFeatureSetOptimizer::DeleteNumberedZTags() {
       for (int32_t i = languages.Count() - 1; i >= 0; --i)
         if (IsNumberedZTag(languages.Items(i)->Tag())) languages.Delete(i);
     }
-    TOpenTypeFeatureList& features = fFeatureSet->Features();
-    for (int32_t i = features.Count() - 1; i >= 0; --i)
-      if (IsNumberedZTag(features.Items(i)->Tag())) fFeatureSet->DeleteFeature(features.Items(i));
+    fFeatureSet->DeleteFeaturesIf([](const TOpenTypeFeature* aFeature) { return IsNumberedZTag(aFeature->Tag()); });
   });
 }
 
@@ -90,16 +93,10 @@ void TOpenTypeFeatureSetOptimizer::DeleteEmptyLookups() { fFeatureSet->Lookups()
 void TOpenTypeFeatureSetOptimizer::DeleteEmptySubTables() { fFeatureSet->Lookups().DeleteEmptySubTables(); }
 
 void TOpenTypeFeatureSetOptimizer::DeleteEmptyFeatures() {
-  fFeatureSet->InUpdate([this] {
-    TOpenTypeFeatureList& features = fFeatureSet->Features();
-    for (int32_t i = features.Count() - 1; i >= 0; --i) {
-      TOpenTypeFeature* feature = features.Items(i);
-      if (!feature->Empty() || fFeatureSet->Variations().FeatureInUse(feature)) continue;
-      if (feature->Tag().FeatureParamGroup() == TFeatureParamGroup::fpgOpticalSize &&
-          fFeatureSet->FeatureParams().OTLFFeatureParamOpticalSize().IncludesContent())
-        continue;
-      fFeatureSet->DeleteFeature(feature);
-    }
+  fFeatureSet->DeleteFeaturesIf([this](const TOpenTypeFeature* aFeature) {
+    if (!aFeature->Empty() || fFeatureSet->Variations().FeatureInUse(aFeature)) return false;
+    return aFeature->Tag().FeatureParamGroup() != TFeatureParamGroup::fpgOpticalSize ||
+           !fFeatureSet->FeatureParams().OTLFFeatureParamOpticalSize().IncludesContent();
   });
 }
 
@@ -115,18 +112,20 @@ void TOpenTypeFeatureSetOptimizer::DeleteUnusedFeatures() {
 }
 
 void TOpenTypeFeatureSetOptimizer::OptimizeDuplicateFeatures() {
-  fFeatureSet->InUpdate([this] {
-    TOpenTypeFeatureList& features = fFeatureSet->Features();
-    for (int32_t i = features.Count() - 1; i >= 1; --i) {
-      TOpenTypeFeature* old = features.Items(i);
-      for (int32_t j = i - 1; j >= 0; --j) {
-        TOpenTypeFeature* survivor = features.Items(j);
-        if (!old->Matches(*survivor) || !fFeatureSet->Variations().CanReplaceFeature(old, survivor)) continue;
-        fFeatureSet->ReplaceFeature(old, survivor);
-        fFeatureSet->DeleteFeature(old);
-        break;
-      }
+  // A feature matches only those of its tag and lookup count: each goes to
+  // the nearest earlier one of its group that it matches.
+  std::map<std::pair<uint32_t, int32_t>, std::vector<TOpenTypeFeature*>> groups;
+  for (TOpenTypeFeature* feature : fFeatureSet->Features())
+    groups[{feature->Tag().Signature, feature->Lookups().Count()}].push_back(feature);
+  fFeatureSet->DeleteFeaturesIf([&](TOpenTypeFeature* aOld) {
+    std::vector<TOpenTypeFeature*>& earlier = groups[{aOld->Tag().Signature, aOld->Lookups().Count()}];
+    earlier.pop_back();  // aOld itself: the features are asked from the last
+    for (auto survivor = earlier.rbegin(); survivor != earlier.rend(); ++survivor) {
+      if (!aOld->Matches(**survivor) || !fFeatureSet->Variations().CanReplaceFeature(aOld, *survivor)) continue;
+      fFeatureSet->ReplaceFeature(aOld, *survivor);
+      return true;
     }
+    return false;
   });
 }
 
