@@ -1,8 +1,10 @@
 #include "layout/model/feature_set_optimizer.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 #include "layout/model/feature.h"
@@ -18,6 +20,47 @@ namespace glyphtide {
 namespace {
 
 bool IsDigit(char aChar) { return aChar >= '0' && aChar <= '9'; }
+
+// The features by tag, lookup count and each lookup they hold, in list
+// order. A feature matches only features of its tag and count that hold
+// every lookup it holds, so the earlier holders of its rarest lookup are
+// all that can match it.
+class TMatchCandidates {
+ public:
+  explicit TMatchCandidates(const TOpenTypeFeatureList& aFeatures) {
+    for (TOpenTypeFeature* feature : aFeatures)
+      for (const TAbstractFeatureSetLookup* lookup : Held(*feature)) fHolders[Key(*feature, lookup)].push_back(feature);
+  }
+
+  // Takes out aFeature, which must be the last feature not taken yet, and
+  // answers the features before it that hold its rarest lookup.
+  const std::vector<TOpenTypeFeature*>& TakeLast(const TOpenTypeFeature& aFeature) {
+    const std::vector<TOpenTypeFeature*>* rarest = nullptr;
+    for (const TAbstractFeatureSetLookup* lookup : Held(aFeature)) {
+      std::vector<TOpenTypeFeature*>& holders = fHolders[Key(aFeature, lookup)];
+      holders.pop_back();
+      if (rarest == nullptr || holders.size() < rarest->size()) rarest = &holders;
+    }
+    return *rarest;
+  }
+
+ private:
+  using TKey = std::tuple<uint32_t, int32_t, const TAbstractFeatureSetLookup*>;
+
+  static TKey Key(const TOpenTypeFeature& aFeature, const TAbstractFeatureSetLookup* aLookup) {
+    return {aFeature.Tag().Signature, aFeature.Lookups().Count(), aLookup};
+  }
+  // Each lookup of the feature once; a feature of none holds nil.
+  static std::vector<const TAbstractFeatureSetLookup*> Held(const TOpenTypeFeature& aFeature) {
+    std::vector<const TAbstractFeatureSetLookup*> held(aFeature.Lookups().begin(), aFeature.Lookups().end());
+    std::sort(held.begin(), held.end(), std::less<>());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    if (held.empty()) held.push_back(nullptr);
+    return held;
+  }
+
+  std::map<TKey, std::vector<TOpenTypeFeature*>> fHolders;
+};
 
 }  // namespace
 
@@ -112,14 +155,9 @@ void TOpenTypeFeatureSetOptimizer::DeleteUnusedFeatures() {
 }
 
 void TOpenTypeFeatureSetOptimizer::OptimizeDuplicateFeatures() {
-  // A feature matches only those of its tag and lookup count: each goes to
-  // the nearest earlier one of its group that it matches.
-  std::map<std::pair<uint32_t, int32_t>, std::vector<TOpenTypeFeature*>> groups;
-  for (TOpenTypeFeature* feature : fFeatureSet->Features())
-    groups[{feature->Tag().Signature, feature->Lookups().Count()}].push_back(feature);
+  TMatchCandidates candidates(fFeatureSet->Features());
   fFeatureSet->DeleteFeaturesIf([&](TOpenTypeFeature* aOld) {
-    std::vector<TOpenTypeFeature*>& earlier = groups[{aOld->Tag().Signature, aOld->Lookups().Count()}];
-    earlier.pop_back();  // aOld itself: the features are asked from the last
+    const std::vector<TOpenTypeFeature*>& earlier = candidates.TakeLast(*aOld);
     for (auto survivor = earlier.rbegin(); survivor != earlier.rend(); ++survivor) {
       if (!aOld->Matches(**survivor) || !fFeatureSet->Variations().CanReplaceFeature(aOld, *survivor)) continue;
       fFeatureSet->ReplaceFeature(aOld, *survivor);

@@ -120,9 +120,9 @@ TEST(FeatureListReaderCost, ListsOfManyRecordsAreCleanedAndNamedInBoundedTime) {
       // Blank tags take their index: 10000 and later repeat 1000 to 6553.
       {"blank tags", RecordsOnTheListStart(kMostRecords, "    "),
        "10000 features: Unknown_ Unknown____1 Unknown____2 ... Unknown_9998 Unknown_9999; 1 lookups"},
-      {"'liga' features on lookups of their own", FeaturesOnLookupsOfTheirOwn(2000, "liga"),
-       "2000 features: StandardLigatures1 StandardLigatures2 StandardLigatures3 ... StandardLigatures1999 "
-       "StandardLigatures2000; 2000 lookups"},
+      {"'liga' features on lookups of their own", FeaturesOnLookupsOfTheirOwn(5000, "liga"),
+       "5000 features: StandardLigatures1 StandardLigatures2 StandardLigatures3 ... StandardLigatures4999 "
+       "StandardLigatures5000; 5000 lookups"},
   };
   for (const TListCostCase& c : cases) {
     SCOPED_TRACE(c.fWhat);
