@@ -1,8 +1,8 @@
-// Feature lists of thousands of records that share one small table or
-// repeat one tag: the read and the clean-up and naming passes the import
-// runs after it (merging equal features, dropping numbered 'z' tags, naming
-// every feature and lookup) stay linear, in a child process with a time
-// limit and its memory measured.
+// Feature and lookup lists of thousands of records that share one small
+// table or repeat one tag: the read and the clean-up and naming passes the
+// import runs after it (merging equal features, dropping numbered 'z' tags
+// and empty lookups, naming every feature and lookup) stay linear, in a
+// child process with a time limit and its memory measured.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -76,6 +76,24 @@ TBytes FeaturesOnLookupsOfTheirOwn(uint32_t aCount, const std::string& aTag) {
   return FeatureListTable(spec);
 }
 
+// A ChainContext lookup whose one rule calls lookup 1, then aCount lookups
+// of no subtable: each empty lookup goes, and with the rule that called the
+// first of them the context lookup goes too.
+TBytes ContextBeforeEmptyLookups(uint32_t aCount) {
+  TByteWriter table;
+  table.U16(1).U16(0).U16(10).U16(12).U16(14);
+  table.U16(0).U16(0);  // no scripts, no features
+  const uint32_t context = 2 + 2 * (aCount + 1);
+  const uint32_t empty = context + 8 + 16 + 6;
+  table.U16(aCount + 1).U16(context);
+  for (uint32_t i = 0; i < aCount; ++i) table.U16(empty);
+  table.U16(6).U16(0).U16(1).U16(8);
+  table.U16(3).U16(0).U16(1).U16(16).U16(0).U16(1).U16(0).U16(1);  // glyph 1 at 16 calls lookup 1
+  table.U16(1).U16(1).U16(1);
+  table.U16(1).U16(0).U16(0);
+  return table.Result();
+}
+
 // The read and the passes the import runs after it; the answer is the
 // feature count, the first three and the last two features' names, and the
 // lookup count.
@@ -109,8 +127,9 @@ struct TListCostCase {
 
 // Each took from seconds to hours in the optimised build: equal features
 // were merged and numbered 'z' tags dropped with a search of the list per
-// feature, and every name was checked against every name given before it,
-// features of one tag trying each number from 1 (1,000 took 42 s).
+// feature, every name was checked against every name given before it,
+// features of one tag trying each number from 1 (1,000 took 42 s), and
+// each empty lookup was dropped from every feature and lookup on its own.
 TEST(FeatureListReaderCost, ListsOfManyRecordsAreCleanedAndNamedInBoundedTime) {
   RegisterLookupClasses();
   const std::vector<TListCostCase> cases = {
@@ -123,6 +142,8 @@ TEST(FeatureListReaderCost, ListsOfManyRecordsAreCleanedAndNamedInBoundedTime) {
       {"'liga' features on lookups of their own", FeaturesOnLookupsOfTheirOwn(5000, "liga"),
        "5000 features: StandardLigatures1 StandardLigatures2 StandardLigatures3 ... StandardLigatures4999 "
        "StandardLigatures5000; 5000 lookups"},
+      {"empty lookups after a context lookup that calls one", ContextBeforeEmptyLookups(20000),
+       "0 features:; 0 lookups"},
   };
   for (const TListCostCase& c : cases) {
     SCOPED_TRACE(c.fWhat);
