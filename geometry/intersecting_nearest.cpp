@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/coordinate_dot.h"
 #include "geometry/equation_solvers.h"
+#include "geometry/geometry_types.h"
 #include "geometry/intersecting.h"
 #include "geometry/quadratic_nearest.h"
 

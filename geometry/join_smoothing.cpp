@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "geometry/coordinate_dot.h"
+#include "geometry/geometry_types.h"
 
 namespace glyphtide {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundation/rounding.h"
-#include "geometry/coordinate_dot.h"
+#include "geometry/geometry_types.h"
 #include "geometry/quadratic_spline_fit.h"
 #include "handwriting/bitmap_to_contours.h"
 
