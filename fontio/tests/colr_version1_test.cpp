@@ -14,10 +14,10 @@
 #include "fontio/open_type_exporter.h"
 #include "fontio/tests/export_test_support.h"
 #include "fontio/tests/import_capture.h"
-#include "glyphtide_source_dir.h"
 #include "foundation/file_streams.h"
 #include "foundation/streams.h"
 #include "foundation/text.h"
+#include "glyphtide_source_dir.h"
 #include "testing/test_support.h"
 
 namespace glyphtide {
