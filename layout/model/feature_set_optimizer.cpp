@@ -1,12 +1,10 @@
 #include "layout/model/feature_set_optimizer.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <functional>
-#include <map>
-#include <tuple>
+#include <unordered_set>
 #include <vector>
 
+#include "layout/model/duplicate_features.h"
 #include "layout/model/feature.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_params.h"
@@ -20,47 +18,6 @@ namespace glyphtide {
 namespace {
 
 bool IsDigit(char aChar) { return aChar >= '0' && aChar <= '9'; }
-
-// The features by tag, lookup count and each lookup they hold, in list
-// order. A feature matches only features of its tag and count that hold
-// every lookup it holds, so the earlier holders of its rarest lookup are
-// all that can match it.
-class TMatchCandidates {
- public:
-  explicit TMatchCandidates(const TOpenTypeFeatureList& aFeatures) {
-    for (TOpenTypeFeature* feature : aFeatures)
-      for (const TAbstractFeatureSetLookup* lookup : Held(*feature)) fHolders[Key(*feature, lookup)].push_back(feature);
-  }
-
-  // Takes out aFeature, which must be the last feature not taken yet, and
-  // answers the features before it that hold its rarest lookup.
-  const std::vector<TOpenTypeFeature*>& TakeLast(const TOpenTypeFeature& aFeature) {
-    const std::vector<TOpenTypeFeature*>* rarest = nullptr;
-    for (const TAbstractFeatureSetLookup* lookup : Held(aFeature)) {
-      std::vector<TOpenTypeFeature*>& holders = fHolders[Key(aFeature, lookup)];
-      holders.pop_back();
-      if (rarest == nullptr || holders.size() < rarest->size()) rarest = &holders;
-    }
-    return *rarest;
-  }
-
- private:
-  using TKey = std::tuple<uint32_t, int32_t, const TAbstractFeatureSetLookup*>;
-
-  static TKey Key(const TOpenTypeFeature& aFeature, const TAbstractFeatureSetLookup* aLookup) {
-    return {aFeature.Tag().Signature, aFeature.Lookups().Count(), aLookup};
-  }
-  // Each lookup of the feature once; a feature of none holds nil.
-  static std::vector<const TAbstractFeatureSetLookup*> Held(const TOpenTypeFeature& aFeature) {
-    std::vector<const TAbstractFeatureSetLookup*> held(aFeature.Lookups().begin(), aFeature.Lookups().end());
-    std::sort(held.begin(), held.end(), std::less<>());
-    held.erase(std::unique(held.begin(), held.end()), held.end());
-    if (held.empty()) held.push_back(nullptr);
-    return held;
-  }
-
-  std::map<TKey, std::vector<TOpenTypeFeature*>> fHolders;
-};
 
 }  // namespace
 
@@ -154,16 +111,29 @@ void TOpenTypeFeatureSetOptimizer::DeleteUnusedFeatures() {
     if (features.Items(i)->RefCount() == 0) fFeatureSet->DeleteFeature(features.Items(i));
 }
 
+// Each feature, from the last, goes to the nearest earlier one it matches,
+// as ReplaceFeature and DeleteFeature did one by one: the replacement
+// leaves the old feature in no language system or variation, so only the
+// list drops it.
 void TOpenTypeFeatureSetOptimizer::OptimizeDuplicateFeatures() {
-  TMatchCandidates candidates(fFeatureSet->Features());
-  fFeatureSet->DeleteFeaturesIf([&](TOpenTypeFeature* aOld) {
-    const std::vector<TOpenTypeFeature*>& earlier = candidates.TakeLast(*aOld);
-    for (auto survivor = earlier.rbegin(); survivor != earlier.rend(); ++survivor) {
-      if (!aOld->Matches(**survivor) || !fFeatureSet->Variations().CanReplaceFeature(aOld, *survivor)) continue;
-      fFeatureSet->ReplaceFeature(aOld, *survivor);
-      return true;
+  fFeatureSet->InUpdate([this] {
+    TOpenTypeFeatureList& features = fFeatureSet->Features();
+    TMatchCandidates candidates(features);
+    TLanguageFeatureReplacer languages(fFeatureSet->Scripts());
+    std::unordered_set<const TOpenTypeFeature*> merged;
+    for (int32_t i = features.Count() - 1; i >= 0; --i) {
+      TOpenTypeFeature* old = features.Items(i);
+      const std::vector<TOpenTypeFeature*>& earlier = candidates.TakeLast(*old);
+      for (auto survivor = earlier.rbegin(); survivor != earlier.rend(); ++survivor) {
+        if (!old->Matches(**survivor) || !fFeatureSet->Variations().CanReplaceFeature(old, *survivor)) continue;
+        languages.Replace(old, *survivor);
+        fFeatureSet->Variations().ReplaceFeature(old, *survivor);
+        merged.insert(old);
+        break;
+      }
     }
-    return false;
+    languages.WriteBack();
+    if (!merged.empty()) features.DeleteIf([&](const TOpenTypeFeature* f) { return merged.contains(f); });
   });
 }
 

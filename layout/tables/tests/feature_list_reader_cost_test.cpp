@@ -15,6 +15,8 @@
 #include "layout/model/feature.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
+#include "layout/model/language_system.h"
+#include "layout/model/script.h"
 #include "layout/tables/gsub_gpos_reader.h"
 #include "layout/tables/tests/layout_table_builder.h"
 #include "testing/bounded_run.h"
@@ -76,6 +78,23 @@ TBytes FeaturesOnLookupsOfTheirOwn(uint32_t aCount, const std::string& aTag) {
   return FeatureListTable(spec);
 }
 
+// RecordsOnTheListStart's aCount records of aTag, all listed by the
+// default language system of 'latn', which lies before the feature list.
+TBytes RecordsListedByOneLanguage(uint32_t aCount, const std::string& aTag) {
+  const uint32_t featureList = 52 + 2 * aCount;
+  TByteWriter table;
+  table.U16(1).U16(0).U16(34).U16(featureList).U16(10);
+  table.U16(1).U16(4).U16(1).U16(0).U16(1).U16(8);  // the lookup list at 10: one SingleSubst
+  table.U16(1).U16(6).U16(1).U16(1).U16(1).U16(1);
+  table.U16(1).Tag("latn").U16(8);  // the script list at 34
+  table.U16(4).U16(0);              // the default language system only
+  table.U16(0).U16(0xFFFF).U16(aCount);
+  for (uint32_t i = 0; i < aCount; ++i) table.U16(i);
+  table.U16(aCount);
+  for (uint32_t i = 0; i < aCount; ++i) table.Tag(i == 0 ? std::string("\0\1\0\0", 4) : aTag).U16(0);
+  return table.Result();
+}
+
 // A ChainContext lookup whose one rule calls lookup 1, then aCount lookups
 // of no subtable: each empty lookup goes, and with the rule that called the
 // first of them the context lookup goes too.
@@ -95,8 +114,8 @@ TBytes ContextBeforeEmptyLookups(uint32_t aCount) {
 }
 
 // The read and the passes the import runs after it; the answer is the
-// feature count, the first three and the last two features' names, and the
-// lookup count.
+// feature count, the first three and the last two features' names, the
+// lookup count and how many features the language systems list.
 std::string ReadAsTheImport(const TBytes& aGsub) {
   TFontContainer font;
   font.SetGlyphCount(kListGlyphs);
@@ -116,7 +135,12 @@ std::string ReadAsTheImport(const TBytes& aGsub) {
     }
     answer += " " + ToUtf8(features.Items(i)->Name());
   }
-  return answer + "; " + std::to_string(set.Lookups().Count()) + " lookups";
+  int32_t listed = 0;
+  for (const TOpenTypeFeatureScript* script : set.Scripts()) {
+    if (const TOpenTypeFeatureLanguage* language = script->DefaultLanguage()) listed += language->Features().Count();
+    for (const TOpenTypeFeatureLanguage* language : script->Languages()) listed += language->Features().Count();
+  }
+  return answer + "; " + std::to_string(set.Lookups().Count()) + " lookups; " + std::to_string(listed) + " listed";
 }
 
 struct TListCostCase {
@@ -127,23 +151,26 @@ struct TListCostCase {
 
 // Each took from seconds to hours in the optimised build: equal features
 // were merged and numbered 'z' tags dropped with a search of the list per
-// feature, every name was checked against every name given before it,
-// features of one tag trying each number from 1 (1,000 took 42 s), and
-// each empty lookup was dropped from every feature and lookup on its own.
+// feature, each merge rewrote every language system, every name was
+// checked against every name given before it, features of one tag trying
+// each number from 1 (1,000 took 42 s), and each empty lookup was dropped
+// from every feature and lookup on its own.
 TEST(FeatureListReaderCost, ListsOfManyRecordsAreCleanedAndNamedInBoundedTime) {
   RegisterLookupClasses();
   const std::vector<TListCostCase> cases = {
       {"equal 'liga' records on one table", RecordsOnTheListStart(kMostRecords, "liga"),
-       "2 features: Unknown_ StandardLigatures; 1 lookups"},
-      {"numbered 'z' tags", RecordsOnTheListStart(kMostRecords, "zz01"), "1 features: Unknown_; 1 lookups"},
+       "2 features: Unknown_ StandardLigatures; 1 lookups; 0 listed"},
+      {"equal 'liga' records that one language system lists", RecordsListedByOneLanguage(32000, "liga"),
+       "2 features: Unknown_ StandardLigatures; 1 lookups; 2 listed"},
+      {"numbered 'z' tags", RecordsOnTheListStart(kMostRecords, "zz01"), "1 features: Unknown_; 1 lookups; 0 listed"},
       // Blank tags take their index: 10000 and later repeat 1000 to 6553.
       {"blank tags", RecordsOnTheListStart(kMostRecords, "    "),
-       "10000 features: Unknown_ Unknown____1 Unknown____2 ... Unknown_9998 Unknown_9999; 1 lookups"},
+       "10000 features: Unknown_ Unknown____1 Unknown____2 ... Unknown_9998 Unknown_9999; 1 lookups; 0 listed"},
       {"'liga' features on lookups of their own", FeaturesOnLookupsOfTheirOwn(5000, "liga"),
        "5000 features: StandardLigatures1 StandardLigatures2 StandardLigatures3 ... StandardLigatures4999 "
-       "StandardLigatures5000; 5000 lookups"},
+       "StandardLigatures5000; 5000 lookups; 0 listed"},
       {"empty lookups after a context lookup that calls one", ContextBeforeEmptyLookups(20000),
-       "0 features:; 0 lookups"},
+       "0 features:; 0 lookups; 0 listed"},
   };
   for (const TListCostCase& c : cases) {
     SCOPED_TRACE(c.fWhat);
