@@ -3,16 +3,11 @@
 #include <cmath>
 
 #include "geometry/equation_solvers.h"
+#include "geometry/geometry_types.h"
 #include "geometry/intersecting.h"
 #include "geometry/quadratic_nearest.h"
 
 namespace glyphtide {
-
-namespace {
-
-double Dot(const TCoordinatePoint& a, const TCoordinatePoint& b) { return a.X * b.X + a.Y * b.Y; }
-
-}  // namespace
 
 TQuadraticNearest::TQuadraticNearest(const TBezierQuadratic& aBezier)
     : fBezier(aBezier), fChord{aBezier.PointA, aBezier.PointC} {
@@ -20,8 +15,8 @@ TQuadraticNearest::TQuadraticNearest(const TBezierQuadratic& aBezier)
   const TCoordinatePoint& p0 = aBezier.PointA;
   fA = {aBezier.PointB.X - p0.X, aBezier.PointB.Y - p0.Y};
   fB = {p0.X - 2 * aBezier.PointB.X + aBezier.PointC.X, p0.Y - 2 * aBezier.PointB.Y + aBezier.PointC.Y};
-  fEquation = TCubicEquation(Dot(fB, fB), 3 * Dot(fA, fB));
-  fAA2 = 2 * Dot(fA, fA);
+  fEquation = TCubicEquation(CoordinateDot(fB, fB), 3 * CoordinateDot(fA, fB));
+  fAA2 = 2 * CoordinateDot(fA, fA);
 }
 
 TNearestPointOnBezierQuadraticResult TQuadraticNearest::Find(
@@ -47,7 +42,7 @@ TNearestPointOnBezierQuadraticResult TQuadraticNearest::Find(
   const TCoordinatePoint& p0 = fBezier.PointA;
   const TCoordinatePoint M = {p0.X - aPoint.X, p0.Y - aPoint.Y};
   TCubicRoots roots;
-  fEquation.Solve(fAA2 + Dot(M, fB), Dot(M, fA), roots);
+  fEquation.Solve(fAA2 + CoordinateDot(M, fB), CoordinateDot(M, fA), roots);
   for (const double root : roots) {
     const double t = std::clamp(root, 0.0, 1.0);
     const TCoordinatePoint candidate = QuadraticPointAt(fBezier, t);
@@ -68,7 +63,7 @@ double TQuadraticNearest::DistanceAtLeast(const TCoordinatePoint& aPoint, double
   const TCoordinatePoint& p0 = fBezier.PointA;
   const TCoordinatePoint M = {p0.X - aPoint.X, p0.Y - aPoint.Y};
   TCubicRoots roots;
-  fEquation.Solve(fAA2 + Dot(M, fB), Dot(M, fA), roots);
+  fEquation.Solve(fAA2 + CoordinateDot(M, fB), CoordinateDot(M, fA), roots);
   // Far below the rounding of the squares and of the distance.
   const double below = aFloor * aFloor * (1 - 1e-9);
   TCoordinatePoint candidates[3];

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "geometry/geometry_types.h"
+
 namespace glyphtide {
 
 namespace {
@@ -13,16 +15,15 @@ constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 // little more, which the next pass settles.
 constexpr int32_t kPasses = 3;
 
-double Dot(const TCoordinatePoint& a, const TCoordinatePoint& b) { return a.X * b.X + a.Y * b.Y; }
 double Cross(const TCoordinatePoint& a, const TCoordinatePoint& b) { return a.X * b.Y - a.Y * b.X; }
-double Length(const TCoordinatePoint& a) { return std::sqrt(Dot(a, a)); }
+double Length(const TCoordinatePoint& a) { return std::sqrt(CoordinateDot(a, a)); }
 
 // The nearest point of the segment a b to p.
 TCoordinatePoint FootOnSegment(const TCoordinatePoint& p, const TCoordinatePoint& a, const TCoordinatePoint& b) {
   const TCoordinatePoint ab = b - a;
-  const double length2 = Dot(ab, ab);
+  const double length2 = CoordinateDot(ab, ab);
   if (length2 == 0) return a;
-  return a + ab * std::clamp(Dot(p - a, ab) / length2, 0.0, 1.0);
+  return a + ab * std::clamp(CoordinateDot(p - a, ab) / length2, 0.0, 1.0);
 }
 
 std::optional<TCoordinatePoint> LinesCross(const TCoordinatePoint& a, const TCoordinatePoint& da,
@@ -63,8 +64,8 @@ std::vector<TCoordinatePoint> FlattenRun(const std::vector<TOutlinePoint>& aRun)
 
 double DistanceToSegment(const TCoordinatePoint& p, const TCoordinatePoint& a, const TCoordinatePoint& b) {
   const TCoordinatePoint ab = b - a;
-  const double length2 = Dot(ab, ab);
-  const double t = length2 > 0 ? std::clamp(Dot(p - a, ab) / length2, 0.0, 1.0) : 0;
+  const double length2 = CoordinateDot(ab, ab);
+  const double t = length2 > 0 ? std::clamp(CoordinateDot(p - a, ab) / length2, 0.0, 1.0) : 0;
   return CoordinateDistance(p, a + ab * t);
 }
 
@@ -110,7 +111,7 @@ class TJoinSmoother {
 
 double TJoinSmoother::SignedTurn(int64_t i) {
   const TCoordinatePoint a = At(i).At - At(i - 1).At, b = At(i + 1).At - At(i).At;
-  return std::atan2(Cross(a, b), Dot(a, b)) * kDegrees;
+  return std::atan2(Cross(a, b), CoordinateDot(a, b)) * kDegrees;
 }
 
 void TJoinSmoother::Insert(int64_t aBefore, const TOutlinePoint& aPoint) {
@@ -251,7 +252,7 @@ double TurnAtPoint(const std::vector<TOutlinePoint>& aPoints, int64_t i) {
   const TCoordinatePoint a = at(i) - at(i - 1), b = at(i + 1) - at(i);
   const double la = Length(a), lb = Length(b);
   if (la == 0 || lb == 0) return 180;
-  return std::acos(std::clamp(Dot(a, b) / (la * lb), -1.0, 1.0)) * kDegrees;
+  return std::acos(std::clamp(CoordinateDot(a, b) / (la * lb), -1.0, 1.0)) * kDegrees;
 }
 
 int32_t SmoothJoins(std::vector<TOutlinePoint>& aPoints, const TJoinLimits& aLimits) {

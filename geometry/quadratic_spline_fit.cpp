@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "geometry/geometry_types.h"
+
 namespace glyphtide {
 
 namespace {
@@ -16,8 +18,6 @@ constexpr double kShortestHandle = 0.05;
 // A spline this many times its largest allowed error from a sample, or
 // its allowed root mean square, has missed the shape.
 constexpr double kMissedShape = 2;
-
-double Dot(const TCoordinatePoint& a, const TCoordinatePoint& b) { return a.X * b.X + a.Y * b.Y; }
 
 // A point of the curve as a sum of weighted terms: control points, and the
 // fixed ends of an open spline.
@@ -227,7 +227,7 @@ bool TSplineFitter::Solve() {
     TCoordinatePoint b, d;
     if (Directional(k, b, d)) {
       matrix[size_t(first) * n + first] += kRegularisation;
-      right[size_t(first)] += kRegularisation * Dot(d, prior - b);
+      right[size_t(first)] += kRegularisation * CoordinateDot(d, prior - b);
     } else {
       matrix[size_t(first) * n + first] += kRegularisation;
       matrix[size_t(first + 1) * n + first + 1] += kRegularisation;
@@ -266,7 +266,7 @@ void TSplineFitter::Reparameterise() {
       const TCoordinatePoint d1 = ((C - S) * s + (E - C) * t) * 2;
       const TCoordinatePoint d2 = (S - C * 2 + E) * 2;
       const TCoordinatePoint offset = Q - D;
-      const double f = Dot(offset, d1), fd = Dot(d1, d1) + Dot(offset, d2);
+      const double f = CoordinateDot(offset, d1), fd = CoordinateDot(d1, d1) + CoordinateDot(offset, d2);
       if (fd <= 1e-12) break;
       // At most a piece per step.
       const double move = std::clamp(-f / fd, -1.0, 1.0);
@@ -288,7 +288,7 @@ void TSplineFitter::Measure(TQuadraticSpline& aResult) const {
     PiecePoints(j, S, C, E);
     const double s = 1 - t;
     const TCoordinatePoint Q = S * (s * s) + C * (2 * t * s) + E * (t * t);
-    const double d2 = Dot(Q - fSamples[size_t(i)], Q - fSamples[size_t(i)]);
+    const double d2 = CoordinateDot(Q - fSamples[size_t(i)], Q - fSamples[size_t(i)]);
     sum += d2;
     largest = std::max(largest, d2);
   }

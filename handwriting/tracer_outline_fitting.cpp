@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/rounding.h"
+#include "geometry/geometry_types.h"
 #include "geometry/quadratic_spline_fit.h"
 #include "handwriting/bitmap_to_contours.h"
 
@@ -35,13 +36,12 @@ constexpr int64_t kLineGap = 6;
 
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 
-double Dot(const TCoordinatePoint& a, const TCoordinatePoint& b) { return a.X * b.X + a.Y * b.Y; }
-double Length(const TCoordinatePoint& a) { return std::sqrt(Dot(a, a)); }
+double Length(const TCoordinatePoint& a) { return std::sqrt(CoordinateDot(a, a)); }
 
 double AngleBetween(const TCoordinatePoint& a, const TCoordinatePoint& b) {
   const double la = Length(a), lb = Length(b);
   if (la == 0 || lb == 0) return 0;
-  return std::acos(std::clamp(Dot(a, b) / (la * lb), -1.0, 1.0)) * kDegrees;
+  return std::acos(std::clamp(CoordinateDot(a, b) / (la * lb), -1.0, 1.0)) * kDegrees;
 }
 
 TCoordinatePoint Unit(const TCoordinatePoint& a) {
@@ -271,14 +271,14 @@ std::optional<TLineRun> TContourFitter::StraightRun(int64_t aFirst, int64_t aLas
   // Runs along a pixel row or column keep their exact direction.
   if (syy == 0) direction = {1, 0};
   if (sxx == 0) direction = {0, 1};
-  if (Dot(direction, Sample(aLast) - Sample(aFirst)) < 0) direction = direction * -1;
+  if (CoordinateDot(direction, Sample(aLast) - Sample(aFirst)) < 0) direction = direction * -1;
   const TCoordinatePoint normal{-direction.Y, direction.X};
   double low = 0, high = 0, bow = 0, bowNorm = 0;
   for (int64_t i = aFirst; i <= aLast; ++i) {
     const TCoordinatePoint d = Sample(i) - centre;
-    const double r = Dot(d, normal);
+    const double r = CoordinateDot(d, normal);
     if (std::fabs(r) > kLineTolerance) return std::nullopt;
-    const double along = Dot(d, direction);
+    const double along = CoordinateDot(d, direction);
     low = std::min(low, along);
     high = std::max(high, along);
     // The run's share of a parabola over its length: an arc bows.

@@ -17,6 +17,7 @@
 #include "foundation/file_streams.h"
 #include "foundation/streams.h"
 #include "foundation/text.h"
+#include "glyphtide_source_dir.h"
 #include "testing/test_support.h"
 
 namespace glyphtide {
@@ -24,28 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Appended to testing/colour_font_fixture.py: argv[1] is the font to write.
 constexpr char kBuild[] = R"(
 import sys
-from fontTools.fontBuilder import FontBuilder
-from fontTools.pens.ttGlyphPen import TTGlyphPen
-from fontTools.colorLib.builder import buildCOLR, buildCPAL
-def box(x0, y0, x1, y1):
-    pen = TTGlyphPen(None)
-    pen.moveTo((x0, y0)); pen.lineTo((x0, y1)); pen.lineTo((x1, y1)); pen.lineTo((x1, y0)); pen.closePath()
-    return pen.glyph()
-order = ['.notdef', 'A', 'B', 'A.back', 'A.front', 'B.ring']
-fb = FontBuilder(1000, isTTF=True)
-fb.setupGlyphOrder(order)
-fb.setupCharacterMap({0x41: 'A', 0x42: 'B'})
-boxes = {'.notdef': (50, 0, 450, 700), 'A': (50, 0, 550, 700), 'B': (50, 0, 550, 700),
-         'A.back': (50, 0, 550, 700), 'A.front': (150, 100, 450, 600), 'B.ring': (100, 100, 500, 600)}
-fb.setupGlyf({g: box(*boxes[g]) for g in order})
-fb.setupHorizontalMetrics({g: (600, boxes[g][0]) for g in order})
-fb.setupHorizontalHeader(ascent=800, descent=-200)
-fb.setupNameTable({'familyName': 'Paints', 'styleName': 'Regular'})
-fb.setupOS2()
-fb.setupPost()
-fb.font['CPAL'] = buildCPAL([[(1, 0, 0, 1), (0, 0, 1, 1), (0, 0.5, 0, 1)]])
 paints = {
     'A': {'Format': 1, 'Layers': [  # PaintColrLayers
         {'Format': 10, 'Glyph': 'A.back', 'Paint': {'Format': 2, 'PaletteIndex': 0, 'Alpha': 1.0}},
@@ -54,8 +36,7 @@ paints = {
             'x0': 150, 'y0': 100, 'x1': 450, 'y1': 600, 'x2': 450, 'y2': 100}}]},
     'B': {'Format': 10, 'Glyph': 'B.ring', 'Paint': {'Format': 2, 'PaletteIndex': 2, 'Alpha': 0.5}},
 }
-fb.font['COLR'] = buildCOLR(paints, glyphMap=fb.font.getReverseGlyphMap())
-fb.save(sys.argv[1])
+build_colour_font(sys.argv[1], 'Paints', [[(1, 0, 0, 1), (0, 0, 1, 1), (0, 0.5, 0, 1)]], paints)
 )";
 
 // The colour tables of the second font; whether both have the same glyphs
@@ -83,8 +64,10 @@ std::string Compared(const fs::path& aSource, const fs::path& aExported) {
 TEST(ColrVersion1, PaintsAreKeptWholeAndWrittenBackWithTheGlyphOrder) {
   testing::TempDir dir;
   const fs::path source = dir.path() / "paints.ttf";
+  const std::string fixture = testing::ReadText(GLYPHTIDE_SOURCE_DIR "/testing/colour_font_fixture.py");
+  ASSERT_FALSE(fixture.empty()) << "testing/colour_font_fixture.py is missing";
   std::string output;
-  ASSERT_EQ(testing::RunPython(kBuild, {source.string()}, output), 0) << output;
+  ASSERT_EQ(testing::RunPython(fixture + kBuild, {source.string()}, output), 0) << output;
   ASSERT_EQ(testing::RunOts(source), "ots 0");
   testing::TImported imported = testing::ImportCapturing(ReadFileBytes(source));
   ASSERT_EQ(imported.fError, u"");

@@ -63,8 +63,8 @@ void TContextSubstTableList::Assign(const TContextSubstTableList& aSource) {
   }
 }
 
-void TContextSubstTableList::ResolveLookupReferences(const TLookupObjectList* aLookupList) {
-  const TLookupObjectList& lookups = aLookupList != nullptr ? *aLookupList : FeatureSet()->Lookups();
+void TContextSubstTableList::ResolveLookupReferences(const TFeatureSetLookupObjectList* aLookupList) {
+  const TFeatureSetLookupObjectList& lookups = aLookupList != nullptr ? *aLookupList : FeatureSet()->Lookups();
   for (int32_t i = Count() - 1; i >= 0; --i) {
     TContextSubstTable* record = Items(i);
     if (record->Table() != nullptr) continue;
@@ -328,7 +328,7 @@ void TContextRuleList::ReplaceLookup(const TAbstractFeatureSetLookup* aOld, TAbs
   for (const TContextRule* rule : *this) rule->ReplaceLookup(aOld, aNew);
 }
 
-void TContextRuleList::ResolveLookupReferences(const TLookupObjectList* aLookupList) const {
+void TContextRuleList::ResolveLookupReferences(const TFeatureSetLookupObjectList* aLookupList) const {
   for (TContextRule* rule : *this) rule->ResolveLookupReferences(aLookupList);
 }
 

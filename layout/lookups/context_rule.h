@@ -37,7 +37,7 @@ using enum TContextFlag;
 using TContextFlags = TEnumSet<TContextFlag>;
 
 // The lookups a record may name: the feature set's list or a reader's.
-using TLookupObjectList = TFeatureSetObjectList<TAbstractFeatureSetLookup>;
+using TFeatureSetLookupObjectList = TFeatureSetObjectList<TAbstractFeatureSetLookup>;
 
 // The nesting depth at which a match applies nothing more.
 inline constexpr int32_t kMaxContextDepth = 100;
@@ -82,7 +82,7 @@ class TContextSubstTableList : public TFeatureSetObjectList<TContextSubstTable> 
   void Assign(const TContextSubstTableList& aSource);
   // Binds records without a lookup to aLookupList's (nil: the set's) lookup
   // at Index; records whose Index lies outside are dropped.
-  void ResolveLookupReferences(const TLookupObjectList* aLookupList);
+  void ResolveLookupReferences(const TFeatureSetLookupObjectList* aLookupList);
   void ReplaceLookup(const TAbstractFeatureSetLookup* aOld, TAbstractFeatureSetLookup* aNew) const;
   bool RemoveByTable(const TAbstractFeatureSetLookup* aTable);
   bool RefersTo(const TAbstractFeatureSetLookup* aTable) const;
@@ -130,7 +130,9 @@ class TContextRule : public TAbstractFeatureSetObject, public IContextRuleSource
   void ReplaceLookup(const TAbstractFeatureSetLookup* aOld, TAbstractFeatureSetLookup* aNew) const {
     fSubstTables.ReplaceLookup(aOld, aNew);
   }
-  void ResolveLookupReferences(const TLookupObjectList* aLookupList) { fSubstTables.ResolveLookupReferences(aLookupList); }
+  void ResolveLookupReferences(const TFeatureSetLookupObjectList* aLookupList) {
+    fSubstTables.ResolveLookupReferences(aLookupList);
+  }
   void RemoveInvalidItems();
   void CalculateDeletionFlags();
   // Removes the first occurrence of aClass from each of the three sequences.
@@ -207,7 +209,7 @@ class TContextRuleList : public TFeatureSetObjectList<TContextRule> {
   void ReferenceLookups(bool aIncludeRev) const;
   void RemoveInvalidItems() const;
   void ReplaceLookup(const TAbstractFeatureSetLookup* aOld, TAbstractFeatureSetLookup* aNew) const;
-  void ResolveLookupReferences(const TLookupObjectList* aLookupList) const;
+  void ResolveLookupReferences(const TFeatureSetLookupObjectList* aLookupList) const;
   // Deletes every rule with a record of aLookup; true when one went.
   bool RemoveLookup(const TAbstractFeatureSetLookup* aLookup);
 

@@ -1,6 +1,8 @@
 // The feature set's owning feature list: look-ups, names, sorts, copies.
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "fontdata/ot_tag_bytes.h"
@@ -17,22 +19,33 @@ namespace {
 // Header texts' lengths, the tag and the lookup count.
 constexpr int64_t kMinFeatureRecordSize = 4 + 4 + 4 + 4;
 
-bool IsTaken(const std::vector<TText>& aTaken, TTextView aName) {
-  for (const TText& taken : aTaken)
-    if (SameText(taken, aName)) return true;
-  return false;
-}
+// The names given so far, compared as SameText compares (codepoints folded
+// by LowerCase), and per base the number below which every numbered name
+// is taken: the set only grows, so the first free number never falls.
+class TTakenNames {
+ public:
+  bool Contains(TTextView aName) const { return fFolded.contains(LowerCase(aName)); }
+  void Add(TTextView aName) { fFolded.insert(LowerCase(aName)); }
 
-// The wanted name when it is free and not forced, else the base (with "_"
-// after a final digit) and the first free number from aStart.
-TText CreateUniqueName(const std::vector<TText>& aTaken, const TText& aWanted, TText aBase, int32_t aStart,
-                       bool aForce) {
-  if (!aWanted.empty() && !IsTaken(aTaken, aWanted) && !aForce) return aWanted;
-  if (!aBase.empty() && aBase.back() >= u'0' && aBase.back() <= u'9') aBase += u'_';
-  for (int32_t n = aStart;; ++n) {
-    TText candidate = aBase + IntToText(n);
-    if (!IsTaken(aTaken, candidate)) return candidate;
+  // The base (with "_" after a final digit) and its first free number from 1.
+  TText FirstFree(TText aBase) {
+    if (!aBase.empty() && aBase.back() >= u'0' && aBase.back() <= u'9') aBase += u'_';
+    int32_t& next = fNextNumber.try_emplace(LowerCase(aBase), 1).first->second;
+    for (;; ++next) {
+      TText candidate = aBase + IntToText(next);
+      if (!Contains(candidate)) return candidate;
+    }
   }
+
+ private:
+  std::unordered_set<TText> fFolded;
+  std::unordered_map<TText, int32_t> fNextNumber;
+};
+
+// The wanted name when it is free and not forced, else the base's first free numbered name.
+TText CreateUniqueName(TTakenNames& aTaken, const TText& aWanted, const TText& aBase, bool aForce) {
+  if (!aWanted.empty() && !aTaken.Contains(aWanted) && !aForce) return aWanted;
+  return aTaken.FirstFree(aBase);
 }
 
 }  // namespace
@@ -64,22 +77,22 @@ bool TOpenTypeFeatureList::IncludesLookup(const TAbstractFeatureSetLookup* aLook
 }
 
 void TOpenTypeFeatureList::ForceUniqueName(TOpenTypeFeature* aFeature) const {
-  std::vector<TText> taken;
+  TTakenNames taken;
   for (const TOpenTypeFeature* feature : *this)
-    if (feature != aFeature) taken.push_back(feature->Name());
-  aFeature->SetName(CreateUniqueName(taken, aFeature->Name(), FeatureTagToShortName(aFeature->Tag()), 1, false));
+    if (feature != aFeature) taken.Add(feature->Name());
+  aFeature->SetName(CreateUniqueName(taken, aFeature->Name(), FeatureTagToShortName(aFeature->Tag()), false));
 }
 
 void TOpenTypeFeatureList::CreatePrettyNames(bool aForce) const {
   std::map<uint32_t, int32_t> tagCounts;
   for (const TOpenTypeFeature* feature : *this) ++tagCounts[feature->Tag().Signature];
-  std::vector<TText> taken;
+  TTakenNames taken;
   for (TOpenTypeFeature* feature : *this) {
     const TText shortName = FeatureTagToShortName(feature->Tag());
     TText name = aForce || Trim(feature->Name()).empty()
-                     ? CreateUniqueName(taken, shortName, shortName, 1, tagCounts[feature->Tag().Signature] > 1)
-                     : CreateUniqueName(taken, feature->Name(), shortName, 1, false);
-    taken.push_back(name);
+                     ? CreateUniqueName(taken, shortName, shortName, tagCounts[feature->Tag().Signature] > 1)
+                     : CreateUniqueName(taken, feature->Name(), shortName, false);
+    taken.Add(name);
     feature->SetName(std::move(name));
   }
 }

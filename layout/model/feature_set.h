@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "fontdata/ot_tag.h"
@@ -168,6 +169,11 @@ class TOpenTypeFeatureSet : public TObjectEx {
 
   // Deleting and replacing.
   void DeleteFeature(TOpenTypeFeature* aFeature);
+  // DeleteFeature of each feature aDelete answers true for, asked from the
+  // last feature to the first after the later ones left the scripts and
+  // variations; the list drops them in one pass, the references are
+  // recounted once.
+  void DeleteFeaturesIf(const std::function<bool(TOpenTypeFeature*)>& aDelete);
   void RemoveFeature(TOpenTypeFeature* aFeature);
   void DeleteLanguage(TOpenTypeFeatureLanguage* aLanguage);
   void DeleteScript(TOpenTypeFeatureScript* aScript);

@@ -1,5 +1,8 @@
 // Building, finding, deleting and replacing the script, language-system and
 // feature structure of a feature set, and the whole-set naming passes.
+#include <functional>
+#include <unordered_set>
+
 #include "fontdata/ot_scripts.h"
 #include "layout/model/feature.h"
 #include "layout/anchors/anchor_class_list.h"
@@ -160,6 +163,20 @@ void TOpenTypeFeatureSet::DeleteFeature(TOpenTypeFeature* aFeature) {
   fVariations->DeleteFeature(aFeature);
   fFeatures->Remove(aFeature);
   Changed();
+}
+
+void TOpenTypeFeatureSet::DeleteFeaturesIf(const std::function<bool(TOpenTypeFeature*)>& aDelete) {
+  InUpdate([&] {
+    std::unordered_set<const TOpenTypeFeature*> deleted;
+    for (int32_t i = fFeatures->Count() - 1; i >= 0; --i) {
+      TOpenTypeFeature* feature = fFeatures->Items(i);
+      if (!aDelete(feature)) continue;
+      fScripts->RemoveFeature(feature);
+      fVariations->DeleteFeature(feature);
+      deleted.insert(feature);
+    }
+    if (!deleted.empty()) fFeatures->DeleteIf([&](const TOpenTypeFeature* f) { return deleted.contains(f); });
+  });
 }
 
 void TOpenTypeFeatureSet::RemoveFeature(TOpenTypeFeature* aFeature) {

@@ -1,10 +1,14 @@
 // The feature set's owning list of lookups.
 #include <map>
+#include <unordered_set>
+#include <vector>
 
 #include "fontdata/stream_bytes.h"
 #include "foundation/text.h"
+#include "layout/model/feature.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
+#include "layout/model/lookup_type_kind.h"
 #include "layout/model/project_stream_reading.h"
 
 namespace glyphtide {
@@ -42,9 +46,17 @@ bool TFeatureSetLookupList::HasUniqueName(const TAbstractFeatureSetLookup* aLook
   return true;
 }
 
+// HasUniqueName's test against the other lookups' names, gathered once.
 void TFeatureSetLookupList::ForceUniqueName(TAbstractFeatureSetLookup* aLookup, bool aUseTypeDesc) const {
+  std::unordered_set<TText> others;
+  for (const TAbstractFeatureSetLookup* lookup : *this)
+    if (lookup != aLookup) others.insert(UpperCase(Trim(lookup->Name())));
+  const auto unique = [&] {
+    const TText name = UpperCase(Trim(aLookup->Name()));
+    return !name.empty() && !others.contains(name);
+  };
   const TText base = aLookup->Name();
-  for (int32_t n = 1; !HasUniqueName(aLookup); ++n)
+  for (int32_t n = 1; !unique(); ++n)
     aLookup->SetName(aUseTypeDesc ? SafeFormat(u"%s%d", {aLookup->LookupTypeDescription(), n})
                                   : SafeFormat(u"%s_%d", {base, n}));
 }
@@ -97,9 +109,28 @@ int32_t TFeatureSetLookupList::MarkGlyphFlags() const {
   return sum;
 }
 
+// DeleteLookup of each empty lookup from the last to the first. Only
+// context lookups refer to lookups (and may empty when a rule goes), so
+// only they hear of each deletion; the features and the list drop the
+// deleted lookups in one pass each.
 void TFeatureSetLookupList::DeleteEmptyLookups() {
-  for (int32_t i = Count() - 1; i >= 0; --i)
-    if (Items(i)->Empty()) FeatureSet()->DeleteLookup(Items(i));
+  std::vector<TAbstractFeatureSetLookup*> contexts;
+  for (TAbstractFeatureSetLookup* lookup : *this)
+    if (IsContextLookupType(lookup->GetLookupType())) contexts.push_back(lookup);
+  std::unordered_set<const TAbstractFeatureSetLookup*> deleted;
+  for (int32_t i = Count() - 1; i >= 0; --i) {
+    TAbstractFeatureSetLookup* lookup = Items(i);
+    if (!lookup->Empty()) continue;
+    for (TAbstractFeatureSetLookup* context : contexts)
+      if (!deleted.contains(context)) context->RemoveLookup(lookup);
+    deleted.insert(lookup);
+  }
+  if (deleted.empty()) return;
+  const auto isDeleted = [&](const TAbstractFeatureSetLookup* aLookup) { return deleted.contains(aLookup); };
+  for (TOpenTypeFeatureList* features : {&FeatureSet()->Features(), &FeatureSet()->VarFeatures()})
+    for (TOpenTypeFeature* feature : *features) feature->Lookups().DeleteIf(isDeleted);
+  DeleteIf(isDeleted);
+  FeatureSet()->Changed();
 }
 
 void TFeatureSetLookupList::DeleteEmptySubTables() const {

@@ -1,5 +1,10 @@
 #include "layout/model/feature_set_optimizer.h"
 
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "layout/model/duplicate_features.h"
 #include "layout/model/feature.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_params.h"
@@ -79,9 +84,7 @@ void TOpenTypeFeatureSetOptimizer::DeleteNumberedZTags() {
       for (int32_t i = languages.Count() - 1; i >= 0; --i)
         if (IsNumberedZTag(languages.Items(i)->Tag())) languages.Delete(i);
     }
-    TOpenTypeFeatureList& features = fFeatureSet->Features();
-    for (int32_t i = features.Count() - 1; i >= 0; --i)
-      if (IsNumberedZTag(features.Items(i)->Tag())) fFeatureSet->DeleteFeature(features.Items(i));
+    fFeatureSet->DeleteFeaturesIf([](const TOpenTypeFeature* aFeature) { return IsNumberedZTag(aFeature->Tag()); });
   });
 }
 
@@ -90,16 +93,10 @@ void TOpenTypeFeatureSetOptimizer::DeleteEmptyLookups() { fFeatureSet->Lookups()
 void TOpenTypeFeatureSetOptimizer::DeleteEmptySubTables() { fFeatureSet->Lookups().DeleteEmptySubTables(); }
 
 void TOpenTypeFeatureSetOptimizer::DeleteEmptyFeatures() {
-  fFeatureSet->InUpdate([this] {
-    TOpenTypeFeatureList& features = fFeatureSet->Features();
-    for (int32_t i = features.Count() - 1; i >= 0; --i) {
-      TOpenTypeFeature* feature = features.Items(i);
-      if (!feature->Empty() || fFeatureSet->Variations().FeatureInUse(feature)) continue;
-      if (feature->Tag().FeatureParamGroup() == TFeatureParamGroup::fpgOpticalSize &&
-          fFeatureSet->FeatureParams().OTLFFeatureParamOpticalSize().IncludesContent())
-        continue;
-      fFeatureSet->DeleteFeature(feature);
-    }
+  fFeatureSet->DeleteFeaturesIf([this](const TOpenTypeFeature* aFeature) {
+    if (!aFeature->Empty() || fFeatureSet->Variations().FeatureInUse(aFeature)) return false;
+    return aFeature->Tag().FeatureParamGroup() != TFeatureParamGroup::fpgOpticalSize ||
+           !fFeatureSet->FeatureParams().OTLFFeatureParamOpticalSize().IncludesContent();
   });
 }
 
@@ -114,19 +111,29 @@ void TOpenTypeFeatureSetOptimizer::DeleteUnusedFeatures() {
     if (features.Items(i)->RefCount() == 0) fFeatureSet->DeleteFeature(features.Items(i));
 }
 
+// Each feature, from the last, goes to the nearest earlier one it matches,
+// as ReplaceFeature and DeleteFeature did one by one: the replacement
+// leaves the old feature in no language system or variation, so only the
+// list drops it.
 void TOpenTypeFeatureSetOptimizer::OptimizeDuplicateFeatures() {
   fFeatureSet->InUpdate([this] {
     TOpenTypeFeatureList& features = fFeatureSet->Features();
-    for (int32_t i = features.Count() - 1; i >= 1; --i) {
+    TMatchCandidates candidates(features);
+    TLanguageFeatureReplacer languages(fFeatureSet->Scripts());
+    std::unordered_set<const TOpenTypeFeature*> merged;
+    for (int32_t i = features.Count() - 1; i >= 0; --i) {
       TOpenTypeFeature* old = features.Items(i);
-      for (int32_t j = i - 1; j >= 0; --j) {
-        TOpenTypeFeature* survivor = features.Items(j);
-        if (!old->Matches(*survivor) || !fFeatureSet->Variations().CanReplaceFeature(old, survivor)) continue;
-        fFeatureSet->ReplaceFeature(old, survivor);
-        fFeatureSet->DeleteFeature(old);
+      const std::vector<TOpenTypeFeature*>& earlier = candidates.TakeLast(*old);
+      for (auto survivor = earlier.rbegin(); survivor != earlier.rend(); ++survivor) {
+        if (!old->Matches(**survivor) || !fFeatureSet->Variations().CanReplaceFeature(old, *survivor)) continue;
+        languages.Replace(old, *survivor);
+        fFeatureSet->Variations().ReplaceFeature(old, *survivor);
+        merged.insert(old);
         break;
       }
     }
+    languages.WriteBack();
+    if (!merged.empty()) features.DeleteIf([&](const TOpenTypeFeature* f) { return merged.contains(f); });
   });
 }
 

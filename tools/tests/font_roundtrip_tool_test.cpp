@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "glyphtide_source_dir.h"
 #include "glyphtide_tool_paths.h"
 #include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"
@@ -18,29 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// build PATH VERSION: a font of A and B drawn by colour layers (0) or paints (1).
+// Appended to testing/colour_font_fixture.py: argv[1] is the font to
+// write, argv[2] the COLR version (0: layers, 1: paints).
 constexpr char kBuildColour[] = R"(
 import sys
-from fontTools.fontBuilder import FontBuilder
-from fontTools.pens.ttGlyphPen import TTGlyphPen
-from fontTools.colorLib.builder import buildCOLR, buildCPAL
-def box(x0, y0, x1, y1):
-    pen = TTGlyphPen(None)
-    pen.moveTo((x0, y0)); pen.lineTo((x0, y1)); pen.lineTo((x1, y1)); pen.lineTo((x1, y0)); pen.closePath()
-    return pen.glyph()
-order = ['.notdef', 'A', 'B', 'A.back', 'A.front', 'B.ring']
-fb = FontBuilder(1000, isTTF=True)
-fb.setupGlyphOrder(order)
-fb.setupCharacterMap({0x41: 'A', 0x42: 'B'})
-boxes = {'.notdef': (50, 0, 450, 700), 'A': (50, 0, 550, 700), 'B': (50, 0, 550, 700),
-         'A.back': (50, 0, 550, 700), 'A.front': (150, 100, 450, 600), 'B.ring': (100, 100, 500, 600)}
-fb.setupGlyf({g: box(*boxes[g]) for g in order})
-fb.setupHorizontalMetrics({g: (600, boxes[g][0]) for g in order})
-fb.setupHorizontalHeader(ascent=800, descent=-200)
-fb.setupNameTable({'familyName': 'Colour', 'styleName': 'Regular'})
-fb.setupOS2()
-fb.setupPost()
-fb.font['CPAL'] = buildCPAL([[(1, 0, 0, 1), (0, 0, 1, 1), (0, 0.5, 0, 1)], [(0, 0, 0, 1), (1, 1, 1, 1), (1, 0, 1, 1)]])
+palettes = [[(1, 0, 0, 1), (0, 0, 1, 1), (0, 0.5, 0, 1)], [(0, 0, 0, 1), (1, 1, 1, 1), (1, 0, 1, 1)]]
 if sys.argv[2] == '0':
     colour = {'A': [('A.back', 0), ('A.front', 1)], 'B': [('B.ring', 2)]}
 else:
@@ -50,8 +33,7 @@ else:
             {'Format': 10, 'Glyph': 'A.front', 'Paint': {'Format': 2, 'PaletteIndex': 1, 'Alpha': 0.5}}]},
         'B': {'Format': 10, 'Glyph': 'B.ring', 'Paint': {'Format': 2, 'PaletteIndex': 2, 'Alpha': 1.0}},
     }
-fb.font['COLR'] = buildCOLR(colour, glyphMap=fb.font.getReverseGlyphMap())
-fb.save(sys.argv[1])
+build_colour_font(sys.argv[1], 'Colour', palettes, colour)
 print('ok')
 )";
 
@@ -101,13 +83,15 @@ std::string OtsOf(const fs::path& aFont) {
 }
 
 TEST(FontRoundTripTool, ColourFontsComeBackWithTheirColourTables) {
+  const std::string fixture = testing::ReadText(GLYPHTIDE_SOURCE_DIR "/testing/colour_font_fixture.py");
+  ASSERT_FALSE(fixture.empty()) << "testing/colour_font_fixture.py is missing";
   testing::TempDir dir;
   for (const char* version : {"0", "1"}) {
     SCOPED_TRACE(std::string("COLR version ") + version);
     const fs::path source = dir.path() / (std::string("colour") + version + ".ttf");
     const fs::path result = dir.path() / (std::string("colour") + version + "_ours.ttf");
     std::string output;
-    ASSERT_EQ(testing::RunPython(kBuildColour, {source.string(), version}, output), 0) << output;
+    ASSERT_EQ(testing::RunPython(fixture + kBuildColour, {source.string(), version}, output), 0) << output;
     const TToolRun run = RunRoundTrip(source, result);
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_EQ(run.Output.find("not written"), std::string::npos) << run.Output;
