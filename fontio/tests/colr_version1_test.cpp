@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kBuild[] = R"(
+constexpr char kColrBuild[] = R"(
 import sys
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
@@ -84,7 +84,7 @@ TEST(ColrVersion1, PaintsAreKeptWholeAndWrittenBackWithTheGlyphOrder) {
   testing::TempDir dir;
   const fs::path source = dir.path() / "paints.ttf";
   std::string output;
-  ASSERT_EQ(testing::RunPython(kBuild, {source.string()}, output), 0) << output;
+  ASSERT_EQ(testing::RunPython(kColrBuild, {source.string()}, output), 0) << output;
   ASSERT_EQ(testing::RunOts(source), "ots 0");
   testing::TImported imported = testing::ImportCapturing(ReadFileBytes(source));
   ASSERT_EQ(imported.fError, u"");
