@@ -14,8 +14,10 @@ given, and compares each result with its source, by fontTools and hb-shape:
   records equal to 1 and 2 are left out);
 - style bits: OS/2 fsSelection bits 0, 5, 6, 8, 9 and head macStyle 0, 1;
 - the tables the export does not rebuild, byte for byte; DSIG, PCLT and
-  'kern' (read into GPOS) may go;
-- HarfBuzz: the mapped characters shaped (lines of 40) to the same glyph
+  'kern' (read into GPOS) may go; a 'kern' table written is compared by
+  its pairs (glyph names, a pair of several horizontal subtables by the
+  sum, as HarfBuzz applies them);
+- HarfBuzz: every mapped character shaped (lines of 40) to the same glyph
   names, offsets and advances.
 
 Prints one block per font: OK or each difference, then the warnings the
@@ -53,7 +55,6 @@ REBUILT = {"glyf", "loca", "CFF ", "cmap", "head", "hhea", "hmtx", "maxp", "OS/2
            "avar", "HVAR", "MVAR"}
 MAY_GO = {"DSIG", "PCLT", "kern"}
 STYLE_BITS = (1 << 0) | (1 << 5) | (1 << 6) | (1 << 8) | (1 << 9)
-SHAPED_CHARACTERS = 2000
 LINE = 40
 
 
@@ -86,6 +87,25 @@ def typographic_names(font):
 
 def table_bytes(font, tag):
     return font.reader[tag] if tag in font.reader.keys() else None
+
+
+def kern_pairs(font):
+    """The horizontal format-0 pairs by glyph names, summed over subtables."""
+    pairs = {}
+    for table in font["kern"].kernTables:
+        if getattr(table, "format", None) == 0 and table.coverage & 0x0F == 1:
+            for pair, value in table.kernTable.items():
+                pairs[pair] = pairs.get(pair, 0) + value
+    return pairs
+
+
+def kern_difference(source, result):
+    before, after = kern_pairs(source), kern_pairs(result)
+    if before == after:
+        return None
+    changed = sum(1 for p in set(before) & set(after) if before[p] != after[p])
+    return "kern pairs differ: %d -> %d, %d lost, %d added, %d changed" % (
+        len(before), len(after), len(set(before) - set(after)), len(set(after) - set(before)), changed)
 
 
 def shaped(path, text_file, index):
@@ -129,9 +149,13 @@ def compare(source_path, index, result_path, work):
         if kept is None:
             if tag not in MAY_GO:
                 problems.append("table %s not written" % tag)
+        elif tag == "kern":
+            difference = kern_difference(source, result)
+            if difference:
+                problems.append(difference)
         elif kept != table_bytes(source, tag):
             problems.append("table %s changed" % tag)
-    characters = [chr(c) for c in sorted(before) if c > 0x20 and not 0xD800 <= c < 0xE000][:SHAPED_CHARACTERS]
+    characters = [chr(c) for c in sorted(before) if c > 0x20 and not 0xD800 <= c < 0xE000]
     text_file = os.path.join(work, "text.txt")
     with open(text_file, "w", encoding="utf-8") as out:
         for start in range(0, len(characters), LINE):

@@ -15,10 +15,19 @@ namespace {
 
 constexpr size_t cHeaderSize = 4;
 constexpr size_t cSubtableHeaderSize = 6;
+constexpr size_t cFormat0HeaderSize = 8;
 constexpr int32_t cPairSize = 6;
+// The most pairs whose subtable length fits its 16 bits.
+constexpr size_t cMaxPairsPerSubtable = (0xFFFF - cSubtableHeaderSize - cFormat0HeaderSize) / cPairSize;
 // Coverage bits 0 to 3: horizontal, minimum, cross-stream, override.
-constexpr uint16_t cCoverageFlags = 0x000F;
 constexpr uint16_t cHorizontal = 0x0001;
+constexpr uint16_t cCrossStream = 0x0004;
+
+// Kerning along a horizontal line, as shapers apply it (adding the values
+// whatever the minimum and override bits say).
+bool KernsAlongTheLine(uint16_t aCoverage) {
+  return (aCoverage & cHorizontal) != 0 && (aCoverage & cCrossStream) == 0;
+}
 
 void CheckSearchValue(TTextView aName, int32_t aStored, int32_t aExpected) {
   if (aStored == aExpected) return;
@@ -163,10 +172,14 @@ void TTableKern::LoadFromStream(TStream& aStreamData) {
     const uint16_t coverage = subtable.ReadUInt16();
     const int32_t format = coverage >> 8;
     if (format == 0 && version == 0) {
-      if (!loaded) LoadFormat0Subtable(subtable);
-      else if ((coverage & cCoverageFlags) == cHorizontal) AddFormat0Subtable(subtable);
-      else TWarningCollector::AddFmt(u"kern subtable %d is not read (coverage flags 0x%x).", {i, coverage & 0xFF});
-      loaded = true;
+      // A vertical or cross-stream subtable is not x-advance kerning.
+      if (!KernsAlongTheLine(coverage)) {
+        TWarningCollector::AddFmt(u"kern subtable %d is not read (coverage flags 0x%x).", {i, coverage & 0xFF});
+      } else {
+        if (!loaded) LoadFormat0Subtable(subtable);
+        else AddFormat0Subtable(subtable);
+        loaded = true;
+      }
     } else if (format == 0) {
       TWarningCollector::AddFmt(u"Unsupported Kern SubtableVersion: FormatType %d SubtableVersion %d.",
                                 {format, version});
@@ -189,25 +202,29 @@ void TTableKern::LoadFromStream(TStream& aStreamData) {
 void TTableKern::SaveToStream(TStream& aStreamData) const {
   SortPairs();
   WriteUInt16BE(aStreamData, Version);
-  if (fKerningPairListNew.empty()) {
-    WriteUInt16BE(aStreamData, 0);
-    return;
-  }
-  const int32_t count = Count();
-  WriteUInt16BE(aStreamData, 1);
+  const size_t count = fKerningPairListNew.size();
+  const size_t subtables = (count + cMaxPairsPerSubtable - 1) / cMaxPairsPerSubtable;
+  WriteUInt16BE(aStreamData, static_cast<int32_t>(subtables));
+  for (size_t first = 0; first < count; first += cMaxPairsPerSubtable)
+    SaveFormat0Subtable(aStreamData, first, std::min(count - first, cMaxPairsPerSubtable));
+}
+
+void TTableKern::SaveFormat0Subtable(TStream& aStreamData, size_t aFirst, size_t aCount) const {
+  const auto count = static_cast<int32_t>(aCount);
   WriteUInt16BE(aStreamData, 0);
-  WriteUInt16BE(aStreamData, (14 + cPairSize * count) & 0xFFFF);
-  WriteUInt16BE(aStreamData, 1);
+  WriteUInt16BE(aStreamData, static_cast<int32_t>(cSubtableHeaderSize + cFormat0HeaderSize) + cPairSize * count);
+  WriteUInt16BE(aStreamData, cHorizontal);
   const TBinarySearchParams search = CalcBinarySearchParams(count, cPairSize);
   WriteUInt16BE(aStreamData, count);
   WriteUInt16BE(aStreamData, search.searchRange);
   WriteUInt16BE(aStreamData, search.entrySelector);
   WriteUInt16BE(aStreamData, search.rangeShift);
   TMemoryStream pairs;
-  for (const auto& pair : fKerningPairListNew) {
-    WriteUInt16BE(pairs, pair->Left);
-    WriteUInt16BE(pairs, pair->Right);
-    WriteInt16BE(pairs, pair->Value);
+  for (size_t i = aFirst; i < aFirst + aCount; ++i) {
+    const TKerningPairEx& pair = *fKerningPairListNew[i];
+    WriteUInt16BE(pairs, pair.Left);
+    WriteUInt16BE(pairs, pair.Right);
+    WriteInt16BE(pairs, pair.Value);
   }
   pairs.SaveToStream(aStreamData);
 }

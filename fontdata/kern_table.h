@@ -1,11 +1,13 @@
-// The sfnt 'kern' table in its version-0 form with one format-0 subtable:
+// The sfnt 'kern' table in its version-0 form with format-0 subtables:
 // a flat list of kerning pairs (left glyph, right glyph, value). Reading
-// loads the first format-0 subtable and adds the later horizontal ones (a
+// loads the first horizontal format-0 subtable and adds the later ones (a
 // pair in several subtables kerns by their sum, as shapers apply them in
-// turn), reporting every inconsistency as a warning; writing stores one
-// sorted format-0 subtable.
+// turn), reporting every inconsistency as a warning; writing stores the
+// sorted pairs in one format-0 subtable, or in as few as keep each
+// subtable's length within its 16 bits (each pair in one of them).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -59,6 +61,8 @@ class TTableKern : public TFontTable {
 
  private:
   void LoadFormat0Subtable(TFontReader& aSubtable);
+  // A horizontal subtable of the sorted pairs from aFirst on.
+  void SaveFormat0Subtable(TStream& aStreamData, size_t aFirst, size_t aCount) const;
   // A later subtable's pairs added to those read: a pair both hold sums.
   void AddFormat0Subtable(TFontReader& aSubtable);
   // Reads up to aCount pairs, no more than the reader holds.

@@ -194,6 +194,7 @@ void TOpenTypeExporter::CopySourceFont() {
   fFontContainer->SetAutoUpdateLinkedMetrics(false);
   fGlyphOrderKept = true;
   ExportFontOperations().CopyFont(fFontContainerOrg, *fFontContainer);
+  CountKeptKernPairs();
   ForceNotdefGlyph();
 }
 

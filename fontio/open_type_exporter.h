@@ -133,6 +133,13 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
   void CopyUnknownTables();
   void AddVariationSequences(TTableCmap& aCmap);
 
+  // --- open_type_exporter_kern.cpp
+  // The glyph pairs of the kept 'kern' table in the copy as made.
+  void CountKeptKernPairs();
+  // The kept table for the export's glyphs; the pairs of glyphs gone since
+  // the copy was made are named in a warning.
+  void BuildKeptKernTable();
+
   // --- open_type_exporter_layout.cpp
   void BuildLayoutTables();
   void FinishLayoutTables();
@@ -182,6 +189,7 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
   // Every glyph of the copy keeps its source index (nothing inserted,
   // moved or deleted): tables that refer to glyphs by index stay valid.
   bool fGlyphOrderKept = true;
+  int32_t fKeptKernPairs = 0;
 };
 
 }  // namespace glyphtide

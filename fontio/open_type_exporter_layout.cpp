@@ -1,4 +1,5 @@
-// The layout tables of the export: the working copy's feature set split
+// The layout tables of the export: the kept 'kern' table, then the
+// working copy's feature set split
 // into its GSUB and its GPOS lookups, each half written as its table, GDEF
 // from the whole set after both (with the item variation store their
 // varying values filled); then the tables left empty go, and the
@@ -40,6 +41,7 @@ void TOpenTypeExporter::BuildLayoutTables() {
   // The feature set's own names (feature UI names) come with the feature
   // parameters' naming; until then it adds nothing to the name table.
   ReportProgress(u"Collecting OpenType layout features", 22);
+  BuildKeptKernTable();
   set.FromGlobalToGlyph();
   set.PrepareBeforeSplit();
   // GPOS values and anchors, then GDEF's carets fill the store GDEF writes.

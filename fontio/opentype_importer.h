@@ -164,7 +164,8 @@ class TOpenTypeImporter : public TObjectEx {
   void HandOverKeptTables();
   void ImportNames();
   // A legacy 'kern' table as the pair lookup "KerningFromKernTable", named
-  // by a 'kern' feature of 'latn' unless the set kerns with pairs already
+  // by a 'kern' feature of 'latn' unless the set kerns with pairs already;
+  // then it stays in no feature, the table the export writes back
   // (opentype_importer_kerning.cpp).
   void ImportLegacyKerning();
 

@@ -39,9 +39,13 @@ void TOpenTypeImporter::ImportLegacyKerning() {
   TAbstractFeatureSetLookup* converted = set.Lookups().FindByName(TKerningConverter::kLookupName);
   if (converted == nullptr) return;
   if (TOpenTypeFeatureArray::HasPairAdjustmentFeature(set, kKernFeature)) {
-    // The font's own pair kerning wins; the conversion's one-glyph classes go with it.
-    set.DeleteLookup(converted);
-    set.GlyphClasses().CleanClasses({gcfSingleOnly});
+    // The font's own pair kerning wins. The table stays, in no feature, for
+    // the export to write back: shapers apply it where the GPOS language
+    // system has no 'kern' feature.
+    if (converted->ItemCount() == 0) {
+      set.DeleteLookup(converted);
+      set.GlyphClasses().CleanClasses({gcfSingleOnly});
+    }
     return;
   }
   TOpenTypeFeatureLanguage* language = set.Scripts().ForceByTag(kLatinScript)->ForceLanguage(cDefaultLanguageTag);

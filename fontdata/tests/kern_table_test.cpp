@@ -82,22 +82,54 @@ TEST(KernTable, EmptyTableWritesVersionAndNoSubtable) {
   EXPECT_EQ(Saved(table), (Bytes{0, 1, 0, 0}));
 }
 
-TEST(KernTable, LargeListKeepsLengthInSixteenBits) {
-  TTableKern table;
-  for (int i = 0; i < 11000; ++i) table.AddKerningPairNew(i / 100, i % 100, i);
-  const Bytes bytes = Saved(table);
-  ASSERT_EQ(bytes.size(), 18u + 6 * 11000);
-  auto word = [&](size_t at) { return bytes[at] << 8 | bytes[at + 1]; };
-  EXPECT_EQ(word(6), 478);
-  EXPECT_EQ(word(10), 11000);
-  EXPECT_EQ(word(12), 49152);
-  EXPECT_EQ(word(14), 13);
-  EXPECT_EQ(word(16), 16848);
-  TTableKern back;
-  TWarningCapture warnings;
-  LoadKern(back, bytes);
-  EXPECT_EQ(back.Count(), 11000);
-  EXPECT_EQ(warnings.Count(), 0u);
+// Past 10,920 pairs one subtable's 16-bit length would overflow: the sorted
+// pairs go into as few subtables as fit, each pair in one of them.
+TEST(KernTable, LargeListsSplitIntoSubtablesWhoseLengthsFit) {
+  const struct {
+    int Pairs;
+    std::vector<int> PerSubtable;
+  } cases[] = {
+      {10920, {10920}},
+      {10921, {10920, 1}},
+      {11000, {10920, 80}},
+      {cMaxKerningPairs, {10920, 10920, 10920, 10920, 10920, 10920, 15}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Pairs);
+    TTableKern table;
+    // Added backwards, so the writer must sort before it splits.
+    for (int i = c.Pairs - 1; i >= 0; --i) table.AddKerningPairNew(i / 300, i % 300, i % 2000 - 1000);
+    const Bytes bytes = Saved(table);
+    auto word = [&](size_t at) { return at + 1 < bytes.size() ? (bytes[at] << 8 | bytes[at + 1]) : -1; };
+    ASSERT_EQ(word(0), 0);
+    ASSERT_EQ(word(2), static_cast<int>(c.PerSubtable.size()));
+    size_t at = 4;
+    int next = 0;  // pairs are numbered by sorted position
+    for (const int count : c.PerSubtable) {
+      SCOPED_TRACE(at);
+      const TBinarySearchParams search = CalcBinarySearchParams(static_cast<uint32_t>(count), 6);
+      EXPECT_EQ(word(at), 0);
+      EXPECT_EQ(word(at + 2), 14 + 6 * count);
+      EXPECT_EQ(word(at + 4), 1);  // horizontal, format 0
+      EXPECT_EQ(word(at + 6), count);
+      EXPECT_EQ(word(at + 8), search.searchRange);
+      EXPECT_EQ(word(at + 10), search.entrySelector);
+      EXPECT_EQ(word(at + 12), search.rangeShift);
+      for (const size_t last : {size_t{0}, static_cast<size_t>(count - 1)}) {
+        const int expected = next + static_cast<int>(last);
+        EXPECT_EQ(word(at + 14 + 6 * last), expected / 300);
+        EXPECT_EQ(word(at + 16 + 6 * last), expected % 300);
+      }
+      next += count;
+      at += 14 + 6 * static_cast<size_t>(count);
+    }
+    EXPECT_EQ(at, bytes.size());
+    TTableKern back;
+    TWarningCapture warnings;
+    LoadKern(back, bytes);
+    EXPECT_EQ(warnings.Count(), 0u);
+    EXPECT_EQ(Pairs(back), Pairs(table));
+  }
 }
 
 TEST(KernTable, PairBeyondTheLimitIsRefusedWithAWarning) {
@@ -154,19 +186,31 @@ TEST(KernTable, SubtablesOfOtherFormatsArePassedOver) {
 TEST(KernTable, APairOfSeveralHorizontalSubtablesKernsByTheirSum) {
   Bytes crossStream = Format0({{1, 2, 100}});
   crossStream[5] = 0x05;  // horizontal and cross-stream
+  Bytes vertical = Format0({{1, 2, 40}});
+  vertical[5] = 0x00;
+  Bytes minimum = Format0({{1, 2, -100}});
+  minimum[5] = 0x03;
+  Bytes override = Format0({{1, 2, -50}});
+  override[5] = 0x09;
   const struct {
     std::vector<Bytes> Subtables;
     std::vector<Pair> Pairs;
+    size_t Warnings;
   } cases[] = {
-      {{Format0({{1, 2, -30}, {3, 4, 5}}), Format0({{1, 2, -20}, {4, 3, 7}})}, {{1, 2, -50}, {3, 4, 5}, {4, 3, 7}}},
-      {{Format0({{1, 2, -30000}}), Format0({{1, 2, -30000}})}, {{1, 2, -32768}}},  // the sum kept in 16 bits
-      {{Format0({{1, 2, -30}}), crossStream}, {{1, 2, -30}}},
+      {{Format0({{1, 2, -30}, {3, 4, 5}}), Format0({{1, 2, -20}, {4, 3, 7}})}, {{1, 2, -50}, {3, 4, 5}, {4, 3, 7}}, 0},
+      {{Format0({{1, 2, -30000}}), Format0({{1, 2, -30000}})}, {{1, 2, -32768}}, 0},  // the sum kept in 16 bits
+      {{Format0({{1, 2, -30}}), crossStream}, {{1, 2, -30}}, 1},
+      {{crossStream, Format0({{1, 2, -30}})}, {{1, 2, -30}}, 1},  // not even as the first
+      {{vertical}, {}, 1},
+      // HarfBuzz adds minimum (0x3) and override (0x9) subtables as any other.
+      {{minimum, override}, {{1, 2, -150}}, 0},
   };
   for (const auto& c : cases) {
     TTableKern table;
     TWarningCapture warnings;
     LoadKern(table, KernTable(c.Subtables));
     EXPECT_EQ(Pairs(table), c.Pairs);
+    EXPECT_EQ(warnings.Count(), c.Warnings);
   }
   TTableKern table;
   TWarningCapture warnings;

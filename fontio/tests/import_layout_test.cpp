@@ -12,6 +12,8 @@
 #include "fontio/opentype_importer.h"
 #include "fontio/tests/export_test_support.h"
 #include "foundation/file_streams.h"
+#include "layout/lookups/gpos_pair_lookup.h"
+#include "layout/lookups/kerning_converter.h"
 #include "layout/lookups/lookup_registration.h"
 #include "layout/model/glyph_class.h"
 #include "layout/model/feature.h"
@@ -56,22 +58,25 @@ TEST(ImportLayout, NormalAndProjectImportsReadTheLayoutTables) {
   }
 }
 
-TEST(ImportLayout, DejaVuSansKeepsOnlyItsGposKerning) {
+// The GPOS kerns: its 'kern' feature keeps only the font's own lookups, and
+// the legacy table stays apart, in no feature, with its 2,727 pairs.
+TEST(ImportLayout, DejaVuSansKernsByItsGposAndKeepsTheTableApart) {
   TFontContainer font;
   TOpenTypeImporter importer(font);
   RegisterLookupClasses();
   importer.ImportFromFile(testing::kDejaVuSans);
   EXPECT_TRUE(importer.LegacyKern());
-  const TOpenTypeFeatureSet& set = font.FeatureSet();
-  EXPECT_EQ(set.Lookups().FindByName(u"KerningFromKernTable"), nullptr);
+  TOpenTypeFeatureSet& set = font.FeatureSet();
   const TOpenTypeFeature* kern = set.Features().FindByTag(TOpenTypeFeatureTagRec(OTSignature("kern")));
   ASSERT_NE(kern, nullptr);
   EXPECT_GT(kern->Lookups().Count(), 0);
   EXPECT_EQ(set.Features().FindByName(u"KerningFromKernTable"), nullptr);
-  // The dropped conversion leaves none of its one-glyph classes behind.
-  const int32_t classes = set.GlyphClasses().Count();
-  font.FeatureSet().GlyphClasses().CleanClasses({gcfSingleOnly});
-  EXPECT_EQ(set.GlyphClasses().Count(), classes);
+  const TAbstractFeatureSetLookup* converted = set.Lookups().FindByName(u"KerningFromKernTable");
+  ASSERT_NE(converted, nullptr);
+  for (const TAbstractFeatureSetLookup* lookup : kern->Lookups()) EXPECT_NE(lookup, converted);
+  const TGPOSPairLookup* kept = TKerningConverter::KeptKernTable(set);
+  ASSERT_EQ(kept, converted);
+  EXPECT_EQ(TKerningConverter::GlyphPairCount(*kept), 2727);
 }
 
 TEST(ImportLayout, AWebFontImportReadsNoLayout) {

@@ -88,6 +88,12 @@ TEST_F(LegacyKernRoundTrip, EverySubtableKernsAsHarfBuzzKernsTheSource) {
     testing::RoundTripWithProductionNames(source, exported);
   }
   EXPECT_EQ(testing::RunOts(exported), "ots 0");
+  // Without GPOS kerning the table became the font's 'kern' feature and
+  // is not written as well.
+  EXPECT_EQ(testing::RunFontTools(exported, "from fontTools.ttLib import TTFont\nfont = TTFont(FONT)\n"
+                                            "print([r.FeatureTag for r in font['GPOS'].table.FeatureList.FeatureRecord], "
+                                            "'kern' in font)\n"),
+            "['kern'] False\n");
   const struct {
     const char* Script;
     const char* Text;

@@ -58,6 +58,52 @@ void CollectSubTablePairs(const TGPOSPairLookupSub& aSub, std::vector<TKernTable
   }
 }
 
+// Every glyph pair of a lookup's subtables with the first glyph's x
+// advance at the default master, whatever the value formats.
+void CollectLookupPairs(const TGPOSPairLookup& aLookup, std::vector<TKernTablePair>& aPairs) {
+  for (const TAbstractFeatureSetLookupSub* sub : aLookup.SubTables()) {
+    const auto* pairSub = dynamic_cast<const TGPOSPairLookupSub*>(sub);
+    if (pairSub == nullptr) continue;
+    for (const TGPOSPair* pair : pairSub->Items()) {
+      if (pair->HasMissingClass()) continue;
+      const TGPOSValueLayerMasterPrimary* layer = pair->LayersFirst().DefaultMaster();
+      const int32_t value = layer == nullptr ? 0 : layer->Value().XAdvance();
+      for (const TGlyphContainer* first : pair->ClassFirst()->Glyphs())
+        for (const TGlyphContainer* second : pair->ClassSecond()->Glyphs())
+          aPairs.push_back({first->GlyphIndex(), second->GlyphIndex(), value});
+    }
+  }
+}
+
+uint32_t PairKey(const TKernTablePair& aPair) { return (uint32_t(aPair.Left) << 16) | uint32_t(aPair.Right); }
+
+// The table holds the pairs in order, the first of repeated ones; what
+// does not fit is dropped, each with one warning.
+void FillKernTable(const std::vector<TKernTablePair>& aPairs, TTableKern& aKernTable) {
+  aKernTable.Clear();
+  // The first of repeated pairs stays, as the table's own duplicate removal keeps it.
+  std::unordered_set<uint32_t> seen;
+  int32_t repeated = 0;
+  int32_t dropped = 0;
+  for (const TKernTablePair& pair : aPairs) {
+    if (!seen.insert(PairKey(pair)).second) {
+      ++repeated;
+      continue;
+    }
+    if (aKernTable.Count() >= cMaxKerningPairs) {
+      ++dropped;
+      continue;
+    }
+    aKernTable.AddKerningPairNew(pair.Left, pair.Right, pair.Value);
+  }
+  aKernTable.RemoveDuplicates();
+  if (repeated > 0)
+    TWarningCollector::AddFmt(u"%d repeated kerning pairs were written to the 'kern' table once.", {repeated});
+  if (dropped > 0)
+    TWarningCollector::AddFmt(u"The 'kern' table holds at most %d pairs: %d kerning pairs were dropped.",
+                              {cMaxKerningPairs, dropped});
+}
+
 }  // namespace
 
 uint32_t TKerningConverter::GetLogTag() {
@@ -105,32 +151,32 @@ TGPOSPairLookup* TKerningConverter::KernToGPOS(TOpenTypeFeatureSet& aFeatureSet,
 }
 
 void TKerningConverter::GPOSToKern(const TOpenTypeFeatureSet& aFeatureSet, TTableKern& aKernTable) {
-  aKernTable.Clear();
   std::vector<TKernTablePair> pairs;
   for (TAbstractFeatureSetLookup* lookup : TOpenTypeFeatureArray::PairAdjustmentLookups(aFeatureSet))
     for (const TAbstractFeatureSetLookupSub* sub : lookup->SubTables())
       if (const auto* pairSub = dynamic_cast<const TGPOSPairLookupSub*>(sub)) CollectSubTablePairs(*pairSub, pairs);
-  // The first of repeated pairs stays, as the table's own duplicate removal keeps it.
+  FillKernTable(pairs, aKernTable);
+}
+
+TGPOSPairLookup* TKerningConverter::KeptKernTable(TOpenTypeFeatureSet& aFeatureSet) {
+  auto* lookup = dynamic_cast<TGPOSPairLookup*>(aFeatureSet.Lookups().FindByName(kLookupName));
+  if (lookup == nullptr) return nullptr;
+  aFeatureSet.UpdateReferenceCounters();
+  return lookup->RefCount() == 0 ? lookup : nullptr;
+}
+
+int32_t TKerningConverter::GlyphPairCount(const TGPOSPairLookup& aLookup) {
+  std::vector<TKernTablePair> pairs;
+  CollectLookupPairs(aLookup, pairs);
   std::unordered_set<uint32_t> seen;
-  int32_t repeated = 0;
-  int32_t dropped = 0;
-  for (const TKernTablePair& pair : pairs) {
-    if (!seen.insert((uint32_t(pair.Left) << 16) | uint32_t(pair.Right)).second) {
-      ++repeated;
-      continue;
-    }
-    if (aKernTable.Count() >= cMaxKerningPairs) {
-      ++dropped;
-      continue;
-    }
-    aKernTable.AddKerningPairNew(pair.Left, pair.Right, pair.Value);
-  }
-  aKernTable.RemoveDuplicates();
-  if (repeated > 0)
-    TWarningCollector::AddFmt(u"%d repeated kerning pairs were written to the 'kern' table once.", {repeated});
-  if (dropped > 0)
-    TWarningCollector::AddFmt(u"The 'kern' table holds at most %d pairs: %d kerning pairs were dropped.",
-                              {cMaxKerningPairs, dropped});
+  for (const TKernTablePair& pair : pairs) seen.insert(PairKey(pair));
+  return static_cast<int32_t>(seen.size());
+}
+
+void TKerningConverter::KeptLookupToKern(const TGPOSPairLookup& aLookup, TTableKern& aKernTable) {
+  std::vector<TKernTablePair> pairs;
+  CollectLookupPairs(aLookup, pairs);
+  FillKernTable(pairs, aKernTable);
 }
 
 }  // namespace glyphtide

@@ -1,7 +1,9 @@
 // The legacy 'kern' table and the layout model: a table's pairs become one
 // GPOS pair adjustment lookup "KerningFromKernTable" (KernToGPOS), and the
 // plain x-advance kerning of a set's pair lookups becomes a table's pairs
-// (GPOSToKern). Only the font's default master is looked at.
+// (GPOSToKern). That lookup left out of every feature is the font's 'kern'
+// table kept beside a GPOS that kerns (KeptKernTable), written back by
+// glyph (KeptLookupToKern). Only the font's default master is looked at.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,17 @@ class TKerningConverter : public TObjectEx {
   // above 0 are left out, repeated pairs once. What does not fit the table
   // is dropped with one warning.
   void GPOSToKern(const TOpenTypeFeatureSet& aFeatureSet, TTableKern& aKernTable);
+
+  // The pair lookup named kLookupName when no feature or lookup reaches
+  // it (the set's reference counts are worked out again), else nullptr.
+  static TGPOSPairLookup* KeptKernTable(TOpenTypeFeatureSet& aFeatureSet);
+  // The distinct glyph pairs of aLookup.
+  static int32_t GlyphPairCount(const TGPOSPairLookup& aLookup);
+  // Replaces the table's pairs by every glyph pair of aLookup with the
+  // first glyph's x advance (0 included), by the glyphs' indexes; repeated
+  // pairs once (the first). What does not fit the table is dropped with
+  // one warning.
+  void KeptLookupToKern(const TGPOSPairLookup& aLookup, TTableKern& aKernTable);
 };
 
 }  // namespace glyphtide

@@ -109,24 +109,6 @@ def shape(font, path, ids, notdef_advance=True):
     return rows
 
 
-def has_gpos_kern(font):
-    return "GPOS" in font and font["GPOS"].table.FeatureList is not None and any(
-        r.FeatureTag == "kern" for r in font["GPOS"].table.FeatureList.FeatureRecord)
-
-
-def shaping_source(path, workdir):
-    """The import drops a 'kern' table beside GPOS kerning; HarfBuzz would
-    apply it to scripts whose GPOS language system has no 'kern' feature,
-    so the source is shaped without it."""
-    font = TTFont(path)
-    if "kern" not in font or not has_gpos_kern(font):
-        return path
-    del font["kern"]
-    out = os.path.join(workdir, "source-without-kern.ttf")
-    font.save(out)
-    return out
-
-
 def notdef_advance(path):
     font = TTFont(path)
     return font["hmtx"][font.getGlyphOrder()[0]][0]
@@ -209,7 +191,7 @@ def structure(tables, systems):
 
 
 os.makedirs(workdir, exist_ok=True)
-source = shaping_source(original, workdir)
+source = original
 # An empty .notdef gets a drawn box on export, with the box's advance.
 same_notdef = notdef_advance(original) == notdef_advance(exported)
 source_ids, exported_ids = glyph_matches(outlines(original), outlines(exported))
