@@ -2,13 +2,15 @@
 # sources of one folder compiled a batch at a time, so GoogleTest and the
 # engine's headers are parsed once per batch instead of once per source.
 # The batches include their sources by the path under the checkout, so
-# ccache serves them to any clone. Test helpers shared by several sources
-# (every source not named *_test.cpp) and sources with options or
-# definitions of their own stay alone, as do those listed in
-# testing/unity_alone.txt (their file-local names clash with a neighbour's).
+# ccache serves them to any clone. Every source in a tests/ folder joins
+# its folder's batch, helpers too: file-local names differ within a folder.
+# Sources with options or definitions of their own stay alone, as do those
+# listed in testing/unity_alone.txt (their file-local names clash with a
+# neighbour's). A batch of 48 sources parses the common headers a quarter
+# as often as one of 12 and stays within 1.5 GB at -O0.
 
 option(GLYPHTIDE_UNITY_TESTS "Compile the test programs' test sources in batches" OFF)
-set(GLYPHTIDE_UNITY_BATCH 12 CACHE STRING "Test sources per unity batch")
+set(GLYPHTIDE_UNITY_BATCH 48 CACHE STRING "Test sources per unity batch")
 
 # Writes the batch in text (within glyphtide_unity) with its options.
 macro(glyphtide_unity_batch)
@@ -41,7 +43,7 @@ function(glyphtide_unity target)
     get_source_file_property(options ${path} TARGET_DIRECTORY ${target} COMPILE_OPTIONS)
     get_source_file_property(definitions ${path} TARGET_DIRECTORY ${target} COMPILE_DEFINITIONS)
     list(FIND unity_alone ${relative} alone_index)
-    if(NOT relative MATCHES "/tests/[^/]*_test\\.cpp$" OR relative MATCHES "^\\.\\./" OR definitions OR options
+    if(NOT relative MATCHES "/tests/[^/]*\\.cpp$" OR relative MATCHES "^\\.\\./" OR definitions OR options
        OR NOT alone_index EQUAL -1)
       list(APPEND kept ${source})
       continue()

@@ -27,6 +27,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/progress_thread.h"
 #include "fontio/import_limits.h"
+#include "fontio/sfnt_versions.h"
 #include "foundation/streams.h"
 #include "tables/font_tables.h"
 
@@ -62,7 +63,6 @@ class TOpenTypeImporter;
 using TOnImportProgress = std::function<void(TOpenTypeImporter& aSender, TTextView aActivity, int32_t aPercentage,
                                              bool aForced)>;
 
-inline constexpr uint32_t kSfntVersionTrueType = 0x00010000;
 inline constexpr uint32_t kSfntVersionOTTO = 0x4F54544F;  // 'OTTO'
 inline constexpr uint32_t kSfntVersionTOOT = 0x544F4F54;  // 'OTTO' byte-reversed
 // The smallest table offset of a valid record: the offset table and at

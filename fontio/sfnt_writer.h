@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "fontio/export_progress.h"
+#include "fontio/sfnt_versions.h"
 #include "foundation/streams.h"
 #include "tables/font_tables.h"
 
 namespace glyphtide {
 
-inline constexpr uint32_t kSfntVersionTrueType = 0x00010000;
 inline constexpr uint32_t kSfntVersionCFF = 0x4F54544F;  // "OTTO"
 inline constexpr uint32_t kSfntChecksumMagic = 0xB1B0AFBA;
 inline constexpr size_t kSfntOffsetTableSize = 12;

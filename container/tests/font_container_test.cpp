@@ -14,7 +14,7 @@ std::vector<TText> Names(const TGlyphListEx& aList) {
   return names;
 }
 
-std::vector<int32_t> Indexes(const TGlyphListEx& aList) {
+std::vector<int32_t> ContainerIndexes(const TGlyphListEx& aList) {
   std::vector<int32_t> indexes;
   for (const TGlyphContainer* glyph : aList) indexes.push_back(glyph->GlyphIndex());
   return indexes;
@@ -48,7 +48,7 @@ TEST(FontContainer, StagedDeletionMovesThenRemovesTheMarkedGlyphs) {
   font.EndUpdate();
 
   EXPECT_EQ(Names(font), (std::vector<TText>{u"0", u"1", u"3", u"4", u"6"}));
-  EXPECT_EQ(Indexes(font), (std::vector<int32_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(ContainerIndexes(font), (std::vector<int32_t>{0, 1, 2, 3, 4}));
   EXPECT_EQ(listener->fCalls.at(1), "Deleted 2,5");
   EXPECT_FALSE(font.IsUpdating());
   font.RemoveListener(listener.get());
@@ -80,7 +80,7 @@ TEST(FontContainer, AddGlyphIndexesAtOnceInsertAtFrontRenumbersAll) {
   EXPECT_TRUE(listener->fCalls.empty());
 
   TGlyphContainer* first = font.InsertGlyph(0);
-  EXPECT_EQ(Indexes(font), (std::vector<int32_t>{0, 1, 2, 3}));
+  EXPECT_EQ(ContainerIndexes(font), (std::vector<int32_t>{0, 1, 2, 3}));
   EXPECT_EQ(font.Items(0), first);
   EXPECT_FALSE(font.HaveGlyphIndexesChanged());  // reported at once
   // The glyphs made outside a bracket are still new.
@@ -258,7 +258,7 @@ TEST(FontContainer, MoveGlyphsMarkedForDeletionKeepsTheRestInOrder) {
   font.Items(3)->DoStateChange({}, {gsDeletePending});
   font.Items(4)->DoStateChange({}, {gsDeletePending});
   font.EndUpdate();
-  EXPECT_EQ(Indexes(font), (std::vector<int32_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(ContainerIndexes(font), (std::vector<int32_t>{0, 1, 2, 3, 4}));
 }
 
 TEST(FontContainer, IndexOfGlyphFindsMovedGlyphsAndRefusesOtherFonts) {

@@ -360,7 +360,7 @@ TEST_F(MastersTest, InvalidationReachesEveryGlyph) {
 }
 
 // A source font whose glyphs each hold a square in the default master.
-void FillSource(TFontContainer& aSource, std::initializer_list<const char16_t*> aNames) {
+void FillMastersSource(TFontContainer& aSource, std::initializer_list<const char16_t*> aNames) {
   aSource.ForceDefaultInstance();
   for (const char16_t* name : aNames) {
     TGlyphContainer& glyph = *aSource.AddGlyph();
@@ -380,7 +380,7 @@ TEST_F(MastersTest, ASecondImportFillsOnlyEmptyLayersOfMatchingGlyphs) {
   for (TGlyphContainer* glyph : {&byCode, &byName}) testing::AddSquare(GiveLayers(*glyph).Outline(), 0, 0, 50);
 
   TFontContainer source;
-  FillSource(source, {u"A", u"a.alt", u"zzz"});
+  FillMastersSource(source, {u"A", u"a.alt", u"zzz"});
   source.AddCharacter(0x41, 0);
   source.FontMasters().DefaultMaster()->SetName(u"Bold");
   source.VarInstances()[0].StyleName().SetDefaultName(u"Bold");
@@ -408,7 +408,7 @@ TEST_F(MastersTest, AnImportKeepsAGlyphsExistingOutline) {
   testing::AddSquare(outline, 20, 0, 10);
 
   TFontContainer source;
-  FillSource(source, {u"b"});
+  FillMastersSource(source, {u"b"});
   fFont.ImportMasterData(bold, source, *source.FontMasters().DefaultMaster());
   EXPECT_EQ(glyph.Layers()->FindByMaster(bold)->Outline().Elements().Count(), 2);
 }

@@ -16,7 +16,7 @@ struct TGlyphSpec {
   std::vector<int32_t> fCodepoints;
 };
 
-void Build(TFontContainer& aFont, const std::vector<TGlyphSpec>& aGlyphs) {
+void BuildOrdered(TFontContainer& aFont, const std::vector<TGlyphSpec>& aGlyphs) {
   aFont.BeginUpdate();
   for (const TGlyphSpec& spec : aGlyphs) {
     TGlyphContainer* glyph = aFont.AddGlyph();
@@ -26,7 +26,7 @@ void Build(TFontContainer& aFont, const std::vector<TGlyphSpec>& aGlyphs) {
   aFont.EndUpdate();
 }
 
-std::vector<TText> Names(const TObjectList<TGlyphContainer>& aList) {
+std::vector<TText> OrderedNames(const TObjectList<TGlyphContainer>& aList) {
   std::vector<TText> names;
   for (const TGlyphContainer* glyph : aList) names.push_back(glyph->Name());
   return names;
@@ -34,9 +34,9 @@ std::vector<TText> Names(const TObjectList<TGlyphContainer>& aList) {
 
 std::vector<TText> SortedNames(const std::vector<TGlyphSpec>& aGlyphs, TGlyphSortBy aSortBy) {
   TFontContainer font;
-  Build(font, aGlyphs);
+  BuildOrdered(font, aGlyphs);
   font.SortGlyphs(aSortBy);
-  return Names(font);
+  return OrderedNames(font);
 }
 
 using Texts = std::vector<TText>;
@@ -56,7 +56,7 @@ TEST_F(GlyphOrder, CodepointOrderPutsTheLeadingGlyphsFirstAndUnmappedLast) {
   EXPECT_EQ(SortedNames({{u"x", {0x78}}, {u".notdef", {0x100}}, {u".notdef", {0x41}}}, gsbCodepoint),
             (Texts{u".notdef", u".notdef", u"x"}));
   TFontContainer font;
-  Build(font, {{u"x", {0x78}}, {u".notdef", {0x100}}, {u".notdef", {0x41}}});
+  BuildOrdered(font, {{u"x", {0x78}}, {u".notdef", {0x100}}, {u".notdef", {0x41}}});
   TGlyphContainer* first = font.Items(1);
   font.SortGlyphs(gsbCodepoint);
   EXPECT_EQ(font.Items(0), first);  // equal levels keep their former order
@@ -71,7 +71,7 @@ TEST_F(GlyphOrder, NameTypeAlphanumericAndReorderCriteria) {
   EXPECT_EQ(SortedNames({{u"b", {0x62}}, {u"A", {0x41}}, {u"a", {0x61}}, {u"x", {}}}, gsbAlphanumeric)[2], u"b");
 
   TFontContainer font;
-  Build(font, {{u"composite", {}}, {u"simple", {}}, {u"none", {}}, {u"empty", {}}, {u"also", {}}, {u"member", {}}});
+  BuildOrdered(font, {{u"composite", {}}, {u"simple", {}}, {u"none", {}}, {u"empty", {}}, {u"also", {}}, {u"member", {}}});
   testing::SetMembers(testing::GiveLayers(*font.Items(0)), {font.Items(1)});
   testing::AddSquare(testing::GiveLayers(*font.Items(1)).Outline(), 0, 0, 10);
   testing::GiveLayers(*font.Items(3));
@@ -79,20 +79,20 @@ TEST_F(GlyphOrder, NameTypeAlphanumericAndReorderCriteria) {
   testing::SetMembers(testing::GiveLayers(*font.Items(5)), {font.Items(1)});
   font.SortGlyphs(gsbGlyphType);
   // Index 0 leads; "none" has no layer and counts as empty.
-  EXPECT_EQ(Names(font), (Texts{u"composite", u"empty", u"none", u"also", u"simple", u"member"}));
+  EXPECT_EQ(OrderedNames(font), (Texts{u"composite", u"empty", u"none", u"also", u"simple", u"member"}));
 
   TFontContainer reorder;
-  Build(reorder, {{u".notdef", {}}, {u"b", {}}, {u"c", {}}});
+  BuildOrdered(reorder, {{u".notdef", {}}, {u"b", {}}, {u"c", {}}});
   reorder.Items(0)->SetGlyphReorderIndex(5);
   reorder.Items(1)->SetGlyphReorderIndex(3);
   reorder.Items(2)->SetGlyphReorderIndex(3);
   reorder.SortGlyphs(gsbGlyphReorderIndex);
-  EXPECT_EQ(Names(reorder), (Texts{u"b", u"c", u".notdef"}));  // no leading glyphs here
+  EXPECT_EQ(OrderedNames(reorder), (Texts{u"b", u"c", u".notdef"}));  // no leading glyphs here
 }
 
 TEST_F(GlyphOrder, SortingRenumbersAndReportsIndexes) {
   TFontContainer font;
-  Build(font, {{u"b", {0x62}}, {u"a", {0x61}}});
+  BuildOrdered(font, {{u"b", {0x62}}, {u"a", {0x61}}});
   auto listener = testing::Listen(font);
   font.SortGlyphs(gsbCodepoint);
   EXPECT_EQ(font.Items(0)->Name(), u"a");
@@ -105,7 +105,7 @@ TEST_F(GlyphOrder, SortingRenumbersAndReportsIndexes) {
 
 TEST_F(GlyphOrder, RecommendedKeys) {
   TFontContainer font;
-  Build(font, {{u".notdef", {}},      {u"e", {0x65}},          {u"eacute", {0xE9}}, {u"f", {0x66}},
+  BuildOrdered(font, {{u".notdef", {}},      {u"e", {0x65}},          {u"eacute", {0xE9}}, {u"f", {0x66}},
                {u"i", {0x69}},        {u"f_i", {}},            {u"A", {0x41}},      {u"A.sc", {}},
                {u"a", {0x61}},        {u"a.sc", {}},           {u"twosuperior", {0xB2}}, {u"onehalf", {0xBD}},
                {u"space", {0x20}},    {u"acutecomb", {0x301}}, {u"foo", {}},        {u".mark", {}},
@@ -159,19 +159,19 @@ TEST_F(GlyphOrder, RecommendedOrderGroupsLettersAccentsLigaturesAndNumbers) {
   EXPECT_EQ(sorted, (Texts{u".notdef", u"space", u"A", u"B", u"A.sc", u"e", u"eacute", u"f", u"f_i", u"onesuperior",
                            u"twosuperior", u"threesuperior", u"uni2080", u"uni2081"}));
   TFontContainer font;
-  Build(font, {{u"e", {0x65}}});
+  BuildOrdered(font, {{u"e", {0x65}}});
   font.SortGlyphs(gsbRecommended);
   EXPECT_EQ(font.Items(0)->SortName(), u"20-latn-11--0-e-1-e-0_");  // the key stays
 }
 
 TEST_F(GlyphOrder, UnmappedColourLayersFollowTheirColourGlyph) {
   TFontContainer font;
-  Build(font, {{u"zlayer", {}}, {u"b", {0x62}}, {u"a", {0x61}}, {u"alayer", {0x61}}, {u"a.alt", {}}, {u"c", {0x63}}});
+  BuildOrdered(font, {{u"zlayer", {}}, {u"b", {0x62}}, {u"a", {0x61}}, {u"alayer", {0x61}}, {u"a.alt", {}}, {u"c", {0x63}}});
   font.Items(2)->ColorGlyphs().Add(*font.Items(0), 0);  // a: the unmapped layer and a mapped one
   font.Items(2)->ColorGlyphs().Add(*font.Items(3), 0);
   font.Items(4)->ColorGlyphs().Add(*font.Items(0), 0);  // a.alt's base is a, which has layers
   font.SortGlyphs(gsbRecommended);
-  EXPECT_EQ(Names(font), (Texts{u"a", u"alayer", u"zlayer", u"b", u"c", u"a.alt"}));
+  EXPECT_EQ(OrderedNames(font), (Texts{u"a", u"alayer", u"zlayer", u"b", u"c", u"a.alt"}));
   EXPECT_EQ(font.Items(2)->SortName(), u"20-latn-11--0-a-3-zlayer-0_");
 }
 
@@ -212,7 +212,7 @@ TEST_F(GlyphOrder, RecommendedSortOfAFontEqualsTheSortBySortNames) {
   const TText surrogateName = Surrogate(0xD800);
   specs.push_back({surrogateName.c_str(), {}});
   TFontContainer font;
-  Build(font, specs);
+  BuildOrdered(font, specs);
   font.CalcRecommendedSortNames();
   std::vector<const TGlyphContainer*> plain(font.begin(), font.end());
   std::stable_sort(plain.begin(), plain.end(),
@@ -220,7 +220,7 @@ TEST_F(GlyphOrder, RecommendedSortOfAFontEqualsTheSortBySortNames) {
   Texts expected;
   for (const TGlyphContainer* glyph : plain) expected.push_back(glyph->Name());
   font.SortGlyphs(gsbRecommended);
-  EXPECT_EQ(Names(font), expected);
+  EXPECT_EQ(OrderedNames(font), expected);
 }
 
 // The order and sort names a sort would give from scratch: every key built
@@ -244,7 +244,7 @@ std::pair<Texts, Texts> SortedByFont(TFontContainer& aFont) {
   return result;
 }
 
-TGlyphContainer& Named(TFontContainer& aFont, const char16_t* aName) {
+TGlyphContainer& NamedInOrder(TFontContainer& aFont, const char16_t* aName) {
   TGlyphContainer* glyph = nullptr;
   if (!aFont.GlyphByName(aName, glyph)) throw std::runtime_error("no such glyph");
   return *glyph;
@@ -263,31 +263,31 @@ TEST_F(GlyphOrder, KeptKeysFollowEveryChangeTheyWereBuiltFrom) {
       {"nothing", [](TFontContainer&) {}, false},
       {"a point moves",
        [](TFontContainer& f) {
-         TOutlineBase& outline = *Named(f, u"A").MainOutline();
+         TOutlineBase& outline = *NamedInOrder(f, u"A").MainOutline();
          TOutlinePath* path = nullptr;
          ASSERT_TRUE(outline.Elements().FindFirstPath(path));
          path->Contour()[0]->Coordinate.X += 1;
          outline.Changed();
        },
        false},
-      {"a worked-out class", [](TFontContainer& f) { Named(f, u"zz").SetOTTypeCalc(gotMark); }},
-      {"another sort name written", [](TFontContainer& f) { Named(f, u"A").SetSortName(u"zzz"); }},
-      {"a glyph copies another's properties", [](TFontContainer& f) { Named(f, u"zz").AssignTL14(Named(f, u"B")); }},
-      {"a code point added to a glyph alone", [](TFontContainer& f) { Named(f, u"zz").CodePoints().Add(0x7A); }},
+      {"a worked-out class", [](TFontContainer& f) { NamedInOrder(f, u"zz").SetOTTypeCalc(gotMark); }},
+      {"another sort name written", [](TFontContainer& f) { NamedInOrder(f, u"A").SetSortName(u"zzz"); }},
+      {"a glyph copies another's properties", [](TFontContainer& f) { NamedInOrder(f, u"zz").AssignTL14(NamedInOrder(f, u"B")); }},
+      {"a code point added to a glyph alone", [](TFontContainer& f) { NamedInOrder(f, u"zz").CodePoints().Add(0x7A); }},
       {"two glyphs exchanged", [](TFontContainer& f) { f.Exchange(0, 3); }, false},
       {"sorted by code point", [](TFontContainer& f) { f.SortGlyphs(gsbCodepoint); }},
-      {"rename a ligature part", [](TFontContainer& f) { Named(f, u"i").SetName(u"dotlessi"); }},
-      {"rename to a ligature part", [](TFontContainer& f) { Named(f, u"zz").SetName(u"l"); }},
-      {"store a name", [](TFontContainer& f) { Named(f, u"A.sc").StoreName(u"B.sc"); }},
+      {"rename a ligature part", [](TFontContainer& f) { NamedInOrder(f, u"i").SetName(u"dotlessi"); }},
+      {"rename to a ligature part", [](TFontContainer& f) { NamedInOrder(f, u"zz").SetName(u"l"); }},
+      {"store a name", [](TFontContainer& f) { NamedInOrder(f, u"A.sc").StoreName(u"B.sc"); }},
       {"map a ligature part elsewhere",
        [](TFontContainer& f) {
-         Named(f, u"i").CodePoints().Clear();
-         Named(f, u"i").CodePoints().Add(0x131);
+         NamedInOrder(f, u"i").CodePoints().Clear();
+         NamedInOrder(f, u"i").CodePoints().Add(0x131);
        }},
-      {"map an unmapped glyph", [](TFontContainer& f) { f.AddCharacter(0x1D400, Named(f, u"A.sc").GlyphIndex()); }},
-      {"unmap a glyph", [](TFontContainer& f) { Named(f, u"B").CodePoints().Clear(); }},
-      {"a ligature part becomes a mark", [](TFontContainer& f) { Named(f, u"f").SetOTType(gotMark); }},
-      {"an unmapped glyph becomes a mark", [](TFontContainer& f) { Named(f, u"zz").SetOTType(gotMark); }},
+      {"map an unmapped glyph", [](TFontContainer& f) { f.AddCharacter(0x1D400, NamedInOrder(f, u"A.sc").GlyphIndex()); }},
+      {"unmap a glyph", [](TFontContainer& f) { NamedInOrder(f, u"B").CodePoints().Clear(); }},
+      {"a ligature part becomes a mark", [](TFontContainer& f) { NamedInOrder(f, u"f").SetOTType(gotMark); }},
+      {"an unmapped glyph becomes a mark", [](TFontContainer& f) { NamedInOrder(f, u"zz").SetOTType(gotMark); }},
       {"a new glyph resolves a part",
        [](TFontContainer& f) {
          TGlyphContainer* glyph = f.AddGlyph();
@@ -296,23 +296,23 @@ TEST_F(GlyphOrder, KeptKeysFollowEveryChangeTheyWereBuiltFrom) {
        }},
       {"a ligature part is deleted",
        [](TFontContainer& f) {
-         TGlyphContainer& part = Named(f, u"i");
+         TGlyphContainer& part = NamedInOrder(f, u"i");
          f.DeleteByGlyph(&part);
          part.MarkForDeletion();
          f.PrepareForGlyphDeletion();
        }},
       {"moves change the indexes and the first of two names",
        [](TFontContainer& f) {
-         f.MoveGlyph(Named(f, u"zz").GlyphIndex(), 2);
+         f.MoveGlyph(NamedInOrder(f, u"zz").GlyphIndex(), 2);
          f.UpdateIndexes();
          f.MoveGlyph(f.GlyphIndexByCodepoint(0x456), 0);  // the second "i" comes first
        }},
   };
   for (const TCase& c : cases) {
     TFontContainer font;
-    Build(font, {{u"f_i", {}}, {u"zz", {}}, {u"f", {0x66}}, {u"A", {0x41}}, {u"B", {0x42}}, {u"f_l", {}},
+    BuildOrdered(font, {{u"f_i", {}}, {u"zz", {}}, {u"f", {0x66}}, {u"A", {0x41}}, {u"B", {0x42}}, {u"f_l", {}},
                  {u"A.sc", {}}, {u"i", {0x69}}, {u".notdef", {}}, {u"i_i", {}}, {u"i", {0x456}}, {u"space", {0x20}}});
-    testing::AddSquare(testing::GiveLayers(Named(font, u"A")).Outline(), 0, 0, 100);
+    testing::AddSquare(testing::GiveLayers(NamedInOrder(font, u"A")).Outline(), 0, 0, 100);
     SortedByFont(font);
     SortedByFont(font);  // the keys are all kept now
     const uint64_t before = SortInputsEpoch();
@@ -331,7 +331,7 @@ TEST_F(GlyphOrder, KeptKeysFollowEveryChangeTheyWereBuiltFrom) {
 // a bracket, the change made there is reported once, at its end.
 TEST_F(GlyphOrder, ASortWithNothingToDoLeavesTheReportToTheBracket) {
   TFontContainer font;
-  Build(font, {{u"b", {0x62}}, {u"a", {0x61}}, {u"a.alt", {}}});
+  BuildOrdered(font, {{u"b", {0x62}}, {u"a", {0x61}}, {u"a.alt", {}}});
   SortedByFont(font);  // the sort names hold the new indexes from the second sort on
   const auto sorted = SortedByFont(font);
   auto listener = testing::Listen(font);
@@ -339,7 +339,7 @@ TEST_F(GlyphOrder, ASortWithNothingToDoLeavesTheReportToTheBracket) {
   EXPECT_EQ(SortedByFont(font), sorted);
   EXPECT_TRUE(listener->fCalls.empty());
   font.BeginUpdate();
-  Named(font, u"a").SetExpressionLSB(u"10");
+  NamedInOrder(font, u"a").SetExpressionLSB(u"10");
   EXPECT_EQ(SortedByFont(font), sorted);
   EXPECT_TRUE(listener->fCalls.empty());
   font.EndUpdate();
@@ -347,7 +347,7 @@ TEST_F(GlyphOrder, ASortWithNothingToDoLeavesTheReportToTheBracket) {
   const auto reported = listener->fCalls;
   listener->fCalls.clear();
   font.BeginUpdate();
-  Named(font, u"a").SetExpressionLSB(u"20");
+  NamedInOrder(font, u"a").SetExpressionLSB(u"20");
   font.EndUpdate();
   EXPECT_EQ(listener->fCalls, reported);  // as without the sort
   font.RemoveListener(listener.get());
@@ -355,7 +355,7 @@ TEST_F(GlyphOrder, ASortWithNothingToDoLeavesTheReportToTheBracket) {
 
 TEST_F(GlyphOrder, GlyphListSetOperations) {
   TFontContainer font;
-  Build(font, {{u"a", {}}, {u"b", {}}, {u"c", {}}});
+  BuildOrdered(font, {{u"a", {}}, {u"b", {}}, {u"c", {}}});
   TGlyphContainerList list;
   list.AddUnique(font.Items(1));
   list.AddUnique(font.Items(1));
@@ -364,7 +364,7 @@ TEST_F(GlyphOrder, GlyphListSetOperations) {
   other.AddRef(font.Items(1));
   other.AddRef(font.Items(0));
   list.AddUniqueRange(other);
-  EXPECT_EQ(Names(list), (Texts{u"b", u"a"}));
+  EXPECT_EQ(OrderedNames(list), (Texts{u"b", u"a"}));
   TGlyphContainerList copy;
   copy.Assign(other);
   EXPECT_TRUE(copy.Matches(other));
@@ -381,7 +381,7 @@ TEST_F(GlyphOrder, GlyphListSetOperations) {
 
 TEST_F(GlyphOrder, GlyphListSorts) {
   TFontContainer font;
-  Build(font, {{u"wide", {0x62}}, {u"unmapped", {}}, {u"narrow", {0x41}}, {u"layerless", {0x61}}});
+  BuildOrdered(font, {{u"wide", {0x62}}, {u"unmapped", {}}, {u"narrow", {0x41}}, {u"layerless", {0x61}}});
   const int sides[][3] = {{10, 900, -5}, {30, 500, 20}, {30, 300, 40}};  // LSB, AW, RSB
   for (int i = 0; i < 3; ++i) {
     TGlyphLayerMaster& layer = testing::GiveLayers(*font.Items(i));
@@ -391,21 +391,21 @@ TEST_F(GlyphOrder, GlyphListSorts) {
   TGlyphContainerList list;
   for (TGlyphContainer* glyph : font) list.AddRef(glyph);
   list.SortByAdvanceWidth();
-  EXPECT_EQ(Names(list), (Texts{u"layerless", u"narrow", u"unmapped", u"wide"}));
+  EXPECT_EQ(OrderedNames(list), (Texts{u"layerless", u"narrow", u"unmapped", u"wide"}));
   list.SortByLSB();
-  EXPECT_EQ(Names(list), (Texts{u"layerless", u"wide", u"unmapped", u"narrow"}));
+  EXPECT_EQ(OrderedNames(list), (Texts{u"layerless", u"wide", u"unmapped", u"narrow"}));
   list.SortByRSB();
-  EXPECT_EQ(Names(list), (Texts{u"wide", u"layerless", u"unmapped", u"narrow"}));
+  EXPECT_EQ(OrderedNames(list), (Texts{u"wide", u"layerless", u"unmapped", u"narrow"}));
   list.SortByCodePoint();
-  EXPECT_EQ(Names(list), (Texts{u"unmapped", u"narrow", u"layerless", u"wide"}));
+  EXPECT_EQ(OrderedNames(list), (Texts{u"unmapped", u"narrow", u"layerless", u"wide"}));
   list.SortByGlyphId();
-  EXPECT_EQ(Names(list), (Texts{u"wide", u"unmapped", u"narrow", u"layerless"}));
+  EXPECT_EQ(OrderedNames(list), (Texts{u"wide", u"unmapped", u"narrow", u"layerless"}));
   font.Items(0)->SetSortName(u"stale");
   TGlyphContainerList some;
   some.AddRef(font.Items(3));
   some.AddRef(font.Items(2));
   some.SortByGlyphName(font);
-  EXPECT_EQ(Names(some), (Texts{u"narrow", u"layerless"}));
+  EXPECT_EQ(OrderedNames(some), (Texts{u"narrow", u"layerless"}));
   EXPECT_TRUE(font.Items(0)->SortName().empty());
 }
 

@@ -126,7 +126,7 @@ std::vector<int32_t> RegionOf(const TTupleVariationHeader& aHeader) {
 
 // The headers of one glyph against fontTools' tuples: regions exact, the
 // inferred deltas within aTolerance; a failure message or "".
-std::string CompareGlyph(const TTupleVariationHeaders& aHeaders, const std::vector<TOracleTuple>& aOracle,
+std::string CompareInterGlyph(const TTupleVariationHeaders& aHeaders, const std::vector<TOracleTuple>& aOracle,
                          double aTolerance, bool aRounded) {
   if (static_cast<size_t>(aHeaders.Count()) != aOracle.size())
     return "tuples " + std::to_string(aHeaders.Count()) + " vs " + std::to_string(aOracle.size());
@@ -211,7 +211,7 @@ void ExpectFontToolsDecodes(TInterFont& aInter, const std::vector<TTupleVariatio
       if (headers.Count() != 0 && ++failures < 10) ADD_FAILURE() << "glyph " << gid << " not written";
       continue;
     }
-    const std::string difference = CompareGlyph(headers, it->second, 1.0, true);
+    const std::string difference = CompareInterGlyph(headers, it->second, 1.0, true);
     if (!difference.empty() && ++failures < 10) ADD_FAILURE() << "glyph " << gid << ": " << difference;
   }
   EXPECT_EQ(failures, 0);
@@ -232,7 +232,7 @@ TEST(GlyphVariationsInter, EveryRecordReadsAsFontToolsReadsIt) {
       EXPECT_EQ(headers.Count(), 0) << gid;
       continue;
     }
-    const std::string difference = CompareGlyph(headers, it->second, 1.0, false);
+    const std::string difference = CompareInterGlyph(headers, it->second, 1.0, false);
     if (!difference.empty() && ++failures < 10) ADD_FAILURE() << "glyph " << gid << ": " << difference;
   }
   EXPECT_EQ(failures, 0);

@@ -23,12 +23,12 @@
 namespace glyphtide {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using TBytes = std::vector<uint8_t>;
 using testing::AddSquare;
 using testing::TLayersFont;
 
-Bytes FromHex(const std::string& aHex) {
-  Bytes bytes;
+TBytes FromHex(const std::string& aHex) {
+  TBytes bytes;
   for (size_t i = 0; i + 1 < aHex.size(); i += 2)
     bytes.push_back(static_cast<uint8_t>(std::stoi(aHex.substr(i, 2), nullptr, 16)));
   return bytes;
@@ -74,7 +74,7 @@ struct TSquareGlyph {
   TSquareGlyph() { AddSquare(TLayersFont::Main(glyph).Outline(), 0, 0, 100); }
 };
 
-void Load(TTupleVariationHeaders& aHeaders, const Bytes& aRecord, const TVarTuples& aShared) {
+void Load(TTupleVariationHeaders& aHeaders, const TBytes& aRecord, const TVarTuples& aShared) {
   TFontReader reader(aRecord);
   aHeaders.LoadFromStream(reader, aShared);
 }
@@ -152,7 +152,7 @@ TEST(GlyphVariationRecord, HostileRecordsFailNamingTheGlyph) {
     TTupleVariationHeaders headers(&layers);
     TVarTuples shared;
     shared.Force(TVarTuple{1.0});
-    const Bytes bytes = FromHex(c.hex);
+    const TBytes bytes = FromHex(c.hex);
     try {
       Load(headers, bytes, shared);
       ADD_FAILURE() << c.what << ": no failure";
@@ -238,7 +238,7 @@ std::unique_ptr<TTupleVariationHeader> HeaderWith(IVariationGlyph* aLayers, doub
   return header;
 }
 
-Bytes Save(TTupleVariationHeaders& aHeaders, TVarTuples& aShared) {
+TBytes Save(TTupleVariationHeaders& aHeaders, TVarTuples& aShared) {
   TMemoryStream stream;
   aHeaders.SaveToStream(stream, aShared);
   return stream.Bytes();
@@ -263,7 +263,7 @@ TEST(GlyphVariationRecord, WrittenRecordReadsBack) {
   intermediate->EndTuple().SetItem(0, 1);
   headers.Add(std::move(intermediate));
   TVarTuples shared;
-  const Bytes bytes = Save(headers, shared);
+  const TBytes bytes = Save(headers, shared);
   ASSERT_FALSE(bytes.empty());
   EXPECT_EQ(shared.Count(), 2);
   TTupleVariationHeaders read(&g.layers);
@@ -385,7 +385,7 @@ TEST(GlyphVariationPoints, SharedEveryEntryIsTheByteZero) {
   headers.Add(HeaderWith(&g.layers, 1, {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 1}, {2, 3}, {4, 5}, {6, 7}}));
   headers.Add(HeaderWith(&g.layers, -1, {{2, 2}, {4, 4}, {6, 6}, {8, 8}, {1, 1}, {3, 3}, {5, 5}, {7, 7}}));
   TVarTuples shared;
-  const Bytes bytes = Save(headers, shared);
+  const TBytes bytes = Save(headers, shared);
   // 0x8002, dataOffset 12, two 4-byte header records, then the shared byte 00.
   ASSERT_GE(bytes.size(), 13u);
   EXPECT_EQ(bytes[0], 0x80);

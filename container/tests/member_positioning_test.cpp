@@ -22,7 +22,7 @@ using testing::SetLayerExpression;
 using testing::SetMembers;
 using testing::TLayersFont;
 
-TCompositeMember& Member(TGlyphLayerMaster& aLayer, int32_t aIndex) {
+TCompositeMember& PositionedMember(TGlyphLayerMaster& aLayer, int32_t aIndex) {
   return *aLayer.Outline().Elements().OutlineComponents().Items(aIndex);
 }
 
@@ -60,7 +60,7 @@ TEST(MemberPositioning, BasesFollowThePenInEveryMaster) {
   TGlyphContainer& a = f.Base(u"a", 0x61, 500, 550);
   TGlyphContainer& b = f.Base(u"b", 0x62, 600, 650);
   TGlyphContainer& ab = f.Composite(u"a_b", {&a, &b});
-  Member(TLayersFont::Main(ab), 1).offsetX = 77;
+  PositionedMember(TLayersFont::Main(ab), 1).offsetX = 77;
   f.Position(ab);
   ASSERT_EQ(ab.Layers()->Count(), 2);  // the members' bold master joined
   struct Expected {
@@ -70,9 +70,9 @@ TEST(MemberPositioning, BasesFollowThePenInEveryMaster) {
   };
   for (const Expected e : {Expected{f.regular, 500, 1100}, Expected{f.bold, 550, 1200}}) {
     TGlyphLayerMaster& layer = *ab.Layers()->FindByMaster(*e.master);
-    EXPECT_EQ(Member(layer, 0).offsetX, 0);
-    EXPECT_EQ(Member(layer, 1).offsetX, e.second);
-    EXPECT_EQ(Member(layer, 1).offsetY, 0);
+    EXPECT_EQ(PositionedMember(layer, 0).offsetX, 0);
+    EXPECT_EQ(PositionedMember(layer, 1).offsetX, e.second);
+    EXPECT_EQ(PositionedMember(layer, 1).offsetY, 0);
     EXPECT_EQ(layer.Metrics().IntValueAW(), e.advance);
   }
 }
@@ -98,7 +98,7 @@ TEST(MemberPositioning, KerningMovesTheSecondBase) {
     };
     f.Position(ab);
     TGlyphLayerMaster& layer = TLayersFont::Main(ab);
-    EXPECT_EQ(Member(layer, 1).offsetX, c.second) << c.kerned << c.failing;
+    EXPECT_EQ(PositionedMember(layer, 1).offsetX, c.second) << c.kerned << c.failing;
     EXPECT_EQ(layer.Metrics().IntValueAW(), c.advance);
     EXPECT_EQ(asked, (std::vector<TText>{u"a,b", u"a,b"}));  // the second base, once per master
   }
@@ -111,8 +111,8 @@ TEST(MemberPositioning, RightToLeftRunStartsAtTheOrigin) {
   TGlyphContainer& word = f.Composite(u"alef_beh", {&alef, &beh});
   f.Position(word);
   TGlyphLayerMaster& layer = TLayersFont::Main(word);
-  EXPECT_EQ(Member(layer, 0).offsetX, 600);  // -500 moved right by 1100
-  EXPECT_EQ(Member(layer, 1).offsetX, 0);    // -1100 moved right by 1100
+  EXPECT_EQ(PositionedMember(layer, 0).offsetX, 600);  // -500 moved right by 1100
+  EXPECT_EQ(PositionedMember(layer, 1).offsetX, 0);    // -1100 moved right by 1100
   EXPECT_EQ(layer.Metrics().IntValueAW(), 1100);
 }
 
@@ -125,15 +125,15 @@ TEST(MemberPositioning, MarksWithoutACommonAnchorClassAreReset) {
   f.font.EndUpdate(false);
   TGlyphContainer& aacute = f.Composite(u"aacute", {&a, &acute});
   TGlyphContainer& leading = f.Composite(u"acute_a", {&acute, &a});
-  Member(TLayersFont::Main(aacute), 1).offsetY = 300;
+  PositionedMember(TLayersFont::Main(aacute), 1).offsetY = 300;
   f.Position(aacute);
   f.Position(leading);
-  EXPECT_EQ(Member(TLayersFont::Main(aacute), 1).offsetX, 0);
-  EXPECT_EQ(Member(TLayersFont::Main(aacute), 1).offsetY, 0);
-  EXPECT_TRUE(Member(TLayersFont::Main(aacute), 1).IdentityMatrix());
+  EXPECT_EQ(PositionedMember(TLayersFont::Main(aacute), 1).offsetX, 0);
+  EXPECT_EQ(PositionedMember(TLayersFont::Main(aacute), 1).offsetY, 0);
+  EXPECT_TRUE(PositionedMember(TLayersFont::Main(aacute), 1).IdentityMatrix());
   EXPECT_EQ(TLayersFont::Main(aacute).Metrics().IntValueAW(), 500);  // the mark adds no advance
   // A leading mark is placed as a base: a follows its zero advance.
-  EXPECT_EQ(Member(TLayersFont::Main(leading), 1).offsetX, 0);
+  EXPECT_EQ(PositionedMember(TLayersFont::Main(leading), 1).offsetX, 0);
   EXPECT_EQ(TLayersFont::Main(leading).Metrics().IntValueAW(), 500);
 }
 
@@ -166,8 +166,8 @@ TEST(MemberPositioning, MarksMeetTheirBaseAnchors) {
   f.Position(aacute);
   for (TFontMaster* master : {f.regular, f.bold}) {
     TGlyphLayerMaster& layer = *aacute.Layers()->FindByMaster(*master);
-    EXPECT_EQ(Member(layer, 1).offsetX, 200);
-    EXPECT_EQ(Member(layer, 1).offsetY, 690);
+    EXPECT_EQ(PositionedMember(layer, 1).offsetX, 200);
+    EXPECT_EQ(PositionedMember(layer, 1).offsetY, 690);
     EXPECT_EQ(layer.Metrics().IntValueAW(), 500);
   }
   // The base's anchor came over to the composite.
@@ -190,7 +190,7 @@ TEST(MemberPositioning, MarksOnALigatureTakeItsComponentsInTurn) {
   TGlyphContainer& composite = f.Composite(u"f_f_i.dots", {&lig, &dot, &dot, &dot, &dot});
   f.Position(composite);
   std::vector<double> offsets;
-  for (int32_t j = 1; j <= 4; ++j) offsets.push_back(Member(TLayersFont::Main(composite), j).offsetX);
+  for (int32_t j = 1; j <= 4; ++j) offsets.push_back(PositionedMember(TLayersFont::Main(composite), j).offsetX);
   EXPECT_EQ(offsets, (std::vector<double>{100, 400, 700, 700}));
 }
 
@@ -207,8 +207,8 @@ TEST(MemberPositioning, CursiveBasesJoinExitToEntry) {
   TGlyphContainer& xy = f.Composite(u"x_y", {&x, &y});
   f.Position(xy);
   TGlyphLayerMaster& layer = TLayersFont::Main(xy);
-  EXPECT_EQ(Member(layer, 1).offsetX, 350);
-  EXPECT_EQ(Member(layer, 1).offsetY, 80);
+  EXPECT_EQ(PositionedMember(layer, 1).offsetX, 350);
+  EXPECT_EQ(PositionedMember(layer, 1).offsetY, 80);
   // Left to right the pen stands after the joined base, as HarfBuzz has it.
   EXPECT_EQ(layer.Metrics().IntValueAW(), 950);
   const TOTGPOSAnchor* entry = f.anchors.FindEntry(&xy, f.regular);
@@ -231,11 +231,11 @@ TEST(MemberPositioning, NestedCompositesFirstAndOncePerBracket) {
   aba.DoPositionGlyphMembers();
   EXPECT_TRUE(ab.States().Contains(gsAutoAttachProcessed));
   EXPECT_TRUE(aba.States().Contains(gsPropertyChanged));
-  EXPECT_EQ(Member(TLayersFont::Main(aba), 1).offsetX, 1100);
+  EXPECT_EQ(PositionedMember(TLayersFont::Main(aba), 1).offsetX, 1100);
   // Positioned once per bracket: a second call leaves a hand-made change.
-  Member(TLayersFont::Main(aba), 1).offsetX = 5;
+  PositionedMember(TLayersFont::Main(aba), 1).offsetX = 5;
   aba.DoPositionGlyphMembers();
-  EXPECT_EQ(Member(TLayersFont::Main(aba), 1).offsetX, 5);
+  EXPECT_EQ(PositionedMember(TLayersFont::Main(aba), 1).offsetX, 5);
   f.font.EndUpdate(false);
   EXPECT_EQ(TLayersFont::Main(aba).Metrics().IntValueAW(), 1600);
 }
@@ -254,7 +254,7 @@ TEST(MemberPositioning, OnlyCompositesAndOnlyNeededLayers) {
   f.Position(composite);
   f.Position(hybrid);
   EXPECT_EQ(composite.Layers()->Count(), 1);
-  EXPECT_EQ(Member(TLayersFont::Main(composite), 1).offsetX, 300);
+  EXPECT_EQ(PositionedMember(TLayersFont::Main(composite), 1).offsetX, 300);
   EXPECT_EQ(hybrid.Layers()->Count(), 1);
   EXPECT_EQ(TLayersFont::Main(hybrid).Metrics().IntValueAW(), 900);  // not a composite: untouched
 }
@@ -269,7 +269,7 @@ TEST(AutoAttach, ChangeReportRepositionsTheUsersOfAChangedGlyph) {
   TLayersFont::Main(a).Metrics().InitAW(700);
   a.TypePropertyChanged();
   f.font.EndUpdate();
-  EXPECT_EQ(Member(TLayersFont::Main(ab), 1).offsetX, 700);
+  EXPECT_EQ(PositionedMember(TLayersFont::Main(ab), 1).offsetX, 700);
   EXPECT_EQ(TLayersFont::Main(ab).Metrics().IntValueAW(), 1300);
   // Each glyph's linked metrics ran, the composite's inside its positioning.
   for (TGlyphContainer* glyph : {&a, &b, &ab}) EXPECT_TRUE(LinkedMetricsRan(*glyph)) << ToUtf8(glyph->Name());

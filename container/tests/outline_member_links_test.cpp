@@ -20,7 +20,7 @@ using testing::TLayersFont;
 
 TOutlineBase& MainOutline(TGlyphContainer& aGlyph) { return TLayersFont::Main(aGlyph).Outline(); }
 
-TCompositeMember& Member(TGlyphLayerMaster& aLayer, int32_t aIndex) {
+TCompositeMember& LinkedMember(TGlyphLayerMaster& aLayer, int32_t aIndex) {
   return *aLayer.Outline().Elements().OutlineComponents().Items(aIndex);
 }
 
@@ -115,14 +115,14 @@ TEST(OutlineMemberLinks, AutoAttachPositionsOnlyMembersThatAskForIt) {
     ab.SetAutoAttach(autoAttach);
     TGlyphContainer& outer = f.Glyph(u"outer");
     SetMembers(TLayersFont::Main(outer), {&ab, &a});
-    Member(TLayersFont::Main(outer), 1).offsetX = 7;
+    LinkedMember(TLayersFont::Main(outer), 1).offsetX = 7;
 
     f.font.BeginUpdate();
     MainOutline(outer).Elements().ComponentsAutoAttach();
-    EXPECT_EQ(Member(TLayersFont::Main(ab), 1).offsetX, autoAttach ? 500 : 0) << autoAttach;
+    EXPECT_EQ(LinkedMember(TLayersFont::Main(ab), 1).offsetX, autoAttach ? 500 : 0) << autoAttach;
     EXPECT_EQ(ab.Layers()->Count(), autoAttach ? 2 : 1) << autoAttach;  // the members' bold master joined
     EXPECT_EQ(ab.States().Contains(gsAutoAttachProcessed), autoAttach);
-    EXPECT_EQ(Member(TLayersFont::Main(outer), 1).offsetX, 7);  // its own members stay
+    EXPECT_EQ(LinkedMember(TLayersFont::Main(outer), 1).offsetX, 7);  // its own members stay
     f.font.EndUpdate(false);
   }
 }
@@ -136,12 +136,12 @@ TEST(OutlineMemberLinks, MembersMoveBackByTheirGlyphsPendingDifference) {
   AddSquare(MainOutline(still), 0, 0, 100);
   TGlyphContainer& composite = f.Glyph(u"composite");
   SetMembers(TLayersFont::Main(composite), {&shifted, &still});
-  Member(TLayersFont::Main(composite), 0).offsetX = 100;
+  LinkedMember(TLayersFont::Main(composite), 0).offsetX = 100;
   ASSERT_EQ(MainOutline(composite).BoundingBox().Left, 0);
 
   TLayersFont::Main(composite).ProcessHorDiff();
-  EXPECT_EQ(Member(TLayersFont::Main(composite), 0).offsetX, 70);
-  EXPECT_EQ(Member(TLayersFont::Main(composite), 1).offsetX, 0);
+  EXPECT_EQ(LinkedMember(TLayersFont::Main(composite), 0).offsetX, 70);
+  EXPECT_EQ(LinkedMember(TLayersFont::Main(composite), 1).offsetX, 0);
   // The list told the outline, so the boxes follow the move.
   EXPECT_EQ(MainOutline(composite).BoundingBox().Right, 170);
 }

@@ -51,7 +51,7 @@ std::vector<uint8_t> Head(const std::filesystem::path& aFile, size_t aSize) {
 }
 
 template <class TList>
-void Load(TList& aList, const std::vector<uint8_t>& aBytes) {
+void LoadMutated(TList& aList, const std::vector<uint8_t>& aBytes) {
   TMemoryStream data(aBytes);
   aList.LoadFromStream(data);
 }
@@ -66,7 +66,7 @@ TEST(CharacterDataRobustness, DamagedDataFilesKeepConsistentLists) {
   std::mt19937 random(20240615);
   for (int round = 0; round < 300; ++round) {
     TUnicodeNames namesList;
-    Load(namesList, Mutated(names, random));
+    LoadMutated(namesList, Mutated(names, random));
     for (int32_t i = 0; i < namesList.Count(); ++i) {
       if (i > 0) {
         ASSERT_LE(namesList[i - 1].UnicodeValue, namesList[i].UnicodeValue);
@@ -76,7 +76,7 @@ TEST(CharacterDataRobustness, DamagedDataFilesKeepConsistentLists) {
     ASSERT_LE(namesList.Canonicals().Count(), namesList.Count());
 
     TUnicodeBlocks blockList;
-    Load(blockList, Mutated(blocks, random));
+    LoadMutated(blockList, Mutated(blocks, random));
     blockList.CalculateBlockSizes(namesList);
     for (int32_t i = 0; i < blockList.Count(); ++i) {
       ASSERT_GE(blockList[i].Size, 0);
@@ -84,7 +84,7 @@ TEST(CharacterDataRobustness, DamagedDataFilesKeepConsistentLists) {
     }
 
     TUnicodeScripts scriptList;
-    Load(scriptList, Mutated(scripts, random));
+    LoadMutated(scriptList, Mutated(scripts, random));
     for (int32_t i = 0; i < scriptList.Count(); ++i) {
       ASSERT_LE(scriptList[i].StartCode, scriptList[i].EndCode);
       if (i > 0) {
@@ -93,20 +93,20 @@ TEST(CharacterDataRobustness, DamagedDataFilesKeepConsistentLists) {
     }
 
     TUnicodeOMPL pairs;
-    Load(pairs, Mutated(mirroring, random));
+    LoadMutated(pairs, Mutated(mirroring, random));
     for (int32_t i = 0; i < pairs.Count(); ++i) {
       uint32_t mirror;
       ASSERT_TRUE(pairs.Exists(pairs[i].UnicodeValue, mirror));
     }
 
     TUnicodeArabicShapingEntries entries;
-    Load(entries, Mutated(shaping, random));
+    LoadMutated(entries, Mutated(shaping, random));
     for (int32_t i = 0; i < entries.Count(); ++i) {
       ASSERT_LE(static_cast<int>(entries.GetArabicShapingEntry(entries[i].CodePoint)), 6);
     }
 
     TCodePageList list;
-    Load(list, Mutated(names, random));
+    LoadMutated(list, Mutated(names, random));
     for (int32_t i = 0; i < list.Count(); ++i) ASSERT_FALSE(IsWindows1252Character(list.GetUnicodeValue(i)));
   }
 }

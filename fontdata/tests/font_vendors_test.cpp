@@ -12,7 +12,7 @@ namespace {
 
 using testing::Show;
 
-TMemoryStream TextStream(std::string_view aText) {
+TMemoryStream VendorText(std::string_view aText) {
   return TMemoryStream(std::vector<uint8_t>(aText.begin(), aText.end()));
 }
 
@@ -36,7 +36,7 @@ TEST(FontVendors, EmptyStreamGivesTheBuiltInVendorsSorted) {
 
 TEST(FontVendors, LinesOfTheListFile) {
   TFontVendors vendors;
-  TMemoryStream list = TextStream(
+  TMemoryStream list = VendorText(
       "\xEF\xBB\xBF; registered vendors\n"
       "ABC Some Foundry\r\n"
       "LONGID Long Type\n"
@@ -62,10 +62,10 @@ TEST(FontVendors, LinesOfTheListFile) {
 TEST(FontVendors, NameIsCutAndUpdatesReplace) {
   TFontVendors vendors;
   const std::string longName(300, 'n');
-  TMemoryStream list = TextStream("LONG " + longName + "\nLONG Second\n");
+  TMemoryStream list = VendorText("LONG " + longName + "\nLONG Second\n");
   vendors.LoadFromStream(list);
   EXPECT_EQ(vendors.GetVendor(u"LONG"), u"Second");
-  TMemoryStream single = TextStream("LONG " + longName + "\n");
+  TMemoryStream single = VendorText("LONG " + longName + "\n");
   vendors.LoadFromStream(single);
   EXPECT_EQ(vendors.GetVendor(u"LONG").size(), 255u);
   vendors.AddOrUpdateVendor(u"   ", u"blank");

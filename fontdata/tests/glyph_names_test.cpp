@@ -14,7 +14,7 @@ namespace {
 using testing::Show;
 using testing::TextStream;
 
-TGlyphNames Parse(std::string_view aText) {
+TGlyphNames ParseGlyphNames(std::string_view aText) {
   TGlyphNames names;
   TMemoryStream data = TextStream(aText);
   names.LoadFromStream(data);
@@ -29,7 +29,7 @@ std::string ReadFile(const std::filesystem::path& aFile) {
 }
 
 TEST(GlyphNames, LoadingSkipsCommentsAndBadLines) {
-  const TGlyphNames names = Parse(
+  const TGlyphNames names = ParseGlyphNames(
       "\xEF\xBB\xBF# comment\n"
       "0041;A;LATIN CAPITAL LETTER A\r\n"
       ";empty\n"
@@ -53,7 +53,7 @@ TEST(GlyphNames, LoadingSkipsCommentsAndBadLines) {
 }
 
 TEST(GlyphNames, AddNameAndOverride) {
-  TGlyphNames names = Parse("0042;B\n0041;A\n0041;Asecond\n");
+  TGlyphNames names = ParseGlyphNames("0042;B\n0041;A\n0041;Asecond\n");
   names.AddName(0x41, u"Anew", true);
   names.AddName(0x43, u"C", true);    // not listed: appended
   names.AddName(0x42, u"B2", false);  // without override: appended
@@ -74,7 +74,7 @@ TEST(GlyphNames, AddNameAndOverride) {
 }
 
 TEST(GlyphNames, LookupsBeforeAndAfterSorting) {
-  TGlyphNames names = Parse("0043;C\n0041;A\n0042;B\n0041;Atwo\n0010;x\n");
+  TGlyphNames names = ParseGlyphNames("0043;C\n0041;A\n0042;B\n0041;Atwo\n0010;x\n");
   EXPECT_EQ(names.GetItemByCodepoint(0x41)->GlyphName, u"A");  // linear: the first
   names.SortByCodepoint();
   EXPECT_TRUE(names.SortedByCodepoint());
@@ -96,7 +96,7 @@ TEST(GlyphNames, LookupsBeforeAndAfterSorting) {
 
 TEST(GlyphNames, GlyphNameEx) {
   const TGlyphNames empty;
-  const TGlyphNames listed = Parse("0041;A\n");
+  const TGlyphNames listed = ParseGlyphNames("0041;A\n");
   struct Case {
     const TGlyphNames& list;
     int64_t value;
@@ -111,7 +111,7 @@ TEST(GlyphNames, GlyphNameEx) {
 }
 
 TEST(GlyphNames, UnicodeValueOfAName) {
-  const TGlyphNames names = Parse("0041;A\n00C6;AE\n0031;one\n");
+  const TGlyphNames names = ParseGlyphNames("0041;A\n00C6;AE\n0031;one\n");
   struct Case {
     const char16_t* name;
     int32_t expected;
@@ -134,7 +134,7 @@ TEST(GlyphNames, UnicodeValueOfAName) {
 // The name search answers from an index: it must follow every change of
 // names and order, the first item of a name winning.
 TEST(GlyphNames, UnicodeValueFollowsChangesOfTheList) {
-  TGlyphNames names = Parse("0042;dup\n0041;dup\n0043;C\n");
+  TGlyphNames names = ParseGlyphNames("0042;dup\n0041;dup\n0043;C\n");
   EXPECT_EQ(names.GetUnicodeValueBasic(u"dup"), 0x42);
   names.SortByCodepoint();
   EXPECT_EQ(names.GetUnicodeValueBasic(u"dup"), 0x41);
@@ -151,7 +151,7 @@ TEST(GlyphNames, UnicodeValueFollowsChangesOfTheList) {
 }
 
 TEST(GlyphNames, SearchPartOfName) {
-  const TGlyphNames names = Parse("0391;Alpha\n03B1;alpha\n0041;A\n03B2;beta\n");
+  const TGlyphNames names = ParseGlyphNames("0391;Alpha\n03B1;alpha\n0041;A\n03B2;beta\n");
   EXPECT_EQ(names.SearchPartOfName(u"alpha", -1, true, false, false), 0x3B1);
   EXPECT_EQ(names.SearchPartOfName(u"alpha", -1, false, false, false), 0x391);
   EXPECT_EQ(names.SearchPartOfName(u"alpha", 0x391, false, false, false), 0x3B1);
@@ -163,7 +163,7 @@ TEST(GlyphNames, SearchPartOfName) {
 
 TEST(GlyphNames, SavingWritesSortedHexLines) {
   testing::TempDir dir;
-  TGlyphNames names = Parse("1F600;grinningface\n0041;A\n0009;tab\n");
+  TGlyphNames names = ParseGlyphNames("1F600;grinningface\n0041;A\n0009;tab\n");
   names.SaveToFile(dir.path() / "out.dat");
   EXPECT_TRUE(names.SortedByCodepoint());
   const std::string text = ReadFile(dir.path() / "out.dat");
@@ -175,13 +175,13 @@ TEST(GlyphNames, SavingWritesSortedHexLines) {
   EXPECT_EQ(reread.Count(), 3);
   EXPECT_EQ(reread.GetGlyphName(0x1F600), u"grinningface");
 
-  TGlyphNames dupes = Parse("0041;A\n0042;B\n0391;A\n");
+  TGlyphNames dupes = ParseGlyphNames("0041;A\n0042;B\n0391;A\n");
   dupes.SaveDupesToFile(dir.path() / "dupes.dat");
   EXPECT_EQ(ReadFile(dir.path() / "dupes.dat"), "0041;A\n0391;A\n");
-  TGlyphNames unique = Parse("0041;A\n0042;B\n");
+  TGlyphNames unique = ParseGlyphNames("0041;A\n0042;B\n");
   unique.SaveDupesToFile(dir.path() / "unique.dat");
   EXPECT_EQ(ReadFile(dir.path() / "unique.dat"), "No dupes!\n");
-  TGlyphNames single = Parse("0041;A\n");
+  TGlyphNames single = ParseGlyphNames("0041;A\n");
   single.SaveDupesToFile(dir.path() / "single.dat");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "single.dat"));
 }

@@ -30,7 +30,7 @@ std::vector<Pair> Pairs(const TTableKern& aTable) {
   return pairs;
 }
 
-void Load(TTableKern& aTable, const Bytes& aBytes) {
+void LoadKern(TTableKern& aTable, const Bytes& aBytes) {
   TMemoryStream stream(aBytes);
   aTable.LoadFromStream(stream);
 }
@@ -126,7 +126,7 @@ TEST(KernTable, LargeListsSplitIntoSubtablesWhoseLengthsFit) {
     EXPECT_EQ(at, bytes.size());
     TTableKern back;
     TWarningCapture warnings;
-    Load(back, bytes);
+    LoadKern(back, bytes);
     EXPECT_EQ(warnings.Count(), 0u);
     EXPECT_EQ(Pairs(back), Pairs(table));
   }
@@ -144,7 +144,7 @@ TEST(KernTable, PairBeyondTheLimitIsRefusedWithAWarning) {
 TEST(KernTable, WrongSearchRangeLoadsAllPairsWithOneWarning) {
   TTableKern table;
   TWarningCapture warnings;
-  Load(table, KernTable({Format0({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, 0, 18)}));
+  LoadKern(table, KernTable({Format0({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, 0, 18)}));
   EXPECT_EQ(table.Count(), 3);
   EXPECT_EQ(warnings.Warnings(),
             (std::vector<TText>{u"Integrity: Kern SubtableFormat0 SearchRange not correct (18 should be 12)."}));
@@ -162,7 +162,7 @@ TEST(KernTable, DuplicatesLeaveOnePairAndOneWarning) {
   for (const Case& c : cases) {
     TTableKern table;
     TWarningCapture warnings;
-    Load(table, KernTable({Format0(c.pairs)}));
+    LoadKern(table, KernTable({Format0(c.pairs)}));
     EXPECT_EQ(Pairs(table), c.kept);
     EXPECT_EQ(warnings.Warnings(), (std::vector<TText>{u"kern table has same kerning pair twice (3, 4) (or more)."}));
   }
@@ -174,7 +174,7 @@ TEST(KernTable, SubtablesOfOtherFormatsArePassedOver) {
   Bytes format3 = {0, 2, 0, 6, 0x03, 0x00};
   TTableKern table;
   TWarningCapture warnings;
-  Load(table, KernTable({format2, format0v1, format3, Format0({{1, 2, 3}}), Format0({{4, 5, 6}})}));
+  LoadKern(table, KernTable({format2, format0v1, format3, Format0({{1, 2, 3}}), Format0({{4, 5, 6}})}));
   // The format-0 subtables of version 0, one after the other.
   EXPECT_EQ(Pairs(table), (std::vector<Pair>{{1, 2, 3}, {4, 5, 6}}));
   EXPECT_EQ(warnings.Warnings(),
@@ -208,13 +208,13 @@ TEST(KernTable, APairOfSeveralHorizontalSubtablesKernsByTheirSum) {
   for (const auto& c : cases) {
     TTableKern table;
     TWarningCapture warnings;
-    Load(table, KernTable(c.Subtables));
+    LoadKern(table, KernTable(c.Subtables));
     EXPECT_EQ(Pairs(table), c.Pairs);
     EXPECT_EQ(warnings.Count(), c.Warnings);
   }
   TTableKern table;
   TWarningCapture warnings;
-  Load(table, KernTable({Format0({{1, 2, -30}}), crossStream}));
+  LoadKern(table, KernTable({Format0({{1, 2, -30}}), crossStream}));
   EXPECT_TRUE(warnings.Contains(u"kern subtable 1 is not read (coverage flags 0x5)."));
 }
 
@@ -223,27 +223,27 @@ TEST(KernTable, DamagedTablesReadWithWarnings) {
   TTableKern table;
   Bytes bytes = KernTable({Format0({{1, 2, 3}, {4, 5, 6}})});
   bytes[11] = 200;  // nPairs past the end
-  Load(table, bytes);
+  LoadKern(table, bytes);
   EXPECT_EQ(table.Count(), 2);
   EXPECT_TRUE(warnings.Contains(u"Integrity: Kern SubtableFormat0 has 200 pairs but room for only 2."));
 
   warnings.Clear();
-  Load(table, {0, 0, 0, 3, 0, 0, 0, 6, 0x02, 0x00});  // three subtables announced, one there
+  LoadKern(table, {0, 0, 0, 3, 0, 0, 0, 6, 0x02, 0x00});  // three subtables announced, one there
   EXPECT_TRUE(warnings.Contains(u"subtable 1 lies past its end"));
   warnings.Clear();
-  Load(table, {0, 0, 0, 3, 0, 0, 0, 0, 0x02, 0x00, 0, 0, 0, 0, 0x02, 0x00});  // length 0
+  LoadKern(table, {0, 0, 0, 3, 0, 0, 0, 0, 0x02, 0x00, 0, 0, 0, 0, 0x02, 0x00});  // length 0
   EXPECT_EQ(warnings.Count(), 2u);
-  Load(table, {0, 0});
+  LoadKern(table, {0, 0});
   EXPECT_TRUE(table.IsEmpty());
 
   const Bytes original = testing::ReadSfntTable(testing::kDejaVuSans, "kern");
   ASSERT_FALSE(original.empty());
-  for (size_t length = 0; length < 80; ++length) Load(table, Bytes(original.begin(), original.begin() + length));
+  for (size_t length = 0; length < 80; ++length) LoadKern(table, Bytes(original.begin(), original.begin() + length));
   std::mt19937 random(5);
   for (int round = 0; round < 200; ++round) {
     Bytes damaged(original.begin(), original.begin() + 120);
     for (int i = 0; i < 3; ++i) damaged[random() % 20] = static_cast<uint8_t>(random());
-    Load(table, damaged);
+    LoadKern(table, damaged);
     EXPECT_LE(table.Count(), 17);
   }
 }
@@ -294,7 +294,7 @@ TEST(KernTableFontTools, TableBuiltWithFontToolsReadsToItsPairs) {
   const std::vector<Pair> expected = ParsePairs(lines, 1);
   TTableKern table;
   TWarningCapture warnings;
-  Load(table, compiled);
+  LoadKern(table, compiled);
   EXPECT_EQ(warnings.Count(), 0u);
   EXPECT_EQ(Pairs(table), expected);
   // Our writer reproduces fontTools' bytes.
@@ -307,7 +307,7 @@ TEST(KernTableFontTools, DejaVuKernTableReadsToFontToolsPairs) {
   const std::vector<Pair> expected = ParsePairs(testing::SplitLines(output), 0);
   ASSERT_GT(expected.size(), 1000u);
   TTableKern table;
-  Load(table, testing::ReadSfntTable(testing::kDejaVuSans, "kern"));
+  LoadKern(table, testing::ReadSfntTable(testing::kDejaVuSans, "kern"));
   table.SortPairs();
   EXPECT_EQ(Pairs(table), expected);
 }

@@ -8,7 +8,7 @@
 namespace glyphtide {
 namespace {
 
-constexpr double pi = std::numbers::pi;
+constexpr double kPi = std::numbers::pi;
 
 void ExpectPointNear(const TCoordinatePoint& actual, const TCoordinatePoint& expected) {
   EXPECT_NEAR(actual.X, expected.X, 1e-9);
@@ -30,7 +30,7 @@ TEST(Matrix, LastOperationInCodeActsFirstOnAPoint) {
 
   TCM r;
   MatrixTranslate(r, 5, 0);
-  MatrixRotate(r, pi / 2);  // counter-clockwise by 90 degrees, then moved
+  MatrixRotate(r, kPi / 2);  // counter-clockwise by 90 degrees, then moved
   ExpectPointNear(MatrixTransformCoordinate(r, {1, 0}), {5, 1});
 }
 
@@ -58,13 +58,13 @@ TEST(Matrix, MultiplyIsTheOrdinaryProduct) {
 
 TEST(Matrix, SkewAndAroundPoint) {
   TCM s;
-  MatrixSkew(s, pi / 4, 0);
+  MatrixSkew(s, kPi / 4, 0);
   ExpectPointNear(MatrixTransformCoordinate(s, {0, 10}), {10, 10});
   TCM s2;
-  MatrixSkew(s2, 0, pi / 4);
+  MatrixSkew(s2, 0, kPi / 4);
   ExpectPointNear(MatrixTransformCoordinate(s2, {10, 0}), {10, 10});
 
-  const TCM rot = RotateAroundPointMatrix(10, 10, pi);
+  const TCM rot = RotateAroundPointMatrix(10, 10, kPi);
   ExpectPointNear(MatrixTransformCoordinate(rot, {10, 10}), {10, 10});
   ExpectPointNear(MatrixTransformCoordinate(rot, {12, 10}), {8, 10});
 

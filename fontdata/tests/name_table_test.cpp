@@ -12,7 +12,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using testing::Show;
 
-Bytes Saved(const TTableName& aTable) {
+Bytes SavedNameTable(const TTableName& aTable) {
   TMemoryStream stream;
   aTable.SaveToStream(stream);
   return stream.Bytes();
@@ -53,7 +53,7 @@ TText NameOf(const TTableName& aTable, int aPlatform, int aEncoding, uint16_t aL
 
 TEST(NameTable, EmptyTableIsSixBytes) {
   TTableName table;
-  EXPECT_EQ(Saved(table), (Bytes{0, 0, 0, 0, 0, 6}));
+  EXPECT_EQ(SavedNameTable(table), (Bytes{0, 0, 0, 0, 0, 6}));
   EXPECT_FALSE(table.IsEmpty());
   EXPECT_EQ(table.TableTag(), TTag("name"));
 }
@@ -63,7 +63,7 @@ TEST(NameTable, ContainedStringIsSharedOnlyAtTheSameWidth) {
   table.SetNameString(3, 1, 1033, 2, u"Regular");
   table.SetNameString(3, 1, 1033, 4, u"Bold Regular");
   table.SetNameString(1, 0, 0, 2, u"Regular");
-  const Bytes bytes = Saved(table);
+  const Bytes bytes = SavedNameTable(table);
   // Records in platform, encoding, language and name order; the platform-1
   // text is stored first, then only the bytes of "Bold Regular".
   EXPECT_EQ(Records(bytes),
@@ -85,7 +85,7 @@ TEST(NameTable, EqualTextsAndChainsShareOneString) {
   table.SetNameString(3, 1, 1033, 4, u"Glyph Sans Bold");
   table.SetNameString(3, 1, 1033, 16, u"Glyph Sans");
   table.SetNameString(3, 1, 1033, 17, u"");
-  const Bytes bytes = Saved(table);
+  const Bytes bytes = SavedNameTable(table);
   EXPECT_EQ(bytes.size(), 6u + 5 * 12 + 30);  // only "Glyph Sans Bold" is stored
   const TTableName back = Loaded(bytes);
   for (uint16_t id : {1, 3, 4, 16, 17}) {
@@ -96,7 +96,7 @@ TEST(NameTable, EqualTextsAndChainsShareOneString) {
 TEST(NameTable, MacRomanText) {
   TTableName table;
   table.SetNameString(1, 0, 0, 1, u"Caf\u00E9");
-  const Bytes bytes = Saved(table);
+  const Bytes bytes = SavedNameTable(table);
   EXPECT_EQ(Records(bytes), (std::vector<Record>{{1, 0, 0, 1, 4, 0}}));
   EXPECT_EQ(Bytes(bytes.end() - 4, bytes.end()), (Bytes{0x43, 0x61, 0x66, 0x8E}));
   EXPECT_EQ(NameOf(Loaded(bytes), 1, 0, 0, 1), u"Caf\u00E9");
@@ -106,14 +106,14 @@ TEST(NameTable, TextEndsAtFirstNul) {
   TTableName table;
   table.SetNameString(3, 1, 1033, 1, TText(u"Visible\0Hidden", 14));
   EXPECT_EQ(NameOf(table, 3, 1, 1033, 1), u"Visible");
-  const Bytes bytes = Saved(table);
+  const Bytes bytes = SavedNameTable(table);
   EXPECT_EQ(Records(bytes)[0].length, 14);
 }
 
 TEST(NameTable, ChineseCodePageStoresOneBytePerUnit) {
   TTableName table;
   table.SetNameString(3, 3, 2052, 1, u"A\u4E2D\u6587");  // GBK: 41, D6 D0, CE C4
-  const Bytes bytes = Saved(table);
+  const Bytes bytes = SavedNameTable(table);
   EXPECT_EQ(Records(bytes)[0].length, 10);
   EXPECT_EQ(Bytes(bytes.end() - 10, bytes.end()), (Bytes{0, 0x41, 0, 0xD6, 0, 0xD0, 0, 0xCE, 0, 0xC4}));
   EXPECT_EQ(NameOf(Loaded(bytes), 3, 3, 2052, 1), u"A\u4E2D\u6587");
@@ -126,7 +126,7 @@ TEST(NameTable, ChineseCodePageStoresOneBytePerUnit) {
 TEST(NameTable, FormatOneLoadsWithLowWarning) {
   TTableName source;
   source.SetNameString(3, 1, 1033, 1, u"Family");
-  Bytes bytes = Saved(source);
+  Bytes bytes = SavedNameTable(source);
   bytes[1] = 1;
   TWarningCapture warnings;
   const TTableName back = Loaded(bytes);
@@ -137,7 +137,7 @@ TEST(NameTable, FormatOneLoadsWithLowWarning) {
   // With a format other than 0, a record whose ids are all out of range ends the records.
   source.SetNameString(9, 11, 0, 21, u"junk");
   source.SetNameString(10, 0, 0, 1, u"late");
-  bytes = Saved(source);
+  bytes = SavedNameTable(source);
   bytes[1] = 1;
   const TTableName cut = Loaded(bytes);
   EXPECT_EQ(cut.PlatformCount(), 1);
@@ -148,7 +148,7 @@ TEST(NameTable, FormatOneLoadsWithLowWarning) {
 TEST(NameTable, LightReadingKeepsTheNamesOfTheFontList) {
   TTableName source;
   for (uint16_t id = 0; id <= 20; ++id) source.SetNameString(3, 1, 1033, id, u"n" + IntToText(id));
-  const Bytes bytes = Saved(source);
+  const Bytes bytes = SavedNameTable(source);
   TTableName light;
   TMemoryStream stream(bytes);
   light.LoadFromStreamLight(stream);
@@ -189,12 +189,12 @@ TEST(NameTable, WriterChecksEveryLimitBeforeWriting) {
                 "The text of name 13 (platform 3, encoding 1, language 0x0409) is 65536 bytes long; a name holds at "
                 "most 65535 bytes.");
   longString.SetNameString(3, 1, 1033, 13, TText(32767, u'x'));
-  EXPECT_EQ(Saved(longString).size(), 6u + 12 + 65534);
+  EXPECT_EQ(SavedNameTable(longString).size(), 6u + 12 + 65534);
 
   TTableName farOffset;
   farOffset.SetNameString(1, 0, 0, 13, TText(40000, u'a'));
   farOffset.SetNameString(1, 0, 0, 14, TText(30000, u'b'));  // stored at 40000: fine
-  EXPECT_NO_THROW(Saved(farOffset));
+  EXPECT_NO_THROW(SavedNameTable(farOffset));
   farOffset.SetNameString(1, 0, 0, 15, TText(20000, u'c'));  // stored at 70000
   expectRefused(farOffset,
                 "The names are too long together: the text of name 15 (platform 1, encoding 0, language 0x0000) would "
@@ -209,7 +209,7 @@ TEST(NameTable, WriterChecksEveryLimitBeforeWriting) {
 
   TTableName manyRecords;
   for (int32_t i = 0; i < 5460; ++i) manyRecords.SetNameString(3, 1, static_cast<uint16_t>(i), 1, u"");
-  EXPECT_EQ(Word(Saved(manyRecords), 4), 6 + 12 * 5460);
+  EXPECT_EQ(Word(SavedNameTable(manyRecords), 4), 6 + 12 * 5460);
   manyRecords.SetNameString(3, 1, 5460, 1, u"");
   expectRefused(manyRecords,
                 "The name table cannot hold 5461 names: its records and offsets fit 5460 names at most. The first one "
@@ -323,13 +323,13 @@ TEST(NameTable, FromSingleNameListAndForceNameString) {
   EXPECT_EQ(table.ForceNameString(swash, vniFontSpecific), 256);
   EXPECT_EQ(NameOf(table, 3, 1, 1031, 256), u"Schwung");
   EXPECT_EQ(NameOf(table, 1, 0, 0, 256), u"Swash");
-  const Bytes before = Saved(table);
+  const Bytes before = SavedNameTable(table);
   // The same texts again: the id is reused and nothing is added.
   TSingleNameList again;
   again.AddName(1031, u"Schwung");
   again.AddName(1033, u"Swash");
   EXPECT_EQ(table.ForceNameString(again, vniFontSpecific), 256);
-  EXPECT_EQ(Saved(table), before);
+  EXPECT_EQ(SavedNameTable(table), before);
   // A subset does not match: the next free id.
   TSingleNameList english;
   english.AddName(1033, u"Swash");

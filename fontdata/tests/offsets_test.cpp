@@ -9,7 +9,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void Fill(TOffsets& aOffsets, std::initializer_list<int32_t> aValues) {
+void FillOffsets(TOffsets& aOffsets, std::initializer_list<int32_t> aValues) {
   for (int32_t v : aValues) aOffsets.Add(v);
 }
 
@@ -42,14 +42,14 @@ TEST(Offsets, FinalizeChoosesTheForm) {
 
 TEST(Offsets, SaveAndLoadBothForms) {
   TOffsets shortForm;
-  Fill(shortForm, {0, 3, 6, 10});
+  FillOffsets(shortForm, {0, 3, 6, 10});
   shortForm.Finalize();
   TMemoryStream s;
   shortForm.SaveToFontStream(s);
   EXPECT_EQ(s.Bytes(), (Bytes{0, 0, 0, 2, 0, 4, 0, 6}));
 
   TOffsets longForm;
-  Fill(longForm, {0, 131072});
+  FillOffsets(longForm, {0, 131072});
   longForm.Finalize();
   TMemoryStream l;
   longForm.SaveToFontStream(l);
@@ -69,7 +69,7 @@ TEST(Offsets, SaveAndLoadBothForms) {
 TEST(Offsets, LoadRefusesCountsBeyondTheStream) {
   TMemoryStream s(Bytes{0, 1, 0, 2});
   TOffsets offsets;
-  Fill(offsets, {7});
+  FillOffsets(offsets, {7});
   EXPECT_FALSE(offsets.LoadFromFontStream(s, 2, ofuint16));  // needs 3 items
   EXPECT_FALSE(offsets.LoadFromFontStream(s, 1, ofuint32));
   EXPECT_FALSE(offsets.LoadFromFontStream(s, -1, ofuint16));
@@ -83,7 +83,7 @@ TEST(Offsets, LoadRefusesCountsBeyondTheStream) {
 // fontTools reads our short loca back to the padded offsets.
 TEST(Offsets, ShortFormReadByFontTools) {
   TOffsets offsets;
-  Fill(offsets, {0, 3, 6, 10, 10, 101});
+  FillOffsets(offsets, {0, 3, 6, 10, 10, 101});
   offsets.Finalize();
   TMemoryStream s;
   offsets.SaveToFontStream(s);

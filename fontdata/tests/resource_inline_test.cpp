@@ -15,7 +15,7 @@ namespace {
 
 using testing::Show;
 
-std::vector<uint8_t> Bytes(std::string_view aText) { return {aText.begin(), aText.end()}; }
+std::vector<uint8_t> BytesOf(std::string_view aText) { return {aText.begin(), aText.end()}; }
 
 std::vector<uint8_t> StoredForm(const TqvcResourceInline& aResource) {
   TMemoryStream data;
@@ -29,7 +29,7 @@ void Load(TqvcResourceInline& aResource, std::vector<uint8_t> aStored) {
 }
 
 std::vector<uint8_t> Entry(const TqvcResourceGroupInline& aGroup, TTextView aName) {
-  TMemoryStream target(Bytes("left over"));
+  TMemoryStream target(BytesOf("left over"));
   aGroup.SaveResourceToStream(aName, target);
   EXPECT_EQ(target.Position(), target.Size());
   return target.TakeBytes();
@@ -81,7 +81,7 @@ TEST(ResourceInline, SingleResourceStoresItsPayloadUnchanged) {
 
   TqvcResourceInline copy;
   Load(copy, stored);
-  EXPECT_EQ(copy.Resource().MemoryStream().Bytes(), Bytes("0041;LATIN"));
+  EXPECT_EQ(copy.Resource().MemoryStream().Bytes(), BytesOf("0041;LATIN"));
   EXPECT_EQ(copy.Resource().MemoryStream().Position(), 0);
 }
 
@@ -100,7 +100,7 @@ TEST(ResourceInline, EmptyPayloadIsTheSignatureAlone) {
 
 TEST(ResourceInline, GroupPayloadIsLengthThenZlibStream) {
   TqvcResourceGroupInline group;
-  WriteResourceArchive({{"a.txt", "src/a.txt", Bytes("hello")}}, group.Resource().MemoryStream());
+  WriteResourceArchive({{"a.txt", "src/a.txt", BytesOf("hello")}}, group.Resource().MemoryStream());
   const std::vector<uint8_t> archive = group.Resource().MemoryStream().Bytes();
   const std::vector<uint8_t> stored = StoredForm(group);
   ASSERT_GT(stored.size(), 70u);
@@ -112,13 +112,13 @@ TEST(ResourceInline, GroupPayloadIsLengthThenZlibStream) {
 }
 
 TEST(ResourceInline, GroupLookupFindsEntriesByNameWithoutCase) {
-  const auto group = GroupOf({{"accents.ttf", "x/accents.ttf", Bytes("font bytes")},
+  const auto group = GroupOf({{"accents.ttf", "x/accents.ttf", BytesOf("font bytes")},
                               {"empty.dat", "", {}},
-                              {"twice.dat", "", Bytes("first")},
-                              {"TWICE.DAT", "", Bytes("second")}});
-  EXPECT_EQ(Entry(*group, u"ACCENTS.TTF"), Bytes("font bytes"));
-  EXPECT_EQ(Entry(*group, u"accents.ttf"), Bytes("font bytes"));
-  EXPECT_EQ(Entry(*group, u"twice.dat"), Bytes("first"));
+                              {"twice.dat", "", BytesOf("first")},
+                              {"TWICE.DAT", "", BytesOf("second")}});
+  EXPECT_EQ(Entry(*group, u"ACCENTS.TTF"), BytesOf("font bytes"));
+  EXPECT_EQ(Entry(*group, u"accents.ttf"), BytesOf("font bytes"));
+  EXPECT_EQ(Entry(*group, u"twice.dat"), BytesOf("first"));
   EXPECT_TRUE(Entry(*group, u"Empty.Dat").empty());
   EXPECT_EQ(LookupError(*group, u"accents"), u"Resource accents not found.");
   EXPECT_EQ(LookupError(*group, u"accents.ttf "), u"Resource accents.ttf  not found.");
@@ -126,7 +126,7 @@ TEST(ResourceInline, GroupLookupFindsEntriesByNameWithoutCase) {
 
 TEST(ResourceInline, ArchiveEntriesFollowTheDirectoryInOrder) {
   TMemoryStream archive;
-  WriteResourceArchive({{"ab", "s", Bytes("xyz")}, {"c", "", Bytes("Q")}}, archive);
+  WriteResourceArchive({{"ab", "s", BytesOf("xyz")}, {"c", "", BytesOf("Q")}}, archive);
   // count, ("ab", "s", offset, size), ("c", "", offset, size), bytes
   const std::vector<uint8_t> expected = {2, 0, 2,   0, 'a', 'b', 1, 0, 's', 30, 0, 0, 0, 3,   0,   0,   0,
                                          1, 0, 'c', 0, 0,   33,  0, 0, 0,   1,  0, 0, 0, 'x', 'y', 'z', 'Q'};
@@ -161,7 +161,7 @@ TEST(ResourceInline, AnySignatureNamingTheMakerIsAccepted) {
   stored.push_back('z');
   TqvcResourceInline resource;
   Load(resource, stored);
-  EXPECT_EQ(resource.Resource().MemoryStream().Bytes(), Bytes("z"));
+  EXPECT_EQ(resource.Resource().MemoryStream().Bytes(), BytesOf("z"));
 }
 
 TEST(ResourceInline, DamagedGroupPayloadRaises) {
@@ -189,7 +189,7 @@ TEST(ResourceInline, DamagedGroupPayloadRaises) {
 TEST(ResourceInline, RecordsOutsideTheArchiveAreNotFound) {
   TqvcResourceGroupInline group;
   TMemoryStream& archive = group.Resource().MemoryStream();
-  WriteResourceArchive({{"big", "", Bytes("0123456789")}}, archive);
+  WriteResourceArchive({{"big", "", BytesOf("0123456789")}}, archive);
   std::vector<uint8_t> bytes = archive.Bytes();
   bytes[13] = 200;  // size beyond the end
   archive.Clear();
@@ -207,7 +207,7 @@ TEST(ResourceInline, SetResourceCopiesTheStream) {
   TqvcResourceInline resource;
   resource.SetResource(source);
   source.MemoryStream().Clear();
-  EXPECT_EQ(resource.Resource().MemoryStream().Bytes(), Bytes("abc"));
+  EXPECT_EQ(resource.Resource().MemoryStream().Bytes(), BytesOf("abc"));
 }
 
 // The build's packer and this reader agree, and the packer's stored forms
@@ -228,7 +228,7 @@ TEST(ResourceInline, PythonPackerRoundTrips) {
 
   TqvcResourceInline single;
   Load(single, ReadFileBytes(dir.path() / "out" / "riSingle.bin"));
-  EXPECT_EQ(single.Resource().MemoryStream().Bytes(), Bytes("0000;<control>;Cc\n"));
+  EXPECT_EQ(single.Resource().MemoryStream().Bytes(), BytesOf("0000;<control>;Cc\n"));
   EXPECT_EQ(StoredForm(single), ReadFileBytes(dir.path() / "out" / "riSingle.bin"));
 
   TqvcResourceGroupInline group;

@@ -8,21 +8,21 @@
 namespace glyphtide {
 namespace {
 
-std::vector<int32_t> Items(const TSelectedGlyphList& aList) { return aList.IntegerList().Values(); }
+std::vector<int32_t> SelectedItems(const TSelectedGlyphList& aList) { return aList.IntegerList().Values(); }
 
 TEST(SelectedGlyphList, SelectingKeepsSortedSet) {
   TSelectedGlyphList list;
   for (int32_t index : {5, 2, 9}) list.SetSelected(index, true);
-  EXPECT_EQ(Items(list), (std::vector<int32_t>{2, 5, 9}));
+  EXPECT_EQ(SelectedItems(list), (std::vector<int32_t>{2, 5, 9}));
   list.SetSelected(5, true);
   EXPECT_EQ(list.Count(), 3);
   list.SetSelected(5, false);
   EXPECT_FALSE(list.GetSelected(5));
   EXPECT_TRUE(list.GetSelected(9));
   list.SetSelected(7, false);  // absent: nothing happens
-  EXPECT_EQ(Items(list), (std::vector<int32_t>{2, 9}));
+  EXPECT_EQ(SelectedItems(list), (std::vector<int32_t>{2, 9}));
   list.SelectSingleGlyph(4);
-  EXPECT_EQ(Items(list), (std::vector<int32_t>{4}));
+  EXPECT_EQ(SelectedItems(list), (std::vector<int32_t>{4}));
   EXPECT_THROW(list.Items(1), EListError);
 }
 
@@ -35,12 +35,12 @@ TEST(SelectedGlyphList, UnsortedLoadIsSortedOnFirstUse) {
   list.LoadFromStream(stream);
   for (int32_t index : {30, 4, 17, 8}) EXPECT_TRUE(list.GetSelected(index)) << index;
   EXPECT_FALSE(list.GetSelected(5));
-  EXPECT_EQ(Items(list), (std::vector<int32_t>{4, 8, 17, 30}));
+  EXPECT_EQ(SelectedItems(list), (std::vector<int32_t>{4, 8, 17, 30}));
 
   TSelectedGlyphList copy;
   copy.Assign(list);
   copy.SetSelected(1, true);
-  EXPECT_EQ(Items(copy), (std::vector<int32_t>{1, 4, 8, 17, 30}));
+  EXPECT_EQ(SelectedItems(copy), (std::vector<int32_t>{1, 4, 8, 17, 30}));
   TMemoryStream saved;
   copy.SaveToStream(saved);
   EXPECT_EQ(saved.Size(), 4 + 5 * 4);
@@ -54,9 +54,9 @@ TEST(SelectedGlyphList, ExcludeAndDeleteLast) {
   other.SetSelected(4, true);
   other.SetSelected(8, true);
   list.Exclude(other);
-  EXPECT_EQ(Items(list), (std::vector<int32_t>{1, 3, 5}));
+  EXPECT_EQ(SelectedItems(list), (std::vector<int32_t>{1, 3, 5}));
   list.DeleteLast(1);
-  EXPECT_EQ(Items(list), (std::vector<int32_t>{1, 3}));
+  EXPECT_EQ(SelectedItems(list), (std::vector<int32_t>{1, 3}));
   list.DeleteLast(10);
   EXPECT_EQ(list.Count(), 0);
 }

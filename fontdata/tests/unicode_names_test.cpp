@@ -19,7 +19,7 @@ TUnicodeNames Parse(std::string_view aText) {
   return names;
 }
 
-const TUnicodeNames& Loaded() { return testing::LoadedFontData().Names(); }
+const TUnicodeNames& LoadedNames() { return testing::LoadedFontData().Names(); }
 
 TEST(UnicodeNames, ReadsTheFieldsOfALine) {
   const TUnicodeNames names = Parse(
@@ -150,7 +150,7 @@ print("\n".join(r[1] for r in rows))
 
   std::ostringstream ours;
   char buffer[96];
-  for (const TUnicodeMapping& m : Loaded().Items()) {
+  for (const TUnicodeMapping& m : LoadedNames().Items()) {
     std::snprintf(buffer, sizeof(buffer), "%X;", m.UnicodeValue);
     ours << buffer << ToUtf8(m.UnicodeName);
     std::snprintf(buffer, sizeof(buffer), ";%d;%d;%d;%d;%d,%d,%d,%d;%d;%d\n", static_cast<int>(m.GeneralCategory),
@@ -172,7 +172,7 @@ print("\n".join(r[1] for r in rows))
 }
 
 TEST(UnicodeNames, RangesHaveNoEntryPerCharacter) {
-  const TUnicodeNames& names = Loaded();
+  const TUnicodeNames& names = LoadedNames();
   EXPECT_EQ(names.GetUnicodeCodePointInfo(0x4E01), nullptr);
   EXPECT_EQ(names.GetUnicode(0x4E01), u"");
   ASSERT_NE(names.GetUnicodeCodePointInfo(0x4E00), nullptr);
@@ -200,7 +200,7 @@ TEST(UnicodeNames, RangesHaveNoEntryPerCharacter) {
 }
 
 TEST(UnicodeNames, CanonicalPairs) {
-  const TCanonicals& canonicals = Loaded().Canonicals();
+  const TCanonicals& canonicals = LoadedNames().Canonicals();
   const TCanonical* ring = canonicals.ByCodePoint(0xC5);
   ASSERT_NE(ring, nullptr);
   EXPECT_EQ(ring->fDecompositionMapping1, 0x41);
@@ -218,7 +218,7 @@ TEST(UnicodeNames, CanonicalPairs) {
   // One pair per canonical decomposition, in code-point order, also after a
   // second load.
   int expected = 0;
-  for (const TUnicodeMapping& m : Loaded().Items()) expected += m.DecompositionType == dtCanonical;
+  for (const TUnicodeMapping& m : LoadedNames().Items()) expected += m.DecompositionType == dtCanonical;
   EXPECT_EQ(canonicals.Count(), expected);
   for (int32_t i = 1; i < canonicals.Count(); ++i) {
     ASSERT_LT(canonicals[i - 1].fUnicodeValue, canonicals[i].fUnicodeValue);
@@ -230,7 +230,7 @@ TEST(UnicodeNames, CanonicalPairs) {
 }
 
 TEST(UnicodeNames, CharacterDescriptionsAndCategories) {
-  const TUnicodeNames& names = Loaded();
+  const TUnicodeNames& names = LoadedNames();
   EXPECT_EQ(names.GetCharacterDescription(0x41, false), u"Latin capital letter A");
   EXPECT_EQ(names.GetCharacterDescription(0xE5, false), u"Latin small letter a with ring above");
   EXPECT_EQ(names.GetCharacterDescription(0x391, false), u"Greek capital letter Alpha");
@@ -246,7 +246,7 @@ TEST(UnicodeNames, CharacterDescriptionsAndCategories) {
 }
 
 TEST(UnicodeNames, SearchPartOfName) {
-  const TUnicodeNames& names = Loaded();
+  const TUnicodeNames& names = LoadedNames();
   EXPECT_EQ(names.SearchPartOfName(u"capital letter a", -1, false, false, false), 0x41);
   EXPECT_EQ(names.SearchPartOfName(u"capital letter a", -1, true, false, false), -1);
   EXPECT_EQ(names.SearchPartOfName(u"CAPITAL LETTER A", 0x41, true, false, false), 0xC0);
@@ -258,7 +258,7 @@ TEST(UnicodeNames, SearchPartOfName) {
 }
 
 TEST(UnicodeNames, InvisibleCodepoints) {
-  const TUnicodeNames* names = &Loaded();
+  const TUnicodeNames* names = &LoadedNames();
   struct TCase {
     int64_t fValue;
     bool fWithData;

@@ -39,7 +39,7 @@ std::vector<std::string> RunScript(const char* aName, const std::vector<std::str
   return testing::SplitLines(output);
 }
 
-std::vector<std::string> Lines(const std::vector<std::string>& aLines, const std::string& aTable) {
+std::vector<std::string> TableLines(const std::vector<std::string>& aLines, const std::string& aTable) {
   std::vector<std::string> lines;
   for (const std::string& line : aLines)
     if (line.rfind(aTable + " ", 0) == 0) lines.push_back(line);
@@ -99,12 +99,12 @@ TEST_F(ColourFonts, ImportFillsPalettesLayersAndDocuments) {
 }
 
 TEST_F(ColourFonts, EveryColourFormatExportsWhatItKeeps) {
-  const std::vector<std::string> colr = Lines(fSourceTables, "COLR"), cpal = Lines(fSourceTables, "CPAL");
-  const std::vector<std::string> svg = Lines(fSourceTables, "SVG");
+  const std::vector<std::string> colr = TableLines(fSourceTables, "COLR"), cpal = TableLines(fSourceTables, "CPAL");
+  const std::vector<std::string> svg = TableLines(fSourceTables, "SVG");
   ASSERT_EQ(colr.size(), 2u);
   ASSERT_EQ(cpal.size(), 2u);
   ASSERT_EQ(svg.size(), 4u);
-  ASSERT_EQ(Lines(fSourceTables, "SVGRECORDS"), std::vector<std::string>{"SVGRECORDS 2"});
+  ASSERT_EQ(TableLines(fSourceTables, "SVGRECORDS"), std::vector<std::string>{"SVGRECORDS 2"});
   // What a format leaves out of the font's colour is named in a warning.
   struct TCase {
     TColorFormat Format;
@@ -134,9 +134,9 @@ TEST_F(ColourFonts, EveryColourFormatExportsWhatItKeeps) {
     }
     EXPECT_EQ(testing::RunOts(exported), "ots 0");
     const std::vector<std::string> tables = RunScript("colour_tables.py", {exported.string()});
-    EXPECT_EQ(Lines(tables, "COLR"), c.Colr ? colr : std::vector<std::string>{});
-    EXPECT_EQ(Lines(tables, "CPAL"), c.Cpal ? cpal : std::vector<std::string>{});
-    const std::vector<std::string> documents = Lines(tables, "SVG");
+    EXPECT_EQ(TableLines(tables, "COLR"), c.Colr ? colr : std::vector<std::string>{});
+    EXPECT_EQ(TableLines(tables, "CPAL"), c.Cpal ? cpal : std::vector<std::string>{});
+    const std::vector<std::string> documents = TableLines(tables, "SVG");
     if (!c.Svg) {
       EXPECT_TRUE(documents.empty());
       continue;
@@ -146,8 +146,8 @@ TEST_F(ColourFonts, EveryColourFormatExportsWhatItKeeps) {
     for (const std::string& line : svg)
       EXPECT_NE(std::find(documents.begin(), documents.end(), line), documents.end()) << line;
     ASSERT_EQ(documents.size(), svg.size() + 2);
-    EXPECT_EQ(Lines(tables, "SVGDUPLICATE"), std::vector<std::string>{});
-    EXPECT_EQ(Lines(tables, "SVGRECORDS"), std::vector<std::string>{"SVGRECORDS 4"});
+    EXPECT_EQ(TableLines(tables, "SVGDUPLICATE"), std::vector<std::string>{});
+    EXPECT_EQ(TableLines(tables, "SVGRECORDS"), std::vector<std::string>{"SVGRECORDS 4"});
     const std::string& a = documents.front();
     EXPECT_EQ(a.rfind("SVG 0041 ", 0), 0u) << a;
     EXPECT_NE(a.find(c.Format == cfSVGCPAL ? "fill=\"var(--color0, #FF0000)\"" : "fill=\"#FF0000\""),
@@ -186,9 +186,9 @@ TEST_F(ColourFonts, PalettesOfUnequalLengthArePaddedOrCut) {
   const fs::path exported = fDir.path() / "palettes.ttf";
   TOpenTypeExporter(font, options, nullptr).ExportToFile(exported);
   EXPECT_EQ(testing::RunOts(exported), "ots 0");
-  const std::vector<std::string> palettes = Lines(RunScript("colour_tables.py", {exported.string()}), "CPAL");
+  const std::vector<std::string> palettes = TableLines(RunScript("colour_tables.py", {exported.string()}), "CPAL");
   ASSERT_EQ(palettes.size(), 4u);
-  EXPECT_EQ(palettes[2], Lines(fSourceTables, "CPAL")[0]);
+  EXPECT_EQ(palettes[2], TableLines(fSourceTables, "CPAL")[0]);
   EXPECT_EQ(palettes[3], "CPAL [(1, 1, 1, 255), (2, 2, 2, 255)]");
 }
 

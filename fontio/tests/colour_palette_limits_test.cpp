@@ -22,14 +22,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kDejaVu[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr char kPaletteFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 class PaletteLimits : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::vector<uint8_t> bytes = ReadFileBytes(fs::path(GLYPHTIDE_TEST_DATA) / "colour_fixture.py");
     std::string output;
-    const std::string argv = "import sys\nsys.argv = ['', r'''" + std::string(kDejaVu) + "''', r'''" +
+    const std::string argv = "import sys\nsys.argv = ['', r'''" + std::string(kPaletteFont) + "''', r'''" +
                              (fDir.path() / "colour.ttf").string() + "''']\n";
     ASSERT_EQ(testing::RunPython(argv + std::string(bytes.begin(), bytes.end()), output), 0) << output;
     TOpenTypeImporter(fFont).ImportFromFile(fDir.path() / "colour.ttf");

@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Appended to testing/colour_font_fixture.py: argv[1] is the font to write.
-constexpr char kBuild[] = R"(
+constexpr char kColrBuild[] = R"(
 import sys
 paints = {
     'A': {'Format': 1, 'Layers': [  # PaintColrLayers
@@ -67,7 +67,7 @@ TEST(ColrVersion1, PaintsAreKeptWholeAndWrittenBackWithTheGlyphOrder) {
   const std::string fixture = testing::ReadText(GLYPHTIDE_SOURCE_DIR "/testing/colour_font_fixture.py");
   ASSERT_FALSE(fixture.empty()) << "testing/colour_font_fixture.py is missing";
   std::string output;
-  ASSERT_EQ(testing::RunPython(fixture + kBuild, {source.string()}, output), 0) << output;
+  ASSERT_EQ(testing::RunPython(fixture + kColrBuild, {source.string()}, output), 0) << output;
   ASSERT_EQ(testing::RunOts(source), "ots 0");
   testing::TImported imported = testing::ImportCapturing(ReadFileBytes(source));
   ASSERT_EQ(imported.fError, u"");

@@ -17,7 +17,7 @@ namespace glyphtide {
 namespace {
 
 // Glyphs .notdef, A and B (boxes); A's first end point patched to 65535.
-constexpr char kBuild[] = R"(
+constexpr char kWarningBuild[] = R"(
 import sys
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
@@ -47,7 +47,7 @@ TEST(GlyfLoadWarning, AGlyphThatCannotBeReadIsNamedInAWarning) {
   testing::TempDir dir;
   const std::filesystem::path font = dir.path() / "bad-glyf.ttf";
   std::string output;
-  ASSERT_EQ(testing::RunPython(kBuild, {font.string()}, output), 0) << output;
+  ASSERT_EQ(testing::RunPython(kWarningBuild, {font.string()}, output), 0) << output;
   const testing::TImported imported = testing::ImportCapturing(ReadFileBytes(font));
   ASSERT_EQ(imported.fError, u"");
   ASSERT_EQ(imported.fFont->Count(), 3);

@@ -32,7 +32,7 @@ using testing::Bytes;
 using testing::Show;
 using testing::TSfntFixture;
 
-struct TImported {
+struct TGlyphsImported {
   std::unique_ptr<TFontContainer> fFont = std::make_unique<TFontContainer>();
   std::vector<TText> fWarnings;
   TText fError;
@@ -46,8 +46,8 @@ struct TImported {
   const TOutlineBase& Outline(int32_t aGlyph) const { return *fFont->Glyph(aGlyph)->MainOutline(); }
 };
 
-TImported Import(const Bytes& aFont, bool aAllowNonZeroOffset = false) {
-  TImported result;
+TGlyphsImported ImportGlyphs(const Bytes& aFont, bool aAllowNonZeroOffset = false) {
+  TGlyphsImported result;
   TOpenTypeImporter importer(*result.fFont);
   importer.SetAllowNonZeroOffset(aAllowNonZeroOffset);
   TMemoryStream stream(aFont);
@@ -61,7 +61,7 @@ TImported Import(const Bytes& aFont, bool aAllowNonZeroOffset = false) {
   return result;
 }
 
-TSfntFixture Accents() { return TSfntFixture::FromFile(testing::kAccentsFont); }
+TSfntFixture AccentsFont() { return TSfntFixture::FromFile(testing::kAccentsFont); }
 
 // The short loca of the accent font: offsets / 2.
 uint32_t LocaEntry(TSfntFixture& aFont, size_t aIndex) { return 2u * testing::GetUInt16(aFont.Table("loca"), 2 * aIndex); }
@@ -90,7 +90,7 @@ Bytes FontToolsFixture(const char* aKind) {
 }
 
 TEST(ImportGlyphs, TheAccentFontHasTwelveMappedNonEmptyGlyphsInTheirBands) {
-  const TImported result = Import(Accents().Build());
+  const TGlyphsImported result = ImportGlyphs(AccentsFont().Build());
   ASSERT_TRUE(result.fError.empty()) << Show(result.fError);
   EXPECT_TRUE(result.fWarnings.empty());
   for (int32_t i = 1; i <= 12; ++i) {
@@ -107,11 +107,11 @@ TEST(ImportGlyphs, TheAccentFontHasTwelveMappedNonEmptyGlyphsInTheirBands) {
 }
 
 TEST(ImportGlyphs, AGlyphEndingPastGlyfIsWarnedAndLeftEmpty) {
-  TSfntFixture fixture = Accents();
+  TSfntFixture fixture = AccentsFont();
   const uint32_t glyfLength = static_cast<uint32_t>(fixture.Table("glyf").size());
   const uint32_t start = LocaEntry(fixture, 12);
   SetLocaEntry(fixture, 13, glyfLength + 100);
-  const TImported result = Import(fixture.Build());
+  const TGlyphsImported result = ImportGlyphs(fixture.Build());
   EXPECT_EQ(result.CountWarnings(u"[fixed] Glyph index 12 offsets not correct: GlyphOffsetBegin " + IntToText(start) +
                                  u" GlyphOffsetEnd " + IntToText(glyfLength + 100)),
             1);
@@ -120,9 +120,9 @@ TEST(ImportGlyphs, AGlyphEndingPastGlyfIsWarnedAndLeftEmpty) {
 }
 
 TEST(ImportGlyphs, EqualLocaEntriesGiveAnEmptyGlyphWithoutWarning) {
-  TSfntFixture fixture = Accents();
+  TSfntFixture fixture = AccentsFont();
   SetLocaEntry(fixture, 13, LocaEntry(fixture, 12));
-  const TImported result = Import(fixture.Build());
+  const TGlyphsImported result = ImportGlyphs(fixture.Build());
   EXPECT_TRUE(result.fWarnings.empty());
   EXPECT_TRUE(result.Outline(12).IsEmpty());
 }
@@ -130,7 +130,7 @@ TEST(ImportGlyphs, EqualLocaEntriesGiveAnEmptyGlyphWithoutWarning) {
 TEST(ImportGlyphs, CompositesReachingThemselvesLoseTheClosingMember) {
   // Glyph 11 -> 12 and 12 -> 11, and glyph 12 -> 12 in a second font.
   for (bool twoGlyphs : {true, false}) {
-    TSfntFixture fixture = Accents();
+    TSfntFixture fixture = AccentsFont();
     Bytes& glyf = fixture.Table("glyf");
     const uint32_t start = LocaEntry(fixture, 11);
     glyf.resize(start);
@@ -140,7 +140,7 @@ TEST(ImportGlyphs, CompositesReachingThemselvesLoseTheClosingMember) {
     SetLocaEntry(fixture, 12, static_cast<uint32_t>(glyf.size()));
     glyf.insert(glyf.end(), second.begin(), second.end());
     SetLocaEntry(fixture, 13, static_cast<uint32_t>(glyf.size()));
-    const TImported result = Import(fixture.Build());
+    const TGlyphsImported result = ImportGlyphs(fixture.Build());
     ASSERT_TRUE(result.fError.empty()) << Show(result.fError);
     EXPECT_EQ(result.CountWarnings(u"closes a cycle of members"), 1);
     EXPECT_EQ(result.Outline(11).Elements().Count(), 1);
@@ -171,14 +171,14 @@ TEST(ImportGlyphs, SfntVersions) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fVersion);
-    TSfntFixture fixture = Accents();
+    TSfntFixture fixture = AccentsFont();
     fixture.fVersion = c.fVersion;
     if (!c.fKeepGlyf) {
       fixture.Remove("glyf");
       fixture.Remove("loca");
     }
     if (c.fAddedTable) fixture.Add({c.fAddedTable, Bytes(16, 1), {}, {}});
-    const TImported result = Import(fixture.Build());
+    const TGlyphsImported result = ImportGlyphs(fixture.Build());
     EXPECT_EQ(Show(result.fError), c.fError);
     if (c.fWarning) EXPECT_EQ(result.CountWarnings(FromUtf8(c.fWarning)), 1);
     if (c.fKeepGlyf) EXPECT_TRUE(result.Outline(1).HasContours());
@@ -186,32 +186,32 @@ TEST(ImportGlyphs, SfntVersions) {
 }
 
 TEST(ImportGlyphs, HmtxIsRequiredForGlyfOutlines) {
-  TSfntFixture fixture = Accents();
+  TSfntFixture fixture = AccentsFont();
   fixture.Remove("hmtx");
-  EXPECT_EQ(Show(Import(fixture.Build()).fError),
+  EXPECT_EQ(Show(ImportGlyphs(fixture.Build()).fError),
             "The font is not valid, as maxp, glyf, loca, post and/ or hmtx table(s) are missing!");
 }
 
 TEST(ImportGlyphs, WithoutBit1TheOutlineMovesToTheHmtxBearing) {
-  TSfntFixture fixture = Accents();
+  TSfntFixture fixture = AccentsFont();
   Bytes& head = fixture.Table("head");
   testing::PutUInt16(head, 16, testing::GetUInt16(head, 16) & ~2u);
   Bytes& hmtx = fixture.Table("hmtx");
   const int16_t xMin = static_cast<int16_t>(testing::GetUInt16(hmtx, 4 * 1 + 2));  // grave: lsb = xMin
   testing::PutUInt16(hmtx, 4 * 1 + 2, static_cast<uint16_t>(xMin + 50));
-  const TImported early = Import(fixture.Build());
+  const TGlyphsImported early = ImportGlyphs(fixture.Build());
   EXPECT_DOUBLE_EQ(early.Outline(1).BoundingBox().Left, xMin + 50);
   EXPECT_EQ(early.fFont->Glyph(1)->DefaultMetrics()->IntValueHmxtLSB(), xMin + 50);
   EXPECT_DOUBLE_EQ(early.Outline(2).BoundingBox().Left, 241);  // acute, lsb = xMin: unmoved
 
   // The late pass keeps the outline where it is.
-  const TImported late = Import(fixture.Build(), true);
+  const TGlyphsImported late = ImportGlyphs(fixture.Build(), true);
   EXPECT_DOUBLE_EQ(late.Outline(1).BoundingBox().Left, xMin);
   EXPECT_EQ(late.fFont->Glyph(1)->DefaultMetrics()->IntValueAW(), 664);
 }
 
 TEST(ImportGlyphs, WithoutOS2TheLettersGiveXHeightAndCapHeight) {
-  const TImported letters = Import(FontToolsFixture("with-letters"));
+  const TGlyphsImported letters = ImportGlyphs(FontToolsFixture("with-letters"));
   ASSERT_TRUE(letters.fError.empty()) << Show(letters.fError);
   EXPECT_EQ(letters.Metrics().xHeight(), 480);
   EXPECT_EQ(letters.Metrics().CapHeight(), 700);
@@ -225,13 +225,13 @@ TEST(ImportGlyphs, WithoutOS2TheLettersGiveXHeightAndCapHeight) {
   EXPECT_EQ(letters.Metrics().VertTypoDescender(), -500);
   EXPECT_FALSE(letters.fFont->IncludesVertical());
 
-  const TImported none = Import(FontToolsFixture("without-letters"));
+  const TGlyphsImported none = ImportGlyphs(FontToolsFixture("without-letters"));
   EXPECT_EQ(none.Metrics().xHeight(), 500);
   EXPECT_EQ(none.Metrics().CapHeight(), 700);
 }
 
 TEST(ImportGlyphs, HheaAndPostFeedTheDefaultMaster) {
-  const TImported result = Import(Accents().Build());
+  const TGlyphsImported result = ImportGlyphs(AccentsFont().Build());
   const TFontMaster& master = *result.fFont->FontMasters().DefaultMaster();
   EXPECT_EQ(master.MetricsEx().Ascender(), 1901);
   EXPECT_EQ(master.MetricsEx().Descender(), -483);
@@ -241,9 +241,9 @@ TEST(ImportGlyphs, HheaAndPostFeedTheDefaultMaster) {
 }
 
 TEST(ImportGlyphs, GaspRangesGoToTheContainerAndTheDefaultMaster) {
-  TSfntFixture fixture = Accents();
+  TSfntFixture fixture = AccentsFont();
   fixture.Add({"gasp", Bytes{0, 1, 0, 2, 0, 8, 0, 2, 0xFF, 0xFF, 0, 3}, {}, {}});
-  const TImported result = Import(fixture.Build());
+  const TGlyphsImported result = ImportGlyphs(fixture.Build());
   TGaspRanges& ranges = result.fFont->GaspRanges();
   ASSERT_EQ(ranges.Count(), 2);
   EXPECT_EQ(ranges[0]->RangeMaxPPEM, 8);
@@ -260,7 +260,7 @@ TEST(ImportGlyphs, GaspRangesGoToTheContainerAndTheDefaultMaster) {
 // and the name and colour of the unnamed default master; the variation
 // sequence and the STAT value are kept.
 TEST(ImportGlyphs, CaretOffsetsLinkedMetricsAndMasterNamesAreDerived) {
-  const TImported result = Import(FontToolsFixture("italic-steps"));
+  const TGlyphsImported result = ImportGlyphs(FontToolsFixture("italic-steps"));
   ASSERT_TRUE(result.fError.empty()) << Show(result.fError);
   const TFontMaster& master = *result.fFont->FontMasters().DefaultMaster();
   EXPECT_EQ(master.MetricsEx().ItalicAngle(), -12);
@@ -293,7 +293,7 @@ TEST(ImportGlyphs, CaretOffsetsLinkedMetricsAndMasterNamesAreDerived) {
 // is fractional, and the members, side bearing and advance must still be
 // the file's, also for the composite whose first member is nested.
 TEST(ImportGlyphs, LinkedCompositesKeepTheMembersAndMetricsOfTheFile) {
-  const TImported result = Import(FontToolsFixture("linked-members"));
+  const TGlyphsImported result = ImportGlyphs(FontToolsFixture("linked-members"));
   ASSERT_TRUE(result.fError.empty()) << Show(result.fError);
   struct Case {
     char32_t code;

@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 const fs::path kFreeSerif = "/usr/share/fonts/truetype/freefont/FreeSerif.ttf";
 const fs::path kNotoSans = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
 
-void Import(TFontContainer& aFont, const fs::path& aFile, TImportContext aContext) {
+void ImportWithLayout(TFontContainer& aFont, const fs::path& aFile, TImportContext aContext) {
   RegisterLookupClasses();
   TMemoryStream stream;
   LoadMemoryStreamFromFile(stream, aFile);
@@ -47,7 +47,7 @@ void Import(TFontContainer& aFont, const fs::path& aFile, TImportContext aContex
 TEST(ImportLayout, NormalAndProjectImportsReadTheLayoutTables) {
   for (TImportContext context : {TImportContext::Normal, TImportContext::FromProject}) {
     TFontContainer font;
-    Import(font, testing::kDejaVuSans, context);
+    ImportWithLayout(font, testing::kDejaVuSans, context);
     const TOpenTypeFeatureSet& set = font.FeatureSet();
     EXPECT_GT(set.Lookups().Count(), 20);
     EXPECT_NE(set.Scripts().FindByTag(TOpenTypeScriptTag(OTSignature("latn"))), nullptr);
@@ -81,7 +81,7 @@ TEST(ImportLayout, DejaVuSansKernsByItsGposAndKeepsTheTableApart) {
 
 TEST(ImportLayout, AWebFontImportReadsNoLayout) {
   TFontContainer font;
-  Import(font, testing::kDejaVuSans, TImportContext::ForWoffExport);
+  ImportWithLayout(font, testing::kDejaVuSans, TImportContext::ForWoffExport);
   EXPECT_EQ(font.FeatureSet().Lookups().Count(), 0);
   EXPECT_EQ(font.FeatureSet().Scripts().Count(), 0);
 }
@@ -93,7 +93,7 @@ TEST(ImportLayout, AGposOnlyFontHasItsFeaturesFirst) {
                                               "del font['GSUB']\nfont.save(r'''" + gposOnly.string() + "''')\n");
   ASSERT_TRUE(fs::exists(gposOnly));
   TFontContainer font;
-  Import(font, gposOnly, TImportContext::Normal);
+  ImportWithLayout(font, gposOnly, TImportContext::Normal);
   const TOpenTypeFeatureSet& set = font.FeatureSet();
   ASSERT_GT(set.Features().Count(), 0);
   EXPECT_EQ(set.Features().Items(0)->Tag().ToAnsiString(), "kern");
@@ -102,7 +102,7 @@ TEST(ImportLayout, AGposOnlyFontHasItsFeaturesFirst) {
 
 TEST(ImportLayout, StylisticSetNamesReachTheParameters) {
   TFontContainer font;
-  Import(font, kFreeSerif, TImportContext::Normal);
+  ImportWithLayout(font, kFreeSerif, TImportContext::Normal);
   const TFeatureParamStylisticSets& sets = font.FeatureSet().FeatureParams().OTLFFeatureParamStylisticSets();
   EXPECT_EQ(sets.Ids()[0], 256);
   EXPECT_EQ(sets.Ids()[1], 257);
@@ -115,7 +115,7 @@ TEST(ImportLayout, StylisticSetNamesReachTheParameters) {
 
 TEST(ImportLayout, GdefClassesAndMarkSetsOfARealFont) {
   TFontContainer font;
-  Import(font, kNotoSans, TImportContext::Normal);
+  ImportWithLayout(font, kNotoSans, TImportContext::Normal);
   const TOpenTypeFeatureSet& set = font.FeatureSet();
   EXPECT_GT(set.FilterClasses().Count(), 0);
   int32_t marks = 0, unassigned = 0;

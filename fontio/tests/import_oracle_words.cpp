@@ -37,7 +37,7 @@ bool SameWords(const std::vector<std::string>& a, const std::vector<std::string>
   return true;
 }
 
-std::string Joined(const std::vector<std::string>& aWords) {
+std::string JoinedWords(const std::vector<std::string>& aWords) {
   std::string text;
   for (const std::string& w : aWords) text += w + " ";
   return text.substr(0, 300);
@@ -98,8 +98,8 @@ void CompareGlyphData(TFontContainer& aFont, const std::vector<std::pair<int32_t
     const bool sameOutline = SameWords(ours, aOutlines[static_cast<size_t>(i)]);
     if ((!sameMetrics || !sameOutline) && mismatches++ < 3) {
       ADD_FAILURE() << "glyph " << i << ": advance " << metrics->IntValueAW() << " lsb " << metrics->IntValueHmxtLSB()
-                    << " (fontTools " << advance << " " << lsb << ")\n ours " << Joined(ours) << "\n fontTools "
-                    << Joined(aOutlines[static_cast<size_t>(i)]);
+                    << " (fontTools " << advance << " " << lsb << ")\n ours " << JoinedWords(ours) << "\n fontTools "
+                    << JoinedWords(aOutlines[static_cast<size_t>(i)]);
     }
   }
   EXPECT_EQ(mismatches, 0);

@@ -42,7 +42,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFreeSerif = "/usr/share/fonts/truetype/freefont/FreeSerif.ttf";
+const fs::path kKernFreeSerif = "/usr/share/fonts/truetype/freefont/FreeSerif.ttf";
 constexpr TOpenTypeFeatureTagRec kKern{OTSignature("kern")};
 constexpr TOpenTypeScriptTag kLatin{OTSignature("latn")};
 constexpr int32_t kAdvance = 600;

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 // its own; marks m1 (U+0301) and m2 (U+0302), or m1 alone in both lookups
 // (argument 2: the number of marks), every 97th base b<i> mapped to
 // U+E000 + i.
-constexpr const char* kBuild = R"(
+constexpr const char* kMarkBuild = R"(
 import sys
 from fontTools.fontBuilder import FontBuilder
 from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
@@ -97,7 +97,7 @@ TEST_P(MarkFontExport, MarkToBaseLookupsPastSixtyFourKilobytesBecomeExtensionsAn
   testing::TempDir dir;
   const fs::path source = dir.path() / "marks.ttf";
   std::string built;
-  ASSERT_EQ(testing::RunPython(kBuild, {source.string(), std::to_string(marks)}, built), 0) << built;
+  ASSERT_EQ(testing::RunPython(kMarkBuild, {source.string(), std::to_string(marks)}, built), 0) << built;
   EXPECT_EQ(built.substr(0, built.find(' ')), std::to_string(10001 + marks)) << built;
   const fs::path exported = dir.path() / "exported.ttf";
   {

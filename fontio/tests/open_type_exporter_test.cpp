@@ -35,7 +35,7 @@ using testing::Box;
 using testing::TTestLayer;
 
 // Every name in platform 3 and the tables' values fontTools reads.
-const char kReadBack[] = R"(
+const char kExporterReadBack[] = R"(
 import json, struct
 from fontTools.ttLib import TTFont
 f = TTFont(FONT)
@@ -83,7 +83,7 @@ class OpenTypeExporterTest : public ::testing::Test {
     WriteFileBytes(file, aFont);
     EXPECT_EQ(testing::RunOts(file), "ots 0");
     EXPECT_EQ(testing::SumWords(aFont), 0xB1B0AFBAu);
-    const std::string out = testing::RunFontTools(file, kReadBack);
+    const std::string out = testing::RunFontTools(file, kExporterReadBack);
     return json::parse(testing::SplitLines(out).back());
   }
 

@@ -36,7 +36,7 @@ constexpr int32_t kClasses = 30000;
 // Glyphs f0 ... f29999 (empty: the cost lies in the classes) each a first
 // class of its own, kerned by -(i % 90 + 1) against the second class of s0
 // and s1; fontTools prints the sizes of the GPOS and of all tables.
-constexpr char kBuild[] = R"(
+constexpr char kPairClassesBuild[] = R"(
 import sys
 from fontTools.fontBuilder import FontBuilder
 from fontTools.otlLib import builder as otl
@@ -106,7 +106,7 @@ TEST(PairClassesImportCost, ThirtyThousandFirstClassesImportInLinearTime) {
   testing::TempDir dir;
   const std::filesystem::path font = dir.path() / "classes.ttf";
   std::string output;
-  ASSERT_EQ(testing::RunPython(kBuild, {font.string(), std::to_string(kClasses)}, output), 0) << output;
+  ASSERT_EQ(testing::RunPython(kPairClassesBuild, {font.string(), std::to_string(kClasses)}, output), 0) << output;
   std::istringstream sizes(output);
   int64_t gposBytes = 0, fontBytes = 0;
   sizes >> gposBytes >> fontBytes;

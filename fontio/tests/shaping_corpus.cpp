@@ -25,7 +25,7 @@ namespace glyphtide::testing {
 
 namespace {
 
-std::string RunOracle(const std::string& aOracle, const std::vector<std::string>& aArguments) {
+std::string RunCorpusOracle(const std::string& aOracle, const std::vector<std::string>& aArguments) {
   std::string script = "import sys, runpy\nsys.argv = ['" + aOracle + "'";
   for (const std::string& argument : aArguments) script += ", r'''" + argument + "'''";
   script += "]\nrunpy.run_path(sys.argv[0], run_name='__main__')\n";
@@ -163,7 +163,7 @@ TCorpusVerdict Compare(std::vector<TCorpusGlyph> aOurs, std::vector<TCorpusGlyph
 }
 
 std::vector<TCorpusLine> CorpusLines(const std::string& aOracle, int32_t aLimit) {
-  std::istringstream output(RunOracle(aOracle, {"texts", std::to_string(aLimit)}));
+  std::istringstream output(RunCorpusOracle(aOracle, {"texts", std::to_string(aLimit)}));
   std::vector<TCorpusLine> lines;
   for (std::string row; std::getline(output, row);) {
     std::istringstream fields(row);
@@ -190,7 +190,7 @@ std::vector<std::vector<TCorpusGlyph>> HarfBuzzShapes(const std::string& aOracle
                  .dump()
           << '\n';
   }
-  std::istringstream output(RunOracle(aOracle, {"shape", jobs.string()}));
+  std::istringstream output(RunCorpusOracle(aOracle, {"shape", jobs.string()}));
   std::vector<std::vector<TCorpusGlyph>> shapes;
   for (std::string row; std::getline(output, row);) {
     std::vector<TCorpusGlyph> glyphs;

@@ -24,7 +24,7 @@ using testing::TCorpusOutcome;
 using testing::TCorpusVerdict;
 
 constexpr int32_t kLinesPerSource = 12;
-const std::string kOracle = std::string(GLYPHTIDE_TEST_DATA) + "/shaping_corpus_oracle.py";
+const std::string kCorpusOracle = std::string(GLYPHTIDE_TEST_DATA) + "/shaping_corpus_oracle.py";
 
 // font, language, mode, verdict
 using TDifferenceKey = std::tuple<std::string, std::string, std::string, std::string>;
@@ -72,12 +72,12 @@ TEST(ShapingCorpus, TheComparisonTellsShiftsDottedCirclesPositionsAndGlyphsApart
 }
 
 TEST(ShapingCorpus, EveryLineAgreesWithHarfBuzzOrHasAListedCause) {
-  std::vector<testing::TCorpusLine> lines = testing::CorpusLines(kOracle, kLinesPerSource);
+  std::vector<testing::TCorpusLine> lines = testing::CorpusLines(kCorpusOracle, kLinesPerSource);
   ASSERT_GT(lines.size(), 300u);
   // Lines of the whole corpus that differ for a listed cause (line -1).
   lines.push_back({"/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf", "th", -1,
                    "\u0E40\u0E22\u0E2D\u0E23\u0E21\u0E31\u0E19\u0E15\u0E48\u0E33"});
-  const std::vector<TCorpusOutcome> outcomes = testing::RunCorpus(kOracle, lines);
+  const std::vector<TCorpusOutcome> outcomes = testing::RunCorpus(kCorpusOracle, lines);
   const std::map<TDifferenceKey, TKnownDifference> known = KnownDifferences();
 
   std::map<TDifferenceKey, int32_t> seen;

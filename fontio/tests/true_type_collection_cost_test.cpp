@@ -14,8 +14,8 @@ namespace {
 using testing::Bytes;
 
 // The quadratic inputs took minutes; the linear work fits the bound.
-constexpr unsigned kSecondsAllowed = testing::kBoundedSeconds;
-constexpr int64_t kMegabytesAllowed = testing::kBoundedMegabytes;
+constexpr unsigned kCollectionSecondsAllowed = testing::kBoundedSeconds;
+constexpr int64_t kCollectionMegabytesAllowed = testing::kBoundedMegabytes;
 
 // A collection of aFaces face offsets, all of them aOffsetOf(face) into a
 // block of aDirectories copies of aFont's directory, the tables stored once.
@@ -67,9 +67,9 @@ TEST(TrueTypeCollectionCost, FacesAtOneDirectoryAreListedInLinearTimeAndMemory) 
   const TText name(60, u'n');
   const Bytes file = SharedDirectoryCollection(FontNamed(name), 4000, 1);
   ASSERT_LT(file.size(), 20000u);
-  const testing::TBoundedRun run = testing::RunBounded([&] { return ListFaces(file); }, kSecondsAllowed);
-  ASSERT_TRUE(run.Finished) << "not done within " << kSecondsAllowed << " s";
-  EXPECT_LT(run.AddedMegabytes, kMegabytesAllowed);
+  const testing::TBoundedRun run = testing::RunBounded([&] { return ListFaces(file); }, kCollectionSecondsAllowed);
+  ASSERT_TRUE(run.Finished) << "not done within " << kCollectionSecondsAllowed << " s";
+  EXPECT_LT(run.AddedMegabytes, kCollectionMegabytesAllowed);
   const std::string full = testing::Show(name);
   std::string joined = full;
   while (joined.size() + 3 + full.size() <= 512) joined += " & " + full;
@@ -80,9 +80,9 @@ TEST(TrueTypeCollectionCost, FacesReadingOneLargeTableAgainAreRefusedFast) {
   // 20,000 distinct directories that all point at one 200 KB name table:
   // reading it for every face would take 4 GB of reading.
   const Bytes file = SharedDirectoryCollection(FontNamed(u"Face", 200000), 20000, 20000);
-  const testing::TBoundedRun run = testing::RunBounded([&] { return ListFaces(file); }, kSecondsAllowed);
-  ASSERT_TRUE(run.Finished) << "not done within " << kSecondsAllowed << " s";
-  EXPECT_LT(run.AddedMegabytes, kMegabytesAllowed);
+  const testing::TBoundedRun run = testing::RunBounded([&] { return ListFaces(file); }, kCollectionSecondsAllowed);
+  ASSERT_TRUE(run.Finished) << "not done within " << kCollectionSecondsAllowed << " s";
+  EXPECT_LT(run.AddedMegabytes, kCollectionMegabytesAllowed);
   EXPECT_EQ(run.Answer,
             "exception: This is not a valid font file: its 20000 faces read the same data over and over, more than 4 "
             "times its size");

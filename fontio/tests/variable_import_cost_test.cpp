@@ -19,8 +19,8 @@ namespace glyphtide {
 namespace {
 
 // The quadratic inputs took minutes; the linear work fits the bound.
-constexpr unsigned kSecondsAllowed = testing::kBoundedSeconds;
-constexpr int64_t kMegabytesAllowed = testing::kBoundedMegabytes;
+constexpr unsigned kVariableSecondsAllowed = testing::kBoundedSeconds;
+constexpr int64_t kVariableMegabytesAllowed = testing::kBoundedMegabytes;
 
 // 3,000 glyphs of four points, each with 1,000 tuples at 1,000 distinct
 // embedded peaks on one axis, every delta zero (seven bytes a tuple):
@@ -82,9 +82,9 @@ TEST(VariableImportCost, TooManyLocationsOnManyGlyphsAreRefusedFromTheHeaders) {
         }
         return std::string("no error");
       },
-      kSecondsAllowed);
-  ASSERT_TRUE(run.Finished) << "not done within " << kSecondsAllowed << " s";
-  EXPECT_LT(run.AddedMegabytes, kMegabytesAllowed);
+      kVariableSecondsAllowed);
+  ASSERT_TRUE(run.Finished) << "not done within " << kVariableSecondsAllowed << " s";
+  EXPECT_LT(run.AddedMegabytes, kVariableMegabytesAllowed);
   EXPECT_EQ(run.Answer,
             "The glyph variations of this font lie at more than 512 locations; at most 512 masters are imported.|1");
 }

@@ -91,13 +91,13 @@ struct TOracleGlyph {
   std::vector<std::pair<double, double>> fPoints;
 };
 
-struct TOracle {
+struct TInterOracle {
   std::vector<std::string> fAxes, fInstances, fDesignAxes, fValues;
   std::map<std::string, std::map<int32_t, TOracleGlyph>> fLocations;
 };
 
-TOracle ParseOracle(const std::string& aOutput) {
-  TOracle result;
+TInterOracle ParseOracle(const std::string& aOutput) {
+  TInterOracle result;
   std::map<int32_t, TOracleGlyph>* location = nullptr;
   for (const std::string& line : testing::SplitLines(aOutput)) {
     std::istringstream in(line);
@@ -239,7 +239,7 @@ TFontContainer* InterImport::fSharedFont = nullptr;
 std::vector<TText>* InterImport::fSharedWarnings = nullptr;
 
 TEST_F(InterImport, AxesInstancesAndStatAsFontToolsReadsThem) {
-  const TOracle oracle = ParseOracle(RunOracle({}));
+  const TInterOracle oracle = ParseOracle(RunOracle({}));
   // No note from the variation readers (GDEF's store is read elsewhere).
   for (const TText& warning : fWarnings)
     for (const char16_t* reader : {u"fvar", u"avar", u"gvar", u"STAT", u"MVAR", u"variation data"})
@@ -277,7 +277,7 @@ TEST_F(InterImport, MastersHoldInstancerOutlinesAtTheirLocations) {
   }
   // Inter's regions: wght -1 and 1, slnt -1, and their corners.
   ASSERT_EQ(varied.size(), 5u);
-  const TOracle oracle = ParseOracle(RunOracle(locations));
+  const TInterOracle oracle = ParseOracle(RunOracle(locations));
   ASSERT_EQ(oracle.fLocations.size(), varied.size());
   int32_t compared = 0, failures = 0;
   for (size_t m = 0; m < varied.size(); ++m) {

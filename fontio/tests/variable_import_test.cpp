@@ -47,7 +47,7 @@ using testing::TSfntFixture;
 
 using testing::TImported;
 
-TImported Import(const Bytes& aFont) { return testing::ImportCapturing(aFont); }
+TImported ImportVariable(const Bytes& aFont) { return testing::ImportCapturing(aFont); }
 
 std::string Joined(const std::vector<TText>& aWarnings) {
   std::string result;
@@ -89,7 +89,7 @@ testing::TempDir* VariableImportTest::fDir = nullptr;
 TEST_F(VariableImportTest, AxesAndInstancesOfFvar) {
   for (const bool withPostScript : {true, false}) {
     SCOPED_TRACE(withPostScript);
-    const TImported imported = Import(Fixture(withPostScript ? "two_axes.ttf" : "two_axes_nops.ttf").Build());
+    const TImported imported = ImportVariable(Fixture(withPostScript ? "two_axes.ttf" : "two_axes_nops.ttf").Build());
     ASSERT_EQ(imported.fError, u"");
     const TVariationAxes& axes = imported.fFont->VariationAxes();
     ASSERT_EQ(axes.Used(), 2);
@@ -120,7 +120,7 @@ TEST_F(VariableImportTest, AxesAndInstancesOfFvar) {
 }
 
 TEST_F(VariableImportTest, StatValuesAndAnAxisFvarLacks) {
-  const TImported imported = Import(Fixture("two_axes.ttf").Build());
+  const TImported imported = ImportVariable(Fixture("two_axes.ttf").Build());
   ASSERT_EQ(imported.fError, u"");
   const TVariationAxes& axes = imported.fFont->VariationAxes();
   ASSERT_EQ(axes.Count(), 3);
@@ -161,7 +161,7 @@ TEST_F(VariableImportTest, StatValuesAndAnAxisFvarLacks) {
 }
 
 TEST_F(VariableImportTest, EachTupleGivesItsMasterAndLayer) {
-  const TImported imported = Import(Fixture("two_axes.ttf").Build());
+  const TImported imported = ImportVariable(Fixture("two_axes.ttf").Build());
   ASSERT_EQ(imported.fError, u"");
   TFontMaster* bold = imported.MasterAt({1, 0});
   TFontMaster* narrow = imported.MasterAt({0, -1});
@@ -284,7 +284,7 @@ TEST_P(HostileVariationTables, FailCleanly) {
   const THostileCase& c = GetParam();
   TSfntFixture font = Fixture("two_axes.ttf");
   c.fPatch(font.Table(c.fTag));
-  const TImported imported = Import(font.Build());
+  const TImported imported = ImportVariable(font.Build());
   if (c.fError != nullptr) {
     EXPECT_NE(imported.fError.find(c.fError), TText::npos) << ToUtf8(imported.fError);
   } else {
@@ -303,7 +303,7 @@ TEST_F(VariableImportTest, OneBadGlyphRecordLeavesTheOthers) {
   TSfntFixture font = Fixture("two_axes.ttf");
   Bytes& gvar = font.Table("gvar");
   PutUInt16(gvar, GetUInt32(gvar, 16) + 2 * GetUInt16(gvar, 20 + 2), 0x0FFF);
-  const TImported imported = Import(font.Build());
+  const TImported imported = ImportVariable(font.Build());
   ASSERT_EQ(imported.fError, u"");
   const int32_t a = imported.fFont->GlyphIndexByCodepoint('A');
   const int32_t x = imported.fFont->GlyphIndexByCodepoint('x');
@@ -317,7 +317,7 @@ TEST_F(VariableImportTest, OneBadGlyphRecordLeavesTheOthers) {
 TEST_F(VariableImportTest, DisorderedAxisImportsStatic) {
   TSfntFixture font = Fixture("two_axes.ttf");
   PutUInt32(font.Table("fvar"), 16 + 12, 300u << 16);  // wght maximum below its default
-  const TImported imported = Import(font.Build());
+  const TImported imported = ImportVariable(font.Build());
   ASSERT_EQ(imported.fError, u"");
   EXPECT_TRUE(imported.Warned(u"imported as its default instance"));
   EXPECT_EQ(imported.fFont->VariationAxes().Used(), 0);
@@ -329,14 +329,14 @@ TEST_F(VariableImportTest, DisorderedAxisImportsStatic) {
 // 4,095 headers of one glyph at 4,095 distinct peaks: refused before any
 // master is made (a hang fails at the CTest timeout).
 TEST_F(VariableImportTest, TooManyLocationsAreRefusedBeforeAnyMaster) {
-  const TImported imported = Import(Fixture("many_peaks.ttf").Build());
+  const TImported imported = ImportVariable(Fixture("many_peaks.ttf").Build());
   EXPECT_EQ(imported.fError,
             u"The glyph variations of this font lie at more than 512 locations; at most 512 masters are imported.");
   EXPECT_EQ(imported.fFont->FontMasters().Count(), 1);
 }
 
 TEST_F(VariableImportTest, ManyHeadersOverFewPeaksImport) {
-  const TImported imported = Import(Fixture("some_peaks.ttf").Build());
+  const TImported imported = ImportVariable(Fixture("some_peaks.ttf").Build());
   ASSERT_EQ(imported.fError, u"");
   EXPECT_EQ(imported.fFont->FontMasters().Count(), 301);
   // At the highest peak (300 / 4096) only the 13 headers peaking there
@@ -381,7 +381,7 @@ for tuple_, name in ((-1, 'Light'), (0, 'Regular'), (1, 'Bold')):
 TEST_F(VariableImportTest, AvarAndMvarOfAVarLibBuild) {
   std::string output;
   ASSERT_EQ(testing::RunPython(kThreeMastersOracle, {fDir->path().string()}, output), 0) << output;
-  const TImported imported = Import(Fixture("three_masters.ttf").Build());
+  const TImported imported = ImportVariable(Fixture("three_masters.ttf").Build());
   ASSERT_EQ(imported.fError, u"");
   const TVariationAxis& axis = imported.fFont->VariationAxes()[0];
   TAvarSegmentMap expectedMaps;
@@ -465,7 +465,7 @@ for user in sys.argv[4:]:
 )";
 
 TEST_F(VariableImportTest, AvarAndMvarSurviveAVariableExport) {
-  const TImported imported = Import(Fixture("three_masters.ttf").Build());
+  const TImported imported = ImportVariable(Fixture("three_masters.ttf").Build());
   ASSERT_EQ(imported.fError, u"");
   const testing::TScopedTestExportOperations operations;
   TCustomTTFExportOptions options;
@@ -527,7 +527,7 @@ for wght, wdth in ((900, 125), (900, 100), (400, 125), (650, 112), (800, 120)):
 )";
 
 TEST_F(VariableImportTest, MetricRegionsOffTheAxesSurviveImportAndExport) {
-  const TImported imported = Import(Fixture("corner_metrics.ttf").Build());
+  const TImported imported = ImportVariable(Fixture("corner_metrics.ttf").Build());
   ASSERT_EQ(imported.fError, u"");
   TFontMaster* corner = imported.MasterAt({1, 1});
   ASSERT_NE(corner, nullptr) << "a master where only MVAR varies";
@@ -598,7 +598,7 @@ TEST_P(HostileMetricTables, FailCleanly) {
   const THostileCase& c = GetParam();
   TSfntFixture font = Fixture("three_masters.ttf");
   c.fPatch(font.Table(c.fTag));
-  const TImported imported = Import(font.Build());
+  const TImported imported = ImportVariable(font.Build());
   if (c.fError != nullptr) {
     EXPECT_NE(imported.fError.find(c.fError), TText::npos) << ToUtf8(imported.fError);
     return;

@@ -45,7 +45,7 @@ const std::map<std::string, TGlyphID> kGlyphs = {{"A", 1}, {"V", 2}, {"T", 3}, {
 
 using testing::TImported;
 
-TImported Import(const Bytes& aFont) { return testing::ImportCapturing(aFont); }
+TImported ImportLayout(const Bytes& aFont) { return testing::ImportCapturing(aFont); }
 
 // The model's lines in the oracle's form at one layer.
 class TModelValues : public testing::TGPOSModelProbe {
@@ -141,7 +141,7 @@ int32_t CompareWithInstancer(TFontContainer& aFont, const std::string& aOracle) 
 }
 
 TEST_F(VariableLayoutImport, ValuesAnchorsAndCaretsEqualTheInstancerAtEveryLocation) {
-  const TImported imported = Import(FontBytes());
+  const TImported imported = ImportLayout(FontBytes());
   ASSERT_TRUE(imported.fError.empty()) << ToUtf8(imported.fError);
   TFontContainer& font = *imported.fFont;
   for (const TText& warning : imported.fWarnings) EXPECT_EQ(warning.find(u"GPOS"), TText::npos) << ToUtf8(warning);
@@ -152,7 +152,7 @@ TEST_F(VariableLayoutImport, ValuesAnchorsAndCaretsEqualTheInstancerAtEveryLocat
 }
 
 TEST_F(VariableLayoutImport, AProjectStreamKeepsTheValuesOfEveryMaster) {
-  const TImported imported = Import(FontBytes());
+  const TImported imported = ImportLayout(FontBytes());
   ASSERT_TRUE(imported.fError.empty()) << ToUtf8(imported.fError);
   TMemoryStream project;
   imported.fFont->SaveToProjectStreamEx(project);
@@ -193,7 +193,7 @@ std::map<std::string, std::map<std::string, std::string>> Blocks(const std::stri
 // or carets) exported static at its default and at its bold master: each
 // file holds that master's values.
 TEST_F(VariableLayoutImport, StaticExportsAtTheMastersWriteTheirValues) {
-  const TImported imported = Import(ReadFileBytes(fDir->path() / "kerning_masters.ttf"));
+  const TImported imported = ImportLayout(ReadFileBytes(fDir->path() / "kerning_masters.ttf"));
   ASSERT_TRUE(imported.fError.empty()) << ToUtf8(imported.fError);
   TFontMaster* bold = nullptr;
   ASSERT_TRUE(imported.fFont->FontMasters().FindByTuple(TVarTuple{1.0}, bold));
@@ -228,7 +228,7 @@ TEST_F(VariableLayoutImport, StaticExportsAtTheMastersWriteTheirValues) {
 
 // A font of ours without the store or with indexes past it: warnings, the
 // default values, and no new master.
-struct THostileCase {
+struct TLayoutHostileCase {
   const char* fName;
   std::function<void(testing::TSfntFixture&)> fDamage;
   const char16_t* fWarning;
@@ -246,7 +246,7 @@ void SetOuterIndexes(testing::TSfntFixture& aFont, uint16_t aOuter) {
       testing::PutUInt16(gpos, at, aOuter);
 }
 
-const THostileCase kHostileCases[] = {
+const TLayoutHostileCase kLayoutHostileCases[] = {
     {"StoreMissing", DropGdefStore, u"names an item variation store, but the font has none"},
     {"OuterPastTheStore", [](testing::TSfntFixture& f) { SetOuterIndexes(f, 0x00F0); },
      u"lies past the item variation store"},
@@ -254,13 +254,13 @@ const THostileCase kHostileCases[] = {
      u"GDEF: the item variation store offset"},
 };
 
-class HostileLayoutVariations : public VariableLayoutImport, public ::testing::WithParamInterface<THostileCase> {};
+class HostileLayoutVariations : public VariableLayoutImport, public ::testing::WithParamInterface<TLayoutHostileCase> {};
 
 TEST_P(HostileLayoutVariations, WarnAndKeepTheDefaultValues) {
-  const THostileCase& c = GetParam();
+  const TLayoutHostileCase& c = GetParam();
   testing::TSfntFixture fixture = Fixture();
   c.fDamage(fixture);
-  const TImported imported = Import(fixture.Build());
+  const TImported imported = ImportLayout(fixture.Build());
   ASSERT_TRUE(imported.fError.empty()) << ToUtf8(imported.fError);
   EXPECT_TRUE(imported.Warned(c.fWarning)) << c.fName;
   TFontContainer& font = *imported.fFont;
@@ -270,7 +270,7 @@ TEST_P(HostileLayoutVariations, WarnAndKeepTheDefaultValues) {
   EXPECT_EQ(values.Anchor(kGlyphs.at("A"), false, false, 0), "300 710");
 }
 
-INSTANTIATE_TEST_SUITE_P(LayoutMasters, HostileLayoutVariations, ::testing::ValuesIn(kHostileCases),
+INSTANTIATE_TEST_SUITE_P(LayoutMasters, HostileLayoutVariations, ::testing::ValuesIn(kLayoutHostileCases),
                          [](const auto& aInfo) { return std::string(aInfo.param.fName); });
 
 }  // namespace

@@ -24,9 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kDejaVu[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr char kSequencesFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-std::vector<std::string> RunScript(const char* aName, const std::vector<std::string>& aArguments) {
+std::vector<std::string> RunSequencesScript(const char* aName, const std::vector<std::string>& aArguments) {
   const std::vector<uint8_t> bytes = ReadFileBytes(fs::path(GLYPHTIDE_TEST_DATA) / aName);
   std::string script = "import sys\nsys.argv = [''";
   for (const std::string& argument : aArguments) script += ", r'''" + argument + "'''";
@@ -82,7 +82,7 @@ std::string Utf8(int32_t aCodepoint) {
 TEST(VariationSequences, ImportedAndExportedAsFontToolsReadsThem) {
   testing::TempDir dir;
   const fs::path source = dir.path() / "uvs.ttf", exported = dir.path() / "exported.ttf";
-  const std::vector<std::string> expected = RunScript("uvs_fixture.py", {kDejaVu, source.string()});
+  const std::vector<std::string> expected = RunSequencesScript("uvs_fixture.py", {kSequencesFont, source.string()});
   ASSERT_EQ(expected.size(), 2000u);
 
   TFontContainer font;
@@ -96,7 +96,7 @@ TEST(VariationSequences, ImportedAndExportedAsFontToolsReadsThem) {
   options.ExistingFiles = efaOverwrite;
   TOpenTypeExporter(font, options, nullptr).ExportToFile(exported);
   EXPECT_EQ(testing::RunOts(exported), "ots 0");
-  EXPECT_EQ(RunScript("uvs_read.py", {exported.string()}), expected);
+  EXPECT_EQ(RunSequencesScript("uvs_read.py", {exported.string()}), expected);
 
   // One default and one non-default sequence through hb-shape.
   const auto isDefault = [](const std::string& aLine) { return aLine.back() == 'D'; };

@@ -21,13 +21,13 @@ namespace {
 
 using testing::Bytes;
 
-bool RunToEnd(TThreadEx& aThread) {
+bool RunExportToEnd(TThreadEx& aThread) {
   aThread.Start();
   while (!aThread.Finished()) TMainThread::CheckSynchronize(10);
   return aThread.WaitFor();
 }
 
-std::set<std::string> FilesIn(const std::filesystem::path& aFolder) {
+std::set<std::string> WebFilesIn(const std::filesystem::path& aFolder) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(aFolder)) names.insert(entry.path().filename());
   return names;
@@ -46,7 +46,7 @@ class WebExportTest : public ::testing::Test {
   Bytes WebSfnt() {
     TWoffExportThread thread(fFont, nullptr);
     thread.SetExportToStream(true);
-    EXPECT_TRUE(RunToEnd(thread));
+    EXPECT_TRUE(RunExportToEnd(thread));
     return thread.Stream().Bytes();
   }
 
@@ -79,10 +79,10 @@ TEST_F(WebExportTest, TheVersionsChooseTheFilesAndNoWorkFileStays) {
     TWoffExportThread thread(fFont, nullptr);
     thread.Options().FileName = FromPath(Out() / test.Target);
     thread.Options().WOFFVersions = test.Versions;
-    ASSERT_TRUE(RunToEnd(thread));
+    ASSERT_TRUE(RunExportToEnd(thread));
     EXPECT_EQ(thread.FinishedState(), tfCompleted) << testing::Show(thread.FinishedText());
-    EXPECT_EQ(FilesIn(Out()), test.Files);
-    EXPECT_TRUE(FilesIn(fWork.path()).empty());
+    EXPECT_EQ(WebFilesIn(Out()), test.Files);
+    EXPECT_TRUE(WebFilesIn(fWork.path()).empty());
     for (const std::string& name : test.Files) {
       const Bytes file = ReadFileBytes(Out() / name);
       if (name.ends_with("woff")) {
@@ -120,12 +120,12 @@ TEST_F(WebExportTest, AnAbortDuringTheConversionKeepsTheExistingTarget) {
       thread.Abort();
     }
   };
-  ASSERT_TRUE(RunToEnd(thread));
+  ASSERT_TRUE(RunExportToEnd(thread));
   EXPECT_TRUE(converting);
   EXPECT_EQ(thread.FinishedState(), tfAbortedByUser);
   EXPECT_EQ(ReadFileBytes(target), (Bytes{1, 2, 3}));
-  EXPECT_EQ(FilesIn(Out()), std::set<std::string>{"a.woff2"});
-  EXPECT_TRUE(FilesIn(fWork.path()).empty());
+  EXPECT_EQ(WebFilesIn(Out()), std::set<std::string>{"a.woff2"});
+  EXPECT_TRUE(WebFilesIn(fWork.path()).empty());
 }
 
 TEST_F(WebExportTest, ExistingWebFontsFollowTheExistingFileAction) {
@@ -134,16 +134,16 @@ TEST_F(WebExportTest, ExistingWebFontsFollowTheExistingFileAction) {
   TWoffExportThread skip(fFont, nullptr);
   skip.Options().FileName = FromPath(Out() / "a.woff");
   skip.Options().ExistingFiles = efaSkip;
-  ASSERT_TRUE(RunToEnd(skip));
+  ASSERT_TRUE(RunExportToEnd(skip));
   EXPECT_EQ(skip.FinishedState(), tfCompleted);
   EXPECT_EQ(ReadFileBytes(Out() / "a.woff"), Bytes{1});
   EXPECT_EQ(ReadFileBytes(Out() / "a.woff2"), Bytes{2});
   TWoffExportThread unique(fFont, nullptr);
   unique.Options().FileName = FromPath(Out() / "a.woff");
   unique.Options().ExistingFiles = efaForceUnique;
-  ASSERT_TRUE(RunToEnd(unique));
+  ASSERT_TRUE(RunExportToEnd(unique));
   EXPECT_EQ(unique.FinishedState(), tfCompleted);
-  EXPECT_EQ(FilesIn(Out()).size(), 4u);
+  EXPECT_EQ(WebFilesIn(Out()).size(), 4u);
   EXPECT_EQ(ReadFileBytes(Out() / "a.woff"), Bytes{1});
 }
 

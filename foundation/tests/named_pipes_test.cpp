@@ -16,7 +16,7 @@ namespace {
 using testing::Show;
 
 template <class F>
-std::string MessageOf(F&& aCall) {
+std::string PipeMessageOf(F&& aCall) {
   try {
     aCall();
   } catch (const Exception& e) {
@@ -70,7 +70,7 @@ TEST(NamedPipeNames, ValidNames) {
 }
 
 TEST_F(NamedPipeTest, ConnectRefusesBadNamesAndReportsMissingPipes) {
-  EXPECT_EQ(MessageOf([&] { client.Connect(u"a\\b"); }), ".Connect: Invalid pipe name \"a\\b\"");
+  EXPECT_EQ(PipeMessageOf([&] { client.Connect(u"a\\b"); }), ".Connect: Invalid pipe name \"a\\b\"");
   EXPECT_FALSE(client.Connect(u"nobody-listens"));
   EXPECT_FALSE(client.Connected());
   EXPECT_FALSE(client.SocketError().empty());
@@ -82,7 +82,7 @@ TEST_F(NamedPipeTest, ThePipeFolderIsTheUsersAlone) {
   ASSERT_EQ(::stat((runtime.path() / "glyphtide-pipes").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
   EXPECT_EQ(Show(client.PipeName()), "\\\\.\\pipe\\test-pipe");
-  EXPECT_EQ(MessageOf([&] { client.Connect(u"test-pipe"); }), ".Connect: Already connected");
+  EXPECT_EQ(PipeMessageOf([&] { client.Connect(u"test-pipe"); }), ".Connect: Already connected");
 }
 
 TEST_F(NamedPipeTest, AnOpenFolderOfSomeoneElseIsRefused) {
@@ -117,7 +117,7 @@ TEST_F(NamedPipeTest, APendingReadCompletesWhenDataArrives) {
   Open(pmByte);
   client.ReadNP(2048);
   EXPECT_EQ(client.ReadStatus().fStatus, ssBusy);
-  EXPECT_EQ(MessageOf([&] { client.ReadNP(2048); }), "Read: Socket is not idle or ready");
+  EXPECT_EQ(PipeMessageOf([&] { client.ReadNP(2048); }), "Read: Socket is not idle or ready");
   EXPECT_EQ(client.ReadStatus().fOpCompleted->WaitFor(0), wrTimeout);
   Send("late");
   CompleteRead();
@@ -168,7 +168,7 @@ TEST_F(NamedPipeTest, AMessageLongerThanTheBufferArrivesWhole) {
 
 TEST_F(NamedPipeTest, MessageReadModeNeedsAMessagePipe) {
   server = std::make_unique<TNamedPipeServer>(u"test-pipe", pmByte);
-  EXPECT_EQ(MessageOf([&] { client.Connect(u"test-pipe"); }).rfind("Connect: Failed to set pipe read mode: ", 0), 0u);
+  EXPECT_EQ(PipeMessageOf([&] { client.Connect(u"test-pipe"); }).rfind("Connect: Failed to set pipe read mode: ", 0), 0u);
   EXPECT_FALSE(client.Connected());
 }
 
@@ -196,11 +196,11 @@ TEST_F(NamedPipeTest, WritesReachTheServerEvenWhenThePipeIsFull) {
 
 TEST(NamedPipeRWStatus, BufferRules) {
   TNamedPipeRWStatus status;
-  EXPECT_EQ(MessageOf([&] { status.SetBuffer(nullptr, 77, true); }),
+  EXPECT_EQ(PipeMessageOf([&] { status.SetBuffer(nullptr, 77, true); }),
             "Buffer (SetBuffer) is nil while expecting 77 bytes!");
   void* block = nullptr;
   uint32_t size = 12;
-  EXPECT_EQ(MessageOf([&] { status.GetBuffer(block, size, false); }),
+  EXPECT_EQ(PipeMessageOf([&] { status.GetBuffer(block, size, false); }),
             "Buffer (GetBuffer) is nil while expecting 12 bytes!");
   void* owned = GetMemoryRetry(8);
   EXPECT_EQ(status.SetBuffer(owned, 8, true), owned);

@@ -9,7 +9,7 @@ namespace glyphtide {
 namespace {
 
 template <class F>
-TText MessageOf(F&& aCall) {
+TText SingletonMessageOf(F&& aCall) {
   try {
     aCall();
   } catch (const Exception& e) {
@@ -18,22 +18,22 @@ TText MessageOf(F&& aCall) {
   return u"<nothing raised>";
 }
 
-struct TCounted {
+struct TCountedInstance {
   static inline int created = 0;
   static inline int destroyed = 0;
-  TCounted() { ++created; }
-  ~TCounted() { ++destroyed; }
+  TCountedInstance() { ++created; }
+  ~TCountedInstance() { ++destroyed; }
 };
-class TCountedSingleton : public TSingleton<TCounted> {};
+class TCountedSingleton : public TSingleton<TCountedInstance> {};
 
 TEST(Singleton, CreatesOnceAndRefusesUseAfterFree) {
-  TCounted& first = TCountedSingleton::Instance();
+  TCountedInstance& first = TCountedSingleton::Instance();
   EXPECT_EQ(&first, &TCountedSingleton::Instance());
-  EXPECT_EQ(TCounted::created, 1);
+  EXPECT_EQ(TCountedInstance::created, 1);
   TCountedSingleton::FreeInstance();
-  EXPECT_EQ(TCounted::destroyed, 1);
-  EXPECT_EQ(MessageOf([] { TCountedSingleton::Instance(); }), u"You are too late, as I'm already gone...");
-  EXPECT_EQ(MessageOf([] { TCountedSingleton::FreeInstance(); }), u"This singleton has already been freed!");
+  EXPECT_EQ(TCountedInstance::destroyed, 1);
+  EXPECT_EQ(SingletonMessageOf([] { TCountedSingleton::Instance(); }), u"You are too late, as I'm already gone...");
+  EXPECT_EQ(SingletonMessageOf([] { TCountedSingleton::FreeInstance(); }), u"This singleton has already been freed!");
 }
 
 struct TNeverUsed {
@@ -55,7 +55,7 @@ struct TSelfAsking {
 };
 
 TEST(Singleton, ConstructorAskingForItselfRaises) {
-  EXPECT_EQ(MessageOf([] { TSelfAskingSingleton::Instance(); }), u"It's me again, so big problem here...");
+  EXPECT_EQ(SingletonMessageOf([] { TSelfAskingSingleton::Instance(); }), u"It's me again, so big problem here...");
 }
 
 struct TShared {

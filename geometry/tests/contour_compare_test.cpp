@@ -154,7 +154,7 @@ std::unique_ptr<TContour> Diamond(double aCx, double aCy) {
                      {{aCx, aCy - 50, true}, {aCx - 50, aCy, true}, {aCx, aCy + 50, true}, {aCx + 50, aCy, true}});
 }
 
-std::unique_ptr<TContour> Square(double aLeft, double aBottom) {
+std::unique_ptr<TContour> CompareSquare(double aLeft, double aBottom) {
   return MakeContour(bcQuadraticTTF, {{aLeft, aBottom, true},
                                       {aLeft, aBottom + 100, true},
                                       {aLeft + 100, aBottom + 100, true},
@@ -164,7 +164,7 @@ std::unique_ptr<TContour> Square(double aLeft, double aBottom) {
 TEST(ContourCompare, CompatibleExtendedReportsTheMostImportantFinding) {
   TOutlineContours master;
   master.Add(Blob());
-  master.Add(Square(300, 0));
+  master.Add(CompareSquare(300, 0));
   TOutlineContours other;
   other.AddContours(master);
   EXPECT_EQ(master.CompatibleExtended(other), TInterpolationIssuesExtended{});
@@ -193,22 +193,22 @@ TEST(ContourCompare, CompatibleExtendedReportsTheMostImportantFinding) {
 
 TEST(ContourCompare, CompatibleExtendedFindsSwappedContours) {
   TOutlineContours master;
-  master.Add(Square(0, 0));
+  master.Add(CompareSquare(0, 0));
   master.Add(Diamond(300, 50));
   TOutlineContours swapped;
   swapped.Add(Diamond(300, 50));
-  swapped.Add(Square(0, 0));
+  swapped.Add(CompareSquare(0, 0));
   EXPECT_EQ(master.CompatibleExtended(swapped), TInterpolationIssuesExtended{lciOutlineContourSwapped});
   EXPECT_TRUE(master[0]->RecommendedSwap);
   EXPECT_TRUE(master[1]->RecommendedSwap);
 
   // Two squares that differ only in position are no swap.
   TOutlineContours squares;
-  squares.Add(Square(0, 0));
-  squares.Add(Square(300, 0));
+  squares.Add(CompareSquare(0, 0));
+  squares.Add(CompareSquare(300, 0));
   TOutlineContours exchanged;
-  exchanged.Add(Square(300, 0));
-  exchanged.Add(Square(0, 0));
+  exchanged.Add(CompareSquare(300, 0));
+  exchanged.Add(CompareSquare(0, 0));
   EXPECT_EQ(squares.CompatibleExtended(exchanged), TInterpolationIssuesExtended{});
   EXPECT_FALSE(squares[0]->RecommendedSwap);
 }

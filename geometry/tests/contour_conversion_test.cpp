@@ -15,7 +15,7 @@ using testing::Coordinates;
 using testing::MakeContour;
 using testing::SampleOutline;
 
-std::unique_ptr<TContour> Square(TBezierCurve aKind, double aLeft = 0, double aSize = 100) {
+std::unique_ptr<TContour> ConversionSquare(TBezierCurve aKind, double aLeft = 0, double aSize = 100) {
   return MakeContour(aKind, {{aLeft, aLeft, true},
                              {aLeft, aLeft + aSize, true},
                              {aLeft + aSize, aLeft + aSize, true},
@@ -23,7 +23,7 @@ std::unique_ptr<TContour> Square(TBezierCurve aKind, double aLeft = 0, double aS
 }
 
 TEST(SetBezierCurve, ReversesAndKeepsTheSameKindUntouched) {
-  auto square = Square(bcQuadraticTTF);
+  auto square = ConversionSquare(bcQuadraticTTF);
   const auto before = Coordinates(*square);
   square->SetBezierCurve(bcQuadraticTTF, 1);
   EXPECT_EQ(Coordinates(*square), before);
@@ -80,21 +80,21 @@ TEST(CompatConvertToQuadratic, MastersGetTheSamePointStructure) {
 }
 
 TEST(InContour, NestedCrossingAndTouchingSquares) {
-  auto outer = Square(bcQuadraticTTF, 0, 100);
-  auto inner = Square(bcQuadraticTTF, 20, 50);
-  auto crossing = Square(bcQuadraticTTF, 50, 100);
+  auto outer = ConversionSquare(bcQuadraticTTF, 0, 100);
+  auto inner = ConversionSquare(bcQuadraticTTF, 20, 50);
+  auto crossing = ConversionSquare(bcQuadraticTTF, 50, 100);
   // Inside, sharing the corner (0,0) with the outer square.
   auto corner = MakeContour(bcQuadraticTTF, {{0, 0, true}, {10, 40, true}, {40, 40, true}, {40, 10, true}});
   EXPECT_TRUE(inner->InContour(*outer));
   EXPECT_FALSE(outer->InContour(*inner));
   EXPECT_FALSE(crossing->InContour(*outer));
   EXPECT_TRUE(corner->InContour(*outer));
-  EXPECT_FALSE(Square(bcQuadraticTTF, 300, 10)->InContour(*outer));
+  EXPECT_FALSE(ConversionSquare(bcQuadraticTTF, 300, 10)->InContour(*outer));
 }
 
 TEST(IsTiny, BothSidesBelowATenth) {
-  EXPECT_TRUE(Square(bcQuadraticTTF, 5, 0.09)->IsTiny());
-  EXPECT_FALSE(Square(bcQuadraticTTF, 5, 0.11)->IsTiny());
+  EXPECT_TRUE(ConversionSquare(bcQuadraticTTF, 5, 0.09)->IsTiny());
+  EXPECT_FALSE(ConversionSquare(bcQuadraticTTF, 5, 0.11)->IsTiny());
   auto thin = MakeContour(bcQuadraticTTF, {{0, 0, true}, {0.05, 0, true}, {0.05, 50, true}});
   EXPECT_FALSE(thin->IsTiny());
 }
@@ -108,7 +108,7 @@ TEST(VisualBoundingBoxSkewed, NoSkewGivesTheVisualBoxAndASkewShiftsX) {
   EXPECT_NEAR(plain.Right, visual.Right, 1e-9);
   EXPECT_NEAR(plain.Top, visual.Top, 1e-9);
   EXPECT_NEAR(plain.Bottom, visual.Bottom, 1e-9);
-  auto square = Square(bcQuadraticTTF);
+  auto square = ConversionSquare(bcQuadraticTTF);
   TSkewRecord skew;
   skew.AngleX = std::atan(1.0);  // 45 degrees
   const TDoubleRect skewed = square->VisualBoundingBoxSkewed(skew);

@@ -15,7 +15,7 @@ using testing::MakeContour;
 using testing::PyPoint;
 using testing::RunFontTools;
 
-std::unique_ptr<TContour> Square(TBezierCurve aKind) {
+std::unique_ptr<TContour> DirectionSquare(TBezierCurve aKind) {
   return MakeContour(aKind, {{0, 0, true}, {0, 100, true}, {100, 100, true}, {100, 0, true}});
 }
 
@@ -24,7 +24,7 @@ std::unique_ptr<TContour> FigureEight() {
 }
 
 TEST(ContourDirection, SquareRunsClockwiseAndItsReverseCounterClockwise) {
-  auto square = Square(bcQuadraticTTF);
+  auto square = DirectionSquare(bcQuadraticTTF);
   EXPECT_EQ(square->ContourDirection(), cdClockwise);
   EXPECT_EQ(square->ContourDirectionSure(), cdClockwise);
   EXPECT_EQ(square->TryGetContourDirection(), cdClockwise);
@@ -36,7 +36,7 @@ TEST(ContourDirection, SquareRunsClockwiseAndItsReverseCounterClockwise) {
   EXPECT_EQ(square->TryGetContourDirection(), cdCounterClockwise);
   EXPECT_FALSE(square->CommonDirection());
   // Cubic contours usually run counter-clockwise.
-  auto cubic = Square(bcCubicCFF);
+  auto cubic = DirectionSquare(bcCubicCFF);
   EXPECT_EQ(cubic->ContourDirection(), cdClockwise);
   EXPECT_FALSE(cubic->CommonDirection());
   cubic->ChangeDirection();
@@ -44,7 +44,7 @@ TEST(ContourDirection, SquareRunsClockwiseAndItsReverseCounterClockwise) {
 }
 
 TEST(ContourDirection, UpdateDirectionStoresTheDirection) {
-  auto square = Square(bcQuadraticTTF);
+  auto square = DirectionSquare(bcQuadraticTTF);
   square->ChangeDirection();
   EXPECT_EQ(square->ContourDirectionTmp(), cdClockwise);
   square->UpdateDirection();
@@ -70,7 +70,7 @@ TEST(ContourDirection, DegenerateContoursHaveNoDirection) {
 
 TEST(ContourDirection, SureDirectionPassesOnTheTimeLimit) {
   uint64_t now = 0;
-  auto square = Square(bcQuadraticTTF);
+  auto square = DirectionSquare(bcQuadraticTTF);
   try {
     square->ContourDirectionSure([&] { return now += 3000; });
     FAIL() << "no time-limit error";
@@ -81,7 +81,7 @@ TEST(ContourDirection, SureDirectionPassesOnTheTimeLimit) {
 
 TEST(ContourDirection, WorkingContourCachesItsDirection) {
   TContourMSIList list;
-  TContourMSI* working = list.Add(*Square(bcCubicCFF));
+  TContourMSI* working = list.Add(*DirectionSquare(bcCubicCFF));
   EXPECT_EQ(working->CachedContourDirection(), cdNotCalculated);
   EXPECT_EQ(working->ContourDirection(), cdClockwise);
   EXPECT_EQ(working->CachedContourDirection(), cdClockwise);
@@ -151,7 +151,7 @@ TEST(ContourDirection, AgreesWithTheSignedAreaOfRandomSimpleContours) {
   testing::RandomCurves random(20261215);
   std::vector<std::unique_ptr<TContour>> contours;
   // The square first: its area sign shows the pen's convention.
-  contours.push_back(Square(bcQuadraticTTF));
+  contours.push_back(DirectionSquare(bcQuadraticTTF));
   for (int k = 0; k < 40; ++k)
     contours.push_back(RandomSimpleContour(random, k % 2 ? bcCubicCFF : bcQuadraticTTF, random.Unit() < 0.5));
   std::string script = "from fontTools.pens.areaPen import AreaPen\n";

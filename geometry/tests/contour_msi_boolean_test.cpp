@@ -14,7 +14,7 @@ namespace glyphtide::testing {
 namespace {
 
 // Clockwise (y up) unless asked otherwise.
-std::unique_ptr<TContour> Rectangle(double aLeft, double aBottom, double aWidth, double aHeight,
+std::unique_ptr<TContour> BooleanRectangle(double aLeft, double aBottom, double aWidth, double aHeight,
                                     bool aClockwise = true) {
   auto contour = std::make_unique<TContour>(bcQuadraticTTF);
   contour->AddNewPointDouble(aLeft, aBottom, true);
@@ -25,8 +25,8 @@ std::unique_ptr<TContour> Rectangle(double aLeft, double aBottom, double aWidth,
   return contour;
 }
 
-std::unique_ptr<TContour> Square(double aLeft, double aBottom, double aSize, bool aClockwise = true) {
-  return Rectangle(aLeft, aBottom, aSize, aSize, aClockwise);
+std::unique_ptr<TContour> BooleanSquare(double aLeft, double aBottom, double aSize, bool aClockwise = true) {
+  return BooleanRectangle(aLeft, aBottom, aSize, aSize, aClockwise);
 }
 
 // A clockwise circle of four quadratic pieces with implied on-curve points.
@@ -94,16 +94,16 @@ TEST_P(BooleanAreaTest, AreaAgreesWithPolygonClipping) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, BooleanAreaTest,
-                         ::testing::Values(TAreaCase{"CornerSquares", [] { return Square(0, 0, 100); },
-                                                     [] { return Square(50, 50, 100); }, bcQuadraticTTF},
-                                           TAreaCase{"SideSquares", [] { return Square(0, 0, 100); },
-                                                     [] { return Square(60, 20, 100); }, bcQuadraticTTF},
-                                           TAreaCase{"Cross", [] { return Rectangle(0, 40, 200, 30); },
-                                                     [] { return Rectangle(80, 0, 40, 200); }, bcQuadraticTTF},
+                         ::testing::Values(TAreaCase{"CornerSquares", [] { return BooleanSquare(0, 0, 100); },
+                                                     [] { return BooleanSquare(50, 50, 100); }, bcQuadraticTTF},
+                                           TAreaCase{"SideSquares", [] { return BooleanSquare(0, 0, 100); },
+                                                     [] { return BooleanSquare(60, 20, 100); }, bcQuadraticTTF},
+                                           TAreaCase{"Cross", [] { return BooleanRectangle(0, 40, 200, 30); },
+                                                     [] { return BooleanRectangle(80, 0, 40, 200); }, bcQuadraticTTF},
                                            TAreaCase{"QuadraticCircles", [] { return QuadraticCircle(0, 0, 100); },
                                                      [] { return QuadraticCircle(70, 30, 80); }, bcQuadraticTTF},
                                            TAreaCase{"CircleAndSquare", [] { return QuadraticCircle(0, 0, 100); },
-                                                     [] { return Square(20, -150, 200); }, bcQuadraticTTF},
+                                                     [] { return BooleanSquare(20, -150, 200); }, bcQuadraticTTF},
                                            TAreaCase{"CubicCircles", [] { return CubicCircle(0, 0, 100); },
                                                      [] { return CubicCircle(60, -50, 90); }, bcCubicCFF}),
                          [](const ::testing::TestParamInfo<TAreaCase>& info) { return info.param.Name; });
@@ -118,8 +118,8 @@ TEST(BooleanSquaresTest, CornerSquaresGiveOneOutlineOneOverlapAndTwoLShapes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(NameOf(c.Operation));
     TOutlineContours source;
-    source.Add(Square(0, 0, 100));
-    source.Add(Square(50, 50, 100));
+    source.Add(BooleanSquare(0, 0, 100));
+    source.Add(BooleanSquare(50, 50, 100));
     TContourMSIManager manager(bcQuadraticTTF, 0);
     ASSERT_TRUE(manager.OverlapAdd(source, c.Operation));
     ASSERT_EQ(manager.OutlineContours->Count(), c.Contours);
@@ -131,8 +131,8 @@ TEST(BooleanSquaresTest, CornerSquaresGiveOneOutlineOneOverlapAndTwoLShapes) {
 
 TEST(BooleanSquaresTest, UnionKeepsACounterClockwiseHole) {
   TOutlineContours source;
-  source.Add(Square(0, 0, 300));
-  source.Add(Square(100, 100, 100, false));
+  source.Add(BooleanSquare(0, 0, 300));
+  source.Add(BooleanSquare(100, 100, 100, false));
   TContourMSIManager manager(bcQuadraticTTF, 0);
   ASSERT_TRUE(manager.OverlapAdd(source, opUnion));
   ASSERT_EQ(manager.OutlineContours->Count(), 2);
@@ -149,9 +149,9 @@ TEST(BooleanSquaresTest, UnionKeepsACounterClockwiseHole) {
 
 TEST(BooleanSquaresTest, HoleCrossedByAnotherSquareStaysAHole) {
   TOutlineContours source;
-  source.Add(Square(0, 0, 300));
-  source.Add(Square(100, 100, 100, false));
-  source.Add(Square(250, 120, 100));
+  source.Add(BooleanSquare(0, 0, 300));
+  source.Add(BooleanSquare(100, 100, 100, false));
+  source.Add(BooleanSquare(250, 120, 100));
   std::vector<TPolygon> filled = Flatten(source);
   const double expected = ClipperArea(filled, {}, TClipOperation::coUnion);
   TContourMSIManager manager(bcQuadraticTTF, 0);
@@ -172,22 +172,22 @@ TEST(BooleanSquaresTest, SingleContourComesBackWithItsPoints) {
 
 TEST(BooleanSquaresTest, DisjointSquaresStayAndNestedSquareIsSwallowed) {
   TOutlineContours disjoint;
-  disjoint.Add(Square(0, 0, 100));
-  disjoint.Add(Square(200, 0, 100));
+  disjoint.Add(BooleanSquare(0, 0, 100));
+  disjoint.Add(BooleanSquare(200, 0, 100));
   TContourMSIManager manager(bcQuadraticTTF, 0);
   ASSERT_TRUE(manager.OverlapAdd(disjoint, opUnion));
   EXPECT_EQ(manager.OutlineContours->Count(), 2);
 
   TOutlineContours nested;
-  nested.Add(Square(0, 0, 300));
-  nested.Add(Square(100, 100, 100));
+  nested.Add(BooleanSquare(0, 0, 300));
+  nested.Add(BooleanSquare(100, 100, 100));
   TContourMSIManager union_(bcQuadraticTTF, 0);
   ASSERT_TRUE(union_.OverlapAdd(nested, opUnion));
   ASSERT_EQ(union_.OutlineContours->Count(), 1);
   EXPECT_NEAR(ClockwiseArea(Flatten(*union_.OutlineContours)), 90000, 1e-6);
   TOutlineContours nested2;
-  nested2.Add(Square(0, 0, 300));
-  nested2.Add(Square(100, 100, 100));
+  nested2.Add(BooleanSquare(0, 0, 300));
+  nested2.Add(BooleanSquare(100, 100, 100));
   TContourMSIManager intersection(bcQuadraticTTF, 0);
   ASSERT_TRUE(intersection.OverlapAdd(nested2, opIntersection));
   ASSERT_EQ(intersection.OutlineContours->Count(), 1);
@@ -202,8 +202,8 @@ TMillisecondClock RacingClock() {
 
 TEST(BooleanFailureTest, TimeLimitIsReportedAsAnErrorWithItsCode) {
   TOutlineContours source;
-  source.Add(Square(0, 0, 100));
-  source.Add(Square(50, 50, 100));
+  source.Add(BooleanSquare(0, 0, 100));
+  source.Add(BooleanSquare(50, 50, 100));
   TContourMSIManager manager(bcQuadraticTTF, 100, RacingClock());
   EXPECT_FALSE(manager.TryOverlapAdd(source, opUnion));
   EXPECT_EQ(manager.Status().fResult, arError);
@@ -247,7 +247,7 @@ TEST(BooleanFailureTest, EmptySourceFailsWithoutResult) {
 
 TEST(BooleanFailureTest, SuccessHasNoFailureText) {
   TOutlineContours source;
-  source.Add(Square(0, 0, 100));
+  source.Add(BooleanSquare(0, 0, 100));
   TContourMSIManager manager(bcQuadraticTTF, 0);
   ASSERT_TRUE(manager.TryOverlapAdd(source, opUnion));
   EXPECT_EQ(manager.Status().fResult, arSucceeded);

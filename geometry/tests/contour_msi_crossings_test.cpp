@@ -13,13 +13,13 @@ namespace {
 using testing::MakeContour;
 using testing::PointSpec;
 
-std::unique_ptr<TContour> Square(double aX, double aY, double aSize) {
+std::unique_ptr<TContour> CrossingSquare(double aX, double aY, double aSize) {
   return MakeContour(bcQuadraticTTF,
                      {{aX, aY, true}, {aX, aY + aSize, true}, {aX + aSize, aY + aSize, true}, {aX + aSize, aY, true}});
 }
 
 // A circle of four quadratic arcs (squarish) or four cubic arcs.
-std::unique_ptr<TContour> Circle(TBezierCurve aKind, double aX, double aY, double aR) {
+std::unique_ptr<TContour> CrossingCircle(TBezierCurve aKind, double aX, double aY, double aR) {
   if (aKind == bcQuadraticTTF)
     return MakeContour(bcQuadraticTTF, {{aX + aR, aY, true},
                                         {aX + aR, aY - aR, false},
@@ -68,13 +68,13 @@ TContourMSIIterationIntersecting VisitPiece(TContourMSI& aA, int32_t aIndex, TCo
 
 TEST(ContourMSICrossings, OverlappingSquaresGetTwoLinkedCrossingsEach) {
   TContourMSIList list;
-  TContourMSI* a = list.Add(*Square(0, 0, 100));
-  TContourMSI* b = list.Add(*Square(50, 50, 100));
+  TContourMSI* a = list.Add(*CrossingSquare(0, 0, 100));
+  TContourMSI* b = list.Add(*CrossingSquare(50, 50, 100));
   // The edge (100, 100)-(100, 0) of A crosses B's bottom edge at (100, 50).
   {
     TContourMSIList probe;
-    TContourMSI* pa = probe.Add(*Square(0, 0, 100));
-    TContourMSI* pb = probe.Add(*Square(50, 50, 100));
+    TContourMSI* pa = probe.Add(*CrossingSquare(0, 0, 100));
+    TContourMSI* pb = probe.Add(*CrossingSquare(50, 50, 100));
     const auto visitor = VisitPiece(*pa, 2, *pb);
     EXPECT_TRUE(visitor.Intersecting);
     ASSERT_EQ(visitor.TheIntersectingPoints.Count(), 1);
@@ -106,8 +106,8 @@ TEST(ContourMSICrossings, OverlappingSquaresGetTwoLinkedCrossingsEach) {
 
 TEST(ContourMSICrossings, SharedVertexIsLinkedWithoutCountingAsACrossing) {
   TContourMSIList list;
-  TContourMSI* a = list.Add(*Square(0, 0, 100));
-  TContourMSI* b = list.Add(*Square(100, 100, 100));
+  TContourMSI* a = list.Add(*CrossingSquare(0, 0, 100));
+  TContourMSI* b = list.Add(*CrossingSquare(100, 100, 100));
   for (int32_t i = 0; i < a->Count(); ++i) EXPECT_FALSE(VisitPiece(*a, i, *b).Intersecting) << i;
   a->ClearConnections();
   b->ClearConnections();
@@ -124,7 +124,7 @@ TEST(ContourMSICrossings, SharedVertexIsLinkedWithoutCountingAsACrossing) {
 
 TEST(ContourMSICrossings, ACrossingOnAVertexReusesThatPoint) {
   TContourMSIList list;
-  TContourMSI* a = list.Add(*Square(0, 0, 100));
+  TContourMSI* a = list.Add(*CrossingSquare(0, 0, 100));
   TContourMSI* b = list.Add(*MakeContour(bcQuadraticTTF, {{100, 50, true}, {150, 0, true}, {150, 100, true}}));
   TTrueTypePointMSI* vertex = b->Items(0);
   ASSERT_TRUE(list.PrepairConnectionsBetweenTwoContours(a, b, 100, false));
@@ -137,7 +137,7 @@ TEST(ContourMSICrossings, ACrossingOnAVertexReusesThatPoint) {
 
   // The triangle only touches the square's edge.
   TContourMSIList probe;
-  TContourMSI* pa = probe.Add(*Square(0, 0, 100));
+  TContourMSI* pa = probe.Add(*CrossingSquare(0, 0, 100));
   TContourMSI* pb = probe.Add(*MakeContour(bcQuadraticTTF, {{100, 50, true}, {150, 0, true}, {150, 100, true}}));
   const auto visitor = VisitPiece(*pa, 2, *pb);
   EXPECT_FALSE(visitor.Intersecting);
@@ -147,7 +147,7 @@ TEST(ContourMSICrossings, ACrossingOnAVertexReusesThatPoint) {
 
 TEST(ContourMSICrossings, AContourAgainstItselfSkipsItsOwnPiecesAndJoints) {
   TContourMSIList list;
-  TContourMSI* circle = list.Add(*Circle(bcQuadraticTTF, 0, 0, 100));
+  TContourMSI* circle = list.Add(*CrossingCircle(bcQuadraticTTF, 0, 0, 100));
   const int32_t count = circle->Count();
   ASSERT_TRUE(list.PrepairConnectionsBetweenTwoContours(circle, circle, 2 * count, false));
   EXPECT_EQ(circle->Count(), count);
@@ -164,8 +164,8 @@ class ContourMSICurveCrossings : public ::testing::TestWithParam<CurveCase> {};
 TEST_P(ContourMSICurveCrossings, CurvesAreSplitAtTheirCrossings) {
   const CurveCase c = GetParam();
   TContourMSIList list;
-  auto sourceA = Circle(c.Kind, 0, 0, 100);
-  auto sourceB = Circle(c.Kind, 120, 30, 100);
+  auto sourceA = CrossingCircle(c.Kind, 0, 0, 100);
+  auto sourceB = CrossingCircle(c.Kind, 120, 30, 100);
   TContourMSI* a = list.Add(*sourceA);
   TContourMSI* b = list.Add(*sourceB);
   {
@@ -209,8 +209,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ContourMSICurveCrossings,
 
 TEST(ContourMSICrossings, CubicAndQuadraticCurvesDoNotMix) {
   TContourMSIList list;
-  TContourMSI* a = list.Add(*Circle(bcQuadraticTTF, 0, 0, 100));
-  TContourMSI* b = list.Add(*Circle(bcCubicCFF, 120, 30, 100));
+  TContourMSI* a = list.Add(*CrossingCircle(bcQuadraticTTF, 0, 0, 100));
+  TContourMSI* b = list.Add(*CrossingCircle(bcCubicCFF, 120, 30, 100));
   try {
     list.PrepairConnectionsBetweenTwoContours(a, b, 100, false);
     FAIL() << "no error";
@@ -225,8 +225,8 @@ TEST(ContourMSICrossings, CubicAndQuadraticCurvesDoNotMix) {
 
 TEST(ContourMSICrossings, SearchGivesUpBeyondThePointLimit) {
   TContourMSIList list;
-  TContourMSI* a = list.Add(*Square(0, 0, 100));
-  TContourMSI* b = list.Add(*Square(50, 50, 100));
+  TContourMSI* a = list.Add(*CrossingSquare(0, 0, 100));
+  TContourMSI* b = list.Add(*CrossingSquare(50, 50, 100));
   EXPECT_FALSE(list.PrepairConnectionsBetweenTwoContours(a, b, 4, false));
   EXPECT_EQ(b->Count(), 5);
 }
@@ -235,7 +235,7 @@ TEST(ContourMSICrossings, AnOpenLineHasNoClosingPiece) {
   TContourMSIList list;
   // Only the closing piece, (-50, 150) back to (50, -50), crosses the square.
   TContourMSI* cut = list.Add(*MakeContour(bcQuadraticTTF, {{50, -50, true}, {-50, -50, true}, {-50, 150, true}}));
-  TContourMSI* square = list.Add(*Square(0, 0, 100));
+  TContourMSI* square = list.Add(*CrossingSquare(0, 0, 100));
   ASSERT_TRUE(list.PrepairConnectionsBetweenTwoContours(cut, square, 100, true));
   EXPECT_EQ(square->Count(), 4);
   EXPECT_EQ(cut->Count(), 3);
@@ -263,7 +263,7 @@ TEST(ContourMSICrossings, FigureEightSplitsIntoTwoLoopsOfTheSamePoints) {
   }
   // A simple contour stays as it is.
   TContourMSIList simple;
-  TContourMSI* square = simple.Add(*Square(0, 0, 100));
+  TContourMSI* square = simple.Add(*CrossingSquare(0, 0, 100));
   ASSERT_TRUE(simple.SplitSelfIntersectingContours());
   ASSERT_EQ(simple.Count(), 1);
   EXPECT_EQ(simple.Get(0), square);

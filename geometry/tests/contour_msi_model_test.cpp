@@ -11,7 +11,7 @@ namespace {
 
 using testing::MakeContour;
 
-std::unique_ptr<TContour> Square(TBezierCurve aKind = bcQuadraticTTF) {
+std::unique_ptr<TContour> ModelSquare(TBezierCurve aKind = bcQuadraticTTF) {
   return MakeContour(aKind, {{0, 0, true}, {0, 100, true}, {100, 100, true}, {100, 0, true}});
 }
 
@@ -48,14 +48,14 @@ TEST(ContourMSIList, TimeLimitRaisesOnceTheInjectedClockPassesIt) {
 TEST(ContourMSIList, CrossingSearchStopsAtTheTimeLimit) {
   uint64_t now = 0;
   TContourMSIList list(10, [&] { return now += 4; });
-  TContourMSI* a = list.Add(*Square());
-  TContourMSI* b = list.Add(*Square());
+  TContourMSI* a = list.Add(*ModelSquare());
+  TContourMSI* b = list.Add(*ModelSquare());
   EXPECT_THROW(list.PrepairConnectionsBetweenTwoContours(a, b, 100, false), Exception);
 }
 
 TEST(ContourMSI, SharedPointSurvivesTheFirstContourAndGoesWithTheSecond) {
   TContourMSIList list;
-  TContourMSI* first = list.Add(*Square());
+  TContourMSI* first = list.Add(*ModelSquare());
   auto* second = new TContourMSI(bcQuadraticTTF);
   second->BasicCopy(*first);
   list.Add(second);
@@ -78,7 +78,7 @@ TEST(ContourMSI, SharedPointSurvivesTheFirstContourAndGoesWithTheSecond) {
 
 TEST(ContourMSIList, ContoursAreSharedBetweenLists) {
   auto outer = std::make_unique<TContourMSIList>();
-  TContourMSI* contour = outer->Add(*Square());
+  TContourMSI* contour = outer->Add(*ModelSquare());
   {
     TContourMSIList inner;
     inner.Append(*outer);
@@ -133,12 +133,12 @@ TEST(ContourMSI, RemoveAdjacentPointsKeepsOneOfEachRun) {
 
 TEST(ContourMSI, EqualityIsCyclicForwardsOrBackwards) {
   TContourMSIList list;
-  TContourMSI* a = list.Add(*Square());
-  auto reversedSource = Square();
+  TContourMSI* a = list.Add(*ModelSquare());
+  auto reversedSource = ModelSquare();
   reversedSource->ChangeDirection();
   reversedSource->SetFirstPoint(2);
   TContourMSI* reversed = list.Add(*reversedSource);
-  auto rotatedSource = Square();
+  auto rotatedSource = ModelSquare();
   rotatedSource->SetFirstPoint(3);
   TContourMSI* rotated = list.Add(*rotatedSource);
   EXPECT_TRUE(a->IsEqual(*reversed));
@@ -163,7 +163,7 @@ TEST(ContourMSI, EqualPointSearch) {
   EXPECT_EQ(c->GetIndexOfEqualPoint(*c, 2, false), -1);
   EXPECT_EQ(c->GetIndexOfEqualPoint(*c, 5, false), -1);
   EXPECT_EQ(c->GetIndexOfEqualPoint(*c, -1, false), -1);
-  TContourMSI* other = list.Add(*Square());
+  TContourMSI* other = list.Add(*ModelSquare());
   EXPECT_EQ(other->GetIndexOfEqualPoint(*c, 2, true), 3);
   EXPECT_EQ(other->GetIndexOfEqualPointByPoint(TTrueTypePoint({100, 100}, true)), 2);
   EXPECT_EQ(other->GetIndexOfEqualPointByPoint(TTrueTypePoint({100, 100}, false)), -1);
@@ -234,7 +234,7 @@ TEST(ContourMSI, ImpliedOnCurvePointsOnlyForQuadratics) {
 
 TEST(ContourMSI, PointInContourByTheEvenOddRule) {
   TContourMSIList list;
-  TContourMSI* square = list.Add(*Square());
+  TContourMSI* square = list.Add(*ModelSquare());
   EXPECT_TRUE(square->PointInContour(50, 50));
   EXPECT_FALSE(square->PointInContour(150, 50));
   EXPECT_FALSE(square->PointInContour(-1, 50));
@@ -292,7 +292,7 @@ TEST(ContourMSI, PointInContourFollowsTheCurves) {
 
 TEST(ContourMSI, ReverseFlipsOnlyAKnownCachedDirection) {
   TContourMSIList list;
-  TContourMSI* contour = list.Add(*Square());
+  TContourMSI* contour = list.Add(*ModelSquare());
   EXPECT_EQ(contour->CachedContourDirection(), cdNotCalculated);
   contour->Reverse();
   EXPECT_EQ(contour->CachedContourDirection(), cdNotCalculated);

@@ -12,13 +12,13 @@ namespace {
 
 using testing::MakeContour;
 
-std::unique_ptr<TContour> Square(double aX, double aY, double aSize) {
+std::unique_ptr<TContour> OverlapSquare(double aX, double aY, double aSize) {
   return MakeContour(bcQuadraticTTF,
                      {{aX, aY, true}, {aX, aY + aSize, true}, {aX + aSize, aY + aSize, true}, {aX + aSize, aY, true}});
 }
 
 // A clockwise circle: four quadratic arcs (squarish) or four cubic arcs.
-std::unique_ptr<TContour> Circle(TBezierCurve aKind, double aR) {
+std::unique_ptr<TContour> OverlapCircle(TBezierCurve aKind, double aR) {
   if (aKind == bcQuadraticTTF)
     return MakeContour(bcQuadraticTTF, {{aR, 0, true},
                                         {aR, -aR, false},
@@ -44,22 +44,22 @@ std::unique_ptr<TContour> Circle(TBezierCurve aKind, double aR) {
 }
 
 TEST(ContourMSIOverlap, StatusOfTwoContours) {
-  auto reversed = Square(0, 0, 100);
+  auto reversed = OverlapSquare(0, 0, 100);
   reversed->ChangeDirection();
   const struct {
     const char* Name;
     std::unique_ptr<TContour> A, B;
     TOverlapStatus AB, BA;
   } cases[] = {
-      {"equal reversed", Square(0, 0, 100), std::move(reversed), osEqual, osEqual},
-      {"surrounding", Square(0, 0, 100), Square(20, 20, 50), osOutside, osInside},
+      {"equal reversed", OverlapSquare(0, 0, 100), std::move(reversed), osEqual, osEqual},
+      {"surrounding", OverlapSquare(0, 0, 100), OverlapSquare(20, 20, 50), osOutside, osInside},
       // (The squares are placed so that no probe point falls on a crossing.)
-      {"crossing", Square(0, 0, 100), Square(30, 40, 100), osOverlapping, osOverlapping},
-      {"apart", Square(0, 0, 100), Square(200, 0, 100), osNotOverlapping, osNotOverlapping},
-      {"side by side", Square(0, 0, 100), Square(100, 0, 100), osNotOverlapping, osNotOverlapping},
-      {"inside sharing an edge", Square(0, 0, 100), Square(0, 0, 50), osOutside, osInside},
-      {"cubic circles", Circle(bcCubicCFF, 100), Circle(bcCubicCFF, 98), osOutside, osInside},
-      {"quadratic circles", Circle(bcQuadraticTTF, 100), Circle(bcQuadraticTTF, 98), osOutside, osInside},
+      {"crossing", OverlapSquare(0, 0, 100), OverlapSquare(30, 40, 100), osOverlapping, osOverlapping},
+      {"apart", OverlapSquare(0, 0, 100), OverlapSquare(200, 0, 100), osNotOverlapping, osNotOverlapping},
+      {"side by side", OverlapSquare(0, 0, 100), OverlapSquare(100, 0, 100), osNotOverlapping, osNotOverlapping},
+      {"inside sharing an edge", OverlapSquare(0, 0, 100), OverlapSquare(0, 0, 50), osOutside, osInside},
+      {"cubic circles", OverlapCircle(bcCubicCFF, 100), OverlapCircle(bcCubicCFF, 98), osOutside, osInside},
+      {"quadratic circles", OverlapCircle(bcQuadraticTTF, 100), OverlapCircle(bcQuadraticTTF, 98), osOutside, osInside},
   };
   for (const auto& c : cases) {
     TContourMSIList list;
@@ -72,7 +72,7 @@ TEST(ContourMSIOverlap, StatusOfTwoContours) {
 
 TEST(ContourMSIOverlap, EmptyContoursDoNotOverlap) {
   TContourMSIList list;
-  TContourMSI* a = list.Add(*Square(0, 0, 100));
+  TContourMSI* a = list.Add(*OverlapSquare(0, 0, 100));
   auto* empty = new TContourMSI(bcQuadraticTTF);
   list.Add(empty);
   EXPECT_EQ(a->OverlapStatus(*empty), osNotOverlapping);
@@ -81,7 +81,7 @@ TEST(ContourMSIOverlap, EmptyContoursDoNotOverlap) {
 
 TEST(ContourMSIOverlap, AContourOfOnlySharedEdgesCastsNoVote) {
   TContourMSIList list;
-  TContourMSI* a = list.Add(*Square(0, 0, 100));
+  TContourMSI* a = list.Add(*OverlapSquare(0, 0, 100));
   // The square's outline with a second loop hanging off its corner.
   auto* b = new TContourMSI(bcQuadraticTTF);
   for (const TCoordinatePoint& p :
@@ -93,29 +93,29 @@ TEST(ContourMSIOverlap, AContourOfOnlySharedEdgesCastsNoVote) {
 
 TEST(ContourMSIOverlap, ProbePointsAndTheirLocation) {
   TContourMSIList list;
-  TContourMSI* square = list.Add(*Square(0, 0, 100));
+  TContourMSI* square = list.Add(*OverlapSquare(0, 0, 100));
   EXPECT_EQ(square->HalfWayAfterPoint(1), (TCoordinatePoint{50, 100}));
   EXPECT_EQ(square->HalfWayAfterPoint(-1), (TCoordinatePoint{50, 0}));
   EXPECT_EQ(square->PointLocationHalfWayAfterPoint(*square, 0), plOnContour);
-  TContourMSI* inner = list.Add(*Square(20, 20, 50));
+  TContourMSI* inner = list.Add(*OverlapSquare(20, 20, 50));
   EXPECT_EQ(square->PointLocationHalfWayAfterPoint(*inner, 2), plInside);
   EXPECT_EQ(inner->PointLocationHalfWayAfterPoint(*square, 2), plOutside);
 
   // Quadratic: on the curve, a quarter of the way from the piece's start
   // and three quarters from an off-curve point (not the middle of a chord,
   // which lies off the curve).
-  TContourMSI* q = list.Add(*Circle(bcQuadraticTTF, 100));
+  TContourMSI* q = list.Add(*OverlapCircle(bcQuadraticTTF, 100));
   EXPECT_POINT_NEAR(q->HalfWayAfterPoint(0), (TCoordinatePoint{93.75, -43.75}), 1e-9);
   EXPECT_POINT_NEAR(q->HalfWayAfterPoint(1), (TCoordinatePoint{43.75, -93.75}), 1e-9);
-  TContourMSI* just = list.Add(*Circle(bcQuadraticTTF, 99.8));
+  TContourMSI* just = list.Add(*OverlapCircle(bcQuadraticTTF, 99.8));
   for (int32_t index = 0; index < q->Count(); ++index)
     EXPECT_EQ(just->PointLocationHalfWayAfterPoint(*q, index), plOutside) << index;
   // Cubic: the middle of the cubic piece, from its start and from the
   // point before its end alike.
-  TContourMSI* c = list.Add(*Circle(bcCubicCFF, 100));
+  TContourMSI* c = list.Add(*OverlapCircle(bcCubicCFF, 100));
   const double m = 100 / std::sqrt(2.0);
   for (int32_t index : {0, 1, 2}) EXPECT_POINT_NEAR(c->HalfWayAfterPoint(index), (TCoordinatePoint{m, -m}), 0.03);
-  TContourMSI* inside = list.Add(*Circle(bcCubicCFF, 98));
+  TContourMSI* inside = list.Add(*OverlapCircle(bcCubicCFF, 98));
   for (int32_t index = 0; index < inside->Count(); ++index)
     EXPECT_EQ(c->PointLocationHalfWayAfterPoint(*inside, index), plInside) << index;
 }
@@ -123,7 +123,7 @@ TEST(ContourMSIOverlap, ProbePointsAndTheirLocation) {
 TEST(ContourMSIOverlap, SampledTurningAngle) {
   for (const TBezierCurve kind : {bcQuadraticTTF, bcCubicCFF}) {
     TContourMSIList list;
-    TContourMSI* circle = list.Add(*Circle(kind, 100));
+    TContourMSI* circle = list.Add(*OverlapCircle(kind, 100));
     EXPECT_NEAR(circle->SampledTurningAngle(), 360, 1e-6);
     circle->Reverse();
     EXPECT_NEAR(circle->SampledTurningAngle(), -360, 1e-6);
@@ -156,15 +156,15 @@ TEST(ContourMSIOverlap, AllSegmentMidpointsInside) {
     std::unique_ptr<TContour> A, B;
     bool Inside;
   } cases[] = {
-      {"inner in outer", Square(20, 20, 50), Square(0, 0, 100), true},
-      {"outer in inner", Square(0, 0, 100), Square(20, 20, 50), false},
-      {"crossing", Square(50, 50, 100), Square(0, 0, 100), false},
+      {"inner in outer", OverlapSquare(20, 20, 50), OverlapSquare(0, 0, 100), true},
+      {"outer in inner", OverlapSquare(0, 0, 100), OverlapSquare(20, 20, 50), false},
+      {"crossing", OverlapSquare(50, 50, 100), OverlapSquare(0, 0, 100), false},
       {"shared edge skipped", MakeContour(bcQuadraticTTF, {{0, 0, true}, {0, 100, true}, {50, 50, true}}),
-       Square(0, 0, 100), true},
-      {"cubic circles", Circle(bcCubicCFF, 98), Circle(bcCubicCFF, 100), true},
+       OverlapSquare(0, 0, 100), true},
+      {"cubic circles", OverlapCircle(bcCubicCFF, 98), OverlapCircle(bcCubicCFF, 100), true},
       // A quadratic probe that starts at an off-curve point lies between it
       // and the curve's end, off the curve; hence the wider gap.
-      {"quadratic circles", Circle(bcQuadraticTTF, 80), Circle(bcQuadraticTTF, 100), true},
+      {"quadratic circles", OverlapCircle(bcQuadraticTTF, 80), OverlapCircle(bcQuadraticTTF, 100), true},
   };
   for (const auto& c : cases) {
     TContourMSIList list;
@@ -175,7 +175,7 @@ TEST(ContourMSIOverlap, AllSegmentMidpointsInside) {
 }
 
 TEST(ContourMSIOverlap, LengthAndAngleComeFromThePlainContour) {
-  auto source = Circle(bcCubicCFF, 100);
+  auto source = OverlapCircle(bcCubicCFF, 100);
   TContourMSIList list;
   TContourMSI* working = list.Add(*source);
   EXPECT_DOUBLE_EQ(working->CalcContourLength(), source->CalcContourLength());

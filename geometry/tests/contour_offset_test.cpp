@@ -17,7 +17,7 @@ std::vector<TTrueTypePoint> FromStart(const TContour& aContour, int32_t aStart) 
   return result;
 }
 
-void ExpectSamePoints(const std::vector<TTrueTypePoint>& aActual, const std::vector<TTrueTypePoint>& aExpected,
+void ExpectSameOffsetPoints(const std::vector<TTrueTypePoint>& aActual, const std::vector<TTrueTypePoint>& aExpected,
                       double aTolerance) {
   ASSERT_EQ(aActual.size(), aExpected.size());
   for (size_t i = 0; i < aActual.size(); ++i) {
@@ -95,7 +95,7 @@ TEST(ContourOffset, QuadraticCircleBecomesLargerCircle) {
   TContour expected(bcQuadraticTTF);
   expected.AsEllipse(50, 50, 60, 60);
   circle.ChangeThickness(10, 10);
-  ExpectSamePoints(FromStart(circle, 0), FromStart(expected, 0), 1e-6);
+  ExpectSameOffsetPoints(FromStart(circle, 0), FromStart(expected, 0), 1e-6);
 }
 
 // Neighbouring off-curve points get a virtual on-curve point between them

@@ -9,11 +9,11 @@ using testing::Coordinates;
 using testing::MakeContour;
 using testing::PointSpec;
 
-std::unique_ptr<TContour> Square(TBezierCurve aKind = bcQuadraticTTF) {
+std::unique_ptr<TContour> PointsSquare(TBezierCurve aKind = bcQuadraticTTF) {
   return MakeContour(aKind, {{0, 0, true}, {0, 10, true}, {10, 10, true}, {10, 0, true}});
 }
 
-std::unique_ptr<TContour> Numbered(int aCount) {
+std::unique_ptr<TContour> NumberedContour(int aCount) {
   auto contour = std::make_unique<TContour>(bcQuadraticTTF);
   for (int i = 0; i < aCount; ++i) contour->AddNewPoint(i, 0, true);
   return contour;
@@ -22,11 +22,11 @@ std::unique_ptr<TContour> Numbered(int aCount) {
 int Number(const TTrueTypePoint* aPoint) { return int(aPoint->Coordinate.X); }
 
 TEST(ContourPoints, EqualsAcrossStartPointAndDirection) {
-  const auto square = Square();
-  const auto shifted = Square();
+  const auto square = PointsSquare();
+  const auto shifted = PointsSquare();
   shifted->SetFirstPoint(2);
   EXPECT_TRUE(square->Equals(*shifted));
-  const auto reversed = Square();
+  const auto reversed = PointsSquare();
   reversed->Reverse();
   EXPECT_TRUE(square->Equals(*reversed));
   reversed->SetFirstPoint(3);
@@ -35,10 +35,10 @@ TEST(ContourPoints, EqualsAcrossStartPointAndDirection) {
   const auto rounded =
       MakeContour(bcQuadraticTTF, {{0, 0, true}, {0.4, 10.2, true}, {9.8, 10, true}, {10, 0, true}}, false);
   EXPECT_TRUE(square->Equals(*rounded));
-  const auto offCurve = Square();
+  const auto offCurve = PointsSquare();
   offCurve->Items(2)->OnCurve = false;
   EXPECT_FALSE(square->Equals(*offCurve));
-  EXPECT_FALSE(square->Equals(*Square(bcCubicCFF)));
+  EXPECT_FALSE(square->Equals(*PointsSquare(bcCubicCFF)));
   const auto triangle = MakeContour(bcQuadraticTTF, {{0, 0, true}, {0, 10, true}, {10, 10, true}});
   EXPECT_FALSE(square->Equals(*triangle));
   EXPECT_FALSE(TContour(bcQuadraticTTF).Equals(TContour(bcQuadraticTTF)));
@@ -122,7 +122,7 @@ TEST(ContourPoints, AddingAndInserting) {
 }
 
 TEST(ContourPoints, CyclicNeighbours) {
-  const auto five = Numbered(5);
+  const auto five = NumberedContour(5);
   EXPECT_EQ(Number(five->PointNear(0, -1)), 4);
   EXPECT_EQ(Number(five->PointNear(2, 7)), 4);
   EXPECT_EQ(Number(five->PointNear(0, -6)), 4);
@@ -142,7 +142,7 @@ TEST(ContourPoints, CyclicNeighbours) {
 }
 
 TEST(ContourPoints, NeighboursNotMarkedForDeletion) {
-  const auto five = Numbered(5);
+  const auto five = NumberedContour(5);
   five->Items(0)->MarkForDeletion();
   int32_t index = 0;
   EXPECT_TRUE(five->NextNotMarkedForDeletion(4, index));
@@ -161,7 +161,7 @@ TEST(ContourPoints, DiverseCount) {
   EXPECT_EQ(MakeContour(bcQuadraticTTF, {{0, 0, true}, {0, 0, true}, {5, 0, true}})->DiverseCount(), 2);
   EXPECT_EQ(MakeContour(bcQuadraticTTF, {{3, 3, true}, {3, 3, false}, {3, 3, true}})->DiverseCount(), 1);
   EXPECT_EQ(TContour(bcQuadraticTTF).DiverseCount(), 0);
-  EXPECT_EQ(Square()->DiverseCount(), 4);
+  EXPECT_EQ(PointsSquare()->DiverseCount(), 4);
 }
 
 TEST(ContourPoints, StartPoints) {
@@ -246,13 +246,13 @@ TEST(ContourPoints, EllipseFigures) {
 }
 
 TEST(ContourPoints, MoveRangeTo) {
-  const auto straight = Numbered(5);
+  const auto straight = NumberedContour(5);
   TContour target(bcQuadraticTTF);
   straight->MoveRangeTo(target, 1, 3);
   EXPECT_EQ(Coordinates(target), (std::vector<TCoordinatePoint>{{1, 0}, {2, 0}, {3, 0}}));
   EXPECT_EQ(Coordinates(*straight), (std::vector<TCoordinatePoint>{{0, 0}, {4, 0}}));
 
-  const auto wrapped = Numbered(5);
+  const auto wrapped = NumberedContour(5);
   TContour wrapTarget(bcQuadraticTTF);
   wrapped->MoveRangeTo(wrapTarget, 3, 1);
   EXPECT_EQ(Coordinates(wrapTarget), (std::vector<TCoordinatePoint>{{3, 0}, {4, 0}, {0, 0}, {1, 0}}));

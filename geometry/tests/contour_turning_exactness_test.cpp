@@ -17,7 +17,7 @@
 namespace glyphtide {
 namespace {
 
-std::unique_ptr<TContour> RandomContour(std::mt19937& aRandom, TBezierCurve aKind) {
+std::unique_ptr<TContour> RandomTurningContour(std::mt19937& aRandom, TBezierCurve aKind) {
   auto contour = std::make_unique<TContour>(aKind);
   const int count = 3 + static_cast<int>(aRandom() % 14);
   std::uniform_real_distribution<double> coordinate(-100, 100);
@@ -62,7 +62,7 @@ TEST(CalcContourAngleInternal, CuttingEachSegmentOnceKeepsTheSumBitForBit) {
   int turned = 0;
   for (int round = 0; round < 3000; ++round) {
     const TBezierCurve kind = round % 2 ? bcCubicCFF : bcQuadraticTTF;
-    const auto contour = RandomContour(random, kind);
+    const auto contour = RandomTurningContour(random, kind);
     TContour plain(kind), walked(kind);
     plain.Assign(*contour);
     walked.Assign(*contour);
@@ -78,7 +78,7 @@ TEST(AssignThroughWorkingContour, GivesWhatAWorkingContourGivesBack) {
   std::mt19937 random(1216);
   for (int round = 0; round < 3000; ++round) {
     const TBezierCurve kind = round % 2 ? bcCubicCFF : bcQuadraticTTF;
-    const auto contour = RandomContour(random, kind);
+    const auto contour = RandomTurningContour(random, kind);
     TContourMSIList list(0);
     TContour expected(kind), result(kind);
     list.Add(*contour)->AssignTo(expected);

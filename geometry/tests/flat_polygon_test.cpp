@@ -14,7 +14,7 @@
 namespace glyphtide {
 namespace {
 
-struct TPiece {
+struct TPolygonPiece {
   int Degree;  // 1 line, 2 quadratic, 3 cubic
   TCoordinatePoint P[4];
 };
@@ -23,11 +23,11 @@ class TChainMaker {
  public:
   explicit TChainMaker(uint32_t aSeed) : fRandom(aSeed) {}
 
-  std::vector<TPiece> Chain() {
+  std::vector<TPolygonPiece> Chain() {
     const double scale = std::pow(10.0, Uniform(-4, 3));
     const int count = 1 + static_cast<int>(fRandom() % 6);
     const TCoordinatePoint origin{Uniform(-500, 500), Uniform(-500, 500)};
-    std::vector<TPiece> chain;
+    std::vector<TPolygonPiece> chain;
     TCoordinatePoint at = origin;
     for (int i = 0; i < count; ++i) {
       // Now and then a step shorter than the drop distance.
@@ -40,8 +40,8 @@ class TChainMaker {
   }
 
   // Rows at, just off and beside the points' heights; columns beside them.
-  TCoordinatePoint Probe(const std::vector<TPiece>& aChain) {
-    const TPiece& piece = aChain[fRandom() % aChain.size()];
+  TCoordinatePoint Probe(const std::vector<TPolygonPiece>& aChain) {
+    const TPolygonPiece& piece = aChain[fRandom() % aChain.size()];
     const TCoordinatePoint& p = piece.P[fRandom() % (piece.Degree + 1)];
     const TCoordinatePoint& q = piece.P[fRandom() % (piece.Degree + 1)];
     static constexpr double kOffsets[] = {0, 1e-8, -1e-8, 1e-7, -1e-7, 2e-7, 1e-4, -1e-4, 3e-4, -3e-4, 1e-3, 0.5};
@@ -57,7 +57,7 @@ class TChainMaker {
   TCoordinatePoint Step(const TCoordinatePoint& a, double aScale) {
     return {a.X + Uniform(-1, 1) * aScale, a.Y + Uniform(-1, 1) * aScale};
   }
-  TPiece Piece(const TCoordinatePoint& a, const TCoordinatePoint& b, double aScale) {
+  TPolygonPiece Piece(const TCoordinatePoint& a, const TCoordinatePoint& b, double aScale) {
     const int kind = static_cast<int>(fRandom() % 5);
     if (kind == 0) return {1, {a, b}};
     if (kind == 1) return {2, {a, {a.X, b.Y}, b}};  // quarter arc, flat at one end
@@ -78,9 +78,9 @@ struct TResult {
   TCoordinatePoint Back;
 };
 
-TResult Count(const std::vector<TPiece>& aChain, const TCoordinatePoint& aProbe, bool aQuick) {
+TResult Count(const std::vector<TPolygonPiece>& aChain, const TCoordinatePoint& aProbe, bool aQuick) {
   TFlatPolygon polygon(aProbe.X, aProbe.Y, aQuick);
-  for (const TPiece& piece : aChain) {
+  for (const TPolygonPiece& piece : aChain) {
     if (piece.Degree == 1)
       polygon.AddLine(piece.P[0], piece.P[1]);
     else if (piece.Degree == 2)
@@ -96,7 +96,7 @@ TEST(FlatPolygon, ChordsGiveTheCountOfTheWalkPointByPoint) {
   TChainMaker maker(20261216);
   int insideCount = 0;
   for (int chainIndex = 0; chainIndex < 4000; ++chainIndex) {
-    const std::vector<TPiece> chain = maker.Chain();
+    const std::vector<TPolygonPiece> chain = maker.Chain();
     for (int probeIndex = 0; probeIndex < 40; ++probeIndex) {
       const TCoordinatePoint probe = maker.Probe(chain);
       const TResult quick = Count(chain, probe, true);

@@ -13,14 +13,14 @@ using testing::PyNumber;
 using testing::RandomCurves;
 using testing::RunFontTools;
 
-std::unique_ptr<TContour> Square(double aLeft, double aBottom, double aSize) {
+std::unique_ptr<TContour> MeasuresSquare(double aLeft, double aBottom, double aSize) {
   return MakeContour(bcQuadraticTTF, {{aLeft, aBottom, true},
                                       {aLeft, aBottom + aSize, true},
                                       {aLeft + aSize, aBottom + aSize, true},
                                       {aLeft + aSize, aBottom, true}});
 }
 
-void ExpectRect(const TDoubleRect& aActual, const TDoubleRect& aExpected, double aTolerance = 1e-9) {
+void ExpectListRect(const TDoubleRect& aActual, const TDoubleRect& aExpected, double aTolerance = 1e-9) {
   EXPECT_NEAR(aActual.Left, aExpected.Left, aTolerance);
   EXPECT_NEAR(aActual.Top, aExpected.Top, aTolerance);
   EXPECT_NEAR(aActual.Right, aExpected.Right, aTolerance);
@@ -33,12 +33,12 @@ TEST(OutlineContoursBoxes, UnionsCountTheirContours) {
   outline.Add(MakeContour(bcQuadraticTTF, {{0, 0, true}, {50, 100, false}, {100, 0, true}}));
   outline.Add(MakeContour(bcQuadraticTTF, {{200, 200, true}}));  // one point: not in the visual union
   outline.Add(MakeContour(bcQuadraticTTF, {{300, 10, false}, {310, 20, false}, {300, 30, false}}));
-  ExpectRect(outline.CalculateContourGlyfBoundings(), {0, 0, 310, 200});
+  ExpectListRect(outline.CalculateContourGlyfBoundings(), {0, 0, 310, 200});
   // The off-curve-only contour contributes its implied points.
-  ExpectRect(outline.CalculateContourOnBoundings(), {0, 0, 305, 200});
-  ExpectRect(outline.CalculateContourVisualBoundings(), {0, 0, 307.5, 50}, 1e-6);
-  ExpectRect(outline.CalculateGlyfBoundingBox(0), {0, 0, 100, 100});
-  ExpectRect(outline.CalculateVisualBoundingBox(0), {0, 0, 100, 50});
+  ExpectListRect(outline.CalculateContourOnBoundings(), {0, 0, 305, 200});
+  ExpectListRect(outline.CalculateContourVisualBoundings(), {0, 0, 307.5, 50}, 1e-6);
+  ExpectListRect(outline.CalculateGlyfBoundingBox(0), {0, 0, 100, 100});
+  ExpectListRect(outline.CalculateVisualBoundingBox(0), {0, 0, 100, 50});
   EXPECT_THROW(outline.CalculateGlyfBoundingBox(3), EListError);
   EXPECT_THROW(outline.CalculateVisualBoundingBox(-1), EListError);
 
@@ -47,7 +47,7 @@ TEST(OutlineContoursBoxes, UnionsCountTheirContours) {
   TOutlineContours cubic;
   cubic.Add(MakeContour(bcCubicCFF, {{100, 100, true}, {150, 150, true}}));
   cubic.Add(MakeContour(bcCubicCFF, {{300, 300, false}, {310, 320, false}}));
-  ExpectRect(cubic.CalculateContourOnBoundings(), {0, 0, 150, 150});
+  ExpectListRect(cubic.CalculateContourOnBoundings(), {0, 0, 150, 150});
 }
 
 TEST(OutlineContoursBoxes, Ranges) {
@@ -58,32 +58,32 @@ TEST(OutlineContoursBoxes, Ranges) {
   EXPECT_FALSE(outline.VisualBoundingBoxRange(box, 0, 0));  // nothing has more than two points
   EXPECT_EQ(box, (TDoubleRect{1, 2, 3, 4}));
 
-  outline.Add(Square(100, 100, 50));
-  outline.Add(Square(-20, 300, 10));
+  outline.Add(MeasuresSquare(100, 100, 50));
+  outline.Add(MeasuresSquare(-20, 300, 10));
   EXPECT_TRUE(outline.VisualBoundingBoxRange(box, 0, 0));
-  ExpectRect(box, {-20, 100, 150, 310});
+  ExpectListRect(box, {-20, 100, 150, 310});
   EXPECT_TRUE(outline.VisualBoundingBoxRange(box, 1, 2));
-  ExpectRect(box, {100, 100, 150, 150});
+  ExpectListRect(box, {100, 100, 150, 150});
   EXPECT_FALSE(outline.VisualBoundingBoxRange(box, 3, 2));  // past the last contour
   EXPECT_FALSE(outline.VisualBoundingBoxRange(box, -1, 2));
   EXPECT_FALSE(outline.VisualBoundingBoxRange(box, 1, 0));
   EXPECT_FALSE(outline.VisualBoundingBoxRange(box, 0, 2));  // only short contours in range
 
   TOutlineContours three;
-  for (int i = 0; i < 3; ++i) three.Add(Square(i * 100, 0, 50));
+  for (int i = 0; i < 3; ++i) three.Add(MeasuresSquare(i * 100, 0, 50));
   EXPECT_FALSE(three.VisualBoundingBoxRange(box, 2, 2));
 }
 
 TEST(OutlineContoursDistances, SmallestDistanceToAnotherContour) {
   TOutlineContours outline;
   EXPECT_EQ(outline.CalculateMinDistanceBetweenContours(0), -1);
-  outline.Add(Square(0, 0, 100));
+  outline.Add(MeasuresSquare(0, 0, 100));
   EXPECT_EQ(outline.CalculateMinDistanceBetweenContours(0), -1);
-  outline.Add(Square(110, 0, 100));  // 10 to the right
+  outline.Add(MeasuresSquare(110, 0, 100));  // 10 to the right
   EXPECT_DOUBLE_EQ(outline.Items(0)->DistanceBetweenContours(*outline.Items(1)), 10);
   EXPECT_DOUBLE_EQ(outline.CalculateMinDistanceBetweenContours(0), 10);
   outline.Add(MakeContour(bcQuadraticTTF, {{50, 150, true}}));  // a single point measures -1 and is passed over
-  outline.Add(Square(0, 103, 20));                              // 3 above the first
+  outline.Add(MeasuresSquare(0, 103, 20));                              // 3 above the first
   EXPECT_DOUBLE_EQ(outline.CalculateMinDistanceBetweenContours(0), 3);
   EXPECT_DOUBLE_EQ(outline.CalculateMinDistanceBetweenContours(1), 10);
   EXPECT_DOUBLE_EQ(outline.CalculateMinDistanceBetweenContours(3), 3);
@@ -93,7 +93,7 @@ TEST(OutlineContoursDistances, SmallestDistanceToAnotherContour) {
 
 TEST(OutlineContoursCleanUp, RemovesRedundantPointsOfEveryContour) {
   TOutlineContours outline;
-  outline.Add(Square(0, 0, 100));
+  outline.Add(MeasuresSquare(0, 0, 100));
   outline.Add(MakeContour(bcQuadraticTTF, {{0, 0, true}, {0, 50, true}, {0, 100, true}, {100, 100, true}}));
   EXPECT_TRUE(outline.RemoveRedundantPoints(false, false, 0, 0));
   EXPECT_EQ(outline[0]->Count(), 4);
@@ -110,7 +110,7 @@ struct CompatibleCase {
 TEST(OutlineContoursCompatibility, FirstFailingCheckDecides) {
   const auto master = [] {
     auto outline = std::make_unique<TOutlineContours>();
-    outline->Add(Square(0, 0, 100));
+    outline->Add(MeasuresSquare(0, 0, 100));
     outline->Add(MakeContour(bcQuadraticTTF, {{0, 0, true}, {50, 100, false}, {100, 0, true}}));
     return outline;
   };
@@ -157,9 +157,9 @@ TEST(OutlineContoursBoxes, CalcBoundingsAndSkewedRanges) {
   outline.Add(MakeContour(bcQuadraticTTF, {{0, 0, true}, {50, 100, false}, {100, 0, true}}));
   outline.Add(MakeContour(bcQuadraticTTF, {{200, 200, true}, {210, 220, true}}));
   const TBoundingRects flat = outline.CalcBoundings(0.00005);
-  ExpectRect(flat.BoundingBoxPoint, {0, 0, 210, 220});
-  ExpectRect(flat.BoundingBoxInk, {0, 0, 210, 220});
-  ExpectRect(flat.BoundingBoxOn, {0, 0, 210, 220});
+  ExpectListRect(flat.BoundingBoxPoint, {0, 0, 210, 220});
+  ExpectListRect(flat.BoundingBoxInk, {0, 0, 210, 220});
+  ExpectListRect(flat.BoundingBoxOn, {0, 0, 210, 220});
   EXPECT_EQ(flat.BoundingBoxRevSlanted, flat.BoundingBoxInk);
   // Skewed, the two-point contour no longer counts.
   const TBoundingRects slanted = outline.CalcBoundings(12);
@@ -172,15 +172,15 @@ TEST(OutlineContoursBoxes, CalcBoundingsAndSkewedRanges) {
   squares.Add(MakeContour(bcQuadraticTTF, {{500, 500, true}}));
   TDoubleRect box;
   ASSERT_TRUE(squares.VisualBoundingBoxRangeSkewed(box, 0, 0, 0));
-  ExpectRect(box, {0, 0, 100, 100});
+  ExpectListRect(box, {0, 0, 100, 100});
   // 45 degrees about the centre (50, 50): the sides lean by 50 each way.
   ASSERT_TRUE(squares.VisualBoundingBoxRangeSkewed(box, 0, 0, std::numbers::pi / 4));
-  ExpectRect(box, {-50, 0, 150, 100});
+  ExpectListRect(box, {-50, 0, 150, 100});
   ASSERT_TRUE(squares.VisualBoundingBoxRangeSkewed(box, 0, 1, std::numbers::pi / 4));
-  ExpectRect(box, {-50, 0, 150, 100});
+  ExpectListRect(box, {-50, 0, 150, 100});
   EXPECT_FALSE(squares.VisualBoundingBoxRangeSkewed(box, 1, 1, std::numbers::pi / 4));
   EXPECT_FALSE(squares.VisualBoundingBoxRangeSkewed(box, 1, 5, 0));
-  ExpectRect(squares.VisualBoundingBoxSkewed(0, {{50, 50}, std::numbers::pi / 4, 0}), {-50, 0, 150, 100});
+  ExpectListRect(squares.VisualBoundingBoxSkewed(0, {{50, 50}, std::numbers::pi / 4, 0}), {-50, 0, 150, 100});
   EXPECT_THROW(squares.VisualBoundingBoxSkewed(2, {}), EListError);
 }
 
@@ -260,11 +260,11 @@ TEST(OutlineContoursBoxes, AgreeWithFontToolsPens) {
     const std::vector<double>& e = lines[size_t(o)];
     ASSERT_EQ(e.size(), 12u);
     // fontTools gives (xMin, yMin, xMax, yMax); Top is the smallest Y.
-    ExpectRect(outlines[size_t(o)]->CalculateContourVisualBoundings(), {e[0], e[1], e[2], e[3]}, 1e-6);
-    ExpectRect(outlines[size_t(o)]->CalculateContourGlyfBoundings(), {e[4], e[5], e[6], e[7]}, 1e-9);
+    ExpectListRect(outlines[size_t(o)]->CalculateContourVisualBoundings(), {e[0], e[1], e[2], e[3]}, 1e-6);
+    ExpectListRect(outlines[size_t(o)]->CalculateContourGlyfBoundings(), {e[4], e[5], e[6], e[7]}, 1e-9);
     const TBoundingRects rects = outlines[size_t(o)]->CalcBoundings(12);
-    ExpectRect(rects.BoundingBoxRevSlanted, {e[8], e[9], e[10], e[11]}, 1e-6);
-    ExpectRect(rects.BoundingBoxInk, {e[0], e[1], e[2], e[3]}, 1e-6);
+    ExpectListRect(rects.BoundingBoxRevSlanted, {e[8], e[9], e[10], e[11]}, 1e-6);
+    ExpectListRect(rects.BoundingBoxInk, {e[0], e[1], e[2], e[3]}, 1e-6);
   }
 }
 

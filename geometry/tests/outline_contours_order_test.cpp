@@ -9,7 +9,7 @@ namespace {
 using testing::MakeContour;
 
 // Clockwise, as a quadratic contour runs usually.
-std::unique_ptr<TContour> Square(double aLeft, double aBottom, double aSize) {
+std::unique_ptr<TContour> OrderSquare(double aLeft, double aBottom, double aSize) {
   return MakeContour(bcQuadraticTTF, {{aLeft, aBottom, true},
                                       {aLeft, aBottom + aSize, true},
                                       {aLeft + aSize, aBottom + aSize, true},
@@ -17,7 +17,7 @@ std::unique_ptr<TContour> Square(double aLeft, double aBottom, double aSize) {
 }
 
 // The list's contours as indexes into aOriginal.
-std::vector<int> Order(const TOutlineContours& aList, const std::vector<const TContour*>& aOriginal) {
+std::vector<int> ListOrder(const TOutlineContours& aList, const std::vector<const TContour*>& aOriginal) {
   std::vector<int> result;
   for (int32_t i = 0; i < aList.Count(); ++i)
     result.push_back(int(std::find(aOriginal.begin(), aOriginal.end(), aList[i]) - aOriginal.begin()));
@@ -32,52 +32,52 @@ std::vector<const TContour*> Contents(const TOutlineContours& aList) {
 
 TEST(OutlineContoursOrder, SeparateContoursEndReversed) {
   TOutlineContours list;
-  for (int i = 0; i < 3; ++i) list.Add(Square(i * 200, 0, 100));
+  for (int i = 0; i < 3; ++i) list.Add(OrderSquare(i * 200, 0, 100));
   const auto original = Contents(list);
   list.OrderBySVG();
-  EXPECT_EQ(Order(list, original), (std::vector<int>{2, 1, 0}));
+  EXPECT_EQ(ListOrder(list, original), (std::vector<int>{2, 1, 0}));
 }
 
 TEST(OutlineContoursOrder, ContainersComeFirst) {
   TOutlineContours ring;
-  ring.Add(Square(0, 0, 300));
-  ring.Add(Square(100, 100, 100));
+  ring.Add(OrderSquare(0, 0, 300));
+  ring.Add(OrderSquare(100, 100, 100));
   auto original = Contents(ring);
   ring.OrderBySVG();
-  EXPECT_EQ(Order(ring, original), (std::vector<int>{0, 1}));
+  EXPECT_EQ(ListOrder(ring, original), (std::vector<int>{0, 1}));
 
   TOutlineContours stored;
-  stored.Add(Square(100, 100, 100));
-  stored.Add(Square(0, 0, 300));
+  stored.Add(OrderSquare(100, 100, 100));
+  stored.Add(OrderSquare(0, 0, 300));
   original = Contents(stored);
   stored.OrderBySVG();
-  EXPECT_EQ(Order(stored, original), (std::vector<int>{1, 0}));
+  EXPECT_EQ(ListOrder(stored, original), (std::vector<int>{1, 0}));
 
   TOutlineContours nested;
-  nested.Add(Square(200, 200, 100));  // S1 inside S2 inside S3
-  nested.Add(Square(100, 100, 300));
-  nested.Add(Square(0, 0, 500));
+  nested.Add(OrderSquare(200, 200, 100));  // S1 inside S2 inside S3
+  nested.Add(OrderSquare(100, 100, 300));
+  nested.Add(OrderSquare(0, 0, 500));
   original = Contents(nested);
   nested.OrderBySVG();
-  EXPECT_EQ(Order(nested, original), (std::vector<int>{2, 1, 0}));
+  EXPECT_EQ(ListOrder(nested, original), (std::vector<int>{2, 1, 0}));
 
   // A separate contour ends behind the containers.
   TOutlineContours mixed;
-  mixed.Add(Square(1000, 0, 50));
-  mixed.Add(Square(100, 100, 100));
-  mixed.Add(Square(0, 0, 300));
+  mixed.Add(OrderSquare(1000, 0, 50));
+  mixed.Add(OrderSquare(100, 100, 100));
+  mixed.Add(OrderSquare(0, 0, 300));
   original = Contents(mixed);
   mixed.OrderBySVG();
-  EXPECT_EQ(Order(mixed, original), (std::vector<int>{2, 1, 0}));
+  EXPECT_EQ(ListOrder(mixed, original), (std::vector<int>{2, 1, 0}));
 }
 
 // Two crossing contours that both run the usual way contain each other as
 // far as the pairs tell; the ordering still ends and keeps both.
 TEST(OutlineContoursOrder, CrossingContoursEndTheOrdering) {
   TOutlineContours list;
-  list.Add(Square(0, 0, 100));
-  list.Add(Square(50, 50, 100));
-  list.Add(Square(500, 0, 10));
+  list.Add(OrderSquare(0, 0, 100));
+  list.Add(OrderSquare(50, 50, 100));
+  list.Add(OrderSquare(500, 0, 10));
   for (int32_t i = 0; i < list.Count(); ++i) list[i]->UpdateDirection();
   TContourPairs pairs;
   list.FindContourPairs(pairs, nullptr);
@@ -86,14 +86,14 @@ TEST(OutlineContoursOrder, CrossingContoursEndTheOrdering) {
   const auto original = Contents(list);
   list.OrderBySVG();
   // The separate square is placed; the crossing pair keeps its order behind it.
-  EXPECT_EQ(Order(list, original), (std::vector<int>{2, 0, 1}));
+  EXPECT_EQ(ListOrder(list, original), (std::vector<int>{2, 0, 1}));
 }
 
 TEST(OutlineContoursOrder, PairsAndSelection) {
   TOutlineContours list;
-  list.Add(Square(0, 0, 300));      // 0: outer
-  list.Add(Square(100, 100, 100));  // 1: inside 0
-  list.Add(Square(1000, 0, 100));   // 2: crosses 3
+  list.Add(OrderSquare(0, 0, 300));      // 0: outer
+  list.Add(OrderSquare(100, 100, 100));  // 1: inside 0
+  list.Add(OrderSquare(1000, 0, 100));   // 2: crosses 3
   list.Add(MakeContour(bcQuadraticTTF, {{1050, 50, true}, {1200, 50, true}, {1200, -50, true}, {1050, -50, true}}));
   list[3]->ChangeDirection();  // counter-clockwise: a hole
   for (int32_t i = 0; i < list.Count(); ++i) list[i]->UpdateDirection();

@@ -14,7 +14,7 @@ using testing::MakeContour;
 using testing::RandomCurves;
 using testing::SampleOutline;
 
-std::unique_ptr<TContour> Square(TBezierCurve aKind) {
+std::unique_ptr<TContour> EditingSquare(TBezierCurve aKind) {
   return MakeContour(aKind, {{0, 0, true}, {0, 100, true}, {100, 100, true}, {100, 0, true}});
 }
 
@@ -27,7 +27,7 @@ void ExpectFiniteInFontRange(const TContour& aContour) {
 }
 
 TEST(SplitContourSegmentAtPos, CutsTheClosingLine) {
-  auto square = Square(bcQuadraticTTF);
+  auto square = EditingSquare(bcQuadraticTTF);
   int32_t index = -1;
   ASSERT_TRUE(square->SplitContourSegmentAtPos({50, 0}, 2, index));
   EXPECT_EQ(index, 4);
@@ -41,7 +41,7 @@ TEST(SplitContourSegmentAtPos, CutsTheClosingLine) {
 }
 
 TEST(SplitContourSegmentAtPos, MissesAndTooFewPoints) {
-  auto square = Square(bcQuadraticTTF);
+  auto square = EditingSquare(bcQuadraticTTF);
   int32_t index = -7;
   EXPECT_FALSE(square->SplitContourSegmentAtPos({50, 50}, 2, index));
   EXPECT_FALSE(square->SplitContourSegmentAtPos({50, 105}, 2, index));

@@ -40,7 +40,7 @@ double DistanceToPolygon(const std::vector<TCoordinatePoint>& aPolygon, const TC
   return best;
 }
 
-std::unique_ptr<TContour> Square() {
+std::unique_ptr<TContour> LocationSquare() {
   return MakeContour(bcQuadraticTTF, {{0, 0, true}, {0, 100, true}, {100, 100, true}, {100, 0, true}});
 }
 
@@ -52,7 +52,7 @@ struct TLocationCase {
 };
 
 TEST(PointInContourInternally, SquareDiamondAndTriangle) {
-  auto square = Square();
+  auto square = LocationSquare();
   auto diamond = MakeContour(bcCubicCFF, {{50, 0, true}, {100, 50, true}, {50, 100, true}, {0, 50, true}});
   auto triangle = MakeContour(bcQuadraticTTF, {{0, 0, true}, {50, 100, true}, {100, 0, true}});
   const struct {
@@ -171,7 +171,7 @@ TEST(PointInContourInternally, AgreesWithEvenOddOnRandomCurvedContours) {
 }
 
 TEST(PointOnOutline, WithinTheMarginOfLinesAndCurves) {
-  auto square = Square();
+  auto square = LocationSquare();
   EXPECT_TRUE(square->PointOnOutline({50, 101}, 1));
   EXPECT_FALSE(square->PointOnOutline({50, 102}, 1));
   EXPECT_FALSE(square->PointOnOutline({50, 50}, 1));

@@ -56,7 +56,7 @@ std::unique_ptr<TThreadRun> RunThread(const TFontTemplate& aTemplate, const std:
   return r;
 }
 
-bool SameContours(const TOutlineContours& a, const TOutlineContours& b) {
+bool SameRunContours(const TOutlineContours& a, const TOutlineContours& b) {
   if (a.Count() != b.Count()) return false;
   for (int32_t c = 0; c < a.Count(); ++c) {
     const TContour &x = *a.Items(c), &y = *b.Items(c);
@@ -84,7 +84,7 @@ TEST(DrawnRuns, TwoFrameTiffGivesTheGlyphsOfItsTwoPngs) {
   EXPECT_TRUE(fromPngs->Target.Glyphs.count(0xB2)) << "the last character, on page 2";
   ASSERT_EQ(fromTiff->Target.Glyphs.size(), fromPngs->Target.Glyphs.size());
   for (const auto& [codepoint, contours] : fromPngs->Target.Glyphs)
-    EXPECT_TRUE(SameContours(*contours, *fromTiff->Target.Glyphs.at(codepoint))) << std::hex << codepoint;
+    EXPECT_TRUE(SameRunContours(*contours, *fromTiff->Target.Glyphs.at(codepoint))) << std::hex << codepoint;
   EXPECT_EQ(fromTiff->Container.GlyphIndexByCodepoint('A'), fromPngs->Container.GlyphIndexByCodepoint('A'));
 }
 

@@ -21,8 +21,8 @@ std::unique_ptr<TOutlineContours> Box(double aLeft, double aBottom, double aWidt
   return contours;
 }
 
-struct TFinishingFont {
-  TFinishingFont() {
+struct TGenerationFont {
+  TGenerationFont() {
     font.Init(false, 0);
     TContainerCellTarget target(font);
     target.AddCellGlyph('n', Box(0, 0, 900, 1000));
@@ -34,7 +34,7 @@ struct TFinishingFont {
 };
 
 TEST(GenerationFinishing, NamingSortsTheGlyphsAndNamesTheStyleTheExportReads) {
-  TFinishingFont f;
+  TGenerationFont f;
   TGenerationFinishing finishing(f.font, *f.tmpl, TGenerationSettings{});
   finishing.SetNamingAndStyle(u"My Hand", fsfsBold, u"Mine");
   EXPECT_LT(f.font.GlyphIndexByCodepoint('H'), f.font.GlyphIndexByCodepoint('n'));
@@ -49,7 +49,7 @@ TEST(GenerationFinishing, NamingSortsTheGlyphsAndNamesTheStyleTheExportReads) {
 }
 
 TEST(GenerationFinishing, MetricsReportTheirProgressAndStopWhenTold) {
-  TFinishingFont f;
+  TGenerationFont f;
   std::vector<int32_t> percents;
   TGenerationFinishing finishing(f.font, *f.tmpl, TGenerationSettings{});
   finishing.CalculateFontMetrics([&](int32_t aPercent) { percents.push_back(aPercent); });
@@ -59,7 +59,7 @@ TEST(GenerationFinishing, MetricsReportTheirProgressAndStopWhenTold) {
   const int32_t spaced = f.font.Glyph(n)->DefaultMetrics()->IntValueAW();
   EXPECT_NE(spaced, 900) << "side bearings were given";
 
-  TFinishingFont stopped;
+  TGenerationFont stopped;
   TGenerationFinishing stopping(stopped.font, *stopped.tmpl, TGenerationSettings{}, [] { return true; });
   stopping.CalculateFontMetrics({});
   // Only the initial side bearings 60 / 80: the optical results are not applied.

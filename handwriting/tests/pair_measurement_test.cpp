@@ -46,7 +46,7 @@ void ExpectSameMeasure(const TEdgeDistanceMeasure& aFast, const TEdgeDistanceMea
   EXPECT_EQ(aFast.Count9, aPlain.Count9) << aWhat;
 }
 
-struct TProfileCase {
+struct TPairProfileCase {
   const char* name;
   int32_t leftWidth, rightWidth;
   TInk left, right;
@@ -59,7 +59,7 @@ bool Ring(int32_t x, int32_t y, int32_t cx, int32_t cy, int32_t r0, int32_t r1) 
 }
 
 TEST(PairMeasurement, EnvelopeSearchEqualsEveryPairOnDrawnProfiles) {
-  const std::vector<TProfileCase> cases = {
+  const std::vector<TPairProfileCase> cases = {
       {"bars", 20, 20, [](int32_t x, int32_t y) { return y >= 80 && y < 300 && x >= 2 && x < 15; },
        [](int32_t x, int32_t y) { return y >= 80 && y < 300 && x >= 2 && x < 15; }},
       // The right glyph's rows lie wholly below the left glyph's, and the
@@ -95,7 +95,7 @@ TEST(PairMeasurement, EnvelopeSearchEqualsEveryPairOnDrawnProfiles) {
   };
   TCanvasBitmap bitmap;
   TEdgeMatchBuffer buffer;
-  for (const TProfileCase& c : cases) {
+  for (const TPairProfileCase& c : cases) {
     TCharacterRaster left(1, 1000), right(2, 1000);
     DrawInk(bitmap, c.leftWidth, c.left, c.leftHeight);
     left.Build(bitmap);

@@ -19,7 +19,7 @@ using Bytes = std::vector<uint8_t>;
 
 // Loads and decodes every frame; answers the message of the EInvalidGraphic
 // raised, or "" when all decoded.
-std::string DecodeAll(Bytes aBytes) {
+std::string DecodeMessage(Bytes aBytes) {
   try {
     TWICImageEx image;
     image.LoadFromBytes(std::move(aBytes));
@@ -45,54 +45,54 @@ void PutBE16(Bytes& aBytes, size_t aAt, uint32_t aValue) {
   aBytes[aAt] = uint8_t(aValue >> 8);
   aBytes[aAt + 1] = uint8_t(aValue);
 }
-void AppendLE(Bytes& aBytes, uint32_t aValue, int aSize) {
+void AppendLittleEndian(Bytes& aBytes, uint32_t aValue, int aSize) {
   for (int i = 0; i < aSize; ++i) aBytes.push_back(uint8_t(aValue >> (8 * i)));
 }
-void AppendBE32(Bytes& aBytes, uint32_t aValue) {
+void AppendBigEndian32(Bytes& aBytes, uint32_t aValue) {
   for (int i = 3; i >= 0; --i) aBytes.push_back(uint8_t(aValue >> (8 * i)));
 }
 
-Bytes BmpHeader(int32_t aWidth, int32_t aHeight, uint16_t aBits, uint32_t aCompression, uint32_t aColorsUsed = 0) {
+Bytes MakeBmpHeader(int32_t aWidth, int32_t aHeight, uint16_t aBits, uint32_t aCompression, uint32_t aColorsUsed = 0) {
   Bytes bytes = {'B', 'M'};
-  AppendLE(bytes, 0, 4);
-  AppendLE(bytes, 0, 4);
-  AppendLE(bytes, 0, 4);  // data offset 0: the pixels follow the palette
-  AppendLE(bytes, 40, 4);
-  AppendLE(bytes, uint32_t(aWidth), 4);
-  AppendLE(bytes, uint32_t(aHeight), 4);
-  AppendLE(bytes, 1, 2);
-  AppendLE(bytes, aBits, 2);
-  AppendLE(bytes, aCompression, 4);
-  for (int i = 0; i < 3; ++i) AppendLE(bytes, 0, 4);
-  AppendLE(bytes, aColorsUsed, 4);
-  AppendLE(bytes, 0, 4);
+  AppendLittleEndian(bytes, 0, 4);
+  AppendLittleEndian(bytes, 0, 4);
+  AppendLittleEndian(bytes, 0, 4);  // data offset 0: the pixels follow the palette
+  AppendLittleEndian(bytes, 40, 4);
+  AppendLittleEndian(bytes, uint32_t(aWidth), 4);
+  AppendLittleEndian(bytes, uint32_t(aHeight), 4);
+  AppendLittleEndian(bytes, 1, 2);
+  AppendLittleEndian(bytes, aBits, 2);
+  AppendLittleEndian(bytes, aCompression, 4);
+  for (int i = 0; i < 3; ++i) AppendLittleEndian(bytes, 0, 4);
+  AppendLittleEndian(bytes, aColorsUsed, 4);
+  AppendLittleEndian(bytes, 0, 4);
   return bytes;
 }
 
-void AppendPngChunk(Bytes& aBytes, const char* aType, const Bytes& aData) {
-  AppendBE32(aBytes, uint32_t(aData.size()));
+void AppendPictureChunk(Bytes& aBytes, const char* aType, const Bytes& aData) {
+  AppendBigEndian32(aBytes, uint32_t(aData.size()));
   Bytes typed(aType, aType + 4);
   typed.insert(typed.end(), aData.begin(), aData.end());
   aBytes.insert(aBytes.end(), typed.begin(), typed.end());
-  AppendBE32(aBytes, uint32_t(crc32(0, typed.data(), uInt(typed.size()))));
+  AppendBigEndian32(aBytes, uint32_t(crc32(0, typed.data(), uInt(typed.size()))));
 }
 
 Bytes PngHeader(uint32_t aWidth, uint32_t aHeight) {
   Bytes bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   Bytes ihdr;
-  AppendBE32(ihdr, aWidth);
-  AppendBE32(ihdr, aHeight);
+  AppendBigEndian32(ihdr, aWidth);
+  AppendBigEndian32(ihdr, aHeight);
   ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
-  AppendPngChunk(bytes, "IHDR", ihdr);
-  AppendPngChunk(bytes, "IDAT", {});
-  AppendPngChunk(bytes, "IEND", {});
+  AppendPictureChunk(bytes, "IHDR", ihdr);
+  AppendPictureChunk(bytes, "IDAT", {});
+  AppendPictureChunk(bytes, "IEND", {});
   return bytes;
 }
 
 Bytes GifHeader(uint16_t aWidth, uint16_t aHeight) {
   Bytes bytes = {'G', 'I', 'F', '8', '9', 'a'};
-  AppendLE(bytes, aWidth, 2);
-  AppendLE(bytes, aHeight, 2);
+  AppendLittleEndian(bytes, aWidth, 2);
+  AppendLittleEndian(bytes, aHeight, 2);
   bytes.insert(bytes.end(), {0, 0, 0, ';'});
   return bytes;
 }
@@ -165,25 +165,25 @@ TEST(PictureSize, OversizedPicturesOfEveryFormatAreRefusedBeforeDecoding) {
     Bytes File;
     const char* Message;
   } cases[] = {
-      {"bmp wide", BmpHeader(40000, 1, 24, 0), "Image too large (40000 x 1 pixels)."},
-      {"bmp top-down", BmpHeader(25000, -25000, 24, 0), "Image too large (25000 x 25000 pixels)."},
+      {"bmp wide", MakeBmpHeader(40000, 1, 24, 0), "Image too large (40000 x 1 pixels)."},
+      {"bmp top-down", MakeBmpHeader(25000, -25000, 24, 0), "Image too large (25000 x 25000 pixels)."},
       {"png", PngHeader(40000, 10), "Image too large (40000 x 10 pixels)."},
       {"gif screen", GifHeader(10, 40000), "Image too large (10 x 40000 pixels)."},
       {"jpeg wide", JpegWithSize(40000, 9), "Image too large (40000 x 9 pixels)."},
       {"jpeg area", JpegWithSize(20001, 20001), "Image too large (20001 x 20001 pixels)."},
       {"tiff", TiffWithTag(256, 40000), "Image too large (40000 x 9 pixels)."},
   };
-  for (const auto& c : cases) EXPECT_EQ(DecodeAll(c.File), c.Message) << c.Name;
+  for (const auto& c : cases) EXPECT_EQ(DecodeMessage(c.File), c.Message) << c.Name;
 }
 
 TEST(DamagedPictures, TruncatedFilesAreInvalid) {
   for (const auto& file : FixtureFiles()) {
     SCOPED_TRACE(file);
     const Bytes bytes = PictureFixtureBytes(file);
-    EXPECT_EQ(DecodeAll(Bytes(bytes.begin(), bytes.begin() + bytes.size() / 2)), "Invalid image");
+    EXPECT_EQ(DecodeMessage(Bytes(bytes.begin(), bytes.begin() + bytes.size() / 2)), "Invalid image");
     // Every other cut decodes or is refused, within the sanitizers.
     for (size_t size = 0; size < bytes.size(); size += 1 + size / 8) {
-      const std::string result = DecodeAll(Bytes(bytes.begin(), bytes.begin() + size));
+      const std::string result = DecodeMessage(Bytes(bytes.begin(), bytes.begin() + size));
       EXPECT_TRUE(result.empty() || result == "Invalid image") << size << ": " << result;
     }
   }
@@ -198,27 +198,27 @@ TEST(DamagedPictures, CorruptedBytesNeverCrashTheDecoders) {
       Bytes bytes = original;
       const int changes = 1 + int(random() % 4);
       for (int i = 0; i < changes; ++i) bytes[random() % bytes.size()] = uint8_t(random());
-      const std::string result = DecodeAll(std::move(bytes));
+      const std::string result = DecodeMessage(std::move(bytes));
       EXPECT_TRUE(result.empty() || result == "Invalid image" || result.starts_with("Image too large")) << result;
     }
   }
 }
 
 TEST(DamagedPictures, BrokenBmpHeadersAreInvalid) {
-  Bytes badMasks = BmpHeader(2, 2, 32, 3);
-  for (uint32_t mask : {0xF0F00000u, 0xFF00u, 0xFFu}) AppendLE(badMasks, mask, 4);  // red mask not one run
+  Bytes badMasks = MakeBmpHeader(2, 2, 32, 3);
+  for (uint32_t mask : {0xF0F00000u, 0xFF00u, 0xFFu}) AppendLittleEndian(badMasks, mask, 4);  // red mask not one run
   badMasks.resize(badMasks.size() + 16);
-  Bytes hugePalette = BmpHeader(2, 2, 8, 0, 0x40000000);
+  Bytes hugePalette = MakeBmpHeader(2, 2, 8, 0, 0x40000000);
   hugePalette.resize(hugePalette.size() + 64);
-  Bytes rleTopDown = BmpHeader(2, -2, 8, 1);
+  Bytes rleTopDown = MakeBmpHeader(2, -2, 8, 1);
   rleTopDown.resize(rleTopDown.size() + 1024 + 4);
-  Bytes twoBit = BmpHeader(2, 2, 2, 0);
+  Bytes twoBit = MakeBmpHeader(2, 2, 2, 0);
   twoBit.resize(twoBit.size() + 64);
-  Bytes shortRows = BmpHeader(4, 4, 24, 0);
+  Bytes shortRows = MakeBmpHeader(4, 4, 24, 0);
   shortRows.resize(shortRows.size() + 4 * 12 - 1);
-  Bytes zeroWidth = BmpHeader(0, 4, 24, 0);
+  Bytes zeroWidth = MakeBmpHeader(0, 4, 24, 0);
   zeroWidth.resize(zeroWidth.size() + 64);
-  Bytes headerPastEnd = BmpHeader(2, 2, 24, 0);
+  Bytes headerPastEnd = MakeBmpHeader(2, 2, 24, 0);
   PutLE16(headerPastEnd, 14, 400);
   for (const auto& [name, file] : {std::pair{"masks", badMasks},
                                    {"palette", hugePalette},
@@ -227,15 +227,15 @@ TEST(DamagedPictures, BrokenBmpHeadersAreInvalid) {
                                    {"rows", shortRows},
                                    {"width", zeroWidth},
                                    {"header", headerPastEnd}}) {
-    EXPECT_EQ(DecodeAll(file), "Invalid image") << name;
+    EXPECT_EQ(DecodeMessage(file), "Invalid image") << name;
   }
 }
 
 // A 4 x 3 RLE picture with palette entries 0 to 15 holding grey levels 0,
 // 16, 32 ..., so that each pixel shows which index it got.
 Bytes GreyRleBmp(uint32_t aCompression, const Bytes& aData) {
-  Bytes bytes = BmpHeader(4, 3, aCompression == 2 ? 4 : 8, aCompression, 16);
-  for (uint32_t i = 0; i < 16; ++i) AppendLE(bytes, i * 16 * 0x010101, 4);
+  Bytes bytes = MakeBmpHeader(4, 3, aCompression == 2 ? 4 : 8, aCompression, 16);
+  for (uint32_t i = 0; i < 16; ++i) AppendLittleEndian(bytes, i * 16 * 0x010101, 4);
   bytes.insert(bytes.end(), aData.begin(), aData.end());
   return bytes;
 }
@@ -264,7 +264,7 @@ TEST(BmpRle, ReadsOddLiteralGroupsJumpsAndAnEarlyEnd) {
   const Bytes rle8 = {0, 3, 5, 6, 7, 0, 0, 1};
   EXPECT_EQ(GreyIndices(GreyRleBmp(1, rle8)), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 5, 6, 7, 0}));
   // Data that stops before the picture is complete is refused.
-  EXPECT_EQ(DecodeAll(GreyRleBmp(1, {4, 1, 0, 0})), "Invalid image");
+  EXPECT_EQ(DecodeMessage(GreyRleBmp(1, {4, 1, 0, 0})), "Invalid image");
 }
 
 }  // namespace

@@ -18,16 +18,16 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void AppendBE32(Bytes& aBytes, uint32_t aValue) {
+void PutBE32(Bytes& aBytes, uint32_t aValue) {
   for (int i = 3; i >= 0; --i) aBytes.push_back(uint8_t(aValue >> (8 * i)));
 }
 
 void AppendChunk(Bytes& aBytes, const char* aType, const Bytes& aData) {
-  AppendBE32(aBytes, uint32_t(aData.size()));
+  PutBE32(aBytes, uint32_t(aData.size()));
   Bytes typed(aType, aType + 4);
   typed.insert(typed.end(), aData.begin(), aData.end());
   aBytes.insert(aBytes.end(), typed.begin(), typed.end());
-  AppendBE32(aBytes, uint32_t(crc32(0, typed.data(), uInt(typed.size()))));
+  PutBE32(aBytes, uint32_t(crc32(0, typed.data(), uInt(typed.size()))));
 }
 
 struct TPngCase {
@@ -72,8 +72,8 @@ Bytes MakePng(const TPngCase& aCase) {
   packed.resize(size);
   Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   Bytes header;
-  AppendBE32(header, kWidth);
-  AppendBE32(header, kHeight);
+  PutBE32(header, kWidth);
+  PutBE32(header, kHeight);
   header.insert(header.end(), {aCase.Depth, aCase.ColorType, 0, 0, 0});
   AppendChunk(png, "IHDR", header);
   if (aCase.ColorType == 3) {
@@ -102,7 +102,7 @@ bool SimplifiedBgra(const Bytes& aPng, TBitmap32& aBitmap) {
 
 Bytes Be32(uint32_t aValue) {
   Bytes bytes;
-  AppendBE32(bytes, aValue);
+  PutBE32(bytes, aValue);
   return bytes;
 }
 

@@ -19,7 +19,7 @@ namespace glyphtide {
 namespace {
 
 // The ink test by its definition: grey value (alpha-weighted luminance) below the limit.
-bool IsInk(uint32_t aPixel) {
+bool IsCoverageInk(uint32_t aPixel) {
   return AlphaColorBrightness(UnpremultipliedColor(aPixel)) < TCharacterRaster::kInkGreyLimit;
 }
 
@@ -101,8 +101,8 @@ TEST(RasterCoverage, InkCoveragesAreTheInkTestOfThePixelsABlackFillStores) {
   for (int32_t c = 0; c < 256; ++c) {
     uint32_t pixel = 0;
     BlendSpan(&pixel, 1, black, static_cast<uint8_t>(c));
-    EXPECT_EQ(InkCoverages()[c], pixel != 0 && IsInk(pixel)) << c;
-    if (firstInk < 0 && IsInk(pixel) && pixel != 0) firstInk = c;
+    EXPECT_EQ(InkCoverages()[c], pixel != 0 && IsCoverageInk(pixel)) << c;
+    if (firstInk < 0 && IsCoverageInk(pixel) && pixel != 0) firstInk = c;
   }
   // One limit: nothing below it is ink, everything from it on is.
   ASSERT_GT(firstInk, 0);
@@ -144,12 +144,12 @@ TEST(RasterCoverage, RowExtentsAtTheInkLimitEqualTheInkOfTheFilledBitmap) {
   int32_t coveredTop = kHeight, coveredBottom = 0;
   int32_t firstInkAlpha = 256;
   for (int32_t a = 0; a < 256 && firstInkAlpha == 256; ++a)
-    if (IsInk(static_cast<uint32_t>(a) << 24)) firstInkAlpha = a;
+    if (IsCoverageInk(static_cast<uint32_t>(a) << 24)) firstInkAlpha = a;
   for (int32_t y = 0; y < kHeight; ++y) {
     int32_t first = kWidth, last = -1;
     for (int32_t x = 0; x < kWidth; ++x) {
       const uint32_t pixel = bitmap.ScanLine(y)[x];
-      if (IsInk(pixel) && pixel != 0) {
+      if (IsCoverageInk(pixel) && pixel != 0) {
         first = std::min(first, x);
         last = x;
       }

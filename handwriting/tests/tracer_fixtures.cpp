@@ -7,7 +7,7 @@ namespace glyphtide::testing {
 
 namespace {
 
-struct TEdge {
+struct TTraceEdge {
   TCoordinatePoint From;
   TCoordinatePoint To;
 };
@@ -16,7 +16,7 @@ struct TEdge {
 // settings.
 TCoordinatePoint ToPixel(const TCoordinatePoint& aPoint, int32_t aHeight) { return {aPoint.X, aHeight - aPoint.Y}; }
 
-void AddFlattened(const TContourSegment& aSegment, int32_t aHeight, std::vector<TEdge>& aEdges) {
+void AddFlattened(const TContourSegment& aSegment, int32_t aHeight, std::vector<TTraceEdge>& aEdges) {
   if (aSegment.SegmentType == stLine) {
     aEdges.push_back({ToPixel(aSegment.fPoint1, aHeight), ToPixel(aSegment.fPoint2, aHeight)});
     return;
@@ -114,7 +114,7 @@ double SignedArea2(const TContour& aContour) {
 }
 
 std::vector<uint8_t> FillGlyphContours(const TOutlineContours& aContours, int32_t aWidth, int32_t aHeight) {
-  std::vector<TEdge> edges;
+  std::vector<TTraceEdge> edges;
   for (int32_t c = 0; c < aContours.Count(); ++c) {
     const TContour& contour = *aContours.Items(c);
     for (int32_t index = 0; index < contour.Count();) AddFlattened(contour.GetSegment(index), aHeight, edges);
@@ -124,7 +124,7 @@ std::vector<uint8_t> FillGlyphContours(const TOutlineContours& aContours, int32_
   for (int32_t row = 0; row < aHeight; ++row) {
     const double y = row + 0.5;
     crossings.clear();
-    for (const TEdge& e : edges) {
+    for (const TTraceEdge& e : edges) {
       if ((e.From.Y <= y && y < e.To.Y) || (e.To.Y <= y && y < e.From.Y))
         crossings.push_back(e.From.X + (y - e.From.Y) * (e.To.X - e.From.X) / (e.To.Y - e.From.Y));
     }

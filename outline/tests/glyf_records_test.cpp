@@ -17,7 +17,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void AddContour(TOutlineBase& aOutline, std::initializer_list<std::tuple<double, double, bool>> aPoints) {
+void AddRecordContour(TOutlineBase& aOutline, std::initializer_list<std::tuple<double, double, bool>> aPoints) {
   TContour& contour = aOutline.Elements().AddPath(bcQuadraticTTF)->Contour();
   for (const auto& [x, y, on] : aPoints) contour.AddNewPointDouble(x, y, on);
 }
@@ -74,7 +74,7 @@ TEST(GlyfWriter, DeltaSizesAndClamping) {
     EXPECT_EQ(record.size(), kFlagsOfOneContour + c.fFlags.size() + c.fXBytes);
   }
   TOutlineBase far;
-  AddContour(far, {{40000, 0, true}});
+  AddRecordContour(far, {{40000, 0, true}});
   const Bytes record = Write(far);
   EXPECT_EQ(At16(record, kFlagsOfOneContour + 1), 32767);
   EXPECT_EQ(At16(record, 6), 32767);  // xMax clamped too
@@ -95,7 +95,7 @@ TEST(GlyfWriter, CoordinatesRoundHalvesToEvenAndClamp) {
   for (const TCase& c : cases) {
     for (const bool onY : {false, true}) {
       TOutlineBase outline;
-      AddContour(outline, {{onY ? 0 : c.fValue, onY ? c.fValue : 0, true}});
+      AddRecordContour(outline, {{onY ? 0 : c.fValue, onY ? c.fValue : 0, true}});
       const Bytes record = Write(outline);
       // The box is the written point's: minimum at 2 (x) or 4 (y), maximum at 6 or 8.
       EXPECT_EQ(At16(record, onY ? 4 : 2), static_cast<uint16_t>(c.fExpected)) << c.fValue;
@@ -113,7 +113,7 @@ TEST(GlyfWriter, CoordinatesRoundHalvesToEvenAndClamp) {
 
 TEST(GlyfWriter, InstructionsAndOverlap) {
   TOutlineBase outline;
-  AddContour(outline, {{0, 0, true}, {10, 0, true}, {10, 10, true}});
+  AddRecordContour(outline, {{0, 0, true}, {10, 0, true}, {10, 10, true}});
   outline.InstructionStream() = {0xB0, 0x01};
   EXPECT_EQ(At16(Write(outline, false), 12), 0);
   const Bytes hinted = Write(outline, true, true);
@@ -133,8 +133,8 @@ TEST(GlyfWriter, WhatGlyfDataCannotHoldRaisesBeforeWriting) {
     EXPECT_THROW(outline.SaveToStreamTTF(stream, false, true, false), FontException);
     EXPECT_EQ(stream.Size(), 0);
   };
-  raises([](TOutlineBase& o) { AddContour(o, {{-32768, 0, true}, {32767, 0, true}}); });  // a jump of 65535
-  raises([](TOutlineBase& o) { AddContour(o, {{0, 32767, true}, {0, -32768, true}}); });  // and one down
+  raises([](TOutlineBase& o) { AddRecordContour(o, {{-32768, 0, true}, {32767, 0, true}}); });  // a jump of 65535
+  raises([](TOutlineBase& o) { AddRecordContour(o, {{0, 32767, true}, {0, -32768, true}}); });  // and one down
   raises([](TOutlineBase& o) { o.Elements().AddComponent()->Component().offsetX = 40000; });
   raises([](TOutlineBase& o) { o.Elements().AddPath(bcCubicCFF)->Contour().AddNewPoint(0, 0, true); });
   raises([](TOutlineBase& o) {
@@ -144,7 +144,7 @@ TEST(GlyfWriter, WhatGlyfDataCannotHoldRaisesBeforeWriting) {
   });
   raises([](TOutlineBase& o) { o.Elements().AddPath(bcQuadraticTTF); });
   raises([](TOutlineBase& o) {
-    AddContour(o, {{0, 0, true}});
+    AddRecordContour(o, {{0, 0, true}});
     o.Elements().AddComponent();
   });
   raises([](TOutlineBase& o) {
@@ -152,7 +152,7 @@ TEST(GlyfWriter, WhatGlyfDataCannotHoldRaisesBeforeWriting) {
     for (int i = 0; i < 65536; ++i) c.AddNewPoint(i % 2, 0, true);
   });
   raises([](TOutlineBase& o) {
-    AddContour(o, {{0, 0, true}});
+    AddRecordContour(o, {{0, 0, true}});
     o.InstructionStream().assign(65536, 0);
   });
 }
@@ -298,7 +298,7 @@ TEST(GlyfReader, UnexpectedContourCountsWarn) {
 // A triangle with two instruction bytes: 10 + 2 + 2 + 2 + 3 flags + 2 x + 2 y bytes.
 Bytes Triangle() {
   TOutlineBase outline;
-  AddContour(outline, {{0, 0, true}, {100, 0, true}, {50, 300, false}});
+  AddRecordContour(outline, {{0, 0, true}, {100, 0, true}, {50, 300, false}});
   outline.InstructionStream() = {0xB0, 0x01};
   return Write(outline);
 }

@@ -575,7 +575,7 @@ double SignedArea(const TContour& aContour) {
   return area;
 }
 
-std::vector<int32_t> Indexes(const TElementSelection& aSelection) {
+std::vector<int32_t> SelectedIndexes(const TElementSelection& aSelection) {
   std::vector<int32_t> indexes;
   for (int32_t i = 0; i < aSelection.Count(); ++i) indexes.push_back(aSelection[i]);
   return indexes;
@@ -616,7 +616,7 @@ TEST(OutlineElementsSelection, InfoUpdateAndDelete) {
   list[3]->MarkSelected();
   list[2]->MarkSelected();
   list.UpdateSelection(selection);
-  EXPECT_EQ(Indexes(selection), (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(SelectedIndexes(selection), (std::vector<int32_t>{2, 3}));
 
   // An index outside the list raises before anything is deleted.
   EXPECT_THROW(list.DeleteElements(Select(selection, {1, 7})), EListError);
@@ -662,7 +662,7 @@ TEST(OutlineElementsSelection, DecomposeSelectedComponentsOneLevel) {
   EXPECT_EQ(outer.fOutline.ElementVisualBoundingBox(3).Left, 5);
   EXPECT_EQ(outer.fOutline.ElementVisualBoundingBox(3).Right, 15);
   list.UpdateSelection(selection);
-  EXPECT_EQ(Indexes(selection), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(SelectedIndexes(selection), (std::vector<int32_t>{1, 2, 3}));
 }
 
 // A point by element and point index, by a point-selection item, and by its
@@ -712,18 +712,18 @@ TEST(OutlineElementsSelection, DecomposeTheSelectionInPlace) {
   outer.fOutline.ConvertToSimple(converted, Select(in, {1}), out);
   EXPECT_EQ(Kinds(converted), "pppc");
   EXPECT_EQ(Kinds(outer.fOutline.Elements()), "pcc");  // the source stays
-  EXPECT_EQ(Indexes(out), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(SelectedIndexes(out), (std::vector<int32_t>{1, 2}));
 
   int32_t changes = 0;
   outer.fOutline.OnChange = [&](TOutlineBase&) { ++changes; };
   Select(out, {7});
   outer.fOutline.Decompose(Select(in, {}), out);
   EXPECT_EQ(changes, 0);
-  EXPECT_EQ(Indexes(out), (std::vector<int32_t>{7}));
+  EXPECT_EQ(SelectedIndexes(out), (std::vector<int32_t>{7}));
 
   outer.fOutline.Decompose(Select(in, {2, 1}), out);
   EXPECT_EQ(Kinds(outer.fOutline.Elements()), "pppp");
-  EXPECT_EQ(Indexes(out), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(SelectedIndexes(out), (std::vector<int32_t>{1, 2, 3}));
   EXPECT_GT(changes, 0);
   EXPECT_EQ(outer.fOutline.BoundingBox().Right, 130);
   EXPECT_EQ(outer.fOutline.ElementVisualBoundingBox(3).Left, 5);

@@ -17,10 +17,10 @@
 namespace glyphtide {
 namespace {
 
-constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kInterpolatableFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int32_t kGlyphs = 400;
 
-std::string ReadFile(const std::filesystem::path& aPath) {
+std::string ReadInterpolatableFile(const std::filesystem::path& aPath) {
   std::ifstream in(aPath);
   std::stringstream text;
   text << in.rdbuf();
@@ -58,7 +58,7 @@ void WriteMaster(std::ostream& aOut, const TOutlineElements& aElements) {
 }
 
 TEST(MakeCompatibleFontTools, ADisturbedScaledCopyMatchesEveryGlyph) {
-  const testing::TGlyfFile file(kFont);
+  const testing::TGlyfFile file(kInterpolatableFont);
   testing::TTestFont font;
   testing::LoadGlyfFont(file, font);
   std::mt19937 random(11);
@@ -84,7 +84,7 @@ TEST(MakeCompatibleFontTools, ADisturbedScaledCopyMatchesEveryGlyph) {
   out.close();
   EXPECT_EQ(glyphs, kGlyphs);
   const std::string script = "import sys\nsys.argv = ['', r'" + outlines.string() + "']\n" +
-                             ReadFile(GLYPHTIDE_TEST_DATA "/interpolatable_oracle.py");
+                             ReadInterpolatableFile(GLYPHTIDE_TEST_DATA "/interpolatable_oracle.py");
   std::string output;
   ASSERT_EQ(testing::RunPython(script, output), 0) << output.substr(0, 2000);
   std::vector<std::string> lines = testing::SplitLines(output);

@@ -20,7 +20,7 @@ using testing::TTestGlyph;
 
 std::vector<TCoordinatePoint> Coordinates(const TCoordinateList& aList) { return {aList.begin(), aList.end()}; }
 
-void AddRect(TOutlineBase& aOutline, double aLeft, double aBottom, double aRight, double aTop) {
+void AddIssueRect(TOutlineBase& aOutline, double aLeft, double aBottom, double aRight, double aTop) {
   TContour& contour = aOutline.Elements().AddPath(bcQuadraticTTF)->Contour();
   contour.AddNewPointDouble(aLeft, aBottom, true);
   contour.AddNewPointDouble(aLeft, aTop, true);
@@ -39,12 +39,12 @@ struct TIssuesFixture {
   TOutlineBase& outline = glyph.fOutline;
 
   TIssuesFixture() {
-    AddRect(dot.fOutline, 0, 0, 10, 10);
-    AddRect(outline, 0, 0, 100, 100);
-    AddRect(outline, 50, 50, 150, 150);
-    AddRect(outline, 0, 0, 100, 100);
-    AddRect(outline, 300, 0, 400, 100);
-    AddRect(outline, 320, 20, 380, 80);
+    AddIssueRect(dot.fOutline, 0, 0, 10, 10);
+    AddIssueRect(outline, 0, 0, 100, 100);
+    AddIssueRect(outline, 50, 50, 150, 150);
+    AddIssueRect(outline, 0, 0, 100, 100);
+    AddIssueRect(outline, 300, 0, 400, 100);
+    AddIssueRect(outline, 320, 20, 380, 80);
     // An off-curve point on its on-curve neighbour: a duplicate knot.
     outline.Elements()[4]->AsPath()->Contour().InsertNewPointDouble(1, 320, 20, false);
     outline.Elements()[4]->AsPath()->Contour().InsertNewPointDouble(2, 320, 50, false);

@@ -13,7 +13,7 @@ namespace {
 
 using TCounts = TOutlineBase::TOwnCounts;
 
-TContour& AddContour(TOutlineElements& aList, int32_t aPoints) {
+TContour& AddCountedContour(TOutlineElements& aList, int32_t aPoints) {
   TContour& contour = aList.AddPath(bcQuadraticTTF)->Contour();
   for (int32_t i = 0; i < aPoints; ++i) contour.AddNewPointDouble(10.0 * i, (i % 2) * 10.0, true);
   return contour;
@@ -37,11 +37,11 @@ struct TFixture {
   testing::TTestGlyph& fRing = fFont.AddGlyph(u"ring");
   testing::TTestGlyph& fGlyph = fFont.AddGlyph(u"glyph");
   TFixture() {
-    AddContour(fDot.fOutline.Elements(), 4);
-    AddContour(fRing.fOutline.Elements(), 5);
-    AddContour(fRing.fOutline.Elements(), 6);
-    AddContour(fGlyph.fOutline.Elements(), 3);
-    AddContour(fGlyph.fOutline.Elements(), 4);
+    AddCountedContour(fDot.fOutline.Elements(), 4);
+    AddCountedContour(fRing.fOutline.Elements(), 5);
+    AddCountedContour(fRing.fOutline.Elements(), 6);
+    AddCountedContour(fGlyph.fOutline.Elements(), 3);
+    AddCountedContour(fGlyph.fOutline.Elements(), 4);
     fGlyph.fOutline.Elements().AddComponent()->Component().BindGlyph(&fDot, fFont.GlyphIndexOf(&fDot));
   }
   TOutlineBase& Outline() { return fGlyph.fOutline; }
@@ -68,7 +68,7 @@ TEST(OutlineOwnCounts, FollowEveryChangeOfElementsAndPoints) {
          f.Outline().Elements()[1]->Changed();
        }},
       {"a contour added and filled after the list reported it",
-       [](TFixture& f) { AddContour(f.Outline().Elements(), 7); }, true},
+       [](TFixture& f) { AddCountedContour(f.Outline().Elements(), 7); }, true},
       {"an element deleted", [](TFixture& f) { f.Outline().Elements().Delete(0); }},
       {"an element extracted", [](TFixture& f) { f.Outline().Elements().Extract(2); }},
       {"the elements cleared", [](TFixture& f) { f.Outline().Elements().Clear(); }},

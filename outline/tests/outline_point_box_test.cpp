@@ -23,7 +23,7 @@ testing::TTestGlyph& Shape(testing::TTestFont& aFont, const char16_t* aName, std
   return glyph;
 }
 
-TCompositeMember& AddMember(testing::TTestGlyph& aGlyph, testing::TTestGlyph& aMember, double aX, double aY) {
+TCompositeMember& AddBoxMember(testing::TTestGlyph& aGlyph, testing::TTestGlyph& aMember, double aX, double aY) {
   TCompositeMember& m = aGlyph.fOutline.Elements().AddComponent()->Component();
   m.BindGlyph(&aMember, aGlyph.fFont.GlyphIndexOf(&aMember));
   m.offsetX = aX;
@@ -59,40 +59,40 @@ TEST(OutlinePointBox, CompositesMatchTheirDecomposedPoints) {
   testing::TTestGlyph& blank = font.AddGlyph(u"blank");
 
   testing::TTestGlyph& moved = font.AddGlyph(u"moved");
-  AddMember(moved, dot, 0.1, 0.2);
-  AddMember(moved, dot, 1e15 + 0.3, -0.7);
+  AddBoxMember(moved, dot, 0.1, 0.2);
+  AddBoxMember(moved, dot, 1e15 + 0.3, -0.7);
 
   testing::TTestGlyph& nested = font.AddGlyph(u"nested");
-  AddMember(nested, moved, 0.2, 0.1);
-  AddMember(nested, moved, -1e15 + 0.1, 3.3);
+  AddBoxMember(nested, moved, 0.2, 0.1);
+  AddBoxMember(nested, moved, -1e15 + 0.1, 3.3);
 
   testing::TTestGlyph& scaled = font.AddGlyph(u"scaled");
-  TCompositeMember& twice = AddMember(scaled, nested, 7.7, 0);
+  TCompositeMember& twice = AddBoxMember(scaled, nested, 7.7, 0);
   twice.xScale = 2;
   twice.yScale = 0.5;
-  AddMember(scaled, dot, -30.1, 0);
+  AddBoxMember(scaled, dot, -30.1, 0);
 
   testing::TTestGlyph& turned = font.AddGlyph(u"turned");
-  TCompositeMember& quarter = AddMember(turned, moved, 0, 0.3);
+  TCompositeMember& quarter = AddBoxMember(turned, moved, 0, 0.3);
   quarter.xScale = quarter.yScale = 0;
   quarter.scale01 = 1;
   quarter.scale10 = -1;
 
   testing::TTestGlyph& far = font.AddGlyph(u"far");  // the empty contour stays at the origin
-  AddMember(far, hollow, 100.5, 200.5);
-  AddMember(far, blank, -300, -300);
+  AddBoxMember(far, hollow, 100.5, 200.5);
+  AddBoxMember(far, blank, -300, -300);
 
   testing::TTestGlyph& hybrid = Shape(font, u"hybrid", {{{50.5, -2.25, true}}});
-  AddMember(hybrid, nested, 0.3, 0.3).OppositeDirection = true;
+  AddBoxMember(hybrid, nested, 0.3, 0.3).OppositeDirection = true;
 
   testing::TTestGlyph& onlyBlank = font.AddGlyph(u"onlyBlank");
-  AddMember(onlyBlank, blank, 40, 40);
+  AddBoxMember(onlyBlank, blank, 40, 40);
 
   // A -> B -> A: the walk leaves the cycle where the decomposition does.
   testing::TTestGlyph& a = Shape(font, u"a", {{{1.1, 2.2, true}}});
   testing::TTestGlyph& b = Shape(font, u"b", {{{-3.3, 4.4, true}}});
-  AddMember(a, b, 0.5, 0.25);
-  AddMember(b, a, 10.75, -0.5);
+  AddBoxMember(a, b, 0.5, 0.25);
+  AddBoxMember(b, a, 10.75, -0.5);
 
   for (testing::TTestGlyph* glyph : {&moved, &nested, &scaled, &turned, &far, &hybrid, &onlyBlank, &a, &b}) {
     SCOPED_TRACE(ToUtf8(glyph->fName));

@@ -19,7 +19,7 @@ using testing::TTestFont;
 using testing::TTestGlyph;
 
 // Clockwise with y up (a TrueType outer contour); counter-clockwise with aReverse.
-TContour& AddRect(TOutlineElements& aElements, double aLeft, double aBottom, double aRight, double aTop,
+TContour& AddQueryRect(TOutlineElements& aElements, double aLeft, double aBottom, double aRight, double aTop,
                   bool aReverse = false, TBezierCurve aCurve = bcQuadraticTTF) {
   TContour& contour = aElements.AddPath(aCurve)->Contour();
   contour.AddNewPointDouble(aLeft, aBottom, true);
@@ -35,7 +35,7 @@ TContour& AddRect(TOutlineElements& aElements, double aLeft, double aBottom, dou
   return contour;
 }
 
-TOutlineComponent& AddMember(TOutlineBase& aOutline, const TTestGlyph& aGlyph, double aX = 0, double aY = 0) {
+TOutlineComponent& AddQueryMember(TOutlineBase& aOutline, const TTestGlyph& aGlyph, double aX = 0, double aY = 0) {
   TOutlineComponent& component = *aOutline.Elements().AddComponent();
   component.Component().BindGlyph(&aGlyph, aGlyph.fFont.GlyphIndexOf(&aGlyph));
   component.Component().offsetX = aX;
@@ -51,8 +51,8 @@ bool ViewsFreed(const TOutlineElements& aElements) {
 
 TEST(OutlineQueries, ElementsAtPosPutsTheInnermostAndTheShorterFirst) {
   TOutlineElements elements(nullptr);
-  AddRect(elements, 0, 0, 100, 100);
-  AddRect(elements, 20, 20, 80, 80, true);  // the hole
+  AddQueryRect(elements, 0, 0, 100, 100);
+  AddQueryRect(elements, 20, 20, 80, 80, true);  // the hole
   TElementSelection hits;
   ASSERT_TRUE(elements.ElementsAtPos({50, 50}, 0, hits, {etPath, etComponent}));
   EXPECT_EQ(Indexes(hits), (std::vector<int32_t>{1, 0}));
@@ -64,9 +64,9 @@ TEST(OutlineQueries, ElementsAtPosPutsTheInnermostAndTheShorterFirst) {
   // Crossing contours: the shorter first, whatever the order.
   for (const bool longFirst : {true, false}) {
     TOutlineElements crossing(nullptr);
-    if (longFirst) AddRect(crossing, 0, 0, 300, 300);
-    AddRect(crossing, 250, 250, 350, 350);
-    if (!longFirst) AddRect(crossing, 0, 0, 300, 300);
+    if (longFirst) AddQueryRect(crossing, 0, 0, 300, 300);
+    AddQueryRect(crossing, 250, 250, 350, 350);
+    if (!longFirst) AddQueryRect(crossing, 0, 0, 300, 300);
     ASSERT_TRUE(crossing.ElementsAtPos({275, 275}, 0, hits, {etPath}));
     EXPECT_EQ(Indexes(hits), (std::vector<int32_t>{longFirst ? 1 : 0, longFirst ? 0 : 1})) << longFirst;
   }
@@ -75,10 +75,10 @@ TEST(OutlineQueries, ElementsAtPosPutsTheInnermostAndTheShorterFirst) {
 TEST(OutlineQueries, ComponentsAreHitThroughTheirViewsOnly) {
   TTestFont font;
   TTestGlyph& dot = font.AddGlyph(u"dot");
-  AddRect(dot.fOutline.Elements(), 0, 0, 10, 10);
+  AddQueryRect(dot.fOutline.Elements(), 0, 0, 10, 10);
   TTestGlyph& glyph = font.AddGlyph(u"i");
-  AddRect(glyph.fOutline.Elements(), 0, 0, 100, 100);
-  AddMember(glyph.fOutline, dot, 40, 40);
+  AddQueryRect(glyph.fOutline.Elements(), 0, 0, 100, 100);
+  AddQueryMember(glyph.fOutline, dot, 40, 40);
   TOutlineElements& elements = glyph.fOutline.Elements();
   TElementSelection hits;
   ASSERT_TRUE(elements.ElementsAtPos({45, 45}, 0, hits, {etComponent}));
@@ -92,18 +92,18 @@ TEST(OutlineQueries, ComponentsAreHitThroughTheirViewsOnly) {
 TEST(OutlineQueries, ElementsInsideAContour) {
   TTestFont font;
   TTestGlyph& dot = font.AddGlyph(u"dot");
-  AddRect(dot.fOutline.Elements(), 0, 0, 10, 10);
+  AddQueryRect(dot.fOutline.Elements(), 0, 0, 10, 10);
   TTestGlyph& empty = font.AddGlyph(u"space");
   TTestGlyph& glyph = font.AddGlyph(u"g");
   TOutlineElements frame(nullptr);
-  TContour& box = AddRect(frame, -5, -5, 60, 60);
+  TContour& box = AddQueryRect(frame, -5, -5, 60, 60);
 
   EXPECT_TRUE(glyph.fOutline.GlyphInContour(box));  // no elements
-  AddRect(glyph.fOutline.Elements(), 0, 0, 20, 20);
-  AddMember(glyph.fOutline, dot, 40, 40);
-  AddMember(glyph.fOutline, empty);  // decomposes to nothing: inside
+  AddQueryRect(glyph.fOutline.Elements(), 0, 0, 20, 20);
+  AddQueryMember(glyph.fOutline, dot, 40, 40);
+  AddQueryMember(glyph.fOutline, empty);  // decomposes to nothing: inside
   EXPECT_TRUE(glyph.fOutline.GlyphInContour(box));
-  AddMember(glyph.fOutline, dot, 100, 0);
+  AddQueryMember(glyph.fOutline, dot, 100, 0);
   EXPECT_FALSE(glyph.fOutline.GlyphInContour(box));
   TElementSelection inside;
   EXPECT_TRUE(glyph.fOutline.ElementsInContour(box, inside));
@@ -114,15 +114,15 @@ TEST(OutlineQueries, ElementsInsideAContour) {
 TEST(OutlineQueries, IntersectingElementsPairsAndMembers) {
   TTestFont font;
   TTestGlyph& bar = font.AddGlyph(u"bar");
-  AddRect(bar.fOutline.Elements(), 0, 0, 100, 20);
+  AddQueryRect(bar.fOutline.Elements(), 0, 0, 100, 20);
   TTestGlyph& glyph = font.AddGlyph(u"g");
   TOutlineElements& elements = glyph.fOutline.Elements();
-  AddRect(elements, 0, 0, 100, 100);
-  AddRect(elements, 50, 50, 150, 150);
-  AddRect(elements, 0, 0, 100, 100);  // a duplicate of the first: no part
-  AddMember(glyph.fOutline, bar, 500, 0);
-  AddMember(glyph.fOutline, bar, 550, 10);  // crosses the other member only
-  AddRect(elements, 900, 0, 910, 10);       // alone
+  AddQueryRect(elements, 0, 0, 100, 100);
+  AddQueryRect(elements, 50, 50, 150, 150);
+  AddQueryRect(elements, 0, 0, 100, 100);  // a duplicate of the first: no part
+  AddQueryMember(glyph.fOutline, bar, 500, 0);
+  AddQueryMember(glyph.fOutline, bar, 550, 10);  // crosses the other member only
+  AddQueryRect(elements, 900, 0, 910, 10);       // alone
   TElementSelection crossing, members;
   TCoordinateList points, memberPoints;
   ASSERT_TRUE(glyph.fOutline.CheckIntersectingElements(crossing, members, points, memberPoints));
@@ -142,7 +142,7 @@ TEST(OutlineQueries, TheBoxFilterKeepsEveryResultOfTheFullWalk) {
   for (int32_t i = 0; i < 300; ++i) {
     const double x = (i % 30) * 20.0, y = (i / 30) * 20.0;
     const double width = i % 7 == 0 ? 25 : (i % 11 == 0 ? 20 : 10);
-    AddRect(elements, x, y, x + width, y + 10);
+    AddQueryRect(elements, x, y, x + width, y + 10);
   }
   TElementSelection crossing, members;
   TCoordinateList points, memberPoints;
@@ -163,8 +163,8 @@ TEST(OutlineQueries, TheBoxFilterKeepsEveryResultOfTheFullWalk) {
 
 TEST(OutlineQueries, CubicCopyOfAPassingOutlineReportsBothContours) {
   TOutlineBase outline;
-  AddRect(outline.Elements(), 0, 0, 100, 100);
-  AddRect(outline.Elements(), 20, 20, 80, 80, true);
+  AddQueryRect(outline.Elements(), 0, 0, 100, 100);
+  AddQueryRect(outline.Elements(), 20, 20, 80, 80, true);
   TElementSelection wrong, overlapping;
   EXPECT_FALSE(outline.CheckContourDirection(wrong, overlapping));
   outline.Elements().SetAllBezierCurves(bcCubicCFF, 1.0);
@@ -179,8 +179,8 @@ TEST(OutlineQueries, CubicCopyOfAPassingOutlineReportsBothContours) {
 
 TEST(OutlineQueries, MakeHollowPutsAnOuterBandInFrontOfEachPath) {
   TOutlineBase outline;
-  AddRect(outline.Elements(), 0, 0, 100, 100);
-  AddRect(outline.Elements(), 200, 0, 300, 100, true);  // against the common direction
+  AddQueryRect(outline.Elements(), 0, 0, 100, 100);
+  AddQueryRect(outline.Elements(), 200, 0, 300, 100, true);  // against the common direction
   outline.MakeHollow(41, 41);
   TOutlineElements& elements = outline.Elements();
   ASSERT_EQ(elements.Count(), 4);
@@ -200,7 +200,7 @@ TEST(OutlineQueries, MakeHollowPutsAnOuterBandInFrontOfEachPath) {
 
 TEST(OutlineQueries, OptimizeSelectedContoursChecksEveryIndexFirst) {
   TOutlineElements elements(nullptr);
-  TContour& contour = AddRect(elements, 0, 0, 100, 100);
+  TContour& contour = AddQueryRect(elements, 0, 0, 100, 100);
   contour.InsertNewPointDouble(1, 0, 50, true);  // redundant on a straight side
   TElementSelection selection;
   selection.AddSelection(0);
@@ -214,8 +214,8 @@ TEST(OutlineQueries, OptimizeSelectedContoursChecksEveryIndexFirst) {
 
 TEST(OutlineQueries, ProbesFindTheCrossingsOfALine) {
   TOutlineBase outline;
-  AddRect(outline.Elements(), 10, 0, 100, 200);
-  AddRect(outline.Elements(), 300, 0, 400, 50);
+  AddQueryRect(outline.Elements(), 10, 0, 100, 200);
+  AddQueryRect(outline.Elements(), 300, 0, 400, 50);
   TCoordinatePoint point{-1, -1};
   ASSERT_TRUE(outline.HasPointOnOutlineMostLeft(100, point));
   EXPECT_EQ(point, (TCoordinatePoint{10, 100}));
@@ -245,10 +245,10 @@ class TFailingFont : public TTestFont {
 TEST(OutlineQueries, ViewsAreFreedWhenAQueryFails) {
   TFailingFont font;
   TTestGlyph& dot = font.AddGlyph(u"dot");
-  AddRect(dot.fOutline.Elements(), 0, 0, 10, 10);
+  AddQueryRect(dot.fOutline.Elements(), 0, 0, 10, 10);
   TTestGlyph& glyph = font.AddGlyph(u"g");
-  AddMember(glyph.fOutline, dot);
-  AddMember(glyph.fOutline, dot, 5, 5);
+  AddQueryMember(glyph.fOutline, dot);
+  AddQueryMember(glyph.fOutline, dot, 5, 5);
   font.fFailAfter = 1;
   TElementSelection hits;
   EXPECT_THROW(glyph.fOutline.Elements().ElementsAtPos({5, 5}, 0, hits, {etComponent}), Exception);
@@ -261,10 +261,10 @@ TEST(OutlineQueries, MembersThatReferToEachOtherEnd) {
   TTestFont font;
   TTestGlyph& a = font.AddGlyph(u"A");
   TTestGlyph& b = font.AddGlyph(u"B");
-  AddRect(a.fOutline.Elements(), 0, 0, 10, 10);
-  AddMember(a.fOutline, a);  // A -> A
-  AddMember(a.fOutline, b);  // A -> B -> A
-  AddMember(b.fOutline, a);
+  AddQueryRect(a.fOutline.Elements(), 0, 0, 10, 10);
+  AddQueryMember(a.fOutline, a);  // A -> A
+  AddQueryMember(a.fOutline, b);  // A -> B -> A
+  AddQueryMember(b.fOutline, a);
   for (TTestGlyph* glyph : {&a, &b}) {
     TOutlineElements& elements = glyph->fOutline.Elements();
     TElementSelection hits, crossing, members;
@@ -272,7 +272,7 @@ TEST(OutlineQueries, MembersThatReferToEachOtherEnd) {
     elements.ElementsAtPos({5, 5}, 0, hits, {etPath, etComponent});
     elements.CheckIntersectingElements(crossing, members, points, memberPoints);
     TOutlineElements frame(nullptr);
-    elements.ElementsInContour(AddRect(frame, -1, -1, 20, 20), nullptr, true);
+    elements.ElementsInContour(AddQueryRect(frame, -1, -1, 20, 20), nullptr, true);
     elements.IntersectsWithContour(frame[0]->AsPath()->Contour(), &points);
     EXPECT_TRUE(ViewsFreed(elements));
   }
@@ -282,7 +282,7 @@ TEST(OutlineQueries, ThousandsOfDisjointSpecksFindNothing) {
   TOutlineBase outline;
   for (int32_t i = 0; i < 5000; ++i) {
     const double x = (i % 100) * 30.0, y = (i / 100) * 30.0;
-    AddRect(outline.Elements(), x, y, x + 10, y + 10);
+    AddQueryRect(outline.Elements(), x, y, x + 10, y + 10);
   }
   TElementSelection crossing, members, wrong, overlapping;
   TCoordinateList points, memberPoints;
@@ -302,7 +302,7 @@ TEST(OutlineQueries, EmptyShortAndOpenPathsPassEveryQuery) {
   TContour& two = elements.AddPath(bcCubicCFF)->Contour();
   two.AddNewPointDouble(0, 0, true);
   two.AddNewPointDouble(10, 10, true);
-  TContour& open = AddRect(elements, 0, 0, 10, 10);
+  TContour& open = AddQueryRect(elements, 0, 0, 10, 10);
   open.SetClosed(false);
   TElementSelection hits, crossing, members, wrong, overlapping;
   TCoordinateList points, memberPoints;
@@ -311,7 +311,7 @@ TEST(OutlineQueries, EmptyShortAndOpenPathsPassEveryQuery) {
   outline.CheckContourDirection(wrong, overlapping);
   EXPECT_TRUE(wrong.Empty());  // none of them is judged
   TOutlineElements frame(nullptr);
-  outline.GlyphInContour(AddRect(frame, -1, -1, 20, 20));
+  outline.GlyphInContour(AddQueryRect(frame, -1, -1, 20, 20));
   TCoordinatePoint point;
   outline.HasPointOnOutlineMostLeft(5, point);
   outline.MakeHollow(4, 4);

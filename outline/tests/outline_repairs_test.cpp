@@ -19,7 +19,7 @@ namespace {
 
 using testing::Indexes;
 using testing::Points;
-TContour& AddContour(TOutlineBase& aOutline, std::initializer_list<std::tuple<double, double, bool>> aPoints) {
+TContour& AddRepairContour(TOutlineBase& aOutline, std::initializer_list<std::tuple<double, double, bool>> aPoints) {
   TContour& contour = aOutline.Elements().AddPath(bcQuadraticTTF)->Contour();
   for (const auto& [x, y, on] : aPoints) contour.AddNewPointDouble(x, y, on);
   aOutline.Changed();
@@ -28,7 +28,7 @@ TContour& AddContour(TOutlineBase& aOutline, std::initializer_list<std::tuple<do
 
 // Clockwise with y up, as an outer TrueType contour runs.
 void AddSquare(TOutlineBase& aOutline, double aLeft, double aSize) {
-  AddContour(aOutline, {{aLeft, 0, true}, {aLeft, aSize, true}, {aLeft + aSize, aSize, true}, {aLeft + aSize, 0, true}});
+  AddRepairContour(aOutline, {{aLeft, 0, true}, {aLeft, aSize, true}, {aLeft + aSize, aSize, true}, {aLeft + aSize, 0, true}});
 }
 
 TEST(OutlineRepairs, ChangeThicknessGrowsAndShrinksTheInk) {
@@ -53,7 +53,7 @@ TEST(OutlineRepairs, ChangeThicknessGrowsAndShrinksTheInk) {
 TEST(OutlineRepairs, OnCurveExtremesAreFoundThenInsertedOnce) {
   TOutlineBase outline;
   // The curve peaks at (50, 50), above every on-curve point.
-  AddContour(outline, {{0, 0, true}, {50, 100, false}, {100, 0, true}});
+  AddRepairContour(outline, {{0, 0, true}, {50, 100, false}, {100, 0, true}});
   for (const bool local : {false, true}) {
     TCoordinateList found;
     EXPECT_TRUE(outline.NeedsAddOnCurveExtremes(found, local)) << local;
@@ -101,13 +101,13 @@ TEST(OutlineRepairs, CompatibilityOfTwoOutlines) {
   TOutlineBase a, b, c;
   AddSquare(a, 0, 100);
   AddSquare(b, 10, 200);
-  AddContour(c, {{0, 0, true}, {0, 100, true}, {100, 0, true}});
+  AddRepairContour(c, {{0, 0, true}, {0, 100, true}, {100, 0, true}});
   EXPECT_TRUE(a.Compatible(b).Empty());
   EXPECT_TRUE(a.CompatibleEx(b).Empty());
   EXPECT_FALSE(a.Compatible(c).Empty());
 }
 
-TCompositeMember& AddMember(testing::TTestGlyph& aGlyph, testing::TTestGlyph& aMember) {
+TCompositeMember& AddRepairMember(testing::TTestGlyph& aGlyph, testing::TTestGlyph& aMember) {
   TCompositeMember& member = aGlyph.fOutline.Elements().AddComponent()->Component();
   member.BindGlyph(&aMember, aGlyph.fFont.GlyphIndexOf(&aMember));
   return member;
@@ -120,10 +120,10 @@ TEST(OutlineChecks, DuplicatePathsGoBeforeDuplicateMembers) {
   testing::TTestGlyph& glyph = font.AddGlyph(u"glyph");
   TOutlineBase& outline = glyph.fOutline;
   for (int i = 0; i < 3; ++i) AddSquare(outline, 0, 100);
-  AddMember(glyph, dot);
+  AddRepairMember(glyph, dot);
   AddSquare(outline, 0, 50);
-  AddMember(glyph, dot);
-  AddMember(glyph, dot).offsetX = 5;
+  AddRepairMember(glyph, dot);
+  AddRepairMember(glyph, dot).offsetX = 5;
 
   TElementSelection paths, members;
   EXPECT_TRUE(outline.CheckDuplicateContours(paths));
@@ -173,12 +173,12 @@ TEST(OutlineChecks, EmptyScaledAndOutOfRangeElements) {
   AddSquare(dot.fOutline, 0, 10);
   testing::TTestGlyph& glyph = font.AddGlyph(u"glyph");
   AddSquare(glyph.fOutline, 0, 100);                    // 0
-  AddMember(glyph, empty);                               // 1
-  AddMember(glyph, dot).xScale = 1.5;                    // 2
-  AddMember(glyph, dot).xScale = 2;                      // 3: beyond F2Dot14
-  AddMember(glyph, dot).offsetX = 40000;                 // 4
+  AddRepairMember(glyph, empty);                               // 1
+  AddRepairMember(glyph, dot).xScale = 1.5;                    // 2
+  AddRepairMember(glyph, dot).xScale = 2;                      // 3: beyond F2Dot14
+  AddRepairMember(glyph, dot).offsetX = 40000;                 // 4
   AddSquare(glyph.fOutline, 32760, 10);                  // 5: reaches 32770
-  AddMember(glyph, dot);                                 // 6
+  AddRepairMember(glyph, dot);                                 // 6
 
   TElementSelection emptyMembers, scaled;
   scaled.AddSelection(0);  // cleared first
@@ -200,8 +200,8 @@ TEST(OutlineChecks, EmptyScaledAndOutOfRangeElements) {
 TEST(OutlineChecks, KnotsAndRedundantPointsPerPath) {
   TOutlineBase outline;
   AddSquare(outline, 0, 100);
-  AddContour(outline, {{0, 0, true}, {50, 50, false}, {50, 50, false}, {100, 0, true}});
-  AddContour(outline, {{0, 0, true}, {50, 0, true}, {100, 0, true}, {100, 100, true}, {0, 100, true}});
+  AddRepairContour(outline, {{0, 0, true}, {50, 50, false}, {50, 50, false}, {100, 0, true}});
+  AddRepairContour(outline, {{0, 0, true}, {50, 0, true}, {100, 0, true}, {100, 100, true}, {0, 100, true}});
   int changes = 0;
   outline.OnChange = [&](TOutlineBase&) { ++changes; };
 
@@ -232,7 +232,7 @@ TEST(OutlineChecks, PointQueriesOverThePaths) {
   testing::TTestGlyph& dot = font.AddGlyph(u"dot");
   AddSquare(dot.fOutline, 0, 10);
   testing::TTestGlyph& glyph = font.AddGlyph(u"glyph");
-  AddMember(glyph, dot);  // members have no points of their own
+  AddRepairMember(glyph, dot);  // members have no points of their own
   AddSquare(glyph.fOutline, 0, 100);
   TOutlineBase& outline = glyph.fOutline;
 
@@ -244,7 +244,7 @@ TEST(OutlineChecks, PointQueriesOverThePaths) {
   EXPECT_FALSE(outline.PointsInRectangle(TDoubleRect{200, 200, 300, 300}, none));
 
   TOutlineBase probe;
-  AddContour(probe, {{50, -10, true}, {50, 110, true}, {150, 110, true}, {150, -10, true}});
+  AddRepairContour(probe, {{50, -10, true}, {50, 110, true}, {150, 110, true}, {150, -10, true}});
   TPointSelection inContour;
   EXPECT_TRUE(outline.PointsInContour(*probe.Elements().OutlineContours()[0], inContour));
   EXPECT_EQ(Points(inContour), (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {1, 3}}));

@@ -23,7 +23,7 @@ std::string Utf16(TTextView aText, bool aBigEndian) {
   return out;
 }
 
-void WriteFile(const std::filesystem::path& aPath, const std::string& aBytes) {
+void WriteTranslationFile(const std::filesystem::path& aPath, const std::string& aBytes) {
   std::ofstream(aPath, std::ios::binary) << aBytes;
 }
 
@@ -116,12 +116,12 @@ TEST(Translation, LoadsOnlyRegularFilesUpToTheCap) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::filesystem::create_directory(dir.path() / "lang.dir");
   const auto large = dir.path() / "lang.large";
-  std::filesystem::resize_file((WriteFile(large, ""), large), TTranslation::kMaxFileSize + 1);
+  std::filesystem::resize_file((WriteTranslationFile(large, ""), large), TTranslation::kMaxFileSize + 1);
   for (const char* name : {"lang.fifo", "lang.dir", "lang.large", "lang.missing"}) {
     TTranslation t;
     EXPECT_THROW(t.LoadFromFile(dir.path() / name), EStreamError) << name;
   }
-  WriteFile(dir.path() / "lang.de", "_meta.locale = \"de\";");
+  WriteTranslationFile(dir.path() / "lang.de", "_meta.locale = \"de\";");
   TTranslation t;
   t.LoadFromFile(dir.path() / "lang.de");
   EXPECT_EQ(t.Lang(), u"de");

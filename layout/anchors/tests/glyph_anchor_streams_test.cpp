@@ -27,7 +27,7 @@ std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> aParts) {
   return bytes;
 }
 
-TMemoryStream StreamOf(const std::vector<uint8_t>& aBytes) { return TMemoryStream(std::vector<uint8_t>(aBytes)); }
+TMemoryStream AnchorStreamOf(const std::vector<uint8_t>& aBytes) { return TMemoryStream(std::vector<uint8_t>(aBytes)); }
 
 TEST(GlyphAnchorStreams, AnEmptyStoreIsFourZeroBytes) {
   TAnchorTestFont f(1);
@@ -52,7 +52,7 @@ TEST(GlyphAnchorStreams, AnEntryAnchorInTheProjectBlock) {
   EXPECT_EQ(stream.Bytes(), expected);
 
   TAnchorTestFont read(3);
-  TMemoryStream in = StreamOf(expected);
+  TMemoryStream in = AnchorStreamOf(expected);
   read.Store().LoadFromStreamTL14(in);
   const TOTGPOSAnchor* found = read.Store().FindEntry(&read.Glyph(2), nullptr);
   ASSERT_NE(found, nullptr);
@@ -78,7 +78,7 @@ TEST(GlyphAnchorStreams, ScaledReadsRoundHalfToEvenAndClamp) {
   TAnchorTestFont f(1);
   TAnchorClass* top = f.Classes().CreateClass(u"top");
   f.Set(0, top, false, 5, 1, 1);  // replaced: the block holds this layer
-  TMemoryStream stream = StreamOf(block);
+  TMemoryStream stream = AnchorStreamOf(block);
   f.Store().LoadFromUniversalStreamInstance(stream, f.Glyph(0), 0.5, nullptr);
   const TOTGPOSAnchorList* list = f.Store().FindBaseAnchors(&f.Glyph(0), top, nullptr);
   ASSERT_NE(list, nullptr);
@@ -91,7 +91,7 @@ TEST(GlyphAnchorStreams, ScaledReadsRoundHalfToEvenAndClamp) {
   EXPECT_EQ(list->Items(3)->XCoord(), -16384);
 
   TAnchorTestFont g(1);
-  TMemoryStream again = StreamOf(block);
+  TMemoryStream again = AnchorStreamOf(block);
   g.Store().LoadFromUniversalStreamInstance(again, g.Glyph(0), 4.0, nullptr);
   const TOTGPOSAnchorList* scaled = g.Store().FindBaseAnchors(&g.Glyph(0), g.Classes().FindClass(u"top"), nullptr);
   ASSERT_NE(scaled, nullptr);
@@ -116,7 +116,7 @@ TEST(GlyphAnchorStreams, AllMastersInterchangeRoundTripsAndAnEmptyBlockClears) {
   EXPECT_EQ(g.Store().FindAnchor(&g.Glyph(1), made, false, 1, nullptr)->YCoord(), -40);
   EXPECT_EQ(g.Store().FindExit(&g.Glyph(1), nullptr)->XCoord(), 7);
 
-  TMemoryStream empty = StreamOf(Le32(0));
+  TMemoryStream empty = AnchorStreamOf(Le32(0));
   g.Store().LoadFromUniversalStream(empty, g.Glyph(1));
   EXPECT_EQ(g.Store().ByGlyph(&g.Glyph(1)), nullptr);
 }
@@ -172,7 +172,7 @@ TEST(GlyphAnchorStreams, DamagedBlocksFailBeforeTheStoreChanges) {
       TAnchorTestFont f(3);
       TAnchorClass* top = f.Classes().CreateClass(u"top");
       f.Set(2, top, false, 0, 9, 9);
-      TMemoryStream stream = StreamOf(c.Bytes);
+      TMemoryStream stream = AnchorStreamOf(c.Bytes);
       if (undo)
         EXPECT_THROW(f.Store().LoadFromUndoStream(stream), Exception) << c.What;
       else
@@ -196,7 +196,7 @@ TEST(GlyphAnchorStreams, DamagedInterchangeBlocksLeaveTheGlyphsAnchors) {
     const std::vector<uint8_t>& bytes = instance[i];
     TAnchorTestFont f(1);
     f.Store().ForceExit(f.Glyph(0), nullptr).SetXCoord(3);
-    TMemoryStream stream = StreamOf(bytes);
+    TMemoryStream stream = AnchorStreamOf(bytes);
     EXPECT_THROW(f.Store().LoadFromUniversalStreamInstance(stream, f.Glyph(0), 1.0, nullptr), Exception);
     EXPECT_EQ(f.Store().FindExit(&f.Glyph(0), nullptr)->XCoord(), 3);
     EXPECT_EQ(f.Classes().Count(), 0);

@@ -52,20 +52,20 @@ Lines Sorted(Lines aLines) {
   return aLines;
 }
 
-struct TFontCase {
+struct TGsubFontCase {
   const char* Path;
   size_t SubTables;
 };
 
 TEST(GSUBSimpleFontTools, TheSubtablesOfDebianFontsReadAndWriteAsFontToolsReadsThem) {
-  const TFontCase fonts[] = {
+  const TGsubFontCase fonts[] = {
       {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 36},
       {"/usr/share/fonts/truetype/freefont/FreeSerif.ttf", 179},
       {"/usr/share/fonts/truetype/noto/NotoNastaliqUrdu-Regular.ttf", 129},
       {"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf", 68},
       {"/usr/share/fonts/truetype/noto/NotoSerifTibetan-Regular.ttf", 1144},
   };
-  for (const TFontCase& font : fonts) {
+  for (const TGsubFontCase& font : fonts) {
     ASSERT_TRUE(std::filesystem::exists(font.Path)) << font.Path << " is missing (scripts/install-deps.sh)";
     testing::TempDir original, written;
     const std::vector<testing::TExtractedSubTable> subtables = testing::FontToolsExtract(font.Path, original.path());

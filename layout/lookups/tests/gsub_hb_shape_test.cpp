@@ -21,13 +21,13 @@
 namespace glyphtide {
 namespace {
 
-const char16_t* LookupClass(int32_t aType) {
+const char16_t* ShapedLookupClass(int32_t aType) {
   static const char16_t* const kClasses[] = {u"TGSUBSingleLookup", u"TGSUBMultipleLookup", u"TGSUBAlternateLookup",
                                              u"TGSUBLigatureLookup"};
   return kClasses[aType - 1];
 }
 
-std::string Oracle(const std::vector<std::string>& aArguments) {
+std::string ShapeOracle(const std::vector<std::string>& aArguments) {
   std::ifstream in(std::string(GLYPHTIDE_TEST_DATA) + "/gsub_shaping_oracle.py");
   std::stringstream text;
   text << in.rdbuf();
@@ -38,26 +38,26 @@ std::string Oracle(const std::vector<std::string>& aArguments) {
   return output;
 }
 
-std::vector<int32_t> Ids(std::istringstream& aLine) {
+std::vector<int32_t> ShapedIds(std::istringstream& aLine) {
   std::vector<int32_t> ids;
   std::string word;
   while (aLine >> word && word != "=") ids.push_back(std::stoi(word));
   return ids;
 }
 
-struct TCase {
+struct TShapeCase {
   const char* Font;
   const char* Feature;
 };
 
 TEST(GSUBSimpleHarfBuzz, OurShapingOfTheWrittenLookupsIsHarfBuzzsOnEveryInput) {
   if (GlobalDataModule() == nullptr) InitFontData();
-  for (const TCase& test : {TCase{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "liga"},
-                            TCase{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "aalt"},
-                            TCase{"/usr/share/fonts/truetype/freefont/FreeSerif.ttf", "ccmp"}}) {
+  for (const TShapeCase& test : {TShapeCase{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "liga"},
+                            TShapeCase{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "aalt"},
+                            TShapeCase{"/usr/share/fonts/truetype/freefont/FreeSerif.ttf", "ccmp"}}) {
     ASSERT_TRUE(std::filesystem::exists(test.Font)) << test.Font;
     testing::TempDir original, written;
-    std::istringstream extracted(Oracle({"extract", test.Font, test.Feature, original.path().string()}));
+    std::istringstream extracted(ShapeOracle({"extract", test.Font, test.Feature, original.path().string()}));
     std::string word;
     int32_t glyphs = 0;
     extracted >> word >> glyphs;
@@ -68,7 +68,7 @@ TEST(GSUBSimpleHarfBuzz, OurShapingOfTheWrittenLookupsIsHarfBuzzsOnEveryInput) {
     while (extracted >> word && word == "lookup") {
       int32_t index = 0, type = 0, flags = 0;
       extracted >> index >> type >> flags;
-      TAbstractFeatureSetLookup& lookup = *ours.Set().AddLookup(LookupClass(type));
+      TAbstractFeatureSetLookup& lookup = *ours.Set().AddLookup(ShapedLookupClass(type));
       lookup.SetFlags(TOTLFLookupFlags(flags));
       lookups[index] = &lookup;
       char prefix[16];
@@ -93,7 +93,7 @@ TEST(GSUBSimpleHarfBuzz, OurShapingOfTheWrittenLookupsIsHarfBuzzsOnEveryInput) {
     const TBaseLayer& layer = *ours.font.FontMasters().DefaultMaster();
     TGlyphRun run(ours.font);
     testing::TTraceContext context(&ours.Set());
-    std::istringstream shaped(Oracle({"shape", test.Font, test.Feature, written.path().string()}));
+    std::istringstream shaped(ShapeOracle({"shape", test.Font, test.Feature, written.path().string()}));
     std::string line;
     int32_t cases = 0, changed = 0;
     while (std::getline(shaped, line)) {
@@ -106,8 +106,8 @@ TEST(GSUBSimpleHarfBuzz, OurShapingOfTheWrittenLookupsIsHarfBuzzsOnEveryInput) {
       }
       fields >> value;
       ASSERT_EQ(word, "R") << line;
-      const std::vector<int32_t> input = Ids(fields);
-      const std::vector<int32_t> expected = Ids(fields);
+      const std::vector<int32_t> input = ShapedIds(fields);
+      const std::vector<int32_t> expected = ShapedIds(fields);
       run.ClearAndInit(false);
       TGlyphRunSegment& segment = run.AddSegment(TOpenTypeScriptTag(OTSignature("latn")), bcLeftToRight, layer);
       for (const int32_t id : input)

@@ -16,7 +16,7 @@ using testing::DescribeItems;
 using testing::TSubstTestFont;
 using Lines = std::vector<std::string>;
 
-std::vector<uint8_t> Words(std::initializer_list<uint32_t> aWords) {
+std::vector<uint8_t> MultipleWords(std::initializer_list<uint32_t> aWords) {
   std::vector<uint8_t> bytes;
   for (const uint32_t word : aWords) {
     bytes.push_back(uint8_t(word >> 8));
@@ -61,7 +61,7 @@ TEST_F(MultipleAlternate, AClassSequenceIsWrittenPerInputGlyph) {
 }
 
 TEST_F(MultipleAlternate, AnEmptySequenceReadsAndWritesAsADeletion) {
-  testing::ReadSubTable(mult, Words({1, 8, 1, 14, 1, 1, 5, 0}));
+  testing::ReadSubTable(mult, MultipleWords({1, 8, 1, 14, 1, 1, 5, 0}));
   EXPECT_EQ(DescribeItems(mult), (Lines{"[5] > "}));
   EXPECT_EQ(ReadBack(mult, 2), (Lines{"M 5"}));
 }
@@ -81,23 +81,23 @@ TEST_F(MultipleAlternate, EachAlternateClassGivesEachInputGlyphItsOwnGlyph) {
 
 TEST_F(MultipleAlternate, CountMismatchesAndBadFormatsFailWithTheirMessages) {
   // Coverage of 3 glyphs behind 2 set offsets.
-  const std::vector<uint8_t> mismatch = Words({1, 10, 2, 20, 20, 1, 3, 1, 2, 3, 1, 5});
+  const std::vector<uint8_t> mismatch = MultipleWords({1, 10, 2, 20, 20, 1, 3, 1, 2, 3, 1, 5});
   EXPECT_EQ(Message([&] { testing::ReadSubTable(mult, mismatch); }),
             "Expecting coverage table to be the same size as number of Sequences");
   EXPECT_EQ(Message([&] { testing::ReadSubTable(alt, mismatch); }),
             "Expecting coverage table to be the same size as number of AlternateSets");
-  EXPECT_EQ(Message([&] { testing::ReadSubTable(mult, Words({2, 0, 0})); }),
+  EXPECT_EQ(Message([&] { testing::ReadSubTable(mult, MultipleWords({2, 0, 0})); }),
             "ReadSubTableMultiple: Only SubstFormat 1 is supported!");
-  EXPECT_EQ(Message([&] { testing::ReadSubTable(alt, Words({2, 0, 0})); }),
+  EXPECT_EQ(Message([&] { testing::ReadSubTable(alt, MultipleWords({2, 0, 0})); }),
             "ReadSubTableAlternate: Only SubstFormat 1 is supported!");
 }
 
 TEST_F(MultipleAlternate, HostileCountsAndOffsetsFailCleanly) {
   const std::vector<std::vector<uint8_t>> hostile = {
-      Words({1, 6, 0xFFFF, 1, 1}),                   // set count 0xFFFF in 10 bytes
-      Words({1, 8, 1, 14, 1, 1, 5, 0xFFFF}),         // glyphCount 0xFFFF
-      Words({1, 8, 1, 300, 1, 1, 5}),                // set offset past the end
-      Words({1, 8, 1, 14, 1, 0xFFFF, 5, 0}),         // coverage count past the end
+      MultipleWords({1, 6, 0xFFFF, 1, 1}),                   // set count 0xFFFF in 10 bytes
+      MultipleWords({1, 8, 1, 14, 1, 1, 5, 0xFFFF}),         // glyphCount 0xFFFF
+      MultipleWords({1, 8, 1, 300, 1, 1, 5}),                // set offset past the end
+      MultipleWords({1, 8, 1, 14, 1, 0xFFFF, 5, 0}),         // coverage count past the end
   };
   for (const std::vector<uint8_t>& bytes : hostile) {
     EXPECT_THROW(testing::ReadSubTable(mult, bytes), Exception);
@@ -106,18 +106,18 @@ TEST_F(MultipleAlternate, HostileCountsAndOffsetsFailCleanly) {
   EXPECT_TRUE(mult.Items().Empty());
   EXPECT_TRUE(alt.Items().Empty());
   // A set offset into the header reads what stands there, within the subtable.
-  testing::ReadSubTable(alt, Words({1, 8, 1, 0, 1, 1, 5}));
+  testing::ReadSubTable(alt, MultipleWords({1, 8, 1, 0, 1, 1, 5}));
   EXPECT_EQ(DescribeItems(alt), (Lines{"[5] > [8]"}));
 }
 
 TEST_F(MultipleAlternate, GlyphsMissingFromTheFontSkipTheirSetWithAWarning) {
   TWarningCapture warnings;
   // Two covered glyphs; the second Sequence names glyph 500.
-  testing::ReadSubTable(mult, Words({1, 10, 2, 18, 22, 1, 2, 5, 6, 1, 7, 1, 500}));
+  testing::ReadSubTable(mult, MultipleWords({1, 10, 2, 18, 22, 1, 2, 5, 6, 1, 7, 1, 500}));
   EXPECT_EQ(DescribeItems(mult), (Lines{"[5] > [7]"}));
   EXPECT_TRUE(warnings.Contains(u"MultipleSubst: 1 Sequences"));
   // An empty AlternateSet adds nothing.
-  testing::ReadSubTable(alt, Words({1, 10, 2, 18, 20, 1, 2, 5, 6, 0, 1, 7}));
+  testing::ReadSubTable(alt, MultipleWords({1, 10, 2, 18, 20, 1, 2, 5, 6, 0, 1, 7}));
   EXPECT_EQ(DescribeItems(alt), (Lines{"[6] > [7]"}));
 }
 

@@ -14,7 +14,7 @@ using testing::DescribeItems;
 using testing::TSubstTestFont;
 using Lines = std::vector<std::string>;
 
-std::vector<uint8_t> Words(std::initializer_list<uint32_t> aWords) {
+std::vector<uint8_t> SingleWords(std::initializer_list<uint32_t> aWords) {
   std::vector<uint8_t> bytes;
   for (const uint32_t word : aWords) {
     bytes.push_back(uint8_t(word >> 8));
@@ -93,7 +93,7 @@ TEST_F(SingleSubst, AClassItemWritesWhatShapingGivesEachGlyph) {
 
 TEST_F(SingleSubst, NegativeDeltasWrapAndMissingGlyphsAreSkipped) {
   // Format 1, coverage at 6: format 1, one glyph, glyph 3; delta -5.
-  const std::vector<uint8_t> one = Words({1, 6, 0xFFFB, 1, 1, 3});
+  const std::vector<uint8_t> one = SingleWords({1, 6, 0xFFFB, 1, 1, 3});
   TSubstTestFont large(65535);
   auto& largeLookup = large.AddLookup<TGSUBSingleLookup>(u"TGSUBSingleLookup");
   testing::ReadSubTable(*largeLookup.SubTable(0), one);
@@ -102,13 +102,13 @@ TEST_F(SingleSubst, NegativeDeltasWrapAndMissingGlyphsAreSkipped) {
 
   // Three covered glyphs: a class item without the two whose substitutes are missing.
   TWarningCapture warnings;
-  testing::ReadSubTable(sub, Words({1, 6, 0xFFFB, 1, 3, 3, 4, 10}));
+  testing::ReadSubTable(sub, SingleWords({1, 6, 0xFFFB, 1, 3, 3, 4, 10}));
   EXPECT_EQ(DescribeItems(sub), (Lines{"[10] > [5]"}));
   EXPECT_TRUE(warnings.Contains(u"2 covered glyphs"));
 }
 
 TEST_F(SingleSubst, ThreeCoveredGlyphsReadAsOneSubstClassItemThatReusesEqualClasses) {
-  const std::vector<uint8_t> bytes = Words({1, 6, 30, 1, 3, 10, 11, 12});
+  const std::vector<uint8_t> bytes = SingleWords({1, 6, 30, 1, 3, 10, 11, 12});
   testing::ReadSubTable(sub, bytes);
   ASSERT_EQ(DescribeItems(sub), (Lines{"[10 11 12] > [40 41 42]"}));
   const TGlyphClass* input = sub.Items().First()->Input().First();
@@ -119,28 +119,28 @@ TEST_F(SingleSubst, ThreeCoveredGlyphsReadAsOneSubstClassItemThatReusesEqualClas
   EXPECT_EQ(sub.Items().Items(1)->Input().First(), input);
   // Two covered glyphs: one item each.
   sub.Items().Clear();
-  testing::ReadSubTable(sub, Words({1, 6, 30, 1, 2, 10, 11}));
+  testing::ReadSubTable(sub, SingleWords({1, 6, 30, 1, 2, 10, 11}));
   EXPECT_EQ(DescribeItems(sub), (Lines{"[10] > [40]", "[11] > [41]"}));
 }
 
 TEST_F(SingleSubst, BadSubtablesFailWithTheirMessage) {
   try {
-    testing::ReadSubTable(sub, Words({3, 6, 0}));
+    testing::ReadSubTable(sub, SingleWords({3, 6, 0}));
     ADD_FAILURE();
   } catch (const EGSUBSimpleLookupSubError& e) {
     EXPECT_EQ(e.Message(), u"Unknown Single Substitution Table format");
   }
   const std::vector<std::vector<uint8_t>> hostile = {
-      Words({2, 6, 0xFFFF, 1, 1, 3}),  // glyphCount 0xFFFF in 10 bytes
-      Words({1, 200, 0}),              // coverage past the end
-      Words({2}),                      // no header
+      SingleWords({2, 6, 0xFFFF, 1, 1, 3}),  // glyphCount 0xFFFF in 10 bytes
+      SingleWords({1, 200, 0}),              // coverage past the end
+      SingleWords({2}),                      // no header
       {},
   };
   for (const std::vector<uint8_t>& bytes : hostile) EXPECT_THROW(testing::ReadSubTable(sub, bytes), Exception);
   EXPECT_TRUE(sub.Items().Empty());
   // More substitutes than covered glyphs: the covered ones are paired.
   TWarningCapture warnings;
-  testing::ReadSubTable(sub, Words({2, 12, 3, 40, 41, 42, 1, 2, 10, 11}));
+  testing::ReadSubTable(sub, SingleWords({2, 12, 3, 40, 41, 42, 1, 2, 10, 11}));
   EXPECT_EQ(DescribeItems(sub), (Lines{"[10] > [40]", "[11] > [41]"}));
   EXPECT_EQ(warnings.Count(), 1u);
 }

@@ -22,17 +22,17 @@ namespace glyphtide::testing {
 
 namespace {
 
-std::string OracleScript() {
+std::string SubstOracleScript() {
   std::ifstream in(std::string(GLYPHTIDE_TEST_DATA) + "/gsub_simple_oracle.py");
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
 }
 
-std::string RunOracle(const std::vector<std::string>& aArguments) {
+std::string RunSubstOracle(const std::vector<std::string>& aArguments) {
   std::string script = "import sys\nsys.argv = ['oracle'";
   for (const std::string& argument : aArguments) script += ", '" + argument + "'";
-  script += "]\n" + OracleScript();
+  script += "]\n" + SubstOracleScript();
   std::string output;
   EXPECT_EQ(RunPython(script, output), 0) << "the fontTools oracle failed:\n" << output;
   return output;
@@ -151,7 +151,7 @@ std::vector<std::string> ModelMapping(const TAbstractGSUBSimpleLookupSub& aSub, 
 
 std::map<std::string, std::vector<std::string>> FontToolsDecode(const std::filesystem::path& aFolder,
                                                                 int32_t aGlyphs) {
-  const std::string output = RunOracle({"decode", aFolder.string(), std::to_string(aGlyphs)});
+  const std::string output = RunSubstOracle({"decode", aFolder.string(), std::to_string(aGlyphs)});
   std::map<std::string, std::vector<std::string>> files;
   std::istringstream lines(output);
   std::string line;
@@ -168,7 +168,7 @@ std::map<std::string, std::vector<std::string>> FontToolsDecode(const std::files
 
 std::vector<TExtractedSubTable> FontToolsExtract(const std::filesystem::path& aFont,
                                                  const std::filesystem::path& aFolder) {
-  const std::string output = RunOracle({"extract", aFont.string(), aFolder.string()});
+  const std::string output = RunSubstOracle({"extract", aFont.string(), aFolder.string()});
   std::vector<TExtractedSubTable> subtables;
   std::istringstream lines(output);
   TExtractedSubTable entry;

@@ -26,7 +26,7 @@ namespace {
 
 using testing::TPairTestFont;
 
-constexpr int32_t kGlyphs = 12;
+constexpr int32_t kAutoClassGlyphs = 12;
 constexpr int32_t kAdvance = 600;
 
 struct TItem {
@@ -65,7 +65,7 @@ const std::vector<TCase>& FixedCases() {
 // then a class pair) with few values, so that rectangles form.
 std::vector<TCase> RandomCases(int32_t aCount) {
   std::mt19937 random(20261218);
-  std::uniform_int_distribution<int32_t> subs(2, 3), items(4, 24), glyph(1, kGlyphs - 1), value(1, 3), coin(0, 9);
+  std::uniform_int_distribution<int32_t> subs(2, 3), items(4, 24), glyph(1, kAutoClassGlyphs - 1), value(1, 3), coin(0, 9);
   std::vector<TCase> cases;
   for (int32_t c = 0; c < aCount; ++c) {
     TCase made{"random", {}};
@@ -116,8 +116,8 @@ using TLookupMap = std::map<std::pair<int32_t, int32_t>, int32_t>;
 
 TLookupMap LookupModel(TPairTestFont& aFont) {
   TLookupMap result;
-  for (int32_t a = 1; a < kGlyphs; ++a)
-    for (int32_t b = 1; b < kGlyphs; ++b)
+  for (int32_t a = 1; a < kAutoClassGlyphs; ++a)
+    for (int32_t b = 1; b < kAutoClassGlyphs; ++b)
       for (int32_t s = 0; s < aFont.lookup->SubTables().Count(); ++s) {
         const TGPOSPairLookupSub& sub = aFont.Sub(s);
         const testing::TPairMap pairs = testing::ModelMap(sub);
@@ -139,7 +139,7 @@ TLookupMap LookupModel(TPairTestFont& aFont) {
 // files; the line of the oracle's cases file.
 std::string WriteCase(const TCase& aCase, bool aAutoClass, const std::filesystem::path& aStem,
                       const std::string& aPairs, int32_t* aClassPairs, TLookupMap& aModel) {
-  TPairTestFont font(kGlyphs, int32_t(aCase.SubTables.size()));
+  TPairTestFont font(kAutoClassGlyphs, int32_t(aCase.SubTables.size()));
   for (size_t s = 0; s < aCase.SubTables.size(); ++s)
     for (const TItem& item : aCase.SubTables[s])
       font.AddPair(font.Sub(int32_t(s)), ClassOf(font, item.Firsts), ClassOf(font, item.Seconds), item.Value);
@@ -164,8 +164,8 @@ TEST(PairAutoClass, ClassingAnySubtableOfALookupChangesNoPairsKerning) {
   const std::string pairs = (dir.path() / "pairs.txt").string();
   {
     std::ofstream out(pairs);
-    for (int32_t a = 1; a < kGlyphs; ++a)
-      for (int32_t b = 1; b < kGlyphs; ++b) out << a << " " << b << "\n";
+    for (int32_t a = 1; a < kAutoClassGlyphs; ++a)
+      for (int32_t b = 1; b < kAutoClassGlyphs; ++b) out << a << " " << b << "\n";
   }
   std::vector<TCase> cases = FixedCases();
   for (TCase& random : RandomCases(60)) cases.push_back(std::move(random));
@@ -186,7 +186,7 @@ TEST(PairAutoClass, ClassingAnySubtableOfALookupChangesNoPairsKerning) {
   oracle << in.rdbuf();
   std::string output;
   ASSERT_EQ(testing::RunPython(oracle.str(),
-                               {"batch", std::to_string(kGlyphs), std::to_string(kAdvance),
+                               {"batch", std::to_string(kAutoClassGlyphs), std::to_string(kAdvance),
                                 (dir.path() / "cases.txt").string()},
                                output),
             0)
@@ -214,7 +214,7 @@ TEST(PairAutoClass, ClassingAnySubtableOfALookupChangesNoPairsKerning) {
       ADD_FAILURE() << "case " << c << " (" << cases[size_t(c)].Name << "): g" << a << " g" << b << " advance "
                     << before << " before AutoClass, " << ax << " after; " << Described(cases[size_t(c)]);
   }
-  EXPECT_EQ(compared, int32_t(cases.size()) * (kGlyphs - 1) * (kGlyphs - 1));
+  EXPECT_EQ(compared, int32_t(cases.size()) * (kAutoClassGlyphs - 1) * (kAutoClassGlyphs - 1));
   EXPECT_GT(kerned, compared / 10);
   EXPECT_GT(classPairs, int32_t(cases.size()));
   EXPECT_EQ(differing, 0);
@@ -225,7 +225,7 @@ TEST(PairAutoClass, ClassingAnySubtableOfALookupChangesNoPairsKerning) {
 // glyphs kerned behind went ahead, the rest became a class pair.
 TEST(PairAutoClass, GlyphPairsOfFirstGlyphsKernedBehindGoToASubtableAhead) {
   const TCase& noto = FixedCases()[0];
-  TPairTestFont font(kGlyphs, 2);
+  TPairTestFont font(kAutoClassGlyphs, 2);
   for (size_t s = 0; s < noto.SubTables.size(); ++s)
     for (const TItem& item : noto.SubTables[s])
       font.AddPair(font.Sub(int32_t(s)), ClassOf(font, item.Firsts), ClassOf(font, item.Seconds), item.Value);

@@ -11,7 +11,7 @@ namespace {
 
 using testing::TPairTestFont;
 
-std::vector<TText> Texts(const TOTLFExplorerGroup& aGroup) {
+std::vector<TText> PairTexts(const TOTLFExplorerGroup& aGroup) {
   std::vector<TText> out;
   for (int32_t i = 0; i < aGroup.Count(); ++i) out.push_back(aGroup.Items(i).DisplayName());
   return out;
@@ -69,7 +69,7 @@ TEST(PairExplorer, TextNamesBothClassesThenBothDefaultMasterValues) {
   TOTLFExplorerGroup group(u"g");
   sub.BuildExplorer(group, f.font.Items(1), nullptr);
   sub.BuildExplorer(group, f.font.Items(4), nullptr);
-  EXPECT_EQ(Texts(group), (std::vector<TText>{u"@A @V - wh (-40, 0) no change", u"g3 g4 - no change xy (7, 0)"}));
+  EXPECT_EQ(PairTexts(group), (std::vector<TText>{u"@A @V - wh (-40, 0) no change", u"g3 g4 - no change xy (7, 0)"}));
 }
 
 TEST(PairExplorer, APairWithAMissingClassShowsAnEmptyName) {

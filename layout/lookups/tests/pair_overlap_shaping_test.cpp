@@ -21,12 +21,12 @@ namespace {
 using testing::TPairMap;
 using testing::TPairTestFont;
 
-constexpr int32_t kGlyphs = 10;
-constexpr int32_t kAdvance = 600;
+constexpr int32_t kOverlapGlyphs = 10;
+constexpr int32_t kOverlapAdvance = 600;
 constexpr int32_t kCases = 60;
 
 std::vector<int32_t> RandomGlyphs(std::mt19937& aRandom) {
-  std::uniform_int_distribution<int32_t> count(1, 3), glyph(1, kGlyphs - 1);
+  std::uniform_int_distribution<int32_t> count(1, 3), glyph(1, kOverlapGlyphs - 1);
   std::vector<int32_t> glyphs;
   for (int32_t n = count(aRandom); int32_t(glyphs.size()) < n;) {
     const int32_t g = glyph(aRandom);
@@ -42,14 +42,14 @@ TEST(PairOverlapShaping, RandomOverlappingSubtablesShapeInHarfBuzzAsInOurShaping
   const std::string pairs = (dir.path() / "pairs.txt").string();
   {
     std::ofstream out(pairs);
-    for (int32_t a = 1; a < kGlyphs; ++a)
-      for (int32_t b = 1; b < kGlyphs; ++b) out << a << " " << b << "\n";
+    for (int32_t a = 1; a < kOverlapGlyphs; ++a)
+      for (int32_t b = 1; b < kOverlapGlyphs; ++b) out << a << " " << b << "\n";
   }
   std::vector<TPairMap> expected;
   std::ofstream cases(dir.path() / "cases.txt");
   std::uniform_int_distribution<int32_t> items(3, 9);
   for (int32_t c = 0; c < kCases; ++c) {
-    TPairTestFont font(kGlyphs);
+    TPairTestFont font(kOverlapGlyphs);
     const int32_t count = items(random);
     for (int32_t i = 0; i < count; ++i) {
       const std::vector<int32_t> firsts = RandomGlyphs(random), seconds = RandomGlyphs(random);
@@ -74,7 +74,7 @@ TEST(PairOverlapShaping, RandomOverlappingSubtablesShapeInHarfBuzzAsInOurShaping
   oracle << in.rdbuf();
   std::string output;
   const int code = testing::RunPython(oracle.str(),
-                                      {"batch", std::to_string(kGlyphs), std::to_string(kAdvance),
+                                      {"batch", std::to_string(kOverlapGlyphs), std::to_string(kOverlapAdvance),
                                        (dir.path() / "cases.txt").string()},
                                       output);
   ASSERT_EQ(code, 0) << "fontTools or hb-shape failed:\n" << output;
@@ -83,14 +83,14 @@ TEST(PairOverlapShaping, RandomOverlappingSubtablesShapeInHarfBuzzAsInOurShaping
   for (int32_t c = 0, a = 0, b = 0, ax = 0; lines >> c >> a >> b >> ax;) {
     ++shaped;
     const auto found = expected.at(size_t(c)).find({a, b});
-    const int32_t want = kAdvance + (found == expected[size_t(c)].end() ? 0 : found->second[2]);
+    const int32_t want = kOverlapAdvance + (found == expected[size_t(c)].end() ? 0 : found->second[2]);
     if (ax == want) continue;
     ++differing;
     if (c != lastCase) ++differingCases;
     lastCase = c;
     if (differing <= 10) ADD_FAILURE() << "case " << c << ": g" << a << " g" << b << " HarfBuzz " << ax << ", ours " << want;
   }
-  EXPECT_EQ(shaped, kCases * (kGlyphs - 1) * (kGlyphs - 1));
+  EXPECT_EQ(shaped, kCases * (kOverlapGlyphs - 1) * (kOverlapGlyphs - 1));
   EXPECT_EQ(differing, 0) << differingCases << " of " << kCases << " subtables shape otherwise";
 }
 

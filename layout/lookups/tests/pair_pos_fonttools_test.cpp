@@ -16,19 +16,19 @@ namespace {
 using testing::TPairMap;
 using testing::TPairTestFont;
 
-struct TSubTableAt {
+struct TPairSubTableAt {
   int64_t Offset;
   int32_t Glyphs;
 };
 
-std::vector<TSubTableAt> Extract(const std::filesystem::path& aFont, const std::filesystem::path& aOut) {
+std::vector<TPairSubTableAt> ExtractPairs(const std::filesystem::path& aFont, const std::filesystem::path& aOut) {
   std::string output;
   const std::string script = "import sys\nsys.argv = ['oracle', 'extract', '" + aFont.string() + "', '" +
                              aOut.string() + "']\n" + testing::OracleScript();
   EXPECT_EQ(testing::RunPython(script, output), 0) << output;
-  std::vector<TSubTableAt> out;
+  std::vector<TPairSubTableAt> out;
   std::istringstream lines(output);
-  TSubTableAt at{};
+  TPairSubTableAt at{};
   while (lines >> at.Offset >> at.Glyphs) out.push_back(at);
   return out;
 }
@@ -43,11 +43,11 @@ TEST(PairPosFontTools, TheSubtablesOfDebianFontsReadAndWriteAsFontToolsReadsThem
     ASSERT_TRUE(std::filesystem::exists(font)) << font << " is missing (scripts/install-deps.sh)";
     testing::TempDir dir;
     const std::filesystem::path table = dir.path() / "GPOS.bin";
-    const std::vector<TSubTableAt> subtables = Extract(font, table);
+    const std::vector<TPairSubTableAt> subtables = ExtractPairs(font, table);
     ASSERT_FALSE(subtables.empty()) << font;
     const std::vector<uint8_t> bytes = ReadFileBytes(table);
     int32_t pairs = 0, class2Zero = 0;
-    for (const TSubTableAt& at : subtables) {
+    for (const TPairSubTableAt& at : subtables) {
       TPairTestFont ours(at.Glyphs);
       testing::ReadSubTable(ours.Sub(), bytes, at.Offset);
       int32_t zero = 0;

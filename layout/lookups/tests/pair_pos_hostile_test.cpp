@@ -23,7 +23,7 @@ constexpr unsigned kSecondsAllowed = testing::kBoundedSeconds;
 constexpr int64_t kMegabytesAllowed = testing::kBoundedMegabytes;
 
 // Big-endian words.
-std::vector<uint8_t> Words(std::initializer_list<uint32_t> aWords) {
+std::vector<uint8_t> HostileWords(std::initializer_list<uint32_t> aWords) {
   std::vector<uint8_t> bytes;
   for (const uint32_t w : aWords) {
     bytes.push_back(uint8_t(w >> 8));
@@ -44,20 +44,20 @@ TEST(PairPosHostile, BadSubtablesFailWithTheirMessageOrReadEmpty) {
     const char* error;  // nullptr: reads without pairs
   } cases[] = {
       {"empty stream", {}, nullptr},
-      {"format 3", Words({3, 10, 4, 0, 1, 1, 1, 1}), nullptr},
-      {"header cut short", Words({1, 10, 4}), "header does not fit"},
-      {"PairSetCount 0xFFFF in 12 bytes", Words({1, 12, 4, 0, 0xFFFF, 0}), "PairSet offsets do not fit"},
-      {"coverage past the end", Words({1, 0x4000, 4, 0, 1, 16, 0, 0}), "Coverage offset 16384 lies past"},
-      {"PairSet past the end", Words({1, 12, 4, 0, 1, 0x1000, 1, 1, 1}), "PairSet offset 4096 lies past"},
-      {"PairValueCount 0xFFFF", Words({1, 12, 4, 0, 1, 18, 1, 1, 1, 0xFFFF, 2, 5}), "pair records do not fit"},
-      {"coverage unlike PairSetCount", Words({1, 14, 4, 0, 2, 20, 20, 1, 1, 1, 0, 0}),
+      {"format 3", HostileWords({3, 10, 4, 0, 1, 1, 1, 1}), nullptr},
+      {"header cut short", HostileWords({1, 10, 4}), "header does not fit"},
+      {"PairSetCount 0xFFFF in 12 bytes", HostileWords({1, 12, 4, 0, 0xFFFF, 0}), "PairSet offsets do not fit"},
+      {"coverage past the end", HostileWords({1, 0x4000, 4, 0, 1, 16, 0, 0}), "Coverage offset 16384 lies past"},
+      {"PairSet past the end", HostileWords({1, 12, 4, 0, 1, 0x1000, 1, 1, 1}), "PairSet offset 4096 lies past"},
+      {"PairValueCount 0xFFFF", HostileWords({1, 12, 4, 0, 1, 18, 1, 1, 1, 0xFFFF, 2, 5}), "pair records do not fit"},
+      {"coverage unlike PairSetCount", HostileWords({1, 14, 4, 0, 2, 20, 20, 1, 1, 1, 0, 0}),
        "Expecting coverage table to be the same size as number of kerning pairs"},
-      {"coverage count past its end", Words({1, 12, 4, 0, 1, 18, 1, 0xFFFF, 1}), ""},
+      {"coverage count past its end", HostileWords({1, 12, 4, 0, 1, 18, 1, 0xFFFF, 1}), ""},
       {"0xFFFF x 0xFFFF class records of 2 bytes in 100 bytes",
-       Padded(Words({2, 16, 4, 0, 22, 30, 0xFFFF, 0xFFFF, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1}), 100),
+       Padded(HostileWords({2, 16, 4, 0, 22, 30, 0xFFFF, 0xFFFF, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1}), 100),
        "class records do not fit"},
-      {"ClassDef1 past the end", Words({2, 16, 4, 0, 0x7000, 0, 2, 1, 1, 1, 1}), "ClassDef1 offset 28672 lies past"},
-      {"class records cut short", Words({2, 16, 4, 0, 0, 0, 1, 4, 1, 1, 1}), "class records do not fit"},
+      {"ClassDef1 past the end", HostileWords({2, 16, 4, 0, 0x7000, 0, 2, 1, 1, 1, 1}), "ClassDef1 offset 28672 lies past"},
+      {"class records cut short", HostileWords({2, 16, 4, 0, 0, 0, 1, 4, 1, 1, 1}), "class records do not fit"},
   };
   for (const TCase& c : cases) {
     TPairTestFont f(4);
@@ -77,7 +77,7 @@ TEST(PairPosHostile, BadSubtablesFailWithTheirMessageOrReadEmpty) {
 TEST(PairPosHostile, Format1RecordsOfGlyphIdsOutsideTheFontAreSkippedWithAWarning) {
   // Coverage 1 and 9 (9 is past the 4 glyphs); PairSet of glyph 1: (1, 2)
   // -10 and (1, 7) -20; PairSet of glyph 9: (9, 2) -30.
-  const std::vector<uint8_t> bytes = Words({1, 14, 4, 0, 2, 22, 32,            // header, offsets
+  const std::vector<uint8_t> bytes = HostileWords({1, 14, 4, 0, 2, 22, 32,            // header, offsets
                                             1, 2, 1, 9,                        // coverage
                                             2, 2, uint32_t(-10) & 0xFFFF, 7, uint32_t(-20) & 0xFFFF,  // set 1
                                             1, 2, uint32_t(-30) & 0xFFFF});    // set 9
@@ -99,7 +99,7 @@ TEST(PairPosHostile, HugeClassCountsWithoutValueFormatsRunNoRecordLoop) {
   // that make the counts hold, and no record to read.
   TPairTestFont f(4);
   const std::vector<uint8_t> bytes =
-      Words({2, 16, 0, 0, 22, 30, 0xFFFF, 0xFFFF, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 2});
+      HostileWords({2, 16, 0, 0, 22, 30, 0xFFFF, 0xFFFF, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 2});
   const int32_t classes = f.Set().GlyphClasses().Count();
   const testing::TBoundedRun run = testing::RunBounded(
       [&] {
@@ -121,15 +121,15 @@ TEST(PairPosHostile, TwentyThousandOneGlyphFirstClassesAreRead) {
   const uint32_t records = 16 + 2 * (kClasses + 1);
   const uint32_t coverage = records;
   const uint32_t classDef1 = coverage + 10;
-  std::vector<uint8_t> bytes = Words({2, coverage, 4, 0, classDef1, 0, kClasses + 1, 1});
+  std::vector<uint8_t> bytes = HostileWords({2, coverage, 4, 0, classDef1, 0, kClasses + 1, 1});
   for (uint32_t i = 0; i <= kClasses; ++i) {
-    const std::vector<uint8_t> value = Words({i % 50 + 1});
+    const std::vector<uint8_t> value = HostileWords({i % 50 + 1});
     bytes.insert(bytes.end(), value.begin(), value.end());
   }
-  const std::vector<uint8_t> tables = Words({2, 1, 1, kClasses, 0, 1, 1, kClasses});
+  const std::vector<uint8_t> tables = HostileWords({2, 1, 1, kClasses, 0, 1, 1, kClasses});
   bytes.insert(bytes.end(), tables.begin(), tables.end());
   for (uint32_t i = 1; i <= kClasses; ++i) {
-    const std::vector<uint8_t> value = Words({i});
+    const std::vector<uint8_t> value = HostileWords({i});
     bytes.insert(bytes.end(), value.begin(), value.end());
   }
   const int32_t before = f.Set().GlyphClasses().Count();

@@ -23,10 +23,10 @@ using testing::TPairTestFont;
 // 80 x 85 records of 10 bytes: past 64 KB.
 constexpr int32_t kFirstClasses = 80;
 constexpr int32_t kSecondClasses = 85;
-constexpr int32_t kAdvance = 600;
+constexpr int32_t kSplitAdvance = 600;
 // Two glyphs per class: firsts from glyph 1, seconds behind them.
 constexpr int32_t kSecondBase = 1 + 2 * kFirstClasses;
-constexpr int32_t kGlyphs = kSecondBase + 2 * kSecondClasses;
+constexpr int32_t kSplitGlyphs = kSecondBase + 2 * kSecondClasses;
 // The primaries' pairs and every fifth pair of the other members.
 constexpr int32_t kShapedPairs = kFirstClasses * kSecondClasses + kFirstClasses * kSecondClasses / 5;
 
@@ -78,7 +78,7 @@ TShaped Shape(TPairTestFont& aFont) {
   std::ifstream in(std::string(GLYPHTIDE_TEST_DATA) + "/pair_shaping_oracle.py");
   std::stringstream oracle;
   oracle << in.rdbuf();
-  std::string args = "'" + std::to_string(kGlyphs) + "', '" + std::to_string(kAdvance) + "', '" + pairs + "', '" +
+  std::string args = "'" + std::to_string(kSplitGlyphs) + "', '" + std::to_string(kSplitAdvance) + "', '" + pairs + "', '" +
                      (dir.path() / "font.ttf").string() + "'";
   for (const std::string& file : files) args += ", '" + file + "'";
   std::string output;
@@ -90,9 +90,9 @@ TShaped Shape(TPairTestFont& aFont) {
   while (lines >> first >> second >> advance) {
     const int32_t i = (first - 1) / 2, j = (second - kSecondBase) / 2;
     ++shaped.Pairs;
-    if (advance == kAdvance)
+    if (advance == kSplitAdvance)
       ++shaped.Lost;
-    else if (advance != kAdvance + ValueOf(i, j))
+    else if (advance != kSplitAdvance + ValueOf(i, j))
       ++shaped.Wrong;
   }
   return shaped;
@@ -100,7 +100,7 @@ TShaped Shape(TPairTestFont& aFont) {
 
 TEST(PairSplitShaping, TheQuadrantSplitOfAClassSubtableLosesPairsTheFirstClassSplitKeepsAll) {
   // The quadrant split alone, as far as it goes.
-  TPairTestFont quadrants(kGlyphs);
+  TPairTestFont quadrants(kSplitGlyphs);
   FillClasses(quadrants);
   quadrants.lookup->PrepareForFontSave();
   ASSERT_EQ(quadrants.Sub().SaveFormat(), plsfClasses);
@@ -114,7 +114,7 @@ TEST(PairSplitShaping, TheQuadrantSplitOfAClassSubtableLosesPairsTheFirstClassSp
   std::printf("quadrant split: %d subtables, %d of %d shaped pairs lost\n",
               quadrants.lookup->SubTables().Count(), lost.Lost, lost.Pairs);
 
-  TPairTestFont split(kGlyphs);
+  TPairTestFont split(kSplitGlyphs);
   FillClasses(split);
   split.lookup->PrepareForFontSave();
   split.lookup->PrepareForSave();

@@ -24,8 +24,8 @@
 namespace glyphtide {
 namespace {
 
-constexpr int32_t kGlyphs = 201;
-constexpr int32_t kAdvance = 500;
+constexpr int32_t kSingleClassGlyphs = 201;
+constexpr int32_t kSingleClassAdvance = 500;
 
 struct TPlacement {
   int16_t XPlacement, YPlacement, XAdvance;
@@ -47,10 +47,10 @@ std::vector<std::string> WriteLookup(testing::TAnchorLookupFont& aFont, const te
 }
 
 TEST(SingleClassShaping, TwoHundredGlyphsOfFiveValuesShapeAlikeBeforeAndAfterAutoClass) {
-  testing::TAnchorLookupFont font(kGlyphs, 1);
+  testing::TAnchorLookupFont font(kSingleClassGlyphs, 1);
   TOpenTypeFeatureSet& set = font.Set();
   auto& sub = dynamic_cast<TGPOSSingleLookupSub&>(font.Sub());
-  for (int32_t glyph = 1; glyph < kGlyphs; ++glyph) {
+  for (int32_t glyph = 1; glyph < kSingleClassGlyphs; ++glyph) {
     const int32_t index = ValueIndexOf(glyph);
     if (index < 0) continue;
     auto item = std::make_unique<TGPOSSingleItem>(&set, set.GlyphClasses().ForceByGlyphId(glyph));
@@ -72,7 +72,7 @@ TEST(SingleClassShaping, TwoHundredGlyphsOfFiveValuesShapeAlikeBeforeAndAfterAut
   std::ifstream in(std::string(GLYPHTIDE_TEST_DATA) + "/pair_shaping_oracle.py");
   std::stringstream oracle;
   oracle << in.rdbuf();
-  std::string args = "'single', '" + std::to_string(kGlyphs) + "', '" + std::to_string(kAdvance) + "', '" +
+  std::string args = "'single', '" + std::to_string(kSingleClassGlyphs) + "', '" + std::to_string(kSingleClassAdvance) + "', '" +
                      (dir.path() / "font").string() + "'";
   for (const std::string& file : before) args += ", '" + file + "'";
   args += ", '--'";
@@ -91,12 +91,12 @@ TEST(SingleClassShaping, TwoHundredGlyphsOfFiveValuesShapeAlikeBeforeAndAfterAut
     lines >> glyph >> first[0] >> first[1] >> first[2] >> second[0] >> second[1] >> second[2];
     const int32_t index = ValueIndexOf(glyph);
     const TPlacement expected = index < 0 ? TPlacement{0, 0, 0} : kValues[size_t(index)];
-    const std::array<int32_t, 3> model{kAdvance + expected.XAdvance, expected.XPlacement, expected.YPlacement};
+    const std::array<int32_t, 3> model{kSingleClassAdvance + expected.XAdvance, expected.XPlacement, expected.YPlacement};
     EXPECT_EQ(first, model) << "glyph " << glyph << " before";
     EXPECT_EQ(second, model) << "glyph " << glyph << " after";
     ++shaped;
   }
-  EXPECT_EQ(shaped, kGlyphs - 1);
+  EXPECT_EQ(shaped, kSingleClassGlyphs - 1);
 }
 
 }  // namespace

@@ -25,9 +25,9 @@ namespace {
 using testing::TPassGPOSSub;
 using testing::TPassGSUBSub;
 
-TOpenTypeFeatureTagRec Feature(const char (&aTag)[5]) { return TOpenTypeFeatureTagRec(OTSignature(aTag)); }
-TOpenTypeScriptTag Script(const char (&aTag)[5]) { return TOpenTypeScriptTag(OTSignature(aTag)); }
-TOpenTypeLanguageTag Language(const char (&aTag)[5]) { return TOpenTypeLanguageTag(OTSignature(aTag)); }
+TOpenTypeFeatureTagRec PassFeature(const char (&aTag)[5]) { return TOpenTypeFeatureTagRec(OTSignature(aTag)); }
+TOpenTypeScriptTag PassScript(const char (&aTag)[5]) { return TOpenTypeScriptTag(OTSignature(aTag)); }
+TOpenTypeLanguageTag PassLanguage(const char (&aTag)[5]) { return TOpenTypeLanguageTag(OTSignature(aTag)); }
 
 std::vector<TText> Names(const auto& aList) {
   std::vector<TText> names;
@@ -66,13 +66,13 @@ class FeatureSetPasses : public ::testing::Test {
   }
   TOpenTypeFeature* AddFeature(const char (&aTag)[5], const char16_t* aName,
                                std::initializer_list<TAbstractFeatureSetLookup*> aLookups) {
-    TOpenTypeFeature* feature = Set().AddFeature(Feature(aTag), false);
+    TOpenTypeFeature* feature = Set().AddFeature(PassFeature(aTag), false);
     feature->SetName(aName);
     for (TAbstractFeatureSetLookup* lookup : aLookups) feature->Lookups().AddRef(lookup);
     return feature;
   }
   TOpenTypeFeatureLanguage* DefaultLanguage(const char (&aScript)[5]) {
-    return Set().Scripts().ForceByTag(Script(aScript))->ForceLanguage(cDefaultLanguageTag);
+    return Set().Scripts().ForceByTag(PassScript(aScript))->ForceLanguage(cDefaultLanguageTag);
   }
 
   TFontContainer fFont;
@@ -121,16 +121,16 @@ TEST_F(FeatureSetPasses, AFeatureOfBothKindsIsCopiedIntoBothHalves) {
 TEST_F(FeatureSetPasses, OneFeatureOfTwoLanguageSystemsIsOneObjectPerHalf) {
   TAbstractFeatureSetLookup* kern = AddLookup(u"kern", true);
   TOpenTypeFeature* feature = AddFeature("kern", u"Kerning", {kern});
-  TOpenTypeFeatureScript* latn = Set().Scripts().ForceByTag(Script("latn"));
+  TOpenTypeFeatureScript* latn = Set().Scripts().ForceByTag(PassScript("latn"));
   latn->ForceLanguage(cDefaultLanguageTag)->Features().AddRef(feature);
-  latn->ForceLanguage(Language("TRK "))->Features().AddRef(feature);
+  latn->ForceLanguage(PassLanguage("TRK "))->Features().AddRef(feature);
   TOpenTypeFeatureSplitter splitter(Set());
   splitter.Split();
   TOpenTypeFeatureSet& gpos = splitter.GPOSSet();
   ASSERT_EQ(gpos.Features().Count(), 1);
   const TOpenTypeFeatureScript* script = gpos.Scripts().First();
   ASSERT_EQ(script->Languages().Count(), 1);
-  EXPECT_EQ(script->Languages().First()->Tag(), Language("TRK "));
+  EXPECT_EQ(script->Languages().First()->Tag(), PassLanguage("TRK "));
   EXPECT_EQ(script->DefaultLanguage()->Features().First(), gpos.Features().First());
   EXPECT_EQ(script->Languages().First()->Features().First(), gpos.Features().First());
   EXPECT_TRUE(splitter.GSUBSet().Scripts().Empty());
@@ -186,8 +186,8 @@ TEST_F(FeatureSetPasses, ASizeFeatureWithParametersGoesToTheGPOSHalfWithoutLooku
 
 TEST_F(FeatureSetPasses, AScriptWithoutDefaultLanguageKeepsItsOthers) {
   TAbstractFeatureSetLookup* sub = AddLookup(u"sub", false);
-  TOpenTypeFeatureScript* arab = Set().Scripts().ForceByTag(Script("arab"));
-  arab->ForceLanguage(Language("URD "))->Features().AddRef(AddFeature("init", u"Initial", {sub}));
+  TOpenTypeFeatureScript* arab = Set().Scripts().ForceByTag(PassScript("arab"));
+  arab->ForceLanguage(PassLanguage("URD "))->Features().AddRef(AddFeature("init", u"Initial", {sub}));
   TOpenTypeFeatureSplitter splitter(Set());
   splitter.Split();
   const TOpenTypeFeatureScript* half = splitter.GSUBSet().Scripts().First();
@@ -218,7 +218,7 @@ TEST_F(FeatureSetPasses, AScriptWithoutFeaturesOfAHalfIsListedThereWhenTheFallba
   DefaultLanguage("DFLT")->Features().AddRef(ccmp);
   DefaultLanguage("latn")->Features().AddRef(kern);
   DefaultLanguage("grek")->Features().AddRef(ccmp);
-  Set().Scripts().ForceByTag(Script("arab"))->ForceLanguage(Language("URD "))->Features().AddRef(ccmp);
+  Set().Scripts().ForceByTag(PassScript("arab"))->ForceLanguage(PassLanguage("URD "))->Features().AddRef(ccmp);
   TOpenTypeFeatureSplitter splitter(Set());
   splitter.Split();
   // GPOS: no DFLT, so latn is the fallback: the others are listed empty,
@@ -265,12 +265,12 @@ TEST_F(FeatureSetPasses, HalvesShareTheClassesTheirLookupsName) {
 
 TEST_F(FeatureSetPasses, NamingCountersAndTheSplitMap) {
   TFeatureNamingCounter features;
-  EXPECT_EQ(features.GetCount(Feature("kern")), 0);
-  EXPECT_EQ(features.IncGetCount(Feature("kern")), 1);
-  EXPECT_EQ(features.IncGetCount(Feature("liga")), 1);
-  EXPECT_EQ(features.IncGetCount(Feature("kern")), 2);
-  EXPECT_EQ(features.IncGetCount(Feature("kern")), 3);
-  EXPECT_EQ(features.GetCount(Feature("liga")), 1);
+  EXPECT_EQ(features.GetCount(PassFeature("kern")), 0);
+  EXPECT_EQ(features.IncGetCount(PassFeature("kern")), 1);
+  EXPECT_EQ(features.IncGetCount(PassFeature("liga")), 1);
+  EXPECT_EQ(features.IncGetCount(PassFeature("kern")), 2);
+  EXPECT_EQ(features.IncGetCount(PassFeature("kern")), 3);
+  EXPECT_EQ(features.GetCount(PassFeature("liga")), 1);
   TLookupNamingCounter lookups;
   TAbstractFeatureSetLookup* pair = AddLookup(u"pair", true);
   EXPECT_EQ(lookups.IncGetCount(*pair), 1);
@@ -325,9 +325,9 @@ TEST_F(FeatureSetPasses, DuplicateFeaturesLeaveTheLowerIndexNamedEverywhere) {
   TOpenTypeFeature* first = AddFeature("kern", u"first", {a, b});
   TOpenTypeFeature* other = AddFeature("kern", u"other", {a});
   TOpenTypeFeature* second = AddFeature("kern", u"second", {b, a});
-  TOpenTypeFeatureScript* latn = Set().Scripts().ForceByTag(Script("latn"));
+  TOpenTypeFeatureScript* latn = Set().Scripts().ForceByTag(PassScript("latn"));
   latn->ForceLanguage(cDefaultLanguageTag)->Features().AddRef(second);
-  TOpenTypeFeatureLanguage* trk = latn->ForceLanguage(Language("TRK "));
+  TOpenTypeFeatureLanguage* trk = latn->ForceLanguage(PassLanguage("TRK "));
   trk->Features().AddRef(other);
   trk->Features().AddRef(second);
   DefaultLanguage("DFLT")->Features().AddRef(first);
@@ -341,16 +341,16 @@ TEST_F(FeatureSetPasses, AfterFontLoadNumberedZTagsAreGone) {
   TAbstractFeatureSetLookup* lookup = AddLookup(u"lookup", false);
   TOpenTypeFeature* z123 = AddFeature("z123", u"z123", {lookup});
   TOpenTypeFeature* za12 = AddFeature("za12", u"za12", {lookup});
-  TOpenTypeFeatureScript* latn = Set().Scripts().ForceByTag(Script("latn"));
+  TOpenTypeFeatureScript* latn = Set().Scripts().ForceByTag(PassScript("latn"));
   latn->ForceLanguage(cDefaultLanguageTag)->Features().AddRef(z123);
   latn->ForceLanguage(cDefaultLanguageTag)->Features().AddRef(za12);
-  latn->ForceLanguage(Language("zz01"))->Features().AddRef(za12);
-  latn->ForceLanguage(Language("ROM "))->Features().AddRef(za12);
+  latn->ForceLanguage(PassLanguage("zz01"))->Features().AddRef(za12);
+  latn->ForceLanguage(PassLanguage("ROM "))->Features().AddRef(za12);
   Set().PrepareAfterLoad();
   ASSERT_EQ(Set().Features().Count(), 1);
-  EXPECT_EQ(Set().Features().First()->Tag(), Feature("za12"));
+  EXPECT_EQ(Set().Features().First()->Tag(), PassFeature("za12"));
   EXPECT_EQ(latn->Languages().Count(), 1);
-  EXPECT_EQ(latn->Languages().First()->Tag(), Language("ROM "));
+  EXPECT_EQ(latn->Languages().First()->Tag(), PassLanguage("ROM "));
   EXPECT_EQ(latn->DefaultLanguage()->Features().Count(), 1);
 }
 
@@ -402,7 +402,7 @@ TEST_F(FeatureSetPasses, PrepareForSaveSortsCleansAndRenumbers) {
   DefaultLanguage("DFLT")->Features().AddRef(kern);
   Set().PrepareForSave();
   EXPECT_EQ(Names(Set().Features()), (std::vector<TText>{u"kern", u"mark"}));
-  EXPECT_EQ(Set().Scripts().First()->Tag(), Script("DFLT"));
+  EXPECT_EQ(Set().Scripts().First()->Tag(), PassScript("DFLT"));
   EXPECT_EQ(kern->Id234(), 0);
   EXPECT_EQ(mark->Id234(), 1);
   EXPECT_EQ(kern->RefCount(), 2);

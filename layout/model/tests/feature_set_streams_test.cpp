@@ -27,7 +27,7 @@ namespace {
 using testing::TPassGPOSSub;
 using testing::TPassGSUBSub;
 
-TOpenTypeFeatureTagRec Tag(const char (&aTag)[5]) { return TOpenTypeFeatureTagRec(OTSignature(aTag)); }
+TOpenTypeFeatureTagRec StreamTag(const char (&aTag)[5]) { return TOpenTypeFeatureTagRec(OTSignature(aTag)); }
 
 // A subtable that writes extra data the reader must skip.
 class TExtraSub : public TPassGSUBSub {
@@ -87,10 +87,10 @@ class FeatureSetStreams : public ::testing::Test {
     TAbstractFeatureSetLookup* extra = set.AddLookup(12);
     extra->SetName(u"extra");
     static_cast<TExtraSub*>(extra->AddSubTable())->fTo = 5;
-    TOpenTypeFeature* kern = set.AddFeature(Tag("kern"), false);
+    TOpenTypeFeature* kern = set.AddFeature(StreamTag("kern"), false);
     kern->Lookups().AddRef(pos);
-    TOpenTypeFeature* rvrn = set.AddFeature(Tag("rvrn"), false);
-    TOpenTypeFeature* heavy = set.AddFeature(Tag("rvrn"), false);
+    TOpenTypeFeature* rvrn = set.AddFeature(StreamTag("rvrn"), false);
+    TOpenTypeFeature* heavy = set.AddFeature(StreamTag("rvrn"), false);
     heavy->Lookups().AddRef(sub);
     heavy->Lookups().AddRef(extra);
     TOpenTypeFeatureScript* latn = set.AddScript(TOpenTypeScriptTag(OTSignature("latn")));

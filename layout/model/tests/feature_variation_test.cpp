@@ -21,7 +21,7 @@
 namespace glyphtide {
 namespace {
 
-TOpenTypeFeatureTagRec Tag(const char (&aTag)[5]) { return TOpenTypeFeatureTagRec(OTSignature(aTag)); }
+TOpenTypeFeatureTagRec VariationTag(const char (&aTag)[5]) { return TOpenTypeFeatureTagRec(OTSignature(aTag)); }
 
 class FeatureVariations : public ::testing::Test {
  protected:
@@ -49,7 +49,7 @@ class FeatureVariations : public ::testing::Test {
     return axis;
   }
   TOpenTypeFeature* AddFeature(const char (&aTag)[5], std::initializer_list<TAbstractFeatureSetLookup*> aLookups) {
-    TOpenTypeFeature* feature = Set().AddFeature(Tag(aTag), false);
+    TOpenTypeFeature* feature = Set().AddFeature(VariationTag(aTag), false);
     for (TAbstractFeatureSetLookup* lookup : aLookups) feature->Lookups().AddRef(lookup);
     return feature;
   }

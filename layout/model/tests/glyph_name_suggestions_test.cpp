@@ -18,7 +18,7 @@
 namespace glyphtide {
 namespace {
 
-const TOpenTypeScriptTag kLatn(OTSignature("latn"));
+const TOpenTypeScriptTag kSuggestionLatn(OTSignature("latn"));
 
 TOpenTypeFeatureTagRec FeatureTag(const char* aTag) {
   return TOpenTypeFeatureTagRec(uint32_t(uint8_t(aTag[0])) | uint32_t(uint8_t(aTag[1])) << 8 |
@@ -78,7 +78,7 @@ class GlyphNameSuggestions : public ::testing::Test {
     lookup.AddSubTable(TText(aName) + u"2");
     lookup.Sub(1).fProduces = aProduces;
     for (const char* feature : aFeatures)
-      Set().AddLookupToFeature(kLatn, FeatureTag(feature), &lookup, false);
+      Set().AddLookupToFeature(kSuggestionLatn, FeatureTag(feature), &lookup, false);
     return lookup;
   }
   TFontContainer fFont;
@@ -95,7 +95,7 @@ TEST_F(GlyphNameSuggestions, TheSuffixIsThePreferredFeatureOfTheLookup) {
     Set().Clear(true);
     TProducingLookup& lookup = AddLookup(u"a", true, {});
     for (const char* feature : c.features)
-      Set().AddLookupToFeature(kLatn, FeatureTag(feature), &lookup, false);
+      Set().AddLookupToFeature(kSuggestionLatn, FeatureTag(feature), &lookup, false);
     TRecordedSuggestions data;
     EXPECT_TRUE(Set().GetSuggestedGlyphNameInfo(data));
     ASSERT_EQ(data.fEntries.size(), 1u);

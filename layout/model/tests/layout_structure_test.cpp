@@ -14,9 +14,9 @@
 namespace glyphtide {
 namespace {
 
-TOpenTypeFeatureTagRec Feature(const char (&aTag)[5]) { return TOpenTypeFeatureTagRec(OTSignature(aTag)); }
-TOpenTypeScriptTag Script(const char (&aTag)[5]) { return TOpenTypeScriptTag(OTSignature(aTag)); }
-TOpenTypeLanguageTag Language(const char (&aTag)[5]) { return TOpenTypeLanguageTag(OTSignature(aTag)); }
+TOpenTypeFeatureTagRec StructureFeature(const char (&aTag)[5]) { return TOpenTypeFeatureTagRec(OTSignature(aTag)); }
+TOpenTypeScriptTag StructureScript(const char (&aTag)[5]) { return TOpenTypeScriptTag(OTSignature(aTag)); }
+TOpenTypeLanguageTag StructureLanguage(const char (&aTag)[5]) { return TOpenTypeLanguageTag(OTSignature(aTag)); }
 
 template <TLookupTypeKind kCode>
 class TPlainLookup : public TAbstractFeatureSetLookup {
@@ -236,7 +236,7 @@ TEST_F(LayoutStructure, LookupReferenceOrderAndStreams) {
 }
 
 TEST_F(LayoutStructure, FeatureReferenceIdEqualToTheCount) {
-  Set().AddFeature(Feature("kern"), false);
+  Set().AddFeature(StructureFeature("kern"), false);
   TMemoryStream bad;
   for (int32_t value : {1, 1}) stream_bytes::WriteLittleEndian<4>(bad, static_cast<uint32_t>(value));
   bad.SetPosition(0);
@@ -252,24 +252,24 @@ TEST_F(LayoutStructure, FeatureReferenceIdEqualToTheCount) {
 // Features.
 
 TEST_F(LayoutStructure, PrettyAndUniqueFeatureNames) {
-  Set().AddFeature(Feature("liga"), false);
-  Set().AddFeature(Feature("liga"), false);
-  Set().AddFeature(Feature("kern"), false)->SetName(u"Kern");
+  Set().AddFeature(StructureFeature("liga"), false);
+  Set().AddFeature(StructureFeature("liga"), false);
+  Set().AddFeature(StructureFeature("kern"), false)->SetName(u"Kern");
   Set().Features().CreatePrettyNames(false);
   EXPECT_EQ(FeatureNames(), (std::vector<TText>{u"StandardLigatures1", u"StandardLigatures2", u"Kern"}));
   Set().Features().CreatePrettyNames(true);
   EXPECT_EQ(FeatureNames(), (std::vector<TText>{u"StandardLigatures1", u"StandardLigatures2", u"Kerning"}));
 
   Set().Features().Clear();
-  Set().AddFeature(Feature("ss01"), false);
-  Set().AddFeature(Feature("ss01"), false);
-  Set().AddFeature(Feature("liga"), false);
+  Set().AddFeature(StructureFeature("ss01"), false);
+  Set().AddFeature(StructureFeature("ss01"), false);
+  Set().AddFeature(StructureFeature("liga"), false);
   Set().Features().CreatePrettyNames(false);
   EXPECT_EQ(FeatureNames(), (std::vector<TText>{u"StylisticSet1_1", u"StylisticSet1_2", u"StandardLigatures"}));
 
   Set().Features().Clear();
-  Set().AddFeature(Feature("kern"), false)->SetName(u"kern");
-  TOpenTypeFeature* kern = Set().AddFeature(Feature("kern"), false);
+  Set().AddFeature(StructureFeature("kern"), false)->SetName(u"kern");
+  TOpenTypeFeature* kern = Set().AddFeature(StructureFeature("kern"), false);
   kern->SetName(u"Kern");
   EXPECT_FALSE(Set().Features().HasUniqueName(kern));
   Set().Features().ForceUniqueName(kern);
@@ -280,11 +280,11 @@ TEST_F(LayoutStructure, PrettyAndUniqueFeatureNames) {
 }
 
 TEST_F(LayoutStructure, FeatureSortsAndMatching) {
-  for (const char16_t* name : {u"liga10", u"liga2", u"Liga2"}) Set().AddFeature(Feature("liga"), false)->SetName(name);
+  for (const char16_t* name : {u"liga10", u"liga2", u"Liga2"}) Set().AddFeature(StructureFeature("liga"), false)->SetName(name);
   Set().Features().SortByNaturalName();
   EXPECT_EQ(FeatureNames(), (std::vector<TText>{u"Liga2", u"liga2", u"liga10"}));
   Set().Features().Clear();
-  for (const TOpenTypeFeatureTagRec tag : {Feature("liga"), Feature("DFLT"), Feature("kern"), Feature("Kern")})
+  for (const TOpenTypeFeatureTagRec tag : {StructureFeature("liga"), StructureFeature("DFLT"), StructureFeature("kern"), StructureFeature("Kern")})
     Set().AddFeature(tag, false);
   Set().Features().SortByTag();
   std::vector<std::string> tags;
@@ -293,13 +293,13 @@ TEST_F(LayoutStructure, FeatureSortsAndMatching) {
 
   TAbstractFeatureSetLookup* a = AddLookup(u"A");
   TAbstractFeatureSetLookup* b = AddLookup(u"B");
-  TOpenTypeFeature aa(&Set(), Feature("kern"));
+  TOpenTypeFeature aa(&Set(), StructureFeature("kern"));
   aa.Lookups().AddRef(a);
   aa.Lookups().AddRef(a);
-  TOpenTypeFeature ab(&Set(), Feature("kern"));
+  TOpenTypeFeature ab(&Set(), StructureFeature("kern"));
   ab.Lookups().AddRef(a);
   ab.Lookups().AddRef(b);
-  TOpenTypeFeature justA(&Set(), Feature("kern"));
+  TOpenTypeFeature justA(&Set(), StructureFeature("kern"));
   justA.Lookups().AddRef(a);
   EXPECT_TRUE(aa.Matches(ab));
   EXPECT_FALSE(justA.Matches(ab));
@@ -307,7 +307,7 @@ TEST_F(LayoutStructure, FeatureSortsAndMatching) {
 }
 
 TEST_F(LayoutStructure, FeatureDisplayNames) {
-  TOpenTypeFeature* kern = Set().AddFeature(Feature("kern"), false);
+  TOpenTypeFeature* kern = Set().AddFeature(StructureFeature("kern"), false);
   EXPECT_EQ(kern->DisplayName(), u"Kerning (kern)");
   kern->SetName(u"Kerning");
   EXPECT_EQ(kern->DisplayNameEx(), u"Kerning (kern) <- not used!");
@@ -318,14 +318,14 @@ TEST_F(LayoutStructure, FeatureDisplayNames) {
 TEST_F(LayoutStructure, FeatureRecordsRoundTripAndRefuseHostileSizes) {
   TAbstractFeatureSetLookup* a = AddLookup(u"A");
   TAbstractFeatureSetLookup* b = AddLookup(u"B");
-  TOpenTypeFeature* feature = Set().AddFeature(Feature("ss02"), false);
+  TOpenTypeFeature* feature = Set().AddFeature(StructureFeature("ss02"), false);
   feature->SetName(u"Set two");
   feature->SetComment(u"note");
   feature->Lookups().AddRef(b);
   feature->Lookups().AddRef(a);
   const uint8_t params[] = {0, 0, 0, 7};
   feature->FeatureParams().WriteBuffer(params, 4);
-  Set().AddFeature(Feature("kern"), false);
+  Set().AddFeature(StructureFeature("kern"), false);
   Set().RebuildIds();
   TMemoryStream stream;
   Set().Features().SaveToProjectStream(stream);
@@ -338,7 +338,7 @@ TEST_F(LayoutStructure, FeatureRecordsRoundTripAndRefuseHostileSizes) {
   const TOpenTypeFeature* copy = read.Items(0);
   EXPECT_EQ(copy->Name(), u"Set two");
   EXPECT_EQ(copy->Comment(), u"note");
-  EXPECT_EQ(copy->Tag(), Feature("ss02"));
+  EXPECT_EQ(copy->Tag(), StructureFeature("ss02"));
   EXPECT_EQ(copy->Lookups().Values(), (std::vector<TAbstractFeatureSetLookup*>{b, a}));
   EXPECT_EQ(copy->FeatureParams().Bytes(), std::vector<uint8_t>(params, params + 4));
 
@@ -349,7 +349,7 @@ TEST_F(LayoutStructure, FeatureRecordsRoundTripAndRefuseHostileSizes) {
   const size_t sizeAt = bytes.size() - 8;
   for (int i = 0; i < 4; ++i) bytes[sizeAt + i] = 0xFF;
   TMemoryStream hostile(bytes);
-  TOpenTypeFeature target(&Set(), Feature("kern"));
+  TOpenTypeFeature target(&Set(), StructureFeature("kern"));
   EXPECT_THROW(target.LoadFromProjectStreamTL13(hostile), EFeatureSetException);
   bytes[sizeAt] = 0;
   bytes[sizeAt + 1] = 0;
@@ -363,8 +363,8 @@ TEST_F(LayoutStructure, FeatureRecordsRoundTripAndRefuseHostileSizes) {
 
 TEST_F(LayoutStructure, ExtendedFeatureList) {
   TAbstractFeatureSetLookup* a = AddLookup(u"A");
-  TOpenTypeFeature* kern = Set().AddFeature(Feature("kern"), false);
-  TOpenTypeFeature* liga = Set().AddFeature(Feature("liga"), false);
+  TOpenTypeFeature* kern = Set().AddFeature(StructureFeature("kern"), false);
+  TOpenTypeFeature* liga = Set().AddFeature(StructureFeature("liga"), false);
   kern->Lookups().AddRef(a);
   TOpenTypeFeatureReferenceList features(&Set());
   features.AddRef(kern);
@@ -385,9 +385,9 @@ TEST_F(LayoutStructure, ExtendedFeatureList) {
 // Scripts and language systems.
 
 TEST_F(LayoutStructure, ScriptsAndLanguageSystems) {
-  TOpenTypeFeatureScript* latn = Set().AddScript(Script("latn"));
-  Set().AddScript(Script("DFLT"));
-  Set().AddScript(Script("arab"));
+  TOpenTypeFeatureScript* latn = Set().AddScript(StructureScript("latn"));
+  Set().AddScript(StructureScript("DFLT"));
+  Set().AddScript(StructureScript("arab"));
   std::vector<std::string> tags;
   for (const TOpenTypeFeatureScript* s : Set().Scripts()) tags.push_back(s->Tag().ToAnsiString2());
   EXPECT_EQ(tags, (std::vector<std::string>{"DFLT", "arab", "latn"}));
@@ -398,15 +398,15 @@ TEST_F(LayoutStructure, ScriptsAndLanguageSystems) {
   EXPECT_TRUE(latn->Languages().Empty());
   EXPECT_TRUE(latn->ContainsLanguage(cDefaultLanguageTag));
   EXPECT_EQ(def->DisplayName(), u"Default");
-  TOpenTypeFeatureLanguage* trk = latn->ForceLanguage(Language("TRK "));
+  TOpenTypeFeatureLanguage* trk = latn->ForceLanguage(StructureLanguage("TRK "));
   EXPECT_EQ(trk->DisplayName(), u"Turkish (TRK)");
   EXPECT_EQ(latn->Languages().FindByDisplayName(u"Default"), nullptr);
   EXPECT_EQ(latn->Languages().FindByDisplayName(u"Turkish (TRK)"), trk);
 
-  TOpenTypeFeature* kern = Set().AddFeature(Feature("kern"), false);
+  TOpenTypeFeature* kern = Set().AddFeature(StructureFeature("kern"), false);
   trk->Features().AddRef(kern);
   trk->Features().AddRef(kern);
-  EXPECT_TRUE(trk->ContainsFeature(Feature("kern")));
+  EXPECT_TRUE(trk->ContainsFeature(StructureFeature("kern")));
   latn->RemoveFeature(kern);
   EXPECT_TRUE(trk->Features().Empty());
   EXPECT_FALSE(latn->Empty());
@@ -417,18 +417,18 @@ TEST_F(LayoutStructure, ScriptsAndLanguageSystems) {
 }
 
 TEST_F(LayoutStructure, ScriptRecordsRoundTripWithoutNames) {
-  TOpenTypeFeature* kern = Set().AddFeature(Feature("kern"), false);
-  TOpenTypeFeature* liga = Set().AddFeature(Feature("liga"), false);
-  TOpenTypeFeatureScript* latn = Set().AddScript(Script("latn"));
+  TOpenTypeFeature* kern = Set().AddFeature(StructureFeature("kern"), false);
+  TOpenTypeFeature* liga = Set().AddFeature(StructureFeature("liga"), false);
+  TOpenTypeFeatureScript* latn = Set().AddScript(StructureScript("latn"));
   latn->SetName(u"named");
   latn->SetComment(u"commented");
   TOpenTypeFeatureLanguage* def = latn->ForceLanguage(cDefaultLanguageTag);
   def->Features().AddRef(kern);
   def->SetName(u"dflt name");
-  TOpenTypeFeatureLanguage* trk = latn->ForceLanguage(Language("TRK "));
+  TOpenTypeFeatureLanguage* trk = latn->ForceLanguage(StructureLanguage("TRK "));
   trk->Features().AddRef(liga);
   trk->Features().AddRef(kern);
-  Set().AddScript(Script("arab"))->ForceLanguage(Language("URD "));
+  Set().AddScript(StructureScript("arab"))->ForceLanguage(StructureLanguage("URD "));
   Set().RebuildIds();
   TMemoryStream stream;
   Set().Scripts().SaveToProjectStream(stream);
@@ -442,14 +442,14 @@ TEST_F(LayoutStructure, ScriptRecordsRoundTripWithoutNames) {
   EXPECT_EQ(arab->DefaultLanguage(), nullptr);
   ASSERT_EQ(arab->Languages().Count(), 1);
   const TOpenTypeFeatureScript* copy = read.Items(1);
-  EXPECT_EQ(copy->Tag(), Script("latn"));
+  EXPECT_EQ(copy->Tag(), StructureScript("latn"));
   EXPECT_EQ(copy->Name(), u"");
   EXPECT_EQ(copy->Comment(), u"");
   ASSERT_NE(copy->DefaultLanguage(), nullptr);
   EXPECT_EQ(copy->DefaultLanguage()->Name(), u"dflt name");
   EXPECT_EQ(copy->DefaultLanguage()->Features().Values(), (std::vector<TOpenTypeFeature*>{kern}));
   ASSERT_EQ(copy->Languages().Count(), 1);
-  EXPECT_EQ(copy->Languages().Items(0)->Tag(), Language("TRK "));
+  EXPECT_EQ(copy->Languages().Items(0)->Tag(), StructureLanguage("TRK "));
   EXPECT_EQ(copy->Languages().Items(0)->Features().Values(), (std::vector<TOpenTypeFeature*>{liga, kern}));
   EXPECT_EQ(copy->Languages().Items(0)->Parent(), &copy->Languages());
 
@@ -458,8 +458,8 @@ TEST_F(LayoutStructure, ScriptRecordsRoundTripWithoutNames) {
 }
 
 TEST_F(LayoutStructure, ScriptAssignRebindsFeaturesById) {
-  TOpenTypeFeature* kern = Set().AddFeature(Feature("kern"), false);
-  TOpenTypeFeatureScript* latn = Set().AddScript(Script("latn"));
+  TOpenTypeFeature* kern = Set().AddFeature(StructureFeature("kern"), false);
+  TOpenTypeFeatureScript* latn = Set().AddScript(StructureScript("latn"));
   latn->SetName(u"keeps its own");
   latn->ForceLanguage(cDefaultLanguageTag)->Features().AddRef(kern);
   Set().RebuildIds();
@@ -467,7 +467,7 @@ TEST_F(LayoutStructure, ScriptAssignRebindsFeaturesById) {
   TFontContainer other;
   other.SetGlyphCount(1);
   TOpenTypeFeatureSet& target = other.FeatureSet();
-  target.AddFeature(Feature("kern"), false);
+  target.AddFeature(StructureFeature("kern"), false);
   target.Scripts().Assign(Set().Scripts());
   ASSERT_EQ(target.Scripts().Count(), 1);
   const TOpenTypeFeatureScript* copy = target.Scripts().Items(0);

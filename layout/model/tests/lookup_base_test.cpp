@@ -93,7 +93,7 @@ class TTestSub : public TAbstractFeatureSetLookupSub {
 };
 
 template <TLookupTypeKind kCode>
-class TTestLookup : public TAbstractFeatureSetLookup {
+class TBaseTestLookup : public TAbstractFeatureSetLookup {
  public:
   using TAbstractFeatureSetLookup::TAbstractFeatureSetLookup;
   TLookupTypeKind GetLookupType() const override { return kCode; }
@@ -177,16 +177,16 @@ class LookupBase : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     TLookupClassRegistry::Register(u"TGPOSPairLookup", [](TOpenTypeFeatureSet* s) {
-      return std::make_unique<TTestLookup<2>>(s);
+      return std::make_unique<TBaseTestLookup<2>>(s);
     });
     TLookupClassRegistry::Register(u"TGSUBSingleLookup", [](TOpenTypeFeatureSet* s) {
-      return std::make_unique<TTestLookup<11>>(s);
+      return std::make_unique<TBaseTestLookup<11>>(s);
     });
     TLookupClassRegistry::Register(u"TGSUBChainedContextLookup", [](TOpenTypeFeatureSet* s) {
-      return std::make_unique<TTestLookup<15>>(s);
+      return std::make_unique<TBaseTestLookup<15>>(s);
     });
     TLookupClassRegistry::Register(u"TGSUBRevChainingContextLookup", [](TOpenTypeFeatureSet* s) {
-      return std::make_unique<TTestLookup<17>>(s);
+      return std::make_unique<TBaseTestLookup<17>>(s);
     });
   }
   void SetUp() override { fFont.SetGlyphCount(4); }

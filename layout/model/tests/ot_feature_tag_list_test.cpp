@@ -9,7 +9,7 @@
 namespace glyphtide {
 namespace {
 
-TOpenTypeFeatureTagRec Feature(const char (&aTag)[5]) { return TOpenTypeFeatureTagRec(OTSignature(aTag)); }
+TOpenTypeFeatureTagRec ListedFeature(const char (&aTag)[5]) { return TOpenTypeFeatureTagRec(OTSignature(aTag)); }
 
 std::vector<std::string> TagsOf(const TOpenTypeFeatureTagRecList& aList) {
   std::vector<std::string> tags;
@@ -21,16 +21,16 @@ using Tags = std::vector<std::string>;
 
 TEST(FeatureTagRecList, AddAndRemoveKeepTagsUnique) {
   TOpenTypeFeatureTagRecList list;
-  EXPECT_TRUE(list.AddFeature(Feature("kern")));
-  EXPECT_FALSE(list.AddFeature(Feature("kern")));
+  EXPECT_TRUE(list.AddFeature(ListedFeature("kern")));
+  EXPECT_FALSE(list.AddFeature(ListedFeature("kern")));
   EXPECT_TRUE(list.AddFeature(TOpenTypeFeatureEnum(OTSignature("liga"))));
   EXPECT_FALSE(list.AddFeature(TOpenTypeFeatureEnum(OTSignature("liga"))));
   EXPECT_EQ(TagsOf(list), (Tags{"kern", "liga"}));
-  EXPECT_EQ(list.IndexOf(Feature("liga")), 1);
-  EXPECT_EQ(list.IndexOf(Feature("calt")), -1);
+  EXPECT_EQ(list.IndexOf(ListedFeature("liga")), 1);
+  EXPECT_EQ(list.IndexOf(ListedFeature("calt")), -1);
 
-  EXPECT_TRUE(list.RemoveFeature(Feature("kern")));
-  EXPECT_FALSE(list.RemoveFeature(Feature("kern")));
+  EXPECT_TRUE(list.RemoveFeature(ListedFeature("kern")));
+  EXPECT_FALSE(list.RemoveFeature(ListedFeature("kern")));
   EXPECT_EQ(TagsOf(list), (Tags{"liga"}));
 }
 
@@ -52,10 +52,10 @@ TEST(FeatureTagRecList, KernDefaultAndAllFeatures) {
   EXPECT_EQ(TagsOf(list), (Tags{"kern", "palt"}));
   list.AddDefaultFeatures();  // 'kern' and 'palt' are default features and stay where they are
   ASSERT_EQ(list.Count(), 32u);
-  EXPECT_EQ(list[0], Feature("kern"));
-  EXPECT_EQ(list[1], Feature("palt"));
-  EXPECT_EQ(list[2], Feature("abvf"));
-  EXPECT_EQ(list[31], Feature("vjmo"));
+  EXPECT_EQ(list[0], ListedFeature("kern"));
+  EXPECT_EQ(list[1], ListedFeature("palt"));
+  EXPECT_EQ(list[2], ListedFeature("abvf"));
+  EXPECT_EQ(list[31], ListedFeature("vjmo"));
   for (const auto& tag : list) EXPECT_TRUE(IsDefaultFeature(tag)) << tag.ToAnsiString();
 
   TOpenTypeFeatureTagRecList all;
@@ -66,14 +66,14 @@ TEST(FeatureTagRecList, KernDefaultAndAllFeatures) {
 
 TEST(FeatureTagRecList, LoadFromStringKeepsRepeatsAndDropsBadItems) {
   TOpenTypeFeatureTagRecList list;
-  list.AddFeature(Feature("calt"));
+  list.AddFeature(ListedFeature("calt"));
   list.LoadFromString(u"kern,kern");
   EXPECT_EQ(TagsOf(list), (Tags{"kern", "kern"}));
-  EXPECT_FALSE(list.AddFeature(Feature("kern")));
+  EXPECT_FALSE(list.AddFeature(ListedFeature("kern")));
   EXPECT_EQ(list.Count(), 2u);
 
   TOpenTypeFeatureTagRecList exclude;
-  exclude.AddFeature(Feature("kern"));
+  exclude.AddFeature(ListedFeature("kern"));
   list.DoExclude(exclude);
   EXPECT_EQ(TagsOf(list), (Tags{"kern"}));
 
@@ -86,9 +86,9 @@ TEST(FeatureTagRecList, LoadFromStringKeepsRepeatsAndDropsBadItems) {
 TEST(FeatureTagRecList, SaveToStringQuotesTagsWithBlanks) {
   TOpenTypeFeatureTagRecList list;
   EXPECT_EQ(list.SaveToString(), u"");
-  list.AddFeature(Feature("kern"));
-  list.AddFeature(Feature("ab  "));
-  list.AddFeature(Feature("a\"b,"));
+  list.AddFeature(ListedFeature("kern"));
+  list.AddFeature(ListedFeature("ab  "));
+  list.AddFeature(ListedFeature("a\"b,"));
   EXPECT_EQ(list.SaveToString(), u"kern,\"ab  \",\"a\"\"b,\"");
 
   TOpenTypeFeatureTagRecList copy;
@@ -101,15 +101,15 @@ TEST(FeatureTagRecList, AssignIncludeExclude) {
   source.LoadFromString(u"liga,kern,liga,calt");
 
   TOpenTypeFeatureTagRecList list;
-  list.AddFeature(Feature("smcp"));
+  list.AddFeature(ListedFeature("smcp"));
   list.Assign(source);
   EXPECT_EQ(TagsOf(list), (Tags{"liga", "kern", "liga", "calt"}));
   list.Assign(list);
   EXPECT_EQ(list.Count(), 4u);
 
   TOpenTypeFeatureTagRecList target;
-  target.AddFeature(Feature("kern"));
-  target.AddFeature(Feature("smcp"));
+  target.AddFeature(ListedFeature("kern"));
+  target.AddFeature(ListedFeature("smcp"));
   target.DoInclude(source);
   EXPECT_EQ(TagsOf(target), (Tags{"kern", "smcp", "liga", "calt"}));
 

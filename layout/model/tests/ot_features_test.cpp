@@ -10,7 +10,7 @@ namespace {
 
 using testing::Show;
 
-TOpenTypeFeatureTagRec Feature(const char (&aTag)[5]) { return TOpenTypeFeatureTagRec(OTSignature(aTag)); }
+TOpenTypeFeatureTagRec OtFeature(const char (&aTag)[5]) { return TOpenTypeFeatureTagRec(OTSignature(aTag)); }
 
 struct TFeatureNameCase {
   TOpenTypeFeatureTagRec Tag;
@@ -20,29 +20,29 @@ struct TFeatureNameCase {
 
 TEST(OTFeatures, DisplayAndShortNames) {
   const TFeatureNameCase cases[] = {
-      {Feature("kern"), u"Kerning", u"Kerning"},
-      {Feature("abvf"), u"Above-base Forms", u"AboveBaseForms"},
-      {Feature("fin2"), u"Terminal Forms #2", u"TerminalForms2"},
-      {Feature("flac"), u"Flattened accent forms", u"FlattenedAccentForms"},
-      {Feature("cv07"), u"Character Variants 07", u"CharacterVariants07"},
-      {Feature("cv99"), u"Character Variants 99", u"CharacterVariants99"},
-      {Feature("ss01"), u"Stylistic Set 1", u"StylisticSet1"},
-      {Feature("ss20"), u"Stylistic Set 20", u"StylisticSet20"},
-      {Feature("ccmp"), u"Glyph Composition / Decomposition", u"GlyphCompositionDecomposition"},
-      {Feature("hojo"), u"Hojo Kanji Forms (JIS X 0212-1990 Kanji Forms)", u"HojoKanjiForms"},
-      {Feature("jp04"), u"JIS2004 Forms", u"JIS2004Forms"},
-      {Feature("ltra"), u"Left-to-right alternates", u"LeftToRightAlternates"},
-      {Feature("size"), u"Optical size", u"OpticalSize"},
-      {Feature("zhtw"), u"Traditional Chinese Forms (Deprecated)", u"TraditionalChineseForms_Deprecated"},
-      {Feature("vrot"), u"Vrot (Deprecated)", u"Vrot_Deprecated"},
-      {Feature("abcd"), u"Unknown_abcd", u"Unknown_abcd"},
-      {Feature("ss21"), u"Unknown_ss21", u"Unknown_ss21"},
-      {Feature("cv00"), u"Unknown_cv00", u"Unknown_cv00"},
-      {Feature("KERN"), u"Unknown_KERN", u"Unknown_KERN"},
-      {Feature("ab  "), u"Unknown_ab  ", u"Unknown_ab"},
-      {Feature(" ab "), u"Unknown_ ab ", u"Unknown_ab"},
-      {Feature("a\tb\x7F"), u"Unknown_a_b_", u"Unknown_a\tb\u007F"},
-      {Feature("\x9F\xA0\xA1z"), u"Unknown___\u00A1z", u"Unknown_\u009F\u00A0\u00A1z"},
+      {OtFeature("kern"), u"Kerning", u"Kerning"},
+      {OtFeature("abvf"), u"Above-base Forms", u"AboveBaseForms"},
+      {OtFeature("fin2"), u"Terminal Forms #2", u"TerminalForms2"},
+      {OtFeature("flac"), u"Flattened accent forms", u"FlattenedAccentForms"},
+      {OtFeature("cv07"), u"Character Variants 07", u"CharacterVariants07"},
+      {OtFeature("cv99"), u"Character Variants 99", u"CharacterVariants99"},
+      {OtFeature("ss01"), u"Stylistic Set 1", u"StylisticSet1"},
+      {OtFeature("ss20"), u"Stylistic Set 20", u"StylisticSet20"},
+      {OtFeature("ccmp"), u"Glyph Composition / Decomposition", u"GlyphCompositionDecomposition"},
+      {OtFeature("hojo"), u"Hojo Kanji Forms (JIS X 0212-1990 Kanji Forms)", u"HojoKanjiForms"},
+      {OtFeature("jp04"), u"JIS2004 Forms", u"JIS2004Forms"},
+      {OtFeature("ltra"), u"Left-to-right alternates", u"LeftToRightAlternates"},
+      {OtFeature("size"), u"Optical size", u"OpticalSize"},
+      {OtFeature("zhtw"), u"Traditional Chinese Forms (Deprecated)", u"TraditionalChineseForms_Deprecated"},
+      {OtFeature("vrot"), u"Vrot (Deprecated)", u"Vrot_Deprecated"},
+      {OtFeature("abcd"), u"Unknown_abcd", u"Unknown_abcd"},
+      {OtFeature("ss21"), u"Unknown_ss21", u"Unknown_ss21"},
+      {OtFeature("cv00"), u"Unknown_cv00", u"Unknown_cv00"},
+      {OtFeature("KERN"), u"Unknown_KERN", u"Unknown_KERN"},
+      {OtFeature("ab  "), u"Unknown_ab  ", u"Unknown_ab"},
+      {OtFeature(" ab "), u"Unknown_ ab ", u"Unknown_ab"},
+      {OtFeature("a\tb\x7F"), u"Unknown_a_b_", u"Unknown_a\tb\u007F"},
+      {OtFeature("\x9F\xA0\xA1z"), u"Unknown___\u00A1z", u"Unknown_\u009F\u00A0\u00A1z"},
       {TOpenTypeFeatureTagRec(0), u"Unknown_____", u"Unknown_"},
   };
   for (const auto& c : cases) {
@@ -53,27 +53,27 @@ TEST(OTFeatures, DisplayAndShortNames) {
 }
 
 TEST(OTFeatures, RegistrationAndDeprecation) {
-  EXPECT_TRUE(IsRegisteredFeatureTag(Feature("kern")));
-  EXPECT_TRUE(IsRegisteredFeatureTag(Feature("zhtw")));
-  EXPECT_FALSE(IsRegisteredFeatureTag(Feature("abcd")));
-  EXPECT_FALSE(IsRegisteredFeatureTag(Feature("Kern")));
-  EXPECT_FALSE(IsDeprecatedFeatureTag(Feature("kern")));
-  EXPECT_FALSE(IsDeprecatedFeatureTag(Feature("abcd")));
+  EXPECT_TRUE(IsRegisteredFeatureTag(OtFeature("kern")));
+  EXPECT_TRUE(IsRegisteredFeatureTag(OtFeature("zhtw")));
+  EXPECT_FALSE(IsRegisteredFeatureTag(OtFeature("abcd")));
+  EXPECT_FALSE(IsRegisteredFeatureTag(OtFeature("Kern")));
+  EXPECT_FALSE(IsDeprecatedFeatureTag(OtFeature("kern")));
+  EXPECT_FALSE(IsDeprecatedFeatureTag(OtFeature("abcd")));
   for (const auto& tag : {"crcy", "dpng", "jajp", "kokr", "vivn", "zhcn", "zhtw", "trak", "vrot"}) {
     TOpenTypeFeatureTagRec feature;
     ASSERT_TRUE(StringToFeatureTag(FromLatin1(tag), feature));
     EXPECT_TRUE(IsDeprecatedFeatureTag(feature)) << tag;
   }
-  EXPECT_EQ(FeatureTagToTrimmedString(Feature(" ab ")), u"ab");
-  EXPECT_EQ(FeatureTagToTrimmedString(Feature("kern")), u"kern");
+  EXPECT_EQ(FeatureTagToTrimmedString(OtFeature(" ab ")), u"ab");
+  EXPECT_EQ(FeatureTagToTrimmedString(OtFeature("kern")), u"kern");
 }
 
 TEST(OTFeatures, StringToFeatureTag) {
   TOpenTypeFeatureTagRec tag(OTSignature("xxxx"));
   EXPECT_TRUE(StringToFeatureTag(u"ss1", tag));
-  EXPECT_EQ(tag, Feature("ss1 "));
+  EXPECT_EQ(tag, OtFeature("ss1 "));
   EXPECT_FALSE(StringToFeatureTag(u"liga1", tag));
-  EXPECT_EQ(tag, Feature("ss1 "));
+  EXPECT_EQ(tag, OtFeature("ss1 "));
 }
 
 TEST(OTFeatures, DefaultFeatures) {
@@ -94,8 +94,8 @@ TEST(OTFeatures, DefaultFeatures) {
     ++defaults;
   }
   EXPECT_EQ(defaults, 32u);
-  EXPECT_FALSE(IsDefaultFeature(Feature("dlig")));
-  EXPECT_FALSE(IsDefaultFeature(Feature("KERN")));
+  EXPECT_FALSE(IsDefaultFeature(OtFeature("dlig")));
+  EXPECT_FALSE(IsDefaultFeature(OtFeature("KERN")));
 }
 
 // The short name is the description's words run together, each beginning
@@ -127,7 +127,7 @@ TEST(OTFeatures, RegistryRows) {
     TOpenTypeFeatureTagRec parsed;
     EXPECT_TRUE(StringToFeatureTag(row.Feature.ToWideString(), parsed));
     EXPECT_EQ(parsed, row.Feature);
-    if (row.Feature != Feature("hojo")) {
+    if (row.Feature != OtFeature("hojo")) {
       EXPECT_EQ(TText(row.ShortName), RunTogether(row.Description));
     }
   }
@@ -136,7 +136,7 @@ TEST(OTFeatures, RegistryRows) {
   // after 'jp90', 'ss01' to 'ss20' after 'smpl'.
   const auto indexOf = [&](const char(&aTag)[5]) {
     for (size_t i = 0; i < rows.size(); ++i) {
-      if (rows[i].Feature == Feature(aTag)) return i;
+      if (rows[i].Feature == OtFeature(aTag)) return i;
     }
     return rows.size();
   };

@@ -9,7 +9,7 @@ namespace {
 
 using testing::Show;
 
-TOpenTypeLanguageTag Language(const char (&aTag)[5]) { return TOpenTypeLanguageTag(OTSignature(aTag)); }
+TOpenTypeLanguageTag OtLanguage(const char (&aTag)[5]) { return TOpenTypeLanguageTag(OTSignature(aTag)); }
 
 // The tag of the first four bytes of aChars.
 TOpenTypeLanguageTag LanguageOfChars(const char* aChars) {
@@ -20,36 +20,36 @@ TOpenTypeLanguageTag LanguageOfChars(const char* aChars) {
 TEST(OTLanguages, Names) {
   const std::pair<TOpenTypeLanguageTag, TText> cases[] = {
       {cDefaultLanguageTag, u"Default"},
-      {Language("DEU "), u"German"},
-      {Language("BMB "), u"Bambara"},
-      {Language("ORI "), u"Odia"},
-      {Language("SYRE"), u"Syriac, Estrangela script-variant"},
-      {Language("NYN "), u"Norwegian Nynorsk"},
-      {Language("HO  "), u"Ho"},
-      {Language("ZZA "), u"Zazaki"},
-      {Language("ABA "), u"Abaza"},
-      {Language("DIV "), u"Divehi"},
-      {Language("deu "), u"Unknown"},
-      {Language("DFLT"), u"Unknown"},
-      {Language("XYZ "), u"Unknown"},
+      {OtLanguage("DEU "), u"German"},
+      {OtLanguage("BMB "), u"Bambara"},
+      {OtLanguage("ORI "), u"Odia"},
+      {OtLanguage("SYRE"), u"Syriac, Estrangela script-variant"},
+      {OtLanguage("NYN "), u"Norwegian Nynorsk"},
+      {OtLanguage("HO  "), u"Ho"},
+      {OtLanguage("ZZA "), u"Zazaki"},
+      {OtLanguage("ABA "), u"Abaza"},
+      {OtLanguage("DIV "), u"Divehi"},
+      {OtLanguage("deu "), u"Unknown"},
+      {OtLanguage("DFLT"), u"Unknown"},
+      {OtLanguage("XYZ "), u"Unknown"},
   };
   for (const auto& [tag, name] : cases) EXPECT_EQ(LanguageTagToName(tag), name) << tag.ToAnsiString();
 }
 
 TEST(OTLanguages, TrimmedTextAndRegistration) {
   EXPECT_EQ(LanguageTagToTrimmedString(cDefaultLanguageTag), u"DFLT");
-  EXPECT_EQ(LanguageTagToTrimmedString(Language("DEU ")), u"DEU");
-  EXPECT_EQ(LanguageTagToTrimmedString(Language("HO  ")), u"HO");
-  EXPECT_EQ(LanguageTagToTrimmedString(Language("ZHTM")), u"ZHTM");
+  EXPECT_EQ(LanguageTagToTrimmedString(OtLanguage("DEU ")), u"DEU");
+  EXPECT_EQ(LanguageTagToTrimmedString(OtLanguage("HO  ")), u"HO");
+  EXPECT_EQ(LanguageTagToTrimmedString(OtLanguage("ZHTM")), u"ZHTM");
 
   EXPECT_FALSE(IsRegisteredLanguageTag(cDefaultLanguageTag));
-  EXPECT_FALSE(IsRegisteredLanguageTag(Language("DFLT")));
-  EXPECT_TRUE(IsRegisteredLanguageTag(Language("DEU ")));
-  EXPECT_TRUE(IsRegisteredLanguageTag(Language("RHG ")));
-  EXPECT_TRUE(IsRegisteredLanguageTag(Language("APPH")));
-  EXPECT_FALSE(IsRegisteredLanguageTag(Language("deu ")));
-  EXPECT_FALSE(IsRegisteredLanguageTag(Language("DEU\0")));
-  EXPECT_FALSE(IsRegisteredLanguageTag(Language("DHV ")));  // deprecated, not a row of its own
+  EXPECT_FALSE(IsRegisteredLanguageTag(OtLanguage("DFLT")));
+  EXPECT_TRUE(IsRegisteredLanguageTag(OtLanguage("DEU ")));
+  EXPECT_TRUE(IsRegisteredLanguageTag(OtLanguage("RHG ")));
+  EXPECT_TRUE(IsRegisteredLanguageTag(OtLanguage("APPH")));
+  EXPECT_FALSE(IsRegisteredLanguageTag(OtLanguage("deu ")));
+  EXPECT_FALSE(IsRegisteredLanguageTag(OtLanguage("DEU\0")));
+  EXPECT_FALSE(IsRegisteredLanguageTag(OtLanguage("DHV ")));  // deprecated, not a row of its own
 }
 
 struct TCaseRepair {
@@ -79,11 +79,11 @@ TEST(OTLanguages, CorrectLanguageTagCase) {
 TEST(OTLanguages, RegistryRows) {
   const auto rows = LanguageRegistry();
   ASSERT_EQ(rows.size(), 634u);
-  EXPECT_EQ(rows.front().Language, Language("ABA "));
-  EXPECT_EQ(rows.back().Language, Language("ZZA "));
-  EXPECT_EQ(rows[121].Language, Language("DIV "));
-  EXPECT_EQ(rows[122].Language, Language("DIQ "));
-  EXPECT_EQ(rows[123].Language, Language("DIV "));
+  EXPECT_EQ(rows.front().Language, OtLanguage("ABA "));
+  EXPECT_EQ(rows.back().Language, OtLanguage("ZZA "));
+  EXPECT_EQ(rows[121].Language, OtLanguage("DIV "));
+  EXPECT_EQ(rows[122].Language, OtLanguage("DIQ "));
+  EXPECT_EQ(rows[123].Language, OtLanguage("DIV "));
 
   std::set<uint32_t> tags;
   size_t outOfOrder = 0;

@@ -10,7 +10,7 @@
 namespace glyphtide {
 namespace {
 
-std::vector<uint8_t> Words(std::initializer_list<uint32_t> aWords) {
+std::vector<uint8_t> BigEndianWords(std::initializer_list<uint32_t> aWords) {
   std::vector<uint8_t> bytes;
   for (uint32_t w : aWords) {
     bytes.push_back(static_cast<uint8_t>(w >> 8));
@@ -44,12 +44,12 @@ struct TCoverageCase {
 
 TEST(CoverageTable, WritesTheSmallerFormatTiesToFormat2) {
   const std::vector<TCoverageCase> cases = {
-      {{}, Words({2, 0})},
-      {{7}, Words({1, 1, 7})},
-      {{4, 5, 6}, Words({2, 1, 4, 6, 0})},
-      {{1, 3, 5}, Words({1, 3, 1, 3, 5})},
-      {{5, 4}, Words({1, 2, 5, 4})},
-      {{1, 2, 3, 4, 9, 10, 11, 12}, Words({2, 2, 1, 4, 0, 9, 12, 4})},
+      {{}, BigEndianWords({2, 0})},
+      {{7}, BigEndianWords({1, 1, 7})},
+      {{4, 5, 6}, BigEndianWords({2, 1, 4, 6, 0})},
+      {{1, 3, 5}, BigEndianWords({1, 3, 1, 3, 5})},
+      {{5, 4}, BigEndianWords({1, 2, 5, 4})},
+      {{1, 2, 3, 4, 9, 10, 11, 12}, BigEndianWords({2, 2, 1, 4, 0, 9, 12, 4})},
   };
   for (const TCoverageCase& c : cases) {
     TOpenTypeCoverageTable coverage(nullptr);
@@ -65,7 +65,7 @@ TEST(CoverageTable, WritesTheSmallerFormatTiesToFormat2) {
 }
 
 TEST(CoverageTable, ReadsRangesAsStoredAndSkipsInvertedOnes) {
-  const std::vector<uint8_t> bytes = Words({2, 3, 10, 11, 0, 9, 8, 2, 3, 3, 2});
+  const std::vector<uint8_t> bytes = BigEndianWords({2, 3, 10, 11, 0, 9, 8, 2, 3, 3, 2});
   TFontReader reader(bytes);
   TOpenTypeCoverageTable coverage(nullptr);
   coverage.LoadFromStream(reader);
@@ -73,12 +73,12 @@ TEST(CoverageTable, ReadsRangesAsStoredAndSkipsInvertedOnes) {
 }
 
 TEST(CoverageTable, Format1ArrayCanStartWithTheSecondGlyph) {
-  const std::vector<uint8_t> bytes = Words({3, 8, 9, 1});
+  const std::vector<uint8_t> bytes = BigEndianWords({3, 8, 9, 1});
   TFontReader reader(bytes);
   TOpenTypeCoverageTable coverage(nullptr);
   coverage.LoadFromStreamFormat1(reader, true);
   EXPECT_EQ(coverage.Values(), (std::vector<TGlyphID>{8, 9}));
-  const std::vector<uint8_t> oneBytes = Words({1});
+  const std::vector<uint8_t> oneBytes = BigEndianWords({1});
   TFontReader one(oneBytes);
   coverage.Clear();
   coverage.LoadFromStreamFormat1(one, true);
@@ -91,10 +91,10 @@ TEST(CoverageTable, HostileTablesFailCleanly) {
     std::vector<uint8_t> fBytes;
   };
   const std::vector<THostile> hostile = {
-      {"range count 0xFFFF with 6 bytes left", Words({2, 0xFFFF, 1, 2, 0})},
-      {"glyph count past the end", Words({1, 5, 1, 2})},
-      {"format 0", Words({0, 0})},
-      {"format 3", Words({3, 1, 1})},
+      {"range count 0xFFFF with 6 bytes left", BigEndianWords({2, 0xFFFF, 1, 2, 0})},
+      {"glyph count past the end", BigEndianWords({1, 5, 1, 2})},
+      {"format 0", BigEndianWords({0, 0})},
+      {"format 3", BigEndianWords({3, 1, 1})},
       {"truncated format", {0x00}},
   };
   for (const THostile& h : hostile) {
@@ -102,7 +102,7 @@ TEST(CoverageTable, HostileTablesFailCleanly) {
     TOpenTypeCoverageTable coverage(nullptr);
     EXPECT_THROW(coverage.LoadFromStream(reader), EOTLFTableReaderException) << h.fWhat;
   }
-  const std::vector<uint8_t> format3Bytes = Words({3, 0});
+  const std::vector<uint8_t> format3Bytes = BigEndianWords({3, 0});
   TFontReader format3(format3Bytes);
   TOpenTypeCoverageTable coverage(nullptr);
   try {
@@ -145,11 +145,11 @@ TEST(ClassDef, WritesTheFormatThatFitsBest) {
   std::vector<std::pair<int32_t, TGlyphID>> twenties;
   for (TGlyphID g = 20; g <= 29; ++g) twenties.push_back({1, g});
   const std::vector<TClassDefCase> cases = {
-      {"20..29 in class 1", twenties, Words({2, 1, 20, 29, 1})},
-      {"10, 11 in classes 1, 2", {{1, 10}, {2, 11}}, Words({1, 10, 2, 1, 2})},
-      {"glyph 7 in two classes", {{1, 7}, {2, 7}}, Words({1, 7, 1, 1})},
-      {"nothing outside class 0", {{0, 3}}, Words({2, 0})},
-      {"gap filled with class 0", {{1, 4}, {3, 6}}, Words({1, 4, 3, 1, 0, 3})},
+      {"20..29 in class 1", twenties, BigEndianWords({2, 1, 20, 29, 1})},
+      {"10, 11 in classes 1, 2", {{1, 10}, {2, 11}}, BigEndianWords({1, 10, 2, 1, 2})},
+      {"glyph 7 in two classes", {{1, 7}, {2, 7}}, BigEndianWords({1, 7, 1, 1})},
+      {"nothing outside class 0", {{0, 3}}, BigEndianWords({2, 0})},
+      {"gap filled with class 0", {{1, 4}, {3, 6}}, BigEndianWords({1, 4, 3, 1, 0, 3})},
   };
   for (const TClassDefCase& c : cases) {
     TOTClassDef classDef;
@@ -212,7 +212,7 @@ TEST(ClassDef, NeitherFormatFitsRaisesBeforeWriting) {
 
 TEST(ClassDef, UnknownFormatReadsAsClassZeroOnly) {
   for (uint32_t format : {0u, 3u}) {
-    const std::vector<uint8_t> bytes = Words({format, 1, 2, 3});
+    const std::vector<uint8_t> bytes = BigEndianWords({format, 1, 2, 3});
     TFontReader reader(bytes);
     TOTClassDef classDef;
     classDef.AddSingle(4, 4);
@@ -224,20 +224,20 @@ TEST(ClassDef, UnknownFormatReadsAsClassZeroOnly) {
 
 TEST(ClassDef, HostileTables) {
   {
-    const std::vector<uint8_t> bytes = Words({2, 0xFFFF, 1, 2, 1});
+    const std::vector<uint8_t> bytes = BigEndianWords({2, 0xFFFF, 1, 2, 1});
     TFontReader reader(bytes);
     TOTClassDef classDef;
     EXPECT_THROW(classDef.LoadFromStream(reader), EOTLFTableReaderException);
   }
   {
-    const std::vector<uint8_t> bytes = Words({1, 3, 9, 1, 1});
+    const std::vector<uint8_t> bytes = BigEndianWords({1, 3, 9, 1, 1});
     TFontReader reader(bytes);
     TOTClassDef classDef;
     EXPECT_THROW(classDef.LoadFromStream(reader), EOTLFTableReaderException);
   }
   {
     TWarningCapture warnings;
-    const std::vector<uint8_t> bytes = Words({1, 65530, 10, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    const std::vector<uint8_t> bytes = BigEndianWords({1, 65530, 10, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
     TFontReader reader(bytes);
     TOTClassDef classDef;
     classDef.LoadFromStream(reader);
@@ -263,7 +263,7 @@ TEST(ClassDef, Format1SpanOver65535GlyphsFallsBackToFormat2) {
   TOTClassDef classDef;
   classDef.AddSingle(1, 0);
   classDef.AddSingle(2, 65535);
-  EXPECT_EQ(Written(classDef), Words({2, 2, 0, 0, 1, 65535, 65535, 2}));
+  EXPECT_EQ(Written(classDef), BigEndianWords({2, 2, 0, 0, 1, 65535, 65535, 2}));
 }
 
 }  // namespace

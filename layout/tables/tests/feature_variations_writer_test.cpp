@@ -23,7 +23,7 @@ namespace {
 
 using testing::TLayoutTestFont;
 
-std::string Hex(const std::vector<uint8_t>& aBytes) {
+std::string VariationsHex(const std::vector<uint8_t>& aBytes) {
   static const char* digits = "0123456789abcdef";
   std::string text;
   for (const uint8_t byte : aBytes) {
@@ -87,7 +87,7 @@ fb.setupOS2()
 fb.setupPost()
 fb.setupFvar([('wght', 100, 400, 900, 'Weight')], [])
 table = newTable('GSUB')
-table.decompile(bytes.fromhex(')" + Hex(gsub) + R"('), fb.font)
+table.decompile(bytes.fromhex(')" + VariationsHex(gsub) + R"('), fb.font)
 fb.font['GSUB'] = table
 path = ')" + file.string() + R"('
 fb.save(path)

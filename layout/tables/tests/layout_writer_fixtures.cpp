@@ -16,7 +16,7 @@ namespace glyphtide::testing {
 
 namespace {
 
-std::string Hex(const std::vector<uint8_t>& aBytes) {
+std::string WriterHex(const std::vector<uint8_t>& aBytes) {
   static const char* kDigits = "0123456789abcdef";
   std::string text;
   for (uint8_t b : aBytes) {
@@ -105,7 +105,7 @@ std::vector<std::string> FontToolsSummary(int32_t aGlyphs,
   for (size_t i = 0; i < aTables.size(); ++i) {
     const std::string var = "_t" + std::to_string(i);
     prelude += var + " = tempfile.NamedTemporaryFile(delete=False)\n" + var + ".write(binascii.unhexlify('" +
-               Hex(aTables[i].second) + "'))\n" + var + ".close()\n";
+               WriterHex(aTables[i].second) + "'))\n" + var + ".close()\n";
     arguments += ", '" + aTables[i].first + "=' + " + var + ".name";
   }
   return RunSummary(arguments, prelude);

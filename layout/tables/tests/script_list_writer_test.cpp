@@ -14,7 +14,7 @@ namespace {
 
 using testing::TLayoutTestFont;
 
-constexpr uint32_t kLatn = OTSignature("latn");
+constexpr uint32_t kScriptListLatn = OTSignature("latn");
 constexpr uint32_t kCyrl = OTSignature("cyrl");
 constexpr uint32_t kGrek = OTSignature("grek");
 
@@ -52,7 +52,7 @@ class ScriptListWriter : public ::testing::Test {
 };
 
 TEST_F(ScriptListWriter, LanguagesLikeTheDefaultFallBackToIt) {
-  TOpenTypeFeatureScript* latn = Script(kLatn);
+  TOpenTypeFeatureScript* latn = Script(kScriptListLatn);
   Language(latn, "    ", {fKern});
   Language(latn, "DEU ", {fKern});
   Language(latn, "TRK ", {fKern});
@@ -61,7 +61,7 @@ TEST_F(ScriptListWriter, LanguagesLikeTheDefaultFallBackToIt) {
 }
 
 TEST_F(ScriptListWriter, ScriptsWithOnlyTheSameDefaultShareOneScriptTable) {
-  Language(Script(kLatn), "    ", {fKern, fLiga});
+  Language(Script(kScriptListLatn), "    ", {fKern, fLiga});
   Language(Script(kCyrl), "    ", {fKern, fLiga});
   EXPECT_EQ(Written(), (std::vector<uint32_t>{2, Hi("cyrl"), Lo("cyrl"), 14, Hi("latn"), Lo("latn"), 14,  //
                                              4, 0,                                                       //
@@ -69,7 +69,7 @@ TEST_F(ScriptListWriter, ScriptsWithOnlyTheSameDefaultShareOneScriptTable) {
 }
 
 TEST_F(ScriptListWriter, EqualLanguageListsShareLangSysTablesButNotScriptTables) {
-  for (uint32_t tag : {kCyrl, kLatn}) {
+  for (uint32_t tag : {kCyrl, kScriptListLatn}) {
     TOpenTypeFeatureScript* script = Script(tag);
     Language(script, "    ", {fKern});
     Language(script, "DEU ", {fLiga});
@@ -88,7 +88,7 @@ TEST_F(ScriptListWriter, AScriptWithoutLanguagesIsFourBytes) {
 }
 
 TEST_F(ScriptListWriter, LanguagesAreWrittenInTagOrderWithoutADefault) {
-  TOpenTypeFeatureScript* latn = Script(kLatn);
+  TOpenTypeFeatureScript* latn = Script(kScriptListLatn);
   Language(latn, "TRK ", {fLiga});
   Language(latn, "DEU ", {fKern});
   Language(latn, "ROM ", {fKern});
@@ -102,7 +102,7 @@ TEST_F(ScriptListWriter, LanguagesAreWrittenInTagOrderWithoutADefault) {
 }
 
 TEST_F(ScriptListWriter, TooManyFeatureIndexesRaiseBeforeWriting) {
-  TOpenTypeFeatureLanguage* language = Language(Script(kLatn), "    ", {});
+  TOpenTypeFeatureLanguage* language = Language(Script(kScriptListLatn), "    ", {});
   for (int32_t i = 0; i < 70000; ++i) language->Features().AddRef(fKern);
   Set().RebuildIds();
   TMemoryStream stream;

@@ -22,7 +22,7 @@ namespace {
 using testing::TLayoutTestFont;
 using TAnchors = std::vector<std::optional<std::pair<int16_t, int16_t>>>;
 
-std::vector<uint32_t> WordsOf(const TMemoryStream& aStream) { return testing::WordsOf(aStream.Bytes()); }
+std::vector<uint32_t> KindWordsOf(const TMemoryStream& aStream) { return testing::WordsOf(aStream.Bytes()); }
 
 uint32_t W(int32_t aValue) { return static_cast<uint16_t>(aValue); }
 
@@ -137,7 +137,7 @@ class OptimizerKinds : public ::testing::Test {
   int64_t At() { return fDest.Position(); }
   std::vector<uint32_t> Processed() {
     fOptimizer.ProcessAll(fDest, fDest.Size());
-    return WordsOf(fDest);
+    return KindWordsOf(fDest);
   }
 };
 

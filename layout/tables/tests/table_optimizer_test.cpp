@@ -20,19 +20,19 @@ namespace {
 
 using testing::Words;
 
-TOpenTypeCoverageTable CoverageOf(std::initializer_list<TGlyphID> aGlyphs) {
+TOpenTypeCoverageTable OptimizerCoverageOf(std::initializer_list<TGlyphID> aGlyphs) {
   TOpenTypeCoverageTable coverage(nullptr);
   for (TGlyphID g : aGlyphs) coverage.Add(g);
   return coverage;
 }
 
-uint32_t WordAt(const TMemoryStream& aStream, int64_t aPosition) {
+uint32_t OptimizerWordAt(const TMemoryStream& aStream, int64_t aPosition) {
   const auto& b = aStream.Bytes();
   return (uint32_t{b.at(aPosition)} << 8) | b.at(aPosition + 1);
 }
 
 uint32_t LongAt(const TMemoryStream& aStream, int64_t aPosition) {
-  return (WordAt(aStream, aPosition) << 16) | WordAt(aStream, aPosition + 2);
+  return (OptimizerWordAt(aStream, aPosition) << 16) | OptimizerWordAt(aStream, aPosition + 2);
 }
 
 class OptimizeStorage {
@@ -64,13 +64,13 @@ TEST(TableOptimizer, IdenticalCoveragesShareOneCopyOnlyWhenPacking) {
     OptimizeStorage storage(c.fPack);
     TMemoryStream dest;
     TTableOptimizer optimizer(dest, 0);
-    const TOpenTypeCoverageTable coverage = CoverageOf({3, 9});
+    const TOpenTypeCoverageTable coverage = OptimizerCoverageOf({3, 9});
     WriteCoverageSubtable(dest, optimizer, coverage);
     WriteCoverageSubtable(dest, optimizer, coverage);
     optimizer.ProcessAll(dest, dest.Size());
     EXPECT_EQ(dest.Size(), c.fSize) << c.fPack;
-    EXPECT_EQ(WordAt(dest, 2), 8u) << c.fPack;
-    EXPECT_EQ(WordAt(dest, 6), c.fSecondOffset) << c.fPack;
+    EXPECT_EQ(OptimizerWordAt(dest, 2), 8u) << c.fPack;
+    EXPECT_EQ(OptimizerWordAt(dest, 6), c.fSecondOffset) << c.fPack;
     EXPECT_EQ(std::vector<uint8_t>(dest.Bytes().begin() + 8, dest.Bytes().begin() + 16), Words({1, 2, 3, 9}));
     EXPECT_EQ(dest.Position(), dest.Size());
   }
@@ -90,7 +90,7 @@ struct TPlainNodes {
     optimizer.ProcessAll(dest, header);
   }
   std::vector<uint8_t> Area() const { return {dest.Bytes().begin() + header, dest.Bytes().end()}; }
-  uint32_t OffsetOf(int32_t aIndex) const { return WordAt(dest, 2 * aIndex); }
+  uint32_t OffsetOf(int32_t aIndex) const { return OptimizerWordAt(dest, 2 * aIndex); }
 
   TMemoryStream dest;
   TTableOptimizer optimizer;
@@ -240,11 +240,11 @@ TEST(TableOptimizer, AnOffsetPastItsWidthRaisesWhileMeasuringReturnsTheSize) {
     OptimizeStorage storage(c.fPack);
     TMemoryStream dest;
     TTableOptimizer optimizer(dest, 0);
-    WriteCoverageSubtable(dest, optimizer, CoverageOf({1}));
+    WriteCoverageSubtable(dest, optimizer, OptimizerCoverageOf({1}));
     FillTo(dest, c.fDistance);
     if (!c.fMessage) {
       optimizer.ProcessAll(dest, dest.Size());
-      EXPECT_EQ(WordAt(dest, 2), 65535u);
+      EXPECT_EQ(OptimizerWordAt(dest, 2), 65535u);
       continue;
     }
     try {
@@ -257,7 +257,7 @@ TEST(TableOptimizer, AnOffsetPastItsWidthRaisesWhileMeasuringReturnsTheSize) {
     TTableOptimizer measuring;
     TMemoryStream scratch;
     FillTo(scratch, 70000);
-    EXPECT_EQ(measuring.OptStoreCoverage(scratch, 2, ofuint16, CoverageOf({1})), kOffsetPlaceholder16);
+    EXPECT_EQ(measuring.OptStoreCoverage(scratch, 2, ofuint16, OptimizerCoverageOf({1})), kOffsetPlaceholder16);
     EXPECT_EQ(measuring.StreamSize(), 6);
     EXPECT_FALSE(measuring.fDummyMode);
     EXPECT_EQ(scratch.Size(), 70000);
@@ -269,19 +269,19 @@ TEST(TableOptimizer, ThirtyTwoBitOffsetsAndBases) {
   FillTo(dest, 10);
   TTableOptimizer optimizer(dest, 10);
   // Relative to the optimiser's base (10), then to a subtable at 14.
-  WriteUInt32BE(dest, optimizer.OptStoreCoverage(dest, dest.Position(), ofuint32, CoverageOf({5})));
+  WriteUInt32BE(dest, optimizer.OptStoreCoverage(dest, dest.Position(), ofuint32, OptimizerCoverageOf({5})));
   optimizer.fSubOffset = dest.Position();
   TVarValueRecord record;
   record.deltaSetOuterIndex = 2;
   record.deltaSetInnerIndex = 7;
   WriteUInt16BE(dest, static_cast<int32_t>(optimizer.OptStoreVariationIndex(dest, dest.Position(), ofuint16, record)));
   EXPECT_EQ(LongAt(dest, 10), kOffsetPlaceholder32);
-  EXPECT_EQ(WordAt(dest, 14), kOffsetPlaceholder16);
+  EXPECT_EQ(OptimizerWordAt(dest, 14), kOffsetPlaceholder16);
   optimizer.ProcessAll(dest, 0);
   // Both are 6 bytes: the coverage, registered first, goes first.
   ASSERT_EQ(dest.Size(), 16 + 6 + 6);
   EXPECT_EQ(LongAt(dest, 10), 16u - 10u);
-  EXPECT_EQ(WordAt(dest, 14), 22u - 14u);
+  EXPECT_EQ(OptimizerWordAt(dest, 14), 22u - 14u);
   EXPECT_EQ(std::vector<uint8_t>(dest.Bytes().begin() + 22, dest.Bytes().end()), Words({2, 7, 0x8000}));
 }
 
@@ -290,14 +290,14 @@ TEST(TableOptimizer, InstantRegistrationsWriteThePlaceholder) {
   TTableOptimizer optimizer(dest, 0);
   TOTClassDef classDef;
   classDef.AddSingle(1, 4);
-  optimizer.OptStoreInstantCoverage(dest, CoverageOf({4}));
+  optimizer.OptStoreInstantCoverage(dest, OptimizerCoverageOf({4}));
   optimizer.OptStoreInstantClassDefinition(dest, classDef);
   EXPECT_EQ(dest.Bytes(), Words({kOffsetPlaceholder16, kOffsetPlaceholder16}));
   optimizer.ProcessAll(dest, 0);
   // The ClassDef (format 1, 8 bytes, the longest) first; the coverage
   // (1, 1, 4) starts on its last two words.
-  EXPECT_EQ(WordAt(dest, 0), 4u + 4u);
-  EXPECT_EQ(WordAt(dest, 2), 4u);
+  EXPECT_EQ(OptimizerWordAt(dest, 0), 4u + 4u);
+  EXPECT_EQ(OptimizerWordAt(dest, 2), 4u);
   EXPECT_EQ(std::vector<uint8_t>(dest.Bytes().begin() + 4, dest.Bytes().end()), Words({1, 4, 1, 1, 4}));
 }
 
@@ -306,7 +306,7 @@ TEST(TableOptimizer, RegistrationChecksTheStreamAndAnEmptyOptimiserWritesNothing
   TMemoryStream other;
   TTableOptimizer optimizer(dest, 0);
   try {
-    optimizer.OptStoreCoverage(other, 0, ofuint16, CoverageOf({1}));
+    optimizer.OptStoreCoverage(other, 0, ofuint16, OptimizerCoverageOf({1}));
     ADD_FAILURE() << "no exception";
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), u"TTableOptimizer.CheckStream Mismatch!");
@@ -318,8 +318,8 @@ TEST(TableOptimizer, RegistrationChecksTheStreamAndAnEmptyOptimiserWritesNothing
   EXPECT_EQ(dest.Size(), 3);
   // A measuring optimiser takes any stream.
   TTableOptimizer measuring;
-  measuring.OptStoreCoverage(other, 0, ofuint16, CoverageOf({1}));
-  measuring.OptStoreCoverage(dest, 0, ofuint16, CoverageOf({1}));
+  measuring.OptStoreCoverage(other, 0, ofuint16, OptimizerCoverageOf({1}));
+  measuring.OptStoreCoverage(dest, 0, ofuint16, OptimizerCoverageOf({1}));
   EXPECT_EQ(measuring.NodeCount(), 2);
   EXPECT_EQ(measuring.StreamSize(), 6);
   measuring.ClearFull();

@@ -13,7 +13,7 @@ namespace {
 
 std::vector<uint8_t> BytesOf(const std::string& aText) { return {aText.begin(), aText.end()}; }
 
-TOutlinePositionScaleTransformData Transform(float aX, float aY, double aScale) {
+TOutlinePositionScaleTransformData SvgTransform(float aX, float aY, double aScale) {
   TOutlinePositionScaleTransformData t;
   t.Origin = {aX, aY};
   t.Scale = aScale;
@@ -30,7 +30,7 @@ const char* const kRedPictureData =
 TEST(SvgGlyphTest, RedSquareLandsAtTheOriginAndScale) {
   TCanvasBitmap bitmap(100, 100);
   TMemoryStream document(BytesOf(kRedSquare));
-  ASSERT_TRUE(DrawSvgGlyph(bitmap.Canvas(), document, 1000, testing::FillOptions(), Transform(10, 20, 0.5)));
+  ASSERT_TRUE(DrawSvgGlyph(bitmap.Canvas(), document, 1000, testing::FillOptions(), SvgTransform(10, 20, 0.5)));
   // The square spans x 10..60, y 20..70; SVG's y axis points down.
   EXPECT_EQ(bitmap.Pixel(10, 20), claRed);
   EXPECT_EQ(bitmap.Pixel(59, 69), claRed);
@@ -46,7 +46,7 @@ double ImageCoverage(const std::string& aHref) {
                           aHref + R"("/></svg>)";
   TCanvasBitmap bitmap(80, 80);
   TMemoryStream document(BytesOf(svg));
-  DrawSvgGlyph(bitmap.Canvas(), document, 80, testing::FillOptions(), Transform(0, 0, 1));
+  DrawSvgGlyph(bitmap.Canvas(), document, 80, testing::FillOptions(), SvgTransform(0, 0, 1));
   return testing::CoveredArea(bitmap);
 }
 
@@ -72,7 +72,7 @@ TEST(SvgGlyphTest, EmptyAndOversizedDocumentsAreNotDrawn) {
     TMemoryStream document(BytesOf(c.text));
     TOutlineDrawOptions options = testing::FillOptions();
     options.BackgroundColor = 0xFF0000FF;
-    EXPECT_EQ(DrawSvgGlyph(bitmap.Canvas(), document, 1000, options, Transform(0, 0, 0.5)), c.drawn) << c.text.size();
+    EXPECT_EQ(DrawSvgGlyph(bitmap.Canvas(), document, 1000, options, SvgTransform(0, 0, 0.5)), c.drawn) << c.text.size();
     EXPECT_EQ(bitmap.Pixel(5, 5), c.drawn ? claRed : 0xFF0000FFu);  // the background is drawn either way
   }
 }
