@@ -83,9 +83,12 @@ class TReadClasses {
  public:
   TReadClasses(TGlyphClassList& aClasses, int32_t aGlyphCount)
       : fClasses(aClasses), fSeen(static_cast<size_t>(std::max(aGlyphCount, 0)), false) {
-    fIndex.reserve(static_cast<size_t>(aClasses.Count()));
+    fPresent.reserve(static_cast<size_t>(aClasses.Count()));
     for (TGlyphClass* glyphClass : aClasses)
-      if (!glyphClass->IsSingleClass() && Find(*glyphClass) == nullptr) fIndex.emplace(Hash(*glyphClass), glyphClass);
+      if (!glyphClass->IsSingleClass()) fPresent.emplace_back(Hash(*glyphClass), glyphClass);
+    // Stable: of classes with the same glyphs the first in list order is found first.
+    std::stable_sort(fPresent.begin(), fPresent.end(),
+                     [](const THashed& aOne, const THashed& aOther) { return aOne.first < aOther.first; });
   }
   TGlyphClass* Resolve(const TOTGlyphClass& aGlyphs) {
     fIds.Clear();
@@ -98,8 +101,9 @@ class TReadClasses {
     if (fIds.Empty()) return nullptr;
     std::unique_ptr<TGlyphClass> made = fClasses.AddGlyphClass(gcsFont, u"");
     made->AddGlyphByIDs(fIds);
-    if (TGlyphClass* found = Find(*made)) return found;
-    fIndex.emplace(Hash(*made), made.get());
+    const size_t hash = Hash(*made);
+    if (TGlyphClass* found = Find(*made, hash)) return found;
+    fMade.emplace(hash, made.get());
     return fClasses.AddUniqueAutoNamed(std::move(made), u"KernClass");
   }
 
@@ -116,8 +120,13 @@ class TReadClasses {
                         return aFirst->GlyphIndex() == aSecond->GlyphIndex();
                       });
   }
-  TGlyphClass* Find(const TGlyphClass& aClass) const {
-    const auto [first, last] = fIndex.equal_range(Hash(aClass));
+  // The classes present before the read come before the ones it made.
+  TGlyphClass* Find(const TGlyphClass& aClass, size_t aHash) const {
+    const auto below = [](const THashed& aEntry, size_t aValue) { return aEntry.first < aValue; };
+    for (auto it = std::lower_bound(fPresent.begin(), fPresent.end(), aHash, below);
+         it != fPresent.end() && it->first == aHash; ++it)
+      if (Same(*it->second, aClass)) return it->second;
+    const auto [first, last] = fMade.equal_range(aHash);
     for (auto it = first; it != last; ++it)
       if (Same(*it->second, aClass)) return it->second;
     return nullptr;
@@ -126,8 +135,11 @@ class TReadClasses {
   TGlyphClassList& fClasses;
   std::vector<bool> fSeen;
   TGlyphIdList fIds;  // the glyphs of the class being resolved
-  // One class per content, by the hash of its glyphs' indexes.
-  std::unordered_multimap<size_t, TGlyphClass*> fIndex;
+  // The list's classes by the hash of their glyphs' indexes, sorted by hash.
+  using THashed = std::pair<size_t, TGlyphClass*>;
+  std::vector<THashed> fPresent;
+  // One class per content among those the read made.
+  std::unordered_multimap<size_t, TGlyphClass*> fMade;
 };
 
 }  // namespace
