@@ -1,9 +1,9 @@
 // PairPos format 2: class pairs as a Class1Count x Class2Count matrix of
 // value records over two class definitions.
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -103,7 +103,7 @@ class TReadClasses {
     made->AddGlyphByIDs(fIds);
     const size_t hash = Hash(*made);
     if (TGlyphClass* found = Find(*made, hash)) return found;
-    fMade.emplace(hash, made.get());
+    AddMade(hash, made.get());
     return fClasses.AddUniqueAutoNamed(std::move(made), u"KernClass");
   }
 
@@ -126,10 +126,32 @@ class TReadClasses {
     for (auto it = std::lower_bound(fPresent.begin(), fPresent.end(), aHash, below);
          it != fPresent.end() && it->first == aHash; ++it)
       if (Same(*it->second, aClass)) return it->second;
-    const auto [first, last] = fMade.equal_range(aHash);
-    for (auto it = first; it != last; ++it)
-      if (Same(*it->second, aClass)) return it->second;
+    if (fMade.empty()) return nullptr;
+    const size_t mask = fMade.size() - 1;
+    for (size_t at = MadeSlot(aHash); fMade[at].second != nullptr; at = (at + 1) & mask)
+      if (fMade[at].first == aHash && Same(*fMade[at].second, aClass)) return fMade[at].second;
     return nullptr;
+  }
+  // The top bits of the hash times the golden ratio: every bit of the
+  // hash moves the slot.
+  size_t MadeSlot(size_t aHash) const {
+    return static_cast<size_t>((uint64_t{aHash} * 0x9E3779B97F4A7C15u) >> (64 - fMadeBits));
+  }
+  // Open addressing, at most half full, so that a search ends at a free slot.
+  void AddMade(size_t aHash, TGlyphClass* aClass) {
+    if (2 * (fMadeCount + 1) > fMade.size()) {
+      fMadeBits = fMade.empty() ? 4 : fMadeBits + 1;
+      std::vector<THashed> old(size_t{1} << fMadeBits);
+      old.swap(fMade);
+      fMadeCount = 0;
+      for (const THashed& entry : old)
+        if (entry.second != nullptr) AddMade(entry.first, entry.second);
+    }
+    const size_t mask = fMade.size() - 1;
+    size_t at = MadeSlot(aHash);
+    while (fMade[at].second != nullptr) at = (at + 1) & mask;
+    fMade[at] = {aHash, aClass};
+    ++fMadeCount;
   }
 
   TGlyphClassList& fClasses;
@@ -138,8 +160,11 @@ class TReadClasses {
   // The list's classes by the hash of their glyphs' indexes, sorted by hash.
   using THashed = std::pair<size_t, TGlyphClass*>;
   std::vector<THashed> fPresent;
-  // One class per content among those the read made.
-  std::unordered_multimap<size_t, TGlyphClass*> fMade;
+  // One class per content among those the read made: a table of a power
+  // of two slots, nil in a free one.
+  std::vector<THashed> fMade;
+  size_t fMadeCount = 0;
+  int fMadeBits = 0;  // fMade has 2^fMadeBits slots
 };
 
 }  // namespace

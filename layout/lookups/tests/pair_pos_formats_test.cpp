@@ -244,11 +244,13 @@ TEST(PairPosFormats, ReadingFormat2KeepsOnlyCoveredFirstGlyphs) {
 }
 
 // A read class becomes the first class of the set with the same glyphs in
-// the same order, and a second subtable takes the class the first one made.
+// the same order, else one class made for all its uses: first and second
+// side of one subtable, and the subtables after it.
 TEST(PairPosFormats, ReadingFormat2TakesTheFirstEqualClassOfTheSet) {
   TPairTestFont written(12);
   written.AddPair(written.Sub(), written.Class({1, 2}), written.Class({5, 6}), -5);
   written.AddPair(written.Sub(), written.Class({3, 4}), written.Class({5, 6}), -7);
+  written.AddPair(written.Sub(), written.Class({5, 6}), written.Class({1, 2}), -9);
   const std::vector<uint8_t> format2 = Save(written)[0];
   ASSERT_EQ(Word(format2, 0), 2u);
 
@@ -264,23 +266,19 @@ TEST(PairPosFormats, ReadingFormat2TakesTheFirstEqualClassOfTheSet) {
   testing::ReadSubTable(read.Sub(0), format2);
   testing::ReadSubTable(read.Sub(1), format2);
 
-  std::vector<TGlyphClass*> made;
+  std::vector<const TGlyphClass*> made;
   for (int32_t sub = 0; sub < 2; ++sub) {
-    ASSERT_EQ(read.Sub(sub).GetItemCount(), 2) << sub;
-    for (const TGPOSPair* pair : read.Sub(sub).Items()) {
-      EXPECT_EQ(pair->ClassSecond(), firstOf56) << sub;
-      const TGlyphClass* first = pair->ClassFirst();
-      ASSERT_EQ(first->Glyphs().Count(), 2);
-      if (first->Glyphs().Items(0)->GlyphIndex() == 3) {
-        EXPECT_EQ(first, firstOf34) << sub;
-      } else {
-        EXPECT_EQ(first->Glyphs().Items(0)->GlyphIndex(), 1);
-        made.push_back(pair->ClassFirst());
+    ASSERT_EQ(read.Sub(sub).GetItemCount(), 3) << sub;
+    for (const TGPOSPair* pair : read.Sub(sub).Items())
+      for (const TGlyphClass* side : {pair->ClassFirst(), pair->ClassSecond()}) {
+        ASSERT_EQ(side->Glyphs().Count(), 2) << sub;
+        const int32_t glyph = side->Glyphs().Items(0)->GlyphIndex();
+        if (glyph == 1) made.push_back(side);
+        else EXPECT_EQ(side, glyph == 3 ? firstOf34 : firstOf56) << sub << " " << glyph;
       }
-    }
   }
-  ASSERT_EQ(made.size(), 2u);
-  EXPECT_EQ(made[0], made[1]);
+  ASSERT_EQ(made.size(), 4u);
+  for (const TGlyphClass* side : made) EXPECT_EQ(side, made[0]);
   EXPECT_EQ(read.Set().GlyphClasses().Count(), classesBefore + 1);
   EXPECT_EQ(testing::ModelMap(read.Sub(1)), testing::ModelMap(written.Sub()));
 }
