@@ -26,8 +26,8 @@ namespace glyphtide {
 namespace {
 
 // The whole import of a font of 30,003 glyphs (names, metrics, the model's
-// updates) takes more than the classes: 1.4 to 2.3 s under the sanitizers
-// on a loaded machine (0.3 s optimised; the quadratic import took 111 s
+// updates) takes more than the classes: 1.6 to 2.4 s under the sanitizers
+// on a loaded machine (0.2 s optimised; the quadratic import took 111 s
 // optimised), so one second above the common bound.
 constexpr unsigned kSecondsAllowed = testing::kBoundedSeconds + 1;
 constexpr int64_t kMegabytesAllowed = testing::kBoundedMegabytes;

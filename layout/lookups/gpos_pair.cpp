@@ -1,6 +1,7 @@
 #include "layout/lookups/gpos_pair.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "fontdata/stream_bytes.h"
@@ -41,25 +42,25 @@ TGPOSPair::TGPOSPair(TOpenTypeFeatureSet* aFeatureSet, TGlyphClass* aLeft, TGlyp
     : TAbstractFeatureSetObject(aFeatureSet),
       fClassFirst(aLeft),
       fClassSecond(aRight),
-      fLayersFirst(std::make_unique<TGPOSValueLayers>(aFeatureSet)),
-      fLayersSecond(std::make_unique<TGPOSValueLayers>(aFeatureSet)) {}
+      fLayersFirst(aFeatureSet),
+      fLayersSecond(aFeatureSet) {}
 
 TGPOSPair::~TGPOSPair() = default;
 
-TValueFormats TGPOSPair::GetValueFormatsFirst() const { return fLayersFirst->GetValueFormats(); }
-TValueFormats TGPOSPair::GetValueFormatsSecond() const { return fLayersSecond->GetValueFormats(); }
+TValueFormats TGPOSPair::GetValueFormatsFirst() const { return fLayersFirst.GetValueFormats(); }
+TValueFormats TGPOSPair::GetValueFormatsSecond() const { return fLayersSecond.GetValueFormats(); }
 
 bool TGPOSPair::Matches(const TGPOSPair& aPair) const {
   if (HasMissingClass() || aPair.HasMissingClass()) return false;
   return fClassFirst->Matches(*aPair.fClassFirst) && fClassSecond->Matches(*aPair.fClassSecond) &&
-         fLayersFirst->Matches(*aPair.fLayersFirst) && fLayersSecond->Matches(*aPair.fLayersSecond);
+         fLayersFirst.Matches(aPair.fLayersFirst) && fLayersSecond.Matches(aPair.fLayersSecond);
 }
 
-bool TGPOSPair::AllEmpty() const { return fLayersFirst->AllEmpty() && fLayersSecond->AllEmpty(); }
+bool TGPOSPair::AllEmpty() const { return fLayersFirst.AllEmpty() && fLayersSecond.AllEmpty(); }
 
 bool TGPOSPair::IsBasic(bool aRTL) const {
-  if (!fLayersSecond->GetValueFormats().Empty()) return false;
-  for (const TGPOSValueLayerMasterPrimary* layer : *fLayersFirst) {
+  if (!fLayersSecond.GetValueFormats().Empty()) return false;
+  for (const TGPOSValueLayerMasterPrimary* layer : fLayersFirst) {
     const TOTGPOSValue& v = layer->Value();
     if (v.YPlacement() != 0 || v.YAdvance() != 0) return false;
     if (aRTL ? v.XPlacement() != v.XAdvance() : v.XPlacement() != 0) return false;
@@ -68,8 +69,8 @@ bool TGPOSPair::IsBasic(bool aRTL) const {
 }
 
 TDeleteRange TGPOSPair::ContainsMasterMarkedForDeletion() const {
-  const TDeleteRange first = fLayersFirst->ContainsMasterMarkedForDeletion();
-  const TDeleteRange second = fLayersSecond->ContainsMasterMarkedForDeletion();
+  const TDeleteRange first = fLayersFirst.ContainsMasterMarkedForDeletion();
+  const TDeleteRange second = fLayersSecond.ContainsMasterMarkedForDeletion();
   if (first == drNone) return second;
   if (first == drSome) return second == drAll ? drAll : drSome;
   return drAll;
@@ -81,8 +82,8 @@ void TGPOSPair::AssignTL14(const TAbstractFeatureSetObject& aSource) {
   TGlyphClassList& classes = FeatureSet()->GlyphClasses();
   fClassFirst = source.fClassFirst != nullptr ? classes.GetClass(*source.fClassFirst) : nullptr;
   fClassSecond = source.fClassSecond != nullptr ? classes.GetClass(*source.fClassSecond) : nullptr;
-  fLayersFirst->Assign(*source.fLayersFirst);
-  fLayersSecond->Assign(*source.fLayersSecond);
+  fLayersFirst.Assign(source.fLayersFirst);
+  fLayersSecond.Assign(source.fLayersSecond);
 }
 
 void TGPOSPair::LoadFromProjectStreamTL13(TStream& aStream) {
@@ -90,19 +91,19 @@ void TGPOSPair::LoadFromProjectStreamTL13(TStream& aStream) {
   fClassFirst = classes.GetItem(project_stream::ReadInt32(aStream));
   fClassSecond = classes.GetItem(project_stream::ReadInt32(aStream));
   if (FeatureSet()->Version() > 10) {
-    fLayersFirst->LoadFromStreamTL14(aStream);
-    fLayersSecond->LoadFromStreamTL14(aStream);
+    fLayersFirst.LoadFromStreamTL14(aStream);
+    fLayersSecond.LoadFromStreamTL14(aStream);
   } else {
-    fLayersFirst->LoadFromStreamTL13(aStream);
-    fLayersSecond->LoadFromStreamTL13(aStream);
+    fLayersFirst.LoadFromStreamTL13(aStream);
+    fLayersSecond.LoadFromStreamTL13(aStream);
   }
 }
 
 void TGPOSPair::SaveToProjectStreamTL14(TStream& aStream) const {
   WriteInt32(aStream, ClassId(fClassFirst));
   WriteInt32(aStream, ClassId(fClassSecond));
-  fLayersFirst->SaveToStreamTL14(aStream);
-  fLayersSecond->SaveToStreamTL14(aStream);
+  fLayersFirst.SaveToStreamTL14(aStream);
+  fLayersSecond.SaveToStreamTL14(aStream);
 }
 
 // TGPOSPairList

@@ -4,19 +4,18 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "fontdata/font_enums.h"
 #include "foundation/object_list.h"
 #include "layout/model/feature_set_object.h"
 #include "layout/model/gpos_value.h"
+#include "layout/model/gpos_value_layers.h"
 
 namespace glyphtide {
 
 class TGlyphClass;
 class TGlyphClassReferenceList;
 class TGPOSPairCoverage;
-class TGPOSValueLayers;
 
 // Undo records: an int32 count written as 0 at aCountAt and patched once
 // the records are written, the stream left at its end.
@@ -35,8 +34,8 @@ class TGPOSPair : public TAbstractFeatureSetObject {
   void SetClassSecond(TGlyphClass* aClass) { fClassSecond = aClass; }
   int32_t ItemIndex() const { return fItemIndex; }
   void SetItemIndex(int32_t aValue) { fItemIndex = aValue; }
-  TGPOSValueLayers& LayersFirst() const { return *fLayersFirst; }
-  TGPOSValueLayers& LayersSecond() const { return *fLayersSecond; }
+  TGPOSValueLayers& LayersFirst() const { return fLayersFirst; }
+  TGPOSValueLayers& LayersSecond() const { return fLayersSecond; }
 
   TValueFormats GetValueFormatsFirst() const;
   TValueFormats GetValueFormatsSecond() const;
@@ -61,8 +60,9 @@ class TGPOSPair : public TAbstractFeatureSetObject {
   TGlyphClass* fClassFirst = nullptr;   // not owned
   TGlyphClass* fClassSecond = nullptr;  // not owned
   int32_t fItemIndex = 0;
-  std::unique_ptr<TGPOSValueLayers> fLayersFirst;
-  std::unique_ptr<TGPOSValueLayers> fLayersSecond;
+  // Held in the pair: an import makes one pair per class pair.
+  mutable TGPOSValueLayers fLayersFirst;
+  mutable TGPOSValueLayers fLayersSecond;
 };
 
 class TGPOSPairList : public TObjectList<TGPOSPair> {

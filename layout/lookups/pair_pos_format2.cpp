@@ -1,9 +1,9 @@
 // PairPos format 2: class pairs as a Class1Count x Class2Count matrix of
 // value records over two class definitions.
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -83,9 +83,12 @@ class TReadClasses {
  public:
   TReadClasses(TGlyphClassList& aClasses, int32_t aGlyphCount)
       : fClasses(aClasses), fSeen(static_cast<size_t>(std::max(aGlyphCount, 0)), false) {
-    fIndex.reserve(static_cast<size_t>(aClasses.Count()));
+    fPresent.reserve(static_cast<size_t>(aClasses.Count()));
     for (TGlyphClass* glyphClass : aClasses)
-      if (!glyphClass->IsSingleClass() && Find(*glyphClass) == nullptr) fIndex.emplace(Hash(*glyphClass), glyphClass);
+      if (!glyphClass->IsSingleClass()) fPresent.emplace_back(Hash(*glyphClass), glyphClass);
+    // Stable: of classes with the same glyphs the first in list order is found first.
+    std::stable_sort(fPresent.begin(), fPresent.end(),
+                     [](const THashed& aOne, const THashed& aOther) { return aOne.first < aOther.first; });
   }
   TGlyphClass* Resolve(const TOTGlyphClass& aGlyphs) {
     fIds.Clear();
@@ -98,8 +101,9 @@ class TReadClasses {
     if (fIds.Empty()) return nullptr;
     std::unique_ptr<TGlyphClass> made = fClasses.AddGlyphClass(gcsFont, u"");
     made->AddGlyphByIDs(fIds);
-    if (TGlyphClass* found = Find(*made)) return found;
-    fIndex.emplace(Hash(*made), made.get());
+    const size_t hash = Hash(*made);
+    if (TGlyphClass* found = Find(*made, hash)) return found;
+    AddMade(hash, made.get());
     return fClasses.AddUniqueAutoNamed(std::move(made), u"KernClass");
   }
 
@@ -116,18 +120,51 @@ class TReadClasses {
                         return aFirst->GlyphIndex() == aSecond->GlyphIndex();
                       });
   }
-  TGlyphClass* Find(const TGlyphClass& aClass) const {
-    const auto [first, last] = fIndex.equal_range(Hash(aClass));
-    for (auto it = first; it != last; ++it)
+  // The classes present before the read come before the ones it made.
+  TGlyphClass* Find(const TGlyphClass& aClass, size_t aHash) const {
+    const auto below = [](const THashed& aEntry, size_t aValue) { return aEntry.first < aValue; };
+    for (auto it = std::lower_bound(fPresent.begin(), fPresent.end(), aHash, below);
+         it != fPresent.end() && it->first == aHash; ++it)
       if (Same(*it->second, aClass)) return it->second;
+    if (fMade.empty()) return nullptr;
+    const size_t mask = fMade.size() - 1;
+    for (size_t at = MadeSlot(aHash); fMade[at].second != nullptr; at = (at + 1) & mask)
+      if (fMade[at].first == aHash && Same(*fMade[at].second, aClass)) return fMade[at].second;
     return nullptr;
+  }
+  // The top bits of the hash times the golden ratio: every bit of the
+  // hash moves the slot.
+  size_t MadeSlot(size_t aHash) const {
+    return static_cast<size_t>((uint64_t{aHash} * 0x9E3779B97F4A7C15u) >> (64 - fMadeBits));
+  }
+  // Open addressing, at most half full, so that a search ends at a free slot.
+  void AddMade(size_t aHash, TGlyphClass* aClass) {
+    if (2 * (fMadeCount + 1) > fMade.size()) {
+      fMadeBits = fMade.empty() ? 4 : fMadeBits + 1;
+      std::vector<THashed> old(size_t{1} << fMadeBits);
+      old.swap(fMade);
+      fMadeCount = 0;
+      for (const THashed& entry : old)
+        if (entry.second != nullptr) AddMade(entry.first, entry.second);
+    }
+    const size_t mask = fMade.size() - 1;
+    size_t at = MadeSlot(aHash);
+    while (fMade[at].second != nullptr) at = (at + 1) & mask;
+    fMade[at] = {aHash, aClass};
+    ++fMadeCount;
   }
 
   TGlyphClassList& fClasses;
   std::vector<bool> fSeen;
   TGlyphIdList fIds;  // the glyphs of the class being resolved
-  // One class per content, by the hash of its glyphs' indexes.
-  std::unordered_multimap<size_t, TGlyphClass*> fIndex;
+  // The list's classes by the hash of their glyphs' indexes, sorted by hash.
+  using THashed = std::pair<size_t, TGlyphClass*>;
+  std::vector<THashed> fPresent;
+  // One class per content among those the read made: a table of a power
+  // of two slots, nil in a free one.
+  std::vector<THashed> fMade;
+  size_t fMadeCount = 0;
+  int fMadeBits = 0;  // fMade has 2^fMadeBits slots
 };
 
 }  // namespace

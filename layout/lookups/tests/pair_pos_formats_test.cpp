@@ -2,8 +2,15 @@
 // check with its split.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "container/glyph_container.h"
+#include "layout/lookups/gpos_pair.h"
 #include "layout/lookups/tests/pair_test_font.h"
+#include "layout/model/feature_set.h"
 #include "layout/model/feature_set_lookup.h"
+#include "layout/model/glyph_class.h"
+#include "layout/model/glyph_class_list.h"
 #include "layout/model/gpos_value_layers.h"
 #include "variations/font_masters.h"
 
@@ -234,6 +241,46 @@ TEST(PairPosFormats, ReadingFormat2KeepsOnlyCoveredFirstGlyphs) {
   EXPECT_EQ(model, testing::FontToolsMap(bytes, 0, 8));
   EXPECT_EQ(model.size(), 2u);
   EXPECT_FALSE(model.contains({3, 5}));
+}
+
+// A read class becomes the first class of the set with the same glyphs in
+// the same order, else one class made for all its uses: first and second
+// side of one subtable, and the subtables after it.
+TEST(PairPosFormats, ReadingFormat2TakesTheFirstEqualClassOfTheSet) {
+  TPairTestFont written(12);
+  written.AddPair(written.Sub(), written.Class({1, 2}), written.Class({5, 6}), -5);
+  written.AddPair(written.Sub(), written.Class({3, 4}), written.Class({5, 6}), -7);
+  written.AddPair(written.Sub(), written.Class({5, 6}), written.Class({1, 2}), -9);
+  const std::vector<uint8_t> format2 = Save(written)[0];
+  ASSERT_EQ(Word(format2, 0), 2u);
+
+  TPairTestFont read(12, 2);
+  for (int32_t glyph = 11; glyph >= 7; --glyph) read.Class({glyph - 1, glyph});
+  read.Class({6, 5});
+  TGlyphClass* const firstOf34 = read.Class({3, 4});
+  read.Class({3, 4});
+  read.Single(5);
+  TGlyphClass* const firstOf56 = read.Class({5, 6});
+  read.Class({5, 6});
+  const int32_t classesBefore = read.Set().GlyphClasses().Count();
+  testing::ReadSubTable(read.Sub(0), format2);
+  testing::ReadSubTable(read.Sub(1), format2);
+
+  std::vector<const TGlyphClass*> made;
+  for (int32_t sub = 0; sub < 2; ++sub) {
+    ASSERT_EQ(read.Sub(sub).GetItemCount(), 3) << sub;
+    for (const TGPOSPair* pair : read.Sub(sub).Items())
+      for (const TGlyphClass* side : {pair->ClassFirst(), pair->ClassSecond()}) {
+        ASSERT_EQ(side->Glyphs().Count(), 2) << sub;
+        const int32_t glyph = side->Glyphs().Items(0)->GlyphIndex();
+        if (glyph == 1) made.push_back(side);
+        else EXPECT_EQ(side, glyph == 3 ? firstOf34 : firstOf56) << sub << " " << glyph;
+      }
+  }
+  ASSERT_EQ(made.size(), 4u);
+  for (const TGlyphClass* side : made) EXPECT_EQ(side, made[0]);
+  EXPECT_EQ(read.Set().GlyphClasses().Count(), classesBefore + 1);
+  EXPECT_EQ(testing::ModelMap(read.Sub(1)), testing::ModelMap(written.Sub()));
 }
 
 // Records of second class 0 apply to every glyph ClassDef2 does not list,
