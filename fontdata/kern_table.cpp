@@ -35,6 +35,8 @@ void CheckSearchValue(TTextView aName, int32_t aStored, int32_t aExpected) {
                             {aName, aStored, aExpected});
 }
 
+uint32_t PairKey(const TKerningPairEx& aPair) { return uint32_t{aPair.Left} << 16 | aPair.Right; }
+
 }  // namespace
 
 TKerningPairEx& TTableKern::Get(int32_t aIndex) const {
@@ -125,21 +127,20 @@ void TTableKern::LoadFormat0Subtable(TFontReader& aSubtable) {
   if (nPairs > 0) RemoveDuplicates();
 }
 
-void TTableKern::AddFormat0Subtable(TFontReader& aSubtable) {
+void TTableKern::AddFormat0Subtable(TFontReader& aSubtable, std::unordered_map<uint32_t, TKerningPairEx*>& aByGlyphs) {
   std::vector<std::unique_ptr<TKerningPairEx>> earlier = std::move(fKerningPairListNew);
   fKerningPairListNew.clear();
   LoadFormat0Subtable(aSubtable);
   std::vector<std::unique_ptr<TKerningPairEx>> added = std::move(fKerningPairListNew);
   fKerningPairListNew = std::move(earlier);
-  std::unordered_map<uint32_t, TKerningPairEx*> byGlyphs;
-  const auto key = [](const TKerningPairEx& aPair) { return uint32_t{aPair.Left} << 16 | aPair.Right; };
-  for (const auto& pair : fKerningPairListNew) byGlyphs.emplace(key(*pair), pair.get());
+  if (aByGlyphs.empty())
+    for (const auto& pair : fKerningPairListNew) aByGlyphs.emplace(PairKey(*pair), pair.get());
   for (const auto& pair : added) {
-    if (const auto found = byGlyphs.find(key(*pair)); found != byGlyphs.end()) {
+    if (const auto found = aByGlyphs.find(PairKey(*pair)); found != aByGlyphs.end()) {
       const int32_t sum = std::clamp(found->second->Value + pair->Value, -32768, 32767);
       found->second->Value = static_cast<int16_t>(sum);
     } else if (AddKerningPairNew(pair->Left, pair->Right, pair->Value)) {
-      byGlyphs.emplace(key(*pair), fKerningPairListNew.back().get());
+      aByGlyphs.emplace(PairKey(*pair), fKerningPairListNew.back().get());
     }
   }
   fPairsAreSorted = false;
@@ -158,9 +159,8 @@ void TTableKern::LoadFromStream(TStream& aStreamData) {
   const uint16_t nTables = table.ReadUInt16();
   size_t subtableStart = cHeaderSize;
   bool loaded = false;
+  std::unordered_map<uint32_t, TKerningPairEx*> byGlyphs;
   for (int32_t i = 0; i < nTables; ++i) {
-    // A format-0 subtable's pairs run to the table's end: its 16-bit length
-    // overflows past 10,920 pairs.
     TFontReader subtable = table.SubReaderFrom(subtableStart);
     if (!subtable.CanRead(cSubtableHeaderSize)) {
       TWarningCollector::AddFmt(u"Integrity: kern table holds %d subtables, but subtable %d lies past its end.",
@@ -171,13 +171,20 @@ void TTableKern::LoadFromStream(TStream& aStreamData) {
     const uint16_t length = subtable.ReadUInt16();
     const uint16_t coverage = subtable.ReadUInt16();
     const int32_t format = coverage >> 8;
+    // The last subtable's pairs run to the table's end: a single subtable's
+    // 16-bit length overflows past 10,920 pairs. Any other ends at its
+    // length, so that each byte is read as a pair once.
+    if (i + 1 < nTables)
+      subtable = subtable.SubReader(cSubtableHeaderSize,
+                                    std::min<size_t>(std::max<size_t>(length, cSubtableHeaderSize), subtable.Size()) -
+                                        cSubtableHeaderSize);
     if (format == 0 && version == 0) {
       // A vertical or cross-stream subtable is not x-advance kerning.
       if (!KernsAlongTheLine(coverage)) {
         TWarningCollector::AddFmt(u"kern subtable %d is not read (coverage flags 0x%x).", {i, coverage & 0xFF});
       } else {
         if (!loaded) LoadFormat0Subtable(subtable);
-        else AddFormat0Subtable(subtable);
+        else AddFormat0Subtable(subtable, byGlyphs);
         loaded = true;
       }
     } else if (format == 0) {

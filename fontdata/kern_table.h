@@ -2,7 +2,8 @@
 // a flat list of kerning pairs (left glyph, right glyph, value). Reading
 // loads the first horizontal format-0 subtable and adds the later ones (a
 // pair in several subtables kerns by their sum, as shapers apply them in
-// turn), reporting every inconsistency as a warning; writing stores the
+// turn; each subtable ends at its length, the last at the table's end),
+// reporting every inconsistency as a warning; writing stores the
 // sorted pairs in one format-0 subtable, or in as few as keep each
 // subtable's length within its 16 bits (each pair in one of them).
 #pragma once
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "fontdata/font_reader.h"
@@ -64,7 +66,8 @@ class TTableKern : public TFontTable {
   // A horizontal subtable of the sorted pairs from aFirst on.
   void SaveFormat0Subtable(TStream& aStreamData, size_t aFirst, size_t aCount) const;
   // A later subtable's pairs added to those read: a pair both hold sums.
-  void AddFormat0Subtable(TFontReader& aSubtable);
+  // aByGlyphs indexes the pairs read, by glyphs (filled on first use).
+  void AddFormat0Subtable(TFontReader& aSubtable, std::unordered_map<uint32_t, TKerningPairEx*>& aByGlyphs);
   // Reads up to aCount pairs, no more than the reader holds.
   void ReadPairs(TFontReader& aReader, size_t aCount, TTextView aWhat);
 

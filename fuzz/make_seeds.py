@@ -5,8 +5,10 @@
 # the font data reads ("data_files", each behind the selector byte of its
 # reader in data_files_fuzz.cpp), or the valid but huge fonts of the font
 # import tests ("hostile_fonts": 1.1 M characters from a 40-byte cmap,
-# composites that fan out to 2^30 members), or the GDEF, GSUB and GPOS
-# tables of subsets of Debian fonts ("layout_tables").
+# composites that fan out to 2^30 members), or small fonts with a legacy
+# 'kern' table, one beside a GPOS that kerns and one alone ("kern_fonts"),
+# or the GDEF, GSUB and GPOS tables of subsets of Debian fonts
+# ("layout_tables").
 import glob, io, os, subprocess, sys, tempfile
 
 kind, out = sys.argv[1], sys.argv[2]
@@ -157,6 +159,49 @@ def hostile_fonts():
             with open(os.path.join(folder, name), "rb") as f:
                 add(f.read())
 
+# A GPOS that kerns Latin only, and a 'kern' table of two subtables that
+# kerns Greek as well: the import keeps the table in no feature and the
+# export writes it back. The same font without GPOS: the table becomes the
+# 'kern' feature.
+def kern_fonts():
+    from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
+    from fontTools.fontBuilder import FontBuilder
+    from fontTools.pens.ttGlyphPen import TTGlyphPen
+    from fontTools.ttLib import newTable
+    from fontTools.ttLib.tables._k_e_r_n import KernTable_format_0
+    for with_gpos in (True, False):
+        order = [".notdef", "A", "V", "T", "alpha", "beta", "gamma"]
+        pen = TTGlyphPen(None)
+        pen.moveTo((100, 0)); pen.lineTo((100, 700)); pen.lineTo((500, 700)); pen.lineTo((500, 0)); pen.closePath()
+        box = pen.glyph()
+        fb = FontBuilder(1000, isTTF=True)
+        fb.setupGlyphOrder(order)
+        fb.setupCharacterMap({0x41: "A", 0x56: "V", 0x54: "T", 0x3B1: "alpha", 0x3B2: "beta", 0x3B3: "gamma"})
+        fb.setupGlyf({g: box for g in order})
+        fb.setupHorizontalMetrics({g: (600, 100) for g in order})
+        fb.setupHorizontalHeader(ascent=800, descent=-200)
+        fb.setupNameTable({"familyName": "Kern Seed", "styleName": "Regular"})
+        fb.setupOS2()
+        fb.setupPost()
+        if with_gpos:
+            addOpenTypeFeaturesFromString(fb.font, """
+languagesystem DFLT dflt;
+languagesystem latn dflt;
+feature kern { script latn; pos A V -80; pos T A -50; } kern;
+""")
+        kern = newTable("kern")
+        kern.version = 0
+        kern.kernTables = []
+        for pairs in ({("alpha", "beta"): -60, ("A", "V"): -40}, {("beta", "gamma"): -30, ("V", "A"): -35}):
+            sub = KernTable_format_0()
+            sub.version, sub.format, sub.coverage, sub.tupleIndex = 0, 0, 1, 0
+            sub.kernTable = pairs
+            kern.kernTables.append(sub)
+        fb.font["kern"] = kern
+        buffer = io.BytesIO()
+        fb.font.save(buffer)
+        add(buffer.getvalue())
+
 # The layout reader seeds (layout_readers_fuzz.cpp): GDEF, GSUB and GPOS
 # behind their selector bytes 0, 1 and 2, of small subsets of Debian fonts,
 # and (selector 3) GDEF with GPOS of a subset of a variable font of two
@@ -235,6 +280,8 @@ elif kind == "data_files":
     data_files()
 elif kind == "hostile_fonts":
     hostile_fonts()
+elif kind == "kern_fonts":
+    kern_fonts()
 elif kind == "layout_tables":
     layout_tables()
 else:

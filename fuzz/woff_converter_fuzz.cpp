@@ -2,8 +2,9 @@
 // and loca, the import, then WOFF 1.0 and WOFF 2.0 (the glyf transform
 // from the imported outlines). Seeds: the accent font the program carries
 // and the same font cut after its directory; (make_seeds.py "hostile_fonts")
-// a font of 1.1 M characters and one whose composites fan out to 2^30 members.
-// The import runs with the smaller limits of BoundedImportLimits.
+// a font of 1.1 M characters and one whose composites fan out to 2^30 members;
+// ("kern_fonts") a 'kern' table beside GPOS kerning and one alone. The
+// import runs with the smaller limits of BoundedImportLimits.
 #include <algorithm>
 
 #include "fontio/woff_exporter.h"

@@ -218,6 +218,32 @@ TEST(KernTable, APairOfSeveralHorizontalSubtablesKernsByTheirSum) {
   EXPECT_TRUE(warnings.Contains(u"kern subtable 1 is not read (coverage flags 0x5)."));
 }
 
+// A subtable before the last ends at its length; the last runs to the
+// table's end, as a 16-bit length overflows past 10,920 pairs.
+TEST(KernTable, OnlyTheLastSubtableReadsPastItsLength) {
+  Bytes claimsThree = Format0({{1, 2, -10}, {3, 4, -20}});
+  claimsThree[7] = 3;  // nPairs 3, the length still that of two pairs
+  Bytes lastRunsOn = Format0({{5, 6, -30}});
+  const Bytes extraPair = {0, 7, 0, 8, 0xFF, 0xD8};  // (7, 8, -40) past the length
+  lastRunsOn.insert(lastRunsOn.end(), extraPair.begin(), extraPair.end());
+  lastRunsOn[7] = 2;  // nPairs 2, the length that of one pair
+  const struct {
+    std::vector<Bytes> Subtables;
+    std::vector<Pair> Pairs;
+    bool RoomWarning;
+  } cases[] = {
+      {{claimsThree, Format0({{9, 9, -5}})}, {{1, 2, -10}, {3, 4, -20}, {9, 9, -5}}, true},
+      {{Format0({{9, 9, -5}}), lastRunsOn}, {{9, 9, -5}, {5, 6, -30}, {7, 8, -40}}, false},
+  };
+  for (const auto& c : cases) {
+    TTableKern table;
+    TWarningCapture warnings;
+    Load(table, KernTable(c.Subtables));
+    EXPECT_EQ(Pairs(table), c.Pairs);
+    EXPECT_EQ(warnings.Contains(u"has 3 pairs but room for only 2"), c.RoomWarning);
+  }
+}
+
 TEST(KernTable, DamagedTablesReadWithWarnings) {
   TWarningCapture warnings;
   TTableKern table;
