@@ -42,9 +42,30 @@ struct TKernTablePair {
   int32_t Value;
 };
 
-// The qualifying glyph pairs of one subtable, in class order.
-void CollectSubTablePairs(const TGPOSPairLookupSub& aSub, std::vector<TKernTablePair>& aPairs) {
-  if (aSub.GetValueFormatsLeft() != TValueFormats{vfXAdvance} || !aSub.GetValueFormatsRight().Empty()) return;
+// Class pairs expand glyph by glyph; past sixteen full tables of glyph
+// pairs the rest is not read, so a few large classes cannot take minutes
+// and gigabytes.
+constexpr size_t kMaxExpandedPairs = 16 * static_cast<size_t>(cMaxKerningPairs);
+
+struct TExpandedPairs {
+  std::vector<TKernTablePair> Pairs;
+  bool Cut = false;
+
+  // False once the limit is reached: the caller stops expanding.
+  bool Add(int32_t aLeft, int32_t aRight, int32_t aValue) {
+    if (Pairs.size() >= kMaxExpandedPairs) {
+      Cut = true;
+      return false;
+    }
+    Pairs.push_back({aLeft, aRight, aValue});
+    return true;
+  }
+};
+
+// The qualifying glyph pairs of one subtable, in class order; false when
+// the expansion limit stopped it.
+bool CollectSubTablePairs(const TGPOSPairLookupSub& aSub, TExpandedPairs& aPairs) {
+  if (aSub.GetValueFormatsLeft() != TValueFormats{vfXAdvance} || !aSub.GetValueFormatsRight().Empty()) return true;
   for (const TGPOSPair* pair : aSub.Items()) {
     if (pair->HasMissingClass()) continue;
     const TGPOSValueLayerMasterPrimary* layer = pair->LayersFirst().DefaultMaster();
@@ -53,14 +74,16 @@ void CollectSubTablePairs(const TGPOSPairLookupSub& aSub, std::vector<TKernTable
     for (const TGlyphContainer* first : pair->ClassFirst()->Glyphs()) {
       if (!HasCodePointAboveZero(*first)) continue;
       for (const TGlyphContainer* second : pair->ClassSecond()->Glyphs())
-        if (HasCodePointAboveZero(*second)) aPairs.push_back({first->GlyphIndex(), second->GlyphIndex(), value});
+        if (HasCodePointAboveZero(*second) && !aPairs.Add(first->GlyphIndex(), second->GlyphIndex(), value))
+          return false;
     }
   }
+  return true;
 }
 
 // Every glyph pair of a lookup's subtables with the first glyph's x
 // advance at the default master, whatever the value formats.
-void CollectLookupPairs(const TGPOSPairLookup& aLookup, std::vector<TKernTablePair>& aPairs) {
+void CollectLookupPairs(const TGPOSPairLookup& aLookup, TExpandedPairs& aPairs) {
   for (const TAbstractFeatureSetLookupSub* sub : aLookup.SubTables()) {
     const auto* pairSub = dynamic_cast<const TGPOSPairLookupSub*>(sub);
     if (pairSub == nullptr) continue;
@@ -70,7 +93,7 @@ void CollectLookupPairs(const TGPOSPairLookup& aLookup, std::vector<TKernTablePa
       const int32_t value = layer == nullptr ? 0 : layer->Value().XAdvance();
       for (const TGlyphContainer* first : pair->ClassFirst()->Glyphs())
         for (const TGlyphContainer* second : pair->ClassSecond()->Glyphs())
-          aPairs.push_back({first->GlyphIndex(), second->GlyphIndex(), value});
+          if (!aPairs.Add(first->GlyphIndex(), second->GlyphIndex(), value)) return;
     }
   }
 }
@@ -79,13 +102,13 @@ uint32_t PairKey(const TKernTablePair& aPair) { return (uint32_t(aPair.Left) << 
 
 // The table holds the pairs in order, the first of repeated ones; what
 // does not fit is dropped, each with one warning.
-void FillKernTable(const std::vector<TKernTablePair>& aPairs, TTableKern& aKernTable) {
+void FillKernTable(const TExpandedPairs& aPairs, TTableKern& aKernTable) {
   aKernTable.Clear();
   // The first of repeated pairs stays, as the table's own duplicate removal keeps it.
   std::unordered_set<uint32_t> seen;
   int32_t repeated = 0;
   int32_t dropped = 0;
-  for (const TKernTablePair& pair : aPairs) {
+  for (const TKernTablePair& pair : aPairs.Pairs) {
     if (!seen.insert(PairKey(pair)).second) {
       ++repeated;
       continue;
@@ -102,6 +125,10 @@ void FillKernTable(const std::vector<TKernTablePair>& aPairs, TTableKern& aKernT
   if (dropped > 0)
     TWarningCollector::AddFmt(u"The 'kern' table holds at most %d pairs: %d kerning pairs were dropped.",
                               {cMaxKerningPairs, dropped});
+  if (aPairs.Cut)
+    TWarningCollector::AddFmt(
+        u"The kerning classes expand to more than %d glyph pairs: the 'kern' table was made from the first %d.",
+        {static_cast<long long>(kMaxExpandedPairs), static_cast<long long>(kMaxExpandedPairs)});
 }
 
 }  // namespace
@@ -151,10 +178,11 @@ TGPOSPairLookup* TKerningConverter::KernToGPOS(TOpenTypeFeatureSet& aFeatureSet,
 }
 
 void TKerningConverter::GPOSToKern(const TOpenTypeFeatureSet& aFeatureSet, TTableKern& aKernTable) {
-  std::vector<TKernTablePair> pairs;
+  TExpandedPairs pairs;
   for (TAbstractFeatureSetLookup* lookup : TOpenTypeFeatureArray::PairAdjustmentLookups(aFeatureSet))
     for (const TAbstractFeatureSetLookupSub* sub : lookup->SubTables())
-      if (const auto* pairSub = dynamic_cast<const TGPOSPairLookupSub*>(sub)) CollectSubTablePairs(*pairSub, pairs);
+      if (const auto* pairSub = dynamic_cast<const TGPOSPairLookupSub*>(sub); pairSub != nullptr)
+        if (!CollectSubTablePairs(*pairSub, pairs)) break;
   FillKernTable(pairs, aKernTable);
 }
 
@@ -166,15 +194,15 @@ TGPOSPairLookup* TKerningConverter::KeptKernTable(TOpenTypeFeatureSet& aFeatureS
 }
 
 int32_t TKerningConverter::GlyphPairCount(const TGPOSPairLookup& aLookup) {
-  std::vector<TKernTablePair> pairs;
+  TExpandedPairs pairs;
   CollectLookupPairs(aLookup, pairs);
   std::unordered_set<uint32_t> seen;
-  for (const TKernTablePair& pair : pairs) seen.insert(PairKey(pair));
+  for (const TKernTablePair& pair : pairs.Pairs) seen.insert(PairKey(pair));
   return static_cast<int32_t>(seen.size());
 }
 
 void TKerningConverter::KeptLookupToKern(const TGPOSPairLookup& aLookup, TTableKern& aKernTable) {
-  std::vector<TKernTablePair> pairs;
+  TExpandedPairs pairs;
   CollectLookupPairs(aLookup, pairs);
   FillKernTable(pairs, aKernTable);
 }

@@ -37,7 +37,8 @@ class TKerningConverter : public TObjectEx {
   // The pair lookup named kLookupName when no feature or lookup reaches
   // it (the set's reference counts are worked out again), else nullptr.
   static TGPOSPairLookup* KeptKernTable(TOpenTypeFeatureSet& aFeatureSet);
-  // The distinct glyph pairs of aLookup.
+  // The distinct glyph pairs of aLookup (within the same expansion limit
+  // as the writing).
   static int32_t GlyphPairCount(const TGPOSPairLookup& aLookup);
   // Replaces the table's pairs by every glyph pair of aLookup with the
   // first glyph's x advance (0 included), by the glyphs' indexes; repeated

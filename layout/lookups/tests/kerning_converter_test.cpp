@@ -161,5 +161,33 @@ TEST(KerningConverter, PairsBeyondTheTableLimitAreDroppedWithOneWarning) {
   EXPECT_TRUE(warnings.Contains(u"at most 65535 pairs: " + IntToText(260 * 260 - cMaxKerningPairs) + u" kerning pairs"));
 }
 
+// Classes of 1,100 glyphs, their pair given sixteen times: 19 million glyph
+// pairs that the expansion stops reading after sixteen full tables.
+TEST(KerningConverter, LargeClassesStopExpandingAfterSixteenFullTables) {
+  TPairTestFont f(1101, 1);
+  Mapped(f);
+  std::vector<int32_t> glyphs;
+  for (int32_t i = 1; i <= 1100; ++i) glyphs.push_back(i);
+  TGlyphClass* first = f.Class(glyphs);
+  TGlyphClass* second = f.Class(glyphs);
+  for (int32_t i = 0; i < 16; ++i) f.AddPair(f.Sub(), first, second, -1);
+  f.Set().AddLookupToFeature(kLatin, kKern, f.lookup, false);
+  const int32_t expanded = 16 * cMaxKerningPairs;
+  for (const bool kept : {false, true}) {
+    SCOPED_TRACE(kept ? "kept lookup" : "reachable lookups");
+    const TWarningCapture warnings;
+    TTableKern table;
+    if (kept)
+      TKerningConverter().KeptLookupToKern(*f.lookup, table);
+    else
+      TKerningConverter().GPOSToKern(f.Set(), table);
+    EXPECT_EQ(table.Count(), cMaxKerningPairs);
+    EXPECT_EQ(PairsOf(table).back(), (TTablePair{int32_t(cMaxKerningPairs / 1100) + 1, cMaxKerningPairs % 1100, -1}));
+    EXPECT_TRUE(warnings.Contains(u"at most 65535 pairs: " + IntToText(expanded - cMaxKerningPairs) + u" kerning pairs"));
+    EXPECT_TRUE(warnings.Contains(u"expand to more than " + IntToText(expanded) + u" glyph pairs"));
+  }
+  EXPECT_EQ(TKerningConverter::GlyphPairCount(*f.lookup), expanded);
+}
+
 }  // namespace
 }  // namespace glyphtide
