@@ -238,7 +238,7 @@ TEST(KernTable, OnlyTheLastSubtableReadsPastItsLength) {
   for (const auto& c : cases) {
     TTableKern table;
     TWarningCapture warnings;
-    Load(table, KernTable(c.Subtables));
+    LoadKern(table, KernTable(c.Subtables));
     EXPECT_EQ(Pairs(table), c.Pairs);
     EXPECT_EQ(warnings.Contains(u"has 3 pairs but room for only 2"), c.RoomWarning);
   }
