@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "container/font_container.h"
 #include "fontdata/font_reader.h"
@@ -12,6 +14,7 @@
 #include "layout/lookups/lookup_registration.h"
 #include "foundation/file_streams.h"
 #include "foundation/text.h"
+#include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"
 
 namespace glyphtide::testing {
@@ -133,6 +136,32 @@ void RoundTripWithProductionNames(const std::filesystem::path& aSource, const st
   options.IncludeGlyphNames = gnsProduction;
   options.ExistingFiles = efaOverwrite;
   TOpenTypeExporter(font, options, nullptr).ExportToFile(aExported);
+}
+
+}  // namespace glyphtide::testing
+
+namespace glyphtide::testing {
+
+namespace {
+
+constexpr char kShapedPositions[] = R"(
+import json, subprocess, sys
+out = subprocess.run(['hb-shape', '--output-format=json', '--font-funcs=ot', '--script=' + sys.argv[2],
+                      sys.argv[1], sys.argv[3]], capture_output=True, text=True, check=True).stdout
+pen, placed = 0, []
+for glyph in json.loads(out):
+    placed.append('%s@%d,%d' % (glyph['g'], pen + glyph['dx'], glyph['dy']))
+    pen += glyph['ax']
+print(' '.join(placed) + ' width %d' % pen)
+)";
+
+}  // namespace
+
+std::string ShapedPositions(const std::filesystem::path& aFont, const char* aScript, const char* aText) {
+  std::string output;
+  EXPECT_EQ(RunPython(kShapedPositions, {aFont.string(), aScript, aText}, output), 0) << output;
+  const std::vector<std::string> lines = SplitLines(output);
+  return lines.empty() ? output : lines.back();
 }
 
 }  // namespace glyphtide::testing

@@ -62,4 +62,9 @@ std::vector<uint8_t> WriteToTempAndRead(const std::filesystem::path& aFolder, co
 // exports it to aExported with its own (production) glyph names.
 void RoundTripWithProductionNames(const std::filesystem::path& aSource, const std::filesystem::path& aExported);
 
+// The glyphs hb-shape gives for aText in aScript, each "name@x,y" with x the
+// pen position plus the offset, then "width W"; hb-shape's error otherwise
+// (a failed run fails the calling test).
+std::string ShapedPositions(const std::filesystem::path& aFont, const char* aScript, const char* aText);
+
 }  // namespace glyphtide::testing

@@ -30,9 +30,8 @@ namespace fs = std::filesystem;
 // glyph order so that leaving it out moves every later glyph).
 // pairs PATH: the 'kern' pairs by glyph names, a pair of several subtables
 // by the sum, sorted, then "gpos-lookups N".
-// shape PATH SCRIPT TEXT: hb-shape's glyphs, each "name@x,y", then the width.
 constexpr char kKeptKernOracle[] = R"(
-import json, subprocess, sys
+import sys
 from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
@@ -82,14 +81,6 @@ elif sys.argv[1] == 'pairs':
     for (left, right), value in sorted(pairs.items()):
         print('%s %s %d' % (left, right, value))
     print('gpos-lookups %d' % len(font['GPOS'].table.LookupList.Lookup))
-else:
-    out = subprocess.run(['hb-shape', '--output-format=json', '--font-funcs=ot', '--script=' + sys.argv[3],
-                          sys.argv[2], sys.argv[4]], capture_output=True, text=True, check=True).stdout
-    pen, placed = 0, []
-    for glyph in json.loads(out):
-        placed.append('%s@%d,%d' % (glyph['g'], pen + glyph['dx'], glyph['dy']))
-        pen += glyph['ax']
-    print(' '.join(placed) + ' width %d' % pen)
 )";
 
 using Lines = std::vector<std::string>;
@@ -112,9 +103,7 @@ class KeptKernTable : public ::testing::Test {
     return testing::SplitLines(output);
   }
   std::string Shaped(const fs::path& aFont, const char* aScript, const char* aText) {
-    std::string output;
-    EXPECT_EQ(testing::RunPython(kKeptKernOracle, {"shape", aFont.string(), aScript, aText}, output), 0) << output;
-    return testing::SplitLines(output).empty() ? output : testing::SplitLines(output).back();
+    return testing::ShapedPositions(aFont, aScript, aText);
   }
   void Import(TFontContainer& aFont) {
     TOpenTypeImporter importer(aFont);

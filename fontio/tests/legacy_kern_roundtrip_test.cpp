@@ -20,10 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// build PATH: the fixture. shape PATH SCRIPT TEXT: the glyphs hb-shape gives,
-// each "name@x,y" with x the pen position plus the offset, then the width.
+// build PATH: the fixture.
 constexpr char kLegacyKernOracle[] = R"(
-import json, subprocess, sys
+import sys
 from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
@@ -58,22 +57,12 @@ table GDEF { GlyphClassDef [A B C], , [acute], ; } GDEF;
     fb.font['kern'] = kern
     fb.font.save(sys.argv[2])
     print('ok')
-else:
-    out = subprocess.run(['hb-shape', '--output-format=json', '--font-funcs=ot', '--script=' + sys.argv[3],
-                          sys.argv[2], sys.argv[4]], capture_output=True, text=True, check=True).stdout
-    pen, placed = 0, []
-    for glyph in json.loads(out):
-        placed.append('%s@%d,%d' % (glyph['g'], pen + glyph['dx'], glyph['dy']))
-        pen += glyph['ax']
-    print(' '.join(placed) + ' width %d' % pen)
 )";
 
 class LegacyKernRoundTrip : public ::testing::Test {
  protected:
   std::string Shaped(const fs::path& aFont, const char* aScript, const char* aText) {
-    std::string output;
-    EXPECT_EQ(testing::RunPython(kLegacyKernOracle, {"shape", aFont.string(), aScript, aText}, output), 0) << output;
-    return testing::SplitLines(output).empty() ? output : testing::SplitLines(output).back();
+    return testing::ShapedPositions(aFont, aScript, aText);
   }
   testing::TempDir fDir;
 };
