@@ -22,8 +22,8 @@ void TOpenTypeExporter::BuildKeptKernTable() {
   if (fKeptKernPairs == 0) return;
   const TGPOSPairLookup* kept = TKerningConverter::KeptKernTable(fFontContainer->FeatureSet());
   auto kern = std::make_unique<TTableKern>();
-  if (kept != nullptr) TKerningConverter().KeptLookupToKern(*kept, *kern);
-  const int32_t left = fKeptKernPairs - (kept == nullptr ? 0 : TKerningConverter::GlyphPairCount(*kept));
+  const int32_t remaining = kept == nullptr ? 0 : TKerningConverter().KeptLookupToKern(*kept, *kern);
+  const int32_t left = fKeptKernPairs - remaining;
   if (left > 0)
     TWarningCollector::AddFmt(u"%d of the %d pairs of the font's 'kern' table are not written: a glyph of "
                               u"each is not in this export.",

@@ -101,8 +101,9 @@ void CollectLookupPairs(const TGPOSPairLookup& aLookup, TExpandedPairs& aPairs) 
 uint32_t PairKey(const TKernTablePair& aPair) { return (uint32_t(aPair.Left) << 16) | uint32_t(aPair.Right); }
 
 // The table holds the pairs in order, the first of repeated ones; what
-// does not fit is dropped, each with one warning.
-void FillKernTable(const TExpandedPairs& aPairs, TTableKern& aKernTable) {
+// does not fit is dropped, each with one warning. Returns the number of
+// distinct pairs, written or dropped.
+int32_t FillKernTable(const TExpandedPairs& aPairs, TTableKern& aKernTable) {
   aKernTable.Clear();
   // The first of repeated pairs stays, as the table's own duplicate removal keeps it.
   std::unordered_set<uint32_t> seen;
@@ -129,6 +130,7 @@ void FillKernTable(const TExpandedPairs& aPairs, TTableKern& aKernTable) {
     TWarningCollector::AddFmt(
         u"The kerning classes expand to more than %d glyph pairs: the 'kern' table was made from the first %d.",
         {static_cast<long long>(kMaxExpandedPairs), static_cast<long long>(kMaxExpandedPairs)});
+  return static_cast<int32_t>(seen.size());
 }
 
 }  // namespace
@@ -201,10 +203,10 @@ int32_t TKerningConverter::GlyphPairCount(const TGPOSPairLookup& aLookup) {
   return static_cast<int32_t>(seen.size());
 }
 
-void TKerningConverter::KeptLookupToKern(const TGPOSPairLookup& aLookup, TTableKern& aKernTable) {
+int32_t TKerningConverter::KeptLookupToKern(const TGPOSPairLookup& aLookup, TTableKern& aKernTable) {
   TExpandedPairs pairs;
   CollectLookupPairs(aLookup, pairs);
-  FillKernTable(pairs, aKernTable);
+  return FillKernTable(pairs, aKernTable);
 }
 
 }  // namespace glyphtide

@@ -43,8 +43,8 @@ class TKerningConverter : public TObjectEx {
   // Replaces the table's pairs by every glyph pair of aLookup with the
   // first glyph's x advance (0 included), by the glyphs' indexes; repeated
   // pairs once (the first). What does not fit the table is dropped with
-  // one warning.
-  void KeptLookupToKern(const TGPOSPairLookup& aLookup, TTableKern& aKernTable);
+  // one warning. Returns the distinct glyph pairs (as GlyphPairCount).
+  int32_t KeptLookupToKern(const TGPOSPairLookup& aLookup, TTableKern& aKernTable);
 };
 
 }  // namespace glyphtide

@@ -178,7 +178,7 @@ TEST(KerningConverter, LargeClassesStopExpandingAfterSixteenFullTables) {
     const TWarningCapture warnings;
     TTableKern table;
     if (kept)
-      TKerningConverter().KeptLookupToKern(*f.lookup, table);
+      EXPECT_EQ(TKerningConverter().KeptLookupToKern(*f.lookup, table), expanded);
     else
       TKerningConverter().GPOSToKern(f.Set(), table);
     EXPECT_EQ(table.Count(), cMaxKerningPairs);
