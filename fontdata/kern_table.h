@@ -2,7 +2,8 @@
 // a flat list of kerning pairs (left glyph, right glyph, value). Reading
 // loads the first horizontal format-0 subtable and adds the later ones (a
 // pair in several subtables kerns by their sum, as shapers apply them in
-// turn; each subtable ends at its length, the last at the table's end),
+// turn, clamped to 16 bits with a warning; each subtable ends at its
+// length, the last at the table's end),
 // reporting every inconsistency as a warning; writing stores the
 // sorted pairs in one format-0 subtable, or in as few as keep each
 // subtable's length within its 16 bits (each pair in one of them).
