@@ -40,6 +40,8 @@ packages=(
   locales
   # test oracles
   python3 python3-fonttools python3-pil python3-numpy
+  # writer fonts with kerning of their own and one without (Add Kerning tests, benchmark)
+  fonts-comic-neue fonts-dkg-handwriting
   # CFF reader oracles: local and global subroutines, CID-keyed fonts
   fonts-cantarell fonts-league-spartan fonts-noto-cjk
   # glyf record oracles: a second TrueType family and the OpenType sanitizer
