@@ -35,7 +35,7 @@ namespace {
 struct TImportTableClass {
   std::string_view fTag;
   TFontTableClass fCreate;
-  bool fOutline;  // made only when outlines are needed
+  bool fOutline;  // made only when outlines are needed: glyf, loca, CFF, CFF2 and gvar
 };
 
 constexpr TImportTableClass kImportTableClasses[] = {
@@ -47,9 +47,9 @@ constexpr TImportTableClass kImportTableClasses[] = {
     {"loca", CreateFontTable<TTableLoca>, true},    {"maxp", CreateFontTable<TTableMaxp>, false},
     {"meta", CreateFontTable<TTableMeta>, false},   {"name", CreateFontTable<TTableName>, false},
     {"post", CreateFontTable<TTablePost>, false},   {"OS/2", CreateFontTable<TTableOS_2>, false},
-    {"CFF ", CreateFontTable<TTableCFF>, false}, {"CFF2", CreateFontTable<TTableUnread>, false},
+    {"CFF ", CreateFontTable<TTableCFF>, true},    {"CFF2", CreateFontTable<TTableUnread>, true},
     {"fvar", CreateFontTable<TTableFvar>, false},   {"avar", CreateFontTable<TTableAvar>, false},
-    {"gvar", CreateFontTable<TTableGvar>, false},   {"HVAR", CreateFontTable<TTableHVAR>, false},
+    {"gvar", CreateFontTable<TTableGvar>, true},    {"HVAR", CreateFontTable<TTableHVAR>, false},
     {"MVAR", CreateFontTable<TTableMVAR>, false},   {"STAT", CreateFontTable<TTableSTAT>, false},
     {"GDEF", CreateFontTable<TTableGDEF>, false},   {"GPOS", CreateFontTable<TTableGPOS>, false},
     {"GSUB", CreateFontTable<TTableGSUB>, false},   {"vhea", CreateFontTable<TTableVhea>, false},
