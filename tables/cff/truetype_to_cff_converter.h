@@ -19,6 +19,12 @@ class TTableCFF;
 inline constexpr int32_t kCFFExportDefaultWidthX = 200;
 inline constexpr size_t kCFFMaxFullNameLength = 26;
 
+// A name-keyed CFF font names its glyphs from glyph 1 on in the String
+// INDEX, beside the standard strings and the Top DICT's few names. Glyph
+// names that do not fit raise FontException before anything is written:
+// CID-keyed CFF (glyphs by number) is not written.
+void CheckCFFGlyphNames(const TFontContainer& aFontContainer);
+
 class TTrueTypeToCFFConverter : public TObjectEx {
  public:
   GLYPHTIDE_EXCEPTION_CLASS(FontException)
