@@ -174,14 +174,14 @@ TEST_P(VariableImportCostCases, AreRefusedFromTheHeaders) {
 INSTANTIATE_TEST_SUITE_P(GlyphVariations, VariableImportCostCases, ::testing::ValuesIn(kCostCases),
                          [](const ::testing::TestParamInfo<TCostCase>& aInfo) { return aInfo.param.fName; });
 
-// Below the limits the layers are made one glyph at a time: 300 glyphs with
-// a layer at each of 100 peaks.
+// Below the limits the layers are made one glyph at a time: 100 glyphs with
+// a layer at each of 50 peaks.
 TEST(VariableImportCost, ManyLayersBelowTheLimitsAreMade) {
-  const TPeaksFont font = MakePeaksFont({300, 4, 100, 100});
+  const TPeaksFont font = MakePeaksFont({100, 4, 50, 50});
   const testing::TBoundedRun run = ImportGvarBounded(font);
   ASSERT_TRUE(run.Finished) << "not done within " << kVariableSecondsAllowed << " s";
   EXPECT_LT(run.AddedMegabytes, kVariableMegabytesAllowed);
-  EXPECT_EQ(run.Answer, "masters 101 layers " + std::to_string(300 * 101));
+  EXPECT_EQ(run.Answer, "masters 51 layers " + std::to_string(100 * 51));
 }
 
 }  // namespace

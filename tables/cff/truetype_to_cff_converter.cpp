@@ -4,6 +4,8 @@
 #include <unordered_set>
 
 #include "container/font_container.h"
+#include "container/glyph_container.h"
+#include "fontdata/character_selection.h"
 #include "fontdata/postscript_names.h"
 #include "foundation/rounding.h"
 #include "foundation/text.h"
@@ -40,16 +42,33 @@ TText FamilyName(TVarInstance& aInstance, const TGlobalMetrics& aGlobal) {
 
 }  // namespace
 
+namespace {
+
+[[noreturn]] void RaiseCFFGlyphNamesFull(int32_t aGlyphs, int64_t aNames) {
+  RaiseFontExceptionFmt(u"The font's %d glyphs need at least %d glyph names in the CFF String INDEX, which holds %d: "
+                        u"CID-keyed CFF, which counts glyphs by number, is not written. Save the font as TrueType "
+                        u"(.ttf).",
+                        {aGlyphs, aNames, kCFFGlyphNameStrings});
+}
+
+}  // namespace
+
 void CheckCFFGlyphNames(const TFontContainer& aFontContainer) {
   std::unordered_set<std::string> strings;
   for (int32_t i = 1; i < aFontContainer.Count(); ++i) {
     std::string name = ToLatin1(FilterPostScriptName(aFontContainer.Items(i)->Name()));
     if (CFFStandardStringIndex(name) < 0) strings.insert(std::move(name));
   }
-  if (static_cast<int64_t>(strings.size()) > kCFFGlyphNameStrings)
-    RaiseFontExceptionFmt(u"The font's %d glyphs need %d glyph names in the CFF String INDEX, which holds %d: CID-keyed "
-                          u"CFF, which counts glyphs by number, is not written. Save the font as TrueType (.ttf).",
-                          {aFontContainer.Count(), static_cast<int64_t>(strings.size()), kCFFGlyphNameStrings});
+  const auto needed = static_cast<int64_t>(strings.size());
+  if (needed > kCFFGlyphNameStrings) RaiseCFFGlyphNamesFull(aFontContainer.Count(), needed);
+}
+
+void CheckCFFCharacterGlyphs(const TFontContainer& aFontContainer) {
+  int64_t withCharacters = 0;
+  for (const TGlyphContainer* glyph : aFontContainer) withCharacters += glyph->CodePoints().Count() > 0;
+  // Some of them may take standard strings.
+  const int64_t needed = withCharacters - kCFFStandardStringCount;
+  if (needed > kCFFGlyphNameStrings) RaiseCFFGlyphNamesFull(aFontContainer.Count(), needed);
 }
 
 TTrueTypeToCFFConverter::TTrueTypeToCFFConverter(TFontContainer& aFontContainer, const TBaseLayer& aLayer,

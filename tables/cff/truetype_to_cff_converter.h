@@ -24,6 +24,9 @@ inline constexpr size_t kCFFMaxFullNameLength = 26;
 // names that do not fit raise FontException before anything is written:
 // CID-keyed CFF (glyphs by number) is not written.
 void CheckCFFGlyphNames(const TFontContainer& aFontContainer);
+// The same test before an export prepares the font, on what is certain by
+// then: every glyph with a character is written under a name of its own.
+void CheckCFFCharacterGlyphs(const TFontContainer& aFontContainer);
 
 class TTrueTypeToCFFConverter : public TObjectEx {
  public:
