@@ -89,7 +89,9 @@ class TVariationCostCounter {
   }
 
   bool TooManyLocations() const { return fSeen.size() > size_t{kMaxImportedMasters}; }
-  bool Refused() const { return TooManyLocations() || LayerEntries() > kMaxImportedLayerEntries || fWork > kMaxImportedDeltaWork; }
+  bool Refused() const {
+    return TooManyLocations() || LayerEntries() > kMaxImportedLayerEntries || fWork > kMaxImportedDeltaWork;
+  }
   int64_t LayerEntries() const { return fLayerEntries + fLargestGlyphDeltas; }
   int64_t Work() const { return fWork; }
   int64_t Layers() const { return fLayers; }
@@ -153,8 +155,8 @@ class TVariationCostCounter {
 };
 
 // The record read whole, as the layers will read it, and its locations
-// noted; the decoded deltas are dropped again.
-// False (warning) when it cannot be read.
+// noted; the decoded deltas are dropped again. False (warning) when it
+// cannot be read.
 bool ReadGlyphLocations(TGlyphLayers& aGlyph, TFontReader aRecord, const TVarTuples& aShared,
                         std::set<TLocationKey>& aSeen, std::vector<TVarTuple>& aLocations) {
   TImportedGlyphVariations glyph(aGlyph);
@@ -222,13 +224,15 @@ void TVarImporter::CheckVariationCost(const TFontReader& aTable, uint32_t aDataA
   }
   if (counter.TooManyLocations()) RaiseTooManyLocations();
   if (counter.LayerEntries() > kMaxImportedLayerEntries)
-    RaiseError(u"The glyph variations of this font are too large to import: %d or more glyph layers would hold more "
-               u"than %d points (%d for each layer's upkeep counted in).",
-               {counter.Layers(), kMaxImportedLayerEntries, kLayerUpkeepEntries});
+    RaiseError(
+        u"The glyph variations of this font are too large to import: %d or more glyph layers would hold more "
+        u"than %d points (%d for each layer's upkeep counted in).",
+        {counter.Layers(), kMaxImportedLayerEntries, kLayerUpkeepEntries});
   if (counter.Work() > kMaxImportedDeltaWork)
-    RaiseError(u"The glyph variations of this font take too long to import: %d or more glyph layers would take more "
-               u"than %d steps to compute (per glyph its tuples times its layers times its points).",
-               {counter.Layers(), kMaxImportedDeltaWork});
+    RaiseError(
+        u"The glyph variations of this font take too long to import: %d or more glyph layers would take more "
+        u"than %d steps to compute (per glyph its tuples times its layers times its points).",
+        {counter.Layers(), kMaxImportedDeltaWork});
 }
 
 // The layers of the masters the glyph's headers name, each made once.

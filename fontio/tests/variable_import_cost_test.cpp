@@ -84,11 +84,11 @@ TPeaksFont MakePeaksFont(const TPeaksShape& aShape) {
   testing::TempDir dir;
   const std::filesystem::path peaks = dir.path() / "peaks.ttf", base = dir.path() / "base.ttf";
   std::string output;
-  const int rc = testing::RunPython(kPeaksFont,
-                                    {peaks.string(), base.string(), std::to_string(aShape.fGlyphs),
-                                     std::to_string(aShape.fPoints), std::to_string(aShape.fTuples),
-                                     std::to_string(aShape.fPeaks)},
-                                    output);
+  const int rc =
+      testing::RunPython(kPeaksFont,
+                         {peaks.string(), base.string(), std::to_string(aShape.fGlyphs), std::to_string(aShape.fPoints),
+                          std::to_string(aShape.fTuples), std::to_string(aShape.fPeaks)},
+                         output);
   EXPECT_EQ(rc, 0) << output;
   TPeaksFont font{testing::ReadSfntTable(peaks, "gvar"), testing::ImportCapturing(ReadFileBytes(base))};
   EXPECT_EQ(font.fBase.fError, u"");

@@ -45,10 +45,11 @@ TText FamilyName(TVarInstance& aInstance, const TGlobalMetrics& aGlobal) {
 namespace {
 
 [[noreturn]] void RaiseCFFGlyphNamesFull(int32_t aGlyphs, int64_t aNames) {
-  RaiseFontExceptionFmt(u"The font's %d glyphs need at least %d glyph names in the CFF String INDEX, which holds %d: "
-                        u"CID-keyed CFF, which counts glyphs by number, is not written. Save the font as TrueType "
-                        u"(.ttf).",
-                        {aGlyphs, aNames, kCFFGlyphNameStrings});
+  RaiseFontExceptionFmt(
+      u"The font's %d glyphs need at least %d glyph names in the CFF String INDEX, which holds %d: "
+      u"CID-keyed CFF, which counts glyphs by number, is not written. Save the font as TrueType "
+      u"(.ttf).",
+      {aGlyphs, aNames, kCFFGlyphNameStrings});
 }
 
 }  // namespace
