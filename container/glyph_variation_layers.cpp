@@ -53,7 +53,7 @@ TText TGlyphVariationLayers::GlyphName() const { return fLayers->GlyphObject().N
 
 int32_t TGlyphVariationLayers::AxisCount() const {
   TFontContainer* font = fLayers->GlyphObject().FontContainer();
-  return font ? font->VariationAxes().Count() : 0;
+  return font ? font->VariationAxes().Used() : 0;
 }
 
 int32_t TGlyphVariationLayers::LayerCount() const { return fLayers->Count(); }

@@ -35,26 +35,26 @@ namespace {
 struct TImportTableClass {
   std::string_view fTag;
   TFontTableClass fCreate;
-  bool fOutline;  // made only when outlines are needed
+  bool fOutline;  // made only when outlines are needed: glyf, loca, CFF, CFF2 and gvar
 };
 
 constexpr TImportTableClass kImportTableClasses[] = {
-    {"cmap", CreateFontTable<TTableCmap>, false},   {"cvt ", CreateFontTable<TTableHinting>, false},
+    {"cmap", CreateFontTable<TTableCmap>, false},    {"cvt ", CreateFontTable<TTableHinting>, false},
     {"fpgm", CreateFontTable<TTableHinting>, false}, {"prep", CreateFontTable<TTableHinting>, false},
-    {"gasp", CreateFontTable<TTableGasp>, false},   {"glyf", CreateFontTable<TTableGlyf>, true},
-    {"head", CreateFontTable<TTableHead>, false},   {"hhea", CreateFontTable<TTableHhea>, false},
-    {"hmtx", CreateFontTable<TTableHmtx>, false},   {"kern", CreateFontTable<TTableKern>, false},
-    {"loca", CreateFontTable<TTableLoca>, true},    {"maxp", CreateFontTable<TTableMaxp>, false},
-    {"meta", CreateFontTable<TTableMeta>, false},   {"name", CreateFontTable<TTableName>, false},
-    {"post", CreateFontTable<TTablePost>, false},   {"OS/2", CreateFontTable<TTableOS_2>, false},
-    {"CFF ", CreateFontTable<TTableCFF>, false}, {"CFF2", CreateFontTable<TTableUnread>, false},
-    {"fvar", CreateFontTable<TTableFvar>, false},   {"avar", CreateFontTable<TTableAvar>, false},
-    {"gvar", CreateFontTable<TTableGvar>, false},   {"HVAR", CreateFontTable<TTableHVAR>, false},
-    {"MVAR", CreateFontTable<TTableMVAR>, false},   {"STAT", CreateFontTable<TTableSTAT>, false},
-    {"GDEF", CreateFontTable<TTableGDEF>, false},   {"GPOS", CreateFontTable<TTableGPOS>, false},
-    {"GSUB", CreateFontTable<TTableGSUB>, false},   {"vhea", CreateFontTable<TTableVhea>, false},
-    {"vmtx", CreateFontTable<TTableVmtx>, false},   {"COLR", CreateFontTable<TTableCOLR>, false},
-    {"CPAL", CreateFontTable<TTableCPAL>, false},   {"SVG ", CreateFontTable<TTableSVG>, false},
+    {"gasp", CreateFontTable<TTableGasp>, false},    {"glyf", CreateFontTable<TTableGlyf>, true},
+    {"head", CreateFontTable<TTableHead>, false},    {"hhea", CreateFontTable<TTableHhea>, false},
+    {"hmtx", CreateFontTable<TTableHmtx>, false},    {"kern", CreateFontTable<TTableKern>, false},
+    {"loca", CreateFontTable<TTableLoca>, true},     {"maxp", CreateFontTable<TTableMaxp>, false},
+    {"meta", CreateFontTable<TTableMeta>, false},    {"name", CreateFontTable<TTableName>, false},
+    {"post", CreateFontTable<TTablePost>, false},    {"OS/2", CreateFontTable<TTableOS_2>, false},
+    {"CFF ", CreateFontTable<TTableCFF>, true},      {"CFF2", CreateFontTable<TTableUnread>, true},
+    {"fvar", CreateFontTable<TTableFvar>, false},    {"avar", CreateFontTable<TTableAvar>, false},
+    {"gvar", CreateFontTable<TTableGvar>, true},     {"HVAR", CreateFontTable<TTableHVAR>, false},
+    {"MVAR", CreateFontTable<TTableMVAR>, false},    {"STAT", CreateFontTable<TTableSTAT>, false},
+    {"GDEF", CreateFontTable<TTableGDEF>, false},    {"GPOS", CreateFontTable<TTableGPOS>, false},
+    {"GSUB", CreateFontTable<TTableGSUB>, false},    {"vhea", CreateFontTable<TTableVhea>, false},
+    {"vmtx", CreateFontTable<TTableVmtx>, false},    {"COLR", CreateFontTable<TTableCOLR>, false},
+    {"CPAL", CreateFontTable<TTableCPAL>, false},    {"SVG ", CreateFontTable<TTableSVG>, false},
     {"TSIV", CreateFontTable<TTableTSIV>, false},
 };
 

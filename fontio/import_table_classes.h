@@ -34,6 +34,7 @@ class TTableUnread : public TStreamTable {
 };
 
 struct TImportTableOptions {
+  // Without outlines, glyf, loca, CFF, CFF2 and gvar are dropped unread.
   bool fOutlinesNeeded = true;
   bool fAllowUnknownTables = true;
 };

@@ -18,6 +18,7 @@
 #include "layout/model/feature.h"
 #include "layout/model/feature_set.h"
 #include "layout/model/feature_variation.h"
+#include "tables/cff/truetype_to_cff_converter.h"
 #include "variations/base_layer_instance.h"
 #include "variations/var_instances.h"
 #include "variations/variation_axes.h"
@@ -186,6 +187,7 @@ void TOpenTypeExporter::ExportToStream(TStream& aStream) {
 
 void TOpenTypeExporter::CopySourceFont() {
   CheckAbort();
+  if (fOptions.ExportAsCFF) CheckCFFCharacterGlyphs(fFontContainerOrg);
   ReportProgress(u"Preparing font for export...", 1);
   fMasterDst = nullptr;
   fFontContainer = std::make_unique<TFontContainer>();

@@ -78,6 +78,7 @@ void TOpenTypeExporter::PrepareForSave() {
   // Production names are the glyphs' own; CFF makes them valid in its charset.
   if (fOptions.IncludeGlyphNames == gnsRelease || asCFF)
     font.ForceValidPostScriptNames(asCFF, fOptions.IncludeGlyphNames == gnsProduction);
+  if (asCFF) CheckCFFGlyphNames(font);
   ReportProgress(asCFF ? u"Force cubic bezier curves" : u"Force quadratic bezier curves", 15);
   operations.PrepareOutlinesForSave(font, asCFF);
   // A variable font keeps only composites whose members vary as TrueType

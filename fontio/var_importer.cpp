@@ -10,21 +10,19 @@
 #include "variations/font_master.h"
 #include "variations/font_masters.h"
 #include "variations/var_instances.h"
+#include "variations/var_tuples.h"
 #include "variations/variation_axes.h"
 
 namespace glyphtide {
 
-namespace {
+int64_t CoordinateKey(double aValue) { return static_cast<int64_t>(RoundToInt(aValue * 100000)); }
 
-// Tuples within 1e-5 per axis are one location (as masters compare them).
-std::vector<int64_t> TupleKey(const TVarTuple& aTuple) {
-  std::vector<int64_t> key;
+TLocationKey LocationKey(const TVarTuple& aTuple) {
+  TLocationKey key;
   key.reserve(static_cast<size_t>(aTuple.Count()));
-  for (double value : aTuple) key.push_back(static_cast<int64_t>(RoundToInt(value * 100000)));
+  for (double value : aTuple) key.push_back(CoordinateKey(value));
   return key;
 }
-
-}  // namespace
 
 void WarnGlyphSkipped(const TImportedGlyphVariations& aGlyph, TTextView aWhy) {
   TWarningCollector::AddFmt(u"gvar: the variation data of glyph %s are skipped: %s; the glyph keeps its default outline.",
@@ -35,22 +33,18 @@ TVarImporter::TVarImporter(TFontContainer& aFontContainer) : fFontContainer(&aFo
 
 TVarImporter::~TVarImporter() = default;
 
-const TTupleVariationHeaders& TVarImporter::GlyphVariations(int32_t aGlyphIndex) const {
-  if (aGlyphIndex < 0 || aGlyphIndex >= GlyphVariationCount())
-    RaiseError(u"List index out of bounds (%d)", {aGlyphIndex});
-  return *fGlyphVariations[static_cast<size_t>(aGlyphIndex)]->fHeaders;
-}
-
 void TVarImporter::InstantiateMasters() {
   ConvertInstancesToDesignSpace();
   if (fStatic) return;
   const std::vector<TVarTuple> tuples = DistinctVariationTuples();
-  // Locations of the glyphs' variations; the others are MVAR's alone.
-  std::set<std::vector<int64_t>> glyphTuples;
-  for (const auto& glyph : fGlyphVariations)
-    for (const auto& header : *glyph->fHeaders)
-      for (const TVarTuple* tuple : {&header->PeakTuple(), &header->StartTuple(), &header->EndTuple()})
-        glyphTuples.insert(TupleKey(*tuple));
+  // MVAR's locations: the font-wide metrics are interpolated from primary
+  // masters, so a master off the axes where MVAR has a region stays primary.
+  std::set<TLocationKey> metricTuples;
+  for (int32_t r = 0; r < fValueRecords.Count(); ++r) {
+    TVarTupleRefs refs;
+    fItemVariationStore.ApplicableTuples(fValueRecords.Items(r).deltaSetOuterIndex, refs);
+    for (int32_t t = 0; t < refs.Count(); ++t) metricTuples.insert(LocationKey(refs.Items(t)));
+  }
   TFontMasters& masters = fFontContainer->FontMasters();
   for (const TVarTuple& tuple : tuples) {
     TFontMaster* found = nullptr;
@@ -58,44 +52,30 @@ void TVarImporter::InstantiateMasters() {
     // Before MVAR every master's metrics are the default's: a copy is what
     // an evaluation gives, without a metric interpolator per new master.
     TFontMaster& master = masters.AddMaster(tuple);
-    // A location only MVAR varies at stays a primary master: the font-wide
-    // metrics are interpolated from primary masters.
-    if (!tuple.OnAxis() && glyphTuples.contains(TupleKey(tuple))) masters.ForceIntermediate(master);
+    if (!tuple.OnAxis() && !metricTuples.contains(LocationKey(tuple))) masters.ForceIntermediate(master);
   }
   ApplyMetricVariations();
-  for (const auto& glyph : fGlyphVariations) {
-    // The masters this glyph's headers name, each layer made once.
-    std::set<const TFontMaster*> done;
-    for (const auto& header : *glyph->fHeaders) {
-      for (const TVarTuple* tuple : {&header->PeakTuple(), &header->StartTuple(), &header->EndTuple()}) {
-        TFontMaster* master = nullptr;
-        if (!masters.FindByTuple(*tuple, master) || !done.insert(master).second) continue;
-        glyph->fHeaders->GenerateLayer(*master);
-      }
-    }
-  }
+  for (size_t i = 0; i < fGlyphRecords.size(); ++i)
+    if (fGlyphRecords[i].fSize > 0) GenerateGlyphLayers(static_cast<int32_t>(i));
+  fGvarBytes = {};
+  fGlyphRecords = {};
 }
 
 // The default location, then every start, peak and end tuple of the
-// glyphs' headers in the order met, then those of MVAR's regions; more than kMaxImportedMasters raise
-// before any master is made.
+// glyphs' headers in the order met, then those of MVAR's regions; more than
+// kMaxImportedMasters raise before any master is made.
 std::vector<TVarTuple> TVarImporter::DistinctVariationTuples() const {
-  std::set<std::vector<int64_t>> seen;
+  std::set<TLocationKey> seen;
   std::vector<TVarTuple> result;
   auto add = [&](const TVarTuple& aTuple) {
-    if (!seen.insert(TupleKey(aTuple)).second) return;
+    if (!seen.insert(LocationKey(aTuple)).second) return;
     if (static_cast<int32_t>(seen.size()) > kMaxImportedMasters) RaiseTooManyLocations();
     result.push_back(aTuple);
   };
   TVarTuple origin;
   fFontContainer->VariationAxes().DefaultTuple(origin);
   add(origin);
-  for (const auto& glyph : fGlyphVariations)
-    for (const auto& header : *glyph->fHeaders) {
-      add(header->PeakTuple());
-      add(header->StartTuple());
-      add(header->EndTuple());
-    }
+  for (const TVarTuple& tuple : fGlyphLocations) add(tuple);
   // MVAR's regions, also those no glyph varies at (a corner of two axes):
   // their masters carry the font-wide metrics there.
   for (int32_t r = 0; r < fValueRecords.Count(); ++r) {

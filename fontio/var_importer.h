@@ -21,21 +21,30 @@
 
 #include "fontdata/font_exception.h"
 #include "fontdata/tag.h"
+#include "fontdata/var_tuple.h"
 #include "variations/item_variation_store.h"
 
 namespace glyphtide {
 
 class TFontContainer;
 class TFontReader;
-class TGlyphVariationLayers;
-class TTupleVariationHeaders;
 class TVarTuples;
-struct TImportedGlyphVariations;
 
 GLYPHTIDE_DECLARE_EXCEPTION(EVARException, FontException);
 
 // InstantiateMasters refuses fonts whose variations need more masters.
 inline constexpr int32_t kMaxImportedMasters = 512;
+// LoadFromStreamGvar refuses glyph variations past two limits, counted from
+// the headers before any delta is decoded: the size of the master layers
+// they make (per layer its entries, that is points, composite members and
+// phantom points, plus kLayerUpkeepEntries for the layer itself; the deltas
+// of the largest glyph counted in) and the work of computing them (per
+// glyph, its tuples times its layers times its entries plus
+// kTupleUpkeepEntries). About 20 bytes an entry, 1 ns a step.
+inline constexpr int64_t kLayerUpkeepEntries = 32;
+inline constexpr int64_t kTupleUpkeepEntries = 16;
+inline constexpr int64_t kMaxImportedLayerEntries = int64_t{24} << 20;
+inline constexpr int64_t kMaxImportedDeltaWork = int64_t{1} << 30;
 
 // The advance-width variations of HVAR: the store and the glyph-to-row map
 // (identity without a map).
@@ -65,8 +74,10 @@ class TVarImporter : public TObjectEx {
   void LoadFromStreamAvar(std::span<const uint8_t> aTable);
 
   // --- var_importer_gvar.cpp
-  // One list of headers per glyph. A glyph whose record is damaged keeps
-  // no headers (warning naming it).
+  // Checks every glyph's record and keeps the table for InstantiateMasters,
+  // which decodes one glyph at a time into its layers. A glyph whose record
+  // is damaged keeps its default outline only (warning naming it). Past
+  // the limits above the table is refused before any delta is decoded.
   void LoadFromStreamGvar(std::span<const uint8_t> aTable);
 
   // --- var_importer_stat.cpp
@@ -85,23 +96,29 @@ class TVarImporter : public TObjectEx {
   // --- var_importer.cpp
   // Instances to design space, a master at every tuple the glyph variations
   // name (at most kMaxImportedMasters, counted before any is made), MVAR
-  // deltas on the primary masters, one layer per glyph and master.
+  // deltas on the primary masters, one layer per glyph and master. A master
+  // off the axes is intermediate unless MVAR has a region there.
   void InstantiateMasters();
 
   // The font was left static (fvar refused).
   bool IsStatic() const { return fStatic; }
-  int32_t GlyphVariationCount() const { return static_cast<int32_t>(fGlyphVariations.size()); }
-  const TTupleVariationHeaders& GlyphVariations(int32_t aGlyphIndex) const;
   const TMVValueRecords& ValueRecords() const { return fValueRecords; }
   const TItemVariationStore& ItemVariationStore() const { return fItemVariationStore; }
   // nullptr until HVAR was read.
   const THVARData* HVAR() const { return fHVAR.get(); }
 
  private:
+  // A glyph's GlyphVariationData record in fGvarBytes; empty without data
+  // or when damaged.
+  struct TGvarRecord {
+    size_t fOffset = 0;
+    size_t fSize = 0;
+  };
+
   // --- var_importer_gvar.cpp
-  void CheckLocationCount(const TFontReader& aTable, uint32_t aDataArrayOffset, const std::vector<uint32_t>& aOffsets,
-                          const TVarTuples& aSharedTuples) const;
-  void ReadGlyphRecord(int32_t aGlyphIndex, TFontReader& aRecord, const TVarTuples& aSharedTuples);
+  void CheckVariationCost(const TFontReader& aTable, uint32_t aDataArrayOffset,
+                          const std::vector<uint32_t>& aOffsets) const;
+  void GenerateGlyphLayers(int32_t aGlyphIndex);
 
   // --- var_importer_stat.cpp
   void ReadStatDesignAxes(const TFontReader& aTable, uint16_t aAxisSize, uint16_t aAxisCount, uint32_t aOffset);
@@ -109,12 +126,15 @@ class TVarImporter : public TObjectEx {
 
   // --- var_importer.cpp
   std::vector<TVarTuple> DistinctVariationTuples() const;
-  void RaiseTooManyLocations() const;
+  [[noreturn]] void RaiseTooManyLocations() const;
   void ConvertInstancesToDesignSpace();
   void ApplyMetricVariations();
 
   TFontContainer* fFontContainer;  // not owned
-  std::vector<std::unique_ptr<TImportedGlyphVariations>> fGlyphVariations;
+  std::vector<uint8_t> fGvarBytes;
+  std::unique_ptr<TVarTuples> fSharedTuples;  // of gvar
+  std::vector<TGvarRecord> fGlyphRecords;     // one per glyph
+  std::vector<TVarTuple> fGlyphLocations;     // of the readable records, distinct, in the order met
   TMVValueRecords fValueRecords;
   TItemVariationStore fItemVariationStore;
   std::unique_ptr<THVARData> fHVAR;

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "container/font_container.h"
@@ -7,7 +9,9 @@
 #include "fontdata/warning_collector.h"
 #include "fontio/var_importer.h"
 #include "fontio/var_importer_glyphs.h"
-#include "foundation/rounding.h"
+#include "variations/font_master.h"
+#include "variations/font_masters.h"
+#include "variations/tuple_variation_header.h"
 #include "variations/var_tuples.h"
 #include "variations/variation_axes.h"
 
@@ -57,14 +61,12 @@ std::vector<uint32_t> ReadGlyphOffsets(TFontReader& aReader, const TGvarHeader& 
   return offsets;
 }
 
-TVarTuples ReadSharedTuples(const TFontReader& aTable, const TGvarHeader& aHeader) {
-  TVarTuples shared;
+void ReadSharedTuples(const TFontReader& aTable, const TGvarHeader& aHeader, TVarTuples& aShared) {
   TFontReader reader = aTable.SubReaderFrom(aHeader.fSharedTuplesOffset);
   if (aHeader.fSharedTupleCount > 0 &&
-      (reader.Failed() || !shared.LoadFromStream(reader, aHeader.fSharedTupleCount, aHeader.fAxisCount)))
+      (reader.Failed() || !aShared.LoadFromStream(reader, aHeader.fSharedTupleCount, aHeader.fAxisCount)))
     RaiseFontExceptionFmt(u"gvar: the %d shared tuples pass the end of the table",
                           {int32_t(aHeader.fSharedTupleCount)});
-  return shared;
 }
 
 // The header bits of a GlyphVariationData record and its tuple headers.
@@ -73,71 +75,102 @@ constexpr uint16_t kEmbeddedPeakTuple = 0x8000;
 constexpr uint16_t kIntermediateRegion = 0x4000;
 constexpr uint16_t kTupleIndexMask = 0x0FFF;
 
-using TLocationKey = std::vector<int64_t>;
-
-// Tuples within 1e-5 per axis are one location, as masters compare them.
-int64_t CoordinateKey(double aValue) { return static_cast<int64_t>(RoundToInt(aValue * 100000)); }
-
-// The distinct locations (start, peak and end tuples, the default among
-// them) that the glyphs' headers name, counted from the headers alone
-// before any delta is decoded; counting stops past aLimit. A record that
-// cannot be read is left for the full reading to report.
-class TLocationCounter {
+// What the glyphs' headers ask of the import, counted from the headers
+// alone before any delta is decoded: the distinct locations (start, peak
+// and end tuples, the default among them), the entries of the layers the
+// masters at them get, the decoded deltas of the largest glyph, and the
+// work of computing the layers. A record that cannot be read is left for
+// the full reading to report.
+class TVariationCostCounter {
  public:
-  TLocationCounter(const TVarTuples& aShared, int32_t aAxisCount, size_t aLimit)
-      : fShared(aShared), fAxisCount(aAxisCount), fLimit(aLimit) {
-    Add(TLocationKey(static_cast<size_t>(aAxisCount), 0));
+  TVariationCostCounter(const TVarTuples& aShared, int32_t aAxisCount)
+      : fShared(aShared), fAxisCount(aAxisCount), fDefault(static_cast<size_t>(aAxisCount), 0) {
+    fSeen.insert(fDefault);
   }
 
-  bool Full() const { return fSeen.size() > fLimit; }
+  bool TooManyLocations() const { return fSeen.size() > size_t{kMaxImportedMasters}; }
+  bool Refused() const {
+    return TooManyLocations() || LayerEntries() > kMaxImportedLayerEntries || fWork > kMaxImportedDeltaWork;
+  }
+  int64_t LayerEntries() const { return fLayerEntries + fLargestGlyphDeltas; }
+  int64_t Work() const { return fWork; }
+  int64_t Layers() const { return fLayers; }
 
-  void ScanRecord(TFontReader aRecord) {
+  void ScanRecord(TFontReader aRecord, int64_t aEntries) {
     const uint16_t count = aRecord.ReadUInt16() & kTupleCountMask;
     aRecord.ReadUInt16();  // dataOffset
+    std::set<TLocationKey> layers;  // of this glyph, other than the default
+    int64_t headers = 0;
     TLocationKey peak, start, end;
-    for (uint16_t i = 0; i < count && !aRecord.Failed() && !Full(); ++i) {
-      aRecord.ReadUInt16();  // variationDataSize
-      const uint16_t tupleIndex = aRecord.ReadUInt16();
-      if (tupleIndex & kEmbeddedPeakTuple) {
-        if (!ReadKey(aRecord, peak)) return;
-      } else {
-        const int32_t index = tupleIndex & kTupleIndexMask;
-        if (aRecord.Failed() || index >= fShared.Count()) return;
-        peak.clear();
-        for (double value : fShared.Items(index)) peak.push_back(CoordinateKey(value));
+    for (uint16_t i = 0; i < count && !aRecord.Failed() && !TooManyLocations(); ++i) {
+      if (!ReadHeader(aRecord, peak, start, end)) break;
+      ++headers;
+      for (const TLocationKey* key : {&peak, &start, &end}) {
+        fSeen.insert(*key);
+        if (*key != fDefault) layers.insert(*key);
       }
-      if (tupleIndex & kIntermediateRegion) {
-        if (!ReadKey(aRecord, start) || !ReadKey(aRecord, end)) return;
-      } else {
-        start.clear();
-        end.clear();
-        for (int64_t p : peak) {
-          start.push_back(p > 0 ? 0 : p);
-          end.push_back(p > 0 ? p : 0);
-        }
-      }
-      Add(peak);
-      Add(start);
-      Add(end);
     }
+    const auto layerCount = static_cast<int64_t>(layers.size());
+    fLayers += layerCount;
+    fLayerEntries += layerCount * (aEntries + kLayerUpkeepEntries);
+    fLargestGlyphDeltas = std::max(fLargestGlyphDeltas, headers * aEntries);
+    fWork += std::max<int64_t>(layerCount, 1) * headers * (aEntries + kTupleUpkeepEntries);
   }
 
  private:
+  bool ReadHeader(TFontReader& aRecord, TLocationKey& aPeak, TLocationKey& aStart, TLocationKey& aEnd) {
+    aRecord.ReadUInt16();  // variationDataSize
+    const uint16_t tupleIndex = aRecord.ReadUInt16();
+    if (tupleIndex & kEmbeddedPeakTuple) {
+      if (!ReadKey(aRecord, aPeak)) return false;
+    } else {
+      const int32_t index = tupleIndex & kTupleIndexMask;
+      if (aRecord.Failed() || index >= fShared.Count()) return false;
+      aPeak = LocationKey(fShared.Items(index));
+    }
+    if (tupleIndex & kIntermediateRegion) return ReadKey(aRecord, aStart) && ReadKey(aRecord, aEnd);
+    aStart.clear();
+    aEnd.clear();
+    for (int64_t p : aPeak) {
+      aStart.push_back(p > 0 ? 0 : p);
+      aEnd.push_back(p > 0 ? p : 0);
+    }
+    return true;
+  }
   bool ReadKey(TFontReader& aRecord, TLocationKey& aKey) {
     aKey.clear();
     if (!aRecord.CheckRecords(static_cast<size_t>(fAxisCount), 2)) return false;
     for (int32_t a = 0; a < fAxisCount; ++a) aKey.push_back(CoordinateKey(aRecord.ReadF2Dot14()));
     return true;
   }
-  void Add(const TLocationKey& aKey) {
-    if (fSeen.find(aKey) == fSeen.end()) fSeen.insert(aKey);
-  }
 
   const TVarTuples& fShared;
   int32_t fAxisCount;
-  size_t fLimit;
+  TLocationKey fDefault;
   std::set<TLocationKey> fSeen;
+  int64_t fLayers = 0;
+  int64_t fLayerEntries = 0;
+  int64_t fLargestGlyphDeltas = 0;
+  int64_t fWork = 0;
 };
+
+// The record read whole, as the layers will read it, and its locations
+// noted; the decoded deltas are dropped again. False (warning) when it
+// cannot be read.
+bool ReadGlyphLocations(TGlyphLayers& aGlyph, TFontReader aRecord, const TVarTuples& aShared,
+                        std::set<TLocationKey>& aSeen, std::vector<TVarTuple>& aLocations) {
+  TImportedGlyphVariations glyph(aGlyph);
+  try {
+    glyph.fHeaders->LoadFromStream(aRecord, aShared);
+  } catch (const Exception& e) {
+    TWarningCollector::Add(e.Message() + u"; the glyph keeps its default outline.");
+    return false;
+  }
+  for (const auto& header : *glyph.fHeaders)
+    for (const TVarTuple* tuple : {&header->PeakTuple(), &header->StartTuple(), &header->EndTuple()})
+      if (aSeen.insert(LocationKey(*tuple)).second) aLocations.push_back(*tuple);
+  return true;
+}
 
 }  // namespace
 
@@ -150,48 +183,72 @@ void TVarImporter::LoadFromStreamGvar(std::span<const uint8_t> aTable) {
     RaiseError(u"Unexpected value for AxisCount in gvar");
   if (header.fGlyphCount != fFontContainer->Count()) RaiseError(u"Unexpected value for GlyphCount in gvar");
   const std::vector<uint32_t> offsets = ReadGlyphOffsets(reader, header);
-  const TVarTuples shared = ReadSharedTuples(table, header);
-  CheckLocationCount(table, header.fDataArrayOffset, offsets, shared);
+  fSharedTuples = std::make_unique<TVarTuples>();
+  ReadSharedTuples(table, header, *fSharedTuples);
+  CheckVariationCost(table, header.fDataArrayOffset, offsets);
 
-  fGlyphVariations.clear();
+  fGvarBytes.assign(aTable.begin(), aTable.end());
+  fGlyphRecords.assign(header.fGlyphCount, TGvarRecord{});
+  fGlyphLocations.clear();
+  std::set<TLocationKey> seen;
   for (int32_t i = 0; i < header.fGlyphCount; ++i) {
-    fGlyphVariations.push_back(std::make_unique<TImportedGlyphVariations>(*fFontContainer->Items(i)->Layers()));
     const uint32_t start = offsets[size_t(i)], end = offsets[size_t(i) + 1];
     if (end == start) continue;
-    TImportedGlyphVariations& glyph = *fGlyphVariations.back();
     if (end < start) {
+      const TImportedGlyphVariations glyph(*fFontContainer->Items(i)->Layers());
       WarnGlyphSkipped(glyph, SafeFormat(u"its data offsets decrease (%u, %u)", {start, end}));
       continue;
     }
-    TFontReader record = table.SubReader(size_t(header.fDataArrayOffset) + start, end - start);
+    const size_t offset = size_t(header.fDataArrayOffset) + start;
+    const TFontReader record = table.SubReader(offset, end - start);
     if (record.Failed()) {
+      const TImportedGlyphVariations glyph(*fFontContainer->Items(i)->Layers());
       WarnGlyphSkipped(glyph, u"its data pass the end of the table");
       continue;
     }
-    ReadGlyphRecord(i, record, shared);
+    if (ReadGlyphLocations(*fFontContainer->Items(i)->Layers(), record, *fSharedTuples, seen, fGlyphLocations))
+      fGlyphRecords[size_t(i)] = {offset, end - start};
   }
 }
 
-// The limit of InstantiateMasters, checked on the headers before the
-// deltas of any glyph are decoded.
-void TVarImporter::CheckLocationCount(const TFontReader& aTable, uint32_t aDataArrayOffset,
-                                      const std::vector<uint32_t>& aOffsets, const TVarTuples& aSharedTuples) const {
-  TLocationCounter counter(aSharedTuples, fFontContainer->VariationAxes().Used(), size_t{kMaxImportedMasters});
-  for (size_t i = 0; i + 1 < aOffsets.size() && !counter.Full(); ++i) {
+// The limits, checked on the headers before the deltas of any glyph are
+// decoded.
+void TVarImporter::CheckVariationCost(const TFontReader& aTable, uint32_t aDataArrayOffset,
+                                      const std::vector<uint32_t>& aOffsets) const {
+  TVariationCostCounter counter(*fSharedTuples, fFontContainer->VariationAxes().Used());
+  for (size_t i = 0; i + 1 < aOffsets.size() && !counter.Refused(); ++i) {
     if (aOffsets[i + 1] <= aOffsets[i]) continue;
     const TFontReader record = aTable.SubReader(size_t{aDataArrayOffset} + aOffsets[i], aOffsets[i + 1] - aOffsets[i]);
-    if (!record.Failed()) counter.ScanRecord(record);
+    const TGlyphVariationLayers glyph(*fFontContainer->Items(static_cast<int32_t>(i))->Layers());
+    if (!record.Failed()) counter.ScanRecord(record, VariationEntryCount(&glyph));
   }
-  if (counter.Full()) RaiseTooManyLocations();
+  if (counter.TooManyLocations()) RaiseTooManyLocations();
+  if (counter.LayerEntries() > kMaxImportedLayerEntries)
+    RaiseError(
+        u"The glyph variations of this font are too large to import: %d or more glyph layers would hold more "
+        u"than %d points (%d for each layer's upkeep counted in).",
+        {counter.Layers(), kMaxImportedLayerEntries, kLayerUpkeepEntries});
+  if (counter.Work() > kMaxImportedDeltaWork)
+    RaiseError(
+        u"The glyph variations of this font take too long to import: %d or more glyph layers would take more "
+        u"than %d steps to compute (per glyph its tuples times its layers times its points).",
+        {counter.Layers(), kMaxImportedDeltaWork});
 }
 
-void TVarImporter::ReadGlyphRecord(int32_t aGlyphIndex, TFontReader& aRecord, const TVarTuples& aSharedTuples) {
-  TImportedGlyphVariations& glyph = *fGlyphVariations[size_t(aGlyphIndex)];
-  try {
-    glyph.fHeaders->LoadFromStream(aRecord, aSharedTuples);
-  } catch (const Exception& e) {
-    glyph.fHeaders->Clear();
-    TWarningCollector::Add(e.Message() + u"; the glyph keeps its default outline.");
+// The layers of the masters the glyph's headers name, each made once.
+void TVarImporter::GenerateGlyphLayers(int32_t aGlyphIndex) {
+  const TGvarRecord& where = fGlyphRecords[static_cast<size_t>(aGlyphIndex)];
+  TFontReader record(std::span<const uint8_t>(fGvarBytes).subspan(where.fOffset, where.fSize));
+  TImportedGlyphVariations glyph(*fFontContainer->Items(aGlyphIndex)->Layers());
+  glyph.fHeaders->LoadFromStream(record, *fSharedTuples);
+  const TFontMasters& masters = fFontContainer->FontMasters();
+  std::set<const TFontMaster*> done;
+  for (const auto& header : *glyph.fHeaders) {
+    for (const TVarTuple* tuple : {&header->PeakTuple(), &header->StartTuple(), &header->EndTuple()}) {
+      TFontMaster* master = nullptr;
+      if (!masters.FindByTuple(*tuple, master) || !done.insert(master).second) continue;
+      glyph.fHeaders->GenerateLayer(*master);
+    }
   }
 }
 

@@ -64,8 +64,10 @@ void TTupleVariationHeader::RaiseDamaged(TTextView aWhat) const { RaiseVariation
 
 void TTupleVariationHeader::RaiseUnwritable(TTextView aWhat) const { RaiseVariationsUnwritable(fLayers, aWhat); }
 
-int32_t TTupleVariationHeader::EntryCount() const {
-  TOutlineBase* outline = fLayers ? fLayers->DefaultOutline() : nullptr;
+int32_t TTupleVariationHeader::EntryCount() const { return VariationEntryCount(fLayers); }
+
+int32_t VariationEntryCount(const IVariationGlyph* aLayers) {
+  TOutlineBase* outline = aLayers ? aLayers->DefaultOutline() : nullptr;
   if (outline == nullptr) return kPhantomEntryCount;
   if (outline->GlyphType() == gtComposite) return outline->Elements().OutlineComponents().Count() + kPhantomEntryCount;
   return outline->NumberOfPoints() + kPhantomEntryCount;

@@ -108,6 +108,9 @@ class TTupleVariationHeader : public TVarBaseHeader {
 [[noreturn]] void RaiseVariationsUnwritable(const IVariationGlyph* aLayers, TTextView aWhat);
 // "<index> (<name>)", for messages.
 TText VariationGlyphLabel(const IVariationGlyph* aLayers);
+// The entries of a glyph as its variation data count them (see
+// TTupleVariationHeader::EntryCount).
+int32_t VariationEntryCount(const IVariationGlyph* aLayers);
 
 // The delta of a point from two reference points (coordinates a, b with
 // deltas da, db) at coordinate c.

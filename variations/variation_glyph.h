@@ -49,7 +49,7 @@ class IVariationGlyph {
   // For messages.
   virtual int32_t GlyphIndex() const = 0;
   virtual TText GlyphName() const = 0;
-  // The number of the font's variation axes (the tuples' length in gvar).
+  // The number of axes the font uses (the tuples' length in gvar).
   virtual int32_t AxisCount() const = 0;
 
   virtual int32_t LayerCount() const = 0;

@@ -2,6 +2,8 @@
 // passes, dropped and kept tables, the required tables, progress and abort.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "container/font_container.h"
 #include "fontdata/warning_collector.h"
 #include "fontio/opentype_importer.h"
@@ -165,6 +167,30 @@ TEST(ImportDirectory, UnknownTablesAreDroppedWhenNotAllowed) {
   TMemoryStream stream = fixture.Stream();
   importer.ImportFromStream(stream, TImportContext::Normal);
   EXPECT_TRUE(font.UnknownTables().empty());
+}
+
+// The template editor's read takes the character map alone: the outlines
+// and their variations are not read at all (a damaged gvar would end a full
+// import), in a TrueType and a CFF font.
+TEST(ImportDirectory, ACharacterMapReadLeavesTheOutlineTablesUnread) {
+  const Bytes badGvar{0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (const std::filesystem::path& source :
+       {testing::kAccentsFont, std::filesystem::path("/usr/share/fonts/opentype/freefont/FreeSerif.otf")}) {
+    SCOPED_TRACE(source.string());
+    TSfntFixture fixture = TSfntFixture::FromFile(source);
+    const TImportResult plain = Import(fixture);
+    ASSERT_EQ(plain.fError, u"");
+    fixture.Add({"gvar", badGvar, {}, {}});
+    EXPECT_EQ(Show(Import(fixture).fError), "Unknown gvar table version (2.0)") << "a full import reads gvar";
+    TImportResult result;
+    result.fImporter->SetOutlinesNeeded(false);
+    TMemoryStream stream = fixture.Stream();
+    EXPECT_NO_THROW(result.fImporter->ImportFromStream(stream, TImportContext::Normal));
+    EXPECT_EQ(result.fFont->Characters().Count(), plain.fFont->Characters().Count());
+    EXPECT_GT(result.fFont->Characters().Count(), 0);
+    for (const char* tag : {"glyf", "loca", "CFF ", "CFF2", "gvar"})
+      EXPECT_EQ(result.fImporter->FontTables().TableByName(tag), nullptr) << tag;
+  }
 }
 
 TEST(ImportDirectory, ALocaShorterThanOneEntryHasNoEntries) {

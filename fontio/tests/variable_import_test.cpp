@@ -569,6 +569,77 @@ TEST_F(VariableImportTest, MetricRegionsOffTheAxesSurviveImportAndExport) {
   EXPECT_NE(avar["source wdth"], avar["source wght"]) << "two different maps";
 }
 
+// Per line: "regions source|ours N" (MVAR's regions), then "at wght wdth
+// field source ours" of instancer's static fonts: the x-height, the cap
+// height and the tops of the glyphs 'x' and 'H'.
+constexpr char kCornerGlyphsOracle[] = R"(
+import sys
+from fontTools.ttLib import TTFont
+from fontTools.varLib import instancer
+source, ours = sys.argv[1], sys.argv[2]
+for name, path in (('source', source), ('ours', ours)):
+    print('regions %s %d' % (name, len(TTFont(path)['MVAR'].table.VarStore.VarRegionList.Region)))
+def values(font):
+    glyf = font['glyf']
+    tops = []
+    for g in ('x', 'H'):
+        glyf[g].recalcBounds(glyf)
+        tops.append(glyf[g].yMax)
+    return [font['OS/2'].sxHeight, font['OS/2'].sCapHeight] + tops
+for wght, wdth in ((900, 75), (900, 100), (400, 75), (650, 87), (800, 80)):
+    a = values(instancer.instantiateVariableFont(TTFont(source), {'wght': wght, 'wdth': wdth}))
+    b = values(instancer.instantiateVariableFont(TTFont(ours), {'wght': wght, 'wdth': wdth}))
+    for field, x, y in zip(('xhgt', 'cpht', 'x.top', 'H.top'), a, b):
+        print('at %d %d %s %d %d' % (wght, wdth, field, x, y))
+)";
+
+// The corner where MVAR has a region is a master of the glyphs too: it stays
+// primary with its own metrics, not those interpolated from the axes'.
+TEST_F(VariableImportTest, MetricRegionsWhereGlyphsAlsoVarySurviveImportAndExport) {
+  const TImported imported = ImportVariable(Fixture("corner_glyphs.ttf").Build());
+  ASSERT_EQ(imported.fError, u"");
+  TFontMaster* corner = imported.MasterAt({1, -1});
+  ASSERT_NE(corner, nullptr);
+  EXPECT_TRUE(corner->IsPrimary());
+  EXPECT_EQ(corner->Metrics().xHeight(), 560);
+  EXPECT_EQ(corner->Metrics().CapHeight(), 740);
+  const int32_t x = imported.fFont->GlyphIndexByCodepoint('x');
+  ASSERT_GE(x, 0);
+  EXPECT_NE(imported.fFont->Glyph(x)->Layers()->FindByMaster(*corner), nullptr) << "the glyph's corner layer";
+
+  const testing::TScopedTestExportOperations operations;
+  TCustomTTFExportOptions options;
+  options.ExportVar = evVariable;
+  const fs::path ours = fDir->path() / "corner_glyphs_ours.ttf";
+  TOpenTypeExporter(*imported.fFont, options, nullptr).ExportToFile(ours);
+  EXPECT_EQ(testing::RunOts(ours), "ots 0");
+  std::string output;
+  ASSERT_EQ(testing::RunPython(kCornerGlyphsOracle, {Font("corner_glyphs.ttf").string(), ours.string()}, output), 0)
+      << output;
+  std::map<std::string, int32_t> regions;
+  int32_t values = 0;
+  for (const std::string& line : testing::SplitLines(output)) {
+    std::istringstream in(line);
+    std::string kind, which;
+    in >> kind;
+    if (kind == "regions") {
+      in >> which;
+      in >> regions[which];
+      continue;
+    }
+    ASSERT_EQ(kind, "at") << line;
+    int32_t wght = 0, wdth = 0, source = 0, ofOurs = 0;
+    std::string field;
+    in >> wght >> wdth >> field >> source >> ofOurs;
+    EXPECT_LE(std::abs(source - ofOurs), 1) << line;
+    if (wght == 900 && wdth == 75 && field == "xhgt") EXPECT_EQ(source, 560) << line;
+    ++values;
+  }
+  EXPECT_EQ(values, 5 * 4);
+  EXPECT_EQ(regions["source"], 3) << output;
+  EXPECT_EQ(regions["ours"], regions["source"]) << output;
+}
+
 const THostileCase kThreeMasterCases[] = {
     {"AvarMoreMapsThanAxes", "avar", [](Bytes& b) { PutUInt16(b, 6, 2); }, nullptr,
      u"avar table has 2 segment maps for 1 axes; ignored"},

@@ -39,13 +39,6 @@ TText TCFFFont::GetStringBySID(int32_t aSID) const {
   return FromLatin1(fNonStdStrings.GetString(aSID - kCFFStandardStringCount));
 }
 
-namespace {
-
-// The last string id a CFF font may use.
-constexpr int32_t kCFFMaxStringID = 64999;
-
-}  // namespace
-
 // A SID past kCFFMaxStringID raises FontException naming the string.
 int32_t TCFFFont::SetStringBySID(TTextView aString) {
   const std::string text = ToLatin1(aString);

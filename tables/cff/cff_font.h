@@ -10,6 +10,9 @@
 
 namespace glyphtide {
 
+// The last string id a CFF font may use.
+inline constexpr int32_t kCFFMaxStringID = 64999;
+
 class TBaseLayerInstance;
 
 class TCFFFont : public TObjectEx {

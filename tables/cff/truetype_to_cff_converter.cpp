@@ -1,7 +1,17 @@
 #include "tables/cff/truetype_to_cff_converter.h"
 
+#include <string>
+#include <unordered_set>
+
 #include "container/font_container.h"
+#include "container/glyph_container.h"
+#include "fontdata/character_selection.h"
+#include "fontdata/postscript_names.h"
 #include "foundation/rounding.h"
+#include "foundation/text.h"
+#include "tables/cff/cff_font.h"
+#include "tables/cff/cff_standard_strings.h"
+#include "tables/cff/cff_strings.h"
 #include "tables/cff/cff_table.h"
 #include "variations/base_layer_instance.h"
 #include "variations/font_masters.h"
@@ -16,6 +26,10 @@ constexpr int32_t kBoldWeightClass = 600;
 constexpr uint32_t kSelectionBold = 1u << 5;
 constexpr uint8_t kPanoseLatinText = 2;
 constexpr uint8_t kPanoseMonospaced = 9;
+// Version, Copyright, FullName, FamilyName and Weight.
+constexpr int32_t kTopDictStrings = 5;
+// The String INDEX entries left for glyph names.
+constexpr int32_t kCFFGlyphNameStrings = kCFFMaxStringID + 1 - kCFFStandardStringCount - kTopDictStrings;
 
 // The family of name id 1: the style-map family, else the typographic one
 // (an import keeps only what differs from the font name), else the font name.
@@ -27,6 +41,36 @@ TText FamilyName(TVarInstance& aInstance, const TGlobalMetrics& aGlobal) {
 }
 
 }  // namespace
+
+namespace {
+
+[[noreturn]] void RaiseCFFGlyphNamesFull(int32_t aGlyphs, int64_t aNames) {
+  RaiseFontExceptionFmt(
+      u"The font's %d glyphs need at least %d glyph names in the CFF String INDEX, which holds %d: "
+      u"CID-keyed CFF, which counts glyphs by number, is not written. Save the font as TrueType "
+      u"(.ttf).",
+      {aGlyphs, aNames, kCFFGlyphNameStrings});
+}
+
+}  // namespace
+
+void CheckCFFGlyphNames(const TFontContainer& aFontContainer) {
+  std::unordered_set<std::string> strings;
+  for (int32_t i = 1; i < aFontContainer.Count(); ++i) {
+    std::string name = ToLatin1(FilterPostScriptName(aFontContainer.Items(i)->Name()));
+    if (CFFStandardStringIndex(name) < 0) strings.insert(std::move(name));
+  }
+  const auto needed = static_cast<int64_t>(strings.size());
+  if (needed > kCFFGlyphNameStrings) RaiseCFFGlyphNamesFull(aFontContainer.Count(), needed);
+}
+
+void CheckCFFCharacterGlyphs(const TFontContainer& aFontContainer) {
+  int64_t withCharacters = 0;
+  for (const TGlyphContainer* glyph : aFontContainer) withCharacters += glyph->CodePoints().Count() > 0;
+  // Some of them may take standard strings.
+  const int64_t needed = withCharacters - kCFFStandardStringCount;
+  if (needed > kCFFGlyphNameStrings) RaiseCFFGlyphNamesFull(aFontContainer.Count(), needed);
+}
 
 TTrueTypeToCFFConverter::TTrueTypeToCFFConverter(TFontContainer& aFontContainer, const TBaseLayer& aLayer,
                                                  const TCalculatedProperties& aCalculatedProperties,

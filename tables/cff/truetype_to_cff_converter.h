@@ -19,6 +19,15 @@ class TTableCFF;
 inline constexpr int32_t kCFFExportDefaultWidthX = 200;
 inline constexpr size_t kCFFMaxFullNameLength = 26;
 
+// A name-keyed CFF font names its glyphs from glyph 1 on in the String
+// INDEX, beside the standard strings and the Top DICT's few names. Glyph
+// names that do not fit raise FontException before anything is written:
+// CID-keyed CFF (glyphs by number) is not written.
+void CheckCFFGlyphNames(const TFontContainer& aFontContainer);
+// The same test before an export prepares the font, on what is certain by
+// then: every glyph with a character is written under a name of its own.
+void CheckCFFCharacterGlyphs(const TFontContainer& aFontContainer);
+
 class TTrueTypeToCFFConverter : public TObjectEx {
  public:
   GLYPHTIDE_EXCEPTION_CLASS(FontException)

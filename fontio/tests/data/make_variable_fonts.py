@@ -18,6 +18,11 @@
 #                     at the corner (not the 540 the two axes add up to), so
 #                     MVAR has a region off the axes that no glyph has;
 #                     each axis has a map (avar).
+#   corner_glyphs.ttf varLib.build over four masters on wght (400..900) and
+#                     wdth (75..100, default 100) whose glyphs 'x' and 'H'
+#                     follow the x-height and cap height: 500/700, 520/720
+#                     bold, 510/710 condensed, 560/740 at the corner, so gvar
+#                     and MVAR both have a region there.
 # Then prints, per font, what fontTools reads (see the tests).
 import os
 import sys
@@ -137,6 +142,26 @@ def corner_metrics(folder):
     font.save(os.path.join(folder, 'corner_metrics.ttf'))
 
 
+def corner_glyphs(folder):
+    doc = DesignSpaceDocument()
+    for tag, name, minimum, default, maximum in (('wght', 'Weight', 400, 400, 900), ('wdth', 'Width', 75, 100, 100)):
+        axis = AxisDescriptor()
+        axis.tag, axis.name = tag, name
+        axis.minimum, axis.default, axis.maximum = minimum, default, maximum
+        doc.addAxis(axis)
+    masters = [('Regular', 400, 100, 0, 500, 700), ('Bold', 900, 100, 60, 520, 720),
+               ('Condensed', 400, 75, 0, 510, 710), ('BoldCondensed', 900, 75, 60, 560, 740)]
+    for name, weight, width, add, xh, cap in masters:
+        path = os.path.join(folder, 'cornerglyphs_%s.ttf' % name)
+        base_font(add, xh, cap).save(path)
+        source = SourceDescriptor()
+        source.path, source.styleName = path, name
+        source.location = {'Weight': weight, 'Width': width}
+        doc.addSource(source)
+    font, _, _ = varLib.build(doc)
+    font.save(os.path.join(folder, 'corner_glyphs.ttf'))
+
+
 def peaks(path, distinct):
     fb = base_font()
     fb.setupFvar([('wght', 100, 400, 900, 'Weight')], [])
@@ -152,3 +177,4 @@ peaks(os.path.join(out, 'some_peaks.ttf'), 300)
 two_axes(os.path.join(out, 'two_axes_nops.ttf'), False)
 three_masters(out)
 corner_metrics(out)
+corner_glyphs(out)
