@@ -194,6 +194,9 @@ void TOpenTypeExporter::CopySourceFont() {
   fFontContainer->SetAutoUpdateLinkedMetrics(false);
   fGlyphOrderKept = true;
   ExportFontOperations().CopyFont(fFontContainerOrg, *fFontContainer);
+  fCopiedGlyphs.clear();
+  for (const TGlyphContainer* glyph : *fFontContainer) fCopiedGlyphs.push_back(glyph);
+  fExportIndexes.clear();
   CountKeptKernPairs();
   ForceNotdefGlyph();
 }
