@@ -144,7 +144,7 @@ void TOpenTypeExporter::AddGlyphColor(const TGlyphContainer& aGlyph, int32_t aGl
     renumbered = RenumberSVGGlyphIds(document, fExportIndexes);
   }
   fFontTables->TableAs<TTableSVG>("SVG ")->AddDocument(static_cast<uint16_t>(aGlyphIndex),
-                                                        renumbered ? *renumbered : document);
+                                                       renumbered ? *renumbered : document);
 }
 
 std::vector<int32_t> TOpenTypeExporter::ExportIndexesOfSourceGlyphs() const {

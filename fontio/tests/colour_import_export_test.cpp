@@ -227,5 +227,34 @@ TEST_F(ColourFonts, SVGGlyphIdsFollowAChangedGlyphOrder) {
   }
 }
 
+// CPAL version 1 says more than its colours: palette types, palette and
+// entry labels. The palettes hold the colours only, so the import names
+// what an export (version 0) leaves out; the colours go through.
+TEST_F(ColourFonts, PaletteTypesAndLabelsAreNamedInAWarning) {
+  const fs::path source = fDir.path() / "cpal1.ttf";
+  RunScript("colour_fixture.py", {kDejaVu, source.string(), "cpal1"});
+  std::string version;
+  ASSERT_EQ(testing::RunPython("import sys\nfrom fontTools.ttLib import TTFont\nc = TTFont(sys.argv[1])['CPAL']\n"
+                               "print(c.version, c.paletteTypes, c.paletteLabels, c.paletteEntryLabels)",
+                               {source.string()}, version),
+            0)
+      << version;
+  ASSERT_EQ(testing::SplitLines(version), std::vector<std::string>{"1 [1, 0] [256, 257] [258, 259]"});
+  const fs::path exported = fDir.path() / "cpal0.ttf";
+  {
+    TFontContainer font;
+    TWarningCapture capture;
+    TOpenTypeImporter(font).ImportFromFile(source);
+    EXPECT_EQ(capture.Warnings(), std::vector<TText>{u"CPAL. Version 1: its palette types, palette labels and palette "
+                                                     u"entry labels are not kept; an export writes version 0."});
+    TCustomTTFExportOptions options;
+    options.ExistingFiles = efaOverwrite;
+    options.ColorFormat = cfCOLR;
+    TOpenTypeExporter(font, options, nullptr).ExportToFile(exported);
+  }
+  EXPECT_EQ(testing::RunOts(exported), "ots 0");
+  EXPECT_EQ(TableLines(RunScript("colour_tables.py", {exported.string()}), "CPAL"), TableLines(fSourceTables, "CPAL"));
+}
+
 }  // namespace
 }  // namespace glyphtide
