@@ -1,6 +1,7 @@
 #include "fontio/open_type_exporter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "container/font_axis_values.h"
@@ -195,7 +196,7 @@ void TOpenTypeExporter::CopySourceFont() {
   fGlyphOrderKept = true;
   ExportFontOperations().CopyFont(fFontContainerOrg, *fFontContainer);
   fCopiedGlyphs.clear();
-  for (const TGlyphContainer* glyph : *fFontContainer) fCopiedGlyphs.push_back(glyph);
+  for (const TGlyphContainer* glyph : *fFontContainer) fCopiedGlyphs.push_back(reinterpret_cast<std::uintptr_t>(glyph));
   fExportIndexes.clear();
   CountKeptKernPairs();
   ForceNotdefGlyph();

@@ -192,9 +192,10 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
   // Every glyph of the copy keeps its source index (nothing inserted,
   // moved or deleted): tables that refer to glyphs by index stay valid.
   bool fGlyphOrderKept = true;
-  // The copy's glyphs as made, in the source's order: the glyph ids inside
-  // SVG documents follow it.
-  std::vector<const TGlyphContainer*> fCopiedGlyphs;
+  // The addresses of the copy's glyphs as made, in the source's order (the
+  // order the glyph ids inside SVG documents follow): identities only, as
+  // the glyphs the export drops are freed. No glyph is made after a drop.
+  std::vector<std::uintptr_t> fCopiedGlyphs;
   std::vector<int32_t> fExportIndexes;  // filled at the first SVG document of a changed order
   int32_t fKeptKernPairs = 0;
 };

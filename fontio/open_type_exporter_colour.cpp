@@ -2,6 +2,7 @@
 // SVG by ColorFormat, CPAL from the palettes, the glyph loop's COLR and SVG
 // records, and the colour tables the format leaves out.
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -148,11 +149,12 @@ void TOpenTypeExporter::AddGlyphColor(const TGlyphContainer& aGlyph, int32_t aGl
 }
 
 std::vector<int32_t> TOpenTypeExporter::ExportIndexesOfSourceGlyphs() const {
-  std::unordered_map<const TGlyphContainer*, int32_t> exported;
-  for (int32_t i = 0; i < fFontContainer->Count(); ++i) exported.emplace(fFontContainer->Glyph(i), i);
+  std::unordered_map<std::uintptr_t, int32_t> exported;
+  for (int32_t i = 0; i < fFontContainer->Count(); ++i)
+    exported.emplace(reinterpret_cast<std::uintptr_t>(fFontContainer->Glyph(i)), i);
   std::vector<int32_t> indexes;
   indexes.reserve(fCopiedGlyphs.size());
-  for (const TGlyphContainer* glyph : fCopiedGlyphs) {
+  for (const std::uintptr_t glyph : fCopiedGlyphs) {
     const auto found = exported.find(glyph);
     indexes.push_back(found == exported.end() ? -1 : found->second);
   }
