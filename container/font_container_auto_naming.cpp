@@ -61,8 +61,7 @@ void TFontContainer::AutoCalcNaming(bool aAsVariable, bool aFamilyNames, bool aE
   if (aExtendedNames)
     for (TSingleNameList* list : {&PS, &FN, &UID, &VER}) list->Clear();
   TIntegerList languages;
-  for (TSingleNameList* list : {&F, &S, &TF, &TS, &MF, &MS})
-    for (const auto& entry : *list) languages.AddUnique(entry->Language);
+  for (TSingleNameList* list : {&F, &S, &TF, &TS, &MF, &MS}) list->CollectLanguages(languages);
   if (!aExtendedNames) {
     const TText full0 = Trim(Text(F, en)) + u" " + Trim(Text(S, en));
     if (Text(FN, en).empty()) FN.ForceName(en, full0);

@@ -48,6 +48,8 @@ void TFontContainer::ForceNamingRecord(int32_t aLanguageID, int32_t aNameID, TTe
 
 TText TFontContainer::GetSingleNameOutput(TVarInstance* aVarInstance, const TSingleName& aSingleName,
                                           int32_t /*aNameID*/) const {
+  // Every variable is written in angle brackets: a text without one stays.
+  if (aSingleName.Value.find(u'<') == TText::npos) return aSingleName.Value;
   const TGlobalMetrics& g = *fGlobalMetrics;
   const int32_t language = aSingleName.Language;
   TText text = ReplaceIgnoringCase(aSingleName.Value, u"<Year>", IntToText(CurrentYear(NamingClock)));

@@ -66,6 +66,16 @@ void TTableName::FillSingleNameList(TSingleNameList& aSingleNameList, uint16_t a
     if (!language.GetNameString(aNameID, text)) continue;
     aSingleNameList.ForceName(platform->PlatformID == 3 ? language.LanguageID : cEnglishUS, text);
   }
+  // A default taken from another list (the Macintosh one, when Windows has
+  // no English record): the Windows list's languages come with it.
+  const TNamePlatformList* windows = GetPlatform(3, aIsSymbol ? 0 : 1);
+  if (windows == nullptr || windows == platform) return;
+  for (int32_t i = 0; i < windows->Count(); ++i) {
+    const TNameLanguageList& language = windows->Get(i);
+    TText text;
+    if (language.GetNameString(aNameID, text) && aSingleNameList.FindName(language.LanguageID) == nullptr)
+      aSingleNameList.AddName(language.LanguageID, text);
+  }
 }
 
 }  // namespace glyphtide

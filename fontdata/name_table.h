@@ -80,6 +80,9 @@ class TTableName : public TFontTable {
   // Lookups.
   TText GetBestNameString(bool aIsSymbol, uint16_t aNameID) const;
   TNamePlatformList* FindPlatformWithName(uint16_t aNameID, bool aIsSymbol) const;
+  // The texts of aNameID in the list FindPlatformWithName finds (under
+  // 1033 from a list not of platform 3), then those of the other languages
+  // of the Windows list when that was not the one.
   void FillSingleNameList(TSingleNameList& aSingleNameList, uint16_t aNameID, bool aIsSymbol) const;
   void FromSingleNameList(const TSingleNameList& aSingleNameList, uint16_t aNameID) {
     fNameList->FromSingleNameList(aSingleNameList, aNameID);

@@ -235,7 +235,7 @@ void TNameList::FromSingleNameList(const TSingleNameList& aSingleNameList, uint1
   for (const auto& platform : fPlatforms) {
     if (platform->PlatformID == 1) {
       platform->SetNameStringEx(0, aNameID, aSingleNameList.DefaultName());
-    } else if (platform->PlatformID == 3 && aNameID != 18 && aNameID != 20) {
+    } else if (platform->PlatformID == 3) {
       for (const auto& name : aSingleNameList) {
         platform->SetNameStringEx(static_cast<uint16_t>(name->Language), aNameID, name->Value);
       }

@@ -172,8 +172,8 @@ class TNameList : public TObjectEx {
   int32_t GetNextAvailableFontSpecificNameId() const;
 
   // Into every existing platform list: on platform 1 the default text as
-  // language 0; on platform 3 (unless aNameID is 18 or 20) every entry under
-  // its own language. No platform list is created.
+  // language 0; on platform 3 every entry under its own language (ids 18
+  // and 20 too: fonts carry them there). No platform list is created.
   void FromSingleNameList(const TSingleNameList& aSingleNameList, uint16_t aNameID);
   // A name id that holds exactly the texts of aNames on the Windows platform
   // list: an eligible existing id, or the next free id filled with

@@ -1,6 +1,7 @@
 #include "fontdata/single_name_list.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "fontdata/font_stream_text.h"
 #include "fontdata/number_list.h"
@@ -35,7 +36,17 @@ TSingleName& TSingleNameList::Get(int32_t aIndex) const {
 
 TSingleName& TSingleNameList::AddName(int32_t aLanguage, TTextView aValue) {
   fNames.push_back(std::make_unique<TSingleName>(aLanguage, TText(aValue)));
-  return *fNames.back();
+  TSingleName& added = *fNames.back();
+  if (!fFirstByLanguage.empty()) fFirstByLanguage.try_emplace(aLanguage, &added);
+  else if (fNames.size() > kIndexedNameCount) Reindex();
+  return added;
+}
+
+void TSingleNameList::Reindex() {
+  fFirstByLanguage.clear();
+  if (fNames.size() <= kIndexedNameCount) return;
+  fFirstByLanguage.reserve(fNames.size());
+  for (const auto& name : fNames) fFirstByLanguage.try_emplace(name->Language, name.get());
 }
 
 TSingleName& TSingleNameList::ForceName(int32_t aLanguage, TTextView aValue) {
@@ -47,6 +58,10 @@ TSingleName& TSingleNameList::ForceName(int32_t aLanguage, TTextView aValue) {
 }
 
 TSingleName* TSingleNameList::FindName(int32_t aLanguage) const {
+  if (!fFirstByLanguage.empty()) {
+    const auto found = fFirstByLanguage.find(aLanguage);
+    return found == fFirstByLanguage.end() ? nullptr : found->second;
+  }
   for (const auto& name : fNames) {
     if (name->Language == aLanguage) return name.get();
   }
@@ -59,19 +74,23 @@ TText TSingleNameList::NameByLanguage(int32_t aLanguage) const {
 }
 
 void TSingleNameList::DeleteName(int32_t aLanguage) {
+  if (FindName(aLanguage) == nullptr) return;
   std::erase_if(fNames, [&](const auto& name) { return name->Language == aLanguage; });
+  Reindex();
 }
 
 void TSingleNameList::ClearEmpty() {
-  std::erase_if(fNames, [](const auto& name) { return name->Value.empty(); });
+  if (std::erase_if(fNames, [](const auto& name) { return name->Value.empty(); }) > 0) Reindex();
 }
 
 void TSingleNameList::ClearNonDefault() {
-  std::erase_if(fNames, [](const auto& name) { return !name->IsDefault(); });
+  if (std::erase_if(fNames, [](const auto& name) { return !name->IsDefault(); }) > 0) Reindex();
 }
 
 void TSingleNameList::CollectLanguages(TIntegerList& aLanguages) const {
-  for (const auto& name : fNames) aLanguages.AddUnique(name->Language);
+  std::unordered_set<int32_t> known(aLanguages.begin(), aLanguages.end());
+  for (const auto& name : fNames)
+    if (known.insert(name->Language).second) aLanguages.Add(name->Language);
 }
 
 int32_t TSingleNameList::NonDefaultCount() const {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "fontdata/integer_list.h"
@@ -22,18 +23,26 @@ class TSingleName : public TObjectEx {
 
   bool IsDefault() const { return Language == cDefaultNameLanguage; }
 
-  int32_t Language;
+  // Fixed: the list indexes its entries by language.
+  const int32_t Language;
   TText Value;
 };
 
-// An owning list of entries in insertion order; lookups are linear and
-// take the first match.
+// An owning list of entries in insertion order; lookups take the first
+// entry of a language. A list of more than kIndexedNameCount entries keeps
+// an index of those first entries, so that filling or reading a list of
+// thousands of languages costs linear time.
 class TSingleNameList : public TObjectEx {
  public:
+  static constexpr size_t kIndexedNameCount = 8;
+
   int32_t Count() const { return static_cast<int32_t>(fNames.size()); }
   // An index outside the list raises EListError.
   TSingleName& Get(int32_t aIndex) const;
-  void Clear() { fNames.clear(); }
+  void Clear() {
+    fNames.clear();
+    fFirstByLanguage.clear();
+  }
 
   // Appends a new entry, also when the language is already there.
   TSingleName& AddName(int32_t aLanguage, TTextView aValue);
@@ -73,8 +82,12 @@ class TSingleNameList : public TObjectEx {
 
  private:
   void LoadOldNameInfoForm(TStream& aStream, int32_t aCount);
+  // After a removal or reordering: the index anew, or none for a short list.
+  void Reindex();
 
   std::vector<std::unique_ptr<TSingleName>> fNames;
+  // The first entry of each language; empty while the list is short.
+  std::unordered_map<int32_t, TSingleName*> fFirstByLanguage;
 };
 
 // A count of UTF-16 units, then the units little-endian, read without the

@@ -1,6 +1,7 @@
 #include "fontio/open_type_exporter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "container/font_axis_values.h"
@@ -196,6 +197,9 @@ void TOpenTypeExporter::CopySourceFont() {
   fFontContainer->SetAutoUpdateLinkedMetrics(false);
   fGlyphOrderKept = true;
   ExportFontOperations().CopyFont(fFontContainerOrg, *fFontContainer);
+  fCopiedGlyphs.clear();
+  for (const TGlyphContainer* glyph : *fFontContainer) fCopiedGlyphs.push_back(reinterpret_cast<std::uintptr_t>(glyph));
+  fExportIndexes.clear();
   CountKeptKernPairs();
   ForceNotdefGlyph();
 }

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "fontdata/font_records.h"
 #include "fontio/export_options.h"
@@ -129,6 +130,8 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
   void ConvertColorGlyphs();
   void FillPaletteTable();
   void AddGlyphColor(const TGlyphContainer& aGlyph, int32_t aGlyphIndex);
+  // The export's index of every glyph of the source (-1: not written).
+  std::vector<int32_t> ExportIndexesOfSourceGlyphs() const;
   void PruneColorTables();
   void CopyUnknownTables();
   void AddVariationSequences(TTableCmap& aCmap);
@@ -189,6 +192,11 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
   // Every glyph of the copy keeps its source index (nothing inserted,
   // moved or deleted): tables that refer to glyphs by index stay valid.
   bool fGlyphOrderKept = true;
+  // The addresses of the copy's glyphs as made, in the source's order (the
+  // order the glyph ids inside SVG documents follow): identities only, as
+  // the glyphs the export drops are freed. No glyph is made after a drop.
+  std::vector<std::uintptr_t> fCopiedGlyphs;
+  std::vector<int32_t> fExportIndexes;  // filled at the first SVG document of a changed order
   int32_t fKeptKernPairs = 0;
 };
 

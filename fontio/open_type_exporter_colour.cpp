@@ -2,8 +2,11 @@
 // SVG by ColorFormat, CPAL from the palettes, the glyph loop's COLR and SVG
 // records, and the colour tables the format leaves out.
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "container/font_container.h"
@@ -14,6 +17,7 @@
 #include "fontio/open_type_exporter.h"
 #include "tables/colr_table.h"
 #include "tables/cpal_table.h"
+#include "tables/svg_glyph_ids.h"
 #include "tables/svg_table.h"
 
 namespace glyphtide {
@@ -133,8 +137,28 @@ void TOpenTypeExporter::AddGlyphColor(const TGlyphContainer& aGlyph, int32_t aGl
       colr.GlyphLayers.push_back({layers.GetItem(i).Glyph->GlyphIndex(), layers.GetItem(i).PaletteEntryIndex});
   }
   const std::vector<uint8_t>& document = aGlyph.ColorSVGDocument().Bytes();
-  if (WritesSVG(fOptions.ColorFormat) && !document.empty())
-    fFontTables->TableAs<TTableSVG>("SVG ")->AddDocument(static_cast<uint16_t>(aGlyphIndex), document);
+  if (!WritesSVG(fOptions.ColorFormat) || document.empty()) return;
+  // The glyph ids inside the document name the source's glyphs.
+  std::optional<std::vector<uint8_t>> renumbered;
+  if (!fGlyphOrderKept) {
+    if (fExportIndexes.empty()) fExportIndexes = ExportIndexesOfSourceGlyphs();
+    renumbered = RenumberSVGGlyphIds(document, fExportIndexes);
+  }
+  fFontTables->TableAs<TTableSVG>("SVG ")->AddDocument(static_cast<uint16_t>(aGlyphIndex),
+                                                       renumbered ? *renumbered : document);
+}
+
+std::vector<int32_t> TOpenTypeExporter::ExportIndexesOfSourceGlyphs() const {
+  std::unordered_map<std::uintptr_t, int32_t> exported;
+  for (int32_t i = 0; i < fFontContainer->Count(); ++i)
+    exported.emplace(reinterpret_cast<std::uintptr_t>(fFontContainer->Glyph(i)), i);
+  std::vector<int32_t> indexes;
+  indexes.reserve(fCopiedGlyphs.size());
+  for (const std::uintptr_t glyph : fCopiedGlyphs) {
+    const auto found = exported.find(glyph);
+    indexes.push_back(found == exported.end() ? -1 : found->second);
+  }
+  return indexes;
 }
 
 void TOpenTypeExporter::PruneColorTables() {

@@ -1,13 +1,16 @@
 // Colour on import: CPAL palettes, COLR layers and SVG documents.
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "container/font_container.h"
 #include "fontdata/tag.h"
 #include "fontdata/warning_collector.h"
 #include "fontio/import_table_classes.h"
 #include "fontio/opentype_importer.h"
+#include "foundation/text.h"
 #include "foundation/xml_document.h"
 #include "tables/colr_table.h"
 #include "tables/cpal_table.h"
@@ -28,6 +31,24 @@ void StoreDocument(TGlyphContainer& aGlyph, const void* aData, size_t aSize) {
   stream.SetPosition(0);
 }
 
+constexpr uint16_t kNoLabel = 0xFFFF;
+
+// What a version 1 table says beyond its colours: the palettes do not hold
+// it, and an export writes version 0.
+void WarnOfPaletteLabels(const TTableCPAL& aCpal) {
+  const auto any = [](const auto& aValues, auto aNone) {
+    return std::any_of(aValues.begin(), aValues.end(), [&](auto aValue) { return aValue != aNone; });
+  };
+  std::vector<TText> lost;
+  if (any(aCpal.PaletteTypes, 0u)) lost.push_back(u"palette types");
+  if (any(aCpal.PaletteLabels, kNoLabel)) lost.push_back(u"palette labels");
+  if (any(aCpal.PaletteEntryLabels, kNoLabel)) lost.push_back(u"palette entry labels");
+  if (lost.empty()) return;
+  TText names = lost.front();
+  for (size_t i = 1; i < lost.size(); ++i) names += (i + 1 == lost.size() ? u" and " : u", ") + lost[i];
+  TWarningCollector::AddFmt(u"CPAL. Version 1: its %s are not kept; an export writes version 0.", {names});
+}
+
 }  // namespace
 
 void TOpenTypeImporter::ImportColour() {
@@ -38,6 +59,7 @@ void TOpenTypeImporter::ImportColour() {
 
 void TOpenTypeImporter::ImportPalettes() {
   if (const TTableCPAL* cpal = FontTableCPAL()) {
+    WarnOfPaletteLabels(*cpal);
     for (const TCPALPalette& record : cpal->Palettes) {
       TFontPalette& palette = fFontContainer->Palettes().Add();
       for (int32_t i = 0; i < cpal->NumPaletteEntries; ++i)

@@ -2,9 +2,11 @@
 // of the name table.
 #include "container/font_container.h"
 #include "fontdata/name_table.h"
+#include "fontdata/warning_collector.h"
 #include "fontio/import_table_classes.h"
 #include "fontio/opentype_importer.h"
 #include "foundation/performance_manager.h"
+#include "foundation/text.h"
 #include "layout/model/feature_params.h"
 #include "layout/model/feature_set.h"
 #include "variations/var_instance.h"
@@ -21,6 +23,29 @@ constexpr uint16_t kTypographicSubfamilyID = 17;
 
 // Moves the tables of class T to aTarget, from the end of the sorted list
 // to its start (so in descending tag order).
+constexpr uint16_t kPlatformMacintosh = 1;
+constexpr uint16_t kEnglishUS = 1033;
+
+// The ids that the Macintosh list holds and Windows has no English record
+// of: the Macintosh text becomes the English one, which an export writes to
+// Windows as well.
+void WarnOfEnglishFromMacintosh(const TTableName& aName, bool aIsSymbol) {
+  const TNamePlatformList* windows = aName.GetPlatform(kPlatformWindows, aIsSymbol ? 0 : 1);
+  const TNamePlatformList* mac = aName.GetPlatform(kPlatformMacintosh, 0);
+  if (windows == nullptr || mac == nullptr) return;
+  TText ids;
+  for (uint16_t id = 0; id <= kLastNameID; ++id) {
+    TText text;
+    if (id == kUnreadNameID || windows->GetNameStringEx(kEnglishUS, id, text) || !mac->GetNameStringEx(0, id, text))
+      continue;
+    ids += (ids.empty() ? u"" : u", ") + IntToText(id);
+  }
+  if (!ids.empty())
+    TWarningCollector::AddFmt(u"name. The Windows names lack name ids %s in English (United States): the Macintosh "
+                              u"texts stand in, and an export writes them to Windows as well.",
+                              {ids});
+}
+
 template <class T>
 void MoveTablesOfClass(TFontTables& aTables, TRawTableList& aTarget) {
   for (int32_t i = aTables.Count() - 1; i >= 0; --i) {
@@ -41,6 +66,7 @@ void TOpenTypeImporter::ImportNames() {
   const TTableName* name = FontTableName();
   if (name == nullptr) return;
   const bool symbol = fFontContainer->IsSymbol();
+  WarnOfEnglishFromMacintosh(*name, symbol);
   for (uint16_t id = 0; id <= kLastNameID; ++id) {
     if (id == kUnreadNameID) continue;
     if (TSingleNameList* list = fFontContainer->GetSingleNameListByNameID(id))

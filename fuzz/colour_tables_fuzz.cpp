@@ -1,14 +1,18 @@
 // The colour readers, one picked by the first byte: COLR, CPAL, 'SVG ' and
 // the palettes stream record (current form, or the older one when the
-// second byte is odd). What is read is written back. Seeds are tables of
-// our writers.
+// second byte is odd). What is read is written back; the SVG documents
+// with their glyph ids renumbered as an export that drops the glyph of the
+// second byte does. Seeds are tables of our writers.
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "container/font_palette.h"
 #include "fuzz/fuzz_support.h"
 #include "tables/colr_table.h"
 #include "tables/cpal_table.h"
+#include "tables/svg_glyph_ids.h"
 #include "tables/svg_table.h"
 
 namespace glyphtide::fuzz {
@@ -25,6 +29,22 @@ void ReadTable(std::span<const uint8_t> aBytes, uint8_t) {
   table.SaveToStream(saved);
 }
 
+void ReadSVG(std::span<const uint8_t> aBytes, uint8_t aDroppedGlyph) {
+  TMemoryStream stream = StreamOf(aBytes.data(), aBytes.size());
+  TTableSVG table;
+  table.LoadFromStream(stream);
+  std::vector<int32_t> newIndexes;
+  for (int32_t i = 0; i < 0x100; ++i) newIndexes.push_back(i < aDroppedGlyph ? i : i == aDroppedGlyph ? -1 : i - 1);
+  TTableSVG renumbered;
+  for (const auto& document : table.SVGDocuments) {
+    const std::span<const uint8_t> bytes = document->Document();
+    const std::optional<std::vector<uint8_t>> changed = RenumberSVGGlyphIds(bytes, newIndexes);
+    renumbered.AddDocument(document->StartGlyphID, changed ? std::span<const uint8_t>(*changed) : bytes);
+  }
+  TMemoryStream saved;
+  renumbered.SaveToStream(saved);
+}
+
 void ReadPalettes(std::span<const uint8_t> aBytes, uint8_t aParameter) {
   TMemoryStream stream = StreamOf(aBytes.data(), aBytes.size());
   TPalettesList palettes;
@@ -35,7 +55,7 @@ void ReadPalettes(std::span<const uint8_t> aBytes, uint8_t aParameter) {
 
 // Selector order: COLR, CPAL, SVG, palettes.
 const std::vector<TReader>& Readers() {
-  static const std::vector<TReader> readers = {ReadTable<TTableCOLR>, ReadTable<TTableCPAL>, ReadTable<TTableSVG>,
+  static const std::vector<TReader> readers = {ReadTable<TTableCOLR>, ReadTable<TTableCPAL>, ReadSVG,
                                                ReadPalettes};
   return readers;
 }
@@ -68,6 +88,8 @@ void WriteFuzzSeeds(TSeedWriter& aSeeds) {
   const std::string document = R"(<svg xmlns="http://www.w3.org/2000/svg"><path d="M0 0h5v5z"/></svg>)";
   svg.AddDocument(3, std::vector<uint8_t>(document.begin(), document.end()));
   svg.AddDocument(4, std::vector<uint8_t>{'<', 's'});
+  const std::string range = R"(<svg><style>#glyph6 {}</style><g id="glyph5"/><use href="#glyph6"/></svg>)";
+  svg.AddDocument(5, std::vector<uint8_t>(range.begin(), range.end()));
   AddSeed(aSeeds, 2, Saved(svg));
   TPalettesList palettes;
   AddDefaultColors(palettes.Add());

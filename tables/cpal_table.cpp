@@ -1,5 +1,7 @@
 #include "tables/cpal_table.h"
 
+#include <vector>
+
 #include "fontdata/warning_collector.h"
 #include "tables/big_endian_bytes.h"
 #include "tables/table_bytes.h"
@@ -24,6 +26,38 @@ TTableCPAL::TTableCPAL(const TTag& aTag) : TFontTable(aTag) { CheckTableTag(aTag
 void TTableCPAL::Clear() {
   Palettes.clear();
   Colors.clear();
+  PaletteTypes.clear();
+  PaletteLabels.clear();
+  PaletteEntryLabels.clear();
+}
+
+// The three offsets after the palette indexes; an array outside the table
+// is left out with a warning.
+void TTableCPAL::LoadVersion1Arrays(TFontReader& aHeader, const TFontReader& aTable, uint16_t aPaletteCount) {
+  const uint32_t types = aHeader.ReadUInt32();
+  const uint32_t labels = aHeader.ReadUInt32();
+  const uint32_t entryLabels = aHeader.ReadUInt32();
+  if (aHeader.Failed()) {
+    TWarningCollector::Add(u"CPAL. The version 1 header is cut short; its palette types and labels are not read.");
+    return;
+  }
+  const auto read = [&]<class T>(uint32_t aOffset, size_t aCount, const char16_t* aWhat, std::vector<T>& aValues) {
+    if (aOffset == 0) return;
+    TFontReader array = aTable.SubReader(aOffset, aCount * sizeof(T));
+    if (array.Failed()) {
+      TWarningCollector::AddFmt(u"CPAL. The %s lie outside the table; they are not read.", {TText(aWhat)});
+      return;
+    }
+    for (size_t i = 0; i < aCount; ++i) {
+      if constexpr (sizeof(T) == 4)
+        aValues.push_back(array.ReadUInt32());
+      else
+        aValues.push_back(array.ReadUInt16());
+    }
+  };
+  read(types, aPaletteCount, u"palette types", PaletteTypes);
+  read(labels, aPaletteCount, u"palette labels", PaletteLabels);
+  read(entryLabels, NumPaletteEntries, u"palette entry labels", PaletteEntryLabels);
 }
 
 void TTableCPAL::LoadFromStream(TStream& aStream) {
@@ -51,6 +85,7 @@ void TTableCPAL::LoadFromStream(TStream& aStream) {
     }
     Palettes.push_back({first});
   }
+  if (FVersion == 1) LoadVersion1Arrays(reader, table, paletteCount);
   Colors.resize(colorCount);
   for (TCPALColor& color : Colors) color.Color = colors.ReadUInt32LE();
 }

@@ -1,5 +1,6 @@
 // The colour palette table 'CPAL', version 0: palettes as runs of colour
-// records. Version 1 tables read as version 0 data and write nothing.
+// records. Version 1 tables read as version 0 data, with their palette
+// types and labels as read, and write nothing.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 
 #include "fontdata/alpha_color.h"
 #include "fontdata/font_exception.h"
+#include "fontdata/font_reader.h"
 #include "fontdata/font_table.h"
 
 namespace glyphtide {
@@ -36,8 +38,15 @@ class TTableCPAL : public TFontTable {
   uint16_t NumPaletteEntries = 0;
   std::vector<TCPALPalette> Palettes;
   std::vector<TCPALColor> Colors;
+  // Version 1, one per palette of the table (dropped ones included) or per
+  // palette entry; empty where the table has none.
+  std::vector<uint32_t> PaletteTypes;
+  std::vector<uint16_t> PaletteLabels;       // name ids, 0xFFFF: none
+  std::vector<uint16_t> PaletteEntryLabels;  // name ids, 0xFFFF: none
 
  private:
+  void LoadVersion1Arrays(TFontReader& aHeader, const TFontReader& aTable, uint16_t aPaletteCount);
+
   uint16_t FVersion = 0;
 };
 

@@ -311,6 +311,17 @@ TEST(NameTable, FindPlatformAndFillSingleNameList) {
   EXPECT_EQ(names.NameByLanguage(1036), u"Police");
   table.FillSingleNameList(names, 18, false);
   EXPECT_EQ(names.DefaultName(), u"iso");  // other platforms fill language 1033
+
+  // English on the Macintosh list only: the Windows languages come with it.
+  table.SetNameString(1, 0, 0, 2, u"Regular");
+  table.SetNameString(3, 1, 1031, 2, u"Standard");
+  table.SetNameString(3, 1, 1036, 2, u"Normal");
+  TSingleNameList styles;
+  table.FillSingleNameList(styles, 2, false);
+  EXPECT_EQ(styles.Count(), 3);
+  EXPECT_EQ(styles.DefaultName(), u"Regular");
+  EXPECT_EQ(styles.NameByLanguage(1031), u"Standard");
+  EXPECT_EQ(styles.NameByLanguage(1036), u"Normal");
 }
 
 TEST(NameTable, FromSingleNameListAndForceNameString) {
@@ -339,10 +350,10 @@ TEST(NameTable, FromSingleNameListAndForceNameString) {
   family.AddName(1033, u"Family");
   EXPECT_EQ(table.ForceNameString(family, vniAll), 1);
   EXPECT_EQ(table.ForceNameString(family, vniSubfamily), 258);
-  // Name ids 18 and 20 stay off platform 3.
+  // Name ids 18 and 20 go to platform 3 as any other id.
   table.FromSingleNameList(family, 18);
   EXPECT_EQ(NameOf(table, 1, 0, 0, 18), u"Family");
-  EXPECT_FALSE(table.GetPlatform(3, 1)->ContainsNameId(18));
+  EXPECT_EQ(NameOf(table, 3, 1, 1033, 18), u"Family");
   EXPECT_EQ(table.NameList().GetNextAvailableFontSpecificNameId(), 259);
 
   TTableName bare;

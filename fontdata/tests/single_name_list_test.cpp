@@ -54,6 +54,49 @@ TEST(SingleNameList, ClearingAndCollecting) {
   EXPECT_EQ(Entries(list), (std::vector<std::pair<int32_t, TText>>{{1033, u"A"}}));
 }
 
+// A long list answers from its index of languages: after every kind of
+// change its lookups give the first entry of the language, as a search of
+// the entries in order does.
+TEST(SingleNameList, LongListsFindTheFirstEntryAfterEveryChange) {
+  const auto first = [](const TSingleNameList& aList, int32_t aLanguage) -> const TSingleName* {
+    for (const auto& name : aList)
+      if (name->Language == aLanguage) return name.get();
+    return nullptr;
+  };
+  const auto checkAll = [&](const TSingleNameList& aList, const char* aStep) {
+    for (int32_t language = 990; language < 1100; ++language)
+      ASSERT_EQ(aList.FindName(language), first(aList, language)) << aStep << ", language " << language;
+  };
+  for (const int32_t count : {3, static_cast<int32_t>(TSingleNameList::kIndexedNameCount) + 1, 60}) {
+    SCOPED_TRACE(count);
+    TSingleNameList list;
+    for (int32_t i = 0; i < count; ++i) list.AddName(1000 + (i * 7) % 50, i % 4 == 0 ? u"" : u"n" + IntToText(i));
+    checkAll(list, "added");
+    list.ForceName(1000, u"forced");
+    list.ForceName(1099, u"appended");
+    checkAll(list, "forced");
+    EXPECT_EQ(list.NameByLanguage(1099), u"appended");
+    list.SortByLanguage();
+    checkAll(list, "sorted");
+    list.DeleteName(1007);
+    list.DeleteName(1098);
+    checkAll(list, "deleted");
+    EXPECT_EQ(list.FindName(1007), nullptr);
+    list.ClearEmpty();
+    checkAll(list, "empty ones cleared");
+    list.AddName(1033, u"English");
+    list.ClearNonDefault();
+    checkAll(list, "non-default cleared");
+    EXPECT_EQ(list.NonDefaultCount(), 0);
+    EXPECT_NE(list.FindName(1033), nullptr);
+    TSingleNameList copy;
+    copy.Assign(list);
+    checkAll(copy, "assigned");
+    list.Clear();
+    checkAll(list, "cleared");
+  }
+}
+
 TEST(SingleNameList, SameSortsBothLists) {
   TSingleNameList a;
   a.AddName(1036, u"Gras");

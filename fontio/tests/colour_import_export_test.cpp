@@ -192,5 +192,69 @@ TEST_F(ColourFonts, PalettesOfUnequalLengthArePaddedOrCut) {
   EXPECT_EQ(palettes[3], "CPAL [(1, 1, 1, 255), (2, 2, 2, 255)]");
 }
 
+// A glyph that nothing uses stands before the colour glyphs: the export
+// drops it and every later glyph moves down by one. The ids inside the
+// document serving G to I follow, so that each glyph draws its own picture
+// (fontTools finds each glyph's element by its new index).
+TEST_F(ColourFonts, SVGGlyphIdsFollowAChangedGlyphOrder) {
+  const fs::path source = fDir.path() / "unused.ttf";
+  RunScript("colour_fixture.py", {kDejaVu, source.string(), "unused"});
+  const std::vector<std::string> sourceLines = RunScript("colour_tables.py", {source.string()});
+  const std::vector<std::string> svg = TableLines(sourceLines, "SVG");
+  ASSERT_EQ(svg, TableLines(fSourceTables, "SVG"));
+  for (const TColorFormat format : {cfSVG, cfBoth}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    const fs::path exported = fDir.path() / ("moved" + std::to_string(static_cast<int>(format)) + ".ttf");
+    {
+      TFontContainer font;
+      TOpenTypeImporter(font).ImportFromFile(source);
+      TCustomTTFExportOptions options;
+      options.IncludeGlyphNames = gnsProduction;
+      options.ExistingFiles = efaOverwrite;
+      options.ColorFormat = format;
+      TWarningCapture capture;
+      TOpenTypeExporter(font, options, nullptr).ExportToFile(exported);
+      EXPECT_TRUE(capture.Contains(u"1 glyphs are not written")) << capture.Count() << " warnings";
+    }
+    EXPECT_EQ(testing::RunOts(exported), "ots 0");
+    const std::vector<std::string> tables = RunScript("colour_tables.py", {exported.string()});
+    const std::vector<std::string> documents = TableLines(tables, "SVG");
+    for (const std::string& line : svg)
+      EXPECT_NE(std::find(documents.begin(), documents.end(), line), documents.end()) << line;
+    EXPECT_EQ(TableLines(tables, "SVGDUPLICATE"), std::vector<std::string>{});
+    // The document serving G to I is still written once.
+    EXPECT_EQ(TableLines(tables, "SVGRECORDS"), std::vector<std::string>{"SVGRECORDS 4"});
+  }
+}
+
+// CPAL version 1 says more than its colours: palette types, palette and
+// entry labels. The palettes hold the colours only, so the import names
+// what an export (version 0) leaves out; the colours go through.
+TEST_F(ColourFonts, PaletteTypesAndLabelsAreNamedInAWarning) {
+  const fs::path source = fDir.path() / "cpal1.ttf";
+  RunScript("colour_fixture.py", {kDejaVu, source.string(), "cpal1"});
+  std::string version;
+  ASSERT_EQ(testing::RunPython("import sys\nfrom fontTools.ttLib import TTFont\nc = TTFont(sys.argv[1])['CPAL']\n"
+                               "print(c.version, c.paletteTypes, c.paletteLabels, c.paletteEntryLabels)",
+                               {source.string()}, version),
+            0)
+      << version;
+  ASSERT_EQ(testing::SplitLines(version), std::vector<std::string>{"1 [1, 0] [256, 257] [258, 259]"});
+  const fs::path exported = fDir.path() / "cpal0.ttf";
+  {
+    TFontContainer font;
+    TWarningCapture capture;
+    TOpenTypeImporter(font).ImportFromFile(source);
+    EXPECT_EQ(capture.Warnings(), std::vector<TText>{u"CPAL. Version 1: its palette types, palette labels and palette "
+                                                     u"entry labels are not kept; an export writes version 0."});
+    TCustomTTFExportOptions options;
+    options.ExistingFiles = efaOverwrite;
+    options.ColorFormat = cfCOLR;
+    TOpenTypeExporter(font, options, nullptr).ExportToFile(exported);
+  }
+  EXPECT_EQ(testing::RunOts(exported), "ots 0");
+  EXPECT_EQ(TableLines(RunScript("colour_tables.py", {exported.string()}), "CPAL"), TableLines(fSourceTables, "CPAL"));
+}
+
 }  // namespace
 }  // namespace glyphtide

@@ -160,6 +160,26 @@ TEST(CpalTable, VersionOneReadsAndWritesNothingAndLaterVersionsRaise) {
   EXPECT_THROW(LoadTable(cpal, TBytesBuilder().U16(2).Zeros(10).Get()), FontException);
 }
 
+// Version 1: the types and labels after the palette indexes, each array
+// checked against the table; one outside it is left out with a warning.
+TEST(CpalTable, VersionOneTypesAndLabelsAreReadWithinTheTable) {
+  TWarningCapture warnings;
+  TTableCPAL cpal;
+  // One palette of one entry; types at 30, palette labels at 34, entry labels past the end.
+  LoadTable(cpal, TBytesBuilder().U16(1).U16(1).U16(1).U16(1).U32(26).U16(0).U32(30).U32(34).U32(40)
+                      .U32(0x11223344).U32(2).U16(256).Zeros(2).Get());
+  EXPECT_EQ(cpal.PaletteTypes, std::vector<uint32_t>{2});
+  EXPECT_EQ(cpal.PaletteLabels, std::vector<uint16_t>{256});
+  EXPECT_TRUE(cpal.PaletteEntryLabels.empty());
+  EXPECT_TRUE(warnings.Contains(u"CPAL. The palette entry labels lie outside the table"));
+  ASSERT_EQ(cpal.Colors.size(), 1u);
+  EXPECT_EQ(cpal.Colors[0].Color, 0x44332211u);
+  // A header cut before the offsets keeps the colours.
+  LoadTable(cpal, TBytesBuilder().U16(1).U16(1).U16(1).U16(1).U32(14).U16(0).U32(0x11223344).Get());
+  EXPECT_TRUE(cpal.PaletteTypes.empty());
+  ASSERT_EQ(cpal.Colors.size(), 1u);
+}
+
 TEST(CpalTable, PalettesPastTheRecordsAreDroppedAndRecordsPastTheTableFail) {
   TWarningCapture warnings;
   TTableCPAL cpal;
