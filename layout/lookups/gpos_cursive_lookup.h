@@ -1,9 +1,12 @@
 // GPOS lookup type 3, cursive attachment: the exit anchor of one glyph
 // joins the entry anchor of the next. Bases hold the classes of glyphs with
 // an exit anchor, marks those with an entry anchor, both of the font's
-// entry/exit class.
+// entry/exit class, or of the subtable's own anchor class (entry on the
+// mark side, exit on the base side) where a font gave a glyph other
+// anchors in an earlier cursive subtable.
 #pragma once
 
+#include "layout/lookups/anchor_table_io.h"
 #include "layout/lookups/gpos_mark_lookup.h"
 
 namespace glyphtide {
@@ -13,6 +16,7 @@ class TGPOSCursiveLookupSub : public TGPOSXXXLookupSub {
  public:
   using TGPOSXXXLookupSub::TGPOSXXXLookupSub;
 
+  void AssignTL14(const TAbstractFeatureSetObject& aSource) override;
   void SaveToUndoStream(TStream& aStream) const override;
   void LoadFromUndoStream(TStream& aStream) override;
   // Format 1; another format reads nothing. Checked whole before the font changes.
@@ -24,6 +28,17 @@ class TGPOSCursiveLookupSub : public TGPOSXXXLookupSub {
   bool Matches(const TAbstractFeatureSetLookupSub& aOther) const override;
   void DeleteMarkedGlyphs() override;
   void ReferenceAnchors() override;
+  void RemoveAnchorClass(TAnchorClass* aAnchorClass) override;
+  void ReplaceAnchorClass(TAnchorClass* aOld, TAnchorClass* aNew) override;
+  // The class the subtable's anchors are kept in.
+  TAnchorClass& AnchorClass() const;
+  bool HasOwnAnchorClass() const { return fAnchorClass != nullptr; }
+
+ private:
+  // Whether a read anchor differs from the one the store holds for the glyph.
+  bool DiffersFromStored(const TGlyphContainer& aGlyph, bool aEntry, const anchor_table_io::TAnchorRead& aRead) const;
+
+  TAnchorClass* fAnchorClass = nullptr;  // of the set's class list; nil: its entry/exit class
 };
 
 class TGPOSCursiveLookup : public TAbstractGPOSLookup {

@@ -1,0 +1,77 @@
+// Two cursive lookups that give one glyph different exit anchors (as Noto
+// Sans Indic Siyaq Numbers does): the glyph anchor store kept one entry and
+// one exit per glyph, so the round trip wrote the last lookup's anchors into
+// both. HarfBuzz shapes the export as the source.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "fontio/tests/export_test_support.h"
+#include "layout/lookups/lookup_registration.h"
+#include "testing/test_support.h"
+
+namespace glyphtide {
+namespace {
+
+namespace fs = std::filesystem;
+
+// a (U+0061) leaves at (500, 0) in the first lookup, at (300, 100) in the
+// second; b enters in the first, c in the second; d enters at (20, 10) in
+// a third lookup that gives a the first lookup's exit again.
+constexpr const char* kCursiveBuild = R"(
+import sys
+from fontTools.fontBuilder import FontBuilder
+from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+order = [".notdef", "a", "b", "c", "d"]
+builder = FontBuilder(1000, isTTF=True)
+builder.setupGlyphOrder(order)
+builder.setupCharacterMap({0x61 + i: name for i, name in enumerate(order[1:])})
+pen = TTGlyphPen(None)
+pen.moveTo((50, 0)); pen.lineTo((50, 500)); pen.lineTo((450, 500)); pen.lineTo((450, 0)); pen.closePath()
+box = pen.glyph()
+builder.setupGlyf({name: box for name in order})
+builder.setupHorizontalMetrics({name: (600, 50) for name in order})
+builder.setupHorizontalHeader(ascent=800, descent=-200)
+builder.setupNameTable({"familyName": "Cursive Lookups", "styleName": "Regular"})
+builder.setupOS2()
+builder.setupPost()
+addOpenTypeFeaturesFromString(builder.font, """
+languagesystem DFLT dflt;
+languagesystem latn dflt;
+lookup first { pos cursive a <anchor NULL> <anchor 500 0>; pos cursive b <anchor 0 0> <anchor NULL>; } first;
+lookup second { pos cursive a <anchor NULL> <anchor 300 100>; pos cursive c <anchor 0 0> <anchor NULL>; } second;
+lookup third { pos cursive a <anchor NULL> <anchor 500 0>; pos cursive d <anchor 20 10> <anchor NULL>; } third;
+feature curs { lookup first; lookup second; lookup third; } curs;
+""")
+builder.save(sys.argv[1])
+)";
+
+TEST(CursiveLookupsRoundTrip, EachLookupKeepsItsOwnEntryAndExitAnchors) {
+  RegisterLookupClasses();
+  testing::TempDir dir;
+  const fs::path source = dir.path() / "cursive.ttf";
+  const fs::path exported = dir.path() / "exported.ttf";
+  std::string built;
+  ASSERT_EQ(testing::RunPython(kCursiveBuild, {source.string()}, built), 0) << built;
+  testing::RoundTripWithProductionNames(source, exported);
+  EXPECT_EQ(testing::RunOts(exported), "ots 0");
+  const struct {
+    const char* Text;
+    const char* Source;  // hb-shape of the source: the lookups' anchors are distinct
+  } cases[] = {
+      {"ab", "a@0,0 b@500,0 width 1100"},
+      {"ac", "a@0,0 c@300,100 width 900"},
+      {"ad", "a@0,0 d@480,-10 width 1080"},
+      {"abc", "a@0,0 b@500,0 c@1100,0 width 1700"},
+  };
+  for (const auto& c : cases) {
+    const std::string expected = testing::ShapedPositions(source, "latn", c.Text);
+    EXPECT_EQ(expected, c.Source) << c.Text;
+    EXPECT_EQ(testing::ShapedPositions(exported, "latn", c.Text), expected) << c.Text;
+  }
+}
+
+}  // namespace
+}  // namespace glyphtide
