@@ -1,13 +1,18 @@
 // Two cursive lookups that give one glyph different exit anchors (as Noto
 // Sans Indic Siyaq Numbers does): the glyph anchor store kept one entry and
 // one exit per glyph, so the round trip wrote the last lookup's anchors into
-// both. HarfBuzz shapes the export as the source.
+// both. HarfBuzz shapes the export as the source, also when the font went
+// through a project stream before the export.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "container/font_container.h"
+#include "fontio/open_type_exporter.h"
+#include "fontio/opentype_importer.h"
 #include "fontio/tests/export_test_support.h"
+#include "foundation/streams.h"
 #include "layout/lookups/lookup_registration.h"
 #include "testing/test_support.h"
 
@@ -48,15 +53,32 @@ feature curs { lookup first; lookup second; lookup third; } curs;
 builder.save(sys.argv[1])
 )";
 
+// The source imported and exported, directly or after a save to and a load
+// from a project stream.
+void ExportCursiveFont(const fs::path& aSource, const fs::path& aExported, bool aThroughProject) {
+  TFontContainer imported;
+  TOpenTypeImporter importer(imported);
+  importer.SetFixGlyphNames(fgnAuto);
+  importer.ImportFromFile(aSource);
+  TFontContainer loaded;
+  if (aThroughProject) {
+    TMemoryStream project;
+    imported.SaveToProjectStreamEx(project);
+    project.SetPosition(0);
+    loaded.LoadFromProjectStreamEx(project);
+  }
+  TCustomTTFExportOptions options;
+  options.IncludeGlyphNames = gnsProduction;
+  options.ExistingFiles = efaOverwrite;
+  TOpenTypeExporter(aThroughProject ? loaded : imported, options, nullptr).ExportToFile(aExported);
+}
+
 TEST(CursiveLookupsRoundTrip, EachLookupKeepsItsOwnEntryAndExitAnchors) {
   RegisterLookupClasses();
   testing::TempDir dir;
   const fs::path source = dir.path() / "cursive.ttf";
-  const fs::path exported = dir.path() / "exported.ttf";
   std::string built;
   ASSERT_EQ(testing::RunPython(kCursiveBuild, {source.string()}, built), 0) << built;
-  testing::RoundTripWithProductionNames(source, exported);
-  EXPECT_EQ(testing::RunOts(exported), "ots 0");
   const struct {
     const char* Text;
     const char* Source;  // hb-shape of the source: the lookups' anchors are distinct
@@ -66,10 +88,15 @@ TEST(CursiveLookupsRoundTrip, EachLookupKeepsItsOwnEntryAndExitAnchors) {
       {"ad", "a@0,0 d@480,-10 width 1080"},
       {"abc", "a@0,0 b@500,0 c@1100,0 width 1700"},
   };
-  for (const auto& c : cases) {
-    const std::string expected = testing::ShapedPositions(source, "latn", c.Text);
-    EXPECT_EQ(expected, c.Source) << c.Text;
-    EXPECT_EQ(testing::ShapedPositions(exported, "latn", c.Text), expected) << c.Text;
+  for (const bool throughProject : {false, true}) {
+    const fs::path exported = dir.path() / (throughProject ? "project.ttf" : "exported.ttf");
+    ExportCursiveFont(source, exported, throughProject);
+    EXPECT_EQ(testing::RunOts(exported), "ots 0");
+    for (const auto& c : cases) {
+      const std::string expected = testing::ShapedPositions(source, "latn", c.Text);
+      EXPECT_EQ(expected, c.Source) << c.Text;
+      EXPECT_EQ(testing::ShapedPositions(exported, "latn", c.Text), expected) << c.Text << (throughProject ? ", project" : "");
+    }
   }
 }
 

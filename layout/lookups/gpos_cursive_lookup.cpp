@@ -6,6 +6,7 @@
 
 #include "container/font_container.h"
 #include "container/glyph_container.h"
+#include "fontdata/stream_bytes.h"
 #include "fontdata/warning_collector.h"
 #include "foundation/format.h"
 #include "layout/anchors/anchor_class_list.h"
@@ -81,6 +82,19 @@ void TGPOSCursiveLookupSub::AssignTL14(const TAbstractFeatureSetObject& aSource)
                      ? FeatureSet()->AnchorClasses().FindClassByIndex(source.fAnchorClass->Id())
                      : nullptr;
   if (fAnchorClass != nullptr && fAnchorClass->IsCursive()) fAnchorClass = nullptr;
+}
+
+void TGPOSCursiveLookupSub::UpdateInternalFlags(TStream& aExtraData) {
+  TGPOSXXXLookupSub::UpdateInternalFlags(aExtraData);
+  if (fAnchorClass != nullptr) stream_bytes::WriteLittleEndian<4>(aExtraData, static_cast<uint32_t>(fAnchorClass->Id()));
+}
+
+void TGPOSCursiveLookupSub::LoadExtraData(const std::vector<uint8_t>& aExtraData) {
+  if (aExtraData.size() < 4) return;
+  const int32_t id = int32_t(uint32_t(aExtraData[0]) | uint32_t(aExtraData[1]) << 8 | uint32_t(aExtraData[2]) << 16 |
+                             uint32_t(aExtraData[3]) << 24);
+  TAnchorClass* found = FeatureSet()->AnchorClasses().FindClassByIndex(id);
+  fAnchorClass = found != nullptr && !found->IsCursive() ? found : nullptr;
 }
 
 void TGPOSCursiveLookupSub::RemoveAnchorClass(TAnchorClass* aAnchorClass) {

@@ -6,6 +6,9 @@
 // anchors in an earlier cursive subtable.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "layout/lookups/anchor_table_io.h"
 #include "layout/lookups/gpos_mark_lookup.h"
 
@@ -28,6 +31,9 @@ class TGPOSCursiveLookupSub : public TGPOSXXXLookupSub {
   bool Matches(const TAbstractFeatureSetLookupSub& aOther) const override;
   void DeleteMarkedGlyphs() override;
   void ReferenceAnchors() override;
+  // The project stream keeps the own anchor class's id as extra data.
+  void UpdateInternalFlags(TStream& aExtraData) override;
+  void LoadExtraData(const std::vector<uint8_t>& aExtraData) override;
   void RemoveAnchorClass(TAnchorClass* aAnchorClass) override;
   void ReplaceAnchorClass(TAnchorClass* aOld, TAnchorClass* aNew) override;
   // The class the subtable's anchors are kept in.
