@@ -113,5 +113,34 @@ TEST(PairPosExportCost, ThirtyThousandFirstClassesExportInLinearTime) {
   EXPECT_EQ(wrong, 0);
 }
 
+// The export finds a class met again by its address: pairs that share class
+// objects write the same bytes as pairs whose classes are separate objects
+// with the same glyphs, found by content.
+TEST(PairPosExportCost, SharedAndSeparateClassObjectsWriteTheSameBytes) {
+  const auto exported = [](bool aShared) {
+    testing::TPairTestFont f(40);
+    std::vector<TGlyphClass*> firsts, seconds;
+    const auto firstGlyphs = [](int32_t i) { return std::vector<int32_t>{1 + 3 * i, 2 + 3 * i, 3 + 3 * i}; };
+    const auto secondGlyphs = [](int32_t j) { return std::vector<int32_t>{25 + 2 * j, 26 + 2 * j}; };
+    for (int32_t i = 0; i < 7; ++i) firsts.push_back(f.Class(firstGlyphs(i)));
+    for (int32_t j = 0; j < 5; ++j) seconds.push_back(f.Class(secondGlyphs(j)));
+    for (int32_t i = 0; i < 7; ++i)
+      for (int32_t j = 0; j < 5; ++j) {
+        if ((i + j) % 3 == 0) continue;
+        TGlyphClass* first = aShared ? firsts[size_t(i)] : f.Class(firstGlyphs(i));
+        TGlyphClass* second = aShared ? seconds[size_t(j)] : f.Class(secondGlyphs(j));
+        f.AddPair(f.Sub(), first, second, int16_t(-10 * i - j - 1), int16_t(j));
+      }
+    f.lookup->PrepareForFontSave();
+    f.lookup->PrepareForSave();
+    EXPECT_EQ(f.lookup->SubTables().Count(), 1);
+    EXPECT_EQ(f.Sub().SaveFormat(), plsfClasses);
+    std::vector<uint8_t> bytes = testing::WriteSubTable(f.Sub());
+    EXPECT_EQ(testing::FontToolsMap(bytes, 0, 40), testing::ModelMap(f.Sub()));
+    return bytes;
+  };
+  EXPECT_EQ(exported(true), exported(false));
+}
+
 }  // namespace
 }  // namespace glyphtide
