@@ -46,7 +46,7 @@ int32_t TGlyphRunSegment::IndexOf(const TGlyphPositioning* aRecord) const {
 int32_t TGlyphRunSegment::IndexNear(const TGlyphPositioning* aRecord, int32_t aHint) const {
   const int32_t count = Count();
   const int32_t hint = std::clamp(aHint, 0, std::max(count - 1, 0));
-  for (int32_t d = 0; hint + d < count || hint - d > 0; ++d) {
+  for (int32_t d = 0; hint + d < count || hint - d >= 0; ++d) {
     if (hint + d < count && fRecords[size_t(hint + d)].get() == aRecord) return hint + d;
     if (d > 0 && hint - d >= 0 && fRecords[size_t(hint - d)].get() == aRecord) return hint - d;
   }
