@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "container/font_container.h"
 #include "fontio/open_type_exporter.h"
@@ -14,6 +15,7 @@
 #include "fontio/tests/export_test_support.h"
 #include "foundation/streams.h"
 #include "layout/lookups/lookup_registration.h"
+#include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"
 
 namespace glyphtide {
@@ -98,6 +100,47 @@ TEST(CursiveLookupsRoundTrip, EachLookupKeepsItsOwnEntryAndExitAnchors) {
       EXPECT_EQ(testing::ShapedPositions(exported, "latn", c.Text), expected) << c.Text << (throughProject ? ", project" : "");
     }
   }
+}
+
+// Every pair of the font's characters, and the issue's pair, shaped by
+// hb-shape in the source and in the export: the count of lines that differ,
+// then the pair's line in each.
+constexpr const char* kPairsCompare = R"(
+import subprocess, sys
+from fontTools.ttLib import TTFont
+source, exported, text = sys.argv[1:4]
+codes = sorted(TTFont(source).getBestCmap())
+lines = [chr(a) + chr(b) for a in codes for b in codes] + [chr(0x1EC9D) + chr(0x1EC9E)]
+open(text, "w", encoding="utf-8").write("\n".join(lines) + "\n")
+def shaped(font):
+    return subprocess.run(["hb-shape", "--text-file=" + text, font], check=True, capture_output=True,
+                          text=True).stdout.splitlines()
+ours, theirs = shaped(exported), shaped(source)
+print(len(lines), sum(a != b for a, b in zip(ours, theirs)))
+print(theirs[-1])
+print(ours[-1])
+)";
+
+// The font of the fault: U+1EC9D U+1EC9E shaped "+560" in the source and
+// "+1360" after the round trip.
+TEST(CursiveLookupsRoundTrip, NotoSansIndicSiyaqNumbersShapesAsTheSource) {
+  RegisterLookupClasses();
+  const fs::path source = "/usr/share/fonts/truetype/noto/NotoSansIndicSiyaqNumbers-Regular.ttf";
+  ASSERT_TRUE(fs::exists(source)) << source << " (fonts-noto-core) is missing";
+  testing::TempDir dir;
+  const fs::path exported = dir.path() / "siyaq.ttf";
+  ExportCursiveFont(source, exported, false);
+  std::string output;
+  ASSERT_EQ(testing::RunPython(kPairsCompare, {source.string(), exported.string(), (dir.path() / "pairs.txt").string()},
+                               output),
+            0)
+      << output;
+  const std::vector<std::string> lines = testing::SplitLines(output);
+  ASSERT_EQ(lines.size(), 3u) << output;
+  EXPECT_GT(std::stoi(lines[0]), 1000) << output;
+  EXPECT_EQ(lines[0].substr(lines[0].find(' ')), " 0") << output;
+  EXPECT_NE(lines[1].find("ninety_thousand_siyaq=0+560|"), std::string::npos) << output;
+  EXPECT_EQ(lines[2], lines[1]);
 }
 
 }  // namespace
