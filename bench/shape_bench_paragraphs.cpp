@@ -318,7 +318,7 @@ int RunGrowth(int aRounds) {
     THarfBuzzShaper theirs(sample.Font, {}, {sample.Script, sample.Direction, sample.Language});
     std::printf("%s\n", sample.Name);
     double firstPerChar = 0;
-    for (const size_t count : {size_t(1), size_t(10), size_t(30), size_t(100), size_t(300)}) {
+    for (const size_t count : {size_t(1), size_t(10), size_t(100)}) {
       std::u16string text;
       for (size_t i = 0; i < count; ++i)
         text += (text.empty() ? u"" : u" ") + texts.Paragraphs[i % texts.Paragraphs.size()];

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+
 #include "layout/model/glyph_class.h"
 #include "layout/shaping/glyph_run.h"
 #include "layout/shaping/tests/shaping_test_font.h"
@@ -115,7 +118,8 @@ TEST_F(SegmentTest, SequenceMarksFollowRecordsThatComeAndGo) {
   EXPECT_EQ(s.SequenceIndex(0), 0);
   s.DeleteRecord(2);  // the first marked b
   expectWalked("marked record deleted");
-  s.InsertGlyphPositioning(s.Count(), s.ExtractRecord(0));  // the new record moved to the end
+  std::unique_ptr<TGlyphPositioning> moved = s.ExtractRecord(0);  // the new record, moved to the end
+  s.InsertGlyphPositioning(s.Count(), std::move(moved));
   expectWalked("moved to the end");
   EXPECT_EQ(s.SequenceIndex(1), s.Count() - 1);
   s.ResetSequence();
