@@ -2,6 +2,7 @@
 // before its consonant cluster, half and reph forms apply only where a
 // syllable has them, and a reph moves behind the syllable it opens.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "container/font_container.h"
