@@ -8,7 +8,7 @@
 // shaping stages on the fonts' own layout tables and MemberKerning
 // (shape_bench_stages.h).
 //
-// usage: shape_bench [ROUNDS] [lookups|stages|kerning|paragraphs [en|ar|hi]]
+// usage: shape_bench [ROUNDS] [lookups|stages|kerning|paragraphs [en|ar|hi]|growth]
 //        shape_bench 1 dump FILE   (our output of the paragraphs part, to compare)
 #include <hb.h>
 
@@ -307,6 +307,7 @@ int main(int argc, char** argv) {
       if (const int code = RunShapingStages(rounds); code != 0) return code;
     if (part.empty() || part == "kerning")
       if (const int code = RunMemberKerning(rounds); code != 0) return code;
+    if (part == "growth") return RunGrowth(rounds);
     if (part == "dump") return DumpParagraphs(argc > 3 ? argv[3] : "shape_bench_dump.txt");
     return part.empty() || part == "paragraphs" ? RunParagraphs(rounds, part == "paragraphs" && argc > 3 ? argv[3] : "") : 0;
   });

@@ -306,6 +306,48 @@ int RunParagraphs(int aRounds, const std::string& aLanguage) {
   return 0;
 }
 
+int RunGrowth(int aRounds) {
+  std::printf("\nOne run of 1, 10 and 100 paragraphs (the sample's, over again) joined by spaces, staged, trace off, %d rounds interleaved: "
+              "cost per character\n",
+              aRounds);
+  for (const TSample& sample : kSamples) {
+    if (std::string(sample.Language) == "en") continue;
+    const TTexts texts = TextsOf(sample);
+    std::unique_ptr<TFontContainer> font = ImportFont(sample.Font);
+    TParagraphShaper ours(*font, true);
+    THarfBuzzShaper theirs(sample.Font, {}, {sample.Script, sample.Direction, sample.Language});
+    std::printf("%s\n", sample.Name);
+    double firstPerChar = 0;
+    for (const size_t count : {size_t(1), size_t(10), size_t(100)}) {
+      std::u16string text;
+      for (size_t i = 0; i < count; ++i)
+        text += (text.empty() ? u"" : u" ") + texts.Paragraphs[i % texts.Paragraphs.size()];
+      ours.Shape(text);
+      theirs.Shape(text);
+      const bool same = ours.GlyphsAndAdvances() == HarfBuzzGlyphsAndAdvances(theirs);
+      // Short texts are shaped several times per figure.
+      const int repeats = int(std::max<size_t>(1, 20000 / text.size()));
+      const auto timed = [&](auto& aShaper) {
+        return [&] {
+          return SecondsOf([&] {
+                   for (int k = 0; k < repeats; ++k) aShaper.Shape(text);
+                 }) /
+                 double(repeats) / double(text.size());
+        };
+      };
+      const std::vector<std::vector<double>> figures = RunInterleaved(aRounds, {timed(ours), timed(theirs)});
+      const double perChar = Median(figures[0]);
+      if (count == 1) firstPerChar = perChar;
+      std::printf("  %3zu paragraphs %6zu characters%s: ours median %7.3f us min %7.3f us, HarfBuzz median %7.3f us "
+                  "min %7.3f us per character, %5.2fx; ours %5.2fx the 1-paragraph cost\n",
+                  count, text.size(), same ? ", as HarfBuzz's" : ", unlike HarfBuzz's", perChar * 1e6,
+                  Minimum(figures[0]) * 1e6, Median(figures[1]) * 1e6, Minimum(figures[1]) * 1e6,
+                  perChar / Median(figures[1]), perChar / firstPerChar);
+    }
+  }
+  return 0;
+}
+
 int DumpParagraphs(const std::string& aPath) {
   std::FILE* out = std::fopen(aPath.c_str(), "w");
   if (out == nullptr) throw std::runtime_error("cannot write " + aPath);

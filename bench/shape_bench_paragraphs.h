@@ -15,6 +15,10 @@ namespace glyphtide::bench {
 // rounds). aLanguage ("en", "ar", "hi"; empty: all) picks a sample.
 // Answers the exit code.
 int RunParagraphs(int aRounds, const std::string& aLanguage);
+// The cost per character of one run of 1, 10 and 100 paragraphs of the
+// Arabic and Hindi samples, ours and HarfBuzz's, interleaved (aRounds
+// rounds): whether our cost grows with the run's length.
+int RunGrowth(int aRounds);
 // Writes every record our shaping leaves for every paragraph and line of
 // the three samples, staged and plain, laid out at scale 1, and for the
 // first lines the records and trace tree with the trace on, to aPath: the

@@ -113,5 +113,34 @@ TEST(ShapingCorpus, EveryLineAgreesWithHarfBuzzOrHasAListedCause) {
   }
 }
 
+// The lines of a Devanagari or Arabic font that agree one by one, joined
+// into one run of thousands of characters: shaping a long run (records
+// inserted and removed far from its start, sequence marks of context
+// rules) gives what HarfBuzz gives.
+TEST(ShapingCorpus, LongRunsOfAgreeingLinesAgreeWithHarfBuzz) {
+  std::vector<testing::TCorpusLine> lines = testing::CorpusLines(kCorpusOracle, kLinesPerSource);
+  std::erase_if(lines, [](const testing::TCorpusLine& aLine) { return aLine.Language != "hi" && aLine.Language != "ar"; });
+  const std::vector<TCorpusOutcome> outcomes = testing::RunCorpus(kCorpusOracle, lines);
+  std::map<std::pair<std::string, TCorpusMode>, std::string> runs;
+  for (const TCorpusOutcome& outcome : outcomes)
+    if (outcome.Verdict == TCorpusVerdict::cvSame) {
+      std::string& run = runs[{outcome.Line->Font, outcome.Mode}];
+      for (int k = 0; k < 8; ++k) run += (run.empty() ? "" : " ") + outcome.Line->Text;
+    }
+  ASSERT_GE(runs.size(), 4u);  // two modes of at least one font per script
+  std::vector<testing::TCorpusJob> jobs;
+  for (const auto& [key, text] : runs) jobs.push_back({&key.first, &text, key.second});
+  const std::vector<std::vector<testing::TCorpusGlyph>> theirs = testing::HarfBuzzShapes(kCorpusOracle, jobs);
+  size_t k = 0;
+  for (const auto& [key, text] : runs) {
+    const testing::TCorpusFont font(key.first);
+    const std::vector<testing::TCorpusGlyph> ours = font.Shape(text, key.second).Glyphs;
+    EXPECT_GT(ours.size(), 1000u) << testing::FontName(key.first);
+    EXPECT_EQ(testing::Compare(ours, theirs[k], font.DottedCircle()), TCorpusVerdict::cvSame)
+        << testing::FontName(key.first) << ' ' << testing::ModeName(key.second) << ", " << text.size() << " bytes";
+    ++k;
+  }
+}
+
 }  // namespace
 }  // namespace glyphtide

@@ -27,14 +27,20 @@ TDistinctClasses::TDistinctClasses(TGlyphClassReferenceList& aList) : fList(aLis
 }
 
 int32_t TDistinctClasses::AddUnique(TGlyphClass* aClass) {
+  if (const auto known = fByClass.find(aClass); known != fByClass.end()) return known->second;
   const auto [it, added] = fIndex.emplace(GlyphKey(*aClass), fList.Count());
   if (added) fList.AddRef(aClass);
+  fByClass.emplace(aClass, it->second);
   return it->second;
 }
 
+// A class not found is not remembered: it may be added later.
 int32_t TDistinctClasses::IndexOf(const TGlyphClass& aClass) const {
+  if (const auto known = fByClass.find(&aClass); known != fByClass.end()) return known->second;
   const auto found = fIndex.find(GlyphKey(aClass));
-  return found == fIndex.end() ? -1 : found->second;
+  if (found == fIndex.end()) return -1;
+  fByClass.emplace(&aClass, found->second);
+  return found->second;
 }
 
 bool AnyClassesOverlap(const std::vector<TGlyphClass*>& aClasses) {

@@ -25,11 +25,14 @@ class TDistinctClasses {
   int32_t IndexOf(const TGlyphClass& aClass) const;
 
  private:
+  // A class object met again is found by its address: its glyphs are
+  // copied and hashed once, however many pairs name it.
   struct THash {
     size_t operator()(const std::vector<const void*>& aKey) const;
   };
   TGlyphClassReferenceList& fList;
   std::unordered_map<std::vector<const void*>, int32_t, THash> fIndex;
+  mutable std::unordered_map<const TGlyphClass*, int32_t> fByClass;
 };
 
 // True when two classes of aClasses share a glyph (each class's own

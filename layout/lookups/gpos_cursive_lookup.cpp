@@ -1,11 +1,14 @@
 // The cursive subtable: model operations, undo streams, shaping, and
 // CursivePos format 1.
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
 #include "container/font_container.h"
 #include "container/glyph_container.h"
+#include "fontdata/stream_bytes.h"
 #include "fontdata/warning_collector.h"
+#include "foundation/format.h"
 #include "layout/anchors/anchor_class_list.h"
 #include "layout/anchors/glyph_anchors.h"
 #include "layout/lookups/anchor_table_io.h"
@@ -43,6 +46,14 @@ std::unordered_set<const TGlyphContainer*> GlyphsOf(const TGlyphClassReferenceLi
   return glyphs;
 }
 
+// "Cursive_1", "Cursive_2", ...: the first name the list does not hold.
+TAnchorClass* NewOwnAnchorClass(TAnchorClassList& aClasses) {
+  for (int32_t n = 1;; ++n) {
+    const TText name = Format(u"Cursive_%d", {n});
+    if (aClasses.FindClass(name) == nullptr) return aClasses.ForceClass(name);
+  }
+}
+
 struct TEntryExitRead {
   TGlyphID Glyph = 0;
   anchor_table_io::TAnchorRead Entry;
@@ -57,6 +68,41 @@ void TGPOSCursiveLookup::Register() {
 
 std::unique_ptr<TAbstractFeatureSetLookupSub> TGPOSCursiveLookup::NewSubTable() {
   return std::make_unique<TGPOSCursiveLookupSub>(FeatureSet(), this);
+}
+
+TAnchorClass& TGPOSCursiveLookupSub::AnchorClass() const {
+  return fAnchorClass != nullptr ? *fAnchorClass : FeatureSet()->AnchorClasses().EntryExitClass();
+}
+
+// The copy's class is the one at the source class's position.
+void TGPOSCursiveLookupSub::AssignTL14(const TAbstractFeatureSetObject& aSource) {
+  TGPOSXXXLookupSub::AssignTL14(aSource);
+  const auto& source = dynamic_cast<const TGPOSCursiveLookupSub&>(aSource);
+  fAnchorClass = source.fAnchorClass != nullptr
+                     ? FeatureSet()->AnchorClasses().FindClassByIndex(source.fAnchorClass->Id())
+                     : nullptr;
+  if (fAnchorClass != nullptr && fAnchorClass->IsCursive()) fAnchorClass = nullptr;
+}
+
+void TGPOSCursiveLookupSub::UpdateInternalFlags(TStream& aExtraData) {
+  TGPOSXXXLookupSub::UpdateInternalFlags(aExtraData);
+  if (fAnchorClass != nullptr) stream_bytes::WriteLittleEndian<4>(aExtraData, static_cast<uint32_t>(fAnchorClass->Id()));
+}
+
+void TGPOSCursiveLookupSub::LoadExtraData(const std::vector<uint8_t>& aExtraData) {
+  if (aExtraData.size() < 4) return;
+  const int32_t id = int32_t(uint32_t(aExtraData[0]) | uint32_t(aExtraData[1]) << 8 | uint32_t(aExtraData[2]) << 16 |
+                             uint32_t(aExtraData[3]) << 24);
+  TAnchorClass* found = FeatureSet()->AnchorClasses().FindClassByIndex(id);
+  fAnchorClass = found != nullptr && !found->IsCursive() ? found : nullptr;
+}
+
+void TGPOSCursiveLookupSub::RemoveAnchorClass(TAnchorClass* aAnchorClass) {
+  if (fAnchorClass == aAnchorClass) fAnchorClass = nullptr;
+}
+
+void TGPOSCursiveLookupSub::ReplaceAnchorClass(TAnchorClass* aOld, TAnchorClass* aNew) {
+  if (fAnchorClass == aOld) fAnchorClass = aNew;
 }
 
 void TGPOSCursiveLookupSub::SaveToUndoStream(TStream& aStream) const {
@@ -90,12 +136,12 @@ bool TGPOSCursiveLookupSub::Matches(const TAbstractFeatureSetLookupSub& aOther) 
   const auto* other = dynamic_cast<const TGPOSCursiveLookupSub*>(&aOther);
   if (other == nullptr || Parent() == nullptr || other->Parent() == nullptr) return false;
   return Parent()->GetLookupType() == other->Parent()->GetLookupType() && fBases->Values() == other->fBases->Values() &&
-         fMarks->Values() == other->fMarks->Values();
+         fMarks->Values() == other->fMarks->Values() && &AnchorClass() == &other->AnchorClass();
 }
 
 void TGPOSCursiveLookupSub::ReferenceAnchors() {
   TGlyphAnchors& anchors = FeatureSet()->Anchors();
-  TAnchorClass* entryExit = &FeatureSet()->AnchorClasses().EntryExitClass();
+  TAnchorClass* entryExit = &AnchorClass();
   for (const TGlyphClass* glyphClass : *fBases)
     if (glyphClass != nullptr)
       for (const TGlyphContainer* glyph : glyphClass->Glyphs()) anchors.ReferenceAnchor(glyph, entryExit, false, 0);
@@ -117,8 +163,9 @@ bool TGPOSCursiveLookupSub::ApplyToRun(TScriptSegment& aScriptSegment, int32_t a
   if (exitClass == nullptr || entryClass == nullptr) return false;
   const TGlyphAnchors& anchors = FeatureSet()->Anchors();
   const TBaseLayer& layer = *aScriptSegment.LayerInstance().Layer();
-  const auto exitInstance = anchors.InstanceNeededExit(exitGlyph, layer);
-  const auto entryInstance = anchors.InstanceNeededEntry(entryGlyph, layer);
+  const TAnchorClass* anchorClass = &AnchorClass();
+  const auto exitInstance = anchors.InstanceNeededEx(exitGlyph, anchorClass, false, layer);
+  const auto entryInstance = anchors.InstanceNeededEx(entryGlyph, anchorClass, true, layer);
   TOTGPOSAnchor* exitAnchor = nullptr;
   TOTGPOSAnchor* entryAnchor = nullptr;
   exitInstance->Layer().Anchors().ValidAnchor(0, exitAnchor);
@@ -154,8 +201,15 @@ void TGPOSCursiveLookupSub::LoadFromFontStream(TOpenTypeFeatureFontStream& aStre
     read[i].Exit = anchor_table_io::ReadAnchorAt(sub, records.ReadUInt16(), variable, u"exit");
   }
 
+  // Anchors unlike those an earlier subtable gave the same glyphs go to
+  // an anchor class of this subtable's own, so each lookup keeps its own.
+  const bool differs = std::any_of(read.begin(), read.end(), [&](const TEntryExitRead& aRecord) {
+    return font.ValidGlyphId(aRecord.Glyph) && (DiffersFromStored(*font.Glyph(aRecord.Glyph), true, aRecord.Entry) ||
+                                                DiffersFromStored(*font.Glyph(aRecord.Glyph), false, aRecord.Exit));
+  });
+  if (differs && fAnchorClass == nullptr) fAnchorClass = NewOwnAnchorClass(FeatureSet()->AnchorClasses());
   TGlyphClassList& classes = FeatureSet()->GlyphClasses();
-  TAnchorClass* entryExit = &FeatureSet()->AnchorClasses().EntryExitClass();
+  TAnchorClass* entryExit = &AnchorClass();
   anchor_table_io::TFreshAnchorSetter setter(FeatureSet()->Anchors(), false);
   const pair_pos_io::TFastSingles fast(classes);
   for (const TEntryExitRead& record : read) {
@@ -176,6 +230,15 @@ void TGPOSCursiveLookupSub::LoadFromFontStream(TOpenTypeFeatureFontStream& aStre
   }
 }
 
+bool TGPOSCursiveLookupSub::DiffersFromStored(const TGlyphContainer& aGlyph, bool aEntry,
+                                              const anchor_table_io::TAnchorRead& aRead) const {
+  if (!aRead.Present) return false;
+  const TOTGPOSAnchor* stored = FeatureSet()->Anchors().FindAnchor(&aGlyph, &AnchorClass(), aEntry, 0, nullptr);
+  if (!TOTGPOSAnchor::IsValid(stored)) return false;
+  // A varying anchor is not compared master by master: it keeps its own.
+  return aRead.Varies() || !stored->SameCoord(aRead.X, aRead.Y);
+}
+
 void TGPOSCursiveLookupSub::SaveToFontStream(TOpenTypeFeatureFontStream& aStream, TTableOptimizer* aOptimizer) {
   TAbstractGPOSLookupSub::SaveToFontStream(aStream, aOptimizer);
   const std::unordered_set<const TGlyphContainer*> entries = GlyphsOf(*fMarks);
@@ -186,7 +249,7 @@ void TGPOSCursiveLookupSub::SaveToFontStream(TOpenTypeFeatureFontStream& aStream
   covered->SortByGlyphId();
   TOpenTypeCoverageTable coverage(FeatureSet());
   covered->BuildCoverageTable(coverage);
-  TAnchorClass* entryExit = &FeatureSet()->AnchorClasses().EntryExitClass();
+  TAnchorClass* entryExit = &AnchorClass();
   const int64_t start = aStream.Position();
   pair_pos_io::WriteUInt16(aStream, 1);
   pair_pos_io::WriteUInt16(aStream, aOptimizer->OptStoreCoverage(aStream, start + 2, ofuint16, coverage));

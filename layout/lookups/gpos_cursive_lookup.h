@@ -1,9 +1,15 @@
 // GPOS lookup type 3, cursive attachment: the exit anchor of one glyph
 // joins the entry anchor of the next. Bases hold the classes of glyphs with
 // an exit anchor, marks those with an entry anchor, both of the font's
-// entry/exit class.
+// entry/exit class, or of the subtable's own anchor class (entry on the
+// mark side, exit on the base side) where a font gave a glyph other
+// anchors in an earlier cursive subtable.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "layout/lookups/anchor_table_io.h"
 #include "layout/lookups/gpos_mark_lookup.h"
 
 namespace glyphtide {
@@ -13,6 +19,7 @@ class TGPOSCursiveLookupSub : public TGPOSXXXLookupSub {
  public:
   using TGPOSXXXLookupSub::TGPOSXXXLookupSub;
 
+  void AssignTL14(const TAbstractFeatureSetObject& aSource) override;
   void SaveToUndoStream(TStream& aStream) const override;
   void LoadFromUndoStream(TStream& aStream) override;
   // Format 1; another format reads nothing. Checked whole before the font changes.
@@ -24,6 +31,20 @@ class TGPOSCursiveLookupSub : public TGPOSXXXLookupSub {
   bool Matches(const TAbstractFeatureSetLookupSub& aOther) const override;
   void DeleteMarkedGlyphs() override;
   void ReferenceAnchors() override;
+  // The project stream keeps the own anchor class's id as extra data.
+  void UpdateInternalFlags(TStream& aExtraData) override;
+  void LoadExtraData(const std::vector<uint8_t>& aExtraData) override;
+  void RemoveAnchorClass(TAnchorClass* aAnchorClass) override;
+  void ReplaceAnchorClass(TAnchorClass* aOld, TAnchorClass* aNew) override;
+  // The class the subtable's anchors are kept in.
+  TAnchorClass& AnchorClass() const;
+  bool HasOwnAnchorClass() const { return fAnchorClass != nullptr; }
+
+ private:
+  // Whether a read anchor differs from the one the store holds for the glyph.
+  bool DiffersFromStored(const TGlyphContainer& aGlyph, bool aEntry, const anchor_table_io::TAnchorRead& aRead) const;
+
+  TAnchorClass* fAnchorClass = nullptr;  // of the set's class list; nil: its entry/exit class
 };
 
 class TGPOSCursiveLookup : public TAbstractGPOSLookup {

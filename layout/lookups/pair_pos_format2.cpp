@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "container/font_container.h"
+#include "fontdata/warning_collector.h"
 #include "layout/lookups/distinct_classes.h"
 #include "layout/lookups/gpos_pair_lookup.h"
 #include "layout/lookups/pair_pos_io.h"
@@ -30,9 +31,13 @@ constexpr int64_t kFormat2HeaderSize = 16;
 // Class 0 becomes the covered glyphs that no other class holds. A glyph
 // that a class lists but the coverage lacks is never kerned by a shaper:
 // it leaves its class, so that writing the class back does not cover it.
-void FillClass0FromCoverage(TOTClassDef& aClassDef, const TOpenTypeCoverageTable& aCoverage) {
+// aUncovered: covered glyphs whose class lies past the count, which a
+// shaper passes on to the next subtable; they leave the coverage.
+void FillClass0FromCoverage(TOTClassDef& aClassDef, const TOpenTypeCoverageTable& aCoverage,
+                            const std::vector<TGlyphID>& aUncovered) {
   std::vector<bool> covered(65536, false), classified(65536, false);
   for (const TGlyphID glyph : aCoverage) covered[glyph] = true;
+  for (const TGlyphID glyph : aUncovered) covered[glyph] = false;
   for (int32_t c = 1; c < aClassDef.ClassCount(); ++c) {
     TOTGlyphClass& glyphs = aClassDef.GetClass(c);
     TOTGlyphClass kept;
@@ -46,32 +51,57 @@ void FillClass0FromCoverage(TOTClassDef& aClassDef, const TOpenTypeCoverageTable
   TOTGlyphClass& class0 = aClassDef.GetClass(0);
   class0.Clear();
   for (const TGlyphID glyph : aCoverage)
-    if (!classified[glyph]) class0.Add(glyph);
+    if (covered[glyph] && !classified[glyph]) class0.Add(glyph);
 }
 
-// Second class 0 is every glyph of the font that no other class of the
-// ClassDef holds: a shaper applies its records to any such second glyph.
-void FillClass0FromFont(TOTClassDef& aClassDef, int32_t aGlyphCount) {
+// Second class 0 is every glyph of the font that no class of the ClassDef
+// holds (aUnpaired: those of classes past the count, which pair with
+// nothing): a shaper applies its records to any such second glyph.
+void FillClass0FromFont(TOTClassDef& aClassDef, int32_t aGlyphCount, const std::vector<TGlyphID>& aUnpaired) {
   std::vector<bool> classified(size_t(std::clamp(aGlyphCount, 0, 65536)), false);
   for (int32_t c = 1; c < aClassDef.ClassCount(); ++c)
     for (const TGlyphID glyph : aClassDef.GetClass(c))
       if (glyph < classified.size()) classified[glyph] = true;
+  for (const TGlyphID glyph : aUnpaired)
+    if (glyph < classified.size()) classified[glyph] = true;
   TOTGlyphClass& class0 = aClassDef.GetClass(0);
   class0.Clear();
   for (size_t glyph = 0; glyph < classified.size(); ++glyph)
     if (!classified[glyph]) class0.Add(static_cast<TGlyphID>(glyph));
 }
 
-// Reads a ClassDef and makes sure class values 0 .. aCount - 1 exist;
-// true when it then has exactly aCount classes.
-bool LoadClassDef(const TFontReader& aSub, uint16_t aOffset, uint16_t aCount, TOTClassDef& aClassDef,
-                  TTextView aWhat) {
-  if (aOffset != 0) {
+// Reads a ClassDef (offset 0: every glyph in class 0, so the records of
+// other classes go, with a warning) with class values 0 .. aCount - 1. The
+// glyphs of values past aCount, which a shaper never kerns through this
+// subtable, go to aBeyond with a warning.
+void LoadClassDef(const TFontReader& aSub, uint16_t aOffset, uint16_t aCount, TOTClassDef& aClassDef,
+                  TTextView aWhat, std::vector<TGlyphID>& aBeyond) {
+  if (aOffset == 0) {
+    if (aCount > 1)
+      TWarningCollector::AddFmt(u"PairPos format 2: the %s offset is 0, so every glyph is in class 0; the records "
+                                u"of its other %d classes are left out",
+                                {TText(aWhat), aCount - 1});
+  } else {
     TFontReader reader = pair_pos_io::TableAt(aSub, aOffset, aWhat);
     aClassDef.LoadFromStream(reader);
-    if (aCount > 0) aClassDef.ForceClass(aCount - 1);
   }
-  return aClassDef.ClassCount() == aCount;
+  if (aClassDef.ClassCount() > aCount) {
+    TOTClassDef kept;
+    kept.ClearFull();
+    for (int32_t c = 0; c < aClassDef.ClassCount(); ++c) {
+      if (c < aCount) {
+        kept.ForceClass(c);
+        kept.GetClass(c).Assign(aClassDef.GetClass(c));
+        continue;
+      }
+      for (const TGlyphID glyph : aClassDef.GetClass(c)) aBeyond.push_back(glyph);
+    }
+    aClassDef.Assign(kept);
+    TWarningCollector::AddFmt(u"PairPos format 2: %d glyphs of the %s have a class past its count %d; they are "
+                              u"not kerned by the subtable",
+                              {int64_t(aBeyond.size()), TText(aWhat), aCount});
+  }
+  if (aCount > 0) aClassDef.ForceClass(aCount - 1);
 }
 
 // The classes a read resolves glyph lists to: this set's class of the same
@@ -187,15 +217,13 @@ void TGPOSPairLookupSub::LoadFormat2(TFontReader& aSub) {
   TOpenTypeCoverageTable coverage(FeatureSet());
   TFontReader coverageReader = pair_pos_io::TableAt(aSub, coverageOffset, u"Coverage");
   coverage.LoadFromStream(coverageReader);
+  // No records, or every record of empty ValueRecords: nothing to read.
+  if (class1Count == 0 || class2Count == 0 || recordSize == 0) return;
   TOTClassDef classDef1, classDef2;
-  if (classDef1Offset != 0) {
-    if (!LoadClassDef(aSub, classDef1Offset, class1Count, classDef1, u"ClassDef1")) return;
-    FillClass0FromCoverage(classDef1, coverage);
-  }
-  if (classDef1.ClassCount() != class1Count) return;
-  if (!LoadClassDef(aSub, classDef2Offset, class2Count, classDef2, u"ClassDef2")) return;
-  // Every record of empty ValueRecords is skipped: nothing to read.
-  if (recordSize == 0) return;
+  std::vector<TGlyphID> uncovered, unpaired;
+  LoadClassDef(aSub, classDef1Offset, class1Count, classDef1, u"ClassDef1", uncovered);
+  FillClass0FromCoverage(classDef1, coverage, uncovered);
+  LoadClassDef(aSub, classDef2Offset, class2Count, classDef2, u"ClassDef2", unpaired);
 
   TGlyphClassList& classes = FeatureSet()->GlyphClasses();
   const int32_t glyphCount = FeatureSet()->FontContainer()->Count();
@@ -206,7 +234,7 @@ void TGPOSPairLookupSub::LoadFormat2(TFontReader& aSub) {
   bool class0Filled = false;
   const auto secondClass = [&](int32_t aIndex) {
     if (aIndex == 0 && !class0Filled) {
-      FillClass0FromFont(classDef2, glyphCount);
+      FillClass0FromFont(classDef2, glyphCount, unpaired);
       class0Filled = true;
     }
     if (seconds[size_t(aIndex)] == nullptr) seconds[size_t(aIndex)] = resolved.Resolve(classDef2.GetClass(aIndex));

@@ -32,7 +32,9 @@ void TAbstractFeatureSetLookupSub::LoadFromProjectStreamTL13(TStream& aStream) {
   fInternalFlags = project_stream::ReadUInt16(aStream);
   if ((fInternalFlags & kLookupSubHasExtraData) != 0) {
     const int32_t size = project_stream::ReadInt32(aStream);
-    project_stream::Skip(aStream, size, u"subtable extra data");
+    std::vector<uint8_t> extra;
+    project_stream::ReadBytes(aStream, size, extra, u"subtable extra data");
+    LoadExtraData(extra);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "foundation/object_list.h"
 #include "layout/model/feature_set_object.h"
@@ -89,6 +90,9 @@ class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
   virtual void InitForFirstUse() {}
   // Recomputes the internal flags; extra data go into aExtraData.
   virtual void UpdateInternalFlags(TStream& aExtraData);
+  // The extra data a project stream held for the subtable; kinds that
+  // write none ignore them.
+  virtual void LoadExtraData(const std::vector<uint8_t>& /*aExtraData*/) {}
   virtual void MoveCodepoints() {}
   virtual void SortItems() {}
   // Appends to aOTLFExplorerGroup an item per rule that involves aGlyph and

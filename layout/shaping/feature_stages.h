@@ -6,6 +6,12 @@
 // mode applies the features of a fixed table of stages per script family,
 // then the caller's others, with feature variations, each lookup at most
 // once per pass.
+//
+// Not thread-safe per font: shaping fills caches inside the font's layout
+// model (the subtables' start-glyph filters, pair match indexes and
+// first-input indexes) and in its outlines (bounding boxes), so one font is
+// shaped by one thread at a time. The export threads work on a copy of
+// the font, whose caches are their own.
 #pragma once
 
 #include <cstdint>

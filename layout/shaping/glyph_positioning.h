@@ -163,6 +163,9 @@ class TGlyphPositioning : public TObjectEx {
   TText ExtendedGlyphInfo() const;
 
   bool InSequence = true;
+  // The record's place in its segment's list of records in sequence; -1
+  // when not listed (kept by the segment).
+  int32_t SequenceSlot = -1;
   bool IncludeGSUB = true;
   bool NeedsCursAlignment = false;
   // The base consonant of a cluster whose vowel sign i was moved before it.

@@ -1,7 +1,8 @@
 // The shaping engine's unit of work: sample text turned into glyph records
 // of one font, cut into script segments, with the characters the font
 // cannot show, the trace root, the break point and the time budget of a
-// shaping pass.
+// shaping pass. A font is shaped by one thread at a time (see
+// feature_stages.h).
 #pragma once
 
 #include <cstdint>

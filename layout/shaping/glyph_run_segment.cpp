@@ -1,5 +1,8 @@
 #include "layout/shaping/glyph_run_segment.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "container/font_container.h"
 #include "container/glyph_container.h"
 #include "fontdata/glyph_name_lookup.h"
@@ -40,9 +43,19 @@ int32_t TGlyphRunSegment::IndexOf(const TGlyphPositioning* aRecord) const {
   return -1;
 }
 
+int32_t TGlyphRunSegment::IndexNear(const TGlyphPositioning* aRecord, int32_t aHint) const {
+  const int32_t count = Count();
+  const int32_t hint = std::clamp(aHint, 0, std::max(count - 1, 0));
+  for (int32_t d = 0; hint + d < count || hint - d >= 0; ++d) {
+    if (hint + d < count && fRecords[size_t(hint + d)].get() == aRecord) return hint + d;
+    if (d > 0 && hint - d >= 0 && fRecords[size_t(hint - d)].get() == aRecord) return hint - d;
+  }
+  return -1;
+}
+
 TGlyphPositioning& TGlyphRunSegment::AddGlyphPositioning(std::unique_ptr<TGlyphPositioning> aGlyphPositioning) {
   fRecords.push_back(std::move(aGlyphPositioning));
-  RecordsChanged();
+  RecordAdded(*fRecords.back(), Count() - 1);
   return *fRecords.back();
 }
 
@@ -52,16 +65,15 @@ TGlyphPositioning& TGlyphRunSegment::InsertSubGlyph(int32_t aIndex, TGlyphContai
   auto record = aOrgGlyphPositioning != nullptr
                     ? std::make_unique<TGlyphPositioning>(this, aGlyph, *fLayerInstance->Layer(), aOrgGlyphPositioning)
                     : std::make_unique<TGlyphPositioning>(this, aGlyph, *fLayerInstance->Layer(), nullptr, -1);
-  auto placed = fRecords.insert(fRecords.begin() + aIndex, std::move(record));
-  RecordsChanged();
-  return **placed;
+  TGlyphPositioning& placed = *fRecords.Insert(size_t(aIndex), std::move(record));
+  RecordAdded(placed, aIndex);
+  return placed;
 }
 
 std::unique_ptr<TGlyphPositioning> TGlyphRunSegment::ExtractRecord(int32_t aIndex) {
   CheckIndex(aIndex);
-  std::unique_ptr<TGlyphPositioning> record = std::move(fRecords[static_cast<size_t>(aIndex)]);
-  fRecords.erase(fRecords.begin() + aIndex);
-  RecordsChanged();
+  std::unique_ptr<TGlyphPositioning> record = fRecords.Take(static_cast<size_t>(aIndex));
+  RecordLeaving(*record);
   if (record->LinkTarget())
     for (const auto& other : fRecords) other->ForgetRecord(record.get());
   return record;
@@ -69,16 +81,11 @@ std::unique_ptr<TGlyphPositioning> TGlyphRunSegment::ExtractRecord(int32_t aInde
 
 void TGlyphRunSegment::MoveRecordsTo(int32_t aFrom, TGlyphRunSegment& aTarget) {
   if (aFrom < 0 || aFrom > Count()) RaiseError(u"List index out of bounds (%d)", {aFrom});
-  std::vector<std::unique_ptr<TGlyphPositioning>> moved;
-  for (auto it = fRecords.begin() + aFrom; it != fRecords.end(); ++it) {
-    (*it)->SetScriptSegment(&aTarget);
-    moved.push_back(std::move(*it));
-  }
-  fRecords.erase(fRecords.begin() + aFrom, fRecords.end());
+  std::vector<std::unique_ptr<TGlyphPositioning>> moved = fRecords.TakeFrom(size_t(aFrom));
+  for (const auto& record : moved) record->SetScriptSegment(&aTarget);
   RecordsChanged();
   aTarget.RecordsChanged();
-  aTarget.fRecords.insert(aTarget.fRecords.begin(), std::make_move_iterator(moved.begin()),
-                          std::make_move_iterator(moved.end()));
+  aTarget.fRecords.InsertFront(std::move(moved));
 }
 
 void TGlyphRunSegment::UpdateScriptAndDirection(TOpenTypeScriptTag aScript, TBidiClass aBidiClass) {
@@ -124,11 +131,33 @@ bool TGlyphRunSegment::ValidInputCountExact(int32_t aCount) const {
   return aCount > 0 && (fOperateRangeLength <= 0 || aCount == fOperateRangeLength);
 }
 
+void TGlyphRunSegment::ListInSequence(TGlyphPositioning& aRecord, int32_t aIndex) {
+  aRecord.SequenceSlot = static_cast<int32_t>(fMarkedInSequence.size());
+  fMarkedInSequence.push_back({&aRecord, aIndex});
+}
+
+void TGlyphRunSegment::RecordAdded(TGlyphPositioning& aRecord, int32_t aIndex) {
+  aRecord.SequenceSlot = -1;
+  if (fSequenceKnown && aRecord.InSequence) ListInSequence(aRecord, aIndex);
+}
+
+void TGlyphRunSegment::RecordLeaving(TGlyphPositioning& aRecord) {
+  if (fSequenceKnown && aRecord.SequenceSlot >= 0)
+    fMarkedInSequence[static_cast<size_t>(aRecord.SequenceSlot)].Record = nullptr;
+  aRecord.SequenceSlot = -1;
+}
+
 void TGlyphRunSegment::ResetSequence() {
-  if (fSequenceKnown)
-    for (TGlyphPositioning* record : fMarkedInSequence) record->InSequence = false;
-  else
-    for (const auto& record : fRecords) record->InSequence = false;
+  const auto clear = [](TGlyphPositioning& aRecord) {
+    aRecord.InSequence = false;
+    aRecord.SequenceSlot = -1;
+  };
+  if (fSequenceKnown) {
+    for (const TMarked& marked : fMarkedInSequence)
+      if (marked.Record != nullptr) clear(*marked.Record);
+  } else {
+    for (const auto& record : fRecords) clear(*record);
+  }
   fMarkedInSequence.clear();
   fSequenceKnown = true;
 }
@@ -136,17 +165,28 @@ void TGlyphRunSegment::ResetSequence() {
 void TGlyphRunSegment::InSequence(int32_t aIndex) {
   TGlyphPositioning& record = Record(aIndex);
   record.InSequence = true;
-  if (fSequenceKnown) fMarkedInSequence.push_back(&record);
+  if (fSequenceKnown && record.SequenceSlot < 0) ListInSequence(record, aIndex);
 }
 
 int32_t TGlyphRunSegment::SequenceIndex(int32_t aSequence) const {
-  int32_t seen = 0;
-  for (size_t i = 0; i < fRecords.size(); ++i) {
-    if (!fRecords[i]->InSequence) continue;
-    if (seen == aSequence) return static_cast<int32_t>(i);
-    ++seen;
+  if (aSequence < 0) return -1;
+  if (!fSequenceKnown) {
+    int32_t seen = 0;
+    for (size_t i = 0; i < fRecords.size(); ++i) {
+      if (!fRecords[i]->InSequence) continue;
+      if (seen == aSequence) return static_cast<int32_t>(i);
+      ++seen;
+    }
+    return -1;
   }
-  return -1;
+  // The listed records' places, in the segment's order.
+  std::vector<int32_t> places;
+  places.reserve(fMarkedInSequence.size());
+  for (const TMarked& marked : fMarkedInSequence)
+    if (marked.Record != nullptr) places.push_back(IndexNear(marked.Record, marked.Hint));
+  if (static_cast<size_t>(aSequence) >= places.size()) return -1;
+  std::nth_element(places.begin(), places.begin() + aSequence, places.end());
+  return places[static_cast<size_t>(aSequence)];
 }
 
 int32_t TGlyphRunSegment::Random(int32_t aRange) {

@@ -15,6 +15,7 @@
 #include "fontdata/ot_tag.h"
 #include "layout/model/script_segment.h"
 #include "layout/shaping/glyph_positioning.h"
+#include "layout/shaping/glyph_record_buffer.h"
 #include "layout/shaping/line_layout.h"
 #include "layout/shaping/otlf_debug_data.h"
 
@@ -43,6 +44,8 @@ class TGlyphRunSegment final : public TScriptSegment, public TObjectEx {
   TGlyphPositioning* First() const { return fRecords.empty() ? nullptr : fRecords.front().get(); }
   TGlyphPositioning* Last() const { return fRecords.empty() ? nullptr : fRecords.back().get(); }
   int32_t IndexOf(const TGlyphPositioning* aRecord) const;
+  // The same, searched outward from aHint: as fast as the record is near it.
+  int32_t IndexNear(const TGlyphPositioning* aRecord, int32_t aHint) const;
   TGlyphRun* Root() const { return fRoot; }
   TGlyphPositioning& AddGlyphPositioning(std::unique_ptr<TGlyphPositioning> aGlyphPositioning);
   // A new record at aIndex (0..Count) at the segment's layer.
@@ -138,7 +141,8 @@ class TGlyphRunSegment final : public TScriptSegment, public TObjectEx {
                                  TGlyphContainer* aGlyphOutput) override;
   void IncLigatureIndex() { ++fLigatureIndex; }
   void SetLigatureIndex(TGlyphPositioning& aGlyphPositioning) { aGlyphPositioning.SetLigatureIndex(fLigatureIndex); }
-  void SetMarkComponentIndexAfter(const TGlyphPositioning& aGlyphPositioning, int32_t aComponentIndex);
+  // The marks behind the record at aIndex take the ligature numbers.
+  void SetMarkComponentIndexAfter(int32_t aIndex, int32_t aComponentIndex);
   void AlignCursive() override;
   void CalcComponentIndex() {}
 
@@ -243,15 +247,27 @@ class TGlyphRunSegment final : public TScriptSegment, public TObjectEx {
   // The record at aIndex gives way to one for aGlyph derived from it, as
   // InsertDerived behind it and DeleteRecord of it would, in place.
   TGlyphPositioning& ReplaceDerived(int32_t aIndex, TGlyphContainer* aGlyph);
-  // Records come or go: the sequence marks are no longer known.
+  // Records moved to or from another segment: the sequence marks are no
+  // longer known.
   void RecordsChanged() { fSequenceKnown = false; }
+  // A record at aIndex came in, or is going: it joins or leaves the list
+  // of records in sequence (a new record is in sequence).
+  void RecordAdded(TGlyphPositioning& aRecord, int32_t aIndex);
+  void RecordLeaving(TGlyphPositioning& aRecord);
+  void ListInSequence(TGlyphPositioning& aRecord, int32_t aIndex);
   TText ValueText(const TOTGPOSValue& aValue) const;
 
-  std::vector<std::unique_ptr<TGlyphPositioning>> fRecords;
-  // While fSequenceKnown, every record is out of sequence but those of
-  // fMarkedInSequence.
+  TGlyphRecordBuffer fRecords;
+  // While fSequenceKnown, the records in sequence are those of
+  // fMarkedInSequence (at their SequenceSlot; a record gone leaves nil),
+  // each with the index it had when listed, where a search for it starts.
+  // Records come and go at shaping's pace without a walk over the segment.
+  struct TMarked {
+    TGlyphPositioning* Record;
+    int32_t Hint;
+  };
   bool fSequenceKnown = false;
-  std::vector<TGlyphPositioning*> fMarkedInSequence;
+  std::vector<TMarked> fMarkedInSequence;
   TBidiClass fBidiClass = bcUnknown;
   TDoubleRect fNextPos;
   TGlyphRun* fRoot;  // owns the segment

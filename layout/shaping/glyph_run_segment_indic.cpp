@@ -2,6 +2,7 @@
 // before its consonant cluster, half and reph forms apply only where a
 // syllable has them, and a reph moves behind the syllable it opens.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "container/font_container.h"
@@ -129,19 +130,20 @@ void TGlyphRunSegment::ReleaseSyllableMarks(int32_t aReph, int32_t aLast) {
 void TGlyphRunSegment::MoveRephs(const std::vector<int32_t>& aCandidates) {
   // A candidate whose ra took the form is one record now: later indexes
   // moved back by one for each reph before them.
-  std::vector<const TGlyphPositioning*> rephs;
+  // Each reph with its place: moving one within its syllable leaves the
+  // places of those behind it as they were.
+  std::vector<std::pair<const TGlyphPositioning*, int32_t>> rephs;
   int32_t made = 0;
   for (const int32_t candidate : aCandidates) {
     const int32_t at = candidate - made;
     if (at < 0 || at >= Count() || Record(at).OriginalCodepoint() == kRa) continue;
-    rephs.push_back(&Record(at));
+    rephs.emplace_back(&Record(at), at);
     ++made;
   }
   const auto codepointAt = [&](int32_t k) { return Record(k).OriginalCodepoint(); };
-  for (const TGlyphPositioning* reph : rephs) {
-    int32_t at = 0;
-    while (at < Count() && &Record(at) != reph) ++at;
-    if (at == Count()) continue;
+  for (const auto& [reph, place] : rephs) {
+    const int32_t at = IndexNear(reph, place);
+    if (at < 0) continue;
     // The syllable after the reph: consonants (forms without a character
     // among them) joined by halants and joiners, nukta, then its matras.
     int32_t last = at;

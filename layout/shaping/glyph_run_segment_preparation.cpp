@@ -79,8 +79,9 @@ TGlyphPositioning& TGlyphRunSegment::InsertGlyphPositioning(int32_t aIndex,
                                                             std::unique_ptr<TGlyphPositioning> aGlyphPositioning) {
   if (aIndex < 0 || aIndex > Count()) RaiseError(u"List index out of bounds (%d)", {aIndex});
   aGlyphPositioning->SetScriptSegment(this);
-  RecordsChanged();
-  return **fRecords.insert(fRecords.begin() + aIndex, std::move(aGlyphPositioning));
+  TGlyphPositioning& record = *fRecords.Insert(size_t(aIndex), std::move(aGlyphPositioning));
+  RecordAdded(record, aIndex);
+  return record;
 }
 
 void TGlyphRunSegment::ScriptShapeOpenType() {

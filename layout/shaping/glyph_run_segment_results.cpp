@@ -2,6 +2,7 @@
 // attachments and substituted records, each traced and moving the run index.
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "container/glyph_container.h"
 #include "layout/model/gpos_anchor.h"
@@ -93,7 +94,8 @@ TGlyphPositioning& TGlyphRunSegment::ReplaceDerived(int32_t aIndex, TGlyphContai
   record.SetBidiClass(old.BidiClass());
   old.PassSmartChar(&record);
   const std::unique_ptr<TGlyphPositioning> gone = std::exchange(fRecords[size_t(aIndex)], std::move(made));
-  RecordsChanged();
+  RecordLeaving(*gone);
+  RecordAdded(record, aIndex);
   if (gone->LinkTarget())
     for (const auto& other : fRecords) other->ForgetRecord(gone.get());
   return record;
@@ -130,12 +132,10 @@ void TGlyphRunSegment::StoreSubstitutionMultiple(int32_t aIndex, const TGSUBSimp
   AdvanceRunIndex(aIndex + count - 1);
 }
 
-void TGlyphRunSegment::SetMarkComponentIndexAfter(const TGlyphPositioning& aGlyphPositioning,
-                                                  int32_t aComponentIndex) {
-  const int32_t start = IndexOf(&aGlyphPositioning);
-  if (start < 0) RaiseError(u"The record is not in the segment");
+void TGlyphRunSegment::SetMarkComponentIndexAfter(int32_t aIndex, int32_t aComponentIndex) {
+  CheckIndex(aIndex);
   // The marks that follow it; the next base or ligature ends them.
-  for (int32_t i = start + 1; i < Count(); ++i) {
+  for (int32_t i = aIndex + 1; i < Count(); ++i) {
     TGlyphPositioning& record = *fRecords[static_cast<size_t>(i)];
     const TGlyphOpenTypeType type = record.StoredOTType();
     if (type == TGlyphOpenTypeType::gotLigature || type == TGlyphOpenTypeType::gotBase) break;
@@ -149,16 +149,18 @@ void TGlyphRunSegment::StoreSubstitutionLigature(int32_t aIndex, const TGSUBSimp
                                                  TGlyphContainer* aGlyphOutput) {
   if (aComponents.empty() || aComponents.front() != &Record(aIndex))
     RaiseError(u"The first component of a ligature must stand at index %d", {aIndex});
+  // The components' places, each searched from behind the one before.
+  std::vector<int32_t> places(aComponents.size(), aIndex);
   for (size_t k = 0; k < aComponents.size(); ++k) {
-    if (IndexOf(aComponents[k]) < 0) RaiseError(u"A ligature component is not in the segment");
+    if (k > 0) places[k] = IndexNear(aComponents[k], places[k - 1] + 1);
+    if (places[k] < 0) RaiseError(u"A ligature component is not in the segment");
     for (size_t j = 0; j < k; ++j)
       if (aComponents[j] == aComponents[k]) RaiseError(u"A ligature component is listed twice");
   }
   TGlyphContainer* firstGlyph = aComponents.front()->Glyph();
   if (!aIsMarkLigature) {
     IncLigatureIndex();
-    for (size_t k = 0; k < aComponents.size(); ++k)
-      SetMarkComponentIndexAfter(*aComponents[k], static_cast<int32_t>(k));
+    for (size_t k = 0; k < aComponents.size(); ++k) SetMarkComponentIndexAfter(places[k], static_cast<int32_t>(k));
   }
   TGlyphPositioning& ligature = InsertSubGlyph(aIndex + 1, aGlyphOutput, aComponents.front());
   TText input;
@@ -169,7 +171,15 @@ void TGlyphRunSegment::StoreSubstitutionLigature(int32_t aIndex, const TGSUBSimp
   }
   ligature.SetLigatureIndex(aIsMarkLigature ? aComponents.front()->LigatureIndex() : fLigatureIndex);
   ligature.SetComponentIndex(aComponents.front()->ComponentIndex());
-  for (auto it = aComponents.rbegin(); it != aComponents.rend(); ++it) DeleteRecord(IndexOf(*it));
+  // The ligature stands at aIndex + 1: the places behind it moved on by
+  // one, and each deletion moves back those behind it.
+  for (int32_t& place : places)
+    if (place > aIndex) ++place;
+  for (size_t k = places.size(); k-- > 0;) {
+    DeleteRecord(places[k]);
+    for (size_t j = 0; j < k; ++j)
+      if (places[j] > places[k]) --places[j];
+  }
   ligature.AddAction(fDebugData->StoreSubstitutionAction(aItem, firstGlyph,
                                                          aGlyphOutput, input, aGlyphOutput->Name(), aIndex));
   AdvanceRunIndex(aIndex);

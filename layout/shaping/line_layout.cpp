@@ -8,6 +8,7 @@
 #include "fontdata/tag.h"
 #include "foundation/rounding.h"
 #include "layout/shaping/glyph_positioning.h"
+#include "layout/shaping/glyph_record_buffer.h"
 #include "layout/shaping/glyph_run.h"
 #include "layout/shaping/glyph_run_segment.h"
 #include "variations/variation_metrics.h"
@@ -42,7 +43,7 @@ const TGlyphPositioning* AnchorOf(const TGlyphPositioning& aRecord) {
 
 double Advance(const TGlyphPositioning& aRecord) { return aRecord.AdvanceWidth() + aRecord.XAdvance(); }
 
-using TRecords = std::vector<std::unique_ptr<TGlyphPositioning>>;
+using TRecords = TGlyphRecordBuffer;
 
 bool IsNumber(TBidiClass aClass) { return aClass == bcEuropeanNumber || aClass == bcArabicNumber; }
 

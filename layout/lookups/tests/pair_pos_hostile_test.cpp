@@ -94,6 +94,69 @@ TEST(PairPosHostile, Format1RecordsOfGlyphIdsOutsideTheFontAreSkippedWithAWarnin
   EXPECT_TRUE(warnings.Contains(u"2 pair records name a glyph id that is not in the font"));
 }
 
+// A format 2 subtable of XAdvance records (first class i, second class j:
+// 10 * i + j + 1), coverage, then ClassDef1 and ClassDef2 of format 2, one
+// range per (glyph, class); an absent ClassDef has offset 0.
+std::vector<uint8_t> ClassPairBytes(std::initializer_list<uint32_t> aCoverage, uint32_t aClass1Count,
+                                    uint32_t aClass2Count, const std::vector<std::pair<uint32_t, uint32_t>>* aClassDef1,
+                                    const std::vector<std::pair<uint32_t, uint32_t>>* aClassDef2) {
+  const uint32_t coverage = 16 + 2 * aClass1Count * aClass2Count;
+  const uint32_t classDef1 = coverage + 4 + 2 * uint32_t(aCoverage.size());
+  const uint32_t classDef2 = classDef1 + (aClassDef1 ? 4 + 6 * uint32_t(aClassDef1->size()) : 0);
+  std::vector<uint8_t> bytes = HostileWords(
+      {2, coverage, 4, 0, aClassDef1 ? classDef1 : 0, aClassDef2 ? classDef2 : 0, aClass1Count, aClass2Count});
+  const auto append = [&](std::initializer_list<uint32_t> aWords) {
+    const std::vector<uint8_t> words = HostileWords(aWords);
+    bytes.insert(bytes.end(), words.begin(), words.end());
+  };
+  for (uint32_t i = 0; i < aClass1Count; ++i)
+    for (uint32_t j = 0; j < aClass2Count; ++j) append({10 * i + j + 1});
+  append({1, uint32_t(aCoverage.size())});
+  for (const uint32_t glyph : aCoverage) append({glyph});
+  for (const auto* classDef : {aClassDef1, aClassDef2}) {
+    if (classDef == nullptr) continue;
+    append({2, uint32_t(classDef->size())});
+    for (const auto& [glyph, value] : *classDef) append({glyph, glyph, value});
+  }
+  return bytes;
+}
+
+// A class past the class count, or a ClassDef offset of 0, once dropped the
+// whole subtable without a word: what fontTools reads stays, with a warning
+// where records are lost.
+TEST(PairPosHostile, Format2ClassesPastTheCountOrAbsentClassDefsKeepTheRest) {
+  using TClasses = std::vector<std::pair<uint32_t, uint32_t>>;
+  const TClasses firsts{{1, 1}, {2, 2}, {3, 5}}, firstsInRange{{1, 1}, {2, 2}};
+  const TClasses seconds{{4, 1}}, secondsPast{{4, 1}, {5, 7}};
+  struct TCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* warning;  // nullptr: none
+  } cases[] = {
+      {"glyph 3 of first class 5 of 3", ClassPairBytes({1, 2, 3}, 3, 2, &firsts, &seconds),
+       "1 glyphs of the ClassDef1 have a class past its count 3"},
+      {"glyph 5 of second class 7 of 2", ClassPairBytes({1, 2}, 3, 2, &firstsInRange, &secondsPast),
+       "1 glyphs of the ClassDef2 have a class past its count 2"},
+      {"ClassDef1 offset 0, one first class", ClassPairBytes({1, 2}, 1, 2, nullptr, &seconds), nullptr},
+      {"ClassDef1 offset 0, three first classes", ClassPairBytes({1, 2}, 3, 2, nullptr, &seconds),
+       "the ClassDef1 offset is 0, so every glyph is in class 0; the records of its other 2 classes"},
+      {"ClassDef2 offset 0, two second classes", ClassPairBytes({1, 2}, 3, 2, &firstsInRange, nullptr),
+       "the ClassDef2 offset is 0"},
+  };
+  for (const TCase& c : cases) {
+    TPairTestFont f(6);
+    TWarningCapture warnings;
+    testing::ReadSubTable(f.Sub(), c.bytes);
+    const testing::TPairMap expected = testing::FontToolsMap(c.bytes, 0, 6);
+    EXPECT_FALSE(expected.empty()) << c.name;
+    EXPECT_EQ(testing::ModelMap(f.Sub()), expected) << c.name;
+    if (c.warning == nullptr)
+      EXPECT_EQ(warnings.Count(), 0u) << c.name;
+    else
+      EXPECT_TRUE(warnings.Contains(FromUtf8(c.warning))) << c.name;
+  }
+}
+
 TEST(PairPosHostile, HugeClassCountsWithoutValueFormatsRunNoRecordLoop) {
   // Class1Count and Class2Count 0xFFFF with both ValueFormats 0: ClassDefs
   // that make the counts hold, and no record to read.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+
 #include "layout/model/glyph_class.h"
 #include "layout/shaping/glyph_run.h"
 #include "layout/shaping/tests/shaping_test_font.h"
@@ -88,6 +91,48 @@ TEST_F(SegmentTest, SequenceMarksAndInputCounts) {
   EXPECT_FALSE(s.ValidInputCount(3));
   EXPECT_TRUE(s.ValidInputCountExact(2));
   EXPECT_FALSE(s.ValidInputCountExact(1));
+}
+
+// Records inserted while a match is known are in sequence, as new records
+// are; records taken out leave it; a record moved keeps its mark. The
+// answers are those of a walk over the whole segment.
+TEST_F(SegmentTest, SequenceMarksFollowRecordsThatComeAndGo) {
+  TGlyphRunSegment& s = Glyphs({u"a", u"b", u"c", u"a", u"b", u"c"});
+  const auto walked = [&](int32_t aSequence) {
+    int32_t seen = 0;
+    for (int32_t i = 0; i < s.Count(); ++i)
+      if (s.Record(i).InSequence && seen++ == aSequence) return i;
+    return -1;
+  };
+  const auto expectWalked = [&](const char* aStep) {
+    for (int32_t k = -1; k <= s.Count(); ++k) EXPECT_EQ(s.SequenceIndex(k), walked(k)) << aStep << ", sequence " << k;
+  };
+  s.ResetSequence();
+  s.InSequence(1);
+  s.InSequence(4);
+  s.InSequence(4);  // marked twice, counted once
+  expectWalked("marked");
+  EXPECT_EQ(s.SequenceIndex(1), 4);
+  s.InsertSubGlyph(0, StandardFont().Glyph(u"c"), nullptr);  // a new record is in sequence
+  expectWalked("inserted in front");
+  EXPECT_EQ(s.SequenceIndex(0), 0);
+  s.DeleteRecord(2);  // the first marked b
+  expectWalked("marked record deleted");
+  std::unique_ptr<TGlyphPositioning> moved = s.ExtractRecord(0);  // the new record, moved to the end
+  s.InsertGlyphPositioning(s.Count(), std::move(moved));
+  expectWalked("moved to the end");
+  EXPECT_EQ(s.SequenceIndex(1), s.Count() - 1);
+  s.ResetSequence();
+  expectWalked("reset");
+  EXPECT_EQ(s.SequenceIndex(0), -1);
+}
+
+TEST_F(SegmentTest, IndexNearFindsRecordsOnEitherSideOfTheHint) {
+  TGlyphRunSegment& s = Glyphs({u"a", u"b", u"c", u"a"});
+  for (int32_t i = 0; i < s.Count(); ++i)
+    for (const int32_t hint : {-5, 0, 1, 2, 3, 9}) EXPECT_EQ(s.IndexNear(&s.Record(i), hint), i) << i << " from " << hint;
+  TGlyphRunSegment& other = Glyphs({u"a"});
+  EXPECT_EQ(s.IndexNear(&other.Record(0), 2), -1);
 }
 
 TEST_F(SegmentTest, RunIndexMovesOnlyForwards) {
