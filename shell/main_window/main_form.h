@@ -571,6 +571,12 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   void MoveToEmptySlotForDrop();
   // The queue came from a drop: its files fill empty slots first.
   bool fQueueFillsEmptySlots = false;
+  // The slot whose replacement the Load command asked before its dialog;
+  // its first queued file comes without a second question. -1 for none.
+  int32_t fReplaceAgreedSlot = -1;
+  // Asks before the page of the current slot is replaced, unless that was
+  // agreed already; a refusal is told with the file that stays out.
+  bool AgreeToReplaceWith(const std::filesystem::path& aFile);
   // The error as a message; one of a file names the file.
   void ShowIntakeError(const Exception& aError, const std::filesystem::path& aFile = {});
   // main_form.cpp
