@@ -65,6 +65,13 @@ const struct {
     {TAdvancedEditForm::kHelpContext, "naming.html"},
 };
 
+// The first match of aPattern in aText; empty when none.
+std::smatch Match(const std::string& aText, const char* aPattern) {
+  std::smatch match;
+  std::regex_search(aText, match, std::regex(aPattern));
+  return match;
+}
+
 TEST(HelpPages, EveryTopicResolvesToItsOwnPageInTheDataFolder) {
   ScopedEnv dataDirs("XDG_DATA_DIRS", kDataDirs.string());
   std::set<std::string> pages;
@@ -76,7 +83,14 @@ TEST(HelpPages, EveryTopicResolvesToItsOwnPageInTheDataFolder) {
     EXPECT_EQ(found.filename(), topic.page);
     EXPECT_EQ(found.parent_path().filename(), "Help");
     const std::string html = ReadAll(found);
-    EXPECT_NE(html.find("<title>"), std::string::npos);
+    // The title names the page once: its heading, then the help's name
+    // unless the heading is that name.
+    const std::smatch title = Match(html, R"re(<title>([^<]*)</title>)re");
+    const std::smatch heading = Match(html, R"re(<h1>([^<]*)</h1>)re");
+    ASSERT_EQ(title.size(), 2u);
+    ASSERT_EQ(heading.size(), 2u);
+    const std::string expected = heading[1] == "Glyphtide Help" ? "Glyphtide Help" : heading[1].str() + " - Glyphtide Help";
+    EXPECT_EQ(title[1], expected);
     EXPECT_GT(html.size(), 400u);
     pages.insert(topic.page);
   }
