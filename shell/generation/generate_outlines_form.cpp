@@ -1,5 +1,6 @@
 #include "shell/generation/generate_outlines_form.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -187,17 +188,20 @@ void TGenerateOutlinesForm::ThreadProgress(TTextView aMessage, int32_t aDone, in
   }
   lblInfo->setText(ToQString(FirstLine(aMessage)));
   if (aTotal <= 0) return;
-  fApplicationProgress->SetProgress(int32_t(int64_t(ProgressBar1->maximum()) * aDone / aTotal));
-  ShowTimeLeft(aDone, aTotal);
+  // Work done stays done: a report below an earlier one (a stage that
+  // counts from its own start) neither moves the bar back nor the estimate up.
+  fDoneRatio = std::max(fDoneRatio, std::clamp(double(aDone) / aTotal, 0.0, 1.0));
+  fApplicationProgress->SetProgress(int32_t(std::floor(ProgressBar1->maximum() * fDoneRatio)));
+  ShowTimeLeft(fDoneRatio);
 }
 
-void TGenerateOutlinesForm::ShowTimeLeft(int32_t aDone, int32_t aTotal) {
-  const double ratio = double(aDone) / aTotal;
+void TGenerateOutlinesForm::ShowTimeLeft(double aDoneRatio) {
+  const double ratio = aDoneRatio;
   const uint32_t elapsed = fTicks() - fStartTime;
   if (ratio < kFirstEstimateRatio || elapsed < kFirstEstimateMs) return;
   // The time the rest takes at the pace so far, averaged with the previous
   // estimate to keep the label steady.
-  const int64_t estimate = std::llround(double(elapsed) * (aTotal - aDone) / aDone);
+  const int64_t estimate = std::llround(double(elapsed) * (1.0 - ratio) / ratio);
   const int64_t seconds = (TimeToGoPrev > 0 ? (estimate + TimeToGoPrev) / 2 : estimate) / 1000;
   UsedTimeToGoSecsPrev = seconds;
   TimeToGoPrev = std::max<int64_t>(estimate, 1);
@@ -261,6 +265,11 @@ void TGenerateOutlinesForm::ThreadWarning(TTextView aMessage) {
 
 void TGenerateOutlinesForm::ThreadFinished() {
   if (fErrorOccured) return;
+  // The font is done: the bar is full, also when the last reports were
+  // too close together to be sent.
+  fDoneRatio = 1.0;
+  if (fInProgress) fApplicationProgress->SetProgress(ProgressBar1->maximum());
+  ProgressBar1->setValue(ProgressBar1->maximum());
   EndApplicationProgress();
   fAllowClose = true;
   if (fWarnings.empty()) return done(mrOk);

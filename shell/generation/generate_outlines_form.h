@@ -109,7 +109,7 @@ class TGenerateOutlinesForm : public TQVBaseForm, private IApplicationProcessLis
 
   void ConnectThread();
   void ThreadProgress(TTextView aMessage, int32_t aDone, int32_t aTotal);
-  void ShowTimeLeft(int32_t aDone, int32_t aTotal);
+  void ShowTimeLeft(double aDoneRatio);
   void ThreadCellContent(const TBitmap32& aCell);
   void ThreadError(TTextView aMessage);
   void ThreadWarning(TTextView aMessage);
@@ -134,6 +134,8 @@ class TGenerateOutlinesForm : public TQVBaseForm, private IApplicationProcessLis
   bool fDoneWithWarnings = false;
   std::vector<TText> fWarnings;
   uint32_t fStartTime = 0;
+  // The largest share of the work reported done, 0..1.
+  double fDoneRatio = 0;
   int64_t TimeToGoPrev = 0;
   int64_t UsedTimeToGoSecsPrev = 0;
   QImage fStrip;
