@@ -12,6 +12,7 @@
 #include "foundation/format.h"
 #include "foundation/rounding.h"
 #include "handwriting/container_cell_target.h"
+#include "handwriting/generation_errors.h"
 #include "handwriting/generation_finishing.h"
 #include "handwriting/template_page_stage.h"
 #include "services/message_buttons.h"
@@ -158,8 +159,8 @@ void TGenerateOutlinesForm::ConnectThread() {
   fThread->OnError = [this](TTemplateToFontThread&, int32_t, int32_t, TTextView aMessage) {
     if (fConnected) ThreadError(aMessage);
   };
-  fThread->OnWarning = [this](TTemplateToFontThread&, int32_t, TTextView aMessage) {
-    if (fConnected) ThreadWarning(aMessage);
+  fThread->OnWarning = [this](TTemplateToFontThread&, int32_t aPage, TTextView aMessage) {
+    if (fConnected) ThreadWarning(aPage, aMessage);
   };
   fThread->OnFinished = [this](TTemplateToFontThread&) {
     if (fConnected) ThreadFinished();
@@ -255,8 +256,9 @@ void TGenerateOutlinesForm::ThreadError(TTextView aMessage) {
   fApplicationProgress->SetProgressState(apsError);
 }
 
-void TGenerateOutlinesForm::ThreadWarning(TTextView aMessage) {
+void TGenerateOutlinesForm::ThreadWarning(int32_t aPage, TTextView aMessage) {
   fWarnings.emplace_back(aMessage);
+  if (aMessage == PageTurnedMessage(aPage)) fTurnedPages.push_back(aPage);
   TText all;
   for (const TText& w : fWarnings) all += (all.empty() ? u"" : u"\n") + w;
   lblWarnings->setText(ToQString(all));

@@ -308,6 +308,9 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   bool ConfirmMissingPages();
   bool GenerateFont(const TBitmap32* aImage, const std::vector<std::filesystem::path>& aFileNames, int32_t aThreshold,
                     TSmoothType aFilter, TTextView aFontName, TFontSubfamilyStyle aStyle);
+  // The pages the generation traced turned are turned on screen and in
+  // their slots too, so step 2 shows what was traced.
+  void TurnTracedPages(const std::vector<int32_t>& aPages);
   void SetNewGeneratedFont(bool aGenerated);
   // The font changed after generation (metrics, kerning): unsaved again,
   // without counting as a new font.
