@@ -34,6 +34,13 @@ if(GLYPHTIDE_BUILD_TESTS)
   set_tests_properties(main_window_smoke PROPERTIES TIMEOUT 120
     ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=xcb")
 
+  # A real SIGTERM while the program starts, before its main window.
+  add_executable(start_signal_check ${CMAKE_CURRENT_SOURCE_DIR}/shell/main_window/program/start_signal_check.cpp)
+  target_include_directories(start_signal_check PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  add_test(NAME glyphtide_start_signal COMMAND start_signal_check $<TARGET_FILE:glyphtide>)
+  set_tests_properties(glyphtide_start_signal PROPERTIES TIMEOUT 180
+    ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=offscreen")
+
   # Installed to a temporary prefix: the desktop file passes
   # desktop-file-validate, the program starts offscreen and ends on SIGTERM.
   find_program(DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
