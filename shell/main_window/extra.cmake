@@ -12,12 +12,30 @@ add_custom_command(TARGET glyphtide POST_BUILD
           $<TARGET_FILE_DIR:glyphtide>/Help
   VERBATIM)
 
+# The printable manual beside the program, made from the help pages by a
+# build step of ours with Qt's PDF writer.
+add_executable(make_user_manual ${CMAKE_CURRENT_SOURCE_DIR}/shell/main_window/program/make_user_manual.cpp)
+target_link_libraries(make_user_manual PRIVATE Qt6::Gui)
+file(GLOB help_pages CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/shell/main_window/data/glyphtide/Help/*)
+set(user_manual ${CMAKE_BINARY_DIR}/shell/GlyphtideManual.pdf)
+add_custom_command(
+  OUTPUT ${user_manual}
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
+          $<TARGET_FILE:make_user_manual> ${CMAKE_CURRENT_SOURCE_DIR}/shell/main_window/data/glyphtide/Help
+          ${user_manual} ${PROJECT_VERSION}
+  DEPENDS make_user_manual ${help_pages}
+  COMMENT "Making the user manual"
+  VERBATIM)
+add_custom_target(glyphtide_manual ALL DEPENDS ${user_manual})
+add_dependencies(glyphtide glyphtide_manual)
+
 include(GNUInstallDirs)
 install(TARGETS glyphtide RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/shell/main_window/data/Quorvane.Glyphtide.8.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/shell/main_window/data/glyphtide/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/glyphtide)
+install(FILES ${user_manual} DESTINATION ${CMAKE_INSTALL_DATADIR}/glyphtide)
 foreach(size 16 24 32 48 64 128 256)
   install(FILES ${CMAKE_BINARY_DIR}/icons/app/${size}/Quorvane.Glyphtide.8.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
