@@ -374,7 +374,7 @@ void TMainFormGlyphtide::mmFontPreviewChange() {
     return;
   }
   const TTextSample& sample = fSamples->GetTextSample(index);
-  if (text == sample.Text()) return;
+  if (text == sample.Text() || text == SampleTextShown(sample.Text())) return;
   fSamples->SetCurrentTitle(sample.Title() + u" *");
   fSamples->SetCurrentText(text);
   fSamples->SetItemIndex(-1);

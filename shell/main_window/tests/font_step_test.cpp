@@ -230,6 +230,28 @@ TEST_F(FontStepWindowTest, APageTracedTurnedIsShownTurned) {
   EXPECT_TRUE(markedAtFoot(Window().FTemplateImage));
 }
 
+// A text of the user's own is shown as "Custom Sample Text", never as a
+// blank entry: after it was typed, after a new generation and after a
+// restart.
+TEST_F(FontStepWindowTest, TheUsersOwnTextIsNamedCustomSampleText) {
+  Generate();
+  QComboBox* combo = Window().cbSampleText2;
+  Window().mmFontPreview->moveCursor(QTextCursor::End);
+  Window().mmFontPreview->insertPlainText(" and mine");
+  const QString typed = Window().mmFontPreview->toPlainText();
+  EXPECT_EQ(combo->currentText(), "Custom Sample Text");
+  Window().FIsNewGeneratedFont = false;  // as after a save: no question
+  Generate();
+  EXPECT_EQ(combo->currentText(), "Custom Sample Text");
+  EXPECT_EQ(Window().mmFontPreview->toPlainText(), typed);
+  CloseWindow();
+  MakeWindow();
+  combo = Window().cbSampleText2;
+  EXPECT_EQ(combo->currentIndex(), combo->count() - 1);
+  EXPECT_EQ(combo->currentText(), "Custom Sample Text");
+  EXPECT_EQ(Window().mmFontPreview->toPlainText(), typed);
+}
+
 TEST_F(FontStepWindowTest, MissingPagesAreConfirmed) {
   Window().FTemplateImage = TBitmap32();
   TFontTemplates& templates = *Window().TheFontTemplates;
