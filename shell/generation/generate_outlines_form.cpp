@@ -275,8 +275,9 @@ void TGenerateOutlinesForm::ThreadFinished() {
   EndApplicationProgress();
   fAllowClose = true;
   if (fWarnings.empty()) return done(mrOk);
-  // The warnings stay until the user has read them.
+  // The warnings stay until the user has read them, below the run's end.
   fDoneWithWarnings = true;
+  lblInfo->setText(ToQString(TTemplateToFontThread::ProgressCaption(u"Done")));
   lblTimeLeft->clear();
   btnCancel->setText("&OK");
 }

@@ -41,6 +41,7 @@
 #include "services/widgets/base_form.h"
 #include "shell/generation/preview_font_loader.h"
 #include "shell/main_window/prompts.h"
+#include "shell/preview/template_print_job.h"
 
 class QImage;
 class QPrinter;
@@ -405,10 +406,13 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   // "&Print...": PrintTemplate, then RefreshTemplatePreview.
   void btnEmptyTemplatePrintClick();
   void PrintTemplate();
+  // Without a printer the two File commands save their sheet as PDF.
   void miPrintGuidePageClick();
   // The instruction page, then SelectTemplate, which asks before anything
   // loaded goes; a kept page is only redrawn.
   void miPrintInstrPageClick();
+  // One sheet (underlay or instruction page) into a PDF file the user names.
+  void SaveSheetAsPdf(TTemplateSheetMode aMode);
   void btnEmptyTemplateSaveAsClick();
   // "Save as PDF...": the pages a print of all pages gives, into a PDF file
   // on the preview's paper; no printer needed.

@@ -197,6 +197,7 @@ TEST_F(GenerateOutlinesFormTest, TheBarOnlyMovesForwardAndEndsFull) {
       if (!dialog->TheTemplateToFontThread()->WaitFor(0) || !dialog->AllowClose()) return;
       poll->stop();
       barWhenDone = dialog->ProgressBar1->value();
+      EXPECT_EQ(dialog->lblInfo->text(), "Done");
       dialog->btnCancel->click();
     });
     poll->start(10);

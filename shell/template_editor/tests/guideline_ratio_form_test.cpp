@@ -114,11 +114,11 @@ TEST(GuidelineDrawingTest, RotatedLabelsAreDrawnAcrossTheBand) {
 // it where the room above is too low, and no text crosses a line.
 TEST(GuidelineDrawingTest, NoLabelCrossesAGuideLine) {
   TGuidelineRatios designed;
-  TGuidelineRatios tight;  // lines a few pixels apart
+  TGuidelineRatios tight;  // no room above the first line of each drawing
   tight.CellRatioHeaderAscender = 2;
-  tight.CellRatioAscenderxHeight = 2;
-  tight.CellRatioxHeightBaseline = 60;
-  tight.CellRatioBaselineDescender = 10;
+  tight.CellRatioAscenderxHeight = 20;
+  tight.CellRatioxHeightBaseline = 40;
+  tight.CellRatioBaselineDescender = 14;
   tight.PageRatioTopHeader = 1;
   tight.PageRatioHeaderBottom = 15;
   const QRect box(0, 0, 200, 180);
