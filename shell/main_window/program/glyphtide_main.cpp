@@ -1,9 +1,10 @@
 // The program: starts the services, makes the data modules and the main
-// window, runs the event loop until the window closes (SIGTERM and SIGINT
-// close it as Exit does; before the window exists they end the start) and
-// stops the services again. A downloaded update
-// is offered before anything else and, after "Restart Now", run at exit.
-// The command line is not read.
+// window, runs the event loop until the window closes and stops the
+// services again. SIGTERM and SIGINT, caught from the first step on, close
+// the window as Exit does; one at the pending-update question ends the
+// start before there is a window. A downloaded update is offered before
+// anything else and, after "Restart Now", run at exit. The command line
+// is not read.
 #include <future>
 
 #include <QApplication>
