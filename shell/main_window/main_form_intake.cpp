@@ -113,7 +113,7 @@ bool TMainFormGlyphtide::AgreeToReplaceWith(const std::filesystem::path& aFile) 
   fReplaceAgreedSlot = -1;
   if (agreed || ConfirmReplacePage()) return true;
   const TText source = aFile.empty() ? TText(u"The new picture") : aFile.filename().u16string();
-  Prompts().MessageDlg(this, Format(u"Page %d keeps its picture: %s was not loaded.", {slot + 1, source}),
+  Prompts().MessageDlg(this, Format(u"Page %d keeps its picture: %s was not loaded into it.", {slot + 1, source}),
                        mtInformation, {mbOK});
   return false;
 }

@@ -282,13 +282,13 @@ TEST_F(IntakeTest, LoadingAsksOncePerReplacedPageAndNoKeepsThePageAndSaysSo) {
        {"b.png", "c.png"},
        {mrYes, mrNo},
        {"Page 1 - 401 x 601", "Page 2 - 400 x 600"},
-       {replace1, "F", replace2, "I Page 2 keeps its picture: c.png was not loaded."}},
+       {replace1, "F", replace2, "I Page 2 keeps its picture: c.png was not loaded into it."}},
       {"a two-frame file over two pages",
        {0, 1},
        {"two.tif"},
        {mrYes, mrNo},
        {"Page 1 - 300 x 500", "Page 2 - 400 x 600"},
-       {replace1, "F", replace2, "I Page 2 keeps its picture: two.tif was not loaded."}},
+       {replace1, "F", replace2, "I Page 2 keeps its picture: two.tif was not loaded into it."}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
