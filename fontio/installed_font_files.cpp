@@ -10,8 +10,8 @@
 namespace glyphtide {
 
 const char16_t* const kInstalledFontsUnreadable =
-    u"You have not enough privileges to read font related data from the registry. Contact your system "
-    u"administrator.";
+    u"The list of installed fonts could not be read: fontconfig did not answer. Check that \"fc-list\" lists "
+    u"the fonts, or contact your system administrator.";
 
 namespace {
 

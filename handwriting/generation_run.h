@@ -31,6 +31,9 @@ class IGenerationRun {
   virtual void SetThreshold(int32_t aThreshold) = 0;
   // Numbered from 1.
   virtual int32_t CurrentPageIndex() const = 0;
+  // The page's place in the run's order, from 1, which the progress
+  // follows; the template page it was found to be may differ.
+  virtual int32_t ProgressPageIndex() const { return CurrentPageIndex(); }
   virtual const TFontTemplate& Template() const = 0;
   // Waits the pause that paces the cell display.
   virtual void CellPause() = 0;

@@ -1,5 +1,6 @@
 #include "handwriting/page_cells.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -70,6 +71,9 @@ void TPageCells::ProcessCellsOfPage(const TBitmap32& aPage, const TBlackAndWhite
                                     const TFrameRecord& aFrame) {
   const TFontTemplate& t = fRun.Template();
   const int32_t columns = t.TableColumns, rows = t.TableRows, page = fRun.CurrentPageIndex();
+  // The bar follows the pages in the order they come, whichever template
+  // page each one is.
+  const int32_t order = std::clamp(fRun.ProgressPageIndex(), 1, std::max(1, t.NumPages()));
   fValues = PageCellValues(t, aFrame, fScalePercent);
   const int64_t cellsInRun = int64_t(columns) * rows * t.NumPages();
   for (int32_t i = 0; i < rows; ++i) {
@@ -77,7 +81,7 @@ void TPageCells::ProcessCellsOfPage(const TBitmap32& aPage, const TBlackAndWhite
       if (fRun.Stopped()) return;
       const int32_t part = t.PartOfSignature(page, j, i);
       if (part > 0) continue;
-      const int64_t done = j + int64_t(columns) * (i + int64_t(rows) * (page - 1));
+      const int64_t done = j + int64_t(columns) * (i + int64_t(rows) * (order - 1));
       fRun.ReportProgress(part == 0 ? u"Processing signature" : u"Processing individual characters",
                           10 + int32_t(done * 35 / cellsInRun));
       fRun.CellPause();

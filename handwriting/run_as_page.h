@@ -21,6 +21,7 @@ class TRunAsPage : public IGenerationRun {
   int32_t Threshold() const override { return fRun.Threshold(); }
   void SetThreshold(int32_t aThreshold) override { fRun.SetThreshold(aThreshold); }
   int32_t CurrentPageIndex() const override { return fPage; }
+  int32_t ProgressPageIndex() const override { return fRun.ProgressPageIndex(); }
   const TFontTemplate& Template() const override { return fRun.Template(); }
   void CellPause() override { fRun.CellPause(); }
 

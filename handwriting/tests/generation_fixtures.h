@@ -50,7 +50,7 @@ class TRecordingRun : public IGenerationRun {
     Progress.emplace_back(TText(aMessage), aPosition);
   }
   void ShowCellContent(const TBitmap32&) override { ++CellsShown; }
-  int32_t ProgressPosition() const override { return 0; }
+  int32_t ProgressPosition() const override { return Progress.empty() ? 0 : Progress.back().second; }
   int32_t Threshold() const override { return PageThreshold; }
   void SetThreshold(int32_t aThreshold) override { PageThreshold = aThreshold; }
   int32_t CurrentPageIndex() const override { return Page; }

@@ -417,6 +417,12 @@ TEST(PagePlacement, ThePageGivenTwiceIsRefusedNamingBothPages) {
     }
     if (c.ErrorPage == 0) {
       EXPECT_TRUE(run.Errors.empty()) << c.Name << ": " << testing::Show(run.Errors[0].Message);
+      // The progress follows the pages as they came, also when they were
+      // given in another order: it never goes back.
+      ASSERT_FALSE(run.Progress.empty()) << c.Name;
+      if (c.Steps.back().GivenAs == 1) continue;  // another run
+      for (size_t i = 1; i < run.Progress.size(); ++i)
+        ASSERT_GE(run.Progress[i].second, run.Progress[i - 1].second) << c.Name << ", report " << i;
       continue;
     }
     ASSERT_EQ(run.Errors.size(), 1u) << c.Name;

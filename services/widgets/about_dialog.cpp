@@ -100,10 +100,12 @@ void TAbstractAboutDialog::SetCredits(const TText& aCredits) {
 }
 
 void TAbstractAboutDialog::ShowVersion() {
+  // Written as the window titles write the version; a build number only
+  // when there is one.
   const TVersionRec& file = ModuleInfo().VersionInfo.FileVersionEx;
-  lblVersion->setText(QStringLiteral("Version %1.%2.%3.%4 (%5)")
-                          .arg(file.Major).arg(file.Minor).arg(file.Release).arg(file.Build)
-                          .arg(QStringLiteral("64-bit")));
+  QString version = QStringLiteral("%1.%2.%3").arg(file.Major).arg(file.Minor).arg(file.Release);
+  if (file.Build != 0) version += QStringLiteral(".%1").arg(file.Build);
+  lblVersion->setText(QStringLiteral("Version %1 (%2)").arg(version, QStringLiteral("64-bit")));
 }
 
 void TAbstractAboutDialog::ApplyFonts() {

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 
 #include "foundation/maker_web_address.h"
-#include "foundation/system_utils.h"
+#include "services/user_manual.h"
 #include "services/version_info.h"
 #include "services/web_links.h"
 #include "services/widgets/help_hook.h"
@@ -66,7 +66,7 @@ TWelcomeForm::~TWelcomeForm() { fSettings.OptionsOnStartupShowWelcome = cbShowSt
 
 void TWelcomeForm::ExecuteCommand(const TText& aCommand) {
   if (aCommand == u"pdf") {
-    TSystemUtils::OpenUserManualPDF();
+    OpenUserManual();
   } else if (aCommand == u"help") {
     OpenHelpContents(kHelpContextContents);
   }

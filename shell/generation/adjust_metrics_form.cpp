@@ -91,8 +91,7 @@ void TAdjustMetricsForm::BuildControls() {
   imPreview = new QLabel(gbPreview);
   imPreview->setObjectName("imPreview");
   imPreview->setScaledContents(true);
-  imPreview->setFixedSize(ScaleFromDefaultPPI(kPreviewWidth, CurrentPPI()),
-                          ScaleFromDefaultPPI(kPreviewHeight, CurrentPPI()));
+  imPreview->setFixedSize(ScaleFromDefaultPPI(kPreviewWidth, CurrentPPI()), PreviewHeight());
   preview->addWidget(imPreview);
   lblPreviewInfo = new QLabel("Preview based on glyph spacing factor 20", gbPreview);
   lblPreviewInfo->setObjectName("lblPreviewInfo");

@@ -45,9 +45,9 @@ class TAdjustMetricsForm : public TQVBaseForm {
   static constexpr int32_t kMaxFactor = 50;
   static constexpr int kMaxPreviewText = 20;
   static constexpr char16_t kDefaultPreviewText[] = u"Preview Text";
-  // The designed size of the preview picture and the drawing's insets.
+  // The preview picture's width at 96 dpi; its height holds the two lines
+  // of the font (PreviewHeight). The drawing's insets.
   static constexpr int32_t kPreviewWidth = 440;
-  static constexpr int32_t kPreviewHeight = 120;
   static constexpr int32_t kInsetX = 16;
   static constexpr int32_t kInsetY = 12;
   // The preview's text size in points at 96 dpi.
@@ -87,6 +87,9 @@ class TAdjustMetricsForm : public TQVBaseForm {
   const TOpenTypeFeatureTagRecList& FeatureTags() const { return fFeatureTags; }
   const TBitmap32& PreviewBitmap() const { return fPreviewBitmap; }
   const TPreviewLines& PreviewLines() const { return fPreviewLines; }
+  // The picture's height in pixels: the inset, the second line's origin
+  // and its clipping ascent and descent, the inset again.
+  int32_t PreviewHeight() const;
   int32_t PreviewCount() const { return fPreviewCount; }
 
   QSpinBox* seOpticalFactor;

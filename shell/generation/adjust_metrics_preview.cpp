@@ -2,8 +2,10 @@
 // laid out on one line as the font spaces it now, then again with the
 // optical pairs of the chosen factor in place of the current spacing.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "container/font_container.h"
 #include "fontdata/double_rect.h"
@@ -19,6 +21,7 @@
 #include "shell/generation/adjust_metrics_form.h"
 #include "variations/font_master.h"
 #include "variations/font_masters.h"
+#include "variations/variation_metrics.h"
 
 namespace glyphtide {
 
@@ -45,6 +48,31 @@ void AddAdvance(TGlyphPositioning& aRecord, int32_t aDelta) {
 }
 
 }  // namespace
+
+namespace {
+
+// The clipping ascent and descent in font units, each at least 0; the
+// em's when the font has no master.
+std::pair<double, double> ClippingExtents(const TFontContainer& aFont, int32_t aUnitsPerEm) {
+  const TFontMaster* master = aFont.FontMasters().DefaultMaster();
+  if (master == nullptr) return {0.8 * aUnitsPerEm, 0.2 * aUnitsPerEm};
+  const TVariationMetrics& metrics = master->Metrics();
+  return {std::max(0.0, double(metrics.Value(TTag("hcla")))), std::abs(double(metrics.Value(TTag("hcld"))))};
+}
+
+// Outside input: a picture no taller than a screen of text.
+constexpr int32_t kMaxPreviewHeight = 2000;
+
+}  // namespace
+
+int32_t TAdjustMetricsForm::PreviewHeight() const {
+  const int32_t unitsPerEm = std::max(1, fFontContainer.GlobalMetrics().UnitsPerEm());
+  const double scale = ScaleFromDefaultPPI(kPreviewPoints, CurrentPPI()) * 96.0 / (unitsPerEm * 72.0);
+  const auto [ascent, descent] = ClippingExtents(fFontContainer, unitsPerEm);
+  const double secondTop = std::min(RoundToInt(std::min(ascent, 1e6) * 1.25 * scale), kMaxPreviewHeight) + kInsetY;
+  const double line = std::min(double(kMaxPreviewHeight), std::ceil(std::min(ascent + descent, 1e6) * scale) + 1);
+  return int32_t(std::clamp(secondTop + line + kInsetY, double(2 * kInsetY + 1), double(kMaxPreviewHeight)));
+}
 
 void TAdjustMetricsForm::DrawPreviewText(TBitmap32& aBitmap, TTextView aText) {
   const TFontMaster* master = fFontContainer.FontMasters().DefaultMaster();

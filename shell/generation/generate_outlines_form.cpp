@@ -1,5 +1,6 @@
 #include "shell/generation/generate_outlines_form.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -11,6 +12,7 @@
 #include "foundation/format.h"
 #include "foundation/rounding.h"
 #include "handwriting/container_cell_target.h"
+#include "handwriting/generation_errors.h"
 #include "handwriting/generation_finishing.h"
 #include "handwriting/template_page_stage.h"
 #include "services/message_buttons.h"
@@ -157,8 +159,8 @@ void TGenerateOutlinesForm::ConnectThread() {
   fThread->OnError = [this](TTemplateToFontThread&, int32_t, int32_t, TTextView aMessage) {
     if (fConnected) ThreadError(aMessage);
   };
-  fThread->OnWarning = [this](TTemplateToFontThread&, int32_t, TTextView aMessage) {
-    if (fConnected) ThreadWarning(aMessage);
+  fThread->OnWarning = [this](TTemplateToFontThread&, int32_t aPage, TTextView aMessage) {
+    if (fConnected) ThreadWarning(aPage, aMessage);
   };
   fThread->OnFinished = [this](TTemplateToFontThread&) {
     if (fConnected) ThreadFinished();
@@ -187,17 +189,20 @@ void TGenerateOutlinesForm::ThreadProgress(TTextView aMessage, int32_t aDone, in
   }
   lblInfo->setText(ToQString(FirstLine(aMessage)));
   if (aTotal <= 0) return;
-  fApplicationProgress->SetProgress(int32_t(int64_t(ProgressBar1->maximum()) * aDone / aTotal));
-  ShowTimeLeft(aDone, aTotal);
+  // Work done stays done: a report below an earlier one (a stage that
+  // counts from its own start) neither moves the bar back nor the estimate up.
+  fDoneRatio = std::max(fDoneRatio, std::clamp(double(aDone) / aTotal, 0.0, 1.0));
+  fApplicationProgress->SetProgress(int32_t(std::floor(ProgressBar1->maximum() * fDoneRatio)));
+  ShowTimeLeft(fDoneRatio);
 }
 
-void TGenerateOutlinesForm::ShowTimeLeft(int32_t aDone, int32_t aTotal) {
-  const double ratio = double(aDone) / aTotal;
+void TGenerateOutlinesForm::ShowTimeLeft(double aDoneRatio) {
+  const double ratio = aDoneRatio;
   const uint32_t elapsed = fTicks() - fStartTime;
   if (ratio < kFirstEstimateRatio || elapsed < kFirstEstimateMs) return;
   // The time the rest takes at the pace so far, averaged with the previous
   // estimate to keep the label steady.
-  const int64_t estimate = std::llround(double(elapsed) * (aTotal - aDone) / aDone);
+  const int64_t estimate = std::llround(double(elapsed) * (1.0 - ratio) / ratio);
   const int64_t seconds = (TimeToGoPrev > 0 ? (estimate + TimeToGoPrev) / 2 : estimate) / 1000;
   UsedTimeToGoSecsPrev = seconds;
   TimeToGoPrev = std::max<int64_t>(estimate, 1);
@@ -251,8 +256,9 @@ void TGenerateOutlinesForm::ThreadError(TTextView aMessage) {
   fApplicationProgress->SetProgressState(apsError);
 }
 
-void TGenerateOutlinesForm::ThreadWarning(TTextView aMessage) {
+void TGenerateOutlinesForm::ThreadWarning(int32_t aPage, TTextView aMessage) {
   fWarnings.emplace_back(aMessage);
+  if (aMessage == PageTurnedMessage(aPage)) fTurnedPages.push_back(aPage);
   TText all;
   for (const TText& w : fWarnings) all += (all.empty() ? u"" : u"\n") + w;
   lblWarnings->setText(ToQString(all));
@@ -261,11 +267,17 @@ void TGenerateOutlinesForm::ThreadWarning(TTextView aMessage) {
 
 void TGenerateOutlinesForm::ThreadFinished() {
   if (fErrorOccured) return;
+  // The font is done: the bar is full, also when the last reports were
+  // too close together to be sent.
+  fDoneRatio = 1.0;
+  if (fInProgress) fApplicationProgress->SetProgress(ProgressBar1->maximum());
+  ProgressBar1->setValue(ProgressBar1->maximum());
   EndApplicationProgress();
   fAllowClose = true;
   if (fWarnings.empty()) return done(mrOk);
-  // The warnings stay until the user has read them.
+  // The warnings stay until the user has read them, below the run's end.
   fDoneWithWarnings = true;
+  lblInfo->setText(ToQString(TTemplateToFontThread::ProgressCaption(u"Done")));
   lblTimeLeft->clear();
   btnCancel->setText("&OK");
 }

@@ -79,6 +79,9 @@ class TGenerateOutlinesForm : public TQVBaseForm, private IApplicationProcessLis
   TTemplateToFontThread* TheTemplateToFontThread() const { return fThread.get(); }
   bool ErrorOccured() const { return fErrorOccured; }
   const std::vector<TText>& Warnings() const { return fWarnings; }
+  // The pages, in the run's numbering from 1, that were upside down and
+  // were traced turned.
+  const std::vector<int32_t>& TurnedPages() const { return fTurnedPages; }
   bool AllowClose() const { return fAllowClose; }
   const QImage& CellStrip() const { return fStrip; }
   TApplicationProgressState BarState() const { return fBarState; }
@@ -109,10 +112,10 @@ class TGenerateOutlinesForm : public TQVBaseForm, private IApplicationProcessLis
 
   void ConnectThread();
   void ThreadProgress(TTextView aMessage, int32_t aDone, int32_t aTotal);
-  void ShowTimeLeft(int32_t aDone, int32_t aTotal);
+  void ShowTimeLeft(double aDoneRatio);
   void ThreadCellContent(const TBitmap32& aCell);
   void ThreadError(TTextView aMessage);
-  void ThreadWarning(TTextView aMessage);
+  void ThreadWarning(int32_t aPage, TTextView aMessage);
   void ThreadFinished();
   void CancelClick();
   void EndApplicationProgress();
@@ -133,7 +136,10 @@ class TGenerateOutlinesForm : public TQVBaseForm, private IApplicationProcessLis
   // Done after warnings: the button confirms the font.
   bool fDoneWithWarnings = false;
   std::vector<TText> fWarnings;
+  std::vector<int32_t> fTurnedPages;
   uint32_t fStartTime = 0;
+  // The largest share of the work reported done, 0..1.
+  double fDoneRatio = 0;
   int64_t TimeToGoPrev = 0;
   int64_t UsedTimeToGoSecsPrev = 0;
   QImage fStrip;

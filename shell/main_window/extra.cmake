@@ -12,12 +12,30 @@ add_custom_command(TARGET glyphtide POST_BUILD
           $<TARGET_FILE_DIR:glyphtide>/Help
   VERBATIM)
 
+# The printable manual beside the program, made from the help pages by a
+# build step of ours with Qt's PDF writer.
+add_executable(make_user_manual ${CMAKE_CURRENT_SOURCE_DIR}/shell/main_window/program/make_user_manual.cpp)
+target_link_libraries(make_user_manual PRIVATE Qt6::Gui)
+file(GLOB help_pages CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/shell/main_window/data/glyphtide/Help/*)
+set(user_manual ${CMAKE_BINARY_DIR}/shell/GlyphtideManual.pdf)
+add_custom_command(
+  OUTPUT ${user_manual}
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
+          $<TARGET_FILE:make_user_manual> ${CMAKE_CURRENT_SOURCE_DIR}/shell/main_window/data/glyphtide/Help
+          ${user_manual} ${PROJECT_VERSION}
+  DEPENDS make_user_manual ${help_pages}
+  COMMENT "Making the user manual"
+  VERBATIM)
+add_custom_target(glyphtide_manual ALL DEPENDS ${user_manual})
+add_dependencies(glyphtide glyphtide_manual)
+
 include(GNUInstallDirs)
 install(TARGETS glyphtide RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/shell/main_window/data/Quorvane.Glyphtide.8.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/shell/main_window/data/glyphtide/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/glyphtide)
+install(FILES ${user_manual} DESTINATION ${CMAKE_INSTALL_DATADIR}/glyphtide)
 foreach(size 16 24 32 48 64 128 256)
   install(FILES ${CMAKE_BINARY_DIR}/icons/app/${size}/Quorvane.Glyphtide.8.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
@@ -33,6 +51,13 @@ if(GLYPHTIDE_BUILD_TESTS)
            COMMAND ${XVFB_RUN} -a $<TARGET_FILE:main_window_smoke> ${GLYPHTIDE_SCREENSHOT_DIR}/main_window.png)
   set_tests_properties(main_window_smoke PROPERTIES TIMEOUT 120
     ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=xcb")
+
+  # A real SIGTERM while the program starts, before its main window.
+  add_executable(start_signal_check ${CMAKE_CURRENT_SOURCE_DIR}/shell/main_window/program/start_signal_check.cpp)
+  target_include_directories(start_signal_check PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  add_test(NAME glyphtide_start_signal COMMAND start_signal_check $<TARGET_FILE:glyphtide>)
+  set_tests_properties(glyphtide_start_signal PROPERTIES TIMEOUT 180
+    ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=offscreen")
 
   # Installed to a temporary prefix: the desktop file passes
   # desktop-file-validate, the program starts offscreen and ends on SIGTERM.

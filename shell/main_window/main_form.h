@@ -41,6 +41,7 @@
 #include "services/widgets/base_form.h"
 #include "shell/generation/preview_font_loader.h"
 #include "shell/main_window/prompts.h"
+#include "shell/preview/template_print_job.h"
 
 class QImage;
 class QPrinter;
@@ -308,6 +309,9 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   bool ConfirmMissingPages();
   bool GenerateFont(const TBitmap32* aImage, const std::vector<std::filesystem::path>& aFileNames, int32_t aThreshold,
                     TSmoothType aFilter, TTextView aFontName, TFontSubfamilyStyle aStyle);
+  // The pages the generation traced turned are turned on screen and in
+  // their slots too, so step 2 shows what was traced.
+  void TurnTracedPages(const std::vector<int32_t>& aPages);
   void SetNewGeneratedFont(bool aGenerated);
   // The font changed after generation (metrics, kerning): unsaved again,
   // without counting as a new font.
@@ -402,10 +406,13 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   // "&Print...": PrintTemplate, then RefreshTemplatePreview.
   void btnEmptyTemplatePrintClick();
   void PrintTemplate();
+  // Without a printer the two File commands save their sheet as PDF.
   void miPrintGuidePageClick();
   // The instruction page, then SelectTemplate, which asks before anything
   // loaded goes; a kept page is only redrawn.
   void miPrintInstrPageClick();
+  // One sheet (underlay or instruction page) into a PDF file the user names.
+  void SaveSheetAsPdf(TTemplateSheetMode aMode);
   void btnEmptyTemplateSaveAsClick();
   // "Save as PDF...": the pages a print of all pages gives, into a PDF file
   // on the preview's paper; no printer needed.
@@ -571,6 +578,12 @@ class TMainFormGlyphtide : public TQVBaseMainWindow {
   void MoveToEmptySlotForDrop();
   // The queue came from a drop: its files fill empty slots first.
   bool fQueueFillsEmptySlots = false;
+  // The slot whose replacement the Load command asked before its dialog;
+  // its first queued file comes without a second question. -1 for none.
+  int32_t fReplaceAgreedSlot = -1;
+  // Asks before the page of the current slot is replaced, unless that was
+  // agreed already; a refusal is told with the file that stays out.
+  bool AgreeToReplaceWith(const std::filesystem::path& aFile);
   // The error as a message; one of a file names the file.
   void ShowIntakeError(const Exception& aError, const std::filesystem::path& aFile = {});
   // main_form.cpp

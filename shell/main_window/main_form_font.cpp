@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -19,6 +20,8 @@
 #include "foundation/system_utils.h"
 #include "foundation/text_paths.h"
 #include "handwriting/font_template.h"
+#include "handwriting/page_identity.h"
+#include "handwriting/wic_image.h"
 #include "services/export_presets.h"
 #include "services/generation_settings_source.h"
 #include "services/hinting_help_question.h"
@@ -215,10 +218,42 @@ bool TMainFormGlyphtide::GenerateFont(const TBitmap32* aImage, const std::vector
   if (FontStepHooks.PrepareGeneration) FontStepHooks.PrepareGeneration(*dialog);
   dialog->Initialize();
   const bool adopted = dialog->exec() == mrOk;
+  const std::vector<int32_t> turned = dialog->TurnedPages();
   // The thread goes before the font it filled.
   dialog.reset();
-  if (adopted) fFontContainer = std::move(font);
-  return adopted;
+  if (!adopted) return false;
+  fFontContainer = std::move(font);
+  TurnTracedPages(turned);
+  return true;
+}
+
+void TMainFormGlyphtide::TurnTracedPages(const std::vector<int32_t>& aPages) {
+  if (aPages.empty()) return;
+  for (const int32_t page : aPages) {
+    try {
+      if (IsSinglePage()) {
+        if (page == 1 && !FTemplateImage.Empty()) FTemplateImage = TurnedPage(FTemplateImage);
+        continue;
+      }
+      // The run numbers the slots in order, empty ones included.
+      const int32_t slot = page - 1;
+      if (slot < 0 || slot >= FMPPages->GetCount() || !FMPPages->GetItem(slot).Valid()) continue;
+      TMPPage& item = FMPPages->GetItem(slot);
+      if (slot == FMPPages->ItemIndex) {
+        FTemplateImage = TurnedPage(FTemplateImage);
+        item.SaveTemp(FTemplateImage);
+        continue;
+      }
+      TWICImageEx stored;
+      stored.LoadFromFile(item.TmpFilename());
+      TBitmap32 picture;
+      stored.GetPageFrame(picture, 0);
+      item.SaveTemp(TurnedPage(picture));
+    } catch (const Exception& e) {
+      ShowIntakeError(e);
+    }
+  }
+  UpdateCompletedTemplate();
 }
 
 void TMainFormGlyphtide::SetNewGeneratedFont(bool aGenerated) {
@@ -339,7 +374,7 @@ void TMainFormGlyphtide::mmFontPreviewChange() {
     return;
   }
   const TTextSample& sample = fSamples->GetTextSample(index);
-  if (text == sample.Text()) return;
+  if (text == sample.Text() || text == SampleTextShown(sample.Text())) return;
   fSamples->SetCurrentTitle(sample.Title() + u" *");
   fSamples->SetCurrentText(text);
   fSamples->SetItemIndex(-1);

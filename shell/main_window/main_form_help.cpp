@@ -8,6 +8,7 @@
 #include "handwriting/font_template.h"
 #include "handwriting/font_templates.h"
 #include "services/sample_texts.h"
+#include "services/user_manual.h"
 #include "services/web_links.h"
 #include "services/widgets/about_dialog.h"
 #include "services/widgets/application_title.h"
@@ -142,7 +143,7 @@ int TMainFormGlyphtide::CurrentStepHelpContext() const {
   return kHelpContextEmptyTemplate;
 }
 
-void TMainFormGlyphtide::miHelpUserManualClick() { TSystemUtils::OpenUserManualPDF(); }
+void TMainFormGlyphtide::miHelpUserManualClick() { OpenUserManual(); }
 
 void TMainFormGlyphtide::miCheckUpdateClick() {
   TUpdateForm::CreateFormEx<TUpdateFormGT>(this, false, {Settings().UpdateCheckInterval, Settings().Language});

@@ -107,6 +107,17 @@ bool TMainFormGlyphtide::ConfirmScan() {
   return true;
 }
 
+bool TMainFormGlyphtide::AgreeToReplaceWith(const std::filesystem::path& aFile) {
+  const int32_t slot = FMPPages->ItemIndex;
+  const bool agreed = slot == fReplaceAgreedSlot;
+  fReplaceAgreedSlot = -1;
+  if (agreed || ConfirmReplacePage()) return true;
+  const TText source = aFile.empty() ? TText(u"The new picture") : aFile.filename().u16string();
+  Prompts().MessageDlg(this, Format(u"Page %d keeps its picture: %s was not loaded into it.", {slot + 1, source}),
+                       mtInformation, {mbOK});
+  return false;
+}
+
 void TMainFormGlyphtide::CheckPageResolution() {
   if (FTemplateImage.Width() >= kMinPageWidth && FTemplateImage.Height() >= kMinPageHeight) return;
   if (!Settings().WarnBeforeTemplatePageTooSmall) return;
@@ -184,8 +195,11 @@ bool TMainFormGlyphtide::OpenCompletedTemplateFile(const std::filesystem::path& 
     for (uint32_t frame = 0; frame < frames; ++frame) {
       TBitmap32 page;
       picture.GetPageFrame(page, frame);
-      if (!TakeNewPage(page, source, aMarkModified)) return false;
-      UpdateCompletedTemplate();
+      // The first frame's slot was agreed by the caller; a later filled
+      // slot is asked for itself and keeps its page on No.
+      const bool replace = frame == 0 || !aMarkModified || AgreeToReplaceWith(source);
+      if (replace && !TakeNewPage(page, source, aMarkModified)) return false;
+      if (replace) UpdateCompletedTemplate();
       // The next frame fills the next slot. After the last one the next
       // slot is shown as it is, so the page on screen stays its slot's.
       if (!IsSinglePage() && FMPPages->ItemIndex < FMPPages->GetCount() - 1) {
@@ -218,18 +232,23 @@ void TMainFormGlyphtide::lbCompletedTemplateClick(int aRow) {
 
 void TMainFormGlyphtide::btnCompletedTemplateLoadClick() {
   if (!ConfirmReplacePage()) return;
+  const int32_t agreedSlot = FMPPages->ItemIndex;
   TFileRequest request = OpenPictureDialog1;
   request.InitialDir = std::filesystem::path(Settings().LastKnownFolderSaveTemplateCompleted);
   request.FileName.clear();
   const TFileAnswer answer = Prompts().OpenFiles(this, request);
   if (!answer.Accepted || answer.FileNames.empty()) return;
   Settings().LastKnownFolderSaveTemplateCompleted = answer.FileName().parent_path().u16string();
+  // The first chosen file replaces the page just agreed to, unless files
+  // queued earlier come first.
+  if (FilesToBeOpened.empty()) fReplaceAgreedSlot = agreedSlot;
   FilesToBeOpened.insert(FilesToBeOpened.end(), answer.FileNames.begin(), answer.FileNames.end());
   fQueueFillsEmptySlots = false;  // the user chose the slot
   ArmIdle();
 }
 
 void TMainFormGlyphtide::DropTarget1Drop(const std::vector<std::filesystem::path>& aFiles) {
+  if (FilesToBeOpened.empty()) fReplaceAgreedSlot = -1;
   FilesToBeOpened.insert(FilesToBeOpened.end(), aFiles.begin(), aFiles.end());
   fQueueFillsEmptySlots = true;
   if (!FilesToBeOpened.empty()) ArmIdle();
@@ -252,7 +271,7 @@ void TMainFormGlyphtide::OpenNextQueuedFile() {
   FilesToBeOpened.pop_front();
   MoveToEmptySlotForDrop();
   const int32_t slot = FMPPages->ItemIndex;
-  if (ConfirmReplacePage()) {
+  if (AgreeToReplaceWith(file)) {
     bool opened = false;
     try {
       const TBusyCursor busy;  // a many-page picture takes seconds
@@ -307,6 +326,9 @@ void TMainFormGlyphtide::actPasteFromClipBoardExecute() {
     return;
   }
   try {
+    CheckPageHoldsTemplate(picture);
+    // A filled page is replaced only when the user agrees, as for a loaded one.
+    if (!ConfirmReplacePage()) return;
     if (!TakeNewPage(picture, {}, true)) return;
   } catch (const Exception& e) {
     ShowIntakeError(e);

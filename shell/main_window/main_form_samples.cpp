@@ -27,7 +27,9 @@ void TMainFormGlyphtide::FillSampleTextList() {
   cbSampleText2->clear();
   for (int32_t i = 0; i < fSamples->Count(); ++i) cbSampleText2->addItem(ToQString(fSamples->GetTextSample(i).Title()));
   cbSampleText2->addItem(ToQString(TranslateSnippet(snip::kCustomSampleText)));
-  cbSampleText2->setCurrentIndex(fSamples->ItemIndex());
+  // A text of the user's own (no sample chosen) is the last entry's.
+  const int32_t index = fSamples->ItemIndex();
+  cbSampleText2->setCurrentIndex(index >= 0 && index < fSamples->Count() ? index : cbSampleText2->count() - 1);
   SetSampleMemo(fSamples->CurrentText());
 }
 

@@ -28,6 +28,11 @@ inline const TSnippetRec kRows{u"GlobalMainRows", u"rows"};
 inline const TSnippetRec kCharacters{u"GlobalMainCharacters", u"characters"};
 inline const TSnippetRec kSignatureIncluded{u"GlobalMainSignatureIncluded", u"signature included"};
 inline const TSnippetRec kStep{u"GlobalMainStep", u"Step"};
+// The File menu's sheet commands, printing or, without a printer, saving.
+inline const TSnippetRec kPrintUnderlay{u"GlobalMainPrintUnderlay", u"Print &Guideline Underlay..."};
+inline const TSnippetRec kPrintInstructions{u"GlobalMainPrintInstructions", u"Print &Instruction Page..."};
+inline const TSnippetRec kSaveUnderlayPdf{u"GlobalMainSaveUnderlayPdf", u"Save &Guideline Underlay as PDF..."};
+inline const TSnippetRec kSaveInstructionsPdf{u"GlobalMainSaveInstructionsPdf", u"Save &Instruction Page as PDF..."};
 inline const TSnippetRec kNoFontCanGenerate{u"GlobalMainNoFontCanGenerate",
                                             u"No font generated. Click Generate button."};
 inline const TSnippetRec kNoFontNoPage{u"GlobalMainNoFontNoPage",

@@ -119,8 +119,12 @@ void TMainFormGlyphtide::UpdateGUI() {
   btnEmptyTemplatePrint->setEnabled(canPrint);
   btnEmptyTemplatePrint->setToolTip(
       fHasPrinter ? QString() : QStringLiteral("No printer is set up. Save the template as PDF to print it elsewhere."));
-  miPrintGuidePage->setEnabled(canPrint);
-  miPrintInstrPage->setEnabled(canPrint);
+  // Without a printer the File commands give their sheet as PDF.
+  miPrintGuidePage->setEnabled(ActiveFontTemplate != nullptr);
+  miPrintInstrPage->setEnabled(true);
+  miPrintGuidePage->setText(ToQString(TranslateSnippet(fHasPrinter ? snip::kPrintUnderlay : snip::kSaveUnderlayPdf)));
+  miPrintInstrPage->setText(
+      ToQString(TranslateSnippet(fHasPrinter ? snip::kPrintInstructions : snip::kSaveInstructionsPdf)));
   btnEmptyTemplateSavePdf->setEnabled(ActiveFontTemplate != nullptr);
   btnPrintPreviewFitWidth->setChecked(ppTemplate->ZoomState() == zsZoomToWidth);
   btnPrintPreviewFitPage->setChecked(ppTemplate->ZoomState() == zsZoomToFit);

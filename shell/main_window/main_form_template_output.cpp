@@ -25,6 +25,8 @@ namespace fs = std::filesystem;
 constexpr int32_t kTemplatePictureDpi = 300;
 constexpr char16_t kDefaultTemplatePictureName[] = u"GlyphtideTemplate1.jpg";
 constexpr char16_t kDefaultTemplatePdfName[] = u"GlyphtideTemplate1.pdf";
+constexpr char16_t kDefaultUnderlayPdfName[] = u"GlyphtideGuidelines.pdf";
+constexpr char16_t kDefaultInstructionsPdfName[] = u"GlyphtideInstructions.pdf";
 
 TTemplatePrinter MakeTemplatePrinter(TMainFormGlyphtide& aWindow) {
   return TTemplatePrinter(
@@ -102,11 +104,32 @@ void TMainFormGlyphtide::btnEmptyTemplatePrintClick() {
 
 void TMainFormGlyphtide::miPrintGuidePageClick() {
   if (ActiveFontTemplate == nullptr) return;
+  if (!fHasPrinter) return SaveSheetAsPdf(tsmUnderlay);
   RunPrintCommand(*this, [](TTemplatePrinter aPrinter) { aPrinter.PrintGuidelinePage(); });
+}
+
+void TMainFormGlyphtide::SaveSheetAsPdf(TTemplateSheetMode aMode) {
+  if (ppTemplate->Busy()) return;
+  TFileRequest request = sdTemplatePdf;
+  request.FileName = aMode == tsmUnderlay ? kDefaultUnderlayPdfName : kDefaultInstructionsPdfName;
+  request.InitialDir = fs::path(Settings().LastKnownFolderSaveTemplateEmpty);
+  request.OverwritePrompt = true;
+  const TFileAnswer answer = Prompts().SaveFile(this, request);
+  if (!answer.Accepted || answer.FileName().empty()) return;
+  const fs::path name = NameWithTypeExtension(request, answer);
+  Settings().LastKnownFolderSaveTemplateEmpty = name.parent_path().u16string();
+  try {
+    MakeTemplatePrinter(*this).SaveSheetAsPdf(name, aMode);
+  } catch (const Exception& error) {
+    Prompts().MessageDlg(this, Format(u"The file %s could not be written: %s.", {name.u16string(), error.Message()}),
+                         mtError, {mbOK});
+  }
+  RefreshTemplatePreview();
 }
 
 void TMainFormGlyphtide::miPrintInstrPageClick() {
   if (ppTemplate->Busy()) return;
+  if (!fHasPrinter) return SaveSheetAsPdf(tsmInstructionsAlone);
   RunPrintCommand(*this, [](TTemplatePrinter aPrinter) { aPrinter.PrintInstructionPage(); });
   // The template is selected anew, as after a template change: a loaded
   // page or an unsaved font goes only when the user agrees.

@@ -27,7 +27,17 @@ std::vector<TText> SplitAt(TTextView aText, char16_t aSeparator) {
   return parts;
 }
 
-// "Text|*.a;*.b" as Qt writes a type: "Text (*.a *.b)".
+// A type's name without the patterns it shows itself: "Text (*.a,*.b)"
+// gives "Text".
+QString TypeName(const TText& aLabel) {
+  QString label = ToQString(aLabel).trimmed();
+  const qsizetype open = label.lastIndexOf('(');
+  if (label.endsWith(')') && open >= 0 && label.indexOf('*', open) > open) label = label.left(open).trimmed();
+  return label;
+}
+
+}  // namespace
+
 QStringList QtFilters(TTextView aFilter) {
   const std::vector<TText> parts = SplitAt(aFilter, u'|');
   QStringList filters;
@@ -35,10 +45,12 @@ QStringList QtFilters(TTextView aFilter) {
     QStringList patterns;
     for (const TText& pattern : SplitAt(parts[i + 1], u';'))
       if (!pattern.empty()) patterns << ToQString(pattern);
-    filters << QStringLiteral("%1 (%2)").arg(ToQString(parts[i]), patterns.join(' '));
+    filters << QStringLiteral("%1 (%2)").arg(TypeName(parts[i]), patterns.join(' '));
   }
   return filters;
 }
+
+namespace {
 
 // The suffix a save dialog adds to a name typed without one: the chosen
 // type's extension, else the request's default; without the dot.

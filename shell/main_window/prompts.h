@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QCursor>
+#include <QStringList>
 
 #include "foundation/text.h"
 #include "services/message_dialog.h"
@@ -27,6 +28,9 @@ std::vector<std::vector<TText>> FilterPatterns(TTextView aFilter);
 // The first pattern of type aIndex (from 1) as an extension: "*.jpg" gives
 // ".jpg"; empty for a type without one or an index outside the filter.
 TText FilterExtension(TTextView aFilter, int32_t aIndex);
+// The filter as the file dialog lists it: "Text (*.a *.b)" for each
+// "Text|*.a;*.b", patterns the text names itself written once.
+QStringList QtFilters(TTextView aFilter);
 // The type (from 1) whose patterns name aFileName's extension, compared
 // without regard to case; 0 when none does.
 int32_t FilterIndexOfName(TTextView aFilter, const std::filesystem::path& aFileName);

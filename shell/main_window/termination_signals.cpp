@@ -1,10 +1,12 @@
 #include "shell/main_window/termination_signals.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -17,6 +19,7 @@ namespace glyphtide {
 namespace {
 
 std::atomic<int> gWriteEnd{-1};
+int gReadEnd = -1;  // main thread only
 constexpr int kSignals[] = {SIGTERM, SIGINT};
 
 void OnSignal(int aSignal) {
@@ -36,6 +39,14 @@ void SetHandler(int aSignal, void (*aHandler)(int)) {
   sigaction(aSignal, &action, nullptr);
 }
 
+void ReleasePipe() {
+  for (const int signal : kSignals) SetHandler(signal, SIG_DFL);
+  const int writeEnd = gWriteEnd.exchange(-1);
+  if (writeEnd >= 0) close(writeEnd);
+  if (gReadEnd >= 0) close(gReadEnd);
+  gReadEnd = -1;
+}
+
 }  // namespace
 
 void CloseForTermination(QWidget& aWindow) {
@@ -44,25 +55,35 @@ void CloseForTermination(QWidget& aWindow) {
   QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
 }
 
+void CatchTerminationSignals() {
+  if (gReadEnd >= 0) return;
+  int ends[2] = {-1, -1};
+  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) throw Exception(u"Cannot make the signal pipe");
+  gReadEnd = ends[0];
+  gWriteEnd.store(ends[1]);
+  sigset_t caught;
+  sigemptyset(&caught);
+  for (const int signal : kSignals) {
+    SetHandler(signal, OnSignal);
+    sigaddset(&caught, signal);
+  }
+  pthread_sigmask(SIG_UNBLOCK, &caught, nullptr);
+}
+
 TTerminationSignals::TTerminationSignals(QObject* aParent) : QObject(aParent) {
-  if (pipe2(fPipe, O_CLOEXEC | O_NONBLOCK) != 0) throw Exception(u"Cannot make the signal pipe");
-  gWriteEnd.store(fPipe[1]);
-  fNotifier = std::make_unique<QSocketNotifier>(fPipe[0], QSocketNotifier::Read);
+  CatchTerminationSignals();
+  fNotifier = std::make_unique<QSocketNotifier>(gReadEnd, QSocketNotifier::Read);
   connect(fNotifier.get(), &QSocketNotifier::activated, this, &TTerminationSignals::ReadPipe);
-  for (const int signal : kSignals) SetHandler(signal, OnSignal);
 }
 
 TTerminationSignals::~TTerminationSignals() {
-  for (const int signal : kSignals) SetHandler(signal, SIG_DFL);
-  gWriteEnd.store(-1);
   fNotifier.reset();
-  close(fPipe[0]);
-  close(fPipe[1]);
+  ReleasePipe();
 }
 
 void TTerminationSignals::ReadPipe() {
   unsigned char number = 0;
-  while (read(fPipe[0], &number, 1) == 1) emit Received(number);
+  while (gReadEnd >= 0 && read(gReadEnd, &number, 1) == 1) emit Received(number);
 }
 
 }  // namespace glyphtide

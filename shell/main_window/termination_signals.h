@@ -17,11 +17,17 @@ namespace glyphtide {
 // loop runs or while a quit lock would keep it from ending by itself.
 void CloseForTermination(QWidget& aWindow);
 
+// Installs the handlers now, before there is an event loop to report to
+// (the program's first step): a signal from then on waits in the pipe for
+// the TTerminationSignals that reports it. Also unblocks the signals, which
+// a parent may have blocked. Raises when the pipe cannot be made.
+void CatchTerminationSignals();
+
 class TTerminationSignals : public QObject {
   Q_OBJECT
  public:
-  // Installs the handlers; one object at a time. Raises when the pipe
-  // cannot be made.
+  // Installs the handlers unless they are, and reports what came before;
+  // one object at a time, after the application object exists.
   explicit TTerminationSignals(QObject* aParent = nullptr);
   // Restores the default handling.
   ~TTerminationSignals() override;
@@ -32,7 +38,6 @@ class TTerminationSignals : public QObject {
  private:
   void ReadPipe();
 
-  int fPipe[2] = {-1, -1};
   std::unique_ptr<QSocketNotifier> fNotifier;
 };
 

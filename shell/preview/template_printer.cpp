@@ -50,15 +50,34 @@ bool TTemplatePrinter::PrintTemplate(int32_t aTemplatePages) {
   return true;
 }
 
+namespace {
+
+// A PDF file on the preview's paper.
+void SetUpPdf(QPdfWriter& aWriter, const TPrintPreview& aPreview) {
+  QSizeF paper = aPreview.PaperSize();
+  paper *= 25.4 / (aPreview.Units() == mmPixel ? TPrintPreview::kPixelsPerInch : TPrintPreview::kHiMetricPerInch);
+  aWriter.setPageSize(QPageSize(paper, QPageSize::Millimeter));
+  aWriter.setPageOrientation(QPageLayout::Portrait);
+  aWriter.setCreator("Glyphtide");
+}
+
+}  // namespace
+
+void TTemplatePrinter::SaveSheetAsPdf(const std::filesystem::path& aFileName, TTemplateSheetMode aMode) {
+  if (fPreview.Busy()) return;
+  QPdfWriter writer(QString::fromStdString(aFileName.string()));
+  SetUpPdf(writer, fPreview);
+  const char* title = aMode == tsmUnderlay ? kTemplateJobTitle : kInstructionsJobTitle;
+  writer.setTitle(QString::fromLatin1(title));
+  fPreview.SetTitle(title);
+  PrintSheets(fPreview, writer, {TTemplateSheet{0, 0, aMode}}, fDraw);
+}
+
 void TTemplatePrinter::SaveAsPdf(const std::filesystem::path& aFileName, int32_t aTemplatePages) {
   if (fPreview.Busy()) return;
   const TTemplatePrintJob job(aTemplatePages, fSettings.PrintGuideLinesPage, fSettings.PrintFirstTime);
   QPdfWriter writer(QString::fromStdString(aFileName.string()));
-  QSizeF paper = fPreview.PaperSize();
-  paper *= 25.4 / (fPreview.Units() == mmPixel ? TPrintPreview::kPixelsPerInch : TPrintPreview::kHiMetricPerInch);
-  writer.setPageSize(QPageSize(paper, QPageSize::Millimeter));
-  writer.setPageOrientation(QPageLayout::Portrait);
-  writer.setCreator("Glyphtide");
+  SetUpPdf(writer, fPreview);
   TPrintAnswer all;
   all.FromPage = 1;
   all.ToPage = job.LastDialogPage();

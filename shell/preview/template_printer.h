@@ -47,6 +47,10 @@ class TTemplatePrinter {
   // all pages, into the PDF file aFileName on the preview's paper. Raises
   // EPrintPreviewError when the file cannot be written.
   void SaveAsPdf(const std::filesystem::path& aFileName, int32_t aTemplatePages);
+  // One sheet, the underlay (tsmUnderlay) or the instruction page alone
+  // (tsmInstructionsAlone), into the PDF file aFileName on the preview's
+  // paper. Raises EPrintPreviewError when the file cannot be written.
+  void SaveSheetAsPdf(const std::filesystem::path& aFileName, TTemplateSheetMode aMode);
   // The printer's paper and orientation into the preview.
   void ReadPrinterOptions();
 

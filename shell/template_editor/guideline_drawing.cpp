@@ -1,5 +1,6 @@
 #include "shell/template_editor/guideline_drawing.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QFontMetrics>
@@ -26,17 +27,28 @@ QRect InsetRect(const QRect& aPaintBox) {
 // A ratio of 0 draws nothing; a line at the running sum unless it lies on
 // the rectangle's top or bottom.
 void AddGuideLine(std::vector<TDrawnItem>& aItems, const QRect& aRect, int32_t aRatio, int64_t& aSum, int64_t aTotal,
-                  TTextView aLabel) {
+                  TTextView aLabel, int32_t& aRoomTop) {
   if (aRatio == 0) return;
   aSum += aRatio;
   if (aSum == 0 || aSum == aTotal || aTotal == 0) return;
   const int32_t y = aRect.top() + RoundHalfAway(double(aSum) / double(aTotal) * aRect.height());
   aItems.push_back(Item(dkHorizontalLine, QRect(QPoint(aRect.left(), y), QPoint(aRect.right(), y))));
-  TDrawnItem label = Item(dkLabel, QRect(QPoint(aRect.left(), y - kGuideLabelHalfBand),
-                                         QPoint(aRect.right(), y + kGuideLabelHalfBand)));
-  label.Centre = label.Rect.center();
+  TDrawnItem label = Item(dkLabel, QRect(QPoint(aRect.left(), std::min(aRoomTop, y)), QPoint(aRect.right(), y)));
+  label.Centre = QPoint(aRect.center().x(), y);
   label.Label = aLabel;
   aItems.push_back(label);
+  aRoomTop = y + 1;
+}
+
+// A guide line's label stands on its line, or hangs below it when the room
+// above is too low for the text: never across the line.
+void PaintGuideLabel(QPainter& aPainter, const TDrawnItem& aItem, const QString& aText) {
+  const QFontMetrics metrics(aPainter.font());
+  const int h = metrics.height();
+  const int line = aItem.Rect.bottom();
+  const bool above = line - aItem.Rect.top() - 1 >= h;
+  const QRect slot(aItem.Rect.left(), above ? line - 1 - h : line + 2, aItem.Rect.width(), h);
+  aPainter.drawText(slot, Qt::AlignHCenter | (above ? Qt::AlignBottom : Qt::AlignTop) | Qt::TextSingleLine, aText);
 }
 
 TDrawnItem CentredLabel(QPoint aCentre, int32_t aAngle, TTextView aLabel) {
@@ -90,10 +102,7 @@ void AddCaptionBand(std::vector<TDrawnItem>& aItems, QRect& aRect, int32_t aPosi
 
 void PaintLabel(QPainter& aPainter, const TDrawnItem& aItem) {
   const QString text = ToQString(aItem.Label);
-  if (!aItem.Rect.isNull() && aItem.Angle == 0) {
-    aPainter.drawText(aItem.Rect, Qt::AlignCenter | Qt::TextSingleLine, text);
-    return;
-  }
+  if (!aItem.Rect.isNull() && aItem.Angle == 0) return PaintGuideLabel(aPainter, aItem, text);
   const QFontMetrics metrics(aPainter.font());
   const int w = metrics.horizontalAdvance(text);
   const int h = metrics.height();
@@ -111,8 +120,9 @@ std::vector<TDrawnItem> PageDrawing(const QRect& aPaintBox, const TGuidelineRati
   const QRect rect = InsetRect(aPaintBox);
   std::vector<TDrawnItem> items{Item(dkFrame, rect)};
   int64_t sum = 0;
+  int32_t roomTop = rect.top() + 1;
   AddGuideLine(items, rect, aRatios.PageRatioTopHeader, sum,
-               int64_t(aRatios.PageRatioTopHeader) + aRatios.PageRatioHeaderBottom, u"Header");
+               int64_t(aRatios.PageRatioTopHeader) + aRatios.PageRatioHeaderBottom, u"Header", roomTop);
   return items;
 }
 
@@ -124,10 +134,11 @@ std::vector<TDrawnItem> CellDrawing(const QRect& aPaintBox, const TGuidelineRati
   std::vector<TDrawnItem> items{Item(dkFrame, rect)};
   AddCaptionBand(items, rect, aRatios.CellCaptionPosition, aRatios.CellRatioCaption);
   int64_t sum = 0;
-  AddGuideLine(items, rect, aRatios.CellRatioHeaderAscender, sum, total, u"Ascender");
-  AddGuideLine(items, rect, aRatios.CellRatioAscenderxHeight, sum, total, u"x-Height");
-  AddGuideLine(items, rect, aRatios.CellRatioxHeightBaseline, sum, total, u"Baseline");
-  AddGuideLine(items, rect, aRatios.CellRatioBaselineDescender, sum, total, u"Descender");
+  int32_t roomTop = rect.top() + 1;
+  AddGuideLine(items, rect, aRatios.CellRatioHeaderAscender, sum, total, u"Ascender", roomTop);
+  AddGuideLine(items, rect, aRatios.CellRatioAscenderxHeight, sum, total, u"x-Height", roomTop);
+  AddGuideLine(items, rect, aRatios.CellRatioxHeightBaseline, sum, total, u"Baseline", roomTop);
+  AddGuideLine(items, rect, aRatios.CellRatioBaselineDescender, sum, total, u"Descender", roomTop);
   return items;
 }
 

@@ -33,7 +33,8 @@ using enum TDrawnKind;
 struct TDrawnItem {
   TDrawnKind Kind = dkFrame;
   // A frame's rectangle; a line's span (Left..Right at Top, or Top..Bottom
-  // at Left); a horizontal label's band.
+  // at Left); a guide line's label: the room above its line, from the line
+  // or edge before it down to the line (bottom).
   QRect Rect;
   // A rotated label's centre and angle in degrees (0, 90 or 270).
   QPoint Centre;
@@ -43,7 +44,6 @@ struct TDrawnItem {
 
 inline constexpr int32_t kDrawingInsetX = 6;
 inline constexpr int32_t kDrawingInsetY = 5;
-inline constexpr int32_t kGuideLabelHalfBand = 20;
 
 std::vector<TDrawnItem> PageDrawing(const QRect& aPaintBox, const TGuidelineRatios& aRatios);
 std::vector<TDrawnItem> CellDrawing(const QRect& aPaintBox, const TGuidelineRatios& aRatios);

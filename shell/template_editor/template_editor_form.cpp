@@ -1,9 +1,13 @@
 #include "shell/template_editor/template_editor_form.h"
 
+#include <algorithm>
+
+#include <QAbstractItemModel>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "fontdata/character_selection.h"
@@ -99,6 +103,10 @@ void TTemplateEditorForm::BuildControls() {
   lblTemplates->setBuddy(lbTemplates);
   left->addWidget(lblTemplates);
   left->addWidget(lbTemplates, 1);
+  // The list is as wide as its longest line ("[read only]" included).
+  for (const auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(lbTemplates->model(), changed, this, [this] { FitTemplateList(); });
+  connect(lbTemplates->model(), &QAbstractItemModel::dataChanged, this, [this] { FitTemplateList(); });
   auto* listButtons = new QGridLayout;
   btnAdd = Button(this, "btnAdd", "&Add");
   btnDelete = Button(this, "btnDelete", "&Delete");
@@ -263,6 +271,12 @@ int32_t TTemplateEditorForm::IndexOfTemplate(const TFontTemplate* aTemplate) con
     if (TheFontTemplates->Items(i) == aTemplate) return i;
   }
   return -1;
+}
+
+void TTemplateEditorForm::FitTemplateList() {
+  const int scrollBar = lbTemplates->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lbTemplates);
+  const int lines = lbTemplates->count() > 0 ? lbTemplates->sizeHintForColumn(0) : 0;
+  lbTemplates->setMinimumWidth(std::max(lines + 2 * lbTemplates->frameWidth() + scrollBar, 100));
 }
 
 void TTemplateEditorForm::UpdateTemplateLine(int32_t aIndex) {

@@ -152,6 +152,8 @@ class TTemplateEditorForm : public TQVBaseForm {
   // is active and it is enabled, else parsed from the code points memo.
   void ReadCharacters(TCharacterSelection& aSelection);
   void UpdateTemplateLine(int32_t aIndex);
+  // The list's least width: its longest line, a frame and a scroll bar.
+  void FitTemplateList();
   int32_t IndexOfTemplate(const TFontTemplate* aTemplate) const;
   // Appends aTemplate with its line, selects it and switches to it.
   void AppendAndSwitch(std::unique_ptr<TFontTemplate> aTemplate, TTextView aLine);

@@ -66,8 +66,8 @@ void DrawInstructionPage(const TTemplatePageCanvas& aCanvas, bool aFirstTime) {
     DrawBlocks(p, area, base,
                {{false,
                  u"Because this is the first time you are printing an empty template, this instruction page is "
-                 u"printed as well. If you need a new instruction page later, you can print it through the "
-                 u"\"File\" menu.\r\n\r\n"}});
+                 u"printed as well. If you need a new instruction page later, you can print it, or save it as "
+                 u"PDF, through the \"File\" menu.\r\n\r\n"}});
   DrawBlocks(p, area, base,
              {{true, u"Step 1 - Filling in the template\r\n"},
               {false, u"Make sure you fill in the template the proper way:\r\n"}});
@@ -77,7 +77,8 @@ void DrawInstructionPage(const TTemplatePageCanvas& aCanvas, bool aFirstTime) {
       p, area, base,
       {{false,
         u"You can use a guidelines underlay to help you write the characters at the right position. To print "
-        u"a guideline underlay for the selected template, choose \"File->Print guideline underlay\"\r\n\r\n"},
+        u"a guideline underlay for the selected template, choose \"File->Print guideline underlay\" (or "
+        u"\"File->Save guideline underlay as PDF\" where no printer is set up)\r\n\r\n"},
        {true, u"Step 2 - Scan the template\r\n"},
        {false,
         u"After you have filled in the template, place the first page as straight as possible onto the "

@@ -8,11 +8,13 @@
 
 #include "foundation/error_message.h"
 #include "foundation/exception_handler.h"
+#include "foundation/file_version_info.h"
 #include "foundation/maker_web_address.h"
 #include "services/version_info.h"
 #include "services/web_links.h"
 #include "services/widgets/about_dialog.h"
 #include "services/widgets/help_hook.h"
+#include "services/widgets/qt_text.h"
 #include "services/widgets/tests/dialog_test_forms.h"
 #include "services/widgets/welcome_dialog.h"
 #include "services/widgets/wide_warning.h"
@@ -160,9 +162,10 @@ TEST_F(InfoDialogTest, AboutShowsNameVersionAndSystem) {
   const TVersionRec& file = ModuleInfo().VersionInfo.FileVersionEx;
   EXPECT_EQ(about->windowTitle(), "About Glyphtide");
   EXPECT_EQ(about->lblAppName->text(), "Glyphtide");
-  EXPECT_EQ(about->lblVersion->text(),
-            QString("Version %1.%2.%3.%4 (64-bit)").arg(file.Major).arg(file.Minor).arg(file.Release).arg(file.Build));
-  EXPECT_TRUE(about->lblVersion->text().startsWith("Version 8.0.0."));
+  ASSERT_EQ(file.Build, 0);
+  // The version as the main window's title writes it, not with a ".0" build.
+  EXPECT_EQ(about->lblVersion->text(), "Version " + ToQString(ApplicationVersionInfo().Version) + " (64-bit)");
+  EXPECT_EQ(about->lblVersion->text(), "Version 8.0.0 (64-bit)");
   EXPECT_EQ(about->lblWinVersion->text(), QSysInfo::prettyProductName());
   EXPECT_FALSE(about->lblMemory->text().isEmpty());
   // This is not Windows: the memory line says what it shows, nothing more.

@@ -27,9 +27,9 @@ class AdjustMetricsFormTest : public ::testing::Test {
     // The scripts of the characters, as the program loads them at start.
     if (GlobalDataModule() == nullptr) InitFontData();
     fSubsetFile = std::make_unique<testing::TempDir>();
-    // With two Hebrew letters for the text of two scripts.
+    // With two Hebrew letters for the text of two scripts, and a descender.
     fMap = testing::WriteDejaVuSubset(fSubsetFile->path() / "subset.ttf",
-                                      std::string(testing::kSubsetText) + "\u05D0\u05E9");
+                                      std::string(testing::kSubsetText) + "p\u05D0\u05E9");
   }
   static void TearDownTestSuite() { fSubsetFile.reset(); }
 
@@ -202,6 +202,41 @@ TEST_F(AdjustMetricsFormTest, TheSecondLineTakesTheOpticalPairsBelowTheFirst) {
   };
   EXPECT_GT(inkRows(int32_t(firstBase) - 20, int32_t(firstBase)), 50);
   EXPECT_GT(inkRows(int32_t(secondBase) - 20, int32_t(secondBase)), 50);
+}
+
+// The picture holds both lines of the font, however tall its line is: a
+// handwriting font's long descenders are not cut off below the second line.
+TEST_F(AdjustMetricsFormTest, ThePictureHoldsTheSecondLineOfATallFont) {
+  const struct {
+    const char* Name;
+    int32_t Ascent, Descent;
+  } cases[] = {{"DejaVu Sans", 1901, 483}, {"a tall hand", 2600, 1300}, {"a very tall hand", 3400, 2200}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TVariationMetrics& metrics = fFont.FontMasters().DefaultMaster()->Metrics();
+    metrics.SetValueAt(VariationMetricsIndex(TTag("hcla")), c.Ascent);
+    metrics.SetValueAt(VariationMetricsIndex(TTag("hcld")), c.Descent);
+    fSettings.AutoMetricsOpticalPreview = u"pppp";
+    auto form = MakeForm();
+    form->Initialize();
+    const TBitmap32& picture = form->PreviewBitmap();
+    const TAdjustMetricsForm::TPreviewLines& lines = form->PreviewLines();
+    ASSERT_EQ(lines.Second.size(), 4u);
+    EXPECT_EQ(picture.Height(), form->imPreview->height());
+    // The second line's descent and the inset fit, with no more than a
+    // few pixels to spare.
+    const double lineBottom = lines.Second[0].Base + c.Descent * lines.Scale;
+    EXPECT_LE(lineBottom + TAdjustMetricsForm::kInsetY, picture.Height());
+    EXPECT_GE(lineBottom + TAdjustMetricsForm::kInsetY + 4, picture.Height());
+    // The descenders' ink below the second baseline, down to their ends.
+    int32_t lowestInk = -1;
+    for (int32_t y = int32_t(lines.Second[0].Base); y < picture.Height(); ++y)
+      for (int32_t x = 0; x < picture.Width(); ++x)
+        if (GreenComponent(picture.Pixel(x, y)) < 96) lowestInk = y;
+    // DejaVu Sans's "p" reaches 426 units below the baseline.
+    EXPECT_GE(lowestInk, lines.Second[0].Base + 360 * lines.Scale);
+    EXPECT_LT(lowestInk, picture.Height() - TAdjustMetricsForm::kInsetY);
+  }
 }
 
 TEST_F(AdjustMetricsFormTest, PairsAreAskedOnlyInsideAScriptSegment) {

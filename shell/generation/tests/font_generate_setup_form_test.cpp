@@ -114,6 +114,10 @@ TEST_F(FontGenerateSetupFormTest, AnUnreadableFontListShowsWhyAndStaysOpen) {
   EXPECT_EQ(PressOk(*form), mrNone);
   ASSERT_EQ(fMessages.Requests.size(), 1u);
   EXPECT_EQ(fMessages.Requests[0].fMessage, kInstalledFontsUnreadable);
+  // Fonts are listed by fontconfig here; there is no registry to blame.
+  EXPECT_EQ(Show(fMessages.Requests[0].fMessage),
+            "The list of installed fonts could not be read: fontconfig did not answer. Check that \"fc-list\" lists "
+            "the fonts, or contact your system administrator.");
   EXPECT_EQ(fMessages.Requests[0].fType, mtError);
 }
 

@@ -158,6 +158,59 @@ TEST_F(GenerateOutlinesFormTest, TimeLeftFollowsTheProgress) {
   }
 }
 
+// Pages given in another order report a stage's progress from its own
+// start: the bar stays where it was and the estimate does not grow; a run
+// that ends with a warning shows a full bar while it waits for OK.
+TEST_F(GenerateOutlinesFormTest, TheBarOnlyMovesForwardAndEndsFull) {
+  struct TStep {
+    uint32_t Clock;
+    int32_t Percent;
+    int Bar;
+    const char* TimeLeft;
+  };
+  const std::vector<TStep> steps = {{1000, 10, 10, ""},
+                                    {3000, 45, 45, "About 3 seconds remaining."},
+                                    {3100, 12, 45, "About 3 seconds remaining."},
+                                    {3200, 30, 45, "About 3 seconds remaining."},
+                                    {4000, 46, 46, "About 4 seconds remaining."},
+                                    {4100, 43, 46, "About 4 seconds remaining."}};
+  std::vector<int> bars;
+  std::vector<QString> shown;
+  TGenerateOutlinesForm* dialog = nullptr;
+  AddGlyphs();
+  auto form = MakeForm([&](IGenerationRun& aRun) {
+    aRun.ReportWarning(1, u"Page 1 was upside down and has been turned.");
+    for (const TStep& step : steps) {
+      fClock = step.Clock;
+      aRun.ReportProgress(u"Processing individual characters", step.Percent);
+      OnMainThread([&] {
+        bars.push_back(dialog->ProgressBar1->value());
+        shown.push_back(dialog->lblTimeLeft->text());
+      });
+    }
+  });
+  dialog = form.get();
+  int barWhenDone = -1;
+  QTimer::singleShot(0, form.get(), [&] {
+    QTimer* poll = new QTimer(dialog);
+    QObject::connect(poll, &QTimer::timeout, dialog, [&, poll] {
+      if (!dialog->TheTemplateToFontThread()->WaitFor(0) || !dialog->AllowClose()) return;
+      poll->stop();
+      barWhenDone = dialog->ProgressBar1->value();
+      EXPECT_EQ(dialog->lblInfo->text(), "Done");
+      dialog->btnCancel->click();
+    });
+    poll->start(10);
+  });
+  EXPECT_EQ(Run(*form), mrOk);
+  ASSERT_EQ(bars.size(), steps.size());
+  for (size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_EQ(bars[i], steps[i].Bar) << i;
+    EXPECT_EQ(shown[i], steps[i].TimeLeft) << i;
+  }
+  EXPECT_EQ(barWhenDone, 100);
+}
+
 TEST_F(GenerateOutlinesFormTest, TimeLeftTexts) {
   struct TCase {
     int64_t Seconds;

@@ -1,11 +1,16 @@
 // The program: starts the services, makes the data modules and the main
-// window, runs the event loop until the window closes (SIGTERM and SIGINT
-// close it as Exit does) and stops the services again. A downloaded update
-// is offered before anything else and, after "Restart Now", run at exit.
-// The command line is not read.
+// window, runs the event loop until the window closes and stops the
+// services again. SIGTERM and SIGINT, caught from the first step on, close
+// the window as Exit does; one at the pending-update question ends the
+// start before there is a window. A downloaded update is offered before
+// anything else and, after "Restart Now", run at exit. The command line
+// is not read.
 #include <future>
 
+#include <QApplication>
+#include <QDialog>
 #include <QObject>
+#include <QWidget>
 
 #include "fontdata/font_data_module.h"
 #include "foundation/exception_handler.h"
@@ -25,8 +30,26 @@ namespace {
 
 using namespace glyphtide;
 
+// A termination signal before the main window exists: the question on
+// screen is closed unanswered, and the program ends without the window.
+void EndStartUp(bool& aTerminated) {
+  aTerminated = true;
+  QWidget* question = QApplication::activeModalWidget();
+  if (question == nullptr) return;
+  question->close();
+  if (auto* dialog = qobject_cast<QDialog*>(question); dialog && dialog->isVisible()) dialog->reject();
+}
+
 int RunProgram(int& argc, char** argv) {
   TShellApplication application(argc, argv);
+  // SIGTERM and SIGINT caught since main began are reported from here on.
+  TTerminationSignals termination;
+  QWidget* mainWindow = nullptr;
+  bool terminated = false;
+  QObject::connect(&termination, &TTerminationSignals::Received, &application, [&mainWindow, &terminated] {
+    if (mainWindow != nullptr) return CloseForTermination(*mainWindow);
+    EndStartUp(terminated);
+  });
   // The character data loads while the rest starts: nothing reads it
   // before the data modules, which wait for it.
   std::future<void> fontData = std::async(std::launch::async, [] { InitFontData(); });
@@ -36,7 +59,7 @@ int RunProgram(int& argc, char** argv) {
   InstallQtLocalization();
   InstallQtMessageDialogs();
   // A downloaded update the user agrees to install ends the program at once.
-  if (OfferPendingUpdateAtStart()) {
+  if (OfferPendingUpdateAtStart() || terminated) {
     fontData.get();
     FreeFontData();
     return 0;
@@ -46,11 +69,12 @@ int RunProgram(int& argc, char** argv) {
   auto window = CreateForm<TMainFormGlyphtide>();
   window->setWindowIcon(ProgramIcon());
   auto plainForm = CreateForm<TQVBaseForm>();  // never shown
-  TTerminationSignals termination;
-  QObject::connect(&termination, &TTerminationSignals::Received, window.get(),
-                   [&window] { CloseForTermination(*window); });
+  mainWindow = window.get();
+  // A signal handled while the window was made closes it as soon as it is.
+  if (terminated) CloseForTermination(*window);
   window->show();
   const int result = application.exec();
+  mainWindow = nullptr;
   plainForm.reset();
   window.reset();
   InstallPendingUpdateAtExit();
@@ -60,6 +84,8 @@ int RunProgram(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First: a SIGTERM during start-up closes the program as Exit does.
+  CatchTerminationSignals();
   TExceptionHandler::StoreInfo(u"Glyphtide", u"Initialize");
   RegisterServices();
   TUnitInitializer::Process().Initialize();

@@ -15,6 +15,7 @@
 #include "font_step_window_fixture.h"
 #include "foundation/date_time.h"
 #include "foundation/text_paths.h"
+#include "handwriting/wic_image.h"
 #include "services/sample_texts.h"
 #include "services/web_links.h"
 #include "shell/generation/preview_font_loader.h"
@@ -167,6 +168,88 @@ TEST_F(FontStepWindowTest, RotatingAsksAboutTheFontBeforeThePageTurns) {
   EXPECT_EQ(Window().fFontContainer, nullptr);
   EXPECT_EQ(Window().FTemplateImage.Pixel(7, 11), page.Pixel(0, 0));
   EXPECT_NE(slot.TmpFilename(), file);
+}
+
+// A page the generation found upside down and traced turned is shown and
+// kept turned, so step 2 shows the page that was traced; the generation's
+// bar was full when its warning was confirmed.
+TEST_F(FontStepWindowTest, APageTracedTurnedIsShownTurned) {
+  const auto marked = [](int32_t aWidth, int32_t aHeight) {
+    TBitmap32 page(aWidth, aHeight);
+    page.Clear(clWhite32);
+    page.SetPixel(0, 0, clBlack32);  // the top left corner
+    return page;
+  };
+  const auto markedAtTop = [](const TBitmap32& aPage) {
+    return aPage.Pixel(0, 0) == clBlack32 && aPage.Pixel(aPage.Width() - 1, aPage.Height() - 1) == clWhite32;
+  };
+  const auto markedAtFoot = [](const TBitmap32& aPage) {
+    return aPage.Pixel(0, 0) == clWhite32 && aPage.Pixel(aPage.Width() - 1, aPage.Height() - 1) == clBlack32;
+  };
+  const auto stored = [](const TMPPage& aPage) {
+    TWICImageEx file;
+    file.LoadFromFile(aPage.TmpFilename());
+    TBitmap32 picture;
+    file.GetPageFrame(picture, 0);
+    return picture;
+  };
+  // One page.
+  Window().FTemplateImage = marked(8, 8);
+  SetupName = u"Turned Hand";
+  TurnPages = {1};
+  Generate();
+  EXPECT_TRUE(markedAtFoot(Window().FTemplateImage));
+  EXPECT_EQ(BarWhenConfirmed, 100);
+
+  // Two pages, the second found turned: its slot's file is turned too, and
+  // the first page stays as it was.
+  TFontTemplates& templates = *Window().TheFontTemplates;
+  TText two;
+  for (int32_t i = 0; i < templates.Count() && two.empty(); ++i)
+    if (templates.Items(i)->NumPages() == 2) two = templates.Items(i)->Name();
+  ASSERT_FALSE(two.empty());
+  Prompts().WarningAnswers = {{mrYes, true}};
+  Prompts().MessageAnswers = {mrNo};  // the unsaved font goes
+  SelectTemplateNamed(two);
+  for (int32_t slot = 0; slot < 2; ++slot) {
+    Window().FMPPages->GetItem(slot).SaveTemp(marked(10 + slot, 12));
+    Window().FMPPages->GetItem(slot).FOrgFilename = "page.png";
+  }
+  // The first page on screen, as after choosing it in the list.
+  Window().lbCompletedTemplate->setCurrentRow(1);
+  Window().lbCompletedTemplate->setCurrentRow(0);
+  ASSERT_TRUE(Window().FMPPages->GetAllValid());
+  ASSERT_EQ(Window().FTemplateImage.Width(), 10);
+  TurnPages = {2};
+  Generate();
+  EXPECT_TRUE(markedAtTop(stored(Window().FMPPages->GetItem(0))));
+  EXPECT_TRUE(markedAtTop(Window().FTemplateImage));
+  EXPECT_TRUE(markedAtFoot(stored(Window().FMPPages->GetItem(1))));
+  Window().lbCompletedTemplate->setCurrentRow(1);
+  EXPECT_EQ(Window().FTemplateImage.Width(), 11);
+  EXPECT_TRUE(markedAtFoot(Window().FTemplateImage));
+}
+
+// A text of the user's own is shown as "Custom Sample Text", never as a
+// blank entry: after it was typed, after a new generation and after a
+// restart.
+TEST_F(FontStepWindowTest, TheUsersOwnTextIsNamedCustomSampleText) {
+  Generate();
+  QComboBox* combo = Window().cbSampleText2;
+  Window().mmFontPreview->moveCursor(QTextCursor::End);
+  Window().mmFontPreview->insertPlainText(" and mine");
+  const QString typed = Window().mmFontPreview->toPlainText();
+  EXPECT_EQ(combo->currentText(), "Custom Sample Text");
+  Window().FIsNewGeneratedFont = false;  // as after a save: no question
+  Generate();
+  EXPECT_EQ(combo->currentText(), "Custom Sample Text");
+  EXPECT_EQ(Window().mmFontPreview->toPlainText(), typed);
+  CloseWindow();
+  MakeWindow();
+  combo = Window().cbSampleText2;
+  EXPECT_EQ(combo->currentIndex(), combo->count() - 1);
+  EXPECT_EQ(combo->currentText(), "Custom Sample Text");
+  EXPECT_EQ(Window().mmFontPreview->toPlainText(), typed);
 }
 
 TEST_F(FontStepWindowTest, MissingPagesAreConfirmed) {

@@ -4,6 +4,7 @@
 // itself when it shows a failure.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "handwriting/font_template.h"
 #include "handwriting/font_templates.h"
 #include "handwriting/generated_font_naming.h"
+#include "handwriting/generation_errors.h"
 #include "main_window_fixture.h"
 #include "services/widgets/qt_text.h"
 #include "shell/generation/font_generate_setup_form.h"
@@ -29,14 +31,20 @@ namespace glyphtide::testing {
 // Stages that add a few glyphs and name the font as a generation does.
 class TNamingStages : public TGenerationStages, private ITemplatePageStage, private IGenerationFinishing {
  public:
-  TNamingStages(TFontContainer& aFont, bool aFail, TText& aCopyright)
-      : fFont(aFont), fFail(aFail), fCopyright(aCopyright) {}
+  TNamingStages(TFontContainer& aFont, bool aFail, TText& aCopyright, std::vector<int32_t> aTurned = {})
+      : fFont(aFont), fFail(aFail), fCopyright(aCopyright), fTurned(std::move(aTurned)) {}
   ITemplatePageStage& PageStage() override { return *this; }
   IGenerationFinishing& Finishing() override { return *this; }
 
  private:
   void ProcessPage(IGenerationRun& aRun, const TBitmap32&) override {
     if (fFail) return aRun.ReportError(3, 1, u"The template frame was not found.\nCheck the page.");
+    const int32_t page = aRun.CurrentPageIndex();
+    // A page the run found upside down, as the real page stage tells it.
+    if (std::find(fTurned.begin(), fTurned.end(), page) != fTurned.end())
+      aRun.ReportWarning(page, PageTurnedMessage(page));
+    if (fAdded) return;
+    fAdded = true;
     for (int32_t c = 'A'; c < 'A' + 8; ++c) fFont.AddCharacter(c, fFont.AddGlyph()->GlyphIndex());
   }
   void RemoveUnwantedSpots() override {}
@@ -54,6 +62,8 @@ class TNamingStages : public TGenerationStages, private ITemplatePageStage, priv
   TFontContainer& fFont;
   bool fFail;
   TText& fCopyright;
+  std::vector<int32_t> fTurned;
+  bool fAdded = false;
 };
 
 class FontStepWindowTest : public MainWindowTest {
@@ -84,13 +94,17 @@ class FontStepWindowTest : public MainWindowTest {
       if (!RealStages) {
         TFontContainer* font = aDialog.fFontContainer;
         aDialog.SetStagesFactory([this, font](TTemplateToFontThread&) {
-          return std::make_unique<TNamingStages>(*font, FailGeneration, Copyright);
+          return std::make_unique<TNamingStages>(*font, FailGeneration, Copyright, TurnPages);
         });
       }
-      // A failure is closed as the user closes it.
+      // A failure is closed as the user closes it; warnings are confirmed.
       auto* poll = new QTimer(&aDialog);
-      QObject::connect(poll, &QTimer::timeout, &aDialog, [&aDialog] {
+      QObject::connect(poll, &QTimer::timeout, &aDialog, [this, &aDialog] {
         if (aDialog.ErrorOccured() && aDialog.btnCancel->isEnabled()) aDialog.btnCancel->click();
+        if (!aDialog.ErrorOccured() && aDialog.AllowClose() && !aDialog.Warnings().empty()) {
+          BarWhenConfirmed = aDialog.ProgressBar1->value();
+          aDialog.btnCancel->click();
+        }
       });
       poll->start(10);
     };
@@ -194,6 +208,10 @@ class FontStepWindowTest : public MainWindowTest {
   std::optional<TText> SetupName = TText(u"My Hand");
   TFontSubfamilyStyle SetupStyle = fsfsRegular;
   bool FailGeneration = false;
+  // Pages the scripted stages report as found upside down.
+  std::vector<int32_t> TurnPages;
+  // The generation bar when the warnings were confirmed; -1 before.
+  int BarWhenConfirmed = -1;
   bool RealStages = false;
   // The setup dialog asks fontconfig whether the name is taken.
   bool RealNameLookup = false;

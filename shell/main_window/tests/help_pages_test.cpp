@@ -3,6 +3,7 @@
 // F1 open their own topic's page as links open.
 #include "shell/main_window/help_pages.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -12,9 +13,11 @@
 
 #include <QShortcut>
 
+#include "foundation/error_message.h"
 #include "foundation/system_utils.h"
 #include "services/web_links.h"
 #include "services/widgets/help_hook.h"
+#include "services/widgets/welcome_dialog.h"
 #include "shell/generation/adjust_metrics_form.h"
 #include "shell/generation/font_generate_setup_form.h"
 #include "shell/main_window/tests/main_window_fixture.h"
@@ -65,6 +68,13 @@ const struct {
     {TAdvancedEditForm::kHelpContext, "naming.html"},
 };
 
+// The first match of aPattern in aText; empty when none.
+std::smatch Match(const std::string& aText, const char* aPattern) {
+  std::smatch match;
+  std::regex_search(aText, match, std::regex(aPattern));
+  return match;
+}
+
 TEST(HelpPages, EveryTopicResolvesToItsOwnPageInTheDataFolder) {
   ScopedEnv dataDirs("XDG_DATA_DIRS", kDataDirs.string());
   std::set<std::string> pages;
@@ -76,7 +86,14 @@ TEST(HelpPages, EveryTopicResolvesToItsOwnPageInTheDataFolder) {
     EXPECT_EQ(found.filename(), topic.page);
     EXPECT_EQ(found.parent_path().filename(), "Help");
     const std::string html = ReadAll(found);
-    EXPECT_NE(html.find("<title>"), std::string::npos);
+    // The title names the page once: its heading, then the help's name
+    // unless the heading is that name.
+    const std::smatch title = Match(html, R"re(<title>([^<]*)</title>)re");
+    const std::smatch heading = Match(html, R"re(<h1>([^<]*)</h1>)re");
+    ASSERT_EQ(title.size(), 2u);
+    ASSERT_EQ(heading.size(), 2u);
+    const std::string expected = heading[1] == "Glyphtide Help" ? "Glyphtide Help" : heading[1].str() + " - Glyphtide Help";
+    EXPECT_EQ(title[1], expected);
     EXPECT_GT(html.size(), 400u);
     pages.insert(topic.page);
   }
@@ -181,6 +198,67 @@ TEST_F(HelpWindowTest, TheMenuOpensTheContentsAndF1TheStepsPage) {
   OpenHelpContents(kHelpContextContents);
   EXPECT_EQ(fOpened, std::vector<std::string>{"index.html"});
   EXPECT_TRUE(Prompts().Asked.empty());
+}
+
+// The text poppler reads from aPdf; pdftotext's exit status.
+int PdfText(const fs::path& aPdf, std::string& aText) {
+  FILE* pipe = popen(("pdftotext -layout '" + aPdf.string() + "' - 2>&1").c_str(), "r");
+  if (pipe == nullptr) return -1;
+  char buffer[4096];
+  for (size_t read; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;) aText.append(buffer, read);
+  return pclose(pipe);
+}
+
+// The manual the build makes from the help pages opens from Help > User
+// Manual and from the welcome dialog's manual link through the opener the
+// Help buttons use; it holds every help page.
+TEST_F(MainWindowTest, TheUserManualOpensFromTheMenuAndTheWelcomeDialog) {
+  const fs::path built = TSystemUtils::AppFileName().parent_path() / "shell" / "GlyphtideManual.pdf";
+  ASSERT_TRUE(fs::is_regular_file(built)) << "the build makes " << built;
+  testing::TempDir data;
+  fs::create_directories(data.path() / "glyphtide");
+  const fs::path installed = data.path() / "glyphtide" / "GlyphtideManual.pdf";
+  fs::copy_file(built, installed);
+  const ScopedEnv dataDirs("XDG_DATA_DIRS", data.path().string());
+  std::vector<fs::path> opened;
+  TWebLinkOpener previous = SetWebLinkOpener([&opened](const TText& aAddress) {
+    opened.emplace_back(aAddress);
+    return true;
+  });
+  std::vector<TText> errors;
+  TErrorMessageProc previousErrors = SetErrorMessageProc([&errors](TTextView aMessage) { errors.emplace_back(aMessage); });
+  TMainFormGlyphtide& window = MakeWindow();
+  window.miHelpUserManual->trigger();
+  auto welcome = CreateForm<TWelcomeForm>(window.Settings());
+  welcome->rvContentJump(2);  // "printable PDF manual"
+  EXPECT_EQ(opened, (std::vector<fs::path>{installed, installed}));
+  EXPECT_TRUE(errors.empty()) << Show(errors[0]);
+
+  // A PDF that poppler reads, with every page's heading in it.
+  std::string text;
+  ASSERT_EQ(PdfText(built, text), 0) << text;
+  const std::regex heading(R"re(<h1>([^<]*)</h1>)re");
+  int32_t pages = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(kDataDirs / "glyphtide" / "Help")) {
+    if (entry.path().extension() != ".html") continue;
+    const std::string html = ReadAll(entry.path());
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(html, match, heading)) << entry.path();
+    EXPECT_NE(text.find(match[1].str()), std::string::npos) << match[1].str();
+    ++pages;
+  }
+  EXPECT_GE(pages, 16);
+
+  // Without it the message names where an installed program keeps it.
+  fs::remove(installed);
+  opened.clear();
+  window.miHelpUserManual->trigger();
+  EXPECT_TRUE(opened.empty());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(Show(errors[0]), "Can not open user manual. File not found. " + installed.string());
+  welcome.reset();
+  SetErrorMessageProc(std::move(previousErrors));
+  SetWebLinkOpener(std::move(previous));
 }
 
 // Without the pages the window names where an installed program keeps them.

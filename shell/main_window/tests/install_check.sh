@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the build to a temporary prefix, validates the desktop file,
-# checks the icons, the data folder and its help pages, then runs the installed program
+# checks the icons, the data folder, its help pages and the manual, then runs the installed program
 # twice with fresh XDG folders: each run ends on SIGTERM with 0 and counts
 # itself in settings.json.
 #   install_check.sh <cmake> <build folder> <desktop-file-validate>
@@ -19,6 +19,8 @@ test -d "$work/prefix/share/glyphtide/Lang" || { echo "no data folder"; exit 1; 
 for page in index.html step-1-empty-template.html font-setup.html naming.html style.css; do
   test -s "$work/prefix/share/glyphtide/Help/$page" || { echo "help page $page not installed"; exit 1; }
 done
+manual="$work/prefix/share/glyphtide/GlyphtideManual.pdf"
+pdfinfo "$manual" >/dev/null 2>&1 || { echo "the user manual $manual is not installed or not a PDF"; exit 1; }
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 settings="$XDG_CONFIG_HOME/Quorvane/Glyphtide/8.0/settings.json"

@@ -254,33 +254,110 @@ TEST_F(IntakeTest, AnUpperCaseTifIsOnePictureForTheCurrentSlot) {
   EXPECT_EQ(window.FMPPages->ItemIndex, 0);
 }
 
-TEST_F(IntakeTest, LoadingOverAFilledSlotAsksTwiceAndNoDropsTheFile) {
+// Load asks once for each page it replaces: before its dialog for the
+// selected page, and when a later chosen file reaches a filled page. A No
+// keeps the page and says which file stayed out.
+TEST_F(IntakeTest, LoadingAsksOncePerReplacedPageAndNoKeepsThePageAndSaysSo) {
+  struct TCase {
+    const char* Name;
+    std::vector<int> Filled;  // slots given a.png first
+    std::vector<const char*> Chosen;
+    std::vector<int> Answers;
+    std::vector<std::string> Lines;
+    std::vector<std::string> Asked;  // W: question, F: file dialog, I: information
+  };
+  const std::string replace1 = "W You are about to replace page 1 of the completed template. Do you want to continue?";
+  const std::string replace2 = "W You are about to replace page 2 of the completed template. Do you want to continue?";
+  const TCase cases[] = {
+      {"one file over page 1", {0}, {"b.png"}, {mrYes}, {"Page 1 - 401 x 601", "Page 2 - <empty>"}, {replace1, "F"}},
+      {"No before the dialog", {0}, {"b.png"}, {mrNo}, {"Page 1 - 400 x 600", "Page 2 - <empty>"}, {replace1}},
+      {"two files over two pages",
+       {0, 1},
+       {"b.png", "c.png"},
+       {mrYes, mrYes},
+       {"Page 1 - 401 x 601", "Page 2 - 402 x 602"},
+       {replace1, "F", replace2}},
+      {"No for the second page",
+       {0, 1},
+       {"b.png", "c.png"},
+       {mrYes, mrNo},
+       {"Page 1 - 401 x 601", "Page 2 - 400 x 600"},
+       {replace1, "F", replace2, "I Page 2 keeps its picture: c.png was not loaded into it."}},
+      {"a two-frame file over two pages",
+       {0, 1},
+       {"two.tif"},
+       {mrYes, mrNo},
+       {"Page 1 - 300 x 500", "Page 2 - 400 x 600"},
+       {replace1, "F", replace2, "I Page 2 keeps its picture: two.tif was not loaded into it."}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMainFormGlyphtide& window = WindowWithPages(2);
+    for (const int slot : c.Filled) {
+      window.lbCompletedTemplate->setCurrentRow(slot);
+      window.DropTarget1Drop({Picture("a.png")});
+      Idle();
+    }
+    window.lbCompletedTemplate->setCurrentRow(0);
+    Prompts().Asked.clear();
+    Prompts().WarningAnswers.clear();
+    for (const int answer : c.Answers) Prompts().WarningAnswers.push_back({answer, true});
+    TFileAnswer chosen;
+    chosen.Accepted = true;
+    for (const char* name : c.Chosen) chosen.FileNames.push_back(Picture(name));
+    Prompts().FileAnswers = {chosen};
+    window.btnCompletedTemplateLoadMP->click();
+    for (size_t i = 0; i < c.Chosen.size(); ++i) Idle();
+    EXPECT_TRUE(window.FilesToBeOpened.empty());
+    EXPECT_EQ(Lines(), c.Lines);
+    std::vector<std::string> asked;
+    for (const auto& a : Prompts().Asked) {
+      if (a.Kind == TKind::pkWideWarning) asked.push_back("W " + ToUtf8(a.Message));
+      else if (a.Kind == TKind::pkOpenFiles) asked.push_back("F");
+      else asked.push_back("I " + ToUtf8(a.Message));
+    }
+    EXPECT_EQ(asked, c.Asked);
+    CloseWindow();
+  }
+}
+
+TEST_F(IntakeTest, TheLoadDialogStartsInTheLastFolderWithTheImageTypes) {
   TMainFormGlyphtide& window = WindowWithPages(2);
-  window.DropTarget1Drop({Picture("a.png")});
-  Idle();
-  ASSERT_TRUE(window.FMPPages->GetItem(0).Valid());
-  Prompts().WarningAnswers = {{mrYes, true}, {mrNo, true}};
+  window.Settings().LastKnownFolderSaveTemplateCompleted = fPictures.path().u16string();
   TFileAnswer chosen;
   chosen.Accepted = true;
   chosen.FileNames = {Picture("b.png")};
   Prompts().FileAnswers = {chosen};
   window.btnCompletedTemplateLoadMP->click();
-  ASSERT_EQ(window.FilesToBeOpened.size(), 1u);
-  Idle();
-  EXPECT_TRUE(window.FilesToBeOpened.empty());
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 400 x 600", "Page 2 - <empty>"}));
-  std::vector<TKind> kinds;
-  for (const auto& asked : Prompts().Asked) kinds.push_back(asked.Kind);
-  EXPECT_EQ(kinds, (std::vector<TKind>{TKind::pkWideWarning, TKind::pkOpenFiles, TKind::pkWideWarning}));
-  EXPECT_EQ(ToUtf8(Prompts().Asked[0].Message),
-            "You are about to replace page 1 of the completed template. Do you want to continue?");
-  EXPECT_EQ(ToUtf8(Prompts().Asked[0].Caption), "Confirm empty template");
+  ASSERT_EQ(Prompts().Asked.size(), 1u);
   // The dialog: no metafiles, the image types preselected, the last folder.
-  const TFileRequest& request = Prompts().Asked[1].Request;
+  const TFileRequest& request = Prompts().Asked[0].Request;
   EXPECT_EQ(ToUtf8(request.Filter).find("emf"), std::string::npos);
   EXPECT_EQ(request.FilterIndex, 2);
   EXPECT_TRUE(request.MultiSelect);
+  EXPECT_EQ(request.InitialDir, fPictures.path());
   EXPECT_EQ(std::filesystem::path(window.Settings().LastKnownFolderSaveTemplateCompleted), fPictures.path());
+}
+
+// Paste asks the question Load asks before a filled page is replaced.
+TEST_F(IntakeTest, PastingOverAFilledPageAsksFirst) {
+  TMainFormGlyphtide& window = WindowWithPages(2);
+  window.DropTarget1Drop({Picture("a.png")});
+  Idle();
+  window.lbCompletedTemplate->setCurrentRow(0);
+  Prompts().Asked.clear();
+  auto* picture = new QMimeData;
+  picture->setImageData(QImage(700, 900, QImage::Format_RGB32));
+  QGuiApplication::clipboard()->setMimeData(picture);
+  Prompts().WarningAnswers = {{mrNo, true}, {mrYes, true}};
+  window.actPasteFromClipBoard->trigger();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 400 x 600", "Page 2 - <empty>"}));
+  window.actPasteFromClipBoard->trigger();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 700 x 900", "Page 2 - <empty>"}));
+  ASSERT_EQ(Prompts().Asked.size(), 2u);
+  for (const auto& asked : Prompts().Asked)
+    EXPECT_EQ(ToUtf8(asked.Message), "You are about to replace page 1 of the completed template. Do you want to continue?");
+  QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(IntakeTest, DamagedPicturesGiveTheirErrorsAndEarlierSlotsStay) {
@@ -462,6 +539,7 @@ TEST_F(IntakeTest, APageTooSmallForTheTemplateIsRefusedWhenItComes) {
     GiveFont();
     Prompts().Asked.clear();
     Prompts().MessageAnswers = {mrNo};  // the font question, when it comes
+    Prompts().WarningAnswers = {{mrYes, true}};  // the replace question, when it comes
     QImage picture(c.Size, QImage::Format_RGB32);
     picture.fill(Qt::white);
     const std::filesystem::path file = Picture("small.png");

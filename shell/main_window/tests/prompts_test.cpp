@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QStringList>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -149,6 +150,7 @@ TSaveDialogRun RunSaveDialog(const TFileRequest& aRequest, const QString& aTyped
 // proposed file name, the application's cursor) and closes it.
 struct TModalSeen {
   QString FileName;
+  QStringList Filters;  // a file dialog's types
   Qt::CursorShape Cursor = Qt::BlankCursor;
 };
 TModalSeen SeeAndClose(const std::function<void()>& aAsk) {
@@ -165,12 +167,33 @@ TModalSeen SeeAndClose(const std::function<void()>& aAsk) {
     if (modal == nullptr) return;
     seen.Cursor = ApplicationCursorShape();
     if (auto* name = modal->findChild<QLineEdit*>("fileNameEdit")) seen.FileName = name->text();
+    if (auto* files = qobject_cast<QFileDialog*>(modal)) seen.Filters = files->nameFilters();
     poll.stop();
     modal->close();
   });
   poll.start(10);
   aAsk();
   return seen;
+}
+
+// The dialog lists each type with its patterns once, in Qt's form.
+TEST(FileDialog, ListsEachTypesPatternsOnce) {
+  const struct {
+    const char16_t* Filter;
+    QStringList Listed;
+  } cases[] = {
+      {u"TrueType Font (*.ttf)|*.ttf", {"TrueType Font (*.ttf)"}},
+      {u"JPEG Image File (*.jpg,*.jpeg)|*.jpg;*.jpeg|All Image Files|*.gif;*.png",
+       {"JPEG Image File (*.jpg *.jpeg)", "All Image Files (*.gif *.png)"}},
+      {u"All Files (*.*)|*.*|Notes (draft)|*.txt", {"All Files (*.*)", "Notes (draft) (*.txt)"}},
+  };
+  for (const auto& c : cases) {
+    TFileRequest request;
+    request.Filter = c.Filter;
+    request.FilterIndex = 1;
+    TQtPrompts prompts;
+    EXPECT_EQ(SeeAndClose([&] { prompts.OpenFiles(nullptr, request); }).Filters, c.Listed) << Show(c.Filter);
+  }
 }
 
 TEST(SaveDialog, ProposesTheNameWithTheSelectedTypesExtension) {

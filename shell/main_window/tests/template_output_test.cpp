@@ -239,22 +239,44 @@ TEST_F(TemplateOutputTest, CopiesWithoutPrinterCopies) {
 }
 
 // Without a printer nothing offers to print, and the PDF is the way out.
-TEST_F(TemplateOutputTest, WithoutAPrinterOnlyThePdfIsOffered) {
+TEST_F(TemplateOutputTest, WithoutAPrinterEverySheetComesAsPdf) {
   fPrinters = false;
   TMainFormGlyphtide& window = WindowOnTemplateOf(1);
   window.show();
   EXPECT_FALSE(window.btnEmptyTemplatePrint->isEnabled());
   EXPECT_FALSE(window.btnEmptyTemplatePrint->toolTip().isEmpty());
-  EXPECT_FALSE(window.miPrintGuidePage->isEnabled());
-  EXPECT_FALSE(window.miPrintInstrPage->isEnabled());
   EXPECT_TRUE(window.btnEmptyTemplateSavePdf->isEnabled());
   window.btnEmptyTemplatePrint->click();
   EXPECT_TRUE(Prompts().PrintRequests.empty());
+  // The File menu's sheets come as PDF files, as its instruction page says.
+  ASSERT_TRUE(window.miPrintGuidePage->isEnabled());
+  ASSERT_TRUE(window.miPrintInstrPage->isEnabled());
+  EXPECT_EQ(window.miPrintGuidePage->text(), "Save &Guideline Underlay as PDF...");
+  EXPECT_EQ(window.miPrintInstrPage->text(), "Save &Instruction Page as PDF...");
+  FileAnswer("underlay.pdf");
+  window.miPrintGuidePage->trigger();
+  FileAnswer("instructions.pdf");
+  window.miPrintInstrPage->trigger();
+  EXPECT_TRUE(Prompts().PrintRequests.empty());
+  const std::string underlay = (fOut.path() / "underlay.pdf").string();
+  const std::string instructions = (fOut.path() / "instructions.pdf").string();
+  EXPECT_EQ(Labels(underlay), "G");
+  EXPECT_EQ(Labels(instructions), "I");
+  EXPECT_EQ(PdfInfoField(instructions, "Title"), "Glyphtide Instructions");
+  EXPECT_EQ(PdfPageText(instructions, 1).find("first time"), std::string::npos);
+  EXPECT_TRUE(window.Settings().PrintFirstTime);
+  // The first print's page names both ways to a new one.
+  const std::string first = (fOut.path() / "first.pdf").string();
+  ASSERT_TRUE(window.SaveTemplateAsPdf(first));
+  const int32_t pages = std::stoi("0" + PdfInfoField(first, "Pages"));
+  const std::string firstText = PdfPageText(first, pages);
+  EXPECT_NE(firstText.find("save it as"), std::string::npos) << firstText;
   // A printer set up later is found when the first step shows again.
   fPrinters = true;
   window.ShowEmptyTemplateStep();
   EXPECT_TRUE(window.btnEmptyTemplatePrint->isEnabled());
   EXPECT_TRUE(window.miPrintGuidePage->isEnabled());
+  EXPECT_EQ(window.miPrintInstrPage->text(), "Print &Instruction Page...");
 }
 
 // A printer that cannot be painted on is a plain error message; the

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include "handwriting/font_template.h"
@@ -107,6 +108,45 @@ TEST(GuidelineDrawingTest, RotatedLabelsAreDrawnAcrossTheBand) {
   }
   ASSERT_GE(maxX, 0);
   EXPECT_GT(maxY - minY, 2 * (maxX - minX));
+}
+
+// Each guide line is drawn whole: its label stands above it, or hangs below
+// it where the room above is too low, and no text crosses a line.
+TEST(GuidelineDrawingTest, NoLabelCrossesAGuideLine) {
+  TGuidelineRatios designed;
+  TGuidelineRatios tight;  // no room above the first line of each drawing
+  tight.CellRatioHeaderAscender = 2;
+  tight.CellRatioAscenderxHeight = 20;
+  tight.CellRatioxHeightBaseline = 40;
+  tight.CellRatioBaselineDescender = 14;
+  tight.PageRatioTopHeader = 1;
+  tight.PageRatioHeaderBottom = 15;
+  const QRect box(0, 0, 200, 180);
+  for (const TGuidelineRatios* ratios : {&designed, &tight}) {
+    for (const bool cell : {true, false}) {
+      const std::vector<TDrawnItem> items = cell ? CellDrawing(box, *ratios) : PageDrawing(box, *ratios);
+      QImage image(box.size(), QImage::Format_RGB32);
+      QPainter painter(&image);
+      PaintDrawing(painter, box, items);
+      painter.end();
+      int lines = 0;
+      for (const TDrawnItem& item : items) {
+        if (item.Kind != dkHorizontalLine) continue;
+        ++lines;
+        const int y = item.Rect.top();
+        for (const int row : {y - 1, y + 1}) {
+          for (int x = item.Rect.left() + 2; x < item.Rect.right() - 1; ++x)
+            ASSERT_GT(qGray(image.pixel(x, row)), 200) << (cell ? "cell" : "page") << " line at " << y << ", x " << x;
+        }
+      }
+      EXPECT_GE(lines, cell ? 4 : 1);
+      // Every label was drawn: the picture holds more ink than the lines.
+      int ink = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 128;
+      EXPECT_GT(ink, (lines + 4) * box.width());
+    }
+  }
 }
 
 class GuidelineRatioFormTest : public ::testing::Test {

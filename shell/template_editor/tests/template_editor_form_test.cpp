@@ -3,6 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QScrollBar>
+
 #include "fontdata/character_selection.h"
 #include "foundation/text_paths.h"
 #include "template_editor_test_support.h"
@@ -30,6 +34,28 @@ TEST(TemplateEditorHelpersTest, EmptyCellsAndSignatureTexts) {
   EXPECT_EQ(Show(SignatureFieldText(0x5E)), "$5E");
   EXPECT_EQ(Show(SignatureFieldText(0x100)), "$0100");
   EXPECT_EQ(Show(SignatureFieldText(0xFFFFF)), "$FFFFF");
+}
+
+// Every line of the list is shown whole, "[read only]" included, also
+// after a template gets a longer name.
+TEST_F(TemplateEditorTest, TheListShowsEveryLineWhole) {
+  auto form = MakeForm(0);
+  form->show();
+  const auto checkWhole = [&form](const char* aWhen) {
+    QApplication::processEvents();
+    const QFontMetrics metrics(form->lbTemplates->font());
+    for (int i = 0; i < form->lbTemplates->count(); ++i) {
+      const QString text = form->lbTemplates->item(i)->text();
+      const QRect shown = form->lbTemplates->visualItemRect(form->lbTemplates->item(i));
+      EXPECT_LE(shown.left() + metrics.horizontalAdvance(text), form->lbTemplates->viewport()->width())
+          << aWhen << ": " << text.toStdString();
+    }
+    EXPECT_FALSE(form->lbTemplates->horizontalScrollBar()->isVisible()) << aWhen;
+  };
+  checkWhole("at start");
+  form->lbTemplates->setCurrentRow(fBuiltIns);
+  form->edTemplateTitle->setText("My own very long template name for the letters of my hand");
+  checkWhole("after a longer name");
 }
 
 TEST_F(TemplateEditorTest, BuiltInsAreReadOnlyAndUserTemplatesEditable) {
