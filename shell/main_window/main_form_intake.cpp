@@ -16,6 +16,7 @@
 #include "foundation/format.h"
 #include "handwriting/font_template.h"
 #include "handwriting/wic_image.h"
+#include "outline/drawing/picture_errors.h"
 #include "services/widgets/busy_cursor.h"
 #include "services/widgets/qt_text.h"
 #include "shell/main_window/main_form.h"
@@ -186,7 +187,7 @@ bool TMainFormGlyphtide::OpenCompletedTemplateFile(const std::filesystem::path& 
   picture.LoadFromFile(aFileName);
   if (!OpensFrameByFrame(aFileName, !IsSinglePage())) {
     TBitmap32 page;
-    picture.GetPageFrame(page, 0);
+    picture.GetPageFrame(page, 0, kPageLimits);
     if (!TakeNewPage(page, source, aMarkModified)) return false;
     UpdateCompletedTemplate();
   } else {
@@ -194,7 +195,7 @@ bool TMainFormGlyphtide::OpenCompletedTemplateFile(const std::filesystem::path& 
     const uint32_t frames = std::min(picture.FrameCount(), uint32_t(slotsLeft));
     for (uint32_t frame = 0; frame < frames; ++frame) {
       TBitmap32 page;
-      picture.GetPageFrame(page, frame);
+      picture.GetPageFrame(page, frame, kPageLimits);
       // The first frame's slot was agreed by the caller; a later filled
       // slot is asked for itself and keeps its page on No.
       const bool replace = frame == 0 || !aMarkModified || AgreeToReplaceWith(source);

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QMimeData>
 
+#include "handwriting/wic_image.h"
+#include "outline/drawing/picture_errors.h"
 #include "services/widgets/qt_text.h"
 
 namespace glyphtide {
@@ -56,13 +58,14 @@ bool PictureFromMimeData(const QMimeData& aData, TBitmap32& aPage) {
     TWICImageEx picture;
     picture.LoadFromBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     TBitmap32 page;
-    picture.GetPageFrame(page, 0);
+    picture.GetPageFrame(page, 0, kPageLimits);
     aPage = std::move(page);
     return true;
   }
   if (!aData.hasImage()) return false;
   const QImage image = qvariant_cast<QImage>(aData.imageData());
   if (image.isNull()) return false;
+  CheckPictureSize(image.width(), image.height(), kPageLimits);
   ImageToPage(image, aPage);
   return true;
 }

@@ -63,6 +63,7 @@ open(d + '/damaged.tif', 'wb').write(data)
 png = open(d + '/a.png', 'rb').read()
 open(d + '/truncated.png', 'wb').write(png[:len(png) // 2])
 Image.new('L', (30001, 1), 255).save(d + '/wide.png')
+Image.new('L', (12001, 1), 255).save(d + '/wider_than_a_page.png')
 print('ok')
 )";
     std::string output;
@@ -378,7 +379,14 @@ TEST_F(IntakeTest, DamagedPicturesGiveTheirErrorsAndEarlierSlotsStay) {
        {"Page 1 - 300 x 500", "Page 2 - <empty>", "Page 3 - <empty>"}},
       {"too wide",
        {"a.png", "wide.png"},
-       "Image too large (30001 x 1 pixels).",
+       "The page picture is too large (30001 x 1 pixels): a page may have up to 12000 pixels a side and 84000000 "
+       "pixels in all, 600 dpi of A3 paper with a margin.",
+       {"Page 1 - 400 x 600", "Page 2 - <empty>", "Page 3 - <empty>"}},
+      // Within what other pictures may be, beyond what a scanned page can be.
+      {"wider than a page",
+       {"a.png", "wider_than_a_page.png"},
+       "The page picture is too large (12001 x 1 pixels): a page may have up to 12000 pixels a side and 84000000 "
+       "pixels in all, 600 dpi of A3 paper with a margin.",
        {"Page 1 - 400 x 600", "Page 2 - <empty>", "Page 3 - <empty>"}},
   };
   for (const TCase& test : cases) {
@@ -626,10 +634,12 @@ TEST_F(IntakeTest, APasteTakesTheClipboardsPictureAndNothingElse) {
   EXPECT_EQ(window.FPreviewFrame->gbCompletedTemplatePreview->title().toStdString(), " Preview - Clipboard ");
 
   auto* wide = new QMimeData;
-  wide->setImageData(QImage(30001, 1, QImage::Format_RGB32));
+  wide->setImageData(QImage(12001, 1, QImage::Format_RGB32));
   QGuiApplication::clipboard()->setMimeData(wide);
   window.actPasteFromClipBoard->trigger();
-  EXPECT_EQ(ErrorsShown(), std::vector<std::string>{"Image too large (30001 x 1 pixels)."});
+  EXPECT_EQ(ErrorsShown(), std::vector<std::string>{
+                               "The page picture is too large (12001 x 1 pixels): a page may have up to 12000 pixels "
+                               "a side and 84000000 pixels in all, 600 dpi of A3 paper with a margin."});
   EXPECT_EQ(Lines(), (std::vector<std::string>{"Page 1 - 700 x 900", "Page 2 - <empty>"}));
   QGuiApplication::clipboard()->clear();
 }
