@@ -215,9 +215,11 @@ void TOpenTypeExporter::ForceNotdefGlyph() {
     } else {
       notdef = font.InsertGlyph(0);
       fGlyphOrderKept = false;
+      // Only a glyph the export adds gets the missing-glyph box: a font's
+      // own .notdef keeps its outline and advance, an empty one included.
+      font.ForceNotdefOutline(*notdef);
     }
     notdef->SetName(u".notdef");
-    font.ForceNotdefOutline(*notdef);
     font.GlyphIndexesChanged();
   });
 }

@@ -153,6 +153,7 @@ void TTableOS_2::GlobalMetricsImport(TGlobalMetrics& aGlobalMetrics) const {
   aGlobalMetrics.SetUnicodeRange4(ulUnicodeRange4);
   aGlobalMetrics.SetVendID(achVendID);
   aGlobalMetrics.SetUseTypoMetrics((fsSelection >> kUseTypoMetricsBit & 1) != 0);
+  aGlobalMetrics.ReadValues().DefaultChar = usDefaultChar;
 }
 
 void TTableOS_2::VariationMetricsImport(TVariationMetrics& aMetrics) const {
@@ -227,7 +228,7 @@ void TTableOS_2::ExportData(const TGlobalMetrics& aGlobalMetrics, const TVariati
   yStrikeoutSize = Low16(aVariationMetrics.StrikeoutSize());
   yStrikeoutPosition = Low16(aVariationMetrics.StrikeoutPosition());
 
-  usDefaultChar = 0;
+  usDefaultChar = aGlobalMetrics.ReadValues().DefaultChar.value_or(0);
   usMaxContext = 0;
 }
 

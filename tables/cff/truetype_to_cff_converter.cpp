@@ -3,6 +3,7 @@
 #include "container/font_container.h"
 #include "foundation/rounding.h"
 #include "tables/cff/cff_table.h"
+#include "tables/post_table.h"
 #include "variations/base_layer_instance.h"
 #include "variations/font_masters.h"
 #include "variations/metrics_instance.h"
@@ -14,8 +15,6 @@ namespace {
 
 constexpr int32_t kBoldWeightClass = 600;
 constexpr uint32_t kSelectionBold = 1u << 5;
-constexpr uint8_t kPanoseLatinText = 2;
-constexpr uint8_t kPanoseMonospaced = 9;
 
 // The family of name id 1: the style-map family, else the typographic one
 // (an import keeps only what differs from the font name), else the font name.
@@ -59,8 +58,7 @@ void TTrueTypeToCFFConverter::Convert() {
   entry.fNominalWidthX = fCalculatedProperties.AvgCharWidth;
   entry.fWeight = instance.StyleName().DefaultName();
   entry.fForceBold = instance.WeightClass() >= kBoldWeightClass || (instance.Selection() & kSelectionBold) != 0;
-  entry.fIsFixedPitch =
-      instance.Panose().FamilyType == kPanoseLatinText && instance.Panose().Proportion == kPanoseMonospaced;
+  entry.fIsFixedPitch = FixedPitchOf(global, instance) != 0;
   const TVariationMetrics& metrics = fMetricsInstance->Metrics();
   entry.fItalicAngle = fMetricsInstance->MetricsEx().ItalicAngle();
   entry.fUnderlinePosition = metrics.UnderlinePosition() - metrics.UnderlineThickness() / 2;
