@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "fontdata/font_records.h"
 #include "foundation/text.h"
@@ -26,6 +28,14 @@ struct TReadFixedPitch {
   TPanose Panose;
 };
 
+// One field of head, hhea, OS/2 or post by its OpenType name ("OS/2
+// xAvgCharWidth") and value.
+struct TTableField {
+  std::string Name;
+  int64_t Value = 0;
+};
+using TTableFields = std::vector<TTableField>;
+
 struct TReadFontValues {
   std::optional<TReadStyleBits> StyleBits;
   std::optional<TReadFixedPitch> FixedPitch;
@@ -33,6 +43,9 @@ struct TReadFontValues {
   std::optional<uint16_t> LowestRecPPEM;
   // OS/2 usDefaultChar (tables of version 2 and above), otherwise 0.
   std::optional<uint16_t> DefaultChar;
+  // The fields of head, hhea, OS/2 and post as read: an export names those
+  // it writes otherwise.
+  TTableFields Fields;
 };
 
 }  // namespace glyphtide

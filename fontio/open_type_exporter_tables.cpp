@@ -66,6 +66,7 @@ void TOpenTypeExporter::WriteFontStream(TStream& aStream) {
   font.EndUpdate();
   BuildRemainingTables();
   PruneColorTables();
+  WarnOfChangedFields();
   CopyUnknownTables();
   TSfntWriter writer(*fFontTables, *this);
   writer.WriteFontStream(aStream, fVersion, fOptions.ExportAsCFF);

@@ -7,10 +7,12 @@
 #include "fontio/opentype_importer.h"
 #include "tables/gasp_table.h"
 #include "tables/head_table.h"
+#include "tables/hhea_table.h"
 #include "tables/maxp_table.h"
 #include "tables/meta_table.h"
 #include "tables/os2_table.h"
 #include "tables/post_table.h"
+#include "tables/table_fields.h"
 
 namespace glyphtide {
 
@@ -22,6 +24,11 @@ void TOpenTypeImporter::ImportFontWideValues() {
   if (const TTableMaxp* maxp = FontTableMaxp()) maxp->GlobalMetricsImport(metrics);
   if (const TTableMeta* meta = FontTableMeta()) meta->GlobalMetricsImport(metrics);
   if (fLastResort) metrics.SetLastResort(true);
+  TTableFields& fields = metrics.ReadValues().Fields;
+  if (const TTableHead* head = FontTableHead()) AddTableFields(*head, fields);
+  if (const TTableHhea* hhea = FontTableHhea()) AddTableFields(*hhea, fields);
+  if (const TTableOS_2* os2 = FontTableOS_2()) AddTableFields(*os2, os2->FileVersion, fields);
+  if (const TTablePost* post = FontTablePost()) AddTableFields(*post, fields);
 }
 
 void TOpenTypeImporter::ImportGaspRanges() {

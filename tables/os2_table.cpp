@@ -95,6 +95,7 @@ void TTableOS_2::LoadFromStream(TStream& aStreamData) {
   usLowerPointSize = hasOpticalSizes ? reader.ReadUInt16() : 0;
   usUpperPointSize = hasOpticalSizes ? reader.ReadUInt16() : 0xFFFF;
 
+  FileVersion = Version;
   if (Version < kLowestHeldVersion) Version = kLowestHeldVersion;
 }
 

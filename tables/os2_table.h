@@ -46,6 +46,8 @@ class TTableOS_2 : public TFontTable {
   void AddGeneralFontInfo(TGeneralFontInfoItem& aGeneralFontInfoItem) const;
 
   uint16_t Version = 4;
+  // The version the file gave (Version holds at least 4 after reading).
+  uint16_t FileVersion = 4;
   int16_t xAvgCharWidth = 0;
   uint16_t usWeightClass = 400;
   uint16_t usWidthClass = 5;

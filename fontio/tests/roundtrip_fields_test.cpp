@@ -49,7 +49,8 @@ print(json.dumps({
     'panose': [getattr(os2.panose, 'b' + k) for k in ('FamilyType', 'SerifStyle', 'Weight', 'Proportion', 'Contrast',
                'StrokeVariation', 'ArmStyle', 'LetterForm', 'Midline', 'XHeight')],
     'usDefaultChar': getattr(os2, 'usDefaultChar', 0), 'lowestRecPPEM': font['head'].lowestRecPPEM,
-    'notdefAdvance': font['hmtx'][notdef][0], 'notdefDrawn': pen.bounds is not None}))
+    'notdefAdvance': font['hmtx'][notdef][0], 'notdefDrawn': pen.bounds is not None,
+    'xAvgCharWidth': os2.xAvgCharWidth}))
 )";
 
 class RoundTripFieldsTest : public ::testing::Test {
@@ -180,6 +181,14 @@ TEST_F(RoundTripFieldsTest, ChangedSourcesOfDerivedFieldsAreFollowedOrNamed) {
   }));
   EXPECT_EQ(unmapped["usDefaultChar"], 0);
   EXPECT_TRUE(Warned("usDefaultChar U+0020 is written as 0"));
+
+  // A value computed from the glyphs (OS/2 version 1's average of the small
+  // letters becomes the average of all glyphs) is named with both values.
+  const fs::path dejavu = kFonts / "truetype/dejavu/DejaVuSans.ttf";
+  EXPECT_EQ(Read(dejavu)["xAvgCharWidth"], 1038);
+  const json averaged = Read(RoundTrip(dejavu));
+  EXPECT_TRUE(Warned("OS/2 xAvgCharWidth 1038 -> " + averaged["xAvgCharWidth"].dump())) << averaged.dump();
+  EXPECT_FALSE(Warned("lowestRecPPEM")) << "the fields kept are not named";
 }
 
 }  // namespace
