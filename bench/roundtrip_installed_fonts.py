@@ -3,9 +3,9 @@
 
 Round-trips every installed face (every .ttf, .otf, .ttc and .otc under
 /usr/share/fonts, each face of a collection by its index, and a WOFF2 made
-with woff2_compress) through FONT_ROUNDTRIP (the built font_roundtrip
-program), or the FONTs given, and compares each result with its source, by
-fontTools and hb-shape:
+with woff2_compress, compared with what woff2_decompress makes of it)
+through FONT_ROUNDTRIP (the built font_roundtrip program), or the FONTs
+given, and compares each result with its source, by fontTools and hb-shape:
 
 - glyphs: the glyph order (names included); a glyph not written is a
   difference unless a warning names it; every kept glyph's advance, and its
@@ -55,6 +55,8 @@ MAY_GO = {"DSIG", "PCLT", "kern"}
 LAYOUT_FIELDS = {"checkSumAdjustment", "indexToLocFormat", "numberOfHMetrics", "tableTag", "glyphOrder",
                  "extraNames", "mapping", "data", "glyphNameIndex"}
 LINE = 40
+# OpenType's names of the fields fontTools names otherwise (as warnings name them).
+OPENTYPE_NAMES = {"ascent": "ascender", "descent": "descender"}
 ROUND_TRIP_SECONDS = 600
 # How a difference stands: no warning names it; a warning names it; a field
 # the source's table version has not, filled by the export.
@@ -210,7 +212,8 @@ def compare_fields(report, source, result, tag):
         if key not in before or (key == "version" and tag == "OS/2" and after[key] > before[key]):
             report.fill("%s.%s" % (tag, key), "%s -> %s" % (before.get(key), after.get(key)))
         else:
-            report.add("%s.%s" % (tag, key), "%s -> %s" % (before.get(key), after.get(key)), key)
+            report.add("%s.%s" % (tag, key), "%s -> %s" % (before.get(key), after.get(key)),
+                       "%s %s" % (tag, OPENTYPE_NAMES.get(key, key)))
 
 
 def compare_glyphs(report, source, result):
@@ -382,7 +385,9 @@ def jobs_for(program, fonts, work):
     for path in fonts:
         reference = path
         if path.endswith(".woff2"):
-            reference = path[:-len(".woff2")] + ".ttf"  # the font woff2_compress was given
+            # What the WOFF2 file holds: woff2_decompress's font.
+            subprocess.run(["woff2_decompress", path], capture_output=True, check=True)
+            reference = path[:-len(".woff2")] + ".ttf"
         collection = path.lower().endswith((".ttc", ".otc"))
         for index in faces(reference):
             label = os.path.relpath(path, FONT_FOLDERS) if path.startswith(FONT_FOLDERS) else os.path.basename(path)
