@@ -8,11 +8,13 @@ through FONT_ROUNDTRIP (the built font_roundtrip program), or the FONTs
 given, and compares each result with its source, by fontTools and hb-shape:
 
 - glyphs: the glyph order (names included); a glyph not written is a
-  difference unless a warning names it; every kept glyph's advance, and its
-  outline by bounds and area (so implied on-curve points do not count);
+  difference unless a warning names it; every kept glyph's advance, left
+  side bearing, and outline by bounds and area (so implied on-curve points
+  do not count; TrueType outlines at their own coordinates);
 - cmap: what the Unicode subtables (platforms 0 and 3) map, neither fewer
   nor more; uvs: the variation sequences of format 14;
 - name: every name record (platform, encoding, language, id) and its text;
+  the Macintosh records are dropped on purpose (the README says so);
 - OS/2, head, post, hhea: every field (the PANOSE bytes as 'OS/2.panose');
   left out are those that only follow the file's layout (checkSumAdjustment,
   indexToLocFormat, numberOfHMetrics) and post's glyph name arrays (the glyph
@@ -26,10 +28,12 @@ given, and compares each result with its source, by fontTools and hb-shape:
   advances; a variable font's lines also at every named instance.
 
 A difference whose field or glyph a warning of the round trip names counts
-as named, not silent. Prints, per face, OK or each difference (with the
-warnings the round trip gave), then a summary per kind: how many faces
-differ silently, how many only with a warning. A report, not a timed
-benchmark; the exit code is 1 when any face differs silently.
+as named, not silent; a field the source's table version lacks counts as
+filled. Prints, per face, OK or each difference (with the warnings the round
+trip gave), then a summary per kind: how many faces differ silently, how
+many only with a warning, filled or on purpose. Every installed face (over
+400 on the project's machines) takes about four minutes with -j 4. A report,
+not a timed benchmark; the exit code is 1 when any face differs silently.
 """
 import argparse
 import collections
@@ -60,7 +64,8 @@ OPENTYPE_NAMES = {"ascent": "ascender", "descent": "descender"}
 ROUND_TRIP_SECONDS = 600
 # How a difference stands: no warning names it; a warning names it; a field
 # the source's table version has not, filled by the export.
-SILENT, NAMED, FILLED = "silent", "named", "filled"
+# Or one the README says is dropped on purpose (the Macintosh name records).
+SILENT, NAMED, FILLED, ON_PURPOSE = "silent", "named", "filled", "purpose"
 
 
 def unicode_map(font):
@@ -199,6 +204,9 @@ class Report:
     def fill(self, kind, detail):
         self.items.append((kind, detail, FILLED))
 
+    def drop_on_purpose(self, kind, detail):
+        self.items.append((kind, detail, ON_PURPOSE))
+
 
 def compare_fields(report, source, result, tag):
     before, after = table_fields(source, tag), table_fields(result, tag)
@@ -277,7 +285,9 @@ def short(text):
 def compare_names(report, source, result):
     before, after = name_records(source), name_records(result)
     for key in sorted(set(before) | set(after)):
-        if before.get(key) != after.get(key):
+        if key[0] == 1 and key not in after:
+            report.drop_on_purpose("name.mac", "%d/%d/0x%X id %d: %s" % (key + (short(before[key]),)))
+        elif before.get(key) != after.get(key):
             report.add("name", "%d/%d/0x%X id %d: %s -> %s" % (key + (short(before.get(key)), short(after.get(key)))),
                        "name ID %d" % key[3])
 
@@ -406,7 +416,7 @@ def print_face(label, items, warnings):
 
 
 def print_summary(results):
-    counts = {state: collections.Counter() for state in (SILENT, NAMED, FILLED)}
+    counts = {state: collections.Counter() for state in (SILENT, NAMED, FILLED, ON_PURPOSE)}
     examples = {}
     for label, items, _ in results:
         for kind, state in {(kind, state) for kind, _, state in items}:
@@ -415,10 +425,10 @@ def print_summary(results):
                 examples.setdefault(kind, label)
     print("\nSummary over %d faces (%d without a silent difference): faces per kind of difference" %
           (len(results), sum(1 for _, items, _ in results if all(i[2] != SILENT for i in items))))
-    print("  %-28s %7s %7s %7s  %s" % ("kind", SILENT, NAMED, FILLED, "first silent face"))
+    print("  %-26s %7s %7s %7s %7s  %s" % ("kind", SILENT, NAMED, FILLED, ON_PURPOSE, "first silent face"))
     for kind in sorted(set().union(*counts.values())):
-        print("  %-28s %7d %7d %7d  %s" % (kind, counts[SILENT][kind], counts[NAMED][kind], counts[FILLED][kind],
-                                           examples.get(kind, "")))
+        print("  %-26s %7d %7d %7d %7d  %s" % (kind, counts[SILENT][kind], counts[NAMED][kind], counts[FILLED][kind],
+                                                counts[ON_PURPOSE][kind], examples.get(kind, "")))
 
 
 def main():
