@@ -13,11 +13,14 @@
 #include <nlohmann/json.hpp>
 
 #include "container/font_container.h"
+#include "container/glyph_container.h"
+#include "fontdata/font_records.h"
 #include "fontdata/global_metrics.h"
 #include "fontdata/warning_collector.h"
 #include "fontio/open_type_exporter.h"
 #include "fontio/opentype_importer.h"
 #include "fontio/tests/export_test_support.h"
+#include "testing/sfnt_test_support.h"
 #include "testing/test_support.h"
 #include "variations/var_instance.h"
 
