@@ -115,22 +115,35 @@ def table_fields(font, tag):
     return fields
 
 
+class OwnCoordinates:
+    """TrueType glyphs, composite members included, drawn at their own
+    coordinates (fontTools' glyph set moves each by the difference of its
+    side bearing and the xMin its record states)."""
+
+    def __init__(self, glyf):
+        self.glyf = glyf
+
+    def __getitem__(self, name):
+        return OwnCoordinates.Glyph(self.glyf, name)
+
+    class Glyph:
+        def __init__(self, glyf, name):
+            self.glyf, self.name = glyf, name
+
+        def draw(self, pen):
+            self.glyf[self.name].draw(pen, self.glyf)
+
+
 def glyph_shapes(font):
-    """Advance, left side bearing, bounds and area of every glyph, by name.
-    TrueType outlines are drawn at their own coordinates (fontTools' glyph
-    set would move them by the difference of the side bearing and xMin)."""
+    """Advance, left side bearing, bounds and area of every glyph, by name."""
     shapes = {}
-    glyphs = font.getGlyphSet()
-    glyf = font["glyf"] if "glyf" in font else None
+    glyphs = OwnCoordinates(font["glyf"]) if "glyf" in font else font.getGlyphSet()
     metrics = font["hmtx"].metrics if "hmtx" in font else {}
     for name in font.getGlyphOrder():
         bounds, area = BoundsPen(glyphs), AreaPen(glyphs)
         try:
             for pen in (bounds, area):
-                if glyf is not None:
-                    glyf[name].draw(pen, glyf)
-                else:
-                    glyphs[name].draw(pen)
+                glyphs[name].draw(pen)
             shape = (tuple(round(v) for v in bounds.bounds) if bounds.bounds else None, round(area.value))
         except Exception as error:  # a glyph fontTools cannot draw
             shape = ("undrawable", type(error).__name__)
