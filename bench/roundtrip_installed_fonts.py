@@ -403,7 +403,7 @@ def installed_fonts():
     return sorted(found)
 
 
-def jobs_for(program, fonts, work):
+def jobs_for(program, fonts):
     jobs = []
     for path in fonts:
         reference = path
@@ -461,7 +461,7 @@ def main():
                 subprocess.run(["cp", os.path.join(FONT_FOLDERS, "truetype/dejavu/DejaVuSans.ttf"), source], check=True)
                 subprocess.run(["woff2_compress", source], capture_output=True, check=True)
                 fonts.append(os.path.join(work, "DejaVuSans.woff2"))
-        jobs = jobs_for(program, fonts, work)
+        jobs = jobs_for(program, fonts)
         # The largest faces first, so that no long one starts last.
         jobs.sort(key=lambda job: -os.path.getsize(job[3]))
         results = []
