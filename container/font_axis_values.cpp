@@ -193,16 +193,20 @@ void UpdateAxesValues(TFontContainer& aFont) {
 
 void UpdateAxisValues(TFontContainer& aFont, TVarInstance& aVarInstance) {
   const TVarCoordinates& coordinates = aVarInstance.Coordinates();
+  bool weighted = false;
   for (const TVariationAxis* axis : aFont.VariationAxes().UsedAxes()) {
     if (!coordinates.ValidIndex(axis->LocationIndex())) continue;
     const double user = axis->DesignSpaceToUser(coordinates[axis->LocationIndex()]);
-    if (axis->AxisTag == TTag("wght"))
+    if (axis->AxisTag == TTag("wght")) {
       aVarInstance.SetWeightClass(RoundToInt(user));
-    else if (axis->AxisTag == TTag("wdth"))
+      weighted = true;
+    } else if (axis->AxisTag == TTag("wdth")) {
       aVarInstance.SetWidthClass(WidthPercentToWidthClass(user));
+    }
   }
+  // Without a weight axis the PANOSE weight stays as the font gave it.
   TPanose panose = aVarInstance.Panose();
-  if (panose.FamilyType >= 2 && panose.FamilyType <= 4) {
+  if (weighted && panose.FamilyType >= 2 && panose.FamilyType <= 4) {
     panose.Weight = static_cast<uint8_t>(WeightClassToPanoseWeight(aVarInstance.WeightClass()));
     aVarInstance.SetPanose(panose);
   }

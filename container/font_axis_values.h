@@ -38,7 +38,8 @@ void GenerateInstancesFromAxisValues(TFontContainer& aFont, TVarInstances& aVarI
 // feature-variation conditions; the masters' tuples follow.
 void UpdateAxesValues(TFontContainer& aFont);
 // Weight class, width class and PANOSE weight from the instance's location
-// taken to user space.
+// taken to user space; the PANOSE weight only where a weight axis gives the
+// weight class.
 void UpdateAxisValues(TFontContainer& aFont, TVarInstance& aVarInstance);
 
 // The third registered optical size between 12 and 24 points.

@@ -86,6 +86,7 @@ void TGlobalMetrics::Assign(const TGlobalMetrics& aSource) {
   fUseTypoMetrics = aSource.fUseTypoMetrics;
   fLowerOpticalPointSize = aSource.fLowerOpticalPointSize;
   fUpperOpticalPointSize = aSource.fUpperOpticalPointSize;
+  fReadValues = aSource.fReadValues;
   const auto mine = NameLists();
   const auto theirs = aSource.NameLists();
   for (size_t i = 0; i < mine.size(); ++i) mine[i]->Assign(*theirs[i]);
@@ -105,6 +106,7 @@ bool TGlobalMetrics::Equals(const TObjectEx* aObj) const {
 }
 
 void TGlobalMetrics::LoadFromStream(TStream& aStream, int32_t aVersion) {
+  fReadValues = {};
   int32_t v = 0;
   if (aVersion >= 1 && aVersion <= 14) {
     fFontRevision = TFixedRec::FromRaw(DoubleToFixed(ReadDouble(aStream)));

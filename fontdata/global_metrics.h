@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "fontdata/font_records.h"
+#include "fontdata/read_font_values.h"
 #include "fontdata/single_name_list.h"
 #include "fontdata/tag.h"
 #include "foundation/exceptions.h"
@@ -79,6 +80,11 @@ class TGlobalMetrics : public TObjectEx {
   GLYPHTIDE_GLOBAL_METRICS_NAMES(NamePaletteBackgroundDark)
   GLYPHTIDE_GLOBAL_METRICS_NAMES(NameVarPostScriptPrefix)
 
+  // What the font file gave of the values an export derives (copied by
+  // Assign, not in the project form).
+  TReadFontValues& ReadValues() { return fReadValues; }
+  const TReadFontValues& ReadValues() const { return fReadValues; }
+
   // Bit 14 of Flags.
   bool LastResort() const;
   void SetLastResort(bool aValue);
@@ -137,6 +143,7 @@ class TGlobalMetrics : public TObjectEx {
   std::unique_ptr<TSingleNameList> fNamePaletteBackgroundLight;
   std::unique_ptr<TSingleNameList> fNamePaletteBackgroundDark;
   std::unique_ptr<TSingleNameList> fNameVarPostScriptPrefix;
+  TReadFontValues fReadValues;
 };
 
 #undef GLYPHTIDE_GLOBAL_METRICS_VALUE

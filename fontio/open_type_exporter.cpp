@@ -8,6 +8,7 @@
 #include "container/font_container.h"
 #include "container/font_subset.h"
 #include "fontdata/font_exception.h"
+#include "fontdata/global_metrics.h"
 #include "fontdata/long_date_time.h"
 #include "fontdata/warning_collector.h"
 #include "fontio/export_font_operations.h"
@@ -221,9 +222,11 @@ void TOpenTypeExporter::ForceNotdefGlyph() {
     } else {
       notdef = font.InsertGlyph(0);
       fGlyphOrderKept = false;
+      // Only a glyph the export adds gets the missing-glyph box: a font's
+      // own .notdef keeps its outline and advance, an empty one included.
+      font.ForceNotdefOutline(*notdef);
     }
     notdef->SetName(u".notdef");
-    font.ForceNotdefOutline(*notdef);
     font.GlyphIndexesChanged();
   });
 }
@@ -331,6 +334,8 @@ void RemoveFeatureVariations(TOpenTypeFeatureSet& aFeatureSet) {
 void TOpenTypeExporter::PrepareFontForExport() {
   TFontContainer& font = *fFontContainer;
   IExportFontOperations& operations = ExportFontOperations();
+  // At another location than the default the file's fields do not apply.
+  if (fMasterDst != font.FontMasters().DefaultMaster()) font.GlobalMetrics().ReadValues().Fields.clear();
   CheckAbort();
   ReportProgress(u"Preparing font for export...", 3);
   InUpdate(font, [&] {

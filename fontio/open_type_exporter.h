@@ -136,6 +136,11 @@ class TOpenTypeExporter : public TObjectEx, public IExportProgress {
   void CopyUnknownTables();
   void AddVariationSequences(TTableCmap& aCmap);
 
+  // --- open_type_exporter_fields.cpp
+  // Names in one warning the head, hhea, OS/2 and post fields written
+  // otherwise than the font file gave them.
+  void WarnOfChangedFields();
+
   // --- open_type_exporter_kern.cpp
   // The glyph pairs of the kept 'kern' table in the copy as made.
   void CountKeptKernPairs();

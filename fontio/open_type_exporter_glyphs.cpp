@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "container/font_container.h"
+#include "fontdata/warning_collector.h"
 #include "fontio/export_font_operations.h"
 #include "fontio/open_type_exporter.h"
 #include "fontio/sfnt_writer.h"
@@ -175,9 +176,15 @@ void TOpenTypeExporter::ExportMetrics() {
                                                           fCalculatedProperties, hmtx.numberOfHMetrics());
   fFontTables->TableAs<TTableMaxp>("maxp")->ExportData(global, fCalculatedProperties, font.Count(), asCFF,
                                                        fOptions.IncludeHinting == tsvDefault);
-  fFontTables->TableAs<TTableOS_2>("OS/2")->ExportData(global, metrics.Metrics(), instance, fCalculatedProperties,
-                                                       font.IsSymbol());
-  fFontTables->TableAs<TTablePost>("post")->ExportData(metrics.Metrics(), metrics.MetricsEx(), instance);
+  auto& os2 = *fFontTables->TableAs<TTableOS_2>("OS/2");
+  os2.ExportData(global, metrics.Metrics(), instance, fCalculatedProperties, font.IsSymbol());
+  TGlyphContainer* defaultGlyph = nullptr;
+  if (os2.usDefaultChar != 0 && !font.GlyphByCodepoint(os2.usDefaultChar, defaultGlyph)) {
+    TWarningCollector::AddFmt(u"OS/2 usDefaultChar U+%.4x is written as 0: the font no longer maps the character.",
+                              {static_cast<long long>(os2.usDefaultChar)});
+    os2.usDefaultChar = 0;
+  }
+  fFontTables->TableAs<TTablePost>("post")->ExportData(global, metrics.Metrics(), metrics.MetricsEx(), instance);
   if (auto* vmtx = fFontTables->TableAs<TTableVmtx>("vmtx")) {
     vmtx->InitializeNumGlyphs(static_cast<uint16_t>(font.Count()));
     vmtx->UpdateNumberOfVMetrics();

@@ -1,11 +1,14 @@
 // Table assembly: which tables one font gets, in which order they are
 // built, style bits, the later tables and colour pruning; then the sfnt
 // writer.
+#include <optional>
 #include <string_view>
 
 #include "container/font_container.h"
 #include "container/gasp_ranges.h"
 #include "container/raw_table_lists.h"
+#include "fontdata/global_metrics.h"
+#include "fontdata/read_font_values.h"
 #include "fontdata/tag.h"
 #include "fontdata/warning_collector.h"
 #include "fontio/export_font_operations.h"
@@ -63,6 +66,7 @@ void TOpenTypeExporter::WriteFontStream(TStream& aStream) {
   font.EndUpdate();
   BuildRemainingTables();
   PruneColorTables();
+  WarnOfChangedFields();
   CopyUnknownTables();
   TSfntWriter writer(*fFontTables, *this);
   writer.WriteFontStream(aStream, fVersion, fOptions.ExportAsCFF);
@@ -141,9 +145,14 @@ void TOpenTypeExporter::SetStyleBits() {
   TFontContainer& font = *fFontContainer;
   TVarInstance& instance = font.GetDefaultVarInstance();
   font.GlobalMetrics().SetFlags(font.GlobalMetrics().Flags() | 3);
+  // A font file's bits (and its head macStyle) stay while the style name
+  // they were read with is unchanged: the user did not change the style.
+  std::optional<TReadStyleBits>& read = font.GlobalMetrics().ReadValues().StyleBits;
+  if (read && read->StyleName != instance.StyleName().DefaultName()) read.reset();
+  if (read) return;
   const TText style = u" " + instance.StyleName().DefaultName() + u" ";
-  // The bits the font carries (an imported font's own) stay while they
-  // agree with its style name: the user did not change the style.
+  // Bits the font carries without a record of their style name (a project
+  // reopened) stay while they agree with the style name.
   if (StyleBitsAgreeWithName(instance.Selection(), style)) return;
   bool italic = false;
   bool bold = false;

@@ -164,6 +164,7 @@ void TOpenTypeImporter::RunImportSteps(TStream& aStream, TImportContext aContext
   if (aContext == TImportContext::Normal) {
     TTimerScope timer(u"TOpenTypeImporter More1");
     ImportNames();
+    RememberStyleBits();
     ImportLegacyKerning();
   }
   if (CheckAbort()) return;

@@ -159,6 +159,7 @@ class TOpenTypeImporter : public TObjectEx {
   void ImportGaspRanges();
   void ForceDefaultInstance();
   void ImportInstanceValues();
+  void RememberStyleBits();
 
   // --- opentype_importer_names.cpp
   void HandOverKeptTables();

@@ -7,19 +7,28 @@
 #include "fontio/opentype_importer.h"
 #include "tables/gasp_table.h"
 #include "tables/head_table.h"
+#include "tables/hhea_table.h"
 #include "tables/maxp_table.h"
 #include "tables/meta_table.h"
 #include "tables/os2_table.h"
+#include "tables/post_table.h"
+#include "tables/table_fields.h"
 
 namespace glyphtide {
 
 void TOpenTypeImporter::ImportFontWideValues() {
   TGlobalMetrics& metrics = fFontContainer->GlobalMetrics();
+  metrics.ReadValues() = {};
   if (const TTableHead* head = FontTableHead()) head->GlobalMetricsImport(metrics);
   if (const TTableOS_2* os2 = FontTableOS_2()) os2->GlobalMetricsImport(metrics);
   if (const TTableMaxp* maxp = FontTableMaxp()) maxp->GlobalMetricsImport(metrics);
   if (const TTableMeta* meta = FontTableMeta()) meta->GlobalMetricsImport(metrics);
   if (fLastResort) metrics.SetLastResort(true);
+  TTableFields& fields = metrics.ReadValues().Fields;
+  if (const TTableHead* head = FontTableHead()) AddTableFields(*head, fields);
+  if (const TTableHhea* hhea = FontTableHhea()) AddTableFields(*hhea, fields);
+  if (const TTableOS_2* os2 = FontTableOS_2()) AddTableFields(*os2, os2->FileVersion, fields);
+  if (const TTablePost* post = FontTablePost()) AddTableFields(*post, fields);
 }
 
 void TOpenTypeImporter::ImportGaspRanges() {
@@ -49,6 +58,17 @@ void TOpenTypeImporter::ImportInstanceValues() {
   // Weight and width class and PANOSE weight from each instance's coordinates.
   TVarInstances& instances = fFontContainer->VarInstances();
   for (int32_t i = 0; i < instances.Count(); ++i) UpdateAxisValues(*fFontContainer, instances[i]);
+  if (const TTablePost* post = FontTablePost())
+    post->FixedPitchImport(fFontContainer->GlobalMetrics(), fFontContainer->GetDefaultVarInstance());
+}
+
+// The style bits as read, with the style name the names gave: an export
+// keeps them while the style name is unchanged.
+void TOpenTypeImporter::RememberStyleBits() {
+  const TTableHead* head = FontTableHead();
+  const TVarInstance& instance = fFontContainer->GetDefaultVarInstance();
+  fFontContainer->GlobalMetrics().ReadValues().StyleBits =
+      TReadStyleBits{instance.Selection(), head->MacStyle, instance.StyleName().DefaultName()};
 }
 
 }  // namespace glyphtide

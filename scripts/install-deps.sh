@@ -74,6 +74,9 @@ packages=(
   ttfautohint fonts-wqy-microhei fonts-noto-cjk
   # fonts of the anchor-lookup oracles (Noto Sans, Arabic, Devanagari, Nastaliq Urdu)
   fonts-noto-core
+  # fonts of the round-trip field tests: style bits and fields the export derives
+  # (DejaVu Sans Condensed and ExtraLight, URW Bookman, Gothic and Nimbus Mono PS)
+  fonts-dejavu-extra fonts-urw-base35
   # the shaping corpus: translated country and language names (iso-codes catalogs)
   iso-codes
 )

@@ -3,7 +3,9 @@
 #include "fontdata/font_stream.h"
 #include "fontdata/global_metrics.h"
 #include "fontdata/long_date_time.h"
+#include "fontdata/read_font_values.h"
 #include "fontdata/sfnt_values.h"
+#include "fontdata/warning_collector.h"
 #include "foundation/date_time.h"
 #include "tables/table_bytes.h"
 #include "variations/var_instance.h"
@@ -94,22 +96,32 @@ void TTableHead::GlobalMetricsImport(TGlobalMetrics& aGlobalMetrics) const {
   aGlobalMetrics.SetModified(Modified);
   aGlobalMetrics.SetLowestRecPPEM(LowestRecPPEM);
   aGlobalMetrics.SetFlags(fFlags);
+  aGlobalMetrics.ReadValues().LowestRecPPEM = LowestRecPPEM;
 }
 
 void TTableHead::MetricsExport(const TGlobalMetrics& aGlobalMetrics, const TVarInstance& aVarInstance,
                                const TCalculatedProperties& aCalculatedProperties) {
   fFontRevision = aGlobalMetrics.FontRevision();
   fUnitsPerEm = static_cast<uint16_t>(aGlobalMetrics.UnitsPerEm());
+  const TReadFontValues& read = aGlobalMetrics.ReadValues();
   LowestRecPPEM = static_cast<uint16_t>(aGlobalMetrics.LowestRecPPEM());
-  if (LowestRecPPEM < kMinLowestRecPPEM) LowestRecPPEM = kMinLowestRecPPEM;
+  if (LowestRecPPEM < kMinLowestRecPPEM && read.LowestRecPPEM != LowestRecPPEM) {
+    TWarningCollector::AddFmt(u"head lowestRecPPEM %d is written as %d, the smallest size an export sets.",
+                              {static_cast<long long>(LowestRecPPEM), static_cast<long long>(kMinLowestRecPPEM)});
+    LowestRecPPEM = kMinLowestRecPPEM;
+  }
   fFlags = static_cast<uint16_t>(aGlobalMetrics.Flags());
   Created = aGlobalMetrics.Created();
   Modified = aGlobalMetrics.Modified();
 
   const uint32_t selection = static_cast<uint32_t>(aVarInstance.Selection());
-  MacStyle = 0;
-  for (const TSelectionToMacStyle& bit : kMacStyleBits) {
-    if (selection >> bit.fSelectionBit & 1) MacStyle |= static_cast<uint16_t>(1u << bit.fMacStyleBit);
+  if (read.StyleBits && read.StyleBits->Selection == selection) {
+    MacStyle = read.StyleBits->MacStyle;
+  } else {
+    MacStyle = 0;
+    for (const TSelectionToMacStyle& bit : kMacStyleBits) {
+      if (selection >> bit.fSelectionBit & 1) MacStyle |= static_cast<uint16_t>(1u << bit.fMacStyleBit);
+    }
   }
 
   const TRect box = DoubleRectToRect(aCalculatedProperties.BoundingBoxInfo.BoundingBox);

@@ -29,10 +29,14 @@ class TTableHead : public TFontTable {
   void SaveToStream(TStream& aStream) const override;
 
   void SetFixedValues();
+  // Also remembers lowestRecPPEM as read (the read values of aGlobalMetrics).
   void GlobalMetricsImport(TGlobalMetrics& aGlobalMetrics) const;
-  // Revision, units per em, lowest size (at least 7), flags and dates; the
-  // mac style from the instance's fsSelection bits; the font box rounded
-  // and clamped to 16 bits.
+  // Revision, units per em, lowest size, flags and dates; the font box
+  // rounded and clamped to 16 bits. The lowest size is raised to 7 unless
+  // it is the one the font file gave. The mac style is the one the file
+  // gave while the instance keeps the fsSelection read with it (the
+  // exporter forgets the read bits when the style changed), else it is
+  // built from the instance's fsSelection bits.
   void MetricsExport(const TGlobalMetrics& aGlobalMetrics, const TVarInstance& aVarInstance,
                      const TCalculatedProperties& aCalculatedProperties);
 

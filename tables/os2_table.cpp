@@ -95,6 +95,7 @@ void TTableOS_2::LoadFromStream(TStream& aStreamData) {
   usLowerPointSize = hasOpticalSizes ? reader.ReadUInt16() : 0;
   usUpperPointSize = hasOpticalSizes ? reader.ReadUInt16() : 0xFFFF;
 
+  FileVersion = Version;
   if (Version < kLowestHeldVersion) Version = kLowestHeldVersion;
 }
 
@@ -153,6 +154,7 @@ void TTableOS_2::GlobalMetricsImport(TGlobalMetrics& aGlobalMetrics) const {
   aGlobalMetrics.SetUnicodeRange4(ulUnicodeRange4);
   aGlobalMetrics.SetVendID(achVendID);
   aGlobalMetrics.SetUseTypoMetrics((fsSelection >> kUseTypoMetricsBit & 1) != 0);
+  aGlobalMetrics.ReadValues().DefaultChar = usDefaultChar;
 }
 
 void TTableOS_2::VariationMetricsImport(TVariationMetrics& aMetrics) const {
@@ -227,7 +229,7 @@ void TTableOS_2::ExportData(const TGlobalMetrics& aGlobalMetrics, const TVariati
   yStrikeoutSize = Low16(aVariationMetrics.StrikeoutSize());
   yStrikeoutPosition = Low16(aVariationMetrics.StrikeoutPosition());
 
-  usDefaultChar = 0;
+  usDefaultChar = aGlobalMetrics.ReadValues().DefaultChar.value_or(0);
   usMaxContext = 0;
 }
 

@@ -32,11 +32,13 @@ class TTableOS_2 : public TFontTable {
   void LoadFromStream(TStream& aStreamData) override;
   void SaveToStream(TStream& aStreamData) const override;
 
+  // Also remembers usDefaultChar as read (the read values of aGlobalMetrics).
   void GlobalMetricsImport(TGlobalMetrics& aGlobalMetrics) const;
   void VariationMetricsImport(TVariationMetrics& aMetrics) const;
   void VarInstanceImport(TVarInstance& aVarInstance) const;
-  // Version 1 for a symbol font, else 4; usDefaultChar and usMaxContext 0
-  // (the export sets the context from the layout tables later).
+  // Version 1 for a symbol font, else 4; usDefaultChar as the font file
+  // gave it (0 for a font not read from a file) and usMaxContext 0 (the
+  // export sets the context from the layout tables later).
   void ExportData(const TGlobalMetrics& aGlobalMetrics, const TVariationMetrics& aVariationMetrics,
                   const TVarInstance& aVarInstance, const TCalculatedProperties& aCalculatedProperties, bool aIsSymbol);
   // Weight, selection, regular and italic flags; IsSymbol is set when the
@@ -44,6 +46,8 @@ class TTableOS_2 : public TFontTable {
   void AddGeneralFontInfo(TGeneralFontInfoItem& aGeneralFontInfoItem) const;
 
   uint16_t Version = 4;
+  // The version the file gave (Version holds at least 4 after reading).
+  uint16_t FileVersion = 4;
   int16_t xAvgCharWidth = 0;
   uint16_t usWeightClass = 400;
   uint16_t usWidthClass = 5;

@@ -1,13 +1,14 @@
 #include "tables/post_table.h"
 
 #include <algorithm>
-#include <algorithm>
 #include <array>
+#include <optional>
 #include <unordered_map>
 
 #include "fontdata/ansi_code_page.h"
 #include "fontdata/fixed_point.h"
 #include "fontdata/font_stream.h"
+#include "fontdata/global_metrics.h"
 #include "fontdata/mac_roman.h"
 #include "fontdata/warning_collector.h"
 #include "tables/big_endian_bytes.h"
@@ -153,13 +154,23 @@ void TTablePost::VariationMetricsImport(TVariationMetrics& aVariationMetrics) co
   aVariationMetrics.SetUnderlinePosition(fUnderlinePosition);
 }
 
-void TTablePost::ExportData(const TVariationMetrics& aVariationMetrics, const TMetricsExtended& aMetricsExtended,
-                            const TVarInstance& aVarInstance) {
+void TTablePost::FixedPitchImport(TGlobalMetrics& aGlobalMetrics, const TVarInstance& aVarInstance) const {
+  aGlobalMetrics.ReadValues().FixedPitch = TReadFixedPitch{fIsFixedPitch, aVarInstance.Panose()};
+}
+
+uint32_t FixedPitchOf(const TGlobalMetrics& aGlobalMetrics, const TVarInstance& aVarInstance) {
   constexpr uint8_t kLatinText = 2;
   constexpr uint8_t kMonospaced = 9;
-  fItalicAngle = TFixedRec::FromRaw(DoubleToFixed(aMetricsExtended.fItalicAngle));
   const TPanose& panose = aVarInstance.Panose();
-  fIsFixedPitch = panose.FamilyType == kLatinText && panose.Proportion == kMonospaced ? 1 : 0;
+  const std::optional<TReadFixedPitch>& read = aGlobalMetrics.ReadValues().FixedPitch;
+  if (read && read->Panose == panose) return read->IsFixedPitch;
+  return panose.FamilyType == kLatinText && panose.Proportion == kMonospaced ? 1 : 0;
+}
+
+void TTablePost::ExportData(const TGlobalMetrics& aGlobalMetrics, const TVariationMetrics& aVariationMetrics,
+                            const TMetricsExtended& aMetricsExtended, const TVarInstance& aVarInstance) {
+  fItalicAngle = TFixedRec::FromRaw(DoubleToFixed(aMetricsExtended.fItalicAngle));
+  fIsFixedPitch = FixedPitchOf(aGlobalMetrics, aVarInstance);
   fUnderlineThickness = static_cast<int16_t>(aVariationMetrics.UnderlineThickness());
   fUnderlinePosition = static_cast<int16_t>(aVariationMetrics.UnderlinePosition());
 }

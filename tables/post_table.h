@@ -16,12 +16,18 @@
 
 namespace glyphtide {
 
+class TGlobalMetrics;
 class TLayoutReader;
 class TMetricsExtended;
 class TVarInstance;
 class TVariationMetrics;
 
 inline constexpr int32_t kStandardMacGlyphCount = 258;
+
+// The fixed-pitch flag a font gets: the one its file gave while the
+// instance keeps the PANOSE read with it, else 1 when that PANOSE says
+// Latin text, monospaced.
+uint32_t FixedPitchOf(const TGlobalMetrics& aGlobalMetrics, const TVarInstance& aVarInstance);
 inline constexpr size_t kPostHeaderSize = 32;
 
 // One glyph name: 8-bit characters, at most 255.
@@ -61,10 +67,12 @@ class TTablePost : public TFontTable {
 
   void GlobalMetricsImport(TMetricsExtended& aMetricsExtended) const;
   void VariationMetricsImport(TVariationMetrics& aVariationMetrics) const;
-  // Italic angle, fixed pitch (PANOSE Latin text, monospaced) and underline;
-  // the memory fields and the names are not touched.
-  void ExportData(const TVariationMetrics& aVariationMetrics, const TMetricsExtended& aMetricsExtended,
-                  const TVarInstance& aVarInstance);
+  // Remembers isFixedPitch as read, with the PANOSE aVarInstance has.
+  void FixedPitchImport(TGlobalMetrics& aGlobalMetrics, const TVarInstance& aVarInstance) const;
+  // Italic angle, fixed pitch (FixedPitchOf) and underline; the memory
+  // fields and the names are not touched.
+  void ExportData(const TGlobalMetrics& aGlobalMetrics, const TVariationMetrics& aVariationMetrics,
+                  const TMetricsExtended& aMetricsExtended, const TVarInstance& aVarInstance);
 
   TFixedRec fFormatType;
   TFixedRec fItalicAngle;

@@ -11,6 +11,7 @@ if(TARGET fontio_tests)
       fontio_corpus_freefont ImportCorpus.FreeFont
       fontio_damaged_fonts DamagedFontTest.*
       fontio_roundtrip OneFontPerFamily/ImportRoundTrip.*
+      fontio_roundtrip_fields RoundTripFieldsTest.*
       fontio_hinted_roundtrip FourHintedFonts/HintedRoundTrip.*
       fontio_web_font_oracles *WebFontOracles*
       fontio_web_font_browser WebFontBrowser.*

@@ -154,6 +154,8 @@ TEST_F(RoundTripKeepsTest, AGlyphNothingUsesIsRemovedAndNamed) {
   EXPECT_NE(std::find(removed.begin(), removed.end(), "unused"), removed.end());
   EXPECT_NE(std::find(removed.begin(), removed.end(), "uni239B"), removed.end());
   EXPECT_EQ(std::find(removed.begin(), removed.end(), "keep.mark"), removed.end()) << "GDEF classes it";
+  // The other warning names the font box and widths the subset changed.
+  std::erase_if(warnings, [](const TText& aWarning) { return aWarning.find(u"glyphs are not written") == TText::npos; });
   ASSERT_EQ(warnings.size(), 1u) << Joined(warnings);
   const std::string warning = ToUtf8(warnings[0]);
   EXPECT_EQ(warning.rfind(std::to_string(removed.size()) + " glyphs are not written", 0), 0u) << warning;

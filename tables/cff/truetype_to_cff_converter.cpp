@@ -13,6 +13,7 @@
 #include "tables/cff/cff_standard_strings.h"
 #include "tables/cff/cff_strings.h"
 #include "tables/cff/cff_table.h"
+#include "tables/post_table.h"
 #include "variations/base_layer_instance.h"
 #include "variations/font_masters.h"
 #include "variations/metrics_instance.h"
@@ -24,8 +25,6 @@ namespace {
 
 constexpr int32_t kBoldWeightClass = 600;
 constexpr uint32_t kSelectionBold = 1u << 5;
-constexpr uint8_t kPanoseLatinText = 2;
-constexpr uint8_t kPanoseMonospaced = 9;
 // Version, Copyright, FullName, FamilyName and Weight.
 constexpr int32_t kTopDictStrings = 5;
 // The String INDEX entries left for glyph names.
@@ -103,8 +102,7 @@ void TTrueTypeToCFFConverter::Convert() {
   entry.fNominalWidthX = fCalculatedProperties.AvgCharWidth;
   entry.fWeight = instance.StyleName().DefaultName();
   entry.fForceBold = instance.WeightClass() >= kBoldWeightClass || (instance.Selection() & kSelectionBold) != 0;
-  entry.fIsFixedPitch =
-      instance.Panose().FamilyType == kPanoseLatinText && instance.Panose().Proportion == kPanoseMonospaced;
+  entry.fIsFixedPitch = FixedPitchOf(global, instance) != 0;
   const TVariationMetrics& metrics = fMetricsInstance->Metrics();
   entry.fItalicAngle = fMetricsInstance->MetricsEx().ItalicAngle();
   entry.fUnderlinePosition = metrics.UnderlinePosition() - metrics.UnderlineThickness() / 2;

@@ -281,7 +281,7 @@ TEST(TablesFontToolsTest, TablesFilledFromTheModelDecodeToTheValuesWeHold) {
   EXPECT_EQ(os2.fsSelection, 0x0023);
 
   TTablePost post;
-  post.ExportData(model.metrics, model.extended, model.instance);
+  post.ExportData(model.global, model.metrics, model.extended, model.instance);
   EXPECT_EQ(post.fIsFixedPitch, 1u);
   EXPECT_EQ(post.fItalicAngle.AsRaw(), static_cast<int32_t>(0xFFF38000));
   for (const char16_t* name : {u".notdef", u"space", u"A", u"uni0410", u"uni0410", u"zz"}) post.AddPostScriptName(name);
