@@ -9,6 +9,7 @@
 #include <QMimeData>
 
 #include "foundation/text.h"
+#include "outline/drawing/picture_errors.h"
 
 namespace glyphtide {
 namespace {
@@ -87,12 +88,15 @@ TEST(PageSources, NoPictureOrABadOneLeavesThePage) {
   EXPECT_THROW(PictureFromMimeData(truncated, page), EInvalidGraphic);
 
   QMimeData wide;
-  wide.setImageData(QImage(int(kMaxPictureSide) + 1, 1, QImage::Format_RGB32));
+  // Wider than a scanned page can be, within what other pictures may be.
+  wide.setImageData(QImage(int(kMaxPageSide) + 1, 1, QImage::Format_RGB32));
   try {
     PictureFromMimeData(wide, page);
     ADD_FAILURE() << "taken";
   } catch (const EInvalidGraphic& e) {
-    EXPECT_EQ(ToUtf8(e.Message()), "Image too large (30001 x 1 pixels).");
+    EXPECT_EQ(ToUtf8(e.Message()),
+              "The page picture is too large (12001 x 1 pixels): a page may have up to 12000 pixels a side and "
+              "84000000 pixels in all, 600 dpi of A3 paper with a margin.");
   }
   EXPECT_TRUE(page == before);
 }
