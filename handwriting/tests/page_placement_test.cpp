@@ -495,6 +495,19 @@ TEST(PagePlacement, TurnedHeaderIsAskedBeforeARefusal) {
   EXPECT_TRUE(placement.Turned.has_value());
 }
 
+// A page of another template whose cells hold the same characters (the
+// basic set is the extended set's first page) is traced as given.
+TEST(PagePlacement, APageWhoseCellsHoldTheSameCharactersIsTraced) {
+  auto drawn = testing::BuiltInTemplate(u"Basic Character Set");
+  auto given = testing::BuiltInTemplate(u"Basic and Extended Characters");
+  testing::TempDir dir;
+  const auto pages = Draw(*drawn, dir, "--dpi 150 --write");
+  const auto r = RunPage(*given, pages.at(0), 1);
+  EXPECT_TRUE(r->Run->Errors.empty()) << testing::Show(r->Run->Errors[0].Message);
+  EXPECT_TRUE(r->Run->Warnings.empty());
+  EXPECT_GT(r->Target.Glyphs.size(), 90u);
+}
+
 // The faces the page drawing prints headers in where Verdana, Arial or
 // Times New Roman are not installed, and one it never picks (FreeSans), at
 // the sizes it prints them: a page printed on another machine.
