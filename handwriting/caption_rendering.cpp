@@ -1,6 +1,8 @@
 #include "handwriting/caption_rendering.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <strings.h>
 
 #include <cstdio>
 #include <memory>
@@ -70,6 +72,21 @@ TText CellCaptionOf(const TFontTemplate& aTemplate, int32_t aPage, int32_t aColu
   else
     std::snprintf(code, sizeof code, codepoint < 256 ? "$%02X" : "$%04X", unsigned(codepoint));
   return FromUtf8(code);
+}
+
+bool CaptionFamilyInstalled(const char* aFamily) {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(aFamily));
+  if (!pattern) return false;
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcChar8* family = nullptr;
+  const bool found = match && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+                     strcasecmp(reinterpret_cast<const char*>(family), aFamily) == 0;
+  if (match) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  return found;
 }
 
 double CaptionLineHeightPerEm(const char* aFamily) {

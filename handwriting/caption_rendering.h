@@ -34,6 +34,9 @@ TText CellCaptionOf(const TFontTemplate& aTemplate, int32_t aPage, int32_t aColu
 // nearly the design of Verdana, its first choice.
 inline constexpr const char* kCaptionFamily = "DejaVu Sans";
 
+// Whether fontconfig finds aFamily itself (not another family in its place).
+bool CaptionFamilyInstalled(const char* aFamily);
+
 // Line height (ascent + descent) of the bold face of aFamily per unit of
 // its size.
 double CaptionLineHeightPerEm(const char* aFamily = kCaptionFamily);

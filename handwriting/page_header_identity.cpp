@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "handwriting/font_template.h"
 #include "handwriting/page_samples.h"
@@ -15,12 +16,27 @@ namespace {
 // The page drawing's header: its base font, the first installed of
 // Verdana, Arial and Times New Roman, bold at 8, 8 or 7 points, a point
 // less in a header under 10 mm; no texts in a header of 5.08 mm or less.
-// Debian's faces of the same designs and widths stand in for them.
+// Installed faces stand in for them: DejaVu Sans (the drawing's own
+// fallback, near Verdana's design), Liberation Sans and Serif (Arial's and
+// Times New Roman's widths).
 struct THeaderFace {
   const char* Family;
   int32_t Size;
 };
-constexpr std::array<THeaderFace, 3> kHeaderFaces = {{{"DejaVu Sans", 8}, {"Liberation Sans", 8}, {"Liberation Serif", 7}}};
+constexpr std::array<THeaderFace, 3> kAllHeaderFaces = {
+    {{"DejaVu Sans", 8}, {"Liberation Sans", 8}, {"Liberation Serif", 7}}};
+
+// The stand-ins installed here; the first always (fontconfig falls back
+// to a face near it). A face missing would be another drawn in its place.
+const std::vector<THeaderFace>& HeaderFaces() {
+  static const std::vector<THeaderFace> faces = [] {
+    std::vector<THeaderFace> installed;
+    for (const THeaderFace& face : kAllHeaderFaces)
+      if (installed.empty() || CaptionFamilyInstalled(face.Family)) installed.push_back(face);
+    return installed;
+  }();
+  return faces;
+}
 // The size samples are taken at.
 constexpr int32_t kHeaderSize = 8;
 constexpr double kSmallHeader = 1000;
@@ -33,7 +49,7 @@ constexpr double kLineAdvanceEms = 1.1;
 // Samples per em, and the window of a line around its line box, in ems.
 constexpr double kSamplesPerEm = 12;
 constexpr double kAboveLineEms = 0.25, kLineWindowEms = 1.6;
-constexpr double kMarginEms = 0.4;
+constexpr double kMarginEms = 0.4, kContextEms = 1.5;
 // Printers and paper sizes set the lines narrower or wider (A4 by 3 %),
 // in steps fine enough that a long line's far end lies within the shifts.
 constexpr std::array<double, 15> kScales = {0.84, 0.86, 0.88, 0.9,  0.92, 0.94, 0.96, 0.98,
@@ -113,11 +129,12 @@ TText THeaderIdentifier::NameText(const TFontTemplate& aOf, size_t aShift) const
   return SafeFormat(u"%s (%dx%d)", {name, aOf.TableColumns, aOf.TableRows});
 }
 
+TText THeaderIdentifier::CountText() const { return SafeFormat(u" %s %d", {u"of", fTemplate.NumPages()}); }
+
 TText THeaderIdentifier::GridText() const {
   return SafeFormat(u" (%dx%d)", {fTemplate.TableColumns, fTemplate.TableRows});
 }
 
-TText THeaderIdentifier::CountText() const { return SafeFormat(u" %s %d", {u"of", fTemplate.NumPages()}); }
 
 TText THeaderIdentifier::PageText(int32_t aPage) const {
   return SafeFormat(u"%s %d %s %d", {u"Page", aPage, u"of", fTemplate.NumPages()});
@@ -135,8 +152,9 @@ void THeaderIdentifier::MeasurePage(const TFrameRecord& aCellArea) {
   // The widest and the narrowest advance of aText over the faces.
   auto advances = [&](const TText& aText) {
     double widest = 0, narrowest = 0;
-    for (size_t f = 0; f < kHeaderFaces.size(); ++f) {
-      const double a = CaptionTextAdvance(aText, (kHeaderFaces[f].Size - less) * kUnitsPerPoint, kHeaderFaces[f].Family);
+    for (size_t f = 0; f < HeaderFaces().size(); ++f) {
+      const THeaderFace& face = HeaderFaces()[f];
+      const double a = CaptionTextAdvance(aText, (face.Size - less) * kUnitsPerPoint, face.Family);
       widest = f == 0 ? a : std::max(widest, a);
       narrowest = f == 0 ? a : std::min(narrowest, a);
     }
@@ -158,12 +176,15 @@ void THeaderIdentifier::MeasurePage(const TFrameRecord& aCellArea) {
   const double nameRight = anchor - advances(GridText()).second * kScales.front() + kMarginEms * em;
   const TLineWindow name =
       window(header / 5, anchor - advances(NameText(fTemplate)).first * kScales.back() - kMarginEms * em, nameRight);
-  // ...and the page number without the words around it.
+  // ...and the page number with a little of the words around it, which
+  // place it.
   const auto [countWidest, countNarrowest] = advances(CountText());
   double widestNumber = 0;
-  for (int32_t k = 1; k <= fTemplate.NumPages(); ++k) widestNumber = std::max(widestNumber, advances(IntToText(k)).first);
-  const double numberRight = anchor - countNarrowest * kScales.front() + kMarginEms * em;
-  const double numberLeft = anchor - (countWidest + widestNumber) * kScales.back() - kMarginEms * em;
+  for (int32_t k = 1; k <= fTemplate.NumPages(); ++k)
+    widestNumber = std::max(widestNumber, advances(IntToText(k)).first);
+  const double numberRight =
+      std::min(anchor + kMarginEms * em, anchor - countNarrowest * kScales.front() + kContextEms * em);
+  const double numberLeft = anchor - (countWidest + widestNumber) * kScales.back() - kContextEms * em;
   const TLineWindow page = window(header / 5 + kLineAdvanceEms * em, numberLeft, numberRight);
   const bool same = name.Columns == fName.Columns && name.Rows == fName.Rows && page.Columns == fPageLine.Columns &&
                     std::abs(em - fEm) < 1e-6 && std::abs(name.Anchor - fName.Anchor) < 1e-6;
@@ -210,7 +231,7 @@ const TSamplePatch& THeaderIdentifier::Drawn(bool aPageLine, const TText& aText,
   TSamplePatch& drawn = fDrawn[{aPageLine, aText, aFace, aScale}];
   if (!drawn.Values.empty()) return drawn;
   const TLineWindow& w = aPageLine ? fPageLine : fName;
-  const THeaderFace& face = kHeaderFaces[aFace];
+  const THeaderFace& face = HeaderFaces()[aFace];
   const double less = fHeader < kSmallHeader ? 1 : 0;
   const double faceEm = (face.Size - less) * kUnitsPerPoint;
   const double em = faceEm * kScales[aScale] / fStep;
@@ -232,7 +253,7 @@ std::optional<TNameAgreement> THeaderIdentifier::NameAgreementOf(const THeaderRe
   if (length < kMinNameLength) return std::nullopt;
   const TText text = NameText(aOf);
   TNameAgreement best{-1, 0, 0, 0};
-  for (size_t f = 0; f < kHeaderFaces.size(); ++f)
+  for (size_t f = 0; f < HeaderFaces().size(); ++f)
     for (size_t s = 0; s < kScales.size(); ++s) {
       const double c = LineCorrelation(read, Drawn(false, text, f, s));
       if (c > best.Correlation) best = {c, 0, f, s};
@@ -258,7 +279,7 @@ std::vector<double> THeaderIdentifier::PageLineAgreements(const THeaderReading& 
   std::vector<double> agreements;
   const TSamplePatch& read = aReading.PageLine;
   if (read.Values.empty() || MomentsOf(read).Deviation < kInkDeviation) return agreements;
-  const size_t face = std::min(aName.Face, kHeaderFaces.size() - 1);
+  const size_t face = std::min(aName.Face, HeaderFaces().size() - 1);
   const size_t scale = std::min(aName.Scale, kScales.size() - 1);
   std::vector<const TSamplePatch*> drawn;
   for (int32_t k = 1; k <= fTemplate.NumPages(); ++k) drawn.push_back(&Drawn(true, PageText(k), face, scale));
@@ -299,8 +320,14 @@ std::vector<double> THeaderIdentifier::PageLineAgreements(const THeaderReading& 
     }
   // ...and there each page's number is compared.
   const TSamplePatch number = Columns(read, left, right);
-  for (const TSamplePatch* d : drawn)
-    agreements.push_back(Correlation(number, Columns(Shifted(*d, bestX, bestY), left, right)));
+  for (const TSamplePatch* d : drawn) {
+    // A sample either way: a face sets its figures a little apart.
+    double agreement = -2;
+    for (int32_t dy = -1; dy <= 1; ++dy)
+      for (int32_t dx = -1; dx <= 1; ++dx)
+        agreement = std::max(agreement, Correlation(number, Columns(Shifted(*d, bestX + dx, bestY + dy), left, right)));
+    agreements.push_back(agreement);
+  }
   return agreements;
 }
 

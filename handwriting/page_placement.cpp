@@ -27,7 +27,7 @@ constexpr double kNoGrid = 0.4;
 constexpr double kNameCorrelation = 0.78, kNameAboveDecoys = 0.08, kNameMargin = 0.06;
 // A page line names a page when that page's number agrees this much
 // better than every other page's.
-constexpr double kPageLineMargin = 0.05;
+constexpr double kPageLineMargin = 0.03;
 
 bool NameReadBeyondDoubt(const std::optional<TNameAgreement>& aName, double aRival) {
   return aName && aName->Correlation >= kNameCorrelation && aName->AboveDecoys >= kNameAboveDecoys &&

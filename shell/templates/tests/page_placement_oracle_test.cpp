@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -126,19 +127,23 @@ TEST(ProgramPagePlacement, TurnedMovedAndOtherTemplatesPagesAreTold) {
 class TInstalledStandIn {
  public:
   TInstalledStandIn(const char* aFamily, const char* aRegular, const char* aBold) {
+    // fontTools writes the face with the family's names.
+    const std::filesystem::path script = fDir.path() / "rename.py";
+    std::ofstream(script) << R"(import sys
+from fontTools.ttLib import TTFont
+font = TTFont(sys.argv[1])
+names = font["name"]
+style = names.getDebugName(2)
+names.names = [n for n in names.names if n.nameID not in (16, 17)]
+for nameID, text in ((1, sys.argv[3]), (4, sys.argv[3] + " " + style), (6, sys.argv[3].replace(" ", "") + "-" + style)):
+    names.setName(text, nameID, 3, 1, 0x409)
+    names.setName(text, nameID, 1, 0, 0)
+font.save(sys.argv[2])
+)";
     for (const char* file : {aRegular, aBold}) {
       const std::filesystem::path renamed = fDir.path() / std::filesystem::path(file).filename();
-      const std::string command = std::string("/usr/bin/python3 -c \"import sys\n"
-                                              "from fontTools.ttLib import TTFont\n"
-                                              "f = TTFont(sys.argv[1])\n"
-                                              "style = f['name'].getDebugName(2)\n"
-                                              "f['name'].names = [n for n in f['name'].names if n.nameID not in (16, 17)]\n"
-                                              "for i, v in ((1, sys.argv[3]), (4, sys.argv[3] + ' ' + style), "
-                                              "(6, sys.argv[3].replace(' ', '') + '-' + style)):\n"
-                                              "    f['name'].setName(v, i, 3, 1, 0x409)\n"
-                                              "    f['name'].setName(v, i, 1, 0, 0)\n"
-                                              "f.save(sys.argv[2])\" '") +
-                                  file + "' '" + renamed.string() + "' '" + aFamily + "'";
+      const std::string command = "/usr/bin/python3 '" + script.string() + "' '" + file + "' '" + renamed.string() +
+                                  "' '" + aFamily + "'";
       EXPECT_EQ(std::system(command.c_str()), 0) << command;
       const int id = QFontDatabase::addApplicationFont(QString::fromStdString(renamed.string()));
       EXPECT_GE(id, 0) << renamed;
