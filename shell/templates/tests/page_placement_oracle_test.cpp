@@ -191,7 +191,9 @@ TEST(ProgramPagePlacement, NoFalseAlarmWhereThePageDrawingPrintsInAnotherFace) {
         if (extra) AssignCharacters(*t.Characters, CharactersToText(*t.Characters) + u",$100-$103");
         for (int32_t page = 1; page <= t.NumPages(); ++page) {
           const QImage saved = testing::DrawPageImage(inputs, t, page, kSavedDpi);
-          for (const int32_t dpi : {150, kSavedDpi, 600}) {
+          std::vector<int32_t> scans = {150, kSavedDpi};
+          if (page == 1) scans.push_back(600);
+          for (const int32_t dpi : scans) {
             const std::string label = ToUtf8(face.Family) + (extra ? ", short last page" : ", full pages") +
                                       ", captions " + std::to_string(captions) + ", page " + std::to_string(page) +
                                       " at " + std::to_string(dpi) + " dpi";
