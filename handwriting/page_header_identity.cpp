@@ -245,8 +245,8 @@ const TSamplePatch& THeaderIdentifier::Drawn(bool aPageLine, const TText& aText,
   return drawn;
 }
 
-std::optional<TNameAgreement> THeaderIdentifier::NameAgreementOf(const THeaderReading& aReading,
-                                                                 const TFontTemplate& aOf) {
+std::optional<TNameAgreement> THeaderIdentifier::NameAgreementWith(const THeaderReading& aReading,
+                                                                   const TFontTemplate& aOf) {
   const TSamplePatch& read = aReading.NameLine;
   if (read.Values.empty() || MomentsOf(read).Deviation < kInkDeviation) return std::nullopt;
   const size_t length = aOf.Name().size();
@@ -266,12 +266,7 @@ std::optional<TNameAgreement> THeaderIdentifier::NameAgreementOf(const THeaderRe
 }
 
 std::optional<TNameAgreement> THeaderIdentifier::NameAgreement(const THeaderReading& aReading) {
-  return NameAgreementOf(aReading, fTemplate);
-}
-
-std::optional<TNameAgreement> THeaderIdentifier::NameAgreementWith(const THeaderReading& aReading,
-                                                                   const TFontTemplate& aOther) {
-  return NameAgreementOf(aReading, aOther);
+  return NameAgreementWith(aReading, fTemplate);
 }
 
 std::vector<double> THeaderIdentifier::PageLineAgreements(const THeaderReading& aReading,
@@ -282,7 +277,10 @@ std::vector<double> THeaderIdentifier::PageLineAgreements(const THeaderReading& 
   const size_t face = std::min(aName.Face, HeaderFaces().size() - 1);
   const size_t scale = std::min(aName.Scale, kScales.size() - 1);
   std::vector<const TSamplePatch*> drawn;
-  for (int32_t k = 1; k <= fTemplate.NumPages(); ++k) drawn.push_back(&Drawn(true, PageText(k), face, scale));
+  for (int32_t k = 1; k <= fTemplate.NumPages(); ++k) {
+    drawn.push_back(&Drawn(true, PageText(k), face, scale));
+    if (drawn.back()->Width != read.Width || drawn.back()->Height != read.Height) return {};
+  }
   // Only the columns where the page numbers differ tell the pages apart;
   // the words around the number place each drawing.
   int32_t left = read.Width, right = 0;

@@ -53,8 +53,8 @@ class THeaderIdentifier {
   // How well the name line agrees with this template's; none when the
   // page shows no text there or the name is too short to tell.
   std::optional<TNameAgreement> NameAgreement(const THeaderReading& aReading);
-  // The same with the name line another template prints.
-  std::optional<TNameAgreement> NameAgreementWith(const THeaderReading& aReading, const TFontTemplate& aOther);
+  // The same with the name line aOf prints (another template's).
+  std::optional<TNameAgreement> NameAgreementWith(const THeaderReading& aReading, const TFontTemplate& aOf);
   // The page line's agreement with "Page k of n" for k = 1..n (index
   // k - 1); empty when the page shows no text there.
   // The page line is set in the face and size of the name line, aName.
@@ -73,7 +73,6 @@ class THeaderIdentifier {
   // The name line aOf prints, its name's characters turned by aShift
   // (0: as printed).
   TText NameText(const TFontTemplate& aOf, size_t aShift = 0) const;
-  std::optional<TNameAgreement> NameAgreementOf(const THeaderReading& aReading, const TFontTemplate& aOf);
   TText PageText(int32_t aPage) const;
   // The ends of the two lines that every page of the template prints alike.
   TText GridText() const;
