@@ -1,6 +1,8 @@
 #include "handwriting/caption_rendering.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <strings.h>
 
 #include <cstdio>
 #include <memory>
@@ -14,10 +16,6 @@ namespace glyphtide {
 
 namespace {
 
-// The family the page drawing falls back to where its first choices are
-// not installed; Verdana, its first choice, has nearly the same design.
-constexpr const char* kCaptionFamily = "DejaVu Sans";
-
 struct TSurfaceFree {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };
@@ -27,9 +25,16 @@ struct TContextFree {
 using TSurfacePtr = std::unique_ptr<cairo_surface_t, TSurfaceFree>;
 using TContextPtr = std::unique_ptr<cairo_t, TContextFree>;
 
-void SelectCaptionFace(cairo_t* aContext, double aEm) {
-  cairo_select_font_face(aContext, kCaptionFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+void SelectCaptionFace(cairo_t* aContext, double aEm, const char* aFamily = kCaptionFamily) {
+  cairo_select_font_face(aContext, aFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(aContext, aEm);
+  // Unhinted: at a dozen samples per em, hinted advances would round
+  // every letter to whole samples and a long line would drift.
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(aContext, options);
+  cairo_font_options_destroy(options);
 }
 
 // A context on a one-pixel surface, for measuring.
@@ -69,20 +74,35 @@ TText CellCaptionOf(const TFontTemplate& aTemplate, int32_t aPage, int32_t aColu
   return FromUtf8(code);
 }
 
-double CaptionLineHeightPerEm() {
+bool CaptionFamilyInstalled(const char* aFamily) {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(aFamily));
+  if (!pattern) return false;
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcChar8* family = nullptr;
+  const bool found = match && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+                     strcasecmp(reinterpret_cast<const char*>(family), aFamily) == 0;
+  if (match) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  return found;
+}
+
+double CaptionLineHeightPerEm(const char* aFamily) {
   TSurfacePtr surface;
   const TContextPtr context = MeasuringContext(surface);
-  SelectCaptionFace(context.get(), 100);
+  SelectCaptionFace(context.get(), 100, aFamily);
   cairo_font_extents_t e;
   cairo_font_extents(context.get(), &e);
   return (e.ascent + e.descent) / 100;
 }
 
-double CaptionTextAdvance(TTextView aText, double aEm) {
+double CaptionTextAdvance(TTextView aText, double aEm, const char* aFamily) {
   if (aText.empty() || !(aEm > 0)) return 0;
   TSurfacePtr surface;
   const TContextPtr context = MeasuringContext(surface);
-  SelectCaptionFace(context.get(), aEm);
+  SelectCaptionFace(context.get(), aEm, aFamily);
   const std::string utf8 = ToUtf8(aText);
   cairo_text_extents_t text;
   cairo_text_extents(context.get(), utf8.c_str(), &text);
@@ -90,7 +110,7 @@ double CaptionTextAdvance(TTextView aText, double aEm) {
 }
 
 TSamplePatch RenderCaption(TTextView aText, double aEm, double aCentreX, double aCentreY, int32_t aWidth,
-                           int32_t aHeight) {
+                           int32_t aHeight, const char* aFamily) {
   TSamplePatch patch;
   if (aWidth <= 0 || aHeight <= 0) return patch;
   patch.Width = aWidth;
@@ -100,7 +120,7 @@ TSamplePatch RenderCaption(TTextView aText, double aEm, double aCentreX, double 
   const TSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_A8, aWidth, aHeight));
   const TContextPtr context(cairo_create(surface.get()));
   cairo_t* c = context.get();
-  SelectCaptionFace(c, aEm);
+  SelectCaptionFace(c, aEm, aFamily);
   const std::string utf8 = ToUtf8(aText);
   cairo_font_extents_t font;
   cairo_font_extents(c, &font);

@@ -30,15 +30,24 @@ struct TSamplePatch {
 TText CellCaptionOf(const TFontTemplate& aTemplate, int32_t aPage, int32_t aColumn, int32_t aRow,
                     bool aDecimal = false);
 
-// Line height (ascent + descent) of the caption face per unit of its size.
-double CaptionLineHeightPerEm();
+// The bold family captions are drawn in: the page drawing's fallback,
+// nearly the design of Verdana, its first choice.
+inline constexpr const char* kCaptionFamily = "DejaVu Sans";
 
-// The advance of aText in the caption face at an em of aEm.
-double CaptionTextAdvance(TTextView aText, double aEm);
+// Whether fontconfig finds aFamily itself (not another family in its place).
+bool CaptionFamilyInstalled(const char* aFamily);
 
-// aText drawn with an em of aEm samples, its advance centred on aCentreX
-// and its line box centred on aCentreY, into a patch of aWidth x aHeight.
+// Line height (ascent + descent) of the bold face of aFamily per unit of
+// its size.
+double CaptionLineHeightPerEm(const char* aFamily = kCaptionFamily);
+
+// The advance of aText in the bold face of aFamily at an em of aEm.
+double CaptionTextAdvance(TTextView aText, double aEm, const char* aFamily = kCaptionFamily);
+
+// aText drawn in the bold face of aFamily with an em of aEm samples, its
+// advance centred on aCentreX and its line box centred on aCentreY, into
+// a patch of aWidth x aHeight.
 TSamplePatch RenderCaption(TTextView aText, double aEm, double aCentreX, double aCentreY, int32_t aWidth,
-                           int32_t aHeight);
+                           int32_t aHeight, const char* aFamily = kCaptionFamily);
 
 }  // namespace glyphtide

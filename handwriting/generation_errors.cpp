@@ -31,6 +31,11 @@ TMessagePair MessagesOf(TGenerationError aCode) {
               u"printed from.",
               u"Template page %d does not belong to this template. Please make sure you chose the template it was "
               u"printed from."};
+    case geNotATemplatePage:
+      return {u"The picture is not a page of a template. Please make sure you chose a scan of a filled-in "
+              u"template page.",
+              u"Page %d is not a page of a template. Please make sure you chose a scan of a filled-in template "
+              u"page."};
     case geCorners:
     case geUnmappedPoint:
     default:
@@ -47,6 +52,16 @@ TText GenerationErrorMessage(TGenerationError aCode, int32_t aTemplatePages, int
   // The empty-template text names no page.
   if (aCode == geEmptyTemplate) return m.Paged;
   return SafeFormat(m.Paged, {aPage});
+}
+
+TText OtherTemplateMessage(int32_t aTemplatePages, int32_t aPage, TTextView aOtherTemplate) {
+  if (aTemplatePages == 1)
+    return SafeFormat(u"The page belongs to the template \"%s\", not to this one. Please make sure you chose the "
+                      u"template it was printed from.",
+                      {TText(aOtherTemplate)});
+  return SafeFormat(u"Template page %d belongs to the template \"%s\", not to this one. Please make sure you chose "
+                    u"the template it was printed from.",
+                    {aPage, TText(aOtherTemplate)});
 }
 
 TText PageTurnedMessage(int32_t aPage) {

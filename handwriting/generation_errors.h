@@ -17,17 +17,20 @@ enum TGenerationError : int32_t {
   geLoadPage = 7,         // a page file cannot be counted or loaded
   geSkew = 8,             // frame skew of kMaxFrameSkew or more
   geUnmappedPoint = 9,    // a cell point cannot be mapped
-  geOtherTemplate = 10,   // the page's captions are none of the template's pages
+  geOtherTemplate = 10,   // the page is told to be another template's
   geSamePageTwice = 11,   // two pages are the same page of the template
+  geNotATemplatePage = 12,  // the picture shows no template's cells
   geException = 999,
 };
 
 // No page: the error belongs to the run.
 constexpr int32_t kNoErrorPage = -1;
 
-// The message of codes 1, 2, 3, 4, 8, 9 and 10: the single-page form for a
-// one-page template, else the form naming aPage.
+// The message of codes 1, 2, 3, 4, 8, 9, 10 and 12: the single-page form
+// for a one-page template, else the form naming aPage.
 TText GenerationErrorMessage(TGenerationError aCode, int32_t aTemplatePages, int32_t aPage);
+// Code 10 where the page names the template it was printed from.
+TText OtherTemplateMessage(int32_t aTemplatePages, int32_t aPage, TTextView aOtherTemplate);
 // The warnings of a page put right before its cells are cut.
 TText PageTurnedMessage(int32_t aPage);
 TText PageMovedMessage(int32_t aPage, int32_t aTemplatePage);

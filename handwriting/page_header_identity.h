@@ -3,8 +3,10 @@
 // template and its grid ("Basic Character Set (10x11)") and the page line
 // ("Page 2 of 3"). Each line is read off the page into a small patch of
 // samples and compared with the line drawn the way the page drawing draws
-// it, as the captions are (page_identity.h). The title, subtitle and logo
-// at the left come from the user's settings and are not compared.
+// it, as the captions are (page_identity.h), in each of the faces the page
+// drawing prints headers in (the first of them installed where the page
+// was printed). The title, subtitle and logo at the left come from the
+// user's settings and are not compared.
 #pragma once
 
 #include <cstddef>
@@ -34,9 +36,10 @@ struct TNameAgreement {
   // The correlation of the read line with the drawn name.
   double Correlation = 0;
   // How much better than with the same name's characters in another
-  // order: near 0 for another template's name, clearly above for this one's.
+  // order: near 0 for another name, clearly above for the name printed.
   double AboveDecoys = 0;
-  // The size the name was read at best (faces and printers differ).
+  // The face and size the name was read at best (faces and printers differ).
+  size_t Face = 0;
   size_t Scale = 0;
 };
 
@@ -50,6 +53,8 @@ class THeaderIdentifier {
   // How well the name line agrees with this template's; none when the
   // page shows no text there or the name is too short to tell.
   std::optional<TNameAgreement> NameAgreement(const THeaderReading& aReading);
+  // The same with the name line aOf prints (another template's).
+  std::optional<TNameAgreement> NameAgreementWith(const THeaderReading& aReading, const TFontTemplate& aOf);
   // The page line's agreement with "Page k of n" for k = 1..n (index
   // k - 1); empty when the page shows no text there.
   // The page line is set in the face and size of the name line, aName.
@@ -64,9 +69,10 @@ class THeaderIdentifier {
   };
   void MeasurePage(const TFrameRecord& aCellArea);
   TSamplePatch ReadLine(const TBitmap32& aPage, const TFrameRecord& aCellArea, const TLineWindow& aWindow) const;
-  const TSamplePatch& Drawn(bool aPageLine, const TText& aText, size_t aScale);
-  TText NameText() const;
-  TText NameDecoy(size_t aShift) const;
+  const TSamplePatch& Drawn(bool aPageLine, const TText& aText, size_t aFace, size_t aScale);
+  // The name line aOf prints, its name's characters turned by aShift
+  // (0: as printed).
+  TText NameText(const TFontTemplate& aOf, size_t aShift = 0) const;
   TText PageText(int32_t aPage) const;
   // The ends of the two lines that every page of the template prints alike.
   TText GridText() const;
@@ -77,8 +83,8 @@ class THeaderIdentifier {
   double fAreaHeight = 0;  // cell area height, page units
   double fEm = 0, fStep = 0;
   TLineWindow fName, fPageLine;
-  // Drawn lines by line, text and scale, for the windows measured last.
-  std::map<std::tuple<bool, TText, size_t>, TSamplePatch> fDrawn;
+  // Drawn lines by line, text, face and scale, for the windows measured last.
+  std::map<std::tuple<bool, TText, size_t, size_t>, TSamplePatch> fDrawn;
 };
 
 }  // namespace glyphtide

@@ -223,16 +223,19 @@ std::optional<double> TPageIdentifier::AgreementIn(const TCaptionReading& aReadi
 
 namespace {
 
-// The share of points along the cell area's line at fraction aY (down)
-// that lie on the frame within aReach pixels up or down.
-double LineCoverage(const TBlackAndWhiteGrid& aMask, const TFrameRecord& aCellArea, double aY, int32_t aReach) {
+// The share of points along the cell area's line at fraction aAt (down,
+// or across for a vertical line) that lie on the frame within aReach
+// pixels either side of it.
+double LineCoverage(const TBlackAndWhiteGrid& aMask, const TFrameRecord& aCellArea, double aAt, int32_t aReach,
+                    bool aVertical = false) {
   constexpr int32_t kPoints = 200;
   int32_t on = 0;
   for (int32_t k = 0; k < kPoints; ++k) {
-    const TPagePoint p = CellAreaPoint(aCellArea, 0.02 + 0.96 * (k + 0.5) / kPoints, aY);
+    const double along = 0.02 + 0.96 * (k + 0.5) / kPoints;
+    const TPagePoint p = aVertical ? CellAreaPoint(aCellArea, aAt, along) : CellAreaPoint(aCellArea, along, aAt);
     const int32_t x = int32_t(std::lround(p.X)), y = int32_t(std::lround(p.Y));
-    for (int32_t dy = -aReach; dy <= aReach; ++dy)
-      if (aMask.IsBlackS(x, y + dy)) {
+    for (int32_t d = -aReach; d <= aReach; ++d)
+      if (aVertical ? aMask.IsBlackS(x + d, y) : aMask.IsBlackS(x, y + d)) {
         ++on;
         break;
       }
@@ -240,15 +243,55 @@ double LineCoverage(const TBlackAndWhiteGrid& aMask, const TFrameRecord& aCellAr
   return double(on) / kPoints;
 }
 
+// Lines are drawn a fifth of a millimetre wide; the reach covers the cell
+// area's rounding and what skew leaves.
+int32_t LineReach(const TFrameRecord& aCellArea) {
+  return std::max(2, int32_t(PointDistance(aCellArea.TopLeft, aCellArea.BottomLeft) * 0.003));
+}
+
 }  // namespace
+
+double CellGridAgreement(const TBlackAndWhiteGrid& aMask, const TFrameRecord& aCellArea, int32_t aColumns,
+                         int32_t aRows) {
+  if (aColumns < 1 || aRows < 1 || aColumns * aRows < 2) return 1;
+  const int32_t reach = LineReach(aCellArea);
+  double on = 0, off = 0;
+  int32_t lines = 0, gaps = 0;
+  for (int32_t j = 0; j < aColumns; ++j) {
+    if (j > 0) on += LineCoverage(aMask, aCellArea, double(j) / aColumns, reach, true), ++lines;
+    off += LineCoverage(aMask, aCellArea, (j + 0.5) / aColumns, reach, true), ++gaps;
+  }
+  for (int32_t i = 0; i < aRows; ++i) {
+    if (i > 0) on += LineCoverage(aMask, aCellArea, double(i) / aRows, reach), ++lines;
+    off += LineCoverage(aMask, aCellArea, (i + 0.5) / aRows, reach), ++gaps;
+  }
+  return on / std::max(1, lines) - off / std::max(1, gaps);
+}
+
+bool CellAreaShowsLines(const TBlackAndWhiteGrid& aMask, const TFrameRecord& aCellArea) {
+  const int32_t reach = LineReach(aCellArea);
+  const double height = PointDistance(aCellArea.TopLeft, aCellArea.BottomLeft);
+  const double width = PointDistance(aCellArea.TopLeft, aCellArea.TopRight);
+  if (!(height > 0) || !(width > 0)) return false;
+  // A line is on the frame where the frame is clear a little either side.
+  constexpr double kLine = 0.8, kClear = 0.3;
+  for (const bool vertical : {false, true}) {
+    const double side = vertical ? width : height;
+    const double step = reach / side, clear = 4 * reach / side;
+    for (double at = 0.03; at <= 0.97; at += step)
+      if (LineCoverage(aMask, aCellArea, at, reach, vertical) >= kLine &&
+          LineCoverage(aMask, aCellArea, at - clear, reach, vertical) <= kClear &&
+          LineCoverage(aMask, aCellArea, at + clear, reach, vertical) <= kClear)
+        return true;
+  }
+  return false;
+}
 
 std::optional<bool> HeaderBelowCells(const TBlackAndWhiteGrid& aMask, const TFrameRecord& aCellArea, double aHeader) {
   if (!(aHeader > 0.02) || aHeader >= 0.5) return std::nullopt;
   const double height = PointDistance(aCellArea.TopLeft, aCellArea.BottomLeft);
   if (height <= 0) return std::nullopt;
-  // Lines are drawn a fifth of a millimetre wide; the reach covers the
-  // cell area's rounding and what skew leaves.
-  const int32_t reach = std::max(2, int32_t(height * 0.003));
+  const int32_t reach = LineReach(aCellArea);
   // The frame from the header line down is the cell area; from the
   // frame's top, a turned page's header line lies 1 - h down.
   const double above = LineCoverage(aMask, aCellArea, 0, reach);

@@ -83,6 +83,17 @@ class TPageIdentifier {
 // has no header or the lines do not tell.
 std::optional<bool> HeaderBelowCells(const TBlackAndWhiteGrid& aMask, const TFrameRecord& aCellArea, double aHeader);
 
+// How far the frame aMask shows a grid of aColumns x aRows cells over
+// aCellArea: the mean coverage of the grid's inner lines less the mean
+// coverage midway between them. Near 1 for a page of such a grid, near 0
+// for another grid or a dark picture; the faces the page was printed in
+// do not move it.
+double CellGridAgreement(const TBlackAndWhiteGrid& aMask, const TFrameRecord& aCellArea, int32_t aColumns,
+                         int32_t aRows);
+// The frame shows a straight line across its cell area, clear of the
+// frame on both sides, as every template's cell lines are.
+bool CellAreaShowsLines(const TBlackAndWhiteGrid& aMask, const TFrameRecord& aCellArea);
+
 // The page turned by 180 degrees.
 TBitmap32 TurnedPage(const TBitmap32& aPage);
 TBlackAndWhiteGrid TurnedMask(const TBlackAndWhiteGrid& aMask);

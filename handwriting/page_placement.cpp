@@ -4,33 +4,52 @@
 #include <vector>
 
 #include "handwriting/font_template.h"
+#include "handwriting/font_templates.h"
 
 namespace glyphtide {
 
 namespace {
 
 // Agreements (page_identity.h) from this on name the page; below the lower
-// one no page of the template is meant. Between the two the page stays as
-// given: a doubt never refuses a page.
+// one the captions agree with no page of the template. Neither refuses a
+// page on its own: only another template's page agreeing does.
 constexpr double kSamePage = 0.25;
 constexpr double kNoPage = 0.12;
-// Another place or the turned page must agree this much better than the
-// page as given.
+// Another place, the turned page or another template's page must agree
+// this much better than the page as given.
 constexpr double kBetterBy = 0.15;
-// Header name agreements (page_header_identity.h): a name line that
-// correlates this well with the template's and this much better than with
-// its characters in another order names the template; one below either
-// lower figure is another template's name.
-constexpr double kSameNameCorrelation = 0.72, kSameName = 0.07;
-constexpr double kOtherNameCorrelation = 0.68, kOtherName = 0.045;
-// A page line names another page when that page's number agrees this much
-// better than the given page's and than every other page's.
-constexpr double kPageLineMargin = 0.02;
+// Cell grid agreements (CellGridAgreement): a page of the template's grid
+// is near 1; below this the frame is not the template's.
+constexpr double kNoGrid = 0.4;
+// A header name line names a template when it correlates this well with
+// its name, this much better than with the name's characters in another
+// order, and this much better than with any other template's name.
+constexpr double kNameCorrelation = 0.78, kNameAboveDecoys = 0.08, kNameMargin = 0.06;
+// A page line names a page when that page's number agrees this much
+// better than every other page's.
+constexpr double kPageLineMargin = 0.03;
+
+bool NameReadBeyondDoubt(const std::optional<TNameAgreement>& aName, double aRival) {
+  return aName && aName->Correlation >= kNameCorrelation && aName->AboveDecoys >= kNameAboveDecoys &&
+         aName->Correlation - aRival >= kNameMargin;
+}
 
 }  // namespace
 
-TPagePlacer::TPagePlacer(const TFontTemplate& aTemplate)
-    : fTemplate(aTemplate), fIdentifier(aTemplate), fHeader(aTemplate) {}
+TPagePlacer::TPagePlacer(const TFontTemplate& aTemplate, const TFontTemplates* aOthers)
+    : fTemplate(aTemplate), fIdentifier(aTemplate), fHeader(aTemplate) {
+  if (!aOthers) {
+    fBuiltIns = std::make_unique<TFontTemplates>();
+    fBuiltIns->AddBuiltInTemplates();
+    aOthers = fBuiltIns.get();
+  }
+  for (int32_t k = 0; k < aOthers->Count(); ++k) {
+    const TFontTemplate* other = aOthers->Items(k);
+    if (other != &aTemplate && other->Name() != aTemplate.Name()) fOthers.push_back({other, nullptr});
+  }
+}
+
+TPagePlacer::~TPagePlacer() = default;
 
 void TPagePlacer::Consider(const TCaptionReading& aReading, bool aTurned, int32_t aOnly, TBest& aBest) {
   const double enough = kSamePage + kBetterBy;
@@ -51,26 +70,91 @@ std::optional<TTurnedPage> TPagePlacer::TurnUp(const TBitmap32& aPage, const TBl
   return t;
 }
 
-std::optional<int32_t> TPagePlacer::HeaderPage(const TBitmap32& aPage, const TFrameRecord& aCellArea,
-                                               int32_t aGivenPage, bool& aSure) {
-  aSure = false;
-  if (!fHeader.HasHeaderTexts()) return std::nullopt;
+bool TPagePlacer::ShowsTheGrid(const TBlackAndWhiteGrid& aMask, const TFrameRecord& aCellArea) const {
+  return CellGridAgreement(aMask, aCellArea, fTemplate.TableColumns, fTemplate.TableRows) >= kNoGrid;
+}
+
+TPagePlacer::THeaderVerdict TPagePlacer::ReadHeader(const TBitmap32& aPage, const TFrameRecord& aCellArea,
+                                                    int32_t aGivenPage) {
+  THeaderVerdict verdict;
+  if (!fHeader.HasHeaderTexts()) return verdict;
   const THeaderReading reading = fHeader.Read(aPage, aCellArea);
-  const std::optional<TNameAgreement> name = fHeader.NameAgreement(reading);
-  if (!name) return std::nullopt;
-  if (name->Correlation < kOtherNameCorrelation || name->AboveDecoys <= kOtherName) return 0;
-  if (name->Correlation < kSameNameCorrelation || name->AboveDecoys < kSameName) return std::nullopt;
+  const std::optional<TNameAgreement> own = fHeader.NameAgreement(reading);
+  // The other templates' names, the best two.
+  std::optional<TNameAgreement> other;
+  const TFontTemplate* otherTemplate = nullptr;
+  double secondOther = -1;
+  for (const TOther& o : fOthers) {
+    const std::optional<TNameAgreement> a = fHeader.NameAgreementWith(reading, *o.Template);
+    if (!a) continue;
+    if (!other || a->Correlation > other->Correlation) {
+      if (other) secondOther = other->Correlation;
+      other = a;
+      otherTemplate = o.Template;
+    } else {
+      secondOther = std::max(secondOther, a->Correlation);
+    }
+  }
+  const double ownCorrelation = own ? own->Correlation : -1;
+  if (NameReadBeyondDoubt(other, std::max(ownCorrelation, secondOther))) {
+    verdict.Kind = THeaderVerdict::hvOtherTemplate;
+    verdict.OtherTemplate = otherTemplate->Name();
+    return verdict;
+  }
+  if (!NameReadBeyondDoubt(own, other ? other->Correlation : -1)) return verdict;
   // This template's page: its page line says which.
-  const std::vector<double> lines = fHeader.PageLineAgreements(reading, *name);
+  verdict.Kind = THeaderVerdict::hvThisTemplate;
+  verdict.Page = aGivenPage;
+  const std::vector<double> lines = fHeader.PageLineAgreements(reading, *own);
   const size_t given = size_t(aGivenPage - 1);
-  if (lines.size() < 2 || aGivenPage < 1 || given >= lines.size()) return aGivenPage;
+  if (lines.size() < 2 || aGivenPage < 1 || given >= lines.size()) return verdict;
   const size_t best = size_t(std::max_element(lines.begin(), lines.end()) - lines.begin());
   double second = -1;
   for (size_t k = 0; k < lines.size(); ++k)
     if (k != best) second = std::max(second, lines[k]);
-  if (lines[best] - second < kPageLineMargin) return aGivenPage;
-  aSure = true;
-  return int32_t(best + 1);
+  if (lines[best] - second < kPageLineMargin) return verdict;
+  verdict.Page = int32_t(best + 1);
+  verdict.Sure = true;
+  return verdict;
+}
+
+TPagePlacement TPagePlacer::RefuseForTheGrid(const TBitmap32& aPage, const TBlackAndWhiteGrid& aMask,
+                                             const TFrameRecord& aCellArea, int32_t aGivenPage) {
+  TPagePlacement placement;
+  placement.Checked = true;
+  const THeaderVerdict verdict = ReadHeader(aPage, aCellArea, aGivenPage);
+  if (verdict.Kind == THeaderVerdict::hvOtherTemplate) {
+    placement.OtherTemplate = verdict.OtherTemplate;
+    return placement;
+  }
+  // A page of some template shows that template's cells, or at least lines.
+  TBlackAndWhiteGrid mask = aMask;
+  for (const TOther& o : fOthers) {
+    const TFontTemplate& t = *o.Template;
+    const TFrameRecord area = FindFrameCorners(mask, t.PageHeader());
+    if (area.Valid && !area.Unmapped && CellGridAgreement(mask, area, t.TableColumns, t.TableRows) >= kNoGrid)
+      return placement;
+  }
+  placement.NotATemplatePage = verdict.Kind == THeaderVerdict::hvNone && !CellAreaShowsLines(aMask, aCellArea);
+  return placement;
+}
+
+TText TPagePlacer::OtherTemplateOfCaptions(const TBitmap32& aPage, const TBlackAndWhiteGrid& aMask, double aOwn) {
+  TBlackAndWhiteGrid mask = aMask;
+  for (TOther& o : fOthers) {
+    const TFontTemplate& t = *o.Template;
+    if (t.TableColumns != fTemplate.TableColumns || t.TableRows != fTemplate.TableRows) continue;
+    if (!o.Captions) o.Captions = std::make_unique<TPageIdentifier>(t);
+    if (!o.Captions->HasCaptions()) continue;
+    const TFrameRecord area = FindFrameCorners(mask, t.PageHeader());
+    if (!area.Valid || area.Unmapped || !CellAreaUsable(area, t.TableRows)) continue;
+    const TCaptionReading reading = o.Captions->Read(aPage, area);
+    for (int32_t k = 1; k <= t.NumPages(); ++k) {
+      const std::optional<double> a = o.Captions->Agreement(reading, k);
+      if (a && *a >= kSamePage && *a >= aOwn + kBetterBy) return t.Name();
+    }
+  }
+  return {};
 }
 
 TPagePlacement TPagePlacer::PlaceByHeader(const TBitmap32& aPage, const TBlackAndWhiteGrid& aMask,
@@ -87,41 +171,54 @@ TPagePlacement TPagePlacer::PlaceByHeader(const TBitmap32& aPage, const TBlackAn
   // ...and its texts, read upright, which page.
   const TBitmap32& page = placement.Turned ? placement.Turned->Page : aPage;
   const TFrameRecord& area = placement.Turned ? placement.Turned->CellArea : aCellArea;
-  bool sure = false;
-  std::optional<int32_t> named = HeaderPage(page, area, aGivenPage, sure);
-  if (named == 0 && !below.has_value()) {
-    // Where the lines did not tell, a header naming no template may be the
-    // foot of a turned page: its turned header is asked before a refusal.
+  THeaderVerdict verdict = ReadHeader(page, area, aGivenPage);
+  if (verdict.Kind != THeaderVerdict::hvThisTemplate && !below.has_value()) {
+    // Where the lines did not tell, a header that does not name this
+    // template may be the foot of a turned page: its turned header is asked.
     std::optional<TTurnedPage> turned = TurnUp(aPage, aMask);
-    bool turnedSure = false;
-    const std::optional<int32_t> turnedNamed =
-        turned ? HeaderPage(turned->Page, turned->CellArea, aGivenPage, turnedSure) : std::nullopt;
-    if (turnedNamed.value_or(0) > 0) {
+    const THeaderVerdict turnedVerdict =
+        turned ? ReadHeader(turned->Page, turned->CellArea, aGivenPage) : THeaderVerdict{};
+    if (turnedVerdict.Kind == THeaderVerdict::hvThisTemplate) {
       placement.Turned = std::move(turned);
-      named = turnedNamed;
-      sure = turnedSure;
+      verdict = turnedVerdict;
     }
   }
-  if (!named) return placement;
+  if (verdict.Kind == THeaderVerdict::hvNone) return placement;
   placement.Checked = true;
-  placement.TemplatePage = *named;
-  placement.Sure = sure;
+  if (verdict.Kind == THeaderVerdict::hvOtherTemplate) {
+    placement.TemplatePage = 0;
+    placement.Turned.reset();
+    placement.OtherTemplate = verdict.OtherTemplate;
+    return placement;
+  }
+  placement.TemplatePage = verdict.Page;
+  placement.Sure = verdict.Sure;
   return placement;
 }
 
 void TPagePlacer::SettleByHeader(const TBitmap32& aPage, const TFrameRecord& aCellArea, int32_t aGivenPage,
                                  TPagePlacement& aPlacement) {
-  bool sure = false;
-  const std::optional<int32_t> named = HeaderPage(aPage, aCellArea, aGivenPage, sure);
-  if (!named) return;
-  // Captions that agree with no page are misread where the header names
-  // this template; captions in doubt give way to a header that tells.
-  aPlacement.TemplatePage = *named;
+  const THeaderVerdict verdict = ReadHeader(aPage, aCellArea, aGivenPage);
+  if (verdict.Kind == THeaderVerdict::hvNone) return;
   aPlacement.Sure = false;
+  if (verdict.Kind == THeaderVerdict::hvOtherTemplate) {
+    aPlacement.TemplatePage = 0;
+    aPlacement.OtherTemplate = verdict.OtherTemplate;
+    return;
+  }
+  // Captions in doubt give way to a header that names this template's page.
+  aPlacement.TemplatePage = verdict.Page;
 }
 
 TPagePlacement TPagePlacer::Place(const TBitmap32& aPage, const TBlackAndWhiteGrid& aMask,
                                   const TFrameRecord& aCellArea, int32_t aGivenPage) {
+  // The template's cells, upright or turned, on the frame: the faces the
+  // page was printed in do not move this.
+  if (!ShowsTheGrid(aMask, aCellArea)) {
+    const std::optional<TTurnedPage> turned = TurnUp(aPage, aMask);
+    if (!turned || !ShowsTheGrid(turned->Mask, turned->CellArea))
+      return RefuseForTheGrid(aPage, aMask, aCellArea, aGivenPage);
+  }
   if (!fIdentifier.HasCaptions()) return PlaceByHeader(aPage, aMask, aCellArea, aGivenPage);
   TPagePlacement placement;
   placement.TemplatePage = aGivenPage;
@@ -150,7 +247,15 @@ TPagePlacement TPagePlacer::Place(const TBitmap32& aPage, const TBlackAndWhiteGr
     if (best.Turned) placement.Turned = std::move(turned);
     return placement;
   }
-  if (!best.Any || best.Agreement < kNoPage) placement.TemplatePage = 0;
+  // Captions that agree with no page refuse it only where they agree with
+  // another template's page.
+  if (best.Agreement < kNoPage) {
+    placement.OtherTemplate = OtherTemplateOfCaptions(aPage, aMask, best.Agreement);
+    if (!placement.OtherTemplate.empty()) {
+      placement.TemplatePage = 0;
+      return placement;
+    }
+  }
   SettleByHeader(aPage, aCellArea, aGivenPage, placement);
   return placement;
 }

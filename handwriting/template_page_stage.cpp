@@ -67,13 +67,17 @@ void TTemplatePageStage::PlaceAndProcessCells(IGenerationRun& aRun, const TBitma
                                               const TFrameRecord& aCellArea) {
   const TFontTemplate& t = aRun.Template();
   if (!fPlacer || fPlacerTemplate != &t) {
-    fPlacer = std::make_unique<TPagePlacer>(t);
+    fPlacer = std::make_unique<TPagePlacer>(t, KnownTemplates);
     fPlacerTemplate = &t;
   }
   const int32_t page = aRun.CurrentPageIndex();
   TPagePlacement placement = fPlacer->Place(aPage, DstBitmap32, aCellArea, page);
   if (aRun.Stopped()) return;
-  if (placement.TemplatePage < 1) return ReportPageError(aRun, geOtherTemplate);
+  if (placement.TemplatePage < 1) {
+    if (placement.NotATemplatePage) return ReportPageError(aRun, geNotATemplatePage);
+    if (placement.OtherTemplate.empty()) return ReportPageError(aRun, geOtherTemplate);
+    return aRun.ReportError(geOtherTemplate, page, OtherTemplateMessage(t.NumPages(), page, placement.OtherTemplate));
+  }
   if (placement.Sure) {
     if (const int32_t earlier = EarlierSamePage(aRun, page, placement.TemplatePage); earlier > 0)
       return aRun.ReportError(geSamePageTwice, page, SamePageTwiceMessage(earlier, page, placement.TemplatePage));

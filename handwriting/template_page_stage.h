@@ -15,6 +15,8 @@
 
 namespace glyphtide {
 
+class TFontTemplates;
+
 // What the thread runs on each page; tests give a double.
 class ITemplatePageStage {
  public:
@@ -31,6 +33,9 @@ class TTemplatePageStage : public ITemplatePageStage {
   // Threads tracing a page's cells; 1 traces them on the page thread. The
   // font comes out the same either way.
   int32_t TraceThreads = DefaultTraceThreads();
+  // The templates a page may have been printed from instead (not owned);
+  // none: the built-in ones.
+  const TFontTemplates* KnownTemplates = nullptr;
   // The frame mask of the last page.
   const TBlackAndWhiteGrid& FrameMask() const { return DstBitmap32; }
   // The cell area of the last page whose corners were found.

@@ -32,7 +32,8 @@ packages=(
   unicode-data aglfn fonts-dejavu-core
   # a font with cubic outlines for the quadratic-conversion benchmark
   fonts-freefont-otf
-  # real TrueType fonts of the table round-trip tests
+  # real TrueType fonts of the table round-trip tests; Liberation Sans and
+  # Serif are also the faces page headers are read in (Arial, Times New Roman)
   fonts-liberation2 fonts-freefont-ttf
   # fonts with many substitution lookups of every simple kind (fontTools oracle tests)
   fonts-noto-core

@@ -13,7 +13,7 @@ Usage: draw_template_page.py TEMPLATE.xml PREFIX [--dpi 300] [--write]
        [--sidecar FILE.json] [--tiff FILE.tif] [--only CHARACTERS]
        [--paper GREY] [--noise SIGMA] [--blur RADIUS] [--specks N]
        [--jpeg QUALITY] [--scan DPI] [--hand FONT] [--caption-font FONT]
-       [--decimal]
+       [--decimal] [--header-font FONT] [--header-size POINTS] [--a4]
 
 The options from --paper on spoil the page as a scanner would: grey paper,
 noise, blur, dark specks, a JPEG pass, and a scan of the drawn page at
@@ -22,6 +22,10 @@ cap height from the OS/2 table, else from the ink of "H"). --caption-font
 prints the captions with another font file, as a header font chosen in the
 options does (from 7 points, every character as it is); --decimal writes
 the code points of characters the caption face lacks in decimal.
+--header-font prints the header texts with another font file (at
+--header-size points, 8 unless given), as the page drawing does with the
+first of its faces installed where the page is printed. --a4 draws on A4
+paper instead of letter.
 """
 import argparse
 import json
@@ -36,8 +40,9 @@ HAND_FONT = FONT_DIR + "DejaVuSans.ttf"
 CAPTION_FONT = FONT_DIR + "DejaVuSans-Bold.ttf"
 DEJAVU_CAP_HEIGHT = 1493 / 2048
 
-# Letter paper and the default print margins, in hundredths of a millimetre.
-PAPER_W, PAPER_H = 21590, 27940
+# Letter and A4 paper and the default print margins, in hundredths of a millimetre.
+LETTER = (21590, 27940)
+A4 = (21000, 29700)
 MARGIN_TOP = MARGIN_BOTTOM = round(1.0 * 2540)
 MARGIN_LEFT = MARGIN_RIGHT = round(0.75 * 2540)
 PEN_FRAME, PEN_GRID = 30, 20
@@ -139,9 +144,10 @@ class Template:
 
 
 class Page:
-    def __init__(self, dpi):
+    def __init__(self, dpi, paper):
         self.k = dpi / 2540
-        self.image = Image.new("L", (round(PAPER_W * self.k), round(PAPER_H * self.k)), 255)
+        self.paper = paper
+        self.image = Image.new("L", (round(paper[0] * self.k), round(paper[1] * self.k)), 255)
         self.draw = ImageDraw.Draw(self.image)
         self.clip = None
 
@@ -239,11 +245,24 @@ def hand_font(page, cap_units, path=HAND_FONT):
     return ImageFont.truetype(path, max(1, round(page.px(cap_units) / cap_height_share(path))))
 
 
+def draw_header(page, t, number, count, left, top, right, F, path, size):
+    """The header texts in the face of path: each line a line height of the face below the one before."""
+    if F < 1000:
+        size -= 1
+    header = ImageFont.truetype(path, max(1, round(page.px(size * 2540 / 72))))
+    ascent, descent = header.getmetrics()
+    line = (ascent + descent) / page.k
+    y = top + F // 5
+    page.text_at(header, "Glyphtide handwriting template", left + 254, y, "la")
+    page.text_at(header, "%s (%dx%d)" % (t.name, t.columns, t.rows), right - 254, y, "ra")
+    page.text_at(header, "Page %d of %d" % (number, count), right - 254, y + line, "ra")
+
+
 def draw_page(t, number, count, dpi, write, signature_word, cells_out, only=None, hand=HAND_FONT,
-              captions=None, decimal=False):
-    page = Page(dpi)
+              captions=None, decimal=False, header_font=CAPTION_FONT, header_size=BASE_SIZE, paper=LETTER):
+    page = Page(dpi, paper)
     left, top = MARGIN_LEFT, MARGIN_TOP
-    right, bottom = PAPER_W - MARGIN_RIGHT, PAPER_H - MARGIN_BOTTOM
+    right, bottom = paper[0] - MARGIN_RIGHT, paper[1] - MARGIN_BOTTOM
     if t.columns * t.rows == 0:
         return page.image
     F = round((bottom - top) * t.page_header())
@@ -254,12 +273,7 @@ def draw_page(t, number, count, dpi, write, signature_word, cells_out, only=None
     # The outer frame, a closed figure: its pen lies inside the rectangle.
     page.frame(left, top, grid_right, bottom, PEN_FRAME)
     if F > 2 * 254:
-        header = ImageFont.truetype(CAPTION_FONT, max(1, round(page.px(BASE_SIZE * 2540 / 72))))
-        line = page.px(BASE_SIZE * 2540 / 72) * 1.3 / page.k
-        y = top + F // 5
-        page.text_at(header, "Glyphtide handwriting template", left + 254, y, "la")
-        page.text_at(header, "%s (%dx%d)" % (t.name, t.columns, t.rows), right - 254, y, "ra")
-        page.text_at(header, "Page %d of %d" % (number, count), right - 254, y + line, "ra")
+        draw_header(page, t, number, count, left, top, right, F, header_font, header_size)
     G = top + F
     for x in range(t.columns + 1):
         end = G + t.rows * J
@@ -397,6 +411,9 @@ def main():
     parser.add_argument("--hand", default=HAND_FONT, help="the font file that writes the cells")
     parser.add_argument("--caption-font", help="the font file that prints the captions")
     parser.add_argument("--decimal", action="store_true", help="code points of missing captions in decimal")
+    parser.add_argument("--header-font", default=CAPTION_FONT, help="the font file that prints the header texts")
+    parser.add_argument("--header-size", type=int, default=BASE_SIZE, help="the header's size in points")
+    parser.add_argument("--a4", action="store_true", help="A4 paper instead of letter")
     args = parser.parse_args()
     t = Template(args.template)
     count = t.num_pages()
@@ -404,7 +421,8 @@ def main():
     frames = []
     for number in range(1, (args.pages or count) + 1):
         image = draw_page(t, number, count, args.dpi, args.write, args.signature, cells, args.only, args.hand,
-                          args.caption_font, args.decimal)
+                          args.caption_font, args.decimal, args.header_font, args.header_size,
+                          A4 if args.a4 else LETTER)
         image = spoil(distort(image, args.rotate, args.shear), args).convert("RGB")
         image.save("%s-%d.png" % (args.prefix, number))
         frames.append(image)

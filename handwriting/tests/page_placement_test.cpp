@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "generation_fixtures.h"
@@ -125,13 +127,20 @@ TEST(PagePlacement, PageOfAnotherTemplateIsRefusedNamingThePage) {
     ASSERT_EQ(r->Run->Errors.size(), 1u) << label;
     EXPECT_EQ(r->Run->Errors[0].Code, geOtherTemplate) << label;
     EXPECT_EQ(r->Run->Errors[0].Page, c.GivenAs) << label;
-    EXPECT_EQ(r->Run->Errors[0].Message, GenerationErrorMessage(geOtherTemplate, given->NumPages(), c.GivenAs))
+    // The message names the template the page was printed from.
+    EXPECT_EQ(r->Run->Errors[0].Message, OtherTemplateMessage(given->NumPages(), c.GivenAs, drawn->Name()))
         << label;
     EXPECT_TRUE(r->Target.Glyphs.empty()) << label;
   }
   EXPECT_EQ(testing::Show(GenerationErrorMessage(geOtherTemplate, 2, 2)),
             "Template page 2 does not belong to this template. Please make sure you chose the template it was "
             "printed from.");
+  EXPECT_EQ(testing::Show(OtherTemplateMessage(2, 2, u"Signatures")),
+            "Template page 2 belongs to the template \"Signatures\", not to this one. Please make sure you chose the "
+            "template it was printed from.");
+  EXPECT_EQ(testing::Show(OtherTemplateMessage(1, 1, u"Signatures")),
+            "The page belongs to the template \"Signatures\", not to this one. Please make sure you chose the "
+            "template it was printed from.");
 }
 
 TEST(PagePlacement, PagesGivenInAnotherOrderArePutInTheirPlaces) {
@@ -490,6 +499,196 @@ TEST(PagePlacement, TurnedHeaderIsAskedBeforeARefusal) {
   EXPECT_TRUE(placement.Checked);
   EXPECT_EQ(placement.TemplatePage, 2);
   EXPECT_TRUE(placement.Turned.has_value());
+}
+
+// A page of another template whose cells hold the same characters (the
+// basic set is the extended set's first page) is traced as given.
+TEST(PagePlacement, APageWhoseCellsHoldTheSameCharactersIsTraced) {
+  auto drawn = testing::BuiltInTemplate(u"Basic Character Set");
+  auto given = testing::BuiltInTemplate(u"Basic and Extended Characters");
+  testing::TempDir dir;
+  const auto pages = Draw(*drawn, dir, "--dpi 150 --write");
+  const auto r = RunPage(*given, pages.at(0), 1);
+  EXPECT_TRUE(r->Run->Errors.empty()) << testing::Show(r->Run->Errors[0].Message);
+  EXPECT_TRUE(r->Run->Warnings.empty());
+  EXPECT_GT(r->Target.Glyphs.size(), 90u);
+}
+
+// The faces the page drawing prints headers in where Verdana, Arial or
+// Times New Roman are not installed, and one it never picks (FreeSans), at
+// the sizes it prints them: a page printed on another machine.
+struct THeaderFace {
+  const char* Name;
+  const char* Options;
+};
+const THeaderFace kHeaderFaces[] = {
+    {"DejaVu Sans Bold", "--header-font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+    {"Liberation Sans Bold", "--header-font /usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"},
+    {"FreeSans Bold", "--header-font /usr/share/fonts/truetype/freefont/FreeSansBold.ttf"},
+    {"Liberation Serif Bold",
+     "--header-font /usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf --header-size 7"},
+};
+
+// A user's template: the extended characters (two full pages), or the
+// basic set and aExtra more characters, whose second page holds aExtra
+// captions and nothing else.
+std::unique_ptr<TFontTemplate> UserTemplate(int32_t aExtra) {
+  if (aExtra == 0) {
+    auto t = testing::BuiltInTemplate(u"Basic and Extended Characters");
+    t->SetName(u"My Handwriting Set");
+    return t;
+  }
+  auto t = testing::BuiltInTemplate(u"Basic Character Set");
+  t->SetName(u"My Handwriting Set");
+  TText characters = CharactersToText(*t->Characters);
+  for (int32_t k = 0; k < aExtra; ++k) characters += SafeFormat(u",$%X", {0x100 + k});
+  AssignCharacters(*t->Characters, characters);
+  return t;
+}
+
+// Every page of a correct page set, whatever face its header was printed
+// in, with captions or without, full or a short last page, as scanners
+// give it: none is refused, turned or moved. A covering table: every face
+// with every caption position and every page kind, every face with each
+// short page and with full pages without captions under several scans.
+TEST(PagePlacement, CorrectPagesPassInEveryHeaderFace) {
+  const char* const scans[] = {"--dpi 300",          "--dpi 150",           "--dpi 300 --scan 600",
+                               "--dpi 300 --jpeg 40", "--dpi 300 --rotate 2", "--dpi 300 --rotate -2 --a4"};
+  constexpr int32_t kCaptionsNone = TFontTemplate::kNoCaptionBand;
+  const int32_t captions[] = {kCaptionsNone, 0, 2};
+  const int32_t extras[] = {0, 1, 4, 10, 20};
+  struct TCase {
+    size_t Face;
+    int32_t Captions;
+    int32_t Extra;  // 0: full pages
+    size_t Scan;
+    bool Header = true;
+  };
+  std::vector<TCase> cases;
+  size_t scan = 0;
+  for (size_t f = 0; f < std::size(kHeaderFaces); ++f) {
+    // Each page kind with the caption positions in turn...
+    for (size_t e = 0; e < std::size(extras); ++e)
+      cases.push_back({f, captions[(f + e) % std::size(captions)], extras[e], scan++ % std::size(scans)});
+    // ...and full pages without captions, told by the header alone.
+    for (size_t s = 0; s < 3; ++s) cases.push_back({f, kCaptionsNone, 0, scan++ % std::size(scans)});
+  }
+  // Short pages without a header.
+  for (size_t e = 1; e < std::size(extras); ++e)
+    cases.push_back({0, captions[1 + e % 2], extras[e], scan++ % std::size(scans), false});
+  // The cases draw and place their pages on a few threads; the findings
+  // are checked here.
+  std::vector<std::vector<std::string>> findings(cases.size());
+  std::atomic<size_t> next = 0;
+  auto work = [&] {
+    for (size_t k = next++; k < cases.size(); k = next++) {
+      const TCase& c = cases[k];
+      auto t = UserTemplate(c.Extra);
+      t->CellCaptionPosition = c.Captions;
+      if (!c.Header) t->PageRatioTopHeader = 0;
+      testing::TempDir dir;
+      const auto pages = Draw(*t, dir, std::string("--write ") + kHeaderFaces[c.Face].Options + " " + scans[c.Scan]);
+      if (pages.size() != size_t(t->NumPages())) findings[k].push_back(" pages not drawn");
+      for (size_t p = 0; p < pages.size(); ++p) {
+        const int32_t number = int32_t(p + 1);
+        const TPagePlacement placement = PlaceDrawnPage(*t, pages[p], number);
+        const std::string page = " page " + std::to_string(number);
+        if (placement.TemplatePage != number)
+          findings[k].push_back(page + " placed as page " + std::to_string(placement.TemplatePage));
+        if (placement.Turned) findings[k].push_back(page + " turned");
+      }
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int32_t w = 0; w < 4; ++w) workers.emplace_back(work);
+  for (std::thread& w : workers) w.join();
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const TCase& c = cases[k];
+    const std::string label = std::string(kHeaderFaces[c.Face].Name) + ", captions " + std::to_string(c.Captions) +
+                              (c.Extra ? ", short page of " + std::to_string(c.Extra) : ", full pages") +
+                              (c.Header ? "" : ", no header") + ", " + scans[c.Scan];
+    for (const std::string& finding : findings[k]) ADD_FAILURE() << label << ":" << finding;
+  }
+}
+
+// Pages of another template with headers in other faces: refused where
+// the header names the template (its name in the message), kept where
+// nothing tells.
+TEST(PagePlacement, AnotherTemplatesPageInAnotherHeaderFaceIsRefusedNamingIt) {
+  struct TCase {
+    const char16_t* DrawnTemplate;
+    int32_t DrawnPage;
+    const char16_t* GivenTemplate;
+    int32_t GivenAs;
+    size_t Face;
+    const char* Options;
+  } cases[] = {
+      {u"Basic and Extended Characters", 2, u"Basic Character Set", 1, 1, "--dpi 300"},
+      {u"Basic and Extended Characters", 2, u"Basic Character Set", 1, 3, "--dpi 150 --jpeg 50"},
+      {u"Basic Character Set", 1, u"Basic and Extended Characters", 2, 2, "--dpi 300 --rotate 2"},
+      {u"Symbol or Dingbat", 2, u"Basic and Extended Characters", 1, 1, "--dpi 300 --a4"},
+      {u"Signatures", 1, u"Symbol or Dingbat", 3, 3, "--dpi 300 --scan 600"},
+  };
+  for (const TCase& c : cases) {
+    const std::string label = testing::Show(c.DrawnTemplate) + " page " + std::to_string(c.DrawnPage) + " as " +
+                              testing::Show(c.GivenTemplate) + " " + kHeaderFaces[c.Face].Name + " " + c.Options;
+    auto drawn = testing::BuiltInTemplate(c.DrawnTemplate);
+    auto given = testing::BuiltInTemplate(c.GivenTemplate);
+    drawn->CellCaptionPosition = TFontTemplate::kNoCaptionBand;
+    given->CellCaptionPosition = TFontTemplate::kNoCaptionBand;
+    testing::TempDir dir;
+    const auto pages = Draw(*drawn, dir,
+                            std::string("--write --pages ") + std::to_string(c.DrawnPage) + " " +
+                                kHeaderFaces[c.Face].Options + " " + c.Options);
+    const auto r = RunPage(*given, pages.at(size_t(c.DrawnPage - 1)), c.GivenAs);
+    ASSERT_EQ(r->Run->Errors.size(), 1u) << label;
+    EXPECT_EQ(r->Run->Errors[0].Code, geOtherTemplate) << label;
+    EXPECT_EQ(r->Run->Errors[0].Page, c.GivenAs) << label;
+    EXPECT_EQ(r->Run->Errors[0].Message, OtherTemplateMessage(given->NumPages(), c.GivenAs, drawn->Name())) << label;
+    EXPECT_TRUE(r->Target.Glyphs.empty()) << label;
+  }
+}
+
+// A picture of something else that the frame search takes for a frame (a
+// dark book on a table): it is told it is no template page at all.
+TEST(PagePlacement, APhotographOfSomethingElseIsToldItIsNoTemplatePage) {
+  constexpr int32_t kWidth = 1275, kHeight = 1650;
+  TBitmap32 photo(kWidth, kHeight);
+  uint32_t seed = 7;
+  auto noise = [&seed](int32_t aSpread) {
+    seed = seed * 1664525u + 1013904223u;
+    return int32_t(seed >> 24) % (2 * aSpread + 1) - aSpread;
+  };
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x) {
+      // A table lit from the left, the book on it, a light title band and
+      // a pale label on the cover.
+      int32_t v = 215 - 50 * x / kWidth + noise(8);
+      const bool book = x > 150 && x < 1130 && y > 160 && y < 1480;
+      if (book) v = 55 + 20 * y / kHeight + noise(14);
+      if (book && y > 300 && y < 420 && x > 260 && x < 1020) v = 205 + noise(10);
+      if (book && (x - 640) * (x - 640) + (y - 900) * (y - 900) < 150 * 150) v = 190 + noise(12);
+      const uint8_t g = uint8_t(std::clamp(v, 0, 255));
+      photo.SetPixelS(x, y, Color32(g, uint8_t(g < 250 ? g + 3 : g), g));
+    }
+  for (const char16_t* name : {u"Basic Character Set", u"Basic and Extended Characters"}) {
+    auto t = testing::BuiltInTemplate(name);
+    TRecordingTarget target;
+    TRecordingRun run(*t);
+    run.Page = t->NumPages();
+    TTemplatePageStage stage(target, stNone, 100);
+    stage.TraceThreads = 1;
+    stage.ProcessPage(run, photo);
+    ASSERT_EQ(run.Errors.size(), 1u) << testing::Show(name);
+    EXPECT_EQ(run.Errors[0].Code, geNotATemplatePage) << testing::Show(run.Errors[0].Message);
+    EXPECT_EQ(run.Errors[0].Message, GenerationErrorMessage(geNotATemplatePage, t->NumPages(), run.Page));
+    EXPECT_TRUE(target.Glyphs.empty());
+  }
+  EXPECT_EQ(testing::Show(GenerationErrorMessage(geNotATemplatePage, 2, 2)),
+            "Page 2 is not a page of a template. Please make sure you chose a scan of a filled-in template page.");
+  EXPECT_EQ(testing::Show(GenerationErrorMessage(geNotATemplatePage, 1, 1)),
+            "The picture is not a page of a template. Please make sure you chose a scan of a filled-in template "
+            "page.");
 }
 
 }  // namespace

@@ -61,11 +61,13 @@ QImage CellImage(const TBitmap32& aCell) {
 
 TContainerStages::TContainerStages(TTemplateToFontThread& aThread, TFontContainer& aFont,
                                    const TFontTemplate& aTemplate, const TGenerationSettings& aSettings,
-                                   TSmoothType aFilter)
+                                   TSmoothType aFilter, const TFontTemplates* aKnownTemplates)
     : fTarget(std::make_unique<TContainerCellTarget>(aFont)),
       fPageStage(std::make_unique<TTemplatePageStage>(*fTarget, aFilter, aSettings.ClampedScale())),
       fFinishing(std::make_unique<TGenerationFinishing>(
-          aFont, aTemplate, aSettings, [&aThread] { return aThread.Terminated() || aThread.ErrorOccured(); })) {}
+          aFont, aTemplate, aSettings, [&aThread] { return aThread.Terminated() || aThread.ErrorOccured(); })) {
+  fPageStage->KnownTemplates = aKnownTemplates;
+}
 
 TContainerStages::~TContainerStages() = default;
 ITemplatePageStage& TContainerStages::PageStage() { return *fPageStage; }
@@ -133,7 +135,7 @@ void TGenerateOutlinesForm::Initialize() {
                                               TheFontName, TheFontStyle, TheCopyright, TheSettings);
   fStages = fStagesFactory ? fStagesFactory(*fThread)
                            : std::make_unique<TContainerStages>(*fThread, *fFontContainer, *TheFontTemplate,
-                                                                fThread->Settings(), Filter);
+                                                                fThread->Settings(), Filter, TheKnownTemplates);
   fThread->SetPageStage(&fStages->PageStage());
   fThread->SetFinishing(&fStages->Finishing());
   ConnectThread();

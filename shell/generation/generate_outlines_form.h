@@ -28,6 +28,7 @@ namespace glyphtide {
 class TContainerCellTarget;
 class TFontContainer;
 class TFontTemplate;
+class TFontTemplates;
 class TGenerationFinishing;
 class TTemplatePageStage;
 
@@ -57,6 +58,9 @@ class TGenerateOutlinesForm : public TQVBaseForm, private IApplicationProcessLis
   // picture stay the caller's and must outlive the dialog.
   TFontContainer* fFontContainer = nullptr;
   const TFontTemplate* TheFontTemplate = nullptr;
+  // The templates a page may have been printed from instead, named when a
+  // page is refused as another's; none: the built-in ones.
+  const TFontTemplates* TheKnownTemplates = nullptr;
   const TBitmap32* TheSourceImage = nullptr;
   std::vector<std::filesystem::path> TheSourceImageNames;
   TText TheFontName;
@@ -151,7 +155,8 @@ class TGenerateOutlinesForm : public TQVBaseForm, private IApplicationProcessLis
 class TContainerStages : public TGenerationStages {
  public:
   TContainerStages(TTemplateToFontThread& aThread, TFontContainer& aFont, const TFontTemplate& aTemplate,
-                   const TGenerationSettings& aSettings, TSmoothType aFilter);
+                   const TGenerationSettings& aSettings, TSmoothType aFilter,
+                   const TFontTemplates* aKnownTemplates = nullptr);
   ~TContainerStages() override;
   ITemplatePageStage& PageStage() override;
   IGenerationFinishing& Finishing() override;

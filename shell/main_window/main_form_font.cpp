@@ -207,6 +207,7 @@ bool TMainFormGlyphtide::GenerateFont(const TBitmap32* aImage, const std::vector
   font->Init(ActiveFontTemplate->IsSymbol, FontEmbeddingBits(Settings().FontEmbeddingItemIndex));
   dialog->fFontContainer = font.get();
   dialog->TheFontTemplate = ActiveFontTemplate;
+  dialog->TheKnownTemplates = TheFontTemplates.get();
   dialog->TheSourceImage = aImage;
   dialog->TheSourceImageNames = aFileNames;
   dialog->TheFontName = TText(aFontName);
