@@ -15,7 +15,7 @@ case $mode in
   --sanitize) build=${GLYPHTIDE_SANITIZE_BUILD:-build-sanitize} ;;
   *) echo "usage: scripts/test.sh [--sanitize]" >&2; exit 2 ;;
 esac
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --test
 if [[ $mode == --sanitize ]]; then
   bash scripts/configure-sanitizer-build.sh "$build"
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
