@@ -127,20 +127,45 @@ void TTableKern::LoadFormat0Subtable(TFontReader& aSubtable) {
   if (nPairs > 0) RemoveDuplicates();
 }
 
-void TTableKern::AddFormat0Subtable(TFontReader& aSubtable, std::unordered_map<uint32_t, TKerningPairEx*>& aByGlyphs) {
+// The pairs read so far by their glyphs (filled on first use), and the
+// exact sums of the pairs that several subtables hold.
+struct TTableKern::TSubtableSums {
+  std::unordered_map<uint32_t, TKerningPairEx*> ByGlyphs;
+  std::unordered_map<uint32_t, int64_t> Exact;
+
+  // One warning for the sums that left 16 bits, naming the first of them.
+  void WarnClamped() const {
+    int32_t clamped = 0;
+    uint32_t first = 0;
+    int64_t firstSum = 0;
+    for (const auto& [key, sum] : Exact) {
+      if (sum >= -32768 && sum <= 32767) continue;
+      if (clamped++ == 0 || key < first) first = key, firstSum = sum;
+    }
+    if (clamped == 0) return;
+    TWarningCollector::AddFmt(
+        u"Integrity: %d kerning pairs of the kern table sum over its subtables to values outside -32768..32767 "
+        u"and were clamped (the first: glyphs %d and %d, %d kept as %d).",
+        {clamped, first >> 16, first & 0xFFFF, firstSum, std::clamp<int64_t>(firstSum, -32768, 32767)});
+  }
+};
+
+void TTableKern::AddFormat0Subtable(TFontReader& aSubtable, TSubtableSums& aSums) {
   std::vector<std::unique_ptr<TKerningPairEx>> earlier = std::move(fKerningPairListNew);
   fKerningPairListNew.clear();
   LoadFormat0Subtable(aSubtable);
   std::vector<std::unique_ptr<TKerningPairEx>> added = std::move(fKerningPairListNew);
   fKerningPairListNew = std::move(earlier);
-  if (aByGlyphs.empty())
-    for (const auto& pair : fKerningPairListNew) aByGlyphs.emplace(PairKey(*pair), pair.get());
+  if (aSums.ByGlyphs.empty())
+    for (const auto& pair : fKerningPairListNew) aSums.ByGlyphs.emplace(PairKey(*pair), pair.get());
   for (const auto& pair : added) {
-    if (const auto found = aByGlyphs.find(PairKey(*pair)); found != aByGlyphs.end()) {
-      const int32_t sum = std::clamp(found->second->Value + pair->Value, -32768, 32767);
-      found->second->Value = static_cast<int16_t>(sum);
+    const uint32_t key = PairKey(*pair);
+    if (const auto found = aSums.ByGlyphs.find(key); found != aSums.ByGlyphs.end()) {
+      const auto [exact, isNew] = aSums.Exact.try_emplace(key, found->second->Value);
+      exact->second += pair->Value;
+      found->second->Value = static_cast<int16_t>(std::clamp<int64_t>(exact->second, -32768, 32767));
     } else if (AddKerningPairNew(pair->Left, pair->Right, pair->Value)) {
-      aByGlyphs.emplace(PairKey(*pair), fKerningPairListNew.back().get());
+      aSums.ByGlyphs.emplace(key, fKerningPairListNew.back().get());
     }
   }
   fPairsAreSorted = false;
@@ -156,12 +181,17 @@ void TTableKern::LoadFromStream(TStream& aStreamData) {
     return;
   }
   Version = table.ReadUInt16();
-  const uint16_t nTables = table.ReadUInt16();
+  TSubtableSums sums;
+  LoadSubtables(table, sums);
+  sums.WarnClamped();
+}
+
+void TTableKern::LoadSubtables(TFontReader& aTable, TSubtableSums& aSums) {
+  const uint16_t nTables = aTable.ReadUInt16();
   size_t subtableStart = cHeaderSize;
   bool loaded = false;
-  std::unordered_map<uint32_t, TKerningPairEx*> byGlyphs;
   for (int32_t i = 0; i < nTables; ++i) {
-    TFontReader subtable = table.SubReaderFrom(subtableStart);
+    TFontReader subtable = aTable.SubReaderFrom(subtableStart);
     if (!subtable.CanRead(cSubtableHeaderSize)) {
       TWarningCollector::AddFmt(u"Integrity: kern table holds %d subtables, but subtable %d lies past its end.",
                                 {nTables, i});
@@ -184,7 +214,7 @@ void TTableKern::LoadFromStream(TStream& aStreamData) {
         TWarningCollector::AddFmt(u"kern subtable %d is not read (coverage flags 0x%x).", {i, coverage & 0xFF});
       } else {
         if (!loaded) LoadFormat0Subtable(subtable);
-        else AddFormat0Subtable(subtable, byGlyphs);
+        else AddFormat0Subtable(subtable, aSums);
         loaded = true;
       }
     } else if (format == 0) {

@@ -2,7 +2,8 @@
 // a flat list of kerning pairs (left glyph, right glyph, value). Reading
 // loads the first horizontal format-0 subtable and adds the later ones (a
 // pair in several subtables kerns by their sum, as shapers apply them in
-// turn; each subtable ends at its length, the last at the table's end),
+// turn, clamped to 16 bits with a warning; each subtable ends at its
+// length, the last at the table's end),
 // reporting every inconsistency as a warning; writing stores the
 // sorted pairs in one format-0 subtable, or in as few as keep each
 // subtable's length within its 16 bits (each pair in one of them).
@@ -11,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "fontdata/font_reader.h"
@@ -65,9 +65,12 @@ class TTableKern : public TFontTable {
   void LoadFormat0Subtable(TFontReader& aSubtable);
   // A horizontal subtable of the sorted pairs from aFirst on.
   void SaveFormat0Subtable(TStream& aStreamData, size_t aFirst, size_t aCount) const;
-  // A later subtable's pairs added to those read: a pair both hold sums.
-  // aByGlyphs indexes the pairs read, by glyphs (filled on first use).
-  void AddFormat0Subtable(TFontReader& aSubtable, std::unordered_map<uint32_t, TKerningPairEx*>& aByGlyphs);
+  struct TSubtableSums;
+  // Reads the subtables after the table's header.
+  void LoadSubtables(TFontReader& aTable, TSubtableSums& aSums);
+  // A later subtable's pairs added to those read: a pair both hold sums,
+  // clamped to 16 bits.
+  void AddFormat0Subtable(TFontReader& aSubtable, TSubtableSums& aSums);
   // Reads up to aCount pairs, no more than the reader holds.
   void ReadPairs(TFontReader& aReader, size_t aCount, TTextView aWhat);
 

@@ -54,7 +54,7 @@ void TRegistryFontFileItem::ProcessFiles() {
   try {
     collection.ExtractFontInfoFromFile(FileName);
   } catch (const Exception&) {
-    // The faces listed before the failing one are kept.
+    return;  // a refused collection lists no face, not those before the error
   }
   const TGeneralFontInfoList& faces = collection.GeneralFontInfoList();
   for (int32_t i = 0; i < faces.Count(); ++i) AddFace(faces.GetGeneralFontInfo(i), i);

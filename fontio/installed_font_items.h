@@ -43,8 +43,8 @@ class TRegistryFontFileItem {
   explicit TRegistryFontFileItem(std::filesystem::path aFileName) : FileName(std::move(aFileName)) {}
 
   // Fills the faces: one record for a single font (of kind fdtError when
-  // its inspection fails), one per face for a collection (those before a
-  // failing face), none for anything else or a missing file.
+  // its inspection fails), one per face for a collection (none when its
+  // listing fails), none for anything else or a missing file.
   void ProcessFiles();
 
   int32_t Count() const { return static_cast<int32_t>(fItems.size()); }

@@ -42,6 +42,12 @@ TText BitmapTableTags(const TFontTables& aTables, TFontContainer& aFont) {
   return tags;
 }
 
+// A font that holds CFF outlines is read by them, whatever its sfnt version
+// says, as OTS and HarfBuzz do.
+bool HasCFFTable(const TFontTables& aTables) {
+  return aTables.TableByName("CFF ") != nullptr || aTables.TableByName("CFF2") != nullptr;
+}
+
 }  // namespace
 
 void TOpenTypeImporter::ImportOutlines() {
@@ -56,7 +62,11 @@ void TOpenTypeImporter::ImportOutlines() {
       fVersion = (fVersion & 0xFFFF) | 0x00010000;
     }
     ReadGlyfOutlines();
-  } else if (fVersion == kSfntVersionOTTO || fVersion == kSfntVersionTOOT) {
+  } else if (fVersion == kSfntVersionOTTO || fVersion == kSfntVersionTOOT || HasCFFTable(*fFontTables)) {
+    if (fVersion != kSfntVersionOTTO && fVersion != kSfntVersionTOOT)
+      TWarningCollector::AddFmt(u"The font's sfnt version (version number %d.%d) is not 'OTTO', but it has CFF "
+                                u"outlines and no glyf table: its CFF outlines are read.",
+                                {MajorOf(fVersion), MinorOf(fVersion)});
     fVersion = kSfntVersionOTTO;
     ReadCFFOutlines();
     fFontWasCFF = true;

@@ -273,11 +273,11 @@ bool ValidFormat(const TBmpHeader& aHeader) {
 
 }  // namespace
 
-void DecodeBmp(std::span<const uint8_t> aData, TBitmap32& aBitmap) {
+void DecodeBmp(std::span<const uint8_t> aData, TBitmap32& aBitmap, const TPictureLimits& aLimits) {
   TFontReader reader(aData);
   const TBmpHeader header = ReadHeader(reader);
   if (!ValidFormat(header)) Invalid();
-  CheckPictureSize(header.Width, header.Height);
+  CheckPictureSize(header.Width, header.Height, aLimits);
   const TPixelFormat format = MakePixelFormat(header, ReadPalette(reader, header));
   // A data offset of 0 means the pixels follow the palette.
   const size_t offset = header.DataOffset ? header.DataOffset : reader.Position();

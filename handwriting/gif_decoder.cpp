@@ -76,12 +76,16 @@ struct TGifFrame {
   std::vector<GifPixelType> Indices;
 };
 
-TGifFrame ReadImage(GifFileType* aGif) {
+TGifFrame ReadImage(GifFileType* aGif, const TPictureLimits& aLimits) {
   Check(DGifGetImageDesc(aGif));
   TGifFrame frame;
   frame.Desc = aGif->Image;
   const GifImageDesc& desc = frame.Desc;
-  CheckPictureSize(desc.Width, desc.Height);
+  CheckPictureSize(desc.Width, desc.Height, aLimits);
+  // The canvas the image is drawn on (DrawImage), before the image's rows are read.
+  const int64_t canvasWidth = std::min<int64_t>(aGif->SWidth, int64_t(desc.Left) + desc.Width);
+  const int64_t canvasHeight = std::min<int64_t>(aGif->SHeight, int64_t(desc.Top) + desc.Height);
+  if (canvasWidth > 0 && canvasHeight > 0) CheckPictureSize(canvasWidth, canvasHeight, aLimits);
   frame.Map = desc.ColorMap ? desc.ColorMap : aGif->SColorMap;
   if (!frame.Map || !frame.Map->Colors || frame.Map->ColorCount <= 0) RaiseInvalidImage();
   const size_t width = size_t(desc.Width);
@@ -121,7 +125,7 @@ TBitmap32 DrawImage(const GifFileType& aGif, const TGifFrame& aFrame, int aTrans
 
 }  // namespace
 
-void DecodeGif(std::span<const uint8_t> aData, TBitmap32& aBitmap) {
+void DecodeGif(std::span<const uint8_t> aData, TBitmap32& aBitmap, const TPictureLimits& aLimits) {
   TMemoryFile file{aData};
   int error = 0;
   TGifPtr gif(DGifOpen(&file, ReadGif, &error));
@@ -134,7 +138,7 @@ void DecodeGif(std::span<const uint8_t> aData, TBitmap32& aBitmap) {
     if (type == EXTENSION_RECORD_TYPE) {
       transparent = ReadExtension(gif.get(), transparent);
     } else if (type == IMAGE_DESC_RECORD_TYPE) {
-      const TGifFrame frame = ReadImage(gif.get());
+      const TGifFrame frame = ReadImage(gif.get(), aLimits);
       aBitmap = DrawImage(*gif, frame, transparent);
       return;
     } else {

@@ -84,15 +84,13 @@ constexpr uint64_t kPixelsPerFileByte = 2048;
 // Nothing here may own resources: a libjpeg error jumps back to the setjmp
 // below.
 TJpegResult ReadJpeg(jpeg_decompress_struct& aInfo, TJpegErrors& aErrors, std::span<const uint8_t> aData,
-                     TBitmap32::TPixels& aPixels) {
+                     const TPictureLimits& aLimits, TBitmap32::TPixels& aPixels) {
   if (setjmp(aErrors.Jump)) return TJpegResult::jrInvalid;
   jpeg_mem_src(&aInfo, aData.data(), static_cast<unsigned long>(aData.size()));
   if (jpeg_read_header(&aInfo, TRUE) != JPEG_HEADER_OK) return TJpegResult::jrInvalid;
   const int64_t width = aInfo.image_width, height = aInfo.image_height;
   if (width <= 0 || height <= 0) return TJpegResult::jrInvalid;
-  if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels) {
-    return TJpegResult::jrTooLarge;
-  }
+  if (!WithinPictureLimits(width, height, aLimits)) return TJpegResult::jrTooLarge;
   const bool cmyk = aInfo.jpeg_color_space == JCS_CMYK || aInfo.jpeg_color_space == JCS_YCCK;
   aInfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
   jpeg_start_decompress(&aInfo);
@@ -121,7 +119,7 @@ bool CreateDecompress(jpeg_decompress_struct& aInfo, TJpegErrors& aErrors) {
 
 }  // namespace
 
-void DecodeJpeg(std::span<const uint8_t> aData, TBitmap32& aBitmap) {
+void DecodeJpeg(std::span<const uint8_t> aData, TBitmap32& aBitmap, const TPictureLimits& aLimits) {
   jpeg_decompress_struct info{};
   TJpegErrors errors{};
   info.err = jpeg_std_error(&errors.Manager);
@@ -136,8 +134,8 @@ void DecodeJpeg(std::span<const uint8_t> aData, TBitmap32& aBitmap) {
   errors.Progress.progress_monitor = LimitScans;
   info.progress = &errors.Progress;
   TBitmap32::TPixels pixels;
-  const TJpegResult result = ReadJpeg(info, errors, aData, pixels);
-  if (result == TJpegResult::jrTooLarge) CheckPictureSize(info.image_width, info.image_height);
+  const TJpegResult result = ReadJpeg(info, errors, aData, aLimits, pixels);
+  if (result == TJpegResult::jrTooLarge) CheckPictureSize(info.image_width, info.image_height, aLimits);
   if (result != TJpegResult::jrOk) RaiseInvalidImage();
   aBitmap.AssignPixels(int32_t(info.image_width), int32_t(info.image_height), std::move(pixels));
 }

@@ -27,7 +27,7 @@ void LoadPageImage(TBitmap32& aPage, const std::filesystem::path& aFileName, int
     image.LoadFromFile(aFileName);
     // Only TIFF files count their pictures; of other files the first is taken.
     const uint32_t index = IsTiffFileName(aFileName) ? uint32_t(aFrameIndex) : 0;
-    image.GetPageFrame(aPage, index);
+    image.GetPageFrame(aPage, index, kPageLimits);
   } catch (...) {
     aPage.Delete();
     throw;

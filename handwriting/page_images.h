@@ -17,8 +17,9 @@ int32_t CountPageImages(const std::filesystem::path& aFileName);
 
 // Loads picture aFrameIndex of the file (frames count only in TIFF files)
 // into aPage, sized to the picture and laid over white, so the page is
-// opaque; aPage's storage is reused where it is large enough. Raises
-// EFOpenError or EInvalidGraphic, after which aPage is empty.
+// opaque; aPage's storage is reused where it is large enough. A picture
+// beyond the page limits (kPageLimits) is refused before it is decoded.
+// Raises EFOpenError or EInvalidGraphic, after which aPage is empty.
 void LoadPageImage(TBitmap32& aPage, const std::filesystem::path& aFileName, int32_t aFrameIndex);
 
 }  // namespace glyphtide

@@ -2,7 +2,7 @@
 //
 // Each decoder reads a whole file held in memory. It raises EInvalidGraphic
 // ("Invalid image") for anything it cannot read and checks the declared
-// picture size (CheckPictureSize) before it allocates pixels. Output is
+// picture size against aLimits (CheckPictureSize) before it allocates pixels. Output is
 // straight (not premultiplied) BGRA in aBitmap, sized to the picture, or,
 // with ffOverWhite, the same laid over white (opaque). The decoders write
 // into aBitmap's own storage, reusing it where it is large enough, so after
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "outline/drawing/bitmap32.h"
+#include "outline/drawing/picture_errors.h"
 
 namespace glyphtide {
 
@@ -46,15 +47,16 @@ std::vector<uint64_t> ReadTiffFrameOffsets(std::span<const uint8_t> aData);
 // Decodes the image whose directory starts at aDirectoryOffset, opening it
 // directly rather than walking the chain to it.
 void DecodeTiffFrame(std::span<const uint8_t> aData, uint64_t aDirectoryOffset, TBitmap32& aBitmap,
-                     TFrameFinish aFinish = ffStraight);
+                     TFrameFinish aFinish = ffStraight, const TPictureLimits& aLimits = kPictureLimits);
 
-void DecodePng(std::span<const uint8_t> aData, TBitmap32& aBitmap, TFrameFinish aFinish = ffStraight);
+void DecodePng(std::span<const uint8_t> aData, TBitmap32& aBitmap, TFrameFinish aFinish = ffStraight,
+               const TPictureLimits& aLimits = kPictureLimits);
 // JPEG pictures are opaque: aFinish changes nothing.
-void DecodeJpeg(std::span<const uint8_t> aData, TBitmap32& aBitmap);
+void DecodeJpeg(std::span<const uint8_t> aData, TBitmap32& aBitmap, const TPictureLimits& aLimits = kPictureLimits);
 // The first image of the file on its logical screen, which is cut to the
 // image's right and bottom edges; pixels that the image leaves uncovered
 // are transparent. The image decodes whole before the canvas is allocated.
-void DecodeGif(std::span<const uint8_t> aData, TBitmap32& aBitmap);
-void DecodeBmp(std::span<const uint8_t> aData, TBitmap32& aBitmap);
+void DecodeGif(std::span<const uint8_t> aData, TBitmap32& aBitmap, const TPictureLimits& aLimits = kPictureLimits);
+void DecodeBmp(std::span<const uint8_t> aData, TBitmap32& aBitmap, const TPictureLimits& aLimits = kPictureLimits);
 
 }  // namespace glyphtide

@@ -61,14 +61,16 @@ uint64_t RawBytes(uint32_t aWidth, uint32_t aHeight, std::span<const uint8_t> aD
   return ((uint64_t(aWidth) * samples * depth + 7) / 8 + 1) * aHeight;
 }
 
-void CheckDeclaredSize(uint32_t aWidth, uint32_t aHeight, std::span<const uint8_t> aData) {
-  CheckPictureSize(aWidth, aHeight);
+void CheckDeclaredSize(uint32_t aWidth, uint32_t aHeight, std::span<const uint8_t> aData,
+                       const TPictureLimits& aLimits) {
+  CheckPictureSize(aWidth, aHeight, aLimits);
   // A header without the image data it needs is refused before the pixels
   // are allocated.
   if (RawBytes(aWidth, aHeight, aData) > ImageDataBytes(aData) * kMaxDeflateRatio + kRawSlack) RaiseInvalidImage();
 }
 
-void DecodeSimplified(std::span<const uint8_t> aData, TBitmap32& aBitmap, TFrameFinish aFinish) {
+void DecodeSimplified(std::span<const uint8_t> aData, TBitmap32& aBitmap, TFrameFinish aFinish,
+                      const TPictureLimits& aLimits) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, aData.data(), aData.size())) RaiseInvalidImage();
@@ -76,7 +78,7 @@ void DecodeSimplified(std::span<const uint8_t> aData, TBitmap32& aBitmap, TFrame
     png_image* Image;
     ~TImageFree() { png_image_free(Image); }
   } imageFree{&image};
-  CheckDeclaredSize(image.width, image.height, aData);
+  CheckDeclaredSize(image.width, image.height, aData, aLimits);
   // 16-bit files without gamma information are taken as sRGB, as 8-bit ones are.
   image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
   image.format = PNG_FORMAT_BGRA;
@@ -204,7 +206,8 @@ bool ReadRows(TReadStruct& aRead, const TPngHeader& aHeader, uint8_t* aRow, TBit
 
 }  // namespace
 
-void DecodePng(std::span<const uint8_t> aData, TBitmap32& aBitmap, TFrameFinish aFinish) {
+void DecodePng(std::span<const uint8_t> aData, TBitmap32& aBitmap, TFrameFinish aFinish,
+               const TPictureLimits& aLimits) {
   TReadStruct read;
   read.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorToJump, IgnoreWarning);
   if (!read.Png) RaiseInvalidImage();
@@ -214,8 +217,8 @@ void DecodePng(std::span<const uint8_t> aData, TBitmap32& aBitmap, TFrameFinish 
   png_set_read_fn(read.Png, &input, ReadFromMemory);
   TPngHeader header;
   if (aData.empty() || !ReadHeader(read, header)) RaiseInvalidImage();
-  if (!header.RowsReadable()) return DecodeSimplified(aData, aBitmap, aFinish);
-  CheckDeclaredSize(header.Width, header.Height, aData);
+  if (!header.RowsReadable()) return DecodeSimplified(aData, aBitmap, aFinish, aLimits);
+  CheckDeclaredSize(header.Width, header.Height, aData, aLimits);
   size_t rowBytes = 0;
   if (!PrepareRows(read, rowBytes)) RaiseInvalidImage();
   const size_t channels = header.ColorType == PNG_COLOR_TYPE_GRAY ? 1 : header.ColorType == PNG_COLOR_TYPE_RGB ? 3

@@ -200,7 +200,7 @@ std::vector<uint64_t> ReadTiffFrameOffsets(std::span<const uint8_t> aData) {
 }
 
 void DecodeTiffFrame(std::span<const uint8_t> aData, uint64_t aDirectoryOffset, TBitmap32& aBitmap,
-                     TFrameFinish aFinish) {
+                     TFrameFinish aFinish, const TPictureLimits& aLimits) {
   TMemoryFile file{aData};
   const bool big = aData.size() >= 4 && (aData[2] == 43 || aData[3] == 43);
   file.Header.assign(aData.begin(), aData.begin() + std::min<size_t>(aData.size(), big ? 16 : 8));
@@ -215,7 +215,7 @@ void DecodeTiffFrame(std::span<const uint8_t> aData, uint64_t aDirectoryOffset, 
   uint32_t width = 0, height = 0;
   TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
   TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
-  CheckPictureSize(width, height);
+  CheckPictureSize(width, height, aLimits);
   if (!StripsPresent(tiff.get(), aData.size())) RaiseInvalidImage();
   char message[1024] = {};
   if (!TIFFRGBAImageOK(tiff.get(), message)) RaiseInvalidImage();
@@ -225,7 +225,7 @@ void DecodeTiffFrame(std::span<const uint8_t> aData, uint64_t aDirectoryOffset, 
     TIFFRGBAImage* Image;
     ~TImageEnd() { TIFFRGBAImageEnd(Image); }
   } imageEnd{&image};
-  CheckPictureSize(image.width, image.height);
+  CheckPictureSize(image.width, image.height, aLimits);
   // Cleared first: libtiff may leave pixels of a damaged picture unwritten.
   aBitmap.SetSize(int32_t(image.width), int32_t(image.height));
   image.req_orientation = ORIENTATION_TOPLEFT;

@@ -31,20 +31,21 @@ void TWICImageEx::LoadFromBytes(std::vector<uint8_t> aBytes) {
   fFrameOffsets = std::move(offsets);
 }
 
-void TWICImageEx::Decode(TBitmap32& aTarget, uint32_t aIndex, TFrameFinish aFinish) const {
+void TWICImageEx::Decode(TBitmap32& aTarget, uint32_t aIndex, TFrameFinish aFinish,
+                         const TPictureLimits& aLimits) const {
   if (aIndex >= FrameCount()) RaiseInvalidImage();
   switch (fFormat) {
     case pfTiff:
-      return DecodeTiffFrame(fData, fFrameOffsets[aIndex], aTarget, aFinish);
+      return DecodeTiffFrame(fData, fFrameOffsets[aIndex], aTarget, aFinish, aLimits);
     case pfPng:
-      return DecodePng(fData, aTarget, aFinish);
+      return DecodePng(fData, aTarget, aFinish, aLimits);
     case pfJpeg:
-      return DecodeJpeg(fData, aTarget);
+      return DecodeJpeg(fData, aTarget, aLimits);
     case pfGif:
-      DecodeGif(fData, aTarget);
+      DecodeGif(fData, aTarget, aLimits);
       break;
     case pfBmp:
-      DecodeBmp(fData, aTarget);
+      DecodeBmp(fData, aTarget, aLimits);
       break;
     case pfUnknown:
       RaiseInvalidImage();
@@ -54,14 +55,14 @@ void TWICImageEx::Decode(TBitmap32& aTarget, uint32_t aIndex, TFrameFinish aFini
 
 void TWICImageEx::GetFrame(TBitmap32& aBitmap, uint32_t aIndex) const {
   TBitmap32 frame;
-  Decode(frame, aIndex, ffStraight);
+  Decode(frame, aIndex, ffStraight, kPictureLimits);
   frame.SetOuterColor(aBitmap.OuterColor());
   aBitmap = std::move(frame);
 }
 
-void TWICImageEx::GetPageFrame(TBitmap32& aPage, uint32_t aIndex) const {
+void TWICImageEx::GetPageFrame(TBitmap32& aPage, uint32_t aIndex, const TPictureLimits& aLimits) const {
   try {
-    Decode(aPage, aIndex, ffOverWhite);
+    Decode(aPage, aIndex, ffOverWhite, aLimits);
   } catch (...) {
     aPage.Delete();
     throw;

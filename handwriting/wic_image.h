@@ -13,6 +13,7 @@
 
 #include "handwriting/picture_decoders.h"
 #include "outline/drawing/bitmap32.h"
+#include "outline/drawing/picture_errors.h"
 
 namespace glyphtide {
 
@@ -43,13 +44,14 @@ class TWICImageEx : public TObjectEx {
   // decoded, leaving aBitmap unchanged.
   void GetFrame(TBitmap32& aBitmap, uint32_t aIndex) const;
   // GetFrame laid over white (opaque), decoded straight into aPage's own
-  // storage, which is reused where it is large enough. After a failure
-  // aPage is empty.
-  void GetPageFrame(TBitmap32& aPage, uint32_t aIndex) const;
+  // storage, which is reused where it is large enough; a frame beyond
+  // aLimits is refused before its pixels are allocated (kPageLimits for a
+  // completed template page). After a failure aPage is empty.
+  void GetPageFrame(TBitmap32& aPage, uint32_t aIndex, const TPictureLimits& aLimits = kPictureLimits) const;
 
  private:
   void Reset();
-  void Decode(TBitmap32& aTarget, uint32_t aIndex, TFrameFinish aFinish) const;
+  void Decode(TBitmap32& aTarget, uint32_t aIndex, TFrameFinish aFinish, const TPictureLimits& aLimits) const;
 
   std::vector<uint8_t> fData;
   TPictureFormat fFormat = pfUnknown;

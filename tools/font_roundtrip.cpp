@@ -24,11 +24,10 @@
 
 #include "container/font_container.h"
 #include "fontdata/font_data_module.h"
-#include "fontdata/font_reader.h"
 #include "fontdata/warning_collector.h"
 #include "fontio/open_type_exporter.h"
 #include "fontio/opentype_importer.h"
-#include "fontio/true_type_collection_font.h"
+#include "fontio/collection_face.h"
 #include "fontio/woff_exporter.h"
 #include "foundation/file_streams.h"
 #include "foundation/garbage_collector.h"
@@ -43,28 +42,10 @@ namespace {
 
 enum class TOutputFormat { Sfnt, Otf, Woff, Woff2 };
 
-constexpr uint32_t kCollectionTag = 0x74746366;  // 'ttcf'
-
 // The sfnt font of aFile: a web font unwrapped, a collection's face aFace
 // written out as a single font.
 std::vector<uint8_t> ReadInputFont(const std::filesystem::path& aFile, uint32_t aFace) {
-  std::vector<uint8_t> bytes = UnwrapWebFont(ReadFileBytes(aFile));
-  TFontReader header(bytes);
-  if (header.ReadUInt32() != kCollectionTag) return bytes;
-  header.Skip(4);
-  const uint32_t faces = header.ReadUInt32();
-  if (aFace >= faces) RaiseFontExceptionFmt(u"The collection has no face %d.", {static_cast<long long>(aFace)});
-  header.Skip(size_t{aFace} * 4);
-  const uint32_t offset = header.ReadUInt32();
-  if (header.Failed() || offset >= bytes.size()) RaiseFontException(u"The collection's face table is damaged.");
-  TMemoryStream collection;
-  collection.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-  collection.SetPosition(offset);
-  TTrueTypeCollectionFont face;
-  face.LoadFromStream(collection);
-  TMemoryStream single;
-  face.SaveToStream(single);
-  return single.Bytes();
+  return CollectionFaceFont(UnwrapWebFont(ReadFileBytes(aFile)), aFace);
 }
 
 template <class TWork>

@@ -198,7 +198,9 @@ TEST(KernTable, APairOfSeveralHorizontalSubtablesKernsByTheirSum) {
     size_t Warnings;
   } cases[] = {
       {{Format0({{1, 2, -30}, {3, 4, 5}}), Format0({{1, 2, -20}, {4, 3, 7}})}, {{1, 2, -50}, {3, 4, 5}, {4, 3, 7}}, 0},
-      {{Format0({{1, 2, -30000}}), Format0({{1, 2, -30000}})}, {{1, 2, -32768}}, 0},  // the sum kept in 16 bits
+      {{Format0({{1, 2, -30000}}), Format0({{1, 2, -30000}})}, {{1, 2, -32768}}, 1},  // clamped to 16 bits
+      // The exact sum is clamped, not each step: -40000 + 15000.
+      {{Format0({{1, 2, -20000}}), Format0({{1, 2, -20000}}), Format0({{1, 2, 15000}})}, {{1, 2, -25000}}, 0},
       {{Format0({{1, 2, -30}}), crossStream}, {{1, 2, -30}}, 1},
       {{crossStream, Format0({{1, 2, -30}})}, {{1, 2, -30}}, 1},  // not even as the first
       {{vertical}, {}, 1},
@@ -216,6 +218,22 @@ TEST(KernTable, APairOfSeveralHorizontalSubtablesKernsByTheirSum) {
   TWarningCapture warnings;
   LoadKern(table, KernTable({Format0({{1, 2, -30}}), crossStream}));
   EXPECT_TRUE(warnings.Contains(u"kern subtable 1 is not read (coverage flags 0x5)."));
+}
+
+TEST(KernTable, SumsBeyondSixteenBitsAreClampedWithOneWarning) {
+  // 200 subtables kerning 1 2 by -200 (a sum of -40,000), 3 4 by 200, and
+  // 5 6 by 1: two pairs clamped, one warning naming the first.
+  std::vector<Bytes> subtables;
+  for (int i = 0; i < 200; ++i) subtables.push_back(Format0({{1, 2, -200}, {3, 4, 200}, {5, 6, 1}}));
+  const Bytes table = KernTable(subtables);
+  TTableKern kern;
+  TWarningCapture warnings;
+  LoadKern(kern, table);
+  EXPECT_EQ(Pairs(kern), (std::vector<Pair>{{1, 2, -32768}, {3, 4, 32767}, {5, 6, 200}}));
+  EXPECT_EQ(warnings.Count(), 1u);
+  EXPECT_TRUE(warnings.Contains(u"Integrity: 2 kerning pairs of the kern table sum over its subtables to values "
+                                u"outside -32768..32767 and were clamped (the first: glyphs 1 and 2, -40000 kept as "
+                                u"-32768)."));
 }
 
 // A subtable before the last ends at its length; the last runs to the

@@ -3,6 +3,9 @@
 // whose metrics follow their first member, read and written again.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "container/font_container.h"
 #include "fontdata/global_metrics.h"
 #include "fontdata/warning_collector.h"
@@ -11,6 +14,7 @@
 #include "fontio/open_type_exporter.h"
 #include "fontio/opentype_importer.h"
 #include "fontio/tests/export_test_support.h"
+#include "fontio/tests/font_file_fixtures.h"
 #include "fontio/tests/sfnt_fixture.h"
 #include "foundation/file_streams.h"
 #include "glyphtide_source_dir.h"
@@ -183,6 +187,35 @@ TEST(ImportGlyphs, SfntVersions) {
     if (c.fWarning) EXPECT_EQ(result.CountWarnings(FromUtf8(c.fWarning)), 1);
     if (c.fKeepGlyf) EXPECT_TRUE(result.Outline(1).HasContours());
   }
+}
+
+TEST(ImportGlyphs, CffFontsAreReadByTheirTablesWhateverTheSfntVersionSays) {
+  // FreeSans.otf with the sfnt version of TrueType outlines: OTS takes it
+  // (with a warning) and HarfBuzz shapes it; its CFF outlines are read.
+  std::ifstream in(testing::kFreeSansOtf, std::ios::binary);
+  const Bytes original((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(original.size(), 1000u);
+  Bytes patched = original;
+  testing::PutUInt32(patched, 0, 0x00010000);
+  testing::TempDir dir;
+  const std::filesystem::path file = dir.path() / "version-one.otf";
+  testing::WriteFile(file, patched);
+  ASSERT_EQ(testing::RunOts(file), "ots 0");
+  EXPECT_EQ(testing::ShapedPositions(file, "latn", "Aq"), testing::ShapedPositions(testing::kFreeSansOtf, "latn", "Aq"));
+
+  const TGlyphsImported read = ImportGlyphs(patched);
+  ASSERT_TRUE(read.fError.empty()) << Show(read.fError);
+  EXPECT_EQ(read.CountWarnings(u"The font's sfnt version (version number 1.0) is not 'OTTO', but it has CFF outlines "
+                               u"and no glyf table: its CFF outlines are read."),
+            1);
+  const TGlyphsImported expected = ImportGlyphs(original);
+  ASSERT_EQ(read.fFont->Count(), expected.fFont->Count());
+  int32_t drawn = 0;
+  for (int32_t i = 0; i < read.fFont->Count(); ++i) {
+    ASSERT_EQ(read.Outline(i).Elements().Count(), expected.Outline(i).Elements().Count()) << i;
+    drawn += read.Outline(i).HasContours();
+  }
+  EXPECT_GT(drawn, 1000);
 }
 
 TEST(ImportGlyphs, HmtxIsRequiredForGlyfOutlines) {

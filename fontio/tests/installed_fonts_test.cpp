@@ -159,6 +159,12 @@ TEST_F(InstalledFontsTest, FaceRecordsOfFiles) {
   std::filesystem::create_directory(folder);
   const std::filesystem::path corrupt = fDir.path() / "corrupt.ttf";
   testing::WriteFile(corrupt, CorruptDejaVu());
+  // A collection whose second face names a table past the file: its listing
+  // is refused, and the first face is not kept either.
+  testing::TSfntFixture pastTheFile = testing::SmallFont({"glyf"});
+  pastTheFile.Tables().back().fLength = 0x10000000;
+  const std::filesystem::path refused = fDir.path() / "refused.ttc";
+  testing::WriteFile(refused, testing::CollectionOf({testing::SmallFont({"glyf"}).Build(), pastTheFile.Build()}));
   struct TCase {
     std::filesystem::path File;
     std::vector<int32_t> Indexes;
@@ -168,6 +174,7 @@ TEST_F(InstalledFontsTest, FaceRecordsOfFiles) {
       {testing::kDejaVuSans, {-1}, fdtOpenTypeTT},
       {testing::kWqyMicroHei, {0, 1}, fdtTrueTypeCollectionTT},
       {corrupt, {-1}, fdtError},
+      {refused, {}, fdtUnknown},
       {fifo, {}, fdtUnknown},
       {folder, {}, fdtUnknown},
       {fDir.path() / "missing.ttf", {}, fdtUnknown},

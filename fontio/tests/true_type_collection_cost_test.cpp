@@ -3,6 +3,10 @@
 // budget, in a child process with a time limit and its memory measured.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
+#include "fontio/installed_font_items.h"
 #include "fontio/tests/font_file_fixtures.h"
 #include "fontio/true_type_collection.h"
 #include "testing/bounded_run.h"
@@ -86,6 +90,27 @@ TEST(TrueTypeCollectionCost, FacesReadingOneLargeTableAgainAreRefusedFast) {
   EXPECT_EQ(run.Answer,
             "exception: This is not a valid font file: its 20000 faces read the same data over and over, more than 4 "
             "times its size");
+}
+
+TEST(TrueTypeCollectionCost, ACollectionRefusedPastTheBudgetGivesNoInstalledFace) {
+  // 65,535 faces at one directory (a 263 KB file): the listing stops at the
+  // budget, and the installed-fonts scan keeps none of the faces before it.
+  const Bytes file = SharedDirectoryCollection(FontNamed(TText(60, u'n')), 65535, 1);
+  ASSERT_LT(file.size(), 270000u);
+  EXPECT_TRUE(ListFaces(file).starts_with("exception: This is not a valid font file: its 65535 faces"));
+  testing::TempDir dir;
+  const std::filesystem::path path = dir.path() / "faces.ttc";
+  testing::WriteFile(path, file);
+  const testing::TBoundedRun run = testing::RunBounded(
+      [&] {
+        TRegistryFontFileItem item(path);
+        item.ProcessFiles();
+        return std::to_string(item.Count());
+      },
+      kCollectionSecondsAllowed);
+  ASSERT_TRUE(run.Finished) << "not done within " << kCollectionSecondsAllowed << " s";
+  EXPECT_LT(run.AddedMegabytes, kCollectionMegabytesAllowed);
+  EXPECT_EQ(run.Answer, "0");
 }
 
 TEST(TrueTypeCollectionCost, RealCollectionsStayWithinTheBudget) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 
+#include "fontio/collection_face.h"
 #include "fontio/open_type_light.h"
 #include "fontio/tests/export_test_support.h"
 #include "fontio/tests/font_file_fixtures.h"
@@ -289,6 +290,41 @@ TEST_F(CollectionOracleTest, CffCollectionBuiltByFontTools) {
             0)
       << output;
   CheckAgainstFontTools(built, 2);
+}
+
+TEST_F(TrueTypeCollectionTest, AFaceSplitOutForTheImporter) {
+  // Each face of a collection as a single font, whose name fontTools reads;
+  // other bytes pass unchanged.
+  const Bytes file = testing::CollectionOf({NamedFont(u"Alpha"), NamedFont(u"Beta")});
+  for (uint32_t face : {0u, 1u}) {
+    const std::filesystem::path single = Write("face.ttf", CollectionFaceFont(file, face));
+    EXPECT_EQ(testing::RunFontTools(single, "from fontTools.ttLib import TTFont\n"
+                                            "print(TTFont(FONT)['name'].getDebugName(4))\n"),
+              face == 0 ? "Alpha\n" : "Beta\n");
+  }
+  const Bytes font = NamedFont(u"Alone");
+  EXPECT_EQ(CollectionFaceFont(font, 3), font);
+  Bytes pastTheEnd = file;
+  testing::PutUInt32(pastTheEnd, 12 + 4, static_cast<uint32_t>(file.size()));
+  const struct {
+    const char* What;
+    Bytes File;
+    uint32_t Face;
+    const char* Error;
+  } refused[] = {
+      {"a face beyond the count", file, 2, "The collection has no face 2."},
+      {"an offset past the file", pastTheEnd, 1, "The collection's face table is damaged."},
+      {"a header cut short", Bytes(file.begin(), file.begin() + 10), 0, "The collection's face table is damaged."},
+  };
+  for (const auto& c : refused) {
+    std::string error;
+    try {
+      CollectionFaceFont(c.File, c.Face);
+    } catch (const FontException& e) {
+      error = ToUtf8(e.Message());
+    }
+    EXPECT_EQ(error, c.Error) << c.What;
+  }
 }
 
 }  // namespace

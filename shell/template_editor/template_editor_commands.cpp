@@ -5,6 +5,7 @@
 
 #include "container/font_container.h"
 #include "fontdata/character_selection.h"
+#include "fontio/collection_face.h"
 #include "fontio/opentype_importer.h"
 #include "foundation/streams.h"
 #include "foundation/text_paths.h"
@@ -165,7 +166,8 @@ void TTemplateEditorForm::FontBasedClick() {
   if (!answer.Accepted || answer.FileNames.empty()) return;
   TFontContainer font;
   try {
-    TMemoryStream stream(UnwrapWebFont(ReadBoundedFile(answer.FileName(), kMaxFontFileSize)));
+    // Of a collection, the first face.
+    TMemoryStream stream(CollectionFaceFont(UnwrapWebFont(ReadBoundedFile(answer.FileName(), kMaxFontFileSize)), 0));
     TOpenTypeImporter importer(font);
     // Only the character map is used: the outlines are left unread.
     importer.SetOutlinesNeeded(false);

@@ -60,8 +60,9 @@ class TTemplateEditorForm : public TQVBaseForm {
   static constexpr int kHelpContext = 1181;
   static constexpr char16_t kTemplateFilter[] = u"Template Files (*.xml)|*.xml";
   static constexpr char16_t kFontFilter[] =
-      u"All Font Files (*.ttf;*.otf;*.woff;*.woff2)|*.otf;*.ttf;*.woff;*.woff2|OpenType Fonts (*.otf)|*.otf|"
-      u"TrueType/OpenType Fonts (*.ttf)|*.ttf|Web Open Font Format 1 (*.woff)|*.woff|"
+      u"All Font Files (*.ttf;*.otf;*.ttc;*.otc;*.woff;*.woff2)|*.otf;*.ttf;*.ttc;*.otc;*.woff;*.woff2|"
+      u"OpenType Fonts (*.otf)|*.otf|TrueType/OpenType Fonts (*.ttf)|*.ttf|"
+      u"Font Collections (*.ttc;*.otc)|*.ttc;*.otc|Web Open Font Format 1 (*.woff)|*.woff|"
       u"Web Open Font Format 2 (*.woff2)|*.woff2";
   static constexpr char16_t kReadOnlySuffix[] = u" [read only]";
   // A font file larger than this is refused unread.

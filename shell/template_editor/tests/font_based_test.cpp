@@ -1,5 +1,6 @@
-// "&Font Based..." on DejaVu Sans and on its WOFF and WOFF2 forms made by
-// fontTools, beside fontTools' own best cmap; damaged web fonts.
+// "&Font Based..." on DejaVu Sans, on its WOFF and WOFF2 forms and on a
+// collection made by fontTools, beside fontTools' own best cmap; damaged
+// web fonts.
 #include <filesystem>
 #include <fstream>
 
@@ -62,10 +63,39 @@ TEST_F(FontBasedTest, CharactersAreTheFontsCodePointsAboveTheBlank) {
     EXPECT_EQ(made->Characters->Values(), expected.Values()) << name;
   }
   EXPECT_EQ(Show(fPrompts.Asked[0].Request.Filter),
-            "All Font Files (*.ttf;*.otf;*.woff;*.woff2)|*.otf;*.ttf;*.woff;*.woff2|OpenType Fonts (*.otf)|*.otf|"
-            "TrueType/OpenType Fonts (*.ttf)|*.ttf|Web Open Font Format 1 (*.woff)|*.woff|"
+            "All Font Files (*.ttf;*.otf;*.ttc;*.otc;*.woff;*.woff2)|*.otf;*.ttf;*.ttc;*.otc;*.woff;*.woff2|"
+            "OpenType Fonts (*.otf)|*.otf|TrueType/OpenType Fonts (*.ttf)|*.ttf|"
+            "Font Collections (*.ttc;*.otc)|*.ttc;*.otc|Web Open Font Format 1 (*.woff)|*.woff|"
             "Web Open Font Format 2 (*.woff2)|*.woff2");
   EXPECT_TRUE(fMessages.Requests.empty());
+}
+
+TEST_F(FontBasedTest, ACollectionGivesItsFirstFace) {
+  // A collection made by fontTools of DejaVu Sans Mono and DejaVu Sans: the
+  // template takes the first face's name and fontTools' best cmap of it.
+  const std::filesystem::path mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+  ASSERT_TRUE(std::filesystem::exists(mono));
+  const auto file = fDir.path() / "two.ttc";
+  std::string out;
+  ASSERT_EQ(testing::RunPython("from fontTools.ttLib import TTFont, TTCollection\n"
+                               "c = TTCollection()\n"
+                               "c.fonts = [TTFont('" + mono.string() + "'), TTFont('" + kDejaVuSans.string() + "')]\n"
+                               "c.save('" + file.string() + "')\n"
+                               "f = TTCollection('" + file.string() + "').fonts[0]\n"
+                               "print(', '.join('$%X' % c for c in sorted(f.getBestCmap()) if c > 0x20))\n",
+                               out),
+            0);
+  out.pop_back();
+  TCharacterSelection expected;
+  expected.AssignCharactersEx(FromUtf8(out));
+  ASSERT_GT(expected.Count(), 3000);
+  auto form = MakeForm(-1);
+  fPrompts.FileAnswers = {{true, {file}}};
+  form->btnFontBased->click();
+  ASSERT_TRUE(fMessages.Requests.empty()) << Show(fMessages.Requests[0].fMessage);
+  TFontTemplate* made = form->ActiveFontTemplate();
+  EXPECT_EQ(Show(made->Name()), "Template from DejaVu Sans Mono");
+  EXPECT_EQ(made->Characters->Values(), expected.Values());
 }
 
 TEST_F(FontBasedTest, AFontMappingAHundredThousandCodePoints) {
