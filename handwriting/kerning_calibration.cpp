@@ -33,6 +33,9 @@ bool OneOf(std::u16string_view aLetters, const TGlyphContainer& aGlyph) {
   return false;
 }
 
+// The glyph's first character is punctuation.
+bool Punctuation(const TGlyphContainer& aGlyph) { return IsSpacedPunctuation(aGlyph.FirstCodePoint()); }
+
 double Median(std::vector<double> aValues) {
   std::sort(aValues.begin(), aValues.end());
   const size_t n = aValues.size();
@@ -40,6 +43,11 @@ double Median(std::vector<double> aValues) {
 }
 
 }  // namespace
+
+bool IsSpacedPunctuation(int32_t aCodePoint) {
+  return (aCodePoint >= 0x21 && aCodePoint <= 0x2F) || (aCodePoint >= 0x3A && aCodePoint <= 0x40) ||
+         aCodePoint == 0xA9 || aCodePoint == 0x20AC;
+}
 
 TCharacterRaster* TKerningCalibration::Raster(TGlyphContainer& aGlyph) {
   fEngine.BuildChar(aGlyph.GlyphIndex());
@@ -110,10 +118,28 @@ int64_t TKerningCalibration::MostOpening(TGlyphContainer& aLeft, TGlyphContainer
   return room > 0 ? int64_t(std::floor(room)) : 0;
 }
 
+int64_t TKerningCalibration::LeastAdjustment(TGlyphContainer& aLeft, TGlyphContainer& aRight) {
+  constexpr int64_t kNoLimit = std::numeric_limits<int64_t>::min();
+  const bool leftMark = Punctuation(aLeft), rightMark = Punctuation(aRight);
+  if (!leftMark && !rightMark) return kNoLimit;
+  const TCharacterRaster* left = Raster(aLeft);
+  const TCharacterRaster* right = Raster(aRight);
+  const TOutlineMetrics* leftMetrics = aLeft.DefaultMetrics();
+  const TOutlineMetrics* rightMetrics = aRight.DefaultMetrics();
+  if (!left || !right || !leftMetrics || !rightMetrics) return kNoLimit;
+  double markWidth = std::numeric_limits<double>::infinity();
+  if (leftMark) markWidth = left->OutlineWidth();
+  if (rightMark) markWidth = std::min(markWidth, right->OutlineWidth());
+  // The ink boxes' gap is the adjustment plus the two facing bearings; a
+  // mark the spacing already sets deeper stays where it is.
+  const int64_t least = int64_t(std::ceil(-markWidth / 2)) - leftMetrics->IntValueRSB() - rightMetrics->IntValueLSB();
+  return std::min<int64_t>(least, 0);
+}
+
 int64_t TKerningCalibration::Adjustment(TGlyphContainer& aLeft, TGlyphContainer& aRight, int64_t aMeasured) {
   if (StraightRight(aLeft) && StraightLeft(aRight)) return 0;
   const int64_t value = aMeasured - fStemOffset;
-  return value > 0 ? std::min(value, MostOpening(aLeft, aRight)) : value;
+  return value > 0 ? std::min(value, MostOpening(aLeft, aRight)) : std::max(value, LeastAdjustment(aLeft, aRight));
 }
 
 }  // namespace glyphtide

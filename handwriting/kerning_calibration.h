@@ -7,7 +7,10 @@
 // pair is measured against the gap the spacing actually gives its stem
 // pairs (the median adjustment of the reference letters' stem pairs); and
 // no pair opens unless its ink comes closer than in the closest stem pair,
-// and then only until it does not.
+// and then only until it does not. A punctuation mark tucks under a
+// letter's overhang by at most half its own ink width: the optical measure
+// sees only the rows nearest the mark, not the overhang above or below it,
+// and would slide the mark under it until the mark nears the stem.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +22,9 @@ namespace glyphtide {
 class TCharacterRaster;
 class TGlyphContainer;
 class TOpticalMetrics;
+
+// The punctuation the spacing spaces against the letters.
+bool IsSpacedPunctuation(int32_t aCodePoint);
 
 class TKerningCalibration {
  public:
@@ -34,6 +40,10 @@ class TKerningCalibration {
   // The most a pair of these glyphs may open: how much nearer than the
   // closest stem pair their ink comes, never below 0.
   int64_t MostOpening(TGlyphContainer& aLeft, TGlyphContainer& aRight);
+  // The most a pair of these glyphs may tighten, as the least adjustment:
+  // a punctuation mark's ink box keeps half its width clear of the other
+  // glyph's (never above 0); the lowest int64_t when neither is punctuation.
+  int64_t LeastAdjustment(TGlyphContainer& aLeft, TGlyphContainer& aRight);
 
   // The letter's side is a stem.
   bool StraightRight(const TGlyphContainer& aGlyph) const;

@@ -35,12 +35,6 @@ bool IsBasicLetter(int32_t aCodePoint) {
   return (aCodePoint >= 'A' && aCodePoint <= 'Z') || (aCodePoint >= 'a' && aCodePoint <= 'z');
 }
 
-// The punctuation the spacing spaces against the letters.
-bool IsSpacedPunctuation(int32_t aCodePoint) {
-  return (aCodePoint >= 0x21 && aCodePoint <= 0x2F) || (aCodePoint >= 0x3A && aCodePoint <= 0x40) ||
-         aCodePoint == 0xA9 || aCodePoint == 0x20AC;
-}
-
 bool IsLatin(int32_t aCodePoint) {
   const TUnicodeScripts* scripts = UnicodeScripts();
   return scripts != nullptr && scripts->GetScript(aCodePoint).ToString() == u"latn";
@@ -241,12 +235,13 @@ bool TOpticalKerningThread::BuildKerningLookup(const TStopQuery& aStopped) {
   m.MeasureCharPairsAhead(classPairs);
   if (stopped()) return false;
   calibration.Calibrate(refs);
-  // The adjustment of a class pair; an opening holds for every member pair.
+  // The adjustment of a class pair; its limits hold for every member pair.
   const auto adjusted = [&](TGlyphClass& aLeft, TGlyphClass& aRight, int64_t aMeasured) {
     int64_t value = calibration.Adjustment(*aLeft.PrimaryGlyph(), *aRight.PrimaryGlyph(), aMeasured);
-    if (value <= 0) return value;
     for (TGlyphContainer* l : aLeft.Glyphs())
-      for (TGlyphContainer* r : aRight.Glyphs()) value = std::min(value, calibration.MostOpening(*l, *r));
+      for (TGlyphContainer* r : aRight.Glyphs())
+        value = value > 0 ? std::min(value, calibration.MostOpening(*l, *r))
+                          : std::max(value, calibration.LeastAdjustment(*l, *r));
     return value;
   };
 

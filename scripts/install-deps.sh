@@ -57,6 +57,9 @@ test_packages=(
   fonts-freefont-otf fonts-freefont-ttf fonts-liberation2 fonts-noto-core
   fonts-cantarell fonts-league-spartan fonts-noto-cjk fonts-inter-variable
   fonts-wqy-microhei
+  # writer fonts of the Add Kerning comparison and test: one with kerning of
+  # its own, one handwriting font without
+  fonts-comic-neue fonts-dkg-handwriting
   # the OpenType sanitizer
   opentype-sanitizer
   # shaping oracles: HarfBuzz in-process (shape_bench), hb-shape and hb-view

@@ -3,10 +3,14 @@
 // command's defaults and exported: HarfBuzz's kerning of the export keeps
 // the pairs of straight sides as spaced, tightens the diagonal and round
 // pairs, and opens no pair unless FreeType's ink of its two glyphs comes
-// closer than in H-H.
+// closer than in H-H. And on fonts three writers with kerning of their own
+// wrote: a punctuation mark after an overhang is kerned at most half again
+// as much as the writer kerns it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -62,12 +66,15 @@ std::string PairText(char32_t aLeft, char32_t aRight) {
   return ToUtf8(FromCodepoint(aLeft) + FromCodepoint(aRight));
 }
 
-// A font written by aWriter into the template's cells and generated with
-// every finishing stage, optical spacing included.
-std::unique_ptr<TFontContainer> WrittenFont(const TWriter& aWriter, const std::filesystem::path& aFolder) {
+// A font written by aWriter into the template's cells (only aOnly's
+// characters, every cell when empty) and generated with every finishing
+// stage, optical spacing included.
+std::unique_ptr<TFontContainer> WrittenFont(const TWriter& aWriter, const std::filesystem::path& aFolder,
+                                            const std::string& aOnly = kWritten) {
   auto aTemplate = testing::BuiltInTemplate(u"Basic Character Set");
+  const std::string only = aOnly.empty() ? std::string() : "--only '" + aOnly + "' ";
   const auto pages = testing::DrawTemplatePages(
-      *aTemplate, aFolder, std::string("--dpi 150 --write --only '") + kWritten + "' --hand '" + aWriter.File + "'");
+      *aTemplate, aFolder, "--dpi 150 --write " + only + "--hand '" + aWriter.File + "'");
   auto font = std::make_unique<TFontContainer>();
   font->Init(aTemplate->IsSymbol, 0);
   TContainerCellTarget target(*font);
@@ -152,6 +159,62 @@ TEST_P(AddKerningWriters, StraightPairsStayDiagonalAndRoundOnesTightenNoneOpensB
 INSTANTIATE_TEST_SUITE_P(Writers, AddKerningWriters, ::testing::ValuesIn(kWriters),
                          [](const ::testing::TestParamInfo<TWriter>& aInfo) {
                            return aInfo.index == 0 ? std::string("Sans") : std::string("Calligraphic");
+                         });
+
+// Writers with kerning of their own, and the pairs of a letter and the
+// punctuation after it that type designers kern.
+const TWriter kKerningWriters[] = {{"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+                                   {"DejaVu Serif", "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"},
+                                   {"Comic Neue", "/usr/share/fonts/opentype/comic-neue/ComicNeue-Regular.otf"}};
+constexpr const char* kPunctuatedLetters = "rPTVWYF";
+constexpr const char* kMarksAfter = ".,";
+
+struct TKernBeside {
+  int32_t Ours = 0;    // thousandths of an em
+  int32_t Writer = 0;  // the writer's own, scaled to the cell
+};
+
+class AddKerningBesideWriters : public ::testing::TestWithParam<TWriter> {};
+
+// A mark after a letter's overhang is tightened at most half again as much
+// as the writer kerns it (and 1 % of the em for rounding): the optical
+// measure sees only the rows beside the mark and would slide it under the
+// overhang until it nears the stem.
+TEST_P(AddKerningBesideWriters, PunctuationAfterAnOverhangTightensAtMostHalfAgainAsMuchAsTheWritersOwn) {
+  RegisterLookupClasses();
+  if (!GlobalDataModule()) InitFontData();
+  const TWriter& writer = GetParam();
+  testing::TempDir dir;
+  std::unique_ptr<TFontContainer> font = WrittenFont(writer, dir.path(), "");
+  ASSERT_TRUE(AddKerning(*font, TAddKerningSettings{}));
+  const std::filesystem::path exported = Export(*font, dir.path() / "kerned.ttf");
+  const std::filesystem::path pairsFile = dir.path() / "pairs.txt";
+  {
+    std::ofstream out(pairsFile);
+    for (const char* l = kPunctuatedLetters; *l; ++l)
+      for (const char* m = kMarksAfter; *m; ++m) out << *l << *m << "\n";
+  }
+  std::string output;
+  const int code = testing::RunPython(
+      testing::ReadText(std::filesystem::path(GLYPHTIDE_TEST_DATA) / "writer_kerning_oracle.py"),
+      {exported.string(), writer.File, pairsFile.string()}, output);
+  ASSERT_EQ(code, 0) << "the kerning oracle failed:\n" << output;
+  std::map<std::string, TKernBeside> pairs;
+  std::istringstream in(output);
+  for (int32_t l = 0, r = 0, ours = 0, own = 0; in >> l >> r >> ours >> own;)
+    pairs[PairText(char32_t(l), char32_t(r))] = {ours, own};
+  ASSERT_EQ(pairs.size(), std::strlen(kPunctuatedLetters) * std::strlen(kMarksAfter)) << output;
+  for (const auto& [text, kern] : pairs) {
+    std::printf("%s %s ours %d, the writer's %d\n", writer.Name, text.c_str(), kern.Ours, kern.Writer);
+    if (kern.Writer < 0) EXPECT_GE(kern.Ours, 1.5 * kern.Writer - 10) << text << " against the writer's " << kern.Writer;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, AddKerningBesideWriters, ::testing::ValuesIn(kKerningWriters),
+                         [](const ::testing::TestParamInfo<TWriter>& aInfo) {
+                           std::string name = aInfo.param.Name;
+                           name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+                           return name;
                          });
 
 }  // namespace

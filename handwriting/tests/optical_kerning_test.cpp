@@ -2,6 +2,8 @@
 // keeps, naming, refreshing and a stopped build.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <set>
 
 #include "handwriting/kerning_calibration.h"
@@ -177,6 +179,39 @@ TEST(OpticalKerning, KeptPairsFiguresAndExclusions) {
   for (const TGPOSPair* pair : run.Sub().Items()) used.insert({pair->ClassFirst(), pair->ClassSecond()});
   for (const TGlyphClass* glyphClass : f.font.FeatureSet().GlyphClasses())
     if (glyphClass->Name().starts_with(u"Kern_")) EXPECT_TRUE(used.contains(glyphClass)) << ToUtf8(glyphClass->Name());
+}
+
+// A mark after the overhang of V (a bar over a stem here) tucks under it by
+// at most half its ink width; one the spacing already sets deeper than that
+// is not tightened further.
+TEST(OpticalKerning, AMarkTucksUnderAnOverhangByAtMostHalfItsWidth) {
+  struct TMarkCase {
+    int32_t Mark;
+    TRect Ink;
+    int32_t LeftBearing;
+    bool SetDeeper;
+  };
+  const TMarkCase cases[] = {{'.', {0, 0, 80, 80}, 60, false},
+                             {',', {0, -100, 60, 180}, 60, false},
+                             {'.', {0, 0, 80, 80}, -140, true}};
+  for (const TMarkCase& c : cases) {
+    TFinishingFont f;
+    AddLetters(f);
+    f.Glyph(c.Mark, {c.Ink}).DefaultMetrics()->InitSB(c.LeftBearing, 80);
+    TKerningRun run(f);
+    ASSERT_TRUE(run.job.ExecuteByGlyphtide());
+    const TGPOSPair* pair = run.PairOf('V', c.Mark);
+    const int32_t adjustment = pair != nullptr ? run.XAdvance(*pair) : 0;
+    const int32_t tuck =
+        -(run.Glyph('V').DefaultMetrics()->IntValueRSB() + adjustment + run.Glyph(c.Mark).DefaultMetrics()->IntValueLSB());
+    std::printf("V%c: adjustment %d, the mark %d under the bar\n", char(c.Mark), adjustment, tuck);
+    if (c.SetDeeper) {
+      EXPECT_GE(adjustment, 0) << char(c.Mark);
+    } else {
+      EXPECT_LT(adjustment, 0) << char(c.Mark);
+      EXPECT_LE(tuck, std::ceil(c.Ink.width / 2)) << char(c.Mark);
+    }
+  }
 }
 
 TEST(OpticalKerning, ASecondRunNamesItsClassesAnewAndARefreshRewritesEveryPair) {
