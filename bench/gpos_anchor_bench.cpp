@@ -37,7 +37,7 @@ namespace {
 
 using namespace glyphtide;
 
-constexpr const char* kOracle = GLYPHTIDE_SOURCE_DIR "/layout/lookups/tests/data/anchor_pos_oracle.py";
+const std::string kOracle = GLYPHTIDE_SOURCE_DIR + "/layout/lookups/tests/data/anchor_pos_oracle.py";
 const char* const kFonts[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
     "/usr/share/fonts/truetype/freefont/FreeSerif.ttf",

@@ -40,7 +40,7 @@ namespace glyphtide::bench {
 
 namespace {
 
-constexpr const char* kOracle = GLYPHTIDE_SOURCE_DIR "/layout/lookups/tests/data/anchor_shaping_oracle.py";
+const std::string kOracle = GLYPHTIDE_SOURCE_DIR + "/layout/lookups/tests/data/anchor_shaping_oracle.py";
 constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kLines = 1000;
 constexpr int kPairsPerLine = 50;

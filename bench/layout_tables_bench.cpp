@@ -26,7 +26,7 @@ namespace {
 
 using namespace glyphtide;
 
-constexpr const char* kOracle = GLYPHTIDE_SOURCE_DIR "/layout/tables/tests/data/layout_tables_oracle.py";
+const std::string kOracle = GLYPHTIDE_SOURCE_DIR + "/layout/tables/tests/data/layout_tables_oracle.py";
 constexpr const char* kFonts =
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/freefont/FreeSans.ttf";
 

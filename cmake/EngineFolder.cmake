@@ -36,5 +36,5 @@ endfunction()
 # the command lines, and ccache's entries, are the same in every checkout.
 function(glyphtide_test_data target folder)
   target_compile_definitions(${target} PRIVATE
-    "GLYPHTIDE_TEST_DATA=GLYPHTIDE_SOURCE_DIR\"/${folder}/tests/data\"")
+    "GLYPHTIDE_TEST_DATA=(GLYPHTIDE_SOURCE_DIR+std::string(\"/${folder}/tests/data\"))")
 endfunction()

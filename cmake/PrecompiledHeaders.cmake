@@ -1,7 +1,9 @@
-# Precompiled headers of the sanitizer build (GLYPHTIDE_PCH, clang): the
-# standard, test-framework and Qt headers parsed once per target instead of
-# once per source. Every source still includes what it uses; the release
-# build, without them, keeps that honest.
+# Precompiled headers for a developer's own clang build (GLYPHTIDE_PCH, off
+# in every build the scripts and CI make): the standard, test-framework and
+# Qt headers parsed once per target instead of once per source. Every
+# source still includes what it uses; the builds without them, where each
+# engine and shell source and (in the sanitizer build) each test source
+# compiles alone, keep that honest.
 
 option(GLYPHTIDE_PCH "Precompile the common standard, test-framework and Qt headers" OFF)
 

@@ -89,6 +89,9 @@ add_custom_command(
   OUTPUT ${icons_out}/icons_rcc.cpp
   COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:make_icons> ${icons_out}
   COMMAND Qt6::rcc --name glyphtide_icons --output ${icons_out}/icons_rcc.cpp ${icons_out}/icons.qrc
+  # rcc's comments name each file by its absolute path: keep them relative,
+  # so that the source is the same in every clone and ccache serves it.
+  COMMAND sed -i -e "s|${icons_out}/||g" ${icons_out}/icons_rcc.cpp
   DEPENDS make_icons
   COMMENT "Drawing the icons"
   VERBATIM)

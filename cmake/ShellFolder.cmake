@@ -32,6 +32,10 @@ function(glyphtide_shell_folder folder)
   target_link_libraries(${name}_tests PRIVATE glyphtide_shell GTest::gtest GTest::gmock ${test_main} glyphtide_source_dir)
   glyphtide_test_data(${name}_tests ${folder})
   glyphtide_test_code(${name}_tests)
+  # Its sources compile alone in every build, so that the optimised one
+  # shows each includes what it uses: CI's sanitizer build, where every
+  # other test source compiles alone, leaves the shell out.
+  set_property(TARGET ${name}_tests PROPERTY GLYPHTIDE_SOURCES_ALONE ON)
   glyphtide_precompile(${name}_tests engine tests qt)
   add_test(NAME ${name} COMMAND ${name}_tests)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${GLYPHTIDE_QT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=${folder_test_platform}")

@@ -67,7 +67,9 @@ function(glyphtide_unity target)
 endfunction()
 
 # glyphtide_unity_tests(<folder>)
-# Batches every executable target of the folder and of the folders below it.
+# Batches every executable target of the folder and of the folders below it,
+# but those whose property GLYPHTIDE_SOURCES_ALONE is set (the shell's test
+# programs, which no other build compiles source by source).
 function(glyphtide_unity_tests folder)
   if(NOT GLYPHTIDE_UNITY_TESTS)
     return()
@@ -75,7 +77,8 @@ function(glyphtide_unity_tests folder)
   get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
-    if(type STREQUAL "EXECUTABLE")
+    get_target_property(alone ${target} GLYPHTIDE_SOURCES_ALONE)
+    if(type STREQUAL "EXECUTABLE" AND NOT alone)
       glyphtide_unity(${target})
     endif()
   endforeach()

@@ -1,7 +1,8 @@
 // The main of a fuzz target outside the sanitizer build: it runs the target
 // once over every input file named (folders are read through), as
 // libFuzzer's main does with -runs=0. Arguments starting with '-' are
-// libFuzzer's options and are ignored.
+// libFuzzer's options and are ignored. A corpus named but holding no input
+// fails: a replay that ran nothing has shown nothing.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -25,11 +26,14 @@ bool ReadInput(const std::filesystem::path& aPath, std::vector<uint8_t>& aBytes)
 }
 
 // The files named: a folder stands for its files, in name order.
-std::vector<std::filesystem::path> Inputs(int aArgc, char** aArgv) {
+// aNamed counts the files and folders named.
+std::vector<std::filesystem::path> Inputs(int aArgc, char** aArgv, int& aNamed) {
   std::vector<std::filesystem::path> inputs;
+  aNamed = 0;
   for (int i = 1; i < aArgc; ++i) {
     std::string argument = aArgv[i];
     if (argument.starts_with('-')) continue;
+    ++aNamed;
     if (!std::filesystem::is_directory(argument)) {
       inputs.emplace_back(argument);
       continue;
@@ -47,7 +51,12 @@ std::vector<std::filesystem::path> Inputs(int aArgc, char** aArgv) {
 
 int main(int aArgc, char** aArgv) {
   LLVMFuzzerInitialize(&aArgc, &aArgv);
-  std::vector<std::filesystem::path> inputs = Inputs(aArgc, aArgv);
+  int named = 0;
+  std::vector<std::filesystem::path> inputs = Inputs(aArgc, aArgv, named);
+  if (named > 0 && inputs.empty()) {
+    std::fprintf(stderr, "no input in the corpus named: a replay must run at least one\n");
+    return 1;
+  }
   std::vector<uint8_t> bytes;
   for (const auto& input : inputs) {
     if (!ReadInput(input, bytes)) {

@@ -8,6 +8,10 @@ target=$1 corpus=$2 seconds=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/glyphtide-fuzz-XXXXXX")
 mkdir -p "$work/new"
 trap 'rm -rf "$work"' EXIT
+if [[ -z $(ls -A "$corpus" 2>/dev/null) ]]; then
+  echo "no input in the seed corpus $corpus: a replay must run at least one" >&2
+  exit 1
+fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 "$target" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2560 -print_final_stats=1 \

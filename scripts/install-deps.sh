@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
-# Installs every build and test dependency from Debian packages.
+# install-deps.sh [--test]
+# Installs from Debian's packages what the program builds and runs with;
+# with --test also what the tests, fuzzing and benchmarks need (their
+# compiler, oracles, fonts and virtual display).
 # Idempotent: does nothing when all packages are present.
 set -euo pipefail
 
-packages=(
+usage() { echo "usage: scripts/install-deps.sh [--test]" >&2; exit 2; }
+mode=${1:-build}
+[[ $# -le 1 ]] || usage
+case $mode in build | --test) ;; *) usage ;; esac
+
+build_packages=(
   # build
-  build-essential cmake ninja-build ccache pkg-config
-  # the sanitizer build of the tests and the fuzz targets
-  clang libfuzzer-14-dev lld
-  # test and benchmark frameworks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  build-essential cmake ninja-build ccache pkg-config lld
   # libraries
   zlib1g-dev libtiff-dev libpng-dev libjpeg62-turbo-dev libgif-dev libpugixml-dev
   libcurl4-openssl-dev
-  # SHA-256 and Ed25519 of the update service; its tests' certificates and keys
-  # (openssl) and the download benchmark's peer (curl)
-  libssl-dev openssl curl
+  # SHA-256 and Ed25519 of the update service
+  libssl-dev
   # drawing outlines into bitmaps: canvas, glyph rasteriser, SVG glyphs
   libcairo2-dev libfreetype-dev librsvg2-dev
   # the installed fonts (fontconfig) and refreshing their cache (fc-cache)
@@ -24,63 +27,72 @@ packages=(
   libsystemd-dev
   # JSON of the settings file
   nlohmann-json3-dev
-  # the Brotli encoder of the WOFF 2.0 writer
-  libbrotli-dev
+  # the Brotli encoder and the WOFF 2.0 decoder of the web fonts
+  libbrotli-dev libwoff-dev
   # the allocator of the release programs
   libmimalloc-dev
-  # character data and fonts packed or read at build and test time
-  unicode-data aglfn fonts-dejavu-core
-  # a font with cubic outlines for the quadratic-conversion benchmark
-  fonts-freefont-otf
-  # real TrueType fonts of the table round-trip tests; Liberation Sans and
-  # Serif are also the faces page headers are read in (Arial, Times New Roman)
-  fonts-liberation2 fonts-freefont-ttf
-  # fonts with many substitution lookups of every simple kind (fontTools oracle tests)
-  fonts-noto-core
+  # character data and the accents font packed at build time (fontTools)
+  unicode-data aglfn fonts-dejavu-core python3 python3-fonttools
+  # the faces page headers are read in beside DejaVu (Arial's and Times New
+  # Roman's widths)
+  fonts-liberation2
+  # the desktop shell (Qt 6 Widgets) and its display plugins
+  qt6-base-dev qt6-qpa-plugins
+  # scanning through SANE
+  libsane-dev
+)
+
+test_packages=(
+  # the sanitizer build of the tests and the fuzz targets
+  clang libfuzzer-14-dev
+  # test and benchmark frameworks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # the update service's test certificates and keys (openssl), the download
+  # benchmark's peer (curl)
+  openssl curl
   # locales for the locale-independence tests
   locales
   # test oracles
-  python3 python3-fonttools python3-pil python3-numpy
-  # writer fonts with kerning of their own and one without (Add Kerning tests, benchmark)
+  python3-pil python3-numpy
+  # fonts of the table, shaping and CFF oracle tests: substitution lookups,
+  # subroutines, CID-keyed fonts, collections, a variable font, anchors, cubic
+  # outlines, a second TrueType family
+  fonts-freefont-otf fonts-freefont-ttf fonts-noto-core
+  fonts-cantarell fonts-league-spartan fonts-noto-cjk fonts-inter-variable
+  fonts-wqy-microhei
+  # writer fonts of the Add Kerning comparison and test: one with kerning of
+  # its own, one handwriting font without
   fonts-comic-neue fonts-dkg-handwriting
-  # CFF reader oracles: local and global subroutines, CID-keyed fonts
-  fonts-cantarell fonts-league-spartan fonts-noto-cjk
-  # glyf record oracles: a second TrueType family and the OpenType sanitizer
-  fonts-liberation2 opentype-sanitizer
-  # shaping oracle of the layout tables (hb-shape)
-  libharfbuzz-bin
+  # style bits and fields the export derives: DejaVu Sans Condensed and
+  # ExtraLight, URW Bookman, Gothic and Nimbus Mono PS
+  fonts-dejavu-extra fonts-urw-base35
+  # the OpenType sanitizer
+  opentype-sanitizer
+  # shaping oracles: HarfBuzz in-process (shape_bench), hb-shape and hb-view
+  libharfbuzz-dev libharfbuzz-bin
   # polygon clipping oracle of the boolean-operation tests
   libpolyclipping-dev
-  # a variable TrueType font: the glyph-variation oracles and benchmarks
-  fonts-inter-variable
-  # tracing comparison of the trace_cells benchmark
-  potrace
-  # the desktop shell (Qt 6 Widgets) and its screenshot tests under a virtual X server
-  qt6-base-dev xvfb xauth
-  # scanning through SANE; its "test" backend (libsane1) for the scan tests
-  libsane-dev libsane1
+  # tracing peers: potrace (program and library)
+  potrace libpotrace-dev
+  # the Qt tests' screenshots under a virtual X server; SANE's "test" backend
+  xvfb xauth libsane1
   # the installed program's desktop file check
   desktop-file-utils
-  # benchmark peers of compare_hot_paths.py: overlap removal, tracing in-process
-  python3-fontforge libpotrace-dev
-  # web font oracles: WOFF 2.0 decoder and encoder (tools and library), fontTools'
-  # WOFF 2.0 reader, the browser that loads the fonts
-  woff2 libwoff-dev python3-brotli chromium
+  # benchmark peer of compare_hot_paths.py: overlap removal
+  python3-fontforge
+  # web font oracles: WOFF 2.0 tools, fontTools' WOFF 2.0 reader, the browser
+  # that loads the fonts
+  woff2 python3-brotli chromium
   # printing oracles: page count, text and pictures of printed PDF files
   poppler-utils
-  # shaping oracles: HarfBuzz in-process (shape_bench) and hb-view, hb-shape (run drawing test)
-  libharfbuzz-dev libharfbuzz-bin
-  # outside hinting of exported fonts (ttfautohint); collections of the font-file
-  # inspection tests and benchmarks (TrueType and CFF collections)
-  ttfautohint fonts-wqy-microhei fonts-noto-cjk
-  # fonts of the anchor-lookup oracles (Noto Sans, Arabic, Devanagari, Nastaliq Urdu)
-  fonts-noto-core
-  # fonts of the round-trip field tests: style bits and fields the export derives
-  # (DejaVu Sans Condensed and ExtraLight, URW Bookman, Gothic and Nimbus Mono PS)
-  fonts-dejavu-extra fonts-urw-base35
-  # the shaping corpus: translated country and language names (iso-codes catalogs)
+  # outside hinting of exported fonts
+  ttfautohint
+  # the shaping corpus: translated country and language names
   iso-codes
 )
+
+packages=("${build_packages[@]}")
+[[ $mode == --test ]] && packages+=("${test_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -99,6 +111,6 @@ if ((${#missing[@]} > 0)); then
 fi
 
 # A comma-decimal locale for the tests of locale-independent number texts.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+if [[ $mode == --test ]] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi

@@ -2,7 +2,7 @@
 # corpus oracle of each font family, the damaged fonts and the round trip run as CTest
 # entries of their own (in parallel), and a hang fails at the timeout.
 if(TARGET fontio_tests)
-  target_compile_definitions(fontio_tests PRIVATE GLYPHTIDE_ACCENTS_FONT="${GLYPHTIDE_ACCENTS_FONT}")
+
   # The web font tests decode the WOFF 2.0 stream.
   target_link_libraries(fontio_tests PRIVATE PkgConfig::BROTLIDEC)
   set(fontio_own_entries

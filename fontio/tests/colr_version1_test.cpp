@@ -64,7 +64,7 @@ std::string Compared(const fs::path& aSource, const fs::path& aExported) {
 TEST(ColrVersion1, PaintsAreKeptWholeAndWrittenBackWithTheGlyphOrder) {
   testing::TempDir dir;
   const fs::path source = dir.path() / "paints.ttf";
-  const std::string fixture = testing::ReadText(GLYPHTIDE_SOURCE_DIR "/testing/colour_font_fixture.py");
+  const std::string fixture = testing::ReadText(GLYPHTIDE_SOURCE_DIR + "/testing/colour_font_fixture.py");
   ASSERT_FALSE(fixture.empty()) << "testing/colour_font_fixture.py is missing";
   std::string output;
   ASSERT_EQ(testing::RunPython(fixture + kColrBuild, {source.string()}, output), 0) << output;

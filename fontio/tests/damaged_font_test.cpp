@@ -58,7 +58,7 @@ std::string ImportDamaged(const Bytes& aFont) {
 std::filesystem::path SubsetOfDejaVuSans(const testing::TempDir& aDir) {
   const std::filesystem::path subset = aDir.path() / "subset.ttf";
   std::string output;
-  EXPECT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA "/make_subset.py"),
+  EXPECT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA + "/make_subset.py"),
                                {testing::kDejaVuSans.string(), subset.string()}, output),
             0)
       << output;

@@ -125,7 +125,7 @@ class TFreeTypeLibrary {
 
 json PairGlyphs(const fs::path& aSource, const fs::path& aExported, const fs::path& aResult) {
   std::string output;
-  EXPECT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA "/hinting_oracle.py"),
+  EXPECT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA + "/hinting_oracle.py"),
                                {aSource.string(), aExported.string(), aResult.string()}, output),
             0)
       << output;

@@ -134,7 +134,7 @@ void CompareFamily(const fs::path& aFolder) {
   std::vector<std::string> arguments{dir.path().string()};
   for (const fs::path& font : fonts) arguments.push_back(font.string());
   std::string output;
-  ASSERT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA "/import_oracle.py"), arguments, output), 0) << output;
+  ASSERT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA + "/import_oracle.py"), arguments, output), 0) << output;
   for (const fs::path& font : fonts) CompareFont(font, ReadOracle(dir.path() / (font.filename().string() + ".txt")));
 }
 

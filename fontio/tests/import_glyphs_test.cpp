@@ -86,7 +86,7 @@ Bytes FontToolsFixture(const char* aKind) {
   testing::TempDir dir;
   const auto path = dir.path() / "fixture.ttf";
   std::string output;
-  EXPECT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA "/make_metrics_fixture.py"), {path.string(), aKind},
+  EXPECT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA + "/make_metrics_fixture.py"), {path.string(), aKind},
                                output),
             0)
       << output;

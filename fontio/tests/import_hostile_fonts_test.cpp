@@ -32,7 +32,7 @@ class HostileFontTest : public ::testing::Test {
   static void SetUpTestSuite() {
     fDir = new testing::TempDir;
     std::string output;
-    ASSERT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA "/make_hostile_fonts.py"), {fDir->path().string()},
+    ASSERT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA + "/make_hostile_fonts.py"), {fDir->path().string()},
                                  output),
               0)
         << output;

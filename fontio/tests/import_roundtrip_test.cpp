@@ -41,7 +41,7 @@ void WriteImportedNames(TFontContainer& aFont, const fs::path& aFile) {
 
 json CompareWithSource(const fs::path& aSource, const fs::path& aExported, const fs::path& aNames) {
   std::string output;
-  EXPECT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA "/roundtrip_oracle.py"),
+  EXPECT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA + "/roundtrip_oracle.py"),
                                {aSource.string(), aExported.string(), aNames.string()}, output),
             0)
       << output;

@@ -148,7 +148,7 @@ TOracleResult RunOracle(int32_t aGlyphs, const std::map<TGlyphPairKey, int32_t>&
     }
     if (set == &aBefore) args += ", '--'";
   }
-  const std::vector<uint8_t> oracle = ReadFileBytes(GLYPHTIDE_TEST_DATA "/kern_shaping_oracle.py");
+  const std::vector<uint8_t> oracle = ReadFileBytes(GLYPHTIDE_TEST_DATA + "/kern_shaping_oracle.py");
   const std::string script = "import sys\nsys.argv = ['oracle', " + args + "]\n" + std::string(oracle.begin(), oracle.end());
   std::string output;
   EXPECT_EQ(testing::RunPython(script, output), 0) << output.substr(0, 2000);

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 json CompareLayout(const fs::path& aSource, const fs::path& aExported, const fs::path& aWork) {
-  const std::vector<uint8_t> oracle = ReadFileBytes(GLYPHTIDE_TEST_DATA "/layout_roundtrip_oracle.py");
+  const std::vector<uint8_t> oracle = ReadFileBytes(GLYPHTIDE_TEST_DATA + "/layout_roundtrip_oracle.py");
   const std::string script = "import sys\nsys.argv = ['', r'''" + aSource.string() + "''', r'''" +
                              aExported.string() + "''', r'''" + aWork.string() + "''']\n" +
                              std::string(oracle.begin(), oracle.end());

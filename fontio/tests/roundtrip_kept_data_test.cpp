@@ -66,7 +66,7 @@ class RoundTripKeepsTest : public ::testing::Test {
   static void SetUpTestSuite() {
     fDir = new testing::TempDir;
     std::string output;
-    ASSERT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA "/roundtrip_fixtures.py"),
+    ASSERT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA + "/roundtrip_fixtures.py"),
                                  {fDir->path().string()}, output),
               0)
         << output;

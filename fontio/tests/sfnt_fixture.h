@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/streams.h"
+#include "glyphtide_tool_paths.h"
 
 namespace glyphtide::testing {
 

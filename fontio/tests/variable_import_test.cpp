@@ -69,7 +69,7 @@ class VariableImportTest : public ::testing::Test {
   static void SetUpTestSuite() {
     fDir = new testing::TempDir;
     std::string output;
-    ASSERT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA "/make_variable_fonts.py"), {fDir->path().string()},
+    ASSERT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA + "/make_variable_fonts.py"), {fDir->path().string()},
                                  output),
               0)
         << output;

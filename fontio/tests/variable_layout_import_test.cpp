@@ -99,7 +99,7 @@ class VariableLayoutImport : public ::testing::Test {
     std::vector<std::string> arguments{fDir->path().string()};
     arguments.insert(arguments.end(), std::begin(kLocations), std::end(kLocations));
     fOracle = new std::string;
-    ASSERT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA "/make_variable_layout.py"), arguments, *fOracle),
+    ASSERT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA + "/make_variable_layout.py"), arguments, *fOracle),
               0)
         << *fOracle;
   }
@@ -205,7 +205,7 @@ TEST_F(VariableLayoutImport, StaticExportsAtTheMastersWriteTheirValues) {
     TOpenTypeExporter(*imported.fFont, options, layer).ExportToFile(file);
     EXPECT_EQ(testing::RunOts(file), "ots 0") << file;
   }
-  const std::vector<uint8_t> script = ReadFileBytes(GLYPHTIDE_TEST_DATA "/make_variable_layout.py");
+  const std::vector<uint8_t> script = ReadFileBytes(GLYPHTIDE_TEST_DATA + "/make_variable_layout.py");
   std::string output;
   ASSERT_EQ(testing::RunPython("import sys\nsys.argv = ['', '', '--report', '" + regular.string() + "', '" +
                                    boldFile.string() + "']\n" + std::string(script.begin(), script.end()),

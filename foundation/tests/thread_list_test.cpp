@@ -48,8 +48,11 @@ TEST(ThreadList, TheMainThreadIsTheFirstEntry) {
   EXPECT_EQ(main->Thread, nullptr);
 }
 
+// The thread objects stand for themselves by address: each test has its own,
+// static, so that no two tests share one on the stack and their entries
+// never meet whatever order the tests run in.
 TEST(ThreadList, AWorkerRegistersChangesStateAndBlocks) {
-  int worker = 0;  // stands for the thread object
+  static int worker = 0;
   std::string line, blockedLine;
   std::optional<TThreadObject> seen;
   std::thread([&] {
@@ -59,6 +62,7 @@ TEST(ThreadList, AWorkerRegistersChangesStateAndBlocks) {
     TThreadList::SetThreadWaitState(true, u"Synchronizing...");
     blockedLine = LinesOf("Worker.@1").at(0);
     seen = TThreadList::GetCurrentThreadObject();
+    TThreadList::SetThreadState(GetCurrentThreadId(), wsTerminated, u"Destroyed");
   }).join();
   ASSERT_TRUE(seen.has_value());
   const std::string expected = Hex8(seen->ThreadId) + " : Worker.@1 - Running (since " + kTime + ") : Running";
@@ -70,7 +74,7 @@ TEST(ThreadList, AWorkerRegistersChangesStateAndBlocks) {
 }
 
 TEST(ThreadList, AThreadObjectIsAddedAgainOnlyAfterItTerminated) {
-  int object = 0;
+  static int object = 0;
   TThreadList::AddThread(&object, 0xFFFF0001u, u"Twice");
   TThreadList::AddThread(&object, 0xFFFF0001u, u"Twice");
   EXPECT_EQ(LinesOf("Twice").size(), 1u);

@@ -122,7 +122,7 @@ TEST_P(GlyfFontToolsTest, EveryGlyphReadsAndWritesAsFontToolsSeesIt) {
   }
   const std::string assembled = font.fAssemble ? (dir.path() / "assembled.ttf").string() : "-";
   std::string output;
-  ASSERT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA "/glyf_oracle.py"), {font.fPath, records.string(), assembled},
+  ASSERT_EQ(testing::RunPython(testing::ReadText(GLYPHTIDE_TEST_DATA + "/glyf_oracle.py"), {font.fPath, records.string(), assembled},
                                output),
             0)
       << output.substr(0, 2000);

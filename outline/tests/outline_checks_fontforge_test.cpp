@@ -83,7 +83,7 @@ void RunFontForge(const TOracleCase& aCase, TOracleFont& aFont) {
   for (const auto& [first, end] : aCase.Ranges)
     arguments += ", '" + std::to_string(first) + "', '" + std::to_string(end) + "'";
   const std::string script =
-      "import sys\nsys.argv = ['', " + arguments + "]\n" + ReadFile(GLYPHTIDE_TEST_DATA "/validate_oracle.py");
+      "import sys\nsys.argv = ['', " + arguments + "]\n" + ReadFile(GLYPHTIDE_TEST_DATA + "/validate_oracle.py");
   std::string output;
   ASSERT_EQ(testing::RunPython(script, output), 0) << output.substr(0, 2000);
   for (const std::string& line : testing::SplitLines(output)) {

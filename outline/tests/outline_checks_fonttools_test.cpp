@@ -46,7 +46,7 @@ class OutlineChecksFontTools : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string output;
-    ASSERT_EQ(testing::RunPython(ReadWholeFile(GLYPHTIDE_TEST_DATA "/checks_oracle.py"), {kFont, "500", "20", "7"}, output), 0)
+    ASSERT_EQ(testing::RunPython(ReadWholeFile(GLYPHTIDE_TEST_DATA + "/checks_oracle.py"), {kFont, "500", "20", "7"}, output), 0)
         << output.substr(0, 2000);
     fLines = SplitLines(output);
     const testing::TGlyfFile file(kFont);

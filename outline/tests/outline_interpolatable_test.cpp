@@ -84,7 +84,7 @@ TEST(MakeCompatibleFontTools, ADisturbedScaledCopyMatchesEveryGlyph) {
   out.close();
   EXPECT_EQ(glyphs, kGlyphs);
   const std::string script = "import sys\nsys.argv = ['', r'" + outlines.string() + "']\n" +
-                             ReadInterpolatableFile(GLYPHTIDE_TEST_DATA "/interpolatable_oracle.py");
+                             ReadInterpolatableFile(GLYPHTIDE_TEST_DATA + "/interpolatable_oracle.py");
   std::string output;
   ASSERT_EQ(testing::RunPython(script, output), 0) << output.substr(0, 2000);
   std::vector<std::string> lines = testing::SplitLines(output);

@@ -10,7 +10,9 @@ build=${GLYPHTIDE_TEST_BUILD:-build-test}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The drawer is a test helper: it comes from the test build, which
-# scripts/test.sh builds in full afterwards.
+# scripts/test.sh builds in full afterwards; it and ots-sanitize are test
+# dependencies.
+bash scripts/install-deps.sh --test
 bash scripts/configure-optimised-tests.sh "$build" > /dev/null
 cmake --build "$build" --target draw_test_pages > "$work/drawer-build.log" || {
   tail -n 40 "$work/drawer-build.log"

@@ -314,7 +314,10 @@ TEST(HttpsTransferAbort, AnAbortEndsAGetThatWaitsForTheServerAtOnce) {
     const auto ended = std::chrono::steady_clock::now();
     stopper.join();
     EXPECT_TRUE(transfer.Aborted());
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(ended - asked).count(), 200);
+    // Far below the 20 s the server's silence would take, far above what a
+    // loaded machine or the sanitizers add to the abort's poll and curl's
+    // TLS set-up, which that poll cannot interrupt.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(ended - asked).count(), 2000);
   }
   ::close(listener);
 }

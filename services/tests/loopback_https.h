@@ -159,7 +159,7 @@ class LoopbackHttpsServer {
     posix_spawn_file_actions_adddup2(&actions, output[1], 1);
     posix_spawn_file_actions_addclose(&actions, input[1]);
     posix_spawn_file_actions_addclose(&actions, output[0]);
-    const std::string script = GLYPHTIDE_SOURCE_DIR "/services/tests/data/loopback_https_server.py";
+    const std::string script = GLYPHTIDE_SOURCE_DIR + "/services/tests/data/loopback_https_server.py";
     std::vector<std::string> args = {"/usr/bin/python3", script,           fCert.string(),
                                      aKey.string(),      aRoutes.string(), std::to_string(aLifetime)};
     std::vector<char*> argv;

@@ -83,7 +83,7 @@ std::string OtsOf(const fs::path& aFont) {
 }
 
 TEST(FontRoundTripTool, ColourFontsComeBackWithTheirColourTables) {
-  const std::string fixture = testing::ReadText(GLYPHTIDE_SOURCE_DIR "/testing/colour_font_fixture.py");
+  const std::string fixture = testing::ReadText(GLYPHTIDE_SOURCE_DIR + "/testing/colour_font_fixture.py");
   ASSERT_FALSE(fixture.empty()) << "testing/colour_font_fixture.py is missing";
   testing::TempDir dir;
   for (const char* version : {"0", "1"}) {

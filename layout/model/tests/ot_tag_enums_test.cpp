@@ -30,7 +30,7 @@ TEST(OTTagEnums, MembersAreTheTagsSignatures) {
 
 // The values of one enumeration as its header writes them.
 std::set<uint32_t> EnumValues(const std::string& aName) {
-  std::ifstream file(GLYPHTIDE_SOURCE_DIR "/fontdata/ot_tag_enums.h");
+  std::ifstream file(GLYPHTIDE_SOURCE_DIR + "/fontdata/ot_tag_enums.h");
   const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   const size_t start = text.find("enum class " + aName + " ");
   const size_t end = text.find("};", start);

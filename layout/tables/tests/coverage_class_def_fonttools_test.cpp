@@ -97,7 +97,7 @@ std::string ReadText(const std::string& aPath) {
 std::string OracleScript(const std::vector<std::string>& aArguments) {
   std::string script = "import sys\nsys.argv = ['layout_tables_oracle.py'";
   for (const std::string& a : aArguments) script += ", '" + a + "'";
-  return script + "]\n" + ReadText(GLYPHTIDE_TEST_DATA "/layout_tables_oracle.py");
+  return script + "]\n" + ReadText(GLYPHTIDE_TEST_DATA + "/layout_tables_oracle.py");
 }
 
 std::vector<TOracleTable> ExtractRealFontTables() {

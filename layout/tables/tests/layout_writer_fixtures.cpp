@@ -28,7 +28,7 @@ std::string WriterHex(const std::vector<uint8_t>& aBytes) {
 
 std::vector<std::string> RunSummary(const std::string& aArguments, const std::string& aPrelude) {
   std::string script = aPrelude + "import sys\nsys.argv = ['layout_summary.py'" + aArguments + "]\n" +
-                       "exec(open('" GLYPHTIDE_SOURCE_DIR "/layout/tables/tests/data/layout_summary.py').read())\n";
+                       "exec(open('" + GLYPHTIDE_SOURCE_DIR + "/layout/tables/tests/data/layout_summary.py').read())\n";
   std::string output;
   const int code = RunPython(script, output);
   EXPECT_EQ(code, 0) << "fontTools could not read the tables:\n" << output;

@@ -24,7 +24,7 @@ namespace glyphtide::testing {
 inline bool DrawPage(TFontTemplate& aTemplate, const std::filesystem::path& aFolder, TBitmap32& aPage) {
   const std::filesystem::path xml = aFolder / "template.xml";
   aTemplate.SaveToFile(xml);
-  const std::string command = "/usr/bin/python3 '" GLYPHTIDE_SOURCE_DIR "/handwriting/tests/draw_template_page.py' '" +
+  const std::string command = "/usr/bin/python3 '" + GLYPHTIDE_SOURCE_DIR + "/handwriting/tests/draw_template_page.py' '" +
                               xml.string() + "' '" + (aFolder / "page").string() + "' --dpi 150 --write >/dev/null";
   if (std::system(command.c_str()) != 0) return false;
   LoadPageImage(aPage, aFolder / "page-1.png", 0);

@@ -466,7 +466,7 @@ TEST_F(MetricsWindowTest, EveryChangeAfterASaveIsAskedForAtTheNextDiscard) {
 // topic, which opens the adjust-metrics page as links open.
 TEST_F(MetricsWindowTest, TheDialogsHelpGoesToTheWindowsHelp) {
   Generate();
-  testing::ScopedEnv dataDirs("XDG_DATA_DIRS", GLYPHTIDE_SOURCE_DIR "/shell/main_window/data");
+  testing::ScopedEnv dataDirs("XDG_DATA_DIRS", GLYPHTIDE_SOURCE_DIR + "/shell/main_window/data");
   std::vector<TText> opened;
   TWebLinkOpener previous = SetWebLinkOpener([&opened](const TText& aAddress) {
     opened.push_back(aAddress);
