@@ -314,10 +314,10 @@ TEST(HttpsTransferAbort, AnAbortEndsAGetThatWaitsForTheServerAtOnce) {
     const auto ended = std::chrono::steady_clock::now();
     stopper.join();
     EXPECT_TRUE(transfer.Aborted());
-    // Far below the 20 s the server's silence would take, far above what a
-    // loaded machine or the sanitizers add to the abort's poll and curl's
-    // TLS set-up, which that poll cannot interrupt.
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(ended - asked).count(), 2000);
+    // A quarter of the 20 s the server's silence would take. During the TLS
+    // set-up curl asks for the abort only about once a second, and a loaded
+    // machine under ThreadSanitizer adds a second more.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(ended - asked).count(), 5000);
   }
   ::close(listener);
 }
