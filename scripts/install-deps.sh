@@ -50,8 +50,9 @@ packages=(
   libpolyclipping-dev
   # a variable TrueType font: the glyph-variation oracles and benchmarks
   fonts-inter-variable
-  # tracing comparison of the trace_cells benchmark
-  potrace
+  # tracing comparison of the trace_cells benchmark; handwriting fonts as writers of
+  # the trace quality bench
+  potrace fonts-dejavu-extra fonts-comic-neue fonts-dkg-handwriting
   # the desktop shell (Qt 6 Widgets) and its screenshot tests under a virtual X server
   qt6-base-dev xvfb xauth
   # scanning through SANE; its "test" backend (libsane1) for the scan tests
