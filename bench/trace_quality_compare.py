@@ -48,7 +48,7 @@ from io import BytesIO
 from pathlib import Path
 
 import numpy as np
-from PIL import Image, ImageChops, ImageDraw
+from PIL import Image, ImageDraw
 from fontTools.cu2qu import curve_to_quadratic
 from fontTools.pens.basePen import BasePen
 from fontTools.pens.boundsPen import BoundsPen
@@ -193,21 +193,42 @@ class SourceFont:
 
 
 def fill_mask(polygons, width, height, factor):
-    """Even-odd fill at factor x factor samples per pixel: one L image."""
-    mask = Image.new("1", (width * factor, height * factor), 0)
+    """Even-odd fill at factor x factor samples per pixel, a sample inside
+    when its centre is: a boolean array (rows, columns). The pixel (i, j)
+    spans i .. i + 1 across and j .. j + 1 down, as the tracer's lattice."""
+    w, h = width * factor, height * factor
+    starts, ends = [], []
     for poly in polygons:
         if len(poly) < 3:
             continue
-        layer = Image.new("1", mask.size, 0)
-        ImageDraw.Draw(layer).polygon([(x * factor, y * factor) for x, y in poly], fill=1)
-        mask = ImageChops.logical_xor(mask, layer)
-    return mask.convert("L")
+        q = np.asarray(poly, dtype=np.float64) * factor
+        starts.append(q)
+        ends.append(np.roll(q, -1, axis=0))
+    if not starts:
+        return np.zeros((h, w), dtype=bool)
+    a, b = np.concatenate(starts), np.concatenate(ends)
+    toggles = np.zeros((h, w + 1), dtype=np.int32)
+    for row in range(0, h, 256):
+        y = (np.arange(row, min(h, row + 256)) + 0.5)[:, None]
+        crosses = (a[None, :, 1] > y) != (b[None, :, 1] > y)
+        rows, segments = np.nonzero(crosses)
+        ay, by = a[segments, 1], b[segments, 1]
+        x = a[segments, 0] + (y[rows, 0] - ay) * (b[segments, 0] - a[segments, 0]) / (by - ay)
+        # The samples whose centres lie right of the crossing.
+        first = np.clip(np.ceil(x - 0.5), 0, w).astype(np.int64)
+        np.add.at(toggles, (rows + row, first), 1)
+    return (np.cumsum(toggles, axis=1)[:, :w] % 2) == 1
+
+
+def coverage(mask, factor):
+    """The share of each pixel's samples that are inside, 0 .. 1."""
+    h, w = mask.shape
+    return mask.reshape(h // factor, factor, w // factor, factor).mean(axis=(1, 3))
 
 
 def draw_cell(polygons, size, form, seed):
     """The cell picture of a source outline in one of the forms."""
-    cover = fill_mask(polygons, size.width, size.height, size.factor).resize((size.width, size.height), Image.BOX)
-    cover = np.asarray(cover, dtype=np.float64)
+    cover = 255 * coverage(fill_mask(polygons, size.width, size.height, size.factor), size.factor)
     if form == "bw":
         grey = np.where(cover >= 127.5, 0, 255)
     else:
@@ -321,8 +342,8 @@ def turn_angles(contours):
 
 
 def iou(polygons_a, polygons_b, width, height, factor=4):
-    a = np.asarray(fill_mask(polygons_a, width, height, factor)) > 0
-    b = np.asarray(fill_mask(polygons_b, width, height, factor)) > 0
+    a = fill_mask(polygons_a, width, height, factor)
+    b = fill_mask(polygons_b, width, height, factor)
     union = np.count_nonzero(a | b)
     return np.count_nonzero(a & b) / union if union else 1.0
 
@@ -541,7 +562,8 @@ def render_sample(work, sample_outlines, writer):
                 polygons += [[place(px, py) for px, py in contour_polygon(c, 0.25)] for c in contours]
                 markers += [(place(px, py), on) for c in contours for px, py, on in c]
             x += font.advance(ch) * em / font.upm * f
-        mask = fill_mask(polygons, width, row_height, factor).resize((width, row_height), Image.BOX)
+        cover = coverage(fill_mask(polygons, width, row_height, factor), factor)
+        mask = Image.fromarray(np.rint(255 * cover).astype(np.uint8), "L")
         picture.paste(Image.new("RGB", (width, row_height), (90, 90, 90)), (0, 0), mask)
         for (px, py), on in markers:
             colour = (220, 30, 30) if on else (30, 90, 220)
