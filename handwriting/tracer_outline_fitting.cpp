@@ -98,10 +98,6 @@ constexpr double kMaxToleranceScale = 2;
 constexpr int64_t kCornerGap = 4;
 // How far a corner may move to where its two lines meet (pixels).
 constexpr double kCornerShift = 1.5;
-// The samples a side between two corners may leave out at either end
-// and still be one line, and the fewest it must keep.
-constexpr int64_t kCornerTrim = 2;
-constexpr int64_t kTrimmedSide = 6;
 
 // The grey values of the picture (ink dark), row by row; none when the
 // ink's edges were moved by smoothing or growing.
@@ -396,11 +392,7 @@ std::vector<TFeature> TContourFitter::Features(const std::vector<int64_t>& aCorn
     // The samples between the two corners, corner .. next - 1, on one line:
     // the side is that line, its ends where it meets its neighbours.
     const bool longSide = next - corner >= int64_t(MinimumLineLength());
-    std::optional<TLineRun> side = StraightRun(corner, next - 1, longSide);
-    // A corner's pixel may be cut off: the side's line starts a step or two
-    // after it, and runs on to the corner where the lines meet.
-    for (int64_t trim = 1; !side && trim <= kCornerTrim && next - corner - 2 * trim >= kTrimmedSide; ++trim)
-      side = StraightRun(corner + trim, next - 1 - trim, longSide);
+    const std::optional<TLineRun> side = StraightRun(corner, next - 1, longSide);
     if (side)
       features.push_back({true, side->First, side->Last, side->From, side->To});
     else
