@@ -94,8 +94,11 @@ constexpr double kStaircaseRmsError = 0.2;
 constexpr double kToleranceRows = 200;
 constexpr double kMaxToleranceScale = 2;
 
-// A line this few samples from a corner runs on to the corner.
+// A line this few samples from a corner runs on to the corner, when the
+// corner lies this close to the line (pixels): a corner off the line (a
+// stroke's round end) is met by a curve.
 constexpr int64_t kCornerGap = 4;
+constexpr double kCornerOffLine = 0.75;
 // How far a corner may move to where its two lines meet (pixels).
 constexpr double kCornerShift = 1.5;
 
@@ -401,6 +404,15 @@ std::vector<TFeature> TContourFitter::Features(const std::vector<int64_t>& aCorn
   return features;
 }
 
+// The distance of a point from the line through a line feature's ends.
+double OffLine(const TCoordinatePoint& aPoint, const TFeature& aLine) {
+  const TCoordinatePoint d = aLine.To - aLine.From;
+  const double length = Length(d);
+  if (length == 0) return CoordinateDistance(aPoint, aLine.From);
+  const TCoordinatePoint w = aPoint - aLine.From;
+  return std::fabs(d.X * w.Y - d.Y * w.X) / length;
+}
+
 bool LinesMeet(const TFeature& a, const TFeature& b, TCoordinatePoint& aPoint) {
   const TCoordinatePoint da = a.To - a.From, db = b.To - b.From;
   const double cross = da.X * db.Y - da.Y * db.X;
@@ -420,8 +432,10 @@ void TContourFitter::JoinCornersAndLines(std::vector<TFeature>& aFeatures) const
     TFeature& before = aFeatures[(k + count - 1) % count];
     TFeature& after = aFeatures[(k + 1) % count];
     if (&before == &after) continue;
-    const bool lineBefore = before.IsLine && !before.EndsAtCorner && Wrap(corner.First - before.Last - 1) <= kCornerGap;
-    const bool lineAfter = after.IsLine && !after.StartsAtCorner && Wrap(after.First - corner.First) <= kCornerGap;
+    const bool lineBefore = before.IsLine && !before.EndsAtCorner && Wrap(corner.First - before.Last - 1) <= kCornerGap &&
+                            OffLine(corner.From, before) <= kCornerOffLine;
+    const bool lineAfter = after.IsLine && !after.StartsAtCorner && Wrap(after.First - corner.First) <= kCornerGap &&
+                           OffLine(corner.From, after) <= kCornerOffLine;
     TCoordinatePoint meeting;
     if (lineBefore && lineAfter && LinesMeet(before, after, meeting) &&
         CoordinateDistance(meeting, corner.From) <= kCornerShift)
