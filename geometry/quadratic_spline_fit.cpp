@@ -14,6 +14,9 @@ namespace {
 // a piece with few or no samples stays determined.
 constexpr double kRegularisation = 1e-3;
 constexpr int32_t kNewtonSteps = 3;
+// Solving for the control points and moving each sample's parameter to
+// its nearest curve point, in turn.
+constexpr int32_t kFitRounds = 3;
 constexpr double kShortestHandle = 0.05;
 // A spline this many times its largest allowed error from a sample, or
 // its allowed root mean square, has missed the shape.
@@ -320,7 +323,7 @@ TQuadraticSpline TSplineFitter::Fit(int32_t aPieces, const TSplineTolerance& aTo
       fControls[size_t(k)] = fSamples.front();
   }
   TQuadraticSpline result;
-  for (int32_t round = 0; round < 2; ++round) {
+  for (int32_t round = 0; round < kFitRounds; ++round) {
     if (!Solve()) break;
     Reparameterise();
   }

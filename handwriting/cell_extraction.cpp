@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/rounding.h"
+#include "handwriting/cell_tracing.h"
 #include "handwriting/dark_pixel_test.h"
 #include "handwriting/page_analysis.h"
 
@@ -57,11 +58,26 @@ bool SuperPixel(const TBitmap32& s, int32_t x, int32_t y, int32_t t) {
   return sum / 84 < t;
 }
 
-void ThresholdInPlace(TBitmap32& aBitmap, int32_t aThreshold) {
+// The cell as the tracer reads it: the page threshold decides which pixels
+// are ink, and each pixel keeps its grey, which tells the tracer where the
+// edge of grey ink lies. An ink pixel's grey is held at or below the
+// tracer's threshold and a light pixel's above it, so the tracer takes
+// exactly the page's ink (the tracer's grey of an opaque grey g is g + 1).
+// Ink the fill took from the margin is black.
+void KeepInkGreys(TBitmap32& aBitmap, int32_t aThreshold) {
+  constexpr int32_t kLightestInk = kCellTraceThreshold - 1;
   TDarkPixelTest dark(aThreshold);
   for (int32_t y = 0; y < aBitmap.Height(); ++y) {
     TColor32* row = aBitmap.ScanLine(y);
-    for (int32_t x = 0; x < aBitmap.Width(); ++x) row[x] = BlackOrWhite(dark(row[x]));
+    for (int32_t x = 0; x < aBitmap.Width(); ++x) {
+      const TColor32 c = row[x];
+      int32_t grey = PixelLuminance(c);
+      if (c == kFloodInkColor)
+        grey = 0;
+      else
+        grey = dark(c) ? std::min(grey, kLightestInk) : std::max(grey, kLightestInk + 1);
+      row[x] = Color32(uint8_t(grey), uint8_t(grey), uint8_t(grey));
+    }
   }
 }
 
@@ -169,7 +185,7 @@ void ExtractCellBitmap(TBitmap32& aCell, const TBitmap32& aPage, const TBlackAnd
   FloodFillInk(aCell, aPage, aMask, box.Left, box.Top, outer, aThreshold);
   if (aFilter != stSmooth && aFilter != stSuper && aFilter != stExtreme) {
     // Each pixel on its own: no copy needed.
-    ThresholdInPlace(aCell, aThreshold);
+    KeepInkGreys(aCell, aThreshold);
     return;
   }
   TBitmap32 copy = aCell;

@@ -1,6 +1,7 @@
 // Cutting one cell out of a template page: the writing area's pixels, the
 // ink that leaves it into the cell's margin (but not the printed frame),
-// and the cell filter that turns the cell black and white.
+// and the cell filter (black and white, or without one the ink's greys kept
+// for the tracer).
 #pragma once
 
 #include <array>
@@ -50,7 +51,9 @@ TCellBox CellBoxOf(const TCellQuad& aQuad);
 
 // Fills aCell from the page: the inner region's pixels, the ink connected
 // to them inside the outer region (not the frame in aMask), then the
-// filter. An empty box, or one reaching beyond the page, gives an empty
+// filter. Without a filter the pixels keep their greys, with the ink (dark
+// below aThreshold) at or below the tracer's cell threshold and the rest
+// above it. An empty box, or one reaching beyond the page, gives an empty
 // (white) cell of no size.
 void ExtractCellBitmap(TBitmap32& aCell, const TBitmap32& aPage, const TBlackAndWhiteGrid& aMask,
                        const TCellQuad& aOuter, const TCellQuad& aInner, int32_t aThreshold, TSmoothType aFilter);

@@ -14,7 +14,7 @@ std::unique_ptr<TOutlineContours> TraceCell(const TBitmap32& aCell, double aScal
   if (aCell.Empty()) return result;
   TBitmapToContours tracer;
   tracer.SetErode(0);
-  tracer.SetThreshold(159);
+  tracer.SetThreshold(kCellTraceThreshold);
   tracer.SetSmoothFilter(0);
   tracer.SetPixelTrace(false);
   tracer.SetInvertBitmap(false);

@@ -11,6 +11,8 @@ namespace glyphtide {
 
 // The tracer multiplies the glyph scale by this: a pixel becomes s x 1.5 units.
 constexpr double kCellTraceFactor = 1.5;
+// The tracer's threshold for cells: grey values up to it are ink.
+constexpr int32_t kCellTraceThreshold = 159;
 
 // Font units per pixel before the tracer's factor for a template of aRows
 // rows whose cell area is aCellAreaHeight pixels tall:

@@ -1,5 +1,6 @@
 // The last shaping of the fitted contours, after their redundant points
 // are gone: joins that turn less than a corner made smooth.
+#include <algorithm>
 #include <vector>
 
 #include "geometry/join_smoothing.h"
@@ -9,11 +10,16 @@ namespace glyphtide {
 
 namespace {
 
-void SmoothContourJoins(TContour& aContour) {
+// The join limits are set for pictures of this many rows and grow with
+// taller ones, up to this factor, as the fitting's limits do.
+constexpr double kJoinRows = 200;
+constexpr double kMaxJoinScale = 2;
+
+void SmoothContourJoins(TContour& aContour, const TJoinLimits& aLimits) {
   std::vector<TOutlinePoint> points;
   points.reserve(size_t(aContour.Count()));
   for (const TTrueTypePoint* p : aContour) points.push_back({p->Coordinate, p->OnCurve});
-  if (SmoothJoins(points, TJoinLimits{}) == 0) return;
+  if (SmoothJoins(points, aLimits) == 0) return;
   aContour.Clear();
   for (const TOutlinePoint& p : points) aContour.AddNewCoordinatePoint(p.At, p.OnCurve);
 }
@@ -21,7 +27,11 @@ void SmoothContourJoins(TContour& aContour) {
 }  // namespace
 
 void TBitmapToContours::SmoothFittedJoins() {
-  for (int32_t i = 0; i < fContours->Count(); ++i) SmoothContourJoins(*fContours->Items(i));
+  // The outline may move as far as the fitting lets it stray, which grows
+  // with the picture's height.
+  TJoinLimits limits;
+  limits.MaxDeviation *= std::clamp(fSourceHeight / kJoinRows, 1.0, kMaxJoinScale);
+  for (int32_t i = 0; i < fContours->Count(); ++i) SmoothContourJoins(*fContours->Items(i), limits);
 }
 
 }  // namespace glyphtide

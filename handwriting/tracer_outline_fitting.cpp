@@ -35,6 +35,10 @@ constexpr double kLineTurn = 2;
 constexpr int64_t kLineGap = 6;
 
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+// The radius (pixels) of a bend that gets twice a straight path's pieces,
+// and the samples either side that measure a bend.
+constexpr double kBendLength = 20;
+constexpr int64_t kBendReach = 3;
 
 double Length(const TCoordinatePoint& a) { return std::sqrt(CoordinateDot(a, a)); }
 
@@ -78,18 +82,23 @@ struct TFeature {
 // Where no grey tells where the edge lies, the samples are the pixel
 // staircase: they are averaged over a few steps either side (more in
 // larger pictures, one more per this many rows) but not across a corner,
-// and the splines may stay farther from them.
+// and the splines may stay farther from them. The staircase is half a
+// pixel deep at every resolution, so these limits do not grow with the
+// picture.
 constexpr double kStaircasePixelsPerReach = 150;
-constexpr double kStaircaseMaxError = 0.8;
-constexpr double kStaircaseRmsError = 0.3;
+constexpr double kStaircaseMaxError = 0.7;
+constexpr double kStaircaseRmsError = 0.2;
 // The splines' distance limits are set for pictures of this many rows and
 // grow with taller pictures (up to kMaxToleranceScale times), so that a
 // glyph drawn at a finer resolution keeps about as many pieces.
 constexpr double kToleranceRows = 200;
 constexpr double kMaxToleranceScale = 2;
 
-// A line this few samples from a corner runs on to the corner.
+// A line this few samples from a corner runs on to the corner, when the
+// corner lies this close to the line (pixels): a corner off the line (a
+// stroke's round end) is met by a curve.
 constexpr int64_t kCornerGap = 4;
+constexpr double kCornerOffLine = 0.75;
 // How far a corner may move to where its two lines meet (pixels).
 constexpr double kCornerShift = 1.5;
 
@@ -128,6 +137,33 @@ TCoordinatePoint EdgeSample(const TCoordinatePoint& P, const TCoordinatePoint& Q
   return {mid.X + d * dy, mid.Y - d * dx};
 }
 
+// The share of the spline's parameter of each step of a path (from point
+// k to k + 1; a closed path also from its last point to its first): its
+// length, more where the path bends, so that the pieces gather where a
+// quadratic can follow the shape only over a short way. A piece's error
+// grows with its length to the fourth power and with the curvature to the
+// third, so the pieces' density goes with the curvature to the 3/4.
+std::vector<double> CurvatureWeights(const std::vector<TCoordinatePoint>& aPath, bool aClosed) {
+  const int64_t n = int64_t(aPath.size());
+  const int64_t steps = aClosed ? n : n - 1;
+  std::vector<double> weights(size_t(std::max<int64_t>(steps, 0)));
+  const auto at = [&](int64_t i) -> const TCoordinatePoint& {
+    if (aClosed) return aPath[size_t(((i % n) + n) % n)];
+    return aPath[size_t(std::clamp<int64_t>(i, 0, n - 1))];
+  };
+  const auto curvature = [&](int64_t i) {
+    const TCoordinatePoint a = at(i) - at(i - kBendReach), b = at(i + kBendReach) - at(i);
+    const double length = 0.5 * (Length(a) + Length(b));
+    return length > 0 ? AngleBetween(a, b) / kDegrees / length : 0.0;
+  };
+  for (int64_t k = 0; k < steps; ++k) {
+    const double length = CoordinateDistance(at(k), at(k + 1));
+    const double bend = 0.5 * (curvature(k) + curvature(k + 1));
+    weights[size_t(k)] = length * (1 + std::pow(bend * kBendLength, 0.75));
+  }
+  return weights;
+}
+
 class TContourFitter {
  public:
   TContourFitter(const TContour& aTraced, const TEdgeGreys& aGreys, int32_t aPictureRows);
@@ -153,9 +189,6 @@ class TContourFitter {
   void JoinCornersAndLines(std::vector<TFeature>& aFeatures) const;
   void AddSection(const TFeature& aBefore, const TFeature& aAfter, TContour& aFitted) const;
   void FitClosed(TContour& aFitted) const;
-  // The share of the spline's parameter of the step from aFrom to sample i:
-  // its length.
-  double StepWeight(const TCoordinatePoint& aFrom, int64_t i) const { return CoordinateDistance(aFrom, Sample(i)); }
 
   // The tolerance of the splines: looser where the samples are the pixel
   // staircase itself (no grey told where the edge lies).
@@ -186,7 +219,10 @@ TContourFitter::TContourFitter(const TContour& aTraced, const TEdgeGreys& aGreys
     fSamples.push_back(EdgeSample(Lattice(i), Lattice(i + 1), aGreys));
     fStaircase = fStaircase && fSamples.back() == CoordinateMidPoint(Lattice(i), Lattice(i + 1));
   }
-  fReach = int32_t(std::clamp<int64_t>(fCount / 4, 1, kCornerReach));
+  // A staircase turns sharply at every step: in a larger picture its
+  // corners are measured over longer chords.
+  const int64_t reach = fStaircase ? RoundToInt(kCornerReach * fToleranceScale) : kCornerReach;
+  fReach = int32_t(std::clamp<int64_t>(fCount / 4, 1, reach));
   fStaircaseReach = std::clamp(RoundToInt(aGreys.Height / kStaircasePixelsPerReach), 2, 4);
 }
 
@@ -215,11 +251,12 @@ void TContourFitter::SmoothStaircase(int32_t aHalf, const std::vector<int64_t>& 
 
 TSplineTolerance TContourFitter::Tolerance() const {
   TSplineTolerance tolerance;
-  tolerance.MaxError *= fToleranceScale;
-  tolerance.RmsError *= fToleranceScale;
   if (fStaircase) {
-    tolerance.MaxError = std::max(tolerance.MaxError, kStaircaseMaxError);
-    tolerance.RmsError = std::max(tolerance.RmsError, kStaircaseRmsError);
+    tolerance.MaxError = kStaircaseMaxError;
+    tolerance.RmsError = kStaircaseRmsError;
+  } else {
+    tolerance.MaxError *= fToleranceScale;
+    tolerance.RmsError *= fToleranceScale;
   }
   return tolerance;
 }
@@ -358,12 +395,22 @@ std::vector<TFeature> TContourFitter::Features(const std::vector<int64_t>& aCorn
     // The samples between the two corners, corner .. next - 1, on one line:
     // the side is that line, its ends where it meets its neighbours.
     const bool longSide = next - corner >= int64_t(MinimumLineLength());
-    if (const std::optional<TLineRun> side = StraightRun(corner, next - 1, longSide))
+    const std::optional<TLineRun> side = StraightRun(corner, next - 1, longSide);
+    if (side)
       features.push_back({true, side->First, side->Last, side->From, side->To});
     else
       addLines(corner, next - 1);
   }
   return features;
+}
+
+// The distance of a point from the line through a line feature's ends.
+double OffLine(const TCoordinatePoint& aPoint, const TFeature& aLine) {
+  const TCoordinatePoint d = aLine.To - aLine.From;
+  const double length = Length(d);
+  if (length == 0) return CoordinateDistance(aPoint, aLine.From);
+  const TCoordinatePoint w = aPoint - aLine.From;
+  return std::fabs(d.X * w.Y - d.Y * w.X) / length;
 }
 
 bool LinesMeet(const TFeature& a, const TFeature& b, TCoordinatePoint& aPoint) {
@@ -385,8 +432,10 @@ void TContourFitter::JoinCornersAndLines(std::vector<TFeature>& aFeatures) const
     TFeature& before = aFeatures[(k + count - 1) % count];
     TFeature& after = aFeatures[(k + 1) % count];
     if (&before == &after) continue;
-    const bool lineBefore = before.IsLine && !before.EndsAtCorner && Wrap(corner.First - before.Last - 1) <= kCornerGap;
-    const bool lineAfter = after.IsLine && !after.StartsAtCorner && Wrap(after.First - corner.First) <= kCornerGap;
+    const bool lineBefore = before.IsLine && !before.EndsAtCorner && Wrap(corner.First - before.Last - 1) <= kCornerGap &&
+                            OffLine(corner.From, before) <= kCornerOffLine;
+    const bool lineAfter = after.IsLine && !after.StartsAtCorner && Wrap(after.First - corner.First) <= kCornerGap &&
+                           OffLine(corner.From, after) <= kCornerOffLine;
     TCoordinatePoint meeting;
     if (lineBefore && lineAfter && LinesMeet(before, after, meeting) &&
         CoordinateDistance(meeting, corner.From) <= kCornerShift)
@@ -417,22 +466,18 @@ void TContourFitter::AddSection(const TFeature& aBefore, const TFeature& aAfter,
   std::vector<TCoordinatePoint> samples;
   samples.reserve(size_t(last - first + 1));
   for (int64_t i = first; i <= last; ++i) samples.push_back(Sample(i));
-  std::vector<double> weights;
-  weights.reserve(samples.size() + 1);
-  TCoordinatePoint previous = ends.Start;
-  for (int64_t i = first; i <= last; ++i) {
-    weights.push_back(StepWeight(previous, i));
-    previous = Sample(i);
-  }
-  weights.push_back(CoordinateDistance(previous, ends.End));
+  std::vector<TCoordinatePoint> path;
+  path.reserve(samples.size() + 2);
+  path.push_back(ends.Start);
+  path.insert(path.end(), samples.begin(), samples.end());
+  path.push_back(ends.End);
+  const std::vector<double> weights = CurvatureWeights(path, false);
   const TQuadraticSpline spline = FitOpenQuadraticSpline(ends, samples, weights, 1, Tolerance());
   for (const TCoordinatePoint& c : spline.Controls) aFitted.AddNewCoordinatePoint(c, false);
 }
 
 void TContourFitter::FitClosed(TContour& aFitted) const {
-  std::vector<double> weights;
-  weights.reserve(size_t(fCount));
-  for (int64_t i = 0; i < fCount; ++i) weights.push_back(StepWeight(Sample(i), i + 1));
+  const std::vector<double> weights = CurvatureWeights(fSamples, true);
   const TQuadraticSpline spline = FitClosedQuadraticSpline(fSamples, weights, 4, Tolerance());
   if (spline.Controls.empty()) return;
   // One explicit on-curve point, where the last piece meets the first.
@@ -446,7 +491,9 @@ void TContourFitter::Fit(TContour& aFitted) {
     return;
   }
   const std::vector<int64_t> corners = FindCorners();
-  if (fStaircase) SmoothStaircase(fStaircaseReach, corners);
+  if (fStaircase) {
+    SmoothStaircase(fStaircaseReach, corners);
+  }
   std::vector<TFeature> features = Features(corners);
   JoinCornersAndLines(features);
   if (features.empty()) {

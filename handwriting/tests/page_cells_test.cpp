@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -149,6 +150,109 @@ TEST(PageCells, EmptyOrOffPageBoxGivesAnEmptyCell) {
   ExtractCellBitmap(cell, page, mask, Rect(10, 10, 5000, 30), Rect(10, 10, 4000, 30), 128, stNone);
   EXPECT_TRUE(cell.Empty());
   EXPECT_EQ(TraceCell(cell, 10, 0)->Count(), 0);
+}
+
+// Without a filter the page's threshold still decides which pixels are
+// ink, as the tracer reads the cell (its threshold, grey g of an opaque
+// pixel read as g + 1), and the pixels keep their greys beyond that.
+TEST(PageCells, CellKeepsTheInksGreysAndThePagesInk) {
+  struct TGreyCase {
+    int32_t Threshold;
+    uint8_t Page;  // the page pixel's grey
+    uint8_t Cell;  // the cell pixel's grey
+  };
+  const TGreyCase cases[] = {
+      {128, 0, 0},     {128, 90, 90},   {128, 127, 127}, {128, 128, 159}, {128, 158, 159},
+      {128, 159, 159}, {128, 200, 200}, {128, 255, 255}, {180, 150, 150}, {180, 158, 158},
+      {180, 159, 158}, {180, 179, 158}, {180, 180, 180}, {180, 230, 230},
+  };
+  TBlackAndWhiteGrid mask;
+  mask.SetSize(30, 30);
+  mask.Clear(clWhite32);
+  for (const TGreyCase& c : cases) {
+    TBitmap32 page(30, 30);
+    page.Clear(clWhite32);
+    page.SetPixel(15, 15, Color32(c.Page, c.Page, c.Page));
+    TBitmap32 cell;
+    ExtractCellBitmap(cell, page, mask, Rect(5, 5, 25, 25), Rect(6, 6, 24, 24), c.Threshold, stNone);
+    ASSERT_EQ(cell.Width(), 20);
+    const TColor32 pixel = cell.Pixel(10, 10);
+    EXPECT_EQ(PixelLuminance(pixel), c.Cell) << c.Threshold << " " << int32_t(c.Page);
+    const int32_t tracerGrey = 255 - ((255 * (255 - PixelLuminance(pixel))) >> 8);
+    EXPECT_EQ(tracerGrey <= kCellTraceThreshold, c.Page < c.Threshold) << c.Threshold << " " << int32_t(c.Page);
+  }
+}
+
+// The distance of each point along the contours (every 0.1 of each
+// quadratic piece) from the circle, outward positive.
+std::vector<double> CircleOffsets(const TOutlineContours& aContours, double cx, double cy, double r) {
+  std::vector<double> distances;
+  const auto add = [&](const TCoordinatePoint& p) { distances.push_back(std::hypot(p.X - cx, p.Y - cy) - r); };
+  for (int32_t c = 0; c < aContours.Count(); ++c) {
+    const TContour& contour = *aContours.Items(c);
+    const int32_t n = contour.Count();
+    for (int32_t i = 0; i < n; ++i) {
+      const TTrueTypePoint* p = contour.Items(i);
+      if (!p->OnCurve) continue;
+      const TTrueTypePoint* q = contour.Items((i + 1) % n);
+      if (q->OnCurve) {
+        for (int32_t k = 0; k < 10; ++k) add(p->Coordinate + (q->Coordinate - p->Coordinate) * (k / 10.0));
+        continue;
+      }
+      // The off-curve points up to the next on-curve one, with the implied
+      // on-curve points between them.
+      TCoordinatePoint start = p->Coordinate;
+      for (int32_t j = i + 1;; ++j) {
+        const TCoordinatePoint control = contour.Items(j % n)->Coordinate;
+        const TTrueTypePoint* next = contour.Items((j + 1) % n);
+        const TCoordinatePoint end = next->OnCurve ? next->Coordinate : CoordinateMidPoint(control, next->Coordinate);
+        for (int32_t k = 0; k < 10; ++k) {
+          const double t = k / 10.0, u = 1 - t;
+          add(start * (u * u) + control * (2 * t * u) + end * (t * t));
+        }
+        start = end;
+        if (next->OnCurve) break;
+      }
+    }
+  }
+  return distances;
+}
+
+// An anti-aliased disc in a cell at a 300-dpi template's scale (capitals
+// about 73 pixels tall), on a white page, whose threshold takes every
+// pixel darker than 200 as ink: cut out of the page and traced, its
+// outline lies where the grey edge says the ink ends, not around the
+// thresholded pixels, which reach about a quarter pixel farther out.
+TEST(PageCells, GreyEdgeOfACellIsTracedWhereTheInkEnds) {
+  constexpr double cx = 50.3, cy = 49.6, r = 31.4;
+  TBitmap32 page(100, 100);
+  for (int32_t y = 0; y < 100; ++y)
+    for (int32_t x = 0; x < 100; ++x) {
+      int32_t covered = 0;
+      for (int32_t sy = 0; sy < 16; ++sy)
+        for (int32_t sx = 0; sx < 16; ++sx) covered += std::hypot(x + (sx + 0.5) / 16 - cx, y + (sy + 0.5) / 16 - cy) < r;
+      const uint8_t grey = uint8_t(255 - (255 * covered + 128) / 256);
+      page.SetPixel(x, y, Color32(grey, grey, grey));
+    }
+  TBlackAndWhiteGrid mask;
+  mask.SetSize(100, 100);
+  mask.Clear(clWhite32);
+  TBitmap32 cell;
+  ExtractCellBitmap(cell, page, mask, Rect(0, 0, 100, 100), Rect(0, 0, 100, 100), 200, stNone);
+  // One unit per pixel, y up from the cell's bottom edge.
+  const auto contours = TraceCell(cell, 1 / kCellTraceFactor, 0);
+  ASSERT_EQ(contours->Count(), 1);
+  const std::vector<double> offsets = CircleOffsets(*contours, cx, 100 - cy, r);
+  ASSERT_GE(offsets.size(), 50u);
+  double mean = 0;
+  std::vector<double> distances;
+  for (const double d : offsets) {
+    mean += d / double(offsets.size());
+    distances.push_back(std::fabs(d));
+  }
+  std::sort(distances.begin(), distances.end());
+  EXPECT_LT(std::fabs(mean), 0.05);
+  EXPECT_LT(distances[distances.size() * 95 / 100], 0.25);
 }
 
 TEST(PageCells, TracedCellSitsOnTheBaseline) {
