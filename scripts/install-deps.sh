@@ -60,8 +60,8 @@ test_packages=(
   fonts-freefont-otf fonts-freefont-ttf fonts-noto-core
   fonts-cantarell fonts-league-spartan fonts-noto-cjk fonts-inter-variable
   fonts-wqy-microhei
-  # writer fonts of the Add Kerning comparison and test: one with kerning of
-  # its own, one handwriting font without
+  # writer fonts of the tracing and Add Kerning tests and benchmarks: one
+  # with kerning of its own, one handwriting font without
   fonts-comic-neue fonts-dkg-handwriting
   # style bits and fields the export derives: DejaVu Sans Condensed and
   # ExtraLight, URW Bookman, Gothic and Nimbus Mono PS
