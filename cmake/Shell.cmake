@@ -28,7 +28,8 @@ if(GLYPHTIDE_BUILD_TESTS)
   configure_file(testing/fonts.conf.in ${CMAKE_BINARY_DIR}/test-fonts.conf @ONLY)
   set(GLYPHTIDE_QT_TEST_ENVIRONMENT
     "FONTCONFIG_FILE=${CMAKE_BINARY_DIR}/test-fonts.conf"
-    "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/testing/lsan_qt.supp:print_suppressions=0")
+    "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/testing/lsan_qt.supp:print_suppressions=0"
+    "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/testing/tsan_qt.supp")
   # Screenshots of the smoke tests, for a person to look at.
   set(GLYPHTIDE_SCREENSHOT_DIR ${CMAKE_BINARY_DIR}/screenshots)
 
