@@ -43,10 +43,20 @@ QString ShowAndCheckScreenshot(QWidget& aWindow, const QString& aPngFile) {
   PumpEvents(500);
   QScreen* screen = aWindow.screen();
   if (!screen) return QStringLiteral("the window has no screen");
-  const QImage image = screen->grabWindow(aWindow.winId()).toImage();
+  const QSize expected = aWindow.size() * aWindow.devicePixelRatio();
+  // The X server shows the window once it is painted: on a loaded machine
+  // or under a sanitizer that takes longer, so the grab is repeated until
+  // the picture is the window's, for kPaintSeconds at the most.
+  constexpr int kPaintSeconds = 20;
+  QElapsedTimer painting;
+  painting.start();
+  QImage image = screen->grabWindow(aWindow.winId()).toImage();
+  while ((image.size() != expected || IsOneColour(image)) && painting.elapsed() < kPaintSeconds * 1000) {
+    PumpEvents(200);
+    image = screen->grabWindow(aWindow.winId()).toImage();
+  }
   QDir().mkpath(QFileInfo(aPngFile).absolutePath());
   if (!image.save(aPngFile, "PNG")) return QStringLiteral("cannot write ") + aPngFile;
-  const QSize expected = aWindow.size() * aWindow.devicePixelRatio();
   if (image.size() != expected) {
     return QStringLiteral("screenshot is %1x%2, window %3x%4")
         .arg(image.width())
