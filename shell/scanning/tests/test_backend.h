@@ -39,7 +39,16 @@ struct TTestBackendCase {
 // SANE with a pause before each cancel. The test backend's reader thread is
 // cancelled asynchronously; cancelled inside an allocation it would leave
 // the sanitizer's allocator locked for good. The pause lets it get past its
-// start-up allocation to where it waits on its pipe.
+// start-up allocation to where it waits on its pipe; under ThreadSanitizer,
+// which slows every thread several times, it takes longer to get there.
+#if defined(__SANITIZE_THREAD__)
+#define GLYPHTIDE_TEST_BACKEND_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define GLYPHTIDE_TEST_BACKEND_TSAN 1
+#endif
+#endif
+
 class TTestSaneLibrary : public TSaneLibrary {
  public:
   void Cancel(SANE_Handle aHandle) override {
@@ -48,7 +57,11 @@ class TTestSaneLibrary : public TSaneLibrary {
   }
 
  private:
+#ifdef GLYPHTIDE_TEST_BACKEND_TSAN
+  static constexpr int kPauseBeforeCancelMs = 3000;
+#else
   static constexpr int kPauseBeforeCancelMs = 300;
+#endif
 };
 
 class TTestBackend {
