@@ -66,7 +66,6 @@ bool SuperPixel(const TBitmap32& s, int32_t x, int32_t y, int32_t t) {
 // Ink the fill took from the margin is black.
 void KeepInkGreys(TBitmap32& aBitmap, int32_t aThreshold) {
   constexpr int32_t kLightestInk = kCellTraceThreshold - 1;
-  TDarkPixelTest dark(aThreshold);
   for (int32_t y = 0; y < aBitmap.Height(); ++y) {
     TColor32* row = aBitmap.ScanLine(y);
     for (int32_t x = 0; x < aBitmap.Width(); ++x) {
@@ -75,7 +74,7 @@ void KeepInkGreys(TBitmap32& aBitmap, int32_t aThreshold) {
       if (c == kFloodInkColor)
         grey = 0;
       else
-        grey = dark(c) ? std::min(grey, kLightestInk) : std::max(grey, kLightestInk + 1);
+        grey = grey < aThreshold ? std::min(grey, kLightestInk) : std::max(grey, kLightestInk + 1);
       row[x] = Color32(uint8_t(grey), uint8_t(grey), uint8_t(grey));
     }
   }

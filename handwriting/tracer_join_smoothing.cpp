@@ -1,19 +1,14 @@
 // The last shaping of the fitted contours, after their redundant points
 // are gone: joins that turn less than a corner made smooth.
-#include <algorithm>
 #include <vector>
 
 #include "geometry/join_smoothing.h"
 #include "handwriting/bitmap_to_contours.h"
+#include "handwriting/tracer_tolerance.h"
 
 namespace glyphtide {
 
 namespace {
-
-// The join limits are set for pictures of this many rows and grow with
-// taller ones, up to this factor, as the fitting's limits do.
-constexpr double kJoinRows = 200;
-constexpr double kMaxJoinScale = 2;
 
 void SmoothContourJoins(TContour& aContour, const TJoinLimits& aLimits) {
   std::vector<TOutlinePoint> points;
@@ -30,7 +25,7 @@ void TBitmapToContours::SmoothFittedJoins() {
   // The outline may move as far as the fitting lets it stray, which grows
   // with the picture's height.
   TJoinLimits limits;
-  limits.MaxDeviation *= std::clamp(fSourceHeight / kJoinRows, 1.0, kMaxJoinScale);
+  limits.MaxDeviation *= TracerToleranceScale(fSourceHeight);
   for (int32_t i = 0; i < fContours->Count(); ++i) SmoothContourJoins(*fContours->Items(i), limits);
 }
 

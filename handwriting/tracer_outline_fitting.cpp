@@ -13,6 +13,7 @@
 #include "geometry/geometry_types.h"
 #include "geometry/quadratic_spline_fit.h"
 #include "handwriting/bitmap_to_contours.h"
+#include "handwriting/tracer_tolerance.h"
 
 namespace glyphtide {
 
@@ -88,11 +89,6 @@ struct TFeature {
 constexpr double kStaircasePixelsPerReach = 150;
 constexpr double kStaircaseMaxError = 0.7;
 constexpr double kStaircaseRmsError = 0.2;
-// The splines' distance limits are set for pictures of this many rows and
-// grow with taller pictures (up to kMaxToleranceScale times), so that a
-// glyph drawn at a finer resolution keeps about as many pieces.
-constexpr double kToleranceRows = 200;
-constexpr double kMaxToleranceScale = 2;
 
 // A line this few samples from a corner runs on to the corner, when the
 // corner lies this close to the line (pixels): a corner off the line (a
@@ -151,14 +147,16 @@ std::vector<double> CurvatureWeights(const std::vector<TCoordinatePoint>& aPath,
     if (aClosed) return aPath[size_t(((i % n) + n) % n)];
     return aPath[size_t(std::clamp<int64_t>(i, 0, n - 1))];
   };
-  const auto curvature = [&](int64_t i) {
+  // Each point's bend once: a step averages those of its two ends.
+  std::vector<double> curvature(size_t(std::max<int64_t>(n, 0)));
+  for (int64_t i = 0; i < n; ++i) {
     const TCoordinatePoint a = at(i) - at(i - kBendReach), b = at(i + kBendReach) - at(i);
     const double length = 0.5 * (Length(a) + Length(b));
-    return length > 0 ? AngleBetween(a, b) / kDegrees / length : 0.0;
-  };
+    curvature[size_t(i)] = length > 0 ? AngleBetween(a, b) / kDegrees / length : 0.0;
+  }
   for (int64_t k = 0; k < steps; ++k) {
     const double length = CoordinateDistance(at(k), at(k + 1));
-    const double bend = 0.5 * (curvature(k) + curvature(k + 1));
+    const double bend = 0.5 * (curvature[size_t(k)] + curvature[size_t((k + 1) % n)]);
     weights[size_t(k)] = length * (1 + std::pow(bend * kBendLength, 0.75));
   }
   return weights;
@@ -211,7 +209,7 @@ class TContourFitter {
 
 TContourFitter::TContourFitter(const TContour& aTraced, const TEdgeGreys& aGreys, int32_t aPictureRows)
     : fCount(aTraced.Count()),
-      fToleranceScale(std::clamp(double(aPictureRows) / kToleranceRows, 1.0, kMaxToleranceScale)) {
+      fToleranceScale(TracerToleranceScale(aPictureRows)) {
   fLattice.reserve(size_t(fCount));
   for (int32_t i = 0; i < aTraced.Count(); ++i) fLattice.push_back(aTraced.Items(i)->Coordinate);
   fSamples.reserve(size_t(fCount));
