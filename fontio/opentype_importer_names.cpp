@@ -21,23 +21,19 @@ constexpr uint16_t kUnreadNameID = 15;
 constexpr uint16_t kTypographicFamilyID = 16;
 constexpr uint16_t kTypographicSubfamilyID = 17;
 
-// Moves the tables of class T to aTarget, from the end of the sorted list
-// to its start (so in descending tag order).
 constexpr uint16_t kPlatformMacintosh = 1;
-constexpr uint16_t kEnglishUS = 1033;
 
 // The ids that the Macintosh list holds and Windows has no English record
 // of: the Macintosh text becomes the English one, which an export writes to
 // Windows as well.
 void WarnOfEnglishFromMacintosh(const TTableName& aName, bool aIsSymbol) {
-  const TNamePlatformList* windows = aName.GetPlatform(kPlatformWindows, aIsSymbol ? 0 : 1);
   const TNamePlatformList* mac = aName.GetPlatform(kPlatformMacintosh, 0);
-  if (windows == nullptr || mac == nullptr) return;
+  if (aName.GetPlatform(kPlatformWindows, aIsSymbol ? 0 : 1) == nullptr || mac == nullptr) return;
   TText ids;
   for (uint16_t id = 0; id <= kLastNameID; ++id) {
-    TText text;
-    if (id == kUnreadNameID || windows->GetNameStringEx(kEnglishUS, id, text) || !mac->GetNameStringEx(0, id, text))
-      continue;
+    if (id == kUnreadNameID) continue;
+    // The list the import fills the id from.
+    if (aName.FindPlatformWithName(id, aIsSymbol) != mac) continue;
     ids += (ids.empty() ? u"" : u", ") + IntToText(id);
   }
   if (!ids.empty())
@@ -46,6 +42,8 @@ void WarnOfEnglishFromMacintosh(const TTableName& aName, bool aIsSymbol) {
                               {ids});
 }
 
+// Moves the tables of class T to aTarget, from the end of the sorted list
+// to its start (so in descending tag order).
 template <class T>
 void MoveTablesOfClass(TFontTables& aTables, TRawTableList& aTarget) {
   for (int32_t i = aTables.Count() - 1; i >= 0; --i) {

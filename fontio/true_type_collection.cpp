@@ -16,7 +16,6 @@ namespace glyphtide {
 namespace {
 
 constexpr int64_t kMinimumCollectionSize = 200;
-constexpr uint32_t kCollectionTag = 0x74746366;  // 'ttcf'
 constexpr uint32_t kVersion1 = 0x00010000;
 constexpr uint32_t kVersion2 = 0x00020000;
 constexpr int64_t kHeaderSize = 12;
@@ -27,9 +26,6 @@ std::vector<uint8_t> ReadUpTo(TStream& aStream, int64_t aPosition, int64_t aCoun
   bytes.resize(static_cast<size_t>(aStream.Read(bytes.data(), aCount)));
   return bytes;
 }
-
-// The end of the header and its offset array.
-int64_t HeaderEnd(size_t aNumFonts) { return kHeaderSize + 4 * static_cast<int64_t>(aNumFonts); }
 
 // The work a listing may do: table bytes read and name characters kept, a
 // floor plus a share per byte of the file. Faces of real collections read
@@ -67,7 +63,11 @@ TTrueTypeCollection::TTrueTypeCollection() : TheGeneralFontInfoList(std::make_un
 
 TTrueTypeCollection::~TTrueTypeCollection() = default;
 
-std::vector<uint32_t> TTrueTypeCollection::ReadFaceOffsets(TStream& aFontStream) const {
+int64_t TTrueTypeCollection::HeaderEnd(size_t aNumFonts) {
+  return kHeaderSize + 4 * static_cast<int64_t>(aNumFonts);
+}
+
+std::vector<uint32_t> TTrueTypeCollection::ReadFaceOffsets(TStream& aFontStream) {
   const int64_t size = aFontStream.Size();
   const std::vector<uint8_t> header = ReadUpTo(aFontStream, 0, kHeaderSize);
   TFontReader reader(header);
@@ -88,8 +88,7 @@ bool TTrueTypeCollection::IsValidTrueTypeCollection(const std::filesystem::path&
   try {
     TRegularFileStream file(aFilename);
     if (file.Size() < kMinimumCollectionSize) return false;
-    TTrueTypeCollection collection;
-    const std::vector<uint32_t> offsets = collection.ReadFaceOffsets(file);
+    const std::vector<uint32_t> offsets = ReadFaceOffsets(file);
     if (offsets.empty()) return false;
     aNumFonts = static_cast<uint32_t>(offsets.size());
     for (uint32_t offset : offsets) {

@@ -26,6 +26,7 @@ class TTrueTypeCollection : public TObjectEx {
 
   // The largest face count taken: a face index of FreeType is 16 bits.
   static constexpr uint32_t kMaxFonts = 65535;
+  static constexpr uint32_t kCollectionTag = 0x74746366;  // 'ttcf'
 
   TTrueTypeCollection();
   ~TTrueTypeCollection() override;
@@ -34,6 +35,13 @@ class TTrueTypeCollection : public TObjectEx {
   // or 2.0, 1 to kMaxFonts faces whose offsets fit the file (aNumFonts := the
   // count; 0 when not a collection). Never raises.
   static bool IsValidTrueTypeCollection(const std::filesystem::path& aFilename, uint32_t& aNumFonts);
+
+  // The face offsets of a collection at the stream's start (tag, version,
+  // 1 to kMaxFonts faces, the offset array inside the stream); empty when
+  // it is not one. A face's offset is not checked.
+  static std::vector<uint32_t> ReadFaceOffsets(TStream& aFontStream);
+  // The end of the header and its offset array: no face starts before it.
+  static int64_t HeaderEnd(size_t aNumFonts);
 
   // Fill the face list (one record per face, all sharing the joined
   // registry name). A file that is not a collection gives an empty list; a
@@ -60,9 +68,6 @@ class TTrueTypeCollection : public TObjectEx {
   TProgressThreadEx* CallingThread = nullptr;
 
  private:
-  // The face offsets of a collection at the stream's start; empty when it
-  // is not one.
-  std::vector<uint32_t> ReadFaceOffsets(TStream& aFontStream) const;
   bool CallerTerminated() const;
   void Progress(const TText& aTitle, int32_t aPercentage);
 
