@@ -109,6 +109,11 @@ TAnchorClass* TAnchorClassList::FindClassByIndex(int32_t aIndex) const {
   return Items(aIndex);
 }
 
+TAnchorClass* TAnchorClassList::CounterpartOf(const TAnchorClass& aSource) const {
+  TAnchorClass* atPosition = aSource.Id() >= 0 ? FindClassByIndex(aSource.Id()) : nullptr;
+  return atPosition != nullptr && atPosition->Name() == aSource.Name() ? atPosition : FindClass(aSource.Name());
+}
+
 TAnchorClass* TAnchorClassList::ForceClass(TTextView aName) {
   if (TAnchorClass* found = FindClass(aName)) return found;
   return CreateClass(aName);

@@ -45,6 +45,10 @@ class TAnchorClassList : public TObjectList<TAnchorClass> {
   TAnchorClass* FindClass(TTextView aName) const;
   // -1 gives the entry/exit class, another index outside the list nil.
   TAnchorClass* FindClassByIndex(int32_t aIndex) const;
+  // This list's class for aSource of another list (a copy or a merge): the
+  // class at aSource's position where it has aSource's name, else the class
+  // of that name. Never the entry/exit class.
+  TAnchorClass* CounterpartOf(const TAnchorClass& aSource) const;
   TAnchorClass* ForceClass(TTextView aName);
   TAnchorClass* CreateClass(TTextView aName);
   TAnchorClass* CreateUniqueClass();

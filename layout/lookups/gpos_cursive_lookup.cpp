@@ -74,14 +74,14 @@ TAnchorClass& TGPOSCursiveLookupSub::AnchorClass() const {
   return fAnchorClass != nullptr ? *fAnchorClass : FeatureSet()->AnchorClasses().EntryExitClass();
 }
 
-// The copy's class is the one at the source class's position.
+// The copy's class is the source class's counterpart, in a copy of the
+// font's classes or after a merge of them by name.
 void TGPOSCursiveLookupSub::AssignTL14(const TAbstractFeatureSetObject& aSource) {
   TGPOSXXXLookupSub::AssignTL14(aSource);
   const auto& source = dynamic_cast<const TGPOSCursiveLookupSub&>(aSource);
-  fAnchorClass = source.fAnchorClass != nullptr
-                     ? FeatureSet()->AnchorClasses().FindClassByIndex(source.fAnchorClass->Id())
+  fAnchorClass = source.fAnchorClass != nullptr && !source.fAnchorClass->IsCursive()
+                     ? FeatureSet()->AnchorClasses().CounterpartOf(*source.fAnchorClass)
                      : nullptr;
-  if (fAnchorClass != nullptr && fAnchorClass->IsCursive()) fAnchorClass = nullptr;
 }
 
 void TGPOSCursiveLookupSub::UpdateInternalFlags(TStream& aExtraData) {
@@ -91,8 +91,8 @@ void TGPOSCursiveLookupSub::UpdateInternalFlags(TStream& aExtraData) {
 
 void TGPOSCursiveLookupSub::LoadExtraData(const std::vector<uint8_t>& aExtraData) {
   if (aExtraData.size() < 4) return;
-  const int32_t id = int32_t(uint32_t(aExtraData[0]) | uint32_t(aExtraData[1]) << 8 | uint32_t(aExtraData[2]) << 16 |
-                             uint32_t(aExtraData[3]) << 24);
+  const uint8_t bytes[4] = {aExtraData[0], aExtraData[1], aExtraData[2], aExtraData[3]};
+  const int32_t id = int32_t(uint32_t(stream_bytes::FromLittleEndian<4>(bytes)));
   TAnchorClass* found = FeatureSet()->AnchorClasses().FindClassByIndex(id);
   fAnchorClass = found != nullptr && !found->IsCursive() ? found : nullptr;
 }

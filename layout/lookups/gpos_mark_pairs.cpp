@@ -87,9 +87,7 @@ void TMarkBaseSetAnchorPairList::AssignTL14(const TMarkBaseSetAnchorPairList& aS
     if (sourceClass != nullptr && sourceClass->IsCursive()) {
       anchorClass = &anchorClasses.EntryExitClass();
     } else if (sourceClass != nullptr) {
-      TAnchorClass* atPosition = anchorClasses.FindClassByIndex(sourceClass->Id());
-      anchorClass = atPosition && atPosition->Name() == sourceClass->Name() ? atPosition
-                                                                            : anchorClasses.FindClass(sourceClass->Name());
+      anchorClass = anchorClasses.CounterpartOf(*sourceClass);
     }
     ForceAnchor(markClass, anchorClass);
   }

@@ -85,6 +85,10 @@ class TGlyphRecordBuffer {
   size_t Slot(size_t aIndex) const { return aIndex < fGapStart ? aIndex : aIndex + fGapLength; }
   // The gap starts at aIndex; the records it passes change sides.
   void MoveGap(size_t aIndex) {
+    if (fGapLength == 0) {
+      fGapStart = aIndex;
+      return;
+    }
     if (aIndex < fGapStart) {
       std::move_backward(fItems.begin() + std::ptrdiff_t(aIndex), fItems.begin() + std::ptrdiff_t(fGapStart),
                          fItems.begin() + std::ptrdiff_t(fGapStart + fGapLength));
