@@ -105,7 +105,6 @@ class TSystemUtils {
   // Reports failures through ShowErrorMessage: "Can not open %s. File not
   // found. %s" or "Can not open %s.".
   static void LaunchExternal(const TPath& aFileName, TTextView aTitle = {});
-  static void OpenUserManualPDF();
   static void LaunchCharMap();
   static void LaunchWindowsFontsFolder() { LaunchFile(FontsFolderEx()); }
 

@@ -155,16 +155,6 @@ void TSystemUtils::LaunchExternal(const TPath& aFileName, TTextView aTitle) {
   }
 }
 
-void TSystemUtils::OpenUserManualPDF() {
-  TPath manual;
-  for (const TPath& folder : GetProgramDataFolders()) {
-    std::error_code error;
-    manual = folder / "GlyphtideManual.pdf";
-    if (std::filesystem::exists(manual, error)) break;
-  }
-  LaunchExternal(manual, u"user manual");
-}
-
 void TSystemUtils::LaunchCharMap() { LaunchExternal(FindCharMap()); }
 
 TPath TSystemUtils::GetTypeloomExeFileName() {

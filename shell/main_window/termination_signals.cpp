@@ -49,10 +49,11 @@ void ReleasePipe() {
 
 }  // namespace
 
-void CloseForTermination(QWidget& aWindow) {
-  if (!aWindow.close()) return;
+bool CloseForTermination(QWidget& aWindow) {
+  if (!aWindow.close()) return false;
   // Posted: ends the loop that runs, or the one about to run.
   QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+  return true;
 }
 
 void CatchTerminationSignals() {

@@ -15,7 +15,8 @@ namespace glyphtide {
 // File > Exit does (its questions included) and, when it closed, ends the
 // application's event loop, also when the signal is handled before the
 // loop runs or while a quit lock would keep it from ending by itself.
-void CloseForTermination(QWidget& aWindow);
+// False when the window stayed open.
+bool CloseForTermination(QWidget& aWindow);
 
 // Installs the handlers now, before there is an event loop to report to
 // (the program's first step): a signal from then on waits in the pipe for

@@ -47,7 +47,10 @@ int RunProgram(int& argc, char** argv) {
   QWidget* mainWindow = nullptr;
   bool terminated = false;
   QObject::connect(&termination, &TTerminationSignals::Received, &application, [&mainWindow, &terminated] {
-    if (mainWindow != nullptr) return CloseForTermination(*mainWindow);
+    if (mainWindow != nullptr) {
+      CloseForTermination(*mainWindow);
+      return;
+    }
     EndStartUp(terminated);
   });
   // The character data loads while the rest starts: nothing reads it
@@ -70,9 +73,9 @@ int RunProgram(int& argc, char** argv) {
   window->setWindowIcon(ProgramIcon());
   auto plainForm = CreateForm<TQVBaseForm>();  // never shown
   mainWindow = window.get();
-  // A signal handled while the window was made closes it as soon as it is.
-  if (terminated) CloseForTermination(*window);
-  window->show();
+  // A signal handled while the window was made closes it as soon as it is,
+  // and the window closed is not shown.
+  if (!terminated || !CloseForTermination(*window)) window->show();
   const int result = application.exec();
   mainWindow = nullptr;
   plainForm.reset();

@@ -78,6 +78,8 @@ int main(int argc, char** argv) {
             QStringLiteral("</div>");
   }
 
+  // A manual of an earlier build must not pass for this one.
+  QFile::remove(output);
   QPdfWriter writer(output);
   writer.setTitle(QStringLiteral("Glyphtide User Manual"));
   writer.setCreator(QStringLiteral("Glyphtide"));
